@@ -1,0 +1,228 @@
+#include "objects/ConfigFile.h"
+
+#include "objects/AnsiText.h"
+#include "objects/MsgUtils.h"
+#include "platform/vcl/SysUtils.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <memory>
+
+// ---- TConfigList ----
+
+int TConfigList::IndexOfName(QStringView name) const
+{
+    for (int i = 0; i < Lines.size(); ++i) {
+        const qsizetype eq = Lines[i].indexOf(u'=');
+        if (eq >= 0 && QStringView(Lines[i]).left(eq).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+bool TConfigList::Value(QStringView name, QString& value) const
+{
+    const int i = IndexOfName(name);
+    if (i < 0)
+        return false;
+    value = Lines[i].mid(Lines[i].indexOf(u'=') + 1);
+    return true;
+}
+
+void TConfigList::SetValue(QStringView name, const QString& value)
+{
+    const int i = IndexOfName(name);
+    if (value.isEmpty()) {
+        if (i >= 0)
+            Lines.removeAt(i);
+        return;
+    }
+    const QString line = name.toString() + u'=' + value;
+    if (i >= 0)
+        Lines[i] = line;
+    else
+        Lines.append(line);
+}
+
+QString TConfigList::Text() const
+{
+    QString text;
+    for (const QString& line : Lines)
+        text += line + QStringLiteral("\r\n");
+    return text;
+}
+
+void TConfigList::SetText(QStringView text)
+{
+    Lines.clear();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\r' && text[i] != u'\n')
+            continue;
+        Lines.append(text.mid(start, i - start).toString());
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        Lines.append(text.mid(start).toString());
+}
+
+// ---- TConfigBase accessors ----
+
+void TConfigBase::WriteString(QStringView name, const QString& text) { SetValue(name, text); }
+void TConfigBase::WriteInteger(QStringView name, int value) { SetValue(name, QString::number(value)); }
+void TConfigBase::WriteBool(QStringView name, bool value) { SetValue(name, FormatBool(value)); }
+
+void TConfigBase::WriteHex(QStringView name, quint32 value, int digits)
+{
+    SetValue(name, u'$' + QString::number(value, 16).toUpper().rightJustified(digits, u'0'));
+}
+
+bool TConfigBase::ReadString(QStringView name, QString& text) const { return Value(name, text); }
+
+bool TConfigBase::ReadInteger(QStringView name, int& value) const
+{
+    QString text;
+    if (!Value(name, text) || text.isEmpty())
+        return false;
+    bool ok = false;
+    qint64 n = 0;
+    if (text.startsWith(u'$')) {
+        const quint64 u = QStringView(text).mid(1).toULongLong(&ok, 16);
+        ok = ok && text.size() > 1 && u <= 0xFFFFFFFFull;
+        n = qint64(qint32(quint32(u)));
+    } else {
+        n = text.toLongLong(&ok, 10);
+        ok = ok && n >= INT32_MIN && n <= INT32_MAX;
+    }
+    if (!ok)
+        return false;
+    value = int(n);
+    return true;
+}
+
+bool TConfigBase::ReadBool(QStringView name, bool& value) const
+{
+    int n = 0;
+    if (!ReadInteger(name, n))
+        return false;
+    value = n != 0;
+    return true;
+}
+
+bool TConfigBase::ReadColor(QStringView name, TColor& value) const
+{
+    return ReadInteger(name, value);
+}
+
+// ---- file operations ----
+
+bool TConfigBase::LoadFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return false;
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError(QStringLiteral("No se puede abrir el archivo %1").arg(path));
+    return ReadFromStream(file);
+}
+
+bool TConfigBase::ReadFromStream(QIODevice& stream)
+{
+    ContainerHeader header;
+    if (!header.Read(stream) || !header.HasMagic())
+        return false;
+    Magic = QByteArray(header.Magic, 4);
+    Version = header.VersionText();
+    const bool wide = Version == "2010" || Version == "2009";
+    if (!wide && Version != "2004") {
+        MessageBoxHook(nullptr, QStringLiteral("Versión incorrecta del archivo de configuración."),
+                       QStringLiteral("Error"), 0, MB_ICONERROR);
+        return false;
+    }
+    if (header.Length < 0)
+        return false;
+    QByteArray bytes;
+    // The decompressor decides how much text there is, up to the announced length; so a
+    // "2009" file whose length counts bytes rather than units still loads whole.
+    const InflateResult r = InflateUpTo(stream, wide ? 2 * qint64(header.Length) : header.Length, bytes);
+    if (r == InflateResult::Truncated || r == InflateResult::Implausible)
+        return false;
+    if (wide)
+        SetText(QStringView(reinterpret_cast<const QChar*>(bytes.constData()), bytes.size() / 2));
+    else
+        SetText(AnsiToText(bytes));
+    AfterLoad();
+    return true;
+}
+
+void TConfigBase::SaveFile(const QString& path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EFCreateError(QStringLiteral("No se puede crear el archivo %1").arg(path));
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    WriteToStream(file);
+    if (!file.commit())
+        throw EFCreateError(QStringLiteral("No se puede crear el archivo %1").arg(path));
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void TConfigBase::WriteToStream(QIODevice& stream)
+{
+    BeforeSave();
+    const QString text = Text();
+    ContainerHeader header;
+    header.SetVersion(Version);
+    std::memcpy(header.Magic, Magic.constData(), size_t(qMin<qsizetype>(4, Magic.size())));
+    QByteArray bytes;
+    const bool wide = Version == "2010" || Version == "2009";
+    if (wide) {
+        bytes = QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        header.Length = qint32(text.size());
+    } else if (Version == "2004") {
+        bytes = TextToAnsi(text);
+        header.Length = qint32(bytes.size());
+    }
+    const qint64 start = stream.pos();
+    if (stream.write(header.Encode()) != ContainerHeader::kSize)
+        throw EFCreateError(stream.errorString());
+    if (wide || Version == "2004")
+        header.PackedSize = qint32(DeflateTo(stream, bytes));
+    else
+        header.PackedSize = qint32(DeflateTo(stream, QByteArrayView()));
+    const qint64 end = stream.pos();
+    if (!stream.seek(start) || stream.write(header.Encode()) != ContainerHeader::kSize)
+        throw EFCreateError(stream.errorString());
+    stream.seek(end);
+}
+
+// ---- TConfigFile ----
+
+std::function<void(TConfigFile&)> TConfigFile::AfterLoadHandler;
+std::function<void(TConfigFile&)> TConfigFile::BeforeSaveHandler;
+
+void TConfigFile::AfterLoad()
+{
+    if (AfterLoadHandler)
+        AfterLoadHandler(*this);
+}
+
+void TConfigFile::BeforeSave()
+{
+    if (BeforeSaveHandler)
+        BeforeSaveHandler(*this);
+}
+
+bool LoadConfigFile(const QString& path)
+{
+    TConfigFile config;
+    return config.LoadFile(path);
+}
+
+void SaveConfigFile(const QString& path, TConfigFile* config)
+{
+    std::unique_ptr<TConfigFile> owned(config ? config : new TConfigFile);
+    owned->SaveFile(path);
+}

@@ -1,0 +1,260 @@
+#include "objects/Container.h"
+
+#include "objects/AnsiText.h"
+#include "platform/vcl/SysUtils.h"
+
+#include <QFile>
+#include <QtEndian>
+#include <cstring>
+#include <zlib.h>
+
+namespace {
+
+// Deflate cannot expand data by more than about 1032 to 1; an announced length beyond that
+// for the bytes there are is a forged or damaged header.
+constexpr qint64 kMaxInflateRatio = 1032;
+constexpr qint64 kInflateSlack = 4096;
+constexpr qint64 kMaxTextBytes = qint64(1) << 30;
+
+}  // namespace
+
+bool ContainerHeader::HasMagic() const { return std::memcmp(Magic, "KOV ", 4) == 0; }
+
+void ContainerHeader::SetVersion(QByteArrayView version)
+{
+    std::memset(Version, '0', 4);
+    std::memcpy(Version, version.data(), size_t(qMin<qsizetype>(4, version.size())));
+}
+
+QByteArray ContainerHeader::Encode() const
+{
+    QByteArray bytes(kSize, '\0');
+    std::memcpy(bytes.data(), Magic, 4);
+    std::memcpy(bytes.data() + 4, Version, 4);
+    qToLittleEndian<qint32>(Length, bytes.data() + 8);
+    qToLittleEndian<qint32>(PackedSize, bytes.data() + 12);
+    return bytes;
+}
+
+bool ContainerHeader::Read(QIODevice& source)
+{
+    const QByteArray bytes = source.read(kSize);
+    if (bytes.size() < kSize)
+        return false;
+    std::memcpy(Magic, bytes.constData(), 4);
+    std::memcpy(Version, bytes.constData() + 4, 4);
+    Length = qFromLittleEndian<qint32>(bytes.constData() + 8);
+    PackedSize = qFromLittleEndian<qint32>(bytes.constData() + 12);
+    return true;
+}
+
+InflateResult InflateUpTo(QIODevice& source, qint64 limit, QByteArray& out)
+{
+    out.clear();
+    if (limit < 0 || limit > kMaxTextBytes)
+        return InflateResult::Implausible;
+    if (!source.isSequential()) {
+        const qint64 available = source.size() - source.pos();
+        if (limit > available * kMaxInflateRatio + kInflateSlack)
+            return InflateResult::Implausible;
+    }
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK)
+        throw EZDecompressionError(QStringLiteral("Error de descompresión"));
+    const qint64 start = source.pos();
+    qint64 consumed = 0;
+    char input[16384];
+    char output[16384];
+    InflateResult result = InflateResult::Truncated;
+    int status = Z_OK;
+    while (out.size() < limit) {
+        if (z.avail_in == 0) {
+            const qint64 n = source.read(input, sizeof input);
+            if (n <= 0)
+                break;
+            z.next_in = reinterpret_cast<Bytef*>(input);
+            z.avail_in = uInt(n);
+            consumed += n;
+        }
+        const qint64 want = qMin<qint64>(sizeof output, limit - out.size());
+        z.next_out = reinterpret_cast<Bytef*>(output);
+        z.avail_out = uInt(want);
+        status = inflate(&z, Z_NO_FLUSH);
+        if (status == Z_DATA_ERROR || status == Z_NEED_DICT || status == Z_MEM_ERROR || status == Z_STREAM_ERROR) {
+            inflateEnd(&z);
+            out.clear();
+            throw EZDecompressionError(QStringLiteral("Error de descompresión"));
+        }
+        out.append(output, qsizetype(want - z.avail_out));
+        if (status == Z_STREAM_END) {
+            result = InflateResult::StreamEnd;
+            break;
+        }
+        if (status == Z_BUF_ERROR && z.avail_in != 0)
+            break;
+    }
+    if (out.size() >= limit)
+        result = InflateResult::Complete;
+    // What was read past the zlib stream belongs to whoever reads the source next.
+    if (!source.isSequential())
+        source.seek(start + consumed - z.avail_in);
+    inflateEnd(&z);
+    return result;
+}
+
+qint64 DeflateTo(QIODevice& target, QByteArrayView data)
+{
+    z_stream z{};
+    if (deflateInit(&z, 9) != Z_OK)
+        throw EFCreateError(QStringLiteral("Error de compresión"));
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = uInt(data.size());
+    char output[16384];
+    qint64 written = 0;
+    int status = Z_OK;
+    do {
+        z.next_out = reinterpret_cast<Bytef*>(output);
+        z.avail_out = sizeof output;
+        status = deflate(&z, Z_FINISH);
+        const qint64 n = qint64(sizeof output - z.avail_out);
+        if (target.write(output, n) != n) {
+            deflateEnd(&z);
+            throw EFCreateError(QStringLiteral("No se puede escribir: %1").arg(target.errorString()));
+        }
+        written += n;
+    } while (status == Z_OK);
+    deflateEnd(&z);
+    return written;
+}
+
+// ---- TProjectSave ----
+
+std::unique_ptr<TProjectSave> TProjectSave::CreateForFile(const QString& path)
+{
+    std::unique_ptr<TProjectSave> saver(new TProjectSave);
+    saver->file_ = std::make_unique<QSaveFile>(path);
+    if (!saver->file_->open(QIODevice::WriteOnly))
+        throw EFCreateError(QStringLiteral("No se puede crear el archivo %1").arg(path));
+    saver->target_ = saver->file_.get();
+    return saver;
+}
+
+std::unique_ptr<TProjectSave> TProjectSave::CreateForStream(QIODevice* stream, bool owns)
+{
+    std::unique_ptr<TProjectSave> saver(new TProjectSave);
+    saver->target_ = stream;
+    saver->ownsTarget_ = owns;
+    return saver;
+}
+
+TProjectSave::~TProjectSave()
+{
+    if (ownsTarget_)
+        delete target_;
+}
+
+void TProjectSave::Save()
+{
+    QIODevice& target = *target_;
+    const qint64 start = target.pos();
+    ContainerHeader header;
+    header.Length = qint32(data().size() / 2);
+    if (target.write(header.Encode()) != ContainerHeader::kSize)
+        throw EFCreateError(QStringLiteral("No se puede escribir: %1").arg(target.errorString()));
+    header.PackedSize = qint32(DeflateTo(target, data()));
+    const qint64 end = target.pos();
+    if (!target.seek(start) || target.write(header.Encode()) != ContainerHeader::kSize)
+        throw EFCreateError(QStringLiteral("No se puede escribir: %1").arg(target.errorString()));
+    target.seek(end);
+    if (file_ && !file_->commit())
+        throw EFCreateError(QStringLiteral("No se puede crear el archivo %1").arg(file_->fileName()));
+}
+
+// ---- TProjectLoad ----
+
+std::unique_ptr<TProjectLoad> TProjectLoad::CreateForFile(const QString& path, int codePage)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError(QStringLiteral("No se puede abrir el archivo %1").arg(path));
+    std::unique_ptr<TProjectLoad> loader(new TProjectLoad);
+    loader->Load(file, codePage);
+    return loader;
+}
+
+std::unique_ptr<TProjectLoad> TProjectLoad::CreateForStream(QIODevice* stream, bool owns, int codePage)
+{
+    std::unique_ptr<QIODevice> owned(owns ? stream : nullptr);
+    std::unique_ptr<TProjectLoad> loader(new TProjectLoad);
+    loader->Load(*stream, codePage);
+    return loader;
+}
+
+void TProjectLoad::Load(QIODevice& source, int codePage)
+{
+    ContainerHeader header;
+    QByteArray text;
+    if (header.Read(source) && header.HasMagic() && header.Length >= 0) {
+        const QByteArray version = header.VersionText();
+        QByteArray bytes;
+        if (version == "2010") {
+            if (InflateUpTo(source, 2 * qint64(header.Length), bytes) == InflateResult::Complete)
+                text = bytes;
+        } else if (version == "2009") {
+            // Writers disagree whether this length counts bytes or UTF-16 units: take up to
+            // twice it and accept a stream that ends anywhere from the byte count on.
+            const InflateResult r = InflateUpTo(source, 2 * qint64(header.Length), bytes);
+            if (r == InflateResult::Complete || (r == InflateResult::StreamEnd && bytes.size() >= header.Length))
+                text = bytes;
+        } else if (version == "2004") {
+            if (InflateUpTo(source, header.Length, bytes) == InflateResult::Complete) {
+                const QString converted = AnsiToText(bytes, codePage);
+                text = QByteArray(reinterpret_cast<const char*>(converted.utf16()), converted.size() * 2);
+            }
+        }
+    }
+    text.truncate(text.size() & ~qsizetype(1));
+    close();
+    setData(text);
+    open(QIODevice::ReadWrite);
+    seek(0);
+}
+
+// ---- container operations of TBaseObject ----
+
+namespace {
+
+void ReadContainer(TBaseObject& object, TProjectLoad& text)
+{
+    TLoadObject loader;
+    loader.Target = &object;
+    loader.ReadBlock(text);
+}
+
+}  // namespace
+
+void TBaseObject::LoadFromStream(QIODevice& stream)
+{
+    auto text = TProjectLoad::CreateForStream(&stream, false);
+    ReadContainer(*this, *text);
+}
+
+void TBaseObject::LoadFromFile(const QString& path)
+{
+    auto text = TProjectLoad::CreateForFile(path);
+    ReadContainer(*this, *text);
+}
+
+void TBaseObject::SaveToStream(QIODevice& stream) const
+{
+    auto saver = TProjectSave::CreateForStream(&stream, false);
+    WriteBlock(*saver);
+    saver->Save();
+}
+
+void TBaseObject::SaveToFile(const QString& path) const
+{
+    auto saver = TProjectSave::CreateForFile(path);
+    WriteBlock(*saver);
+    saver->Save();
+}

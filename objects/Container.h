@@ -1,0 +1,68 @@
+#pragma once
+// Container files: a 16-byte header ("KOV ", four version digits, the text length and the
+// compressed size, little-endian) followed by a zlib stream of the text.
+#include "objects/ProjectStream.h"
+
+#include <QByteArray>
+#include <QSaveFile>
+#include <memory>
+
+struct ContainerHeader {
+    char Magic[4] = {'K', 'O', 'V', ' '};
+    char Version[4] = {'2', '0', '1', '0'};
+    qint32 Length = 0;
+    qint32 PackedSize = 0;
+
+    static constexpr int kSize = 16;
+    bool HasMagic() const;
+    QByteArray VersionText() const { return QByteArray(Version, 4); }
+    void SetVersion(QByteArrayView version);
+    QByteArray Encode() const;
+    // False when fewer than 16 bytes come.
+    bool Read(QIODevice& source);
+};
+
+// What became of a bounded decompression.
+enum class InflateResult {
+    Complete,   // the limit was reached
+    StreamEnd,  // the zlib stream ended before the limit
+    Truncated,  // the input ran out inside the zlib stream
+    Implausible // the limit cannot come from the compressed bytes there are
+};
+
+// Decompresses from the source's position until `limit` bytes are out or the stream ends.
+// Memory grows with the data actually delivered, never with the announced limit.
+// Damaged data raises EZDecompressionError.
+InflateResult InflateUpTo(QIODevice& source, qint64 limit, QByteArray& out);
+// Compresses the bytes at level 9 onto the target at its position; returns the bytes written.
+qint64 DeflateTo(QIODevice& target, QByteArrayView data);
+
+// Writes one or more blocks into a container. Nothing reaches the target before Save(); a file
+// is replaced atomically, so a failed save leaves the previous file whole.
+class TProjectSave : public TProjectStream {
+public:
+    static std::unique_ptr<TProjectSave> CreateForFile(const QString& path);
+    static std::unique_ptr<TProjectSave> CreateForStream(QIODevice* stream, bool owns);
+    ~TProjectSave() override;
+
+    // Writes the container; raises EFCreateError when the file cannot be written.
+    void Save();
+
+private:
+    TProjectSave() = default;
+    QIODevice* target_ = nullptr;
+    bool ownsTarget_ = false;
+    std::unique_ptr<QSaveFile> file_;
+};
+
+// The decoded UTF-16 text of one container, positioned at 0 for ReadBlock. A bad magic, an
+// unknown version or a length the data cannot hold leaves the text empty.
+class TProjectLoad : public TProjectStream {
+public:
+    static std::unique_ptr<TProjectLoad> CreateForFile(const QString& path, int codePage = 0);
+    static std::unique_ptr<TProjectLoad> CreateForStream(QIODevice* stream, bool owns, int codePage = 0);
+
+private:
+    TProjectLoad() = default;
+    void Load(QIODevice& source, int codePage);
+};

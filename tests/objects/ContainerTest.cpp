@@ -1,0 +1,335 @@
+#include "objects/AnsiText.h"
+#include "objects/ConfigFile.h"
+#include "objects/Container.h"
+#include "objects/MsgUtils.h"
+#include "platform/vcl/SysUtils.h"
+#include "tests/fixtures/TestSupport.h"
+#include "tests/objects/TestItem.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+namespace {
+
+QByteArray Zlib(const QByteArray& data)
+{
+    uLongf size = compressBound(uLong(data.size()));
+    QByteArray out(qsizetype(size), '\0');
+    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.constData()),
+              uLong(data.size()), 9);
+    out.resize(qsizetype(size));
+    return out;
+}
+
+QByteArray Unzlib(const QByteArray& data, qsizetype size)
+{
+    QByteArray out(size, '\0');
+    uLongf n = uLongf(size);
+    EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(data.constData()),
+                         uLong(data.size())), Z_OK);
+    out.resize(qsizetype(n));
+    return out;
+}
+
+// A container made by hand, as another writer would.
+QByteArray Container(const char* version, qint32 length, const QByteArray& text)
+{
+    QByteArray packed = Zlib(text);
+    QByteArray file("KOV ");
+    file += QByteArray(version, 4);
+    char n[4];
+    qToLittleEndian<qint32>(length, n);
+    file += QByteArray(n, 4);
+    qToLittleEndian<qint32>(qint32(packed.size()), n);
+    file += QByteArray(n, 4);
+    return file + packed;
+}
+
+QString LoadedText(const QByteArray& container, int codePage = 0)
+{
+    QBuffer* source = new QBuffer;
+    source->setData(container);
+    source->open(QIODevice::ReadOnly);
+    return TProjectLoad::CreateForStream(source, true, codePage)->Text();
+}
+
+class Containers : public ::testing::Test {
+protected:
+    TestFactoryScope factory;
+    kovtest::TempDir dir;
+};
+
+TEST_F(Containers, SavedObjectHasHeaderLengthAndPackedSize)
+{
+    TBaseObject empty;
+    const QString path = dir.File("empty.kov");
+    empty.SaveToFile(path);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const QString text = "[TBaseObject]\r\n[End]\r\n";
+    ASSERT_GE(bytes.size(), 16);
+    EXPECT_EQ(bytes.left(8), QByteArray("KOV 2010"));
+    EXPECT_EQ(qFromLittleEndian<qint32>(bytes.constData() + 8), text.size());
+    EXPECT_EQ(qFromLittleEndian<qint32>(bytes.constData() + 12), bytes.size() - 16);
+    EXPECT_EQ(TextOfUtf16(Unzlib(bytes.mid(16), text.size() * 2)), text);
+}
+
+TEST_F(Containers, ObjectRoundTripsThroughFileAndStream)
+{
+    TTestItem item;
+    item.Name = "n";
+    item.Caption = "áé\r\nz";
+    item.Count = 77;
+    item.HasPicture = true;
+    item.Picture = QByteArray(5000, '\x5a');
+    item.SaveToFile(dir.File("item.kov"));
+    TTestItem back;
+    back.LoadFromFile(dir.File("item.kov"));
+    EXPECT_EQ(back.Caption, item.Caption);
+    EXPECT_EQ(back.Count, 77);
+    EXPECT_EQ(back.Picture, item.Picture);
+
+    QBuffer stream;
+    stream.open(QIODevice::ReadWrite);
+    item.SaveToStream(stream);
+    stream.seek(0);
+    TTestItem again;
+    again.LoadFromStream(stream);
+    EXPECT_EQ(again.Count, 77);
+}
+
+TEST_F(Containers, MissingFileRaisesOpenErrorAndUnwritableRaisesCreateError)
+{
+    TBaseObject object;
+    EXPECT_THROW(object.LoadFromFile(dir.File("missing.kov")), EFOpenError);
+    EXPECT_THROW(object.SaveToFile(dir.File("no/such/folder/x.kov")), EFCreateError);
+}
+
+TEST_F(Containers, VersionsAndTheirLengths)
+{
+    const QString word = QString::fromUtf8("Cañón");
+    const QByteArray wide = Utf16Bytes("[TTestItem]\r\nCount=3\r\n[End]\r\n");
+    // "2010" counts UTF-16 units.
+    EXPECT_EQ(LoadedText(Container("2010", qint32(wide.size() / 2), wide)), TextOfUtf16(wide));
+    // "2009": a length of 10 bytes gives five units; one counting units still loads whole.
+    EXPECT_EQ(LoadedText(Container("2009", 10, Utf16Bytes("abcde"))), "abcde");
+    EXPECT_EQ(LoadedText(Container("2009", 5, Utf16Bytes("abcde"))), "abcde");
+    // "2004": 8-bit text in the caller's code page.
+    EXPECT_EQ(LoadedText(Container("2004", 7, word.toUtf8()), CP_UTF8), word);
+    EXPECT_EQ(LoadedText(Container("2004", 6, TextToAnsi(u"€ ñandú")), CP_ANSI), QString::fromUtf8("€ ñand"));
+    // Unknown versions and foreign magics give nothing, silently.
+    EXPECT_TRUE(LoadedText(Container("2011", qint32(wide.size() / 2), wide)).isEmpty());
+    QByteArray foreign = Container("2010", qint32(wide.size() / 2), wide);
+    foreign[0] = 'X';
+    EXPECT_TRUE(LoadedText(foreign).isEmpty());
+}
+
+TEST_F(Containers, ForeignMagicLeavesTheTargetUnchanged)
+{
+    const QByteArray wide = Utf16Bytes("[TTestItem]\r\nCount=3\r\n[End]\r\n");
+    QByteArray bytes = Container("2010", qint32(wide.size() / 2), wide);
+    bytes.replace(0, 4, "ZIP ");
+    QBuffer stream(&bytes);
+    stream.open(QIODevice::ReadOnly);
+    TTestItem item;
+    item.Count = 9;
+    item.LoadFromStream(stream);
+    EXPECT_EQ(item.Count, 9);
+}
+
+TEST_F(Containers, DamagedContainersAreRefusedCleanly)
+{
+    const QByteArray wide = Utf16Bytes(QString(3000, 'x'));
+    const QByteArray good = Container("2010", qint32(wide.size() / 2), wide);
+    // Truncated anywhere: nothing loaded.
+    for (int cut : {0, 10, 16, 20, int(good.size()) / 2})
+        EXPECT_TRUE(LoadedText(good.left(cut)).isEmpty()) << cut;
+    // Absurd or negative lengths: nothing loaded and nothing huge allocated.
+    for (qint32 length : {0x7FFFFFFF, 0x40000000, -1, INT32_MIN}) {
+        QByteArray forged = good;
+        qToLittleEndian<qint32>(length, forged.data() + 8);
+        EXPECT_TRUE(LoadedText(forged).isEmpty()) << length;
+    }
+    // A length beyond what the data inflates to: the text is incomplete, so nothing.
+    QByteArray longer = good;
+    qToLittleEndian<qint32>(qint32(wide.size()), longer.data() + 8);
+    EXPECT_TRUE(LoadedText(longer).isEmpty());
+    // Damaged compressed data raises the decompression error.
+    QByteArray corrupt = good;
+    for (int i = 18; i < 40; ++i) corrupt[i] = char(0xFF);
+    EXPECT_THROW(LoadedText(corrupt), EZDecompressionError);
+}
+
+// ---- configuration files ----
+
+QString g_message, g_caption;
+int g_messages = 0;
+int CaptureBox(HWND, const QString& text, const QString& caption, int, UINT)
+{
+    g_message = text;
+    g_caption = caption;
+    ++g_messages;
+    return IDOK;
+}
+
+class ConfigFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_messages = 0;
+        MessageBoxHook = CaptureBox;
+    }
+    void TearDown() override
+    {
+        MessageBoxHook = DefaultMessageBox;
+        TConfigFile::AfterLoadHandler = nullptr;
+        TConfigFile::BeforeSaveHandler = nullptr;
+    }
+    kovtest::TempDir dir;
+};
+
+TEST_F(ConfigFiles, TypedAccessors)
+{
+    TConfigBase c;
+    c.WriteString(u"Title", "Libro");
+    c.WriteInteger(u"ClockX", 5);
+    c.WriteBool(u"Sound", true);
+    c.WriteHex(u"Color", 0xFF, 8);
+    EXPECT_EQ(c.Lines, (QStringList{"Title=Libro", "ClockX=5", "Sound=1", "Color=$000000FF"}));
+    int n = -1;
+    EXPECT_TRUE(c.ReadInteger(u"clockx", n));
+    EXPECT_EQ(n, 5);
+    c.WriteString(u"title", "");
+    QString s = "kept";
+    EXPECT_FALSE(c.ReadString(u"Title", s));
+    EXPECT_EQ(s, "kept");
+
+    const struct { const char* value; bool ok; int n; } ints[] = {
+        {"$1F", true, 31}, {"12a", false, 0}, {"", false, 0}, {"-7", true, -7}, {"$", false, 0},
+        {"$FFFFFFFF", true, -1}, {"99999999999", false, 0}, {"4x", false, 0}};
+    for (const auto& t : ints) {
+        TConfigBase cfg;
+        cfg.Lines = QStringList{QString("K=") + t.value};
+        int v = 1234;
+        EXPECT_EQ(cfg.ReadInteger(u"K", v), t.ok) << t.value;
+        EXPECT_EQ(v, t.ok ? t.n : 1234) << t.value;
+    }
+    n = 3;
+    EXPECT_FALSE(c.ReadInteger(u"Absent", n));
+    EXPECT_EQ(n, 3);
+    bool b = false;
+    EXPECT_TRUE(c.ReadBool(u"SOUND", b));
+    EXPECT_TRUE(b);
+}
+
+TEST_F(ConfigFiles, TextSplitsAtEveryKindOfLineBreak)
+{
+    TConfigList list;
+    list.SetText(u"a=1\r\nb=2\nc=3\rd=4");
+    EXPECT_EQ(list.Lines, (QStringList{"a=1", "b=2", "c=3", "d=4"}));
+    EXPECT_EQ(list.Text(), "a=1\r\nb=2\r\nc=3\r\nd=4\r\n");
+}
+
+TEST_F(ConfigFiles, EachVersionRoundTrips)
+{
+    for (const char* version : {"2010", "2009", "2004"}) {
+        TConfigBase out;
+        out.Version = version;
+        out.WriteString(u"Database.FileName", QString::fromUtf8("C:\\Libros\\año.fdb"));
+        out.WriteInteger(u"ClockX", -20);
+        out.SaveFile(dir.File("v.cfg"));
+        TConfigBase in;
+        ASSERT_TRUE(in.LoadFile(dir.File("v.cfg"))) << version;
+        EXPECT_EQ(in.Version, QByteArray(version));
+        EXPECT_EQ(in.Lines, out.Lines) << version;
+    }
+    EXPECT_EQ(g_messages, 0);
+}
+
+TEST_F(ConfigFiles, SavedFileIsAContainerOthersCanReadAndOnlyTheOwnerCanRead)
+{
+    TConfigFile::BeforeSaveHandler = [](TConfigFile& c) { c.WriteString(u"Database.Password", "s3cret"); };
+    SaveConfigFile(dir.File("libro.cfg"));
+    QFile file(dir.File("libro.cfg"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_EQ(bytes.left(8), QByteArray("KOV 2010"));
+    const qint32 length = qFromLittleEndian<qint32>(bytes.constData() + 8);
+    EXPECT_EQ(qFromLittleEndian<qint32>(bytes.constData() + 12), bytes.size() - 16);
+    EXPECT_EQ(TextOfUtf16(Unzlib(bytes.mid(16), length * 2)), "Database.Password=s3cret\r\n");
+    EXPECT_EQ(QFileInfo(file).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
+              QFileDevice::Permissions());
+}
+
+TEST_F(ConfigFiles, HooksCarryTheSettings)
+{
+    int clock = 0;
+    TConfigFile::AfterLoadHandler = [&](TConfigFile& c) { c.ReadInteger(u"ClockX", clock); };
+    TConfigFile::BeforeSaveHandler = [](TConfigFile& c) { c.WriteInteger(u"ClockX", 42); };
+    EXPECT_FALSE(LoadConfigFile(dir.File("none.cfg")));
+    EXPECT_EQ(g_messages, 0);
+    SaveConfigFile(dir.File("a.cfg"), new TConfigFile);
+    EXPECT_TRUE(LoadConfigFile(dir.File("a.cfg")));
+    EXPECT_EQ(clock, 42);
+    EXPECT_THROW(SaveConfigFile(dir.File("missing/dir/a.cfg")), EFCreateError);
+}
+
+TEST_F(ConfigFiles, OtherVersionShowsTheMessageAndAppliesNothing)
+{
+    QFile file(dir.File("new.cfg"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(Container("2011", 5, Utf16Bytes("Clock=1")));
+    file.close();
+    bool applied = false;
+    TConfigFile::AfterLoadHandler = [&](TConfigFile&) { applied = true; };
+    EXPECT_FALSE(LoadConfigFile(dir.File("new.cfg")));
+    EXPECT_FALSE(applied);
+    EXPECT_EQ(g_messages, 1);
+    EXPECT_EQ(g_message, QString::fromUtf8("Versión incorrecta del archivo de configuración."));
+    EXPECT_EQ(g_caption, "Error");
+}
+
+TEST_F(ConfigFiles, A2009FileWhoseLengthCountsBytesLoadsWhole)
+{
+    const QByteArray text = Utf16Bytes("A=1\r\nB=2\r\n");
+    TConfigBase c;
+    QBuffer bytes;
+    bytes.setData(Container("2009", qint32(text.size()), text));
+    bytes.open(QIODevice::ReadOnly);
+    ASSERT_TRUE(c.ReadFromStream(bytes));
+    EXPECT_EQ(c.Lines, (QStringList{"A=1", "B=2"}));
+}
+
+TEST_F(ConfigFiles, DamagedFilesAreRefusedCleanly)
+{
+    const QByteArray text = Utf16Bytes(QString("Key=Value\r\n").repeated(300));
+    const QByteArray good = Container("2010", qint32(text.size() / 2), text);
+    auto read = [](const QByteArray& data, TConfigBase& c) {
+        QBuffer b;
+        b.setData(data);
+        b.open(QIODevice::ReadOnly);
+        return c.ReadFromStream(b);
+    };
+    for (int cut : {0, 15, 17, int(good.size()) / 2}) {
+        TConfigBase c;
+        EXPECT_FALSE(read(good.left(cut), c)) << cut;
+        EXPECT_TRUE(c.Lines.isEmpty());
+    }
+    for (qint32 length : {0x7FFFFFFF, -1}) {
+        QByteArray forged = good;
+        qToLittleEndian<qint32>(length, forged.data() + 8);
+        TConfigBase c;
+        EXPECT_FALSE(read(forged, c)) << length;
+    }
+    QByteArray corrupt = good;
+    for (int i = 20; i < 30; ++i) corrupt[i] = 0;
+    TConfigBase c;
+    EXPECT_THROW(read(corrupt, c), EZDecompressionError);
+    EXPECT_EQ(g_messages, 0);
+}
+
+}  // namespace
