@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each briefly (KOV_FUZZ_SECONDS, default 20).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${KOV_FUZZ_DIR:-build-fuzz}
+seconds=${KOV_FUZZ_SECONDS:-20}
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOV_FUZZ=ON ${KOV_FUZZ_ONLY:+-DKOV_ONLY="$KOV_FUZZ_ONLY"}
+cmake --build "$build" -j "$(nproc)"
+export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
+for fuzzer in "$build"/tests/fuzz/fuzz_*; do
+  [ -f "$fuzzer" ] && [ -x "$fuzzer" ] || continue
+  corpus=$(mktemp -d)
+  echo "fuzzing $(basename "$fuzzer") for ${seconds}s"
+  name=$(basename "$fuzzer"); seeds=tests/fuzz/corpus/${name#fuzz_}
+  [ -d "$seeds" ] || seeds=""
+  "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 "$corpus" $seeds 2>&1 | tail -n 1
+  rm -rf "$corpus"
+done
