@@ -7,13 +7,12 @@ find_package(GTest REQUIRED)
 
 function(kov_add_test name)
   cmake_parse_arguments(T "DATABASE" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} kov_test_main GTest::gtest GTest::gmock)
-  set(env "QT_QPA_PLATFORM=offscreen" "LC_ALL=C.UTF-8"
-          "KOV_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "KOV_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  set(sources ${T_SOURCES})
   if(T_DATABASE)
-    list(APPEND env "ASAN_OPTIONS=detect_leaks=0")
+    list(APPEND sources ${CMAKE_SOURCE_DIR}/tests/fixtures/NoLeakCheck.cpp)
   endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} kov_test_main GTest::gtest GTest::gmock)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 endfunction()
