@@ -1,0 +1,12 @@
+#pragma once
+// The demo book: two books with nested sections and pages, numbered in every style.
+#include <QString>
+
+class TIBDatabase;
+
+// Fills an empty book database.
+void FillDemoBook(TIBDatabase& database);
+
+// Writes "libro.fdb" (the demo book) and "usuarios.fdb" (an empty users database) into the
+// folder, replacing earlier ones; the folder is created when missing.
+void BuildDemoDatabases(const QString& folder);

@@ -1,0 +1,55 @@
+/* The users database: what the reader adds to a book. bloque columns hold page codes
+   (pagina.codigo of the book database); usuario is the reader's user number. */
+
+CREATE TABLE postit (
+  codigo  INTEGER NOT NULL PRIMARY KEY,
+  usuario INTEGER NOT NULL,
+  bloque  INTEGER NOT NULL,
+  titulo  VARCHAR(250),
+  texto   VARCHAR(8000),
+  fecha   TIMESTAMP,
+  coorx   INTEGER DEFAULT 0,
+  coory   INTEGER DEFAULT 0
+);
+CREATE INDEX postit_bloque ON postit (bloque, usuario);
+
+CREATE TABLE punto_lectura (
+  codigo  INTEGER NOT NULL PRIMARY KEY,
+  usuario INTEGER NOT NULL,
+  bloque  INTEGER NOT NULL,
+  nombre  VARCHAR(250),
+  fecha   TIMESTAMP,
+  coorx   INTEGER DEFAULT 0,
+  coory   INTEGER DEFAULT 0
+);
+CREATE INDEX punto_lectura_bloque ON punto_lectura (bloque, usuario);
+
+CREATE TABLE bloque_dos (
+  codigo INTEGER NOT NULL PRIMARY KEY,
+  nombre VARCHAR(250)
+);
+
+CREATE TABLE bloque_visitado (
+  bloque   INTEGER NOT NULL,
+  usuario  INTEGER NOT NULL,
+  fecha    TIMESTAMP,
+  visitado INTEGER DEFAULT 0,
+  PRIMARY KEY (usuario, bloque)
+);
+CREATE INDEX bloque_visitado_fecha ON bloque_visitado (usuario, fecha);
+
+CREATE SEQUENCE gen_postit;
+CREATE SEQUENCE gen_punto_lectura;
+
+/* Generator 0 is the schema version the reader accepts (0x10005); 203 hands out post-it
+   codes, 204 reading-point codes; any other number gives 0, which callers take as failure. */
+SET TERM ^ ;
+CREATE PROCEDURE GET_GENERATOR (GEN INTEGER) RETURNS (VAL INTEGER)
+AS
+BEGIN
+  VAL = 0;
+  IF (GEN = 0) THEN VAL = 65541;
+  ELSE IF (GEN = 203) THEN VAL = GEN_ID(gen_postit, 1);
+  ELSE IF (GEN = 204) THEN VAL = GEN_ID(gen_punto_lectura, 1);
+END^
+SET TERM ; ^

@@ -1,0 +1,248 @@
+#include "objects/BaseDatos.h"
+
+#include "objects/MsgUtils.h"
+#include "platform/vcl/SysUtils.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <exception>
+
+TDataSettings DataSettings;
+TModuloDatos* ModuloDatos = nullptr;
+
+namespace {
+
+const QString kErrorCaption = QStringLiteral("Error");
+
+bool IsAbsoluteForm(const QString& path)
+{
+    return path.startsWith(QLatin1Char('\\')) || path.startsWith(QLatin1Char('/')) ||
+           (path.size() >= 2 && path[1] == QLatin1Char(':'));
+}
+
+QString FileNamePart(const QString& path)
+{
+    QString name = path;
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+}  // namespace
+
+QString ExpandProgramFolderPath(const TDataSettings& settings, const QString& path)
+{
+    if (path.isEmpty())
+        return path;
+    QString unified = path;
+    unified.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (IsAbsoluteForm(path))
+        return unified;
+    QString folder = settings.ProgramFolder;
+    folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QDir::cleanPath(QDir(folder).filePath(unified));
+}
+
+bool UsersReadOnlyMode(const TDataSettings& settings)
+{
+    if (settings.DBReadOnly)
+        return true;
+    const QString path = ExpandProgramFolderPath(settings, settings.Users.FileName);
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists())
+        return false;
+    constexpr auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    return (info.permissions() & anyWrite) == 0;
+}
+
+QString GetDataFilePath(const QString& path)
+{
+    const QString name = FileNamePart(path);
+    const QString folder = ExpandProgramFolderPath(DataSettings, DataSettings.DataFolder);
+    if (folder.isEmpty())
+        return name;
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+QString BuildDatabaseName(const QString& srvrName, const QString& fileName, std::int32_t connType)
+{
+    const bool unchanged = fileName.size() < 2 || IsAbsoluteForm(fileName);
+    const QString file = unchanged ? fileName : ExpandProgramFolderPath(DataSettings, fileName);
+    if (srvrName.isEmpty())
+        return file;
+    switch (connType) {
+    case 0: return srvrName + QLatin1Char(':') + file;
+    case 1: return QStringLiteral("\\\\") + srvrName + QLatin1Char('\\') + file;
+    case 2: return srvrName + QLatin1Char('@') + file;
+    default: return file;
+    }
+}
+
+QString BuildDatabaseName(const TDatabaseParams& params)
+{
+    return BuildDatabaseName(params.SrvrName, params.FileName, params.ConnType);
+}
+
+void ApplyDatabaseParams(TIBDatabase& database, const TDatabaseParams& params)
+{
+    if (params.FileName.size() > 2)
+        database.SetDatabaseName(BuildDatabaseName(params));
+    database.ClearParams();
+    database.SetParam(QStringLiteral("user_name"), params.UserName);
+    database.SetParam(QStringLiteral("password"), params.Password);
+    if (!params.CharSet.isEmpty())
+        database.SetParam(QStringLiteral("lc_ctype"), params.CharSet);
+}
+
+void ShowErrorBox(const QString& text)
+{
+    const HWND owner = ModuloDatos ? ModuloDatos->OwnerWindow : nullptr;
+    MessageBoxHook(owner, text, kErrorCaption, 0, MB_ICONERROR);
+}
+
+TModuloDatos::TModuloDatos()
+{
+    IBDatabase1.SetDefaultTransaction(&TransDefault1);
+    IBDatabase2.SetDefaultTransaction(&TransDefault2);
+    ProcGenerator1.SetDatabase(&IBDatabase1);
+    ProcGenerator2.SetDatabase(&IBDatabase2);
+    const QString procedure = QStringLiteral("GET_GENERATOR");
+    ProcGenerator1.SetStoredProcName(procedure);
+    ProcGenerator2.SetStoredProcName(procedure);
+    for (TIBSQL* sql : {&SqlMaster, &SqlDetail, &SqlSubdet, &SqlQuery1, &SqlQueryA})
+        sql->SetDatabase(&IBDatabase1);
+    SqlQuery2.SetDatabase(&IBDatabase2);
+    if (!ModuloDatos)
+        ModuloDatos = this;
+}
+
+TModuloDatos::~TModuloDatos()
+{
+    try {
+        CloseDatabases();
+    } catch (const std::exception&) {
+        // The process is ending; both connections are closed whatever the commit said.
+    }
+    if (ModuloDatos == this)
+        ModuloDatos = nullptr;
+}
+
+void TModuloDatos::OpenDatabases()
+{
+    BookVersion = 0;
+    UsersVersion = 0;
+    try {
+        IBDatabase1.Open();
+        TransDefault1.StartTransaction();
+        if (!ReadOnlyUsers) {
+            IBDatabase2.Open();
+            TransDefault2.StartTransaction();
+        }
+    } catch (const Exception& e) {
+        ShowErrorBox(e.Message());
+        try {
+            CloseDatabases();
+        } catch (const Exception&) {
+            // Nothing was written yet; the connections are closed either way.
+        }
+    }
+}
+
+void TModuloDatos::CloseDatabases()
+{
+    std::exception_ptr failure;
+    auto commit = [&failure](TIBTransaction& transaction) {
+        try {
+            if (transaction.InTransaction())
+                transaction.Commit();
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    };
+    commit(TransDefault1);
+    if (!ReadOnlyUsers)
+        commit(TransDefault2);
+    for (TIBDatabase* database : {&IBDatabase1, &IBDatabase2}) {
+        try {
+            database->Close();
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+bool TModuloDatos::IsConnected() const
+{
+    return IBDatabase1.Connected() && (ReadOnlyUsers || IBDatabase2.Connected());
+}
+
+std::int32_t TModuloDatos::ReadVersion(TIBStoredProc& procedure)
+{
+    procedure.ParamByName(QStringLiteral("Gen")).SetInteger(0);
+    procedure.ExecProc();
+    return procedure.ParamByName(QStringLiteral("Val")).AsInteger();
+}
+
+std::uint32_t TModuloDatos::VersionOrZero(TIBStoredProc& procedure)
+{
+    // A database without the version procedure is no database of this program.
+    try {
+        return std::uint32_t(ReadVersion(procedure));
+    } catch (const Exception&) {
+        return 0;
+    }
+}
+
+bool TModuloDatos::CheckVersions()
+{
+    if (!IsConnected())
+        return false;
+    BookVersion = VersionOrZero(ProcGenerator1);
+    UsersVersion = ReadOnlyUsers ? 0 : VersionOrZero(ProcGenerator2);
+    if (BookVersion >= 0x10005 && BookVersion <= 0x10007)
+        BookVersion = BookSchemaVersion;
+    if (BookVersion != BookSchemaVersion) {
+        const QString number = QStringLiteral("%1").arg(BookVersion, 8, 16, QLatin1Char('0')).toUpper();
+        ShowErrorBox(QStringLiteral("La versión de la base de datos del libro es incorrecta: ") + number);
+    } else if (!ReadOnlyUsers && UsersVersion != UsersSchemaVersion) {
+        ShowErrorBox(QStringLiteral("La versión de la base de datos de usuarios es incorrecta"));
+    }
+    return BookVersion == BookSchemaVersion && (ReadOnlyUsers || UsersVersion == UsersSchemaVersion);
+}
+
+bool ConnectDatabases(HWND owner)
+{
+    TModuloDatos* module = ModuloDatos;
+    if (!module)
+        return false;
+    module->OwnerWindow = owner;
+    try {
+        ApplyDatabaseParams(module->IBDatabase1, DataSettings.Book);
+        ApplyDatabaseParams(module->IBDatabase2, DataSettings.Users);
+        DataSettings.UsersReadOnly = UsersReadOnlyMode(DataSettings);
+        module->ReadOnlyUsers = DataSettings.UsersReadOnly;
+        module->OpenDatabases();
+        if (!module->CheckVersions())
+            module->CloseDatabases();
+    } catch (const Exception& e) {
+        MessageBoxHook(owner, e.Message(), kErrorCaption, 0, MB_ICONERROR);
+        try {
+            module->CloseDatabases();
+        } catch (const Exception&) {
+        }
+    }
+    return module->IsConnected();
+}
+
+std::int32_t NextGeneratorValue(std::int32_t generator)
+{
+    if (!ModuloDatos)
+        throw EDatabaseError(QStringLiteral("Database not connected"));
+    TIBStoredProc& procedure = ModuloDatos->ProcGenerator2;
+    procedure.ParamByName(QStringLiteral("Gen")).SetInteger(generator);
+    procedure.ExecProc();
+    return procedure.ParamByName(QStringLiteral("Val")).AsInteger();
+}

@@ -1,0 +1,341 @@
+#include "objects/FileUtils.h"
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QInputDialog>
+#include <QMimeDatabase>
+#include <QPainter>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QUrl>
+#include <array>
+#include <utility>
+
+namespace {
+
+QString WithSlashes(const QString& path)
+{
+    QString result = path;
+    result.replace(u'\\', u'/');
+    return result;
+}
+
+bool HasDrive(const QString& path)
+{
+    return path.size() >= 2 && path[1] == u':' && path[0].isLetter();
+}
+
+bool IsAbsolute(const QString& path) { return path.startsWith(u'/') || HasDrive(path); }
+
+// The folders a shell folder number stands for on this desktop.
+constexpr std::array<std::pair<int, QStandardPaths::StandardLocation>, 13> SpecialFolders = {{
+    {CSIDL_DESKTOP, QStandardPaths::DesktopLocation},
+    {CSIDL_PERSONAL, QStandardPaths::DocumentsLocation},
+    {CSIDL_MYMUSIC, QStandardPaths::MusicLocation},
+    {CSIDL_MYVIDEO, QStandardPaths::MoviesLocation},
+    {CSIDL_DESKTOPDIRECTORY, QStandardPaths::DesktopLocation},
+    {CSIDL_FONTS, QStandardPaths::FontsLocation},
+    {CSIDL_TEMPLATES, QStandardPaths::TemplatesLocation},
+    {CSIDL_APPDATA, QStandardPaths::GenericConfigLocation},
+    {CSIDL_LOCAL_APPDATA, QStandardPaths::GenericDataLocation},
+    {CSIDL_INTERNET_CACHE, QStandardPaths::GenericCacheLocation},
+    {CSIDL_MYPICTURES, QStandardPaths::PicturesLocation},
+    {CSIDL_PROFILE, QStandardPaths::HomeLocation},
+    {CSIDL_COMMON_DOCUMENTS, QStandardPaths::PublicShareLocation},
+}};
+
+constexpr std::array<std::pair<char16_t, char16_t>, 16> FileNameAccents = {{
+    {u'á', u'a'}, {u'é', u'e'}, {u'í', u'i'}, {u'ó', u'o'}, {u'ú', u'u'}, {u'ñ', u'n'}, {u'ü', u'u'},
+    {u'Á', u'A'}, {u'É', u'E'}, {u'Í', u'I'}, {u'Ó', u'O'}, {u'Ú', u'U'}, {u'Ñ', u'N'}, {u'Ü', u'U'},
+    {u'º', u'o'}, {u'ª', u'a'},
+}};
+
+// What the desktop would run rather than show: these are never opened.
+constexpr std::array<const char*, 8> ProgramTypes = {
+    "application/x-executable", "application/x-sharedlib", "application/x-pie-executable",
+    "application/x-desktop", "application/x-shellscript", "application/x-ms-dos-executable",
+    "application/x-msdownload", "application/x-msi",
+};
+
+bool IsProgram(const QFileInfo& file)
+{
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(file);
+    for (const char* name : ProgramTypes) {
+        if (type.inherits(QString::fromLatin1(name)))
+            return true;
+    }
+    return false;
+}
+
+bool IsWebOrMailAddress(const QString& text)
+{
+    return text.startsWith(u"http://", Qt::CaseInsensitive) || text.startsWith(u"https://", Qt::CaseInsensitive)
+        || text.startsWith(u"mailto:", Qt::CaseInsensitive);
+}
+
+void CentreOnScreen(QWidget& dialog)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    dialog.resize(dialog.sizeHint());
+    const QRect area = screen->availableGeometry();
+    dialog.move(area.left() + (area.width() - dialog.width()) / 2, area.top() + (area.height() - dialog.height()) / 2);
+}
+
+}  // namespace
+
+QString ExpandRelativePath(const QString& baseFolder, const QString& path)
+{
+    if (path.isEmpty())
+        return path;
+    const QString target = WithSlashes(path);
+    QString full = target;
+    if (!IsAbsolute(target)) {
+        QString base = WithSlashes(baseFolder);
+        if (base.isEmpty() || !QFileInfo(base).isDir())
+            base = QDir::currentPath();
+        full = QDir(base).absoluteFilePath(target);
+    }
+    QString cleaned = QDir::cleanPath(full);
+    if (target.endsWith(u'/') && !cleaned.endsWith(u'/'))
+        cleaned += u'/';
+    return cleaned;
+}
+
+QString ExpandProgramPath(const QString& path)
+{
+    return ExpandRelativePath(QCoreApplication::applicationDirPath(), path);
+}
+
+QString JoinPath(const QString& folder, const QString& name)
+{
+    const QString left = WithSlashes(folder);
+    const QString right = WithSlashes(name);
+    if (left.isEmpty())
+        return right;
+    if (right.isEmpty())
+        return left;
+    const bool leftSlash = left.endsWith(u'/');
+    const bool rightSlash = right.startsWith(u'/');
+    if (leftSlash && rightSlash)
+        return left + right.mid(1);
+    if (leftSlash != rightSlash)
+        return left + right;
+    return left + u'/' + right;
+}
+
+bool CreateFolderTree(const QString& path)
+{
+    const QString target = WithSlashes(path);
+    // The root (a drive, "/" or a server's share name) is never created.
+    const qsizetype rootSlash = target.indexOf(u'/', target.startsWith(u"//") ? 2 : 0);
+    if (rootSlash < 0)
+        return true;
+    qsizetype next = rootSlash + 1;
+    while (next < target.size()) {
+        const qsizetype slash = target.indexOf(u'/', next);
+        const qsizetype end = slash < 0 ? target.size() : slash + 1;
+        const QString level = target.left(end);
+        if (!QFileInfo(level).isDir() && !QDir().mkdir(level))
+            return false;
+        next = end;
+    }
+    return true;
+}
+
+QString SafeFileName(const QString& text, bool foldAccents)
+{
+    QString result = text;
+    for (qsizetype i = 0; i < result.size(); ++i) {
+        const QChar c = result[i];
+        if (QStringView(u"*?|:></\\").contains(c) || c == u'\0') {
+            result[i] = u'_';
+        } else if (c == u'"') {
+            result[i] = u'\'';
+        } else if (c == u'.') {
+            if (text.indexOf(u'.', i + 1) >= 0)
+                result[i] = u'_';
+        } else if (foldAccents) {
+            for (const auto& [accented, plain] : FileNameAccents) {
+                if (c == QChar(accented)) {
+                    result[i] = QChar(plain);
+                    break;
+                }
+            }
+        }
+    }
+    if (result == u".")
+        return QStringLiteral("_");
+    return result;
+}
+
+void ClearReadOnly(const QString& path)
+{
+    const QFileInfo info(WithSlashes(path));
+    if (info.isSymLink() || !info.exists())
+        return;
+    const QFile::Permissions permissions = info.permissions();
+    if (!(permissions & QFile::WriteOwner))
+        QFile::setPermissions(info.filePath(), permissions | QFile::WriteOwner);
+}
+
+void DeleteFolderTree(const QString& folder, bool withSubfolders, bool withFiles)
+{
+    const QString root = WithSlashes(folder);
+    const QFileInfo rootInfo(root);
+    if (rootInfo.isSymLink() || !rootInfo.isDir())
+        return;
+    // On Linux the entries of a folder can only go while the folder is writable.
+    ClearReadOnly(root);
+    const QFileInfoList entries =
+        QDir(root).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        if (entry.isSymLink()) {
+            if (withFiles)
+                QFile::remove(entry.filePath());
+        } else if (entry.isDir()) {
+            if (withSubfolders)
+                DeleteFolderTree(entry.filePath(), withSubfolders, withFiles);
+        } else if (withFiles) {
+            ClearReadOnly(entry.filePath());
+            QFile::remove(entry.filePath());
+        }
+    }
+    QDir().rmdir(root);
+}
+
+int GetFileVersion(const QString& path, std::uint64_t* version)
+{
+    constexpr int InvalidArgument = int(0x80070057);
+    constexpr int NoVersionRecord = int(0x80004005);
+    if (path.isEmpty() || !version)
+        return InvalidArgument;
+    return NoVersionRecord;
+}
+
+QString GetSpecialFolderPath(int folder)
+{
+    const int number = folder & 0xFF;
+    for (const auto& [csidl, location] : SpecialFolders) {
+        if (csidl != number)
+            continue;
+        QString path = QStandardPaths::writableLocation(location);
+        while (path.size() > 1 && path.endsWith(u'/'))
+            path.chop(1);
+        return !path.isEmpty() && QFileInfo(path).isDir() ? path : QString();
+    }
+    return {};
+}
+
+bool BrowseForFolder(QWidget* owner, const QString& title, QString& path)
+{
+    QFileDialog dialog(owner, title, WithSlashes(path));
+    dialog.setFileMode(QFileDialog::Directory);
+    // Qt's own dialog, so that it can be placed in the middle of the screen.
+    dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    CentreOnScreen(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    path = dialog.selectedFiles().constFirst();
+    return true;
+}
+
+bool BrowseForComputer(QWidget* owner, const QString& title, QString& name)
+{
+    QInputDialog dialog(owner);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(title);
+    dialog.setTextValue(name);
+    CentreOnScreen(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.textValue().trimmed().isEmpty())
+        return false;
+    name = dialog.textValue().trimmed();
+    return true;
+}
+
+bool ShellOpenFile(const QString& path)
+{
+    if (IsWebOrMailAddress(path))
+        return QDesktopServices::openUrl(QUrl(path, QUrl::StrictMode));
+    const QFileInfo file(WithSlashes(path));
+    if (!file.exists() || IsProgram(file))
+        return false;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
+}
+
+std::unique_ptr<QFile> OpenContentFile(const QString& path)
+{
+    const QString target = WithSlashes(path);
+    if (!QFileInfo(target).isFile())
+        return nullptr;
+    auto file = std::make_unique<QFile>(target);
+    if (!file->open(QIODevice::ReadOnly))
+        return nullptr;
+    return file;
+}
+
+namespace {
+
+struct TIconCache {
+    QList<QImage> Large;
+    QList<QImage> Small;
+};
+
+QImage IconPicture(const QIcon& icon, int side)
+{
+    QImage picture(side, side, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    icon.paint(&painter, QRect(0, 0, side, side));
+    return picture;
+}
+
+TIconCache& IconCache()
+{
+    static TIconCache cache = [] {
+        TIconCache first;
+        const QFileIconProvider provider;
+        constexpr QAbstractFileIconProvider::IconType startIcons[] = {
+            QAbstractFileIconProvider::Computer, QAbstractFileIconProvider::Desktop,
+            QAbstractFileIconProvider::Folder,   QAbstractFileIconProvider::File,
+            QAbstractFileIconProvider::Network,  QAbstractFileIconProvider::Trashcan,
+        };
+        for (const auto type : startIcons) {
+            const QIcon icon = provider.icon(type);
+            first.Large.append(IconPicture(icon, 32));
+            first.Small.append(IconPicture(icon, 16));
+        }
+        return first;
+    }();
+    return cache;
+}
+
+}  // namespace
+
+int AddIconPair(const QIcon& large, const QIcon& small)
+{
+    if (large.isNull() || small.isNull())
+        return -1;
+    TIconCache& cache = IconCache();
+    cache.Large.append(IconPicture(large, 32));
+    cache.Small.append(IconPicture(small, 16));
+    return int(cache.Large.size() - 1);
+}
+
+int GetFileIconIndex(const QString& fileType)
+{
+    // The icon of a file of that name, found by its name alone; the disk is not touched.
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(QStringLiteral("file") + fileType, QMimeDatabase::MatchExtension);
+    const QIcon icon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
+    const int index = AddIconPair(icon, icon);
+    return index < 0 ? 3 : index;
+}
+
+const QList<QImage>& LargeFileIcons() { return IconCache().Large; }
+const QList<QImage>& SmallFileIcons() { return IconCache().Small; }

@@ -1,0 +1,379 @@
+#include "platform/gdiplus/GdiPlusGraphics.h"
+
+namespace Gdiplus {
+
+namespace {
+
+bool SmoothImages(InterpolationMode mode)
+{
+    return mode != InterpolationModeNearestNeighbor && mode != InterpolationModeLowQuality;
+}
+
+bool Antialiased(SmoothingMode mode)
+{
+    return mode == SmoothingModeAntiAlias || mode == SmoothingModeHighQuality;
+}
+
+}  // namespace
+
+Graphics::Graphics(Image* image)
+{
+    if (!image || image->ActiveFrame().isNull() || !painter_.begin(&image->ActiveFrame()))
+        SetStatus(InvalidParameter);
+    SetInterpolationMode(interpolation_);
+}
+
+Graphics::Graphics(QPaintDevice* device)
+{
+    if (!device || !painter_.begin(device))
+        SetStatus(InvalidParameter);
+    SetInterpolationMode(interpolation_);
+}
+
+Graphics::~Graphics()
+{
+    if (painter_.isActive())
+        painter_.end();
+}
+
+Status Graphics::GetLastStatus() const
+{
+    const Status status = lastStatus_;
+    lastStatus_ = Ok;
+    return status;
+}
+
+Status Graphics::SetStatus(Status status) const
+{
+    if (status != Ok)
+        lastStatus_ = status;
+    return status;
+}
+
+Status Graphics::Usable() const
+{
+    return painter_.isActive() ? Ok : SetStatus(WrongState);
+}
+
+QPainter* Graphics::GetPainter() { return painter_.isActive() ? &painter_ : nullptr; }
+
+Status Graphics::Clear(const Color& color)
+{
+    if (Usable() != Ok)
+        return WrongState;
+    // The clip is kept in device space, so dropping the transform keeps it.
+    painter_.save();
+    painter_.setWorldTransform(QTransform());
+    painter_.setCompositionMode(QPainter::CompositionMode_Source);
+    painter_.fillRect(QRect(0, 0, painter_.device()->width(), painter_.device()->height()), color.ToQColor());
+    painter_.restore();
+    return Ok;
+}
+
+Status Graphics::FillRectangle(const Brush* brush, const RectF& rect)
+{
+    if (Usable() != Ok)
+        return WrongState;
+    if (!brush)
+        return SetStatus(InvalidParameter);
+    painter_.fillRect(rect.ToQRectF(), brush->ToQBrush());
+    return Ok;
+}
+
+Status Graphics::FillRectangle(const Brush* brush, REAL x, REAL y, REAL width, REAL height)
+{
+    return FillRectangle(brush, RectF(x, y, width, height));
+}
+
+Status Graphics::FillRectangle(const Brush* brush, const Rect& rect)
+{
+    return FillRectangle(brush, RectF(rect.X, rect.Y, rect.Width, rect.Height));
+}
+
+Status Graphics::FillRectangle(const Brush* brush, int x, int y, int width, int height)
+{
+    return FillRectangle(brush, RectF(x, y, width, height));
+}
+
+Status Graphics::DrawRectangle(const Pen* pen, const RectF& rect)
+{
+    if (Usable() != Ok)
+        return WrongState;
+    if (!pen)
+        return SetStatus(InvalidParameter);
+    painter_.save();
+    painter_.setPen(pen->ToQPen());
+    painter_.setBrush(Qt::NoBrush);
+    painter_.drawRect(rect.ToQRectF());
+    painter_.restore();
+    return Ok;
+}
+
+Status Graphics::DrawRectangle(const Pen* pen, REAL x, REAL y, REAL width, REAL height)
+{
+    return DrawRectangle(pen, RectF(x, y, width, height));
+}
+
+Status Graphics::DrawRectangle(const Pen* pen, const Rect& rect)
+{
+    return DrawRectangle(pen, RectF(rect.X, rect.Y, rect.Width, rect.Height));
+}
+
+Status Graphics::DrawRectangle(const Pen* pen, int x, int y, int width, int height)
+{
+    return DrawRectangle(pen, RectF(x, y, width, height));
+}
+
+Status Graphics::DrawLine(const Pen* pen, REAL x1, REAL y1, REAL x2, REAL y2)
+{
+    if (Usable() != Ok)
+        return WrongState;
+    if (!pen)
+        return SetStatus(InvalidParameter);
+    painter_.save();
+    painter_.setPen(pen->ToQPen());
+    painter_.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+    painter_.restore();
+    return Ok;
+}
+
+Status Graphics::DrawLine(const Pen* pen, int x1, int y1, int x2, int y2)
+{
+    return DrawLine(pen, REAL(x1), REAL(y1), REAL(x2), REAL(y2));
+}
+
+Status Graphics::DrawImageRect(Image* image, const QRectF& dest, const QRectF& source, Unit srcUnit)
+{
+    if (Usable() != Ok)
+        return WrongState;
+    if (!image || image->ActiveFrame().isNull())
+        return SetStatus(InvalidParameter);
+    if (srcUnit != UnitPixel)
+        return SetStatus(NotImplemented);
+    painter_.drawImage(dest, image->ActiveFrame(), source);
+    return Ok;
+}
+
+Status Graphics::DrawImage(Image* image, REAL x, REAL y)
+{
+    if (!image)
+        return SetStatus(InvalidParameter);
+    const QRectF whole(0, 0, image->GetWidth(), image->GetHeight());
+    return DrawImageRect(image, whole.translated(x, y), whole, UnitPixel);
+}
+
+Status Graphics::DrawImage(Image* image, int x, int y) { return DrawImage(image, REAL(x), REAL(y)); }
+
+Status Graphics::DrawImage(Image* image, const RectF& dest)
+{
+    if (!image)
+        return SetStatus(InvalidParameter);
+    return DrawImageRect(image, dest.ToQRectF(), QRectF(0, 0, image->GetWidth(), image->GetHeight()), UnitPixel);
+}
+
+Status Graphics::DrawImage(Image* image, REAL x, REAL y, REAL width, REAL height)
+{
+    return DrawImage(image, RectF(x, y, width, height));
+}
+
+Status Graphics::DrawImage(Image* image, const Rect& dest) { return DrawImage(image, dest.X, dest.Y, dest.Width, dest.Height); }
+
+Status Graphics::DrawImage(Image* image, int x, int y, int width, int height)
+{
+    return DrawImage(image, RectF(x, y, width, height));
+}
+
+Status Graphics::DrawImage(Image* image, const RectF& dest, REAL srcX, REAL srcY, REAL srcWidth, REAL srcHeight,
+                           Unit srcUnit)
+{
+    return DrawImageRect(image, dest.ToQRectF(), QRectF(srcX, srcY, srcWidth, srcHeight), srcUnit);
+}
+
+Status Graphics::DrawImage(Image* image, const Rect& dest, int srcX, int srcY, int srcWidth, int srcHeight,
+                           Unit srcUnit)
+{
+    return DrawImageRect(image, dest.ToQRectF(), QRectF(srcX, srcY, srcWidth, srcHeight), srcUnit);
+}
+
+Status Graphics::DrawImage(Image* image, const PointF* destPoints, int count)
+{
+    if (!image)
+        return SetStatus(InvalidParameter);
+    return DrawImage(image, destPoints, count, 0, 0, REAL(image->GetWidth()), REAL(image->GetHeight()), UnitPixel);
+}
+
+Status Graphics::DrawImage(Image* image, const PointF* destPoints, int count, REAL srcX, REAL srcY, REAL srcWidth,
+                           REAL srcHeight, Unit srcUnit)
+{
+    if (Usable() != Ok)
+        return WrongState;
+    if (!destPoints || count != 3 || srcWidth <= 0 || srcHeight <= 0)
+        return SetStatus(InvalidParameter);
+    // The affine map that takes the source rectangle's corners to the three points.
+    const QPointF origin = destPoints[0].ToQPointF();
+    const QPointF xAxis = (destPoints[1].ToQPointF() - origin) / srcWidth;
+    const QPointF yAxis = (destPoints[2].ToQPointF() - origin) / srcHeight;
+    const QTransform placement(xAxis.x(), xAxis.y(), yAxis.x(), yAxis.y(), origin.x(), origin.y());
+    painter_.save();
+    painter_.setWorldTransform(placement, true);
+    const QRectF source(srcX, srcY, srcWidth, srcHeight);
+    const Status status = DrawImageRect(image, QRectF(0, 0, srcWidth, srcHeight), source, srcUnit);
+    painter_.restore();
+    return status;
+}
+
+Status Graphics::SetInterpolationMode(InterpolationMode mode)
+{
+    if (mode == InterpolationModeInvalid)
+        return SetStatus(InvalidParameter);
+    interpolation_ = mode == InterpolationModeDefault ? InterpolationModeBilinear : mode;
+    if (painter_.isActive())
+        painter_.setRenderHint(QPainter::SmoothPixmapTransform, SmoothImages(interpolation_));
+    return Ok;
+}
+
+Status Graphics::SetSmoothingMode(SmoothingMode mode)
+{
+    if (mode == SmoothingModeInvalid)
+        return SetStatus(InvalidParameter);
+    smoothing_ = mode == SmoothingModeDefault || mode == SmoothingModeHighSpeed ? SmoothingModeNone : mode;
+    if (painter_.isActive())
+        painter_.setRenderHint(QPainter::Antialiasing, Antialiased(smoothing_));
+    return Ok;
+}
+
+QPainterPath Graphics::WholeSurface() const
+{
+    QPainterPath device;
+    device.addRect(QRectF(0, 0, painter_.device()->width(), painter_.device()->height()));
+    return painter_.worldTransform().inverted().map(device);
+}
+
+Status Graphics::CombineClip(const QPainterPath& area, CombineMode mode)
+{
+    if (Usable() != Ok)
+        return WrongState;
+    const QPainterPath current = painter_.hasClipping() ? painter_.clipPath() : WholeSurface();
+    switch (mode) {
+    case CombineModeReplace:
+        painter_.setClipPath(area);
+        break;
+    case CombineModeIntersect:
+        painter_.setClipPath(current.intersected(area));
+        break;
+    case CombineModeUnion:
+        painter_.setClipPath(current.united(area));
+        break;
+    case CombineModeXor:
+        painter_.setClipPath(current.united(area).subtracted(current.intersected(area)));
+        break;
+    case CombineModeExclude:
+        painter_.setClipPath(current.subtracted(area));
+        break;
+    case CombineModeComplement:
+        painter_.setClipPath(area.subtracted(current));
+        break;
+    default:
+        return SetStatus(InvalidParameter);
+    }
+    return Ok;
+}
+
+Status Graphics::SetClip(const RectF& rect, CombineMode mode)
+{
+    QPainterPath area;
+    area.addRect(rect.ToQRectF());
+    return CombineClip(area, mode);
+}
+
+Status Graphics::SetClip(const Rect& rect, CombineMode mode)
+{
+    return SetClip(RectF(rect.X, rect.Y, rect.Width, rect.Height), mode);
+}
+
+Status Graphics::IntersectClip(const RectF& rect) { return SetClip(rect, CombineModeIntersect); }
+
+Status Graphics::IntersectClip(const Rect& rect) { return SetClip(rect, CombineModeIntersect); }
+
+Status Graphics::ResetClip()
+{
+    if (Usable() != Ok)
+        return WrongState;
+    painter_.setClipping(false);
+    return Ok;
+}
+
+Status Graphics::GetClipBounds(RectF* rect) const
+{
+    if (Usable() != Ok)
+        return WrongState;
+    if (!rect)
+        return SetStatus(InvalidParameter);
+    const QRectF bounds = (painter_.hasClipping() ? painter_.clipPath() : WholeSurface()).boundingRect();
+    *rect = RectF(REAL(bounds.x()), REAL(bounds.y()), REAL(bounds.width()), REAL(bounds.height()));
+    return Ok;
+}
+
+bool Graphics::IsClipEmpty() const
+{
+    return painter_.isActive() && painter_.hasClipping() && painter_.clipPath().isEmpty();
+}
+
+Status Graphics::Transform(const QTransform& step, MatrixOrder order)
+{
+    if (Usable() != Ok)
+        return WrongState;
+    const QTransform current = painter_.worldTransform();
+    // Qt maps row vectors: the step applied first is the left factor.
+    painter_.setWorldTransform(order == MatrixOrderPrepend ? step * current : current * step);
+    return Ok;
+}
+
+Status Graphics::TranslateTransform(REAL dx, REAL dy, MatrixOrder order)
+{
+    return Transform(QTransform::fromTranslate(dx, dy), order);
+}
+
+Status Graphics::ScaleTransform(REAL sx, REAL sy, MatrixOrder order)
+{
+    return Transform(QTransform::fromScale(sx, sy), order);
+}
+
+Status Graphics::RotateTransform(REAL angle, MatrixOrder order)
+{
+    return Transform(QTransform().rotate(angle), order);
+}
+
+Status Graphics::ResetTransform()
+{
+    if (Usable() != Ok)
+        return WrongState;
+    painter_.setWorldTransform(QTransform());
+    return Ok;
+}
+
+GraphicsState Graphics::Save()
+{
+    if (Usable() != Ok)
+        return 0;
+    painter_.save();
+    saved_.push_back({interpolation_, smoothing_});
+    return GraphicsState(saved_.size());
+}
+
+Status Graphics::Restore(GraphicsState state)
+{
+    if (Usable() != Ok)
+        return WrongState;
+    if (state == 0 || state > saved_.size())
+        return Ok;
+    while (saved_.size() >= state) {
+        painter_.restore();
+        interpolation_ = saved_.back().interpolation;
+        smoothing_ = saved_.back().smoothing;
+        saved_.pop_back();
+    }
+    return Ok;
+}
+
+}  // namespace Gdiplus

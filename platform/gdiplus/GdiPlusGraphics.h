@@ -1,0 +1,98 @@
+#pragma once
+// The drawing surface of the layer: a QPainter over an image's active frame or over any Qt
+// paint device, with the modes, clip, transform and saved states callers set on it.
+#include "platform/gdiplus/GdiPlusBrush.h"
+#include "platform/gdiplus/GdiPlusImage.h"
+#include "platform/gdiplus/GdiPlusPen.h"
+#include <QPainter>
+#include <QPainterPath>
+#include <vector>
+
+namespace Gdiplus {
+
+class Graphics {
+public:
+    explicit Graphics(Image* image);
+    explicit Graphics(QPaintDevice* device);
+    ~Graphics();
+    Graphics(const Graphics&) = delete;
+    Graphics& operator=(const Graphics&) = delete;
+
+    // The status of the last failed call (Ok when none failed); reading it resets it to Ok.
+    Status GetLastStatus() const;
+
+    // Fills the whole surface inside the clip, replacing what is there (alpha included).
+    Status Clear(const Color& color);
+    Status FillRectangle(const Brush* brush, const RectF& rect);
+    Status FillRectangle(const Brush* brush, REAL x, REAL y, REAL width, REAL height);
+    Status FillRectangle(const Brush* brush, const Rect& rect);
+    Status FillRectangle(const Brush* brush, int x, int y, int width, int height);
+    Status DrawRectangle(const Pen* pen, const RectF& rect);
+    Status DrawRectangle(const Pen* pen, REAL x, REAL y, REAL width, REAL height);
+    Status DrawRectangle(const Pen* pen, const Rect& rect);
+    Status DrawRectangle(const Pen* pen, int x, int y, int width, int height);
+    Status DrawLine(const Pen* pen, REAL x1, REAL y1, REAL x2, REAL y2);
+    Status DrawLine(const Pen* pen, int x1, int y1, int x2, int y2);
+
+    // Images are drawn one image pixel to one world unit unless a destination size is given.
+    Status DrawImage(Image* image, REAL x, REAL y);
+    Status DrawImage(Image* image, int x, int y);
+    Status DrawImage(Image* image, const RectF& dest);
+    Status DrawImage(Image* image, REAL x, REAL y, REAL width, REAL height);
+    Status DrawImage(Image* image, const Rect& dest);
+    Status DrawImage(Image* image, int x, int y, int width, int height);
+    Status DrawImage(Image* image, const RectF& dest, REAL srcX, REAL srcY, REAL srcWidth, REAL srcHeight,
+                     Unit srcUnit);
+    Status DrawImage(Image* image, const Rect& dest, int srcX, int srcY, int srcWidth, int srcHeight, Unit srcUnit);
+    // Three points: where the image's top-left, top-right and bottom-left corners go.
+    Status DrawImage(Image* image, const PointF* destPoints, int count);
+    Status DrawImage(Image* image, const PointF* destPoints, int count, REAL srcX, REAL srcY, REAL srcWidth,
+                     REAL srcHeight, Unit srcUnit);
+
+    Status SetInterpolationMode(InterpolationMode mode);
+    InterpolationMode GetInterpolationMode() const { return interpolation_; }
+    Status SetSmoothingMode(SmoothingMode mode);
+    SmoothingMode GetSmoothingMode() const { return smoothing_; }
+
+    Status SetClip(const RectF& rect, CombineMode mode = CombineModeReplace);
+    Status SetClip(const Rect& rect, CombineMode mode = CombineModeReplace);
+    Status IntersectClip(const RectF& rect);
+    Status IntersectClip(const Rect& rect);
+    Status ResetClip();
+    // Combines the clip with an area given in world coordinates; the base of every SetClip.
+    Status CombineClip(const QPainterPath& area, CombineMode mode);
+    Status GetClipBounds(RectF* rect) const;
+    bool IsClipEmpty() const;
+
+    Status TranslateTransform(REAL dx, REAL dy, MatrixOrder order = MatrixOrderPrepend);
+    Status ScaleTransform(REAL sx, REAL sy, MatrixOrder order = MatrixOrderPrepend);
+    Status RotateTransform(REAL angle, MatrixOrder order = MatrixOrderPrepend);
+    Status ResetTransform();
+
+    // Save returns a state that Restore goes back to, dropping the states saved after it.
+    GraphicsState Save();
+    Status Restore(GraphicsState state);
+
+    // The painter, for the other parts of the drawing layer; null when the surface is unusable.
+    QPainter* GetPainter();
+
+private:
+    struct Modes {
+        InterpolationMode interpolation;
+        SmoothingMode smoothing;
+    };
+
+    Status SetStatus(Status status) const;
+    Status Usable() const;
+    Status Transform(const QTransform& step, MatrixOrder order);
+    Status DrawImageRect(Image* image, const QRectF& dest, const QRectF& source, Unit srcUnit);
+    QPainterPath WholeSurface() const;
+
+    QPainter painter_;
+    InterpolationMode interpolation_ = InterpolationModeBilinear;
+    SmoothingMode smoothing_ = SmoothingModeNone;
+    std::vector<Modes> saved_;
+    mutable Status lastStatus_ = Ok;
+};
+
+}  // namespace Gdiplus

@@ -1,0 +1,220 @@
+#include "platform/gdiplus/GdiPlusImage.h"
+#include "platform/gdiplus/GdiPlusCodecs.h"
+#include <QImageReader>
+#include <QImageWriter>
+#include <QtEndian>
+
+namespace Gdiplus {
+
+const GUID FrameDimensionTime("{6AEDBD6D-3FB5-418A-83A6-7F45229DC872}");
+
+namespace {
+
+bool WithinSideLimit(const QSize& size)
+{
+    return size.isValid() && !size.isEmpty() && size.width() <= MaxImageSide && size.height() <= MaxImageSide;
+}
+
+}  // namespace
+
+Image::~Image() = default;
+
+Status Image::GetLastStatus() const
+{
+    const Status status = lastStatus_;
+    lastStatus_ = Ok;
+    return status;
+}
+
+Status Image::SetStatus(Status status)
+{
+    if (status != Ok)
+        lastStatus_ = status;
+    return status;
+}
+
+unsigned Image::GetWidth() const { return unsigned(ActiveFrame().width()); }
+unsigned Image::GetHeight() const { return unsigned(ActiveFrame().height()); }
+
+unsigned Image::GetFrameDimensionsCount() const { return frames_.empty() ? 0 : 1; }
+
+Status Image::GetFrameDimensionsList(GUID* dimensionIDs, unsigned count)
+{
+    if (!dimensionIDs || count != GetFrameDimensionsCount())
+        return SetStatus(InvalidParameter);
+    dimensionIDs[0] = FrameDimensionTime;
+    return Ok;
+}
+
+unsigned Image::GetFrameCount(const GUID* dimensionID) const
+{
+    if (!dimensionID || *dimensionID != FrameDimensionTime) {
+        lastStatus_ = InvalidParameter;
+        return 0;
+    }
+    return unsigned(frames_.size());
+}
+
+Status Image::SelectActiveFrame(const GUID* dimensionID, unsigned frameIndex)
+{
+    if (!dimensionID || *dimensionID != FrameDimensionTime || frameIndex >= frames_.size())
+        return SetStatus(InvalidParameter);
+    activeFrame_ = frameIndex;
+    return Ok;
+}
+
+unsigned Image::GetPropertyItemSize(PROPID propId)
+{
+    if (propId != PropertyTagFrameDelay || delays_.empty()) {
+        SetStatus(PropertyNotFound);
+        return 0;
+    }
+    return unsigned(delays_.size() * sizeof(std::uint32_t));
+}
+
+Status Image::GetPropertyItem(PROPID propId, PropertyItem* item)
+{
+    if (!item)
+        return SetStatus(InvalidParameter);
+    const unsigned size = GetPropertyItemSize(propId);
+    if (size == 0)
+        return PropertyNotFound;
+    item->id = propId;
+    item->type = PropertyTagTypeLong;
+    item->length = size;
+    item->value.resize(size);
+    for (size_t i = 0; i < delays_.size(); ++i)
+        qToLittleEndian<std::uint32_t>(delays_[i], item->value.data() + i * sizeof(std::uint32_t));
+    return Ok;
+}
+
+Status Image::Save(QIODevice* stream, const CLSID* clsidEncoder)
+{
+    if (!stream || !clsidEncoder || frames_.empty())
+        return SetStatus(InvalidParameter);
+    const QByteArray format = EncoderFormat(*clsidEncoder);
+    if (format.isEmpty())
+        return SetStatus(FileNotFound);
+    if (!stream->isWritable())
+        return SetStatus(Win32Error);
+    QImageWriter writer(stream, format);
+    if (writer.write(ActiveFrame()))
+        return Ok;
+    return SetStatus(writer.error() == QImageWriter::DeviceError ? Win32Error : GenericError);
+}
+
+QImage& Image::ActiveFrame()
+{
+    return frames_.empty() ? noFrame_ : frames_[activeFrame_];
+}
+
+const QImage& Image::ActiveFrame() const
+{
+    return frames_.empty() ? noFrame_ : frames_[activeFrame_];
+}
+
+void Image::SetFrame(QImage frame, PixelFormat format)
+{
+    frames_.clear();
+    delays_.clear();
+    activeFrame_ = 0;
+    format_ = format;
+    if (frame.isNull()) {
+        SetStatus(OutOfMemory);
+        return;
+    }
+    frames_.push_back(std::move(frame));
+}
+
+void Image::Decode(std::unique_ptr<QIODevice> stream)
+{
+    source_ = std::move(stream);
+    if (!source_ || !source_->isReadable()) {
+        SetStatus(InvalidParameter);
+        return;
+    }
+    QImageReader reader(source_.get());
+    reader.setAutoTransform(false);
+    // The size comes from the header: a picture too large is refused before any pixel is read.
+    if (!WithinSideLimit(reader.size())) {
+        SetStatus(reader.canRead() ? OutOfMemory : UnknownImageFormat);
+        return;
+    }
+    const bool animated = reader.supportsAnimation();
+    bool hasAlpha = false;
+    qint64 decodedBytes = 0;
+    for (;;) {
+        QImage frame = reader.read();
+        if (frame.isNull() || !WithinSideLimit(frame.size()))
+            break;
+        decodedBytes += frame.sizeInBytes();
+        if (decodedBytes > MaxDecodedBytes)
+            break;
+        hasAlpha = hasAlpha || frame.hasAlphaChannel();
+        frames_.push_back(std::move(frame));
+        delays_.push_back(std::uint32_t(qMax(0, reader.nextImageDelay()) / 10));
+        if (!animated)
+            break;
+    }
+    if (frames_.empty()) {
+        SetStatus(UnknownImageFormat);
+        return;
+    }
+    if (!animated)
+        delays_.clear();
+    // One pixel layout for all frames: with alpha when any frame has transparency.
+    format_ = hasAlpha ? PixelFormat32bppARGB : PixelFormat24bppRGB;
+    const QImage::Format target = hasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    for (QImage& frame : frames_) {
+        if (frame.format() != target)
+            frame.convertTo(target);
+    }
+}
+
+namespace {
+
+QImage::Format StorageFormat(PixelFormat format)
+{
+    switch (format) {
+    case PixelFormat24bppRGB:
+    case PixelFormat32bppRGB:
+        return QImage::Format_RGB32;
+    case PixelFormat32bppARGB:
+        return QImage::Format_ARGB32;
+    case PixelFormat32bppPARGB:
+        return QImage::Format_ARGB32_Premultiplied;
+    default:
+        return QImage::Format_Invalid;
+    }
+}
+
+}  // namespace
+
+Bitmap::Bitmap(int width, int height, PixelFormat format)
+{
+    const QImage::Format storage = StorageFormat(format);
+    if (storage == QImage::Format_Invalid || !WithinSideLimit(QSize(width, height))) {
+        SetStatus(InvalidParameter);
+        return;
+    }
+    QImage frame(width, height, storage);
+    if (!frame.isNull())
+        frame.fill(0);
+    SetFrame(std::move(frame), format);
+}
+
+Bitmap::Bitmap(std::unique_ptr<QIODevice> stream)
+{
+    Decode(std::move(stream));
+}
+
+Status Bitmap::GetPixel(int x, int y, Color* color)
+{
+    const QImage& frame = ActiveFrame();
+    if (!color || !frame.valid(x, y))
+        return SetStatus(InvalidParameter);
+    color->SetValue(frame.pixel(x, y));
+    return Ok;
+}
+
+}  // namespace Gdiplus

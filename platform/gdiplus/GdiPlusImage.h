@@ -1,0 +1,90 @@
+#pragma once
+// Images of the drawing layer. Every frame is decoded when the image is made, so drawing never
+// waits on the source stream; an image made from a stream keeps that stream for its whole life,
+// as callers hold on to the encoded data beside the image. A call that fails records its status,
+// which stays until GetLastStatus reads it.
+#include "platform/gdiplus/GdiPlusColor.h"
+#include "platform/gdiplus/GdiPlusTypes.h"
+#include <QByteArray>
+#include <QIODevice>
+#include <QImage>
+#include <memory>
+#include <vector>
+
+namespace Gdiplus {
+
+// The frames of an animation; every image offers this one dimension.
+extern const GUID FrameDimensionTime;
+
+constexpr PROPID PropertyTagFrameDelay = 0x5100;
+constexpr std::uint16_t PropertyTagTypeLong = 4;
+
+struct PropertyItem {
+    PROPID id = 0;
+    unsigned length = 0;  // bytes in value
+    std::uint16_t type = 0;
+    QByteArray value;
+};
+
+// Decoders refuse pictures larger than this on either side before decoding them, and stop
+// reading further frames once the decoded frames would take more than the budget.
+constexpr int MaxImageSide = 16384;
+constexpr qint64 MaxDecodedBytes = qint64(512) * 1024 * 1024;
+
+class Image {
+public:
+    virtual ~Image();
+    Image(const Image&) = delete;
+    Image& operator=(const Image&) = delete;
+
+    // The status of the last failed call (Ok when none failed); reading it resets it to Ok.
+    Status GetLastStatus() const;
+
+    unsigned GetWidth() const;
+    unsigned GetHeight() const;
+    PixelFormat GetPixelFormat() const { return format_; }
+
+    unsigned GetFrameDimensionsCount() const;
+    Status GetFrameDimensionsList(GUID* dimensionIDs, unsigned count);
+    unsigned GetFrameCount(const GUID* dimensionID) const;
+    Status SelectActiveFrame(const GUID* dimensionID, unsigned frameIndex);
+
+    // Size in bytes of the property's value; 0 when the image has no such property.
+    unsigned GetPropertyItemSize(PROPID propId);
+    Status GetPropertyItem(PROPID propId, PropertyItem* item);
+
+    // Encodes the active frame with the encoder of that class identity (GetImageEncoders).
+    Status Save(QIODevice* stream, const CLSID* clsidEncoder);
+
+    // The active frame's pixels, for the drawing layer itself; a null image when there is none.
+    QImage& ActiveFrame();
+    const QImage& ActiveFrame() const;
+
+protected:
+    Image() = default;
+    Status SetStatus(Status status);
+    // Decodes every frame from the stream's current position and keeps the stream.
+    void Decode(std::unique_ptr<QIODevice> stream);
+    void SetFrame(QImage frame, PixelFormat format);
+
+private:
+    std::vector<QImage> frames_;
+    std::vector<std::uint32_t> delays_;  // hundredths of a second per frame; empty for stills
+    unsigned activeFrame_ = 0;
+    PixelFormat format_ = PixelFormat32bppARGB;
+    mutable Status lastStatus_ = Ok;
+    std::unique_ptr<QIODevice> source_;
+    QImage noFrame_;
+};
+
+class Bitmap : public Image {
+public:
+    // A new picture of that size, cleared to zero (transparent black or plain black).
+    Bitmap(int width, int height, PixelFormat format = PixelFormat32bppARGB);
+    // Decodes the picture that starts at the stream's current position and keeps the stream.
+    explicit Bitmap(std::unique_ptr<QIODevice> stream);
+
+    Status GetPixel(int x, int y, Color* color);
+};
+
+}  // namespace Gdiplus

@@ -1,0 +1,235 @@
+#include "platform/gdiplus/GdiPlusText.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QRawFont>
+#include <QVector>
+#include <algorithm>
+#include <map>
+
+namespace Gdiplus {
+
+namespace {
+
+constexpr REAL kReferenceDpi = 96.0f;
+
+// Qt's fonts in the original's manner: no kerning, no ligatures, no hinting that would round
+// advances, so that widths grow with the size as the original's typographic measure does.
+QFont QtFont(const Font& font, REAL pixelSize, REAL dpi)
+{
+    QFont qfont(font.Family().Face());
+    qfont.setPointSizeF(std::max(pixelSize, 0.01f) * 72.0 / dpi);
+    qfont.setBold(font.GetStyle() & FontStyleBold);
+    qfont.setItalic(font.GetStyle() & FontStyleItalic);
+    qfont.setUnderline(font.GetStyle() & FontStyleUnderline);
+    qfont.setStrikeOut(font.GetStyle() & FontStyleStrikeout);
+    qfont.setKerning(false);
+    qfont.setStyleStrategy(QFont::PreferNoShaping);
+    qfont.setHintingPreference(QFont::PreferNoHinting);
+    return qfont;
+}
+
+// A device of the given resolution for Qt's metrics.
+const QPaintDevice* ReferenceDevice(REAL dpi)
+{
+    static std::map<int, QImage> devices;
+    const int key = std::max(qRound(dpi), 1);
+    auto found = devices.find(key);
+    if (found == devices.end()) {
+        QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
+        device.setDotsPerMeterX(qRound(key / 0.0254));
+        device.setDotsPerMeterY(qRound(key / 0.0254));
+        found = devices.emplace(key, device).first;
+    }
+    return &found->second;
+}
+
+class TQtTextMeasurer : public TextMeasurer {
+public:
+    SizeF Measure(const Font& font, QStringView text, REAL dpi) override
+    {
+        const QFontMetricsF metrics(QtFont(font, font.GetPixelSize(dpi), dpi), ReferenceDevice(dpi));
+        return SizeF(REAL(metrics.horizontalAdvance(text.toString())), REAL(metrics.lineSpacing()));
+    }
+
+    void Draw(QPainter& painter, const Font& font, QStringView text, const PointF& topLeft, const QBrush& brush,
+              REAL dpi) override
+    {
+        const REAL deviceDpi = painter.device() ? REAL(painter.device()->logicalDpiY()) : dpi;
+        const QFont qfont = QtFont(font, font.GetPixelSize(dpi), deviceDpi);
+        const QFontMetricsF metrics(qfont, ReferenceDevice(deviceDpi));
+        painter.save();
+        painter.setFont(qfont);
+        painter.setPen(QPen(brush, 0));
+        painter.drawText(QPointF(topLeft.X, topLeft.Y + metrics.ascent()), text.toString());
+        painter.restore();
+    }
+
+    FontDesignMetrics Metrics(const FontFamily& family, int style) override
+    {
+        const QString key = family.Face() + QChar(u'0' + (style & FontStyleBoldItalic));
+        auto found = cache_.find(key);
+        if (found != cache_.end())
+            return *found;
+        QFont qfont(family.Face());
+        qfont.setBold(style & FontStyleBold);
+        qfont.setItalic(style & FontStyleItalic);
+        QRawFont raw = QRawFont::fromFont(qfont);
+        FontDesignMetrics metrics;
+        if (raw.isValid() && raw.unitsPerEm() > 0) {
+            raw.setPixelSize(raw.unitsPerEm());
+            metrics.EmHeight = qRound(raw.unitsPerEm());
+            metrics.CellAscent = qRound(raw.ascent());
+            metrics.CellDescent = qRound(raw.descent());
+            metrics.LineSpacing = qRound(raw.ascent() + raw.descent() + raw.leading());
+        }
+        cache_.insert(key, metrics);
+        return metrics;
+    }
+
+private:
+    QHash<QString, FontDesignMetrics> cache_;
+};
+
+TextMeasurer* installedMeasurer = nullptr;
+
+REAL DeviceDpi(QPainter* painter)
+{
+    return painter && painter->device() ? REAL(painter->device()->logicalDpiY()) : kReferenceDpi;
+}
+
+// The lines of a text as the layer lays them out: split at line feeds, carriage returns dropped,
+// in the face's own encoding.
+QStringList TextLines(QStringView text, const Font& font)
+{
+    QString plain = text.toString();
+    plain.remove(QChar(u'\r'));
+    if (font.Family().IsSymbolEncoded())
+        plain = MapSymbolText(plain);
+    return plain.split(QChar(u'\n'));
+}
+
+QStringView MeasuredPart(const QString& line, const StringFormat* format)
+{
+    if (format && (format->GetFormatFlags() & StringFormatFlagsMeasureTrailingSpaces))
+        return line;
+    qsizetype end = line.size();
+    while (end > 0 && line.at(end - 1) == QChar(u' '))
+        --end;
+    return end == 0 ? QStringView(line) : QStringView(line).left(end);
+}
+
+struct TTextBox {
+    QStringList lines;
+    std::vector<SizeF> sizes;
+    SizeF size;
+};
+
+TTextBox LayOut(QStringView text, const Font& font, const StringFormat* format, REAL dpi)
+{
+    TTextBox box;
+    if (text.isEmpty())
+        return box;
+    box.lines = TextLines(text, font);
+    for (const QString& line : box.lines) {
+        SizeF size = ActiveTextMeasurer().Measure(font, MeasuredPart(line, format), dpi);
+        box.sizes.push_back(size);
+        box.size.Width = std::max(box.size.Width, size.Width);
+        box.size.Height += size.Height;
+    }
+    return box;
+}
+
+REAL Aligned(REAL start, REAL room, REAL used, StringAlignment alignment)
+{
+    if (room <= 0 || alignment == StringAlignmentNear)
+        return start;
+    return alignment == StringAlignmentCenter ? start + (room - used) / 2 : start + room - used;
+}
+
+const StringFormat* OrDefault(const StringFormat* format)
+{
+    return format ? format : StringFormat::GenericDefault();
+}
+
+}  // namespace
+
+TextMeasurer& ActiveTextMeasurer()
+{
+    static TQtTextMeasurer qtMeasurer;
+    return installedMeasurer ? *installedMeasurer : qtMeasurer;
+}
+
+TextMeasurer* SetTextMeasurer(TextMeasurer* measurer)
+{
+    TextMeasurer* previous = installedMeasurer;
+    installedMeasurer = measurer;
+    return previous;
+}
+
+Status SetTextRenderingHint(Graphics* graphics, TextRenderingHint hint)
+{
+    QPainter* painter = graphics ? graphics->GetPainter() : nullptr;
+    if (!painter || hint < TextRenderingHintSystemDefault || hint > TextRenderingHintClearTypeGridFit)
+        return InvalidParameter;
+    const bool singleBit = hint == TextRenderingHintSingleBitPerPixel || hint == TextRenderingHintSingleBitPerPixelGridFit;
+    painter->setRenderHint(QPainter::TextAntialiasing, !singleBit);
+    return Ok;
+}
+
+TextRenderingHint GetTextRenderingHint(Graphics* graphics)
+{
+    QPainter* painter = graphics ? graphics->GetPainter() : nullptr;
+    if (!painter)
+        return TextRenderingHintSystemDefault;
+    return painter->testRenderHint(QPainter::TextAntialiasing) ? TextRenderingHintAntiAlias
+                                                              : TextRenderingHintSingleBitPerPixel;
+}
+
+Status MeasureString(Graphics* graphics, QStringView text, const Font* font, const RectF& layoutRect,
+                     const StringFormat* format, RectF* boundingBox)
+{
+    if (!graphics || !font || !boundingBox || !font->IsAvailable())
+        return InvalidParameter;
+    format = OrDefault(format);
+    const TTextBox box = LayOut(text, *font, format, DeviceDpi(graphics->GetPainter()));
+    boundingBox->X = Aligned(layoutRect.X, layoutRect.Width, box.size.Width, format->GetAlignment());
+    boundingBox->Y = Aligned(layoutRect.Y, layoutRect.Height, box.size.Height, format->GetLineAlignment());
+    boundingBox->Width = box.size.Width;
+    boundingBox->Height = box.size.Height;
+    return Ok;
+}
+
+Status MeasureString(Graphics* graphics, QStringView text, const Font* font, const PointF& origin,
+                     const StringFormat* format, RectF* boundingBox)
+{
+    return MeasureString(graphics, text, font, RectF(origin.X, origin.Y, 0, 0), format, boundingBox);
+}
+
+Status DrawString(Graphics* graphics, QStringView text, const Font* font, const RectF& layoutRect,
+                  const StringFormat* format, const Brush* brush)
+{
+    QPainter* painter = graphics ? graphics->GetPainter() : nullptr;
+    if (!painter || !font || !brush || !font->IsAvailable())
+        return InvalidParameter;
+    format = OrDefault(format);
+    const REAL dpi = DeviceDpi(painter);
+    const TTextBox box = LayOut(text, *font, format, dpi);
+    REAL y = Aligned(layoutRect.Y, layoutRect.Height, box.size.Height, format->GetLineAlignment());
+    for (int i = 0; i < box.lines.size(); ++i) {
+        const REAL x = Aligned(layoutRect.X, layoutRect.Width, box.sizes[i].Width, format->GetAlignment());
+        ActiveTextMeasurer().Draw(*painter, *font, box.lines[i], PointF(x, y), brush->ToQBrush(), dpi);
+        y += box.sizes[i].Height;
+    }
+    return Ok;
+}
+
+Status DrawString(Graphics* graphics, QStringView text, const Font* font, const PointF& origin,
+                  const StringFormat* format, const Brush* brush)
+{
+    return DrawString(graphics, text, font, RectF(origin.X, origin.Y, 0, 0), format, brush);
+}
+
+}  // namespace Gdiplus

@@ -1,0 +1,277 @@
+#include "platform/ibx/IBDatabase.h"
+
+#include "platform/ibx/IBError.h"
+#include "platform/ibx/IBSQL.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+static_assert(sizeof(TIBHandle) == sizeof(isc_db_handle), "handle size of the client library");
+
+namespace {
+
+void AppendItem(std::string& block, char item, const QString& value)
+{
+    const QByteArray bytes = value.toUtf8();
+    if (bytes.size() > 255)
+        ibx::Fail(QStringLiteral("Connection parameter too long"));
+    block += item;
+    block += char(bytes.size());
+    block.append(bytes.constData(), size_t(bytes.size()));
+}
+
+}  // namespace
+
+QString MapConnectionName(const QString& name)
+{
+    // "\\host\path": named pipes.
+    static const QRegularExpression pipe(QStringLiteral("^\\\\\\\\([^\\\\/]+)[\\\\/](.+)$"));
+    // "host@path": SPX; a local path holding "@" has a separator before it.
+    static const QRegularExpression spx(QStringLiteral("^([^\\\\/:@]+)@(.+)$"));
+    for (const QRegularExpression* form : {&pipe, &spx}) {
+        const QRegularExpressionMatch match = form->match(name);
+        if (match.hasMatch())
+            return match.captured(1) + QLatin1Char(':') + match.captured(2);
+    }
+    return name;
+}
+
+TIBDatabase::TIBDatabase() = default;
+
+TIBDatabase::~TIBDatabase()
+{
+    try {
+        Close();
+    } catch (const Exception&) {
+        // A connection that fails to detach at teardown has nothing left to save.
+    }
+    for (TIBSQL* sql : statements_)
+        sql->database_ = nullptr;
+    for (TIBTransaction* transaction : transactions_)
+        transaction->database_ = nullptr;
+}
+
+void TIBDatabase::SetDatabaseName(const QString& name)
+{
+    if (Connected())
+        ibx::Fail(QStringLiteral("Cannot change the name of a connected database"));
+    name_ = name;
+}
+
+QString TIBDatabase::Param(const QString& name) const
+{
+    const QString prefix = name + QLatin1Char('=');
+    for (const QString& item : params_) {
+        if (item.startsWith(prefix, Qt::CaseInsensitive))
+            return item.mid(prefix.size());
+    }
+    return {};
+}
+
+void TIBDatabase::SetParam(const QString& name, const QString& value)
+{
+    RemoveParam(name);
+    params_ << name + QLatin1Char('=') + value;
+}
+
+void TIBDatabase::RemoveParam(const QString& name)
+{
+    const QString prefix = name + QLatin1Char('=');
+    params_.removeIf([&](const QString& item) { return item.startsWith(prefix, Qt::CaseInsensitive); });
+}
+
+void TIBDatabase::SetDefaultTransaction(TIBTransaction* transaction)
+{
+    defaultTransaction_ = transaction;
+    if (transaction && !transaction->DefaultDatabase())
+        transaction->SetDefaultDatabase(this);
+}
+
+std::string TIBDatabase::ConnectionBytes() const
+{
+    return MapConnectionName(name_).toUtf8().toStdString();
+}
+
+std::string TIBDatabase::ParamBlock() const
+{
+    std::string block(1, char(isc_dpb_version1));
+    block += char(isc_dpb_utf8_filename);
+    block += char(0);
+    for (const QString& item : params_) {
+        const int equal = item.indexOf(QLatin1Char('='));
+        const QString name = item.left(equal).toLower();
+        const QString value = item.mid(equal + 1);
+        if (name == QLatin1String("user_name"))
+            AppendItem(block, isc_dpb_user_name, value);
+        else if (name == QLatin1String("password"))
+            AppendItem(block, isc_dpb_password, value);
+        else if (name == QLatin1String("lc_ctype"))
+            AppendItem(block, isc_dpb_lc_ctype, value);
+        else
+            ibx::Fail(QStringLiteral("Unknown connection parameter \"%1\"").arg(name));
+    }
+    return block;
+}
+
+void TIBDatabase::Open()
+{
+    if (Connected())
+        return;
+    if (name_.isEmpty())
+        ibx::Fail(QStringLiteral("Database name is missing"));
+    const std::string path = ConnectionBytes();
+    const std::string dpb = ParamBlock();
+    ISC_STATUS_ARRAY status;
+    isc_attach_database(status, short(path.size()), path.c_str(), &handle_, short(dpb.size()), dpb.data());
+    if (status[0] == 1 && status[1] != 0) {
+        handle_ = 0;
+        ibx::Check(status);
+    }
+}
+
+void TIBDatabase::CreateDatabase()
+{
+    if (Connected())
+        ibx::Fail(QStringLiteral("Database is already connected"));
+    const std::string path = ConnectionBytes();
+    // Dialect 3 and UTF8 text, as every script and statement of the program expects.
+    std::string dpb = ParamBlock();
+    dpb += char(isc_dpb_sql_dialect);
+    dpb += char(4);
+    dpb.append("\x03\x00\x00\x00", 4);
+    AppendItem(dpb, isc_dpb_set_db_charset, QStringLiteral("UTF8"));
+    ISC_STATUS_ARRAY status;
+    isc_create_database(status, short(path.size()), path.c_str(), &handle_, short(dpb.size()), dpb.data(), 0);
+    if (status[0] == 1 && status[1] != 0) {
+        handle_ = 0;
+        ibx::Check(status);
+    }
+}
+
+void TIBDatabase::Close()
+{
+    if (!Connected())
+        return;
+    for (TIBSQL* sql : statements_)
+        sql->FreeHandle();
+    for (TIBTransaction* transaction : transactions_) {
+        if (transaction->InTransaction()) {
+            try {
+                transaction->Rollback();
+            } catch (const Exception&) {
+                transaction->handle_ = 0;  // the detach below ends it in any case
+            }
+        }
+    }
+    ISC_STATUS_ARRAY status;
+    isc_detach_database(status, &handle_);
+    handle_ = 0;  // a failed detach leaves nothing usable behind
+    ibx::Check(status);
+}
+
+void TIBDatabase::CheckConnected() const
+{
+    if (!Connected())
+        ibx::Fail(QStringLiteral("Database not connected"));
+}
+
+TIBTransaction::TIBTransaction() = default;
+
+TIBTransaction::~TIBTransaction()
+{
+    if (InTransaction()) {
+        try {
+            Rollback();
+        } catch (const Exception&) {
+        }
+    }
+    Detach();
+}
+
+void TIBTransaction::Detach()
+{
+    if (!database_)
+        return;
+    auto& list = database_->transactions_;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    if (database_->defaultTransaction_ == this)
+        database_->defaultTransaction_ = nullptr;
+    database_ = nullptr;
+}
+
+void TIBTransaction::SetDefaultDatabase(TIBDatabase* database)
+{
+    if (database == database_)
+        return;
+    if (InTransaction())
+        ibx::Fail(QStringLiteral("Cannot change the database of an active transaction"));
+    Detach();
+    database_ = database;
+    if (database)
+        database->transactions_.push_back(this);
+}
+
+void TIBTransaction::CheckInTransaction() const
+{
+    if (!InTransaction())
+        ibx::Fail(QStringLiteral("Transaction is not active"));
+}
+
+void TIBTransaction::StartTransaction()
+{
+    if (InTransaction())
+        ibx::Fail(QStringLiteral("Transaction is already active"));
+    if (!database_)
+        ibx::Fail(QStringLiteral("Transaction has no database"));
+    database_->CheckConnected();
+    static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
+                               isc_tpb_rec_version, isc_tpb_nowait};
+    ISC_STATUS_ARRAY status;
+    isc_start_transaction(status, &handle_, 1, database_->Handle(), short(sizeof tpb), tpb);
+    if (status[0] == 1 && status[1] != 0) {
+        handle_ = 0;
+        ibx::Check(status);
+    }
+}
+
+void TIBTransaction::Commit()
+{
+    CheckInTransaction();
+    CloseCursors();
+    ISC_STATUS_ARRAY status;
+    isc_commit_transaction(status, &handle_);
+    ibx::Check(status);
+    handle_ = 0;
+}
+
+void TIBTransaction::CommitRetaining()
+{
+    CheckInTransaction();
+    ISC_STATUS_ARRAY status;
+    isc_commit_retaining(status, &handle_);
+    ibx::Check(status);
+}
+
+void TIBTransaction::Rollback()
+{
+    CheckInTransaction();
+    CloseCursors();
+    ISC_STATUS_ARRAY status;
+    isc_rollback_transaction(status, &handle_);
+    if (status[0] == 1 && status[1] != 0) {
+        // A transaction whose connection is gone cannot be rolled back; it no longer exists.
+        handle_ = 0;
+        ibx::Check(status);
+    }
+    handle_ = 0;
+}
+
+void TIBTransaction::CloseCursors()
+{
+    if (!database_)
+        return;
+    for (TIBSQL* sql : database_->statements_) {
+        if (sql->Transaction() == this)
+            sql->CloseCursor();
+    }
+}

@@ -1,0 +1,92 @@
+#pragma once
+// A database connection and its transactions. A connection name without a host opens the file
+// with the embedded engine inside this process; "host:path" reaches a server over TCP. The
+// Windows-only network forms "\\host\path" (named pipes) and "host@path" (SPX) are reached over
+// TCP as "host:path", the one protocol the Linux client speaks.
+#include "platform/ibx/IBTypes.h"
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class TIBTransaction;
+class TIBSQL;
+
+class TIBDatabase {
+public:
+    TIBDatabase();
+    ~TIBDatabase();
+    TIBDatabase(const TIBDatabase&) = delete;
+    TIBDatabase& operator=(const TIBDatabase&) = delete;
+
+    QString DatabaseName() const { return name_; }
+    void SetDatabaseName(const QString& name);
+
+    // Connection parameters as "name=value": user_name, password, lc_ctype.
+    QString Param(const QString& name) const;
+    void SetParam(const QString& name, const QString& value);
+    void RemoveParam(const QString& name);
+    void ClearParams() { params_.clear(); }
+    const QStringList& Params() const { return params_; }
+
+    TIBTransaction* DefaultTransaction() const { return defaultTransaction_; }
+    // Also makes this database the transaction's default database when it has none.
+    void SetDefaultTransaction(TIBTransaction* transaction);
+
+    bool Connected() const { return handle_ != 0; }
+    void Open();
+    // Frees every statement prepared on the connection, rolls back its active transactions
+    // (writers make their work durable by committing first) and detaches.
+    void Close();
+    // Creates the database file named by DatabaseName and leaves it connected.
+    void CreateDatabase();
+
+    TIBHandle* Handle() { return &handle_; }
+    void CheckConnected() const;
+
+private:
+    friend class TIBTransaction;
+    friend class TIBSQL;
+    std::string ConnectionBytes() const;
+    std::string ParamBlock() const;
+
+    QString name_;
+    QStringList params_;
+    TIBHandle handle_ = 0;
+    TIBTransaction* defaultTransaction_ = nullptr;
+    std::vector<TIBTransaction*> transactions_;
+    std::vector<TIBSQL*> statements_;
+};
+
+// The name handed to the client library for a connection name in any of the network forms.
+QString MapConnectionName(const QString& name);
+
+class TIBTransaction {
+public:
+    TIBTransaction();
+    ~TIBTransaction();
+    TIBTransaction(const TIBTransaction&) = delete;
+    TIBTransaction& operator=(const TIBTransaction&) = delete;
+
+    TIBDatabase* DefaultDatabase() const { return database_; }
+    void SetDefaultDatabase(TIBDatabase* database);
+
+    bool InTransaction() const { return handle_ != 0; }
+    // Read committed, so that a transaction kept open for the whole session sees new rows.
+    void StartTransaction();
+    void Commit();
+    // Makes the work durable and keeps the transaction and its open cursors alive.
+    void CommitRetaining();
+    void Rollback();
+
+    TIBHandle* Handle() { return &handle_; }
+    void CheckInTransaction() const;
+
+private:
+    friend class TIBDatabase;
+    void Detach();
+    // Cursors die with the transaction; their statements are told so.
+    void CloseCursors();
+
+    TIBDatabase* database_ = nullptr;
+    TIBHandle handle_ = 0;
+};

@@ -1,0 +1,278 @@
+// Device contexts, DIB sections, block copies and layered pictures of the window layer.
+#include "platform/win32/WinGdi.h"
+#include "platform/win32/WinState.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+struct HGDIOBJ__ {
+    enum Kind { Bitmap, DefaultBitmap, NullBrush } kind = Bitmap;
+    QImage image;
+    HDC selectedIn = nullptr;
+};
+
+struct HDC__ {
+    enum Kind { Screen, Window, Memory } kind = Screen;
+    HWND hwnd = nullptr;
+    HGDIOBJ bitmap = nullptr;
+};
+
+namespace winlayer {
+namespace {
+
+// Larger pictures are refused rather than allocated.
+constexpr qint64 kMaxDibPixels = qint64(16384) * 16384;
+
+HGDIOBJ__ defaultBitmap{HGDIOBJ__::DefaultBitmap, QImage(), nullptr};
+HGDIOBJ__ nullBrush{HGDIOBJ__::NullBrush, QImage(), nullptr};
+
+std::vector<std::unique_ptr<HDC__>>& Contexts()
+{
+    static std::vector<std::unique_ptr<HDC__>> contexts;
+    return contexts;
+}
+
+std::vector<std::unique_ptr<HGDIOBJ__>>& Objects()
+{
+    static std::vector<std::unique_ptr<HGDIOBJ__>> objects;
+    return objects;
+}
+
+template <typename T>
+typename std::vector<std::unique_ptr<T>>::iterator Locate(std::vector<std::unique_ptr<T>>& list, const T* item)
+{
+    return std::find_if(list.begin(), list.end(), [item](const auto& p) { return p.get() == item; });
+}
+
+HDC__* Context(HDC dc)
+{
+    auto& list = Contexts();
+    auto it = Locate(list, static_cast<const HDC__*>(dc));
+    return it == list.end() ? nullptr : it->get();
+}
+
+bool IsStock(HGDIOBJ object)
+{
+    return object == &defaultBitmap || object == &nullBrush;
+}
+
+HGDIOBJ__* Object(HGDIOBJ object)
+{
+    if (IsStock(object))
+        return object;
+    auto& list = Objects();
+    auto it = Locate(list, static_cast<const HGDIOBJ__*>(object));
+    return it == list.end() ? nullptr : it->get();
+}
+
+// The surface keeps the window's client size; what was painted stays where it was.
+void EnsureSurface(TWindowRecord& rec)
+{
+    const QSize size(rec.Width(), rec.Height());
+    if (rec.surface.size() == size)
+        return;
+    QImage surface(size, QImage::Format_RGB32);
+    surface.fill(Qt::black);
+    if (!rec.surface.isNull() && !size.isEmpty()) {
+        QPainter painter(&surface);
+        painter.drawImage(0, 0, rec.surface);
+    }
+    rec.surface = surface;
+}
+
+HDC NewContext(HDC__::Kind kind, HWND hwnd)
+{
+    auto dc = std::make_unique<HDC__>();
+    dc->kind = kind;
+    dc->hwnd = hwnd;
+    Contexts().push_back(std::move(dc));
+    return Contexts().back().get();
+}
+
+void ShowPainted(HWND hwnd)
+{
+    if (const TWindowRecord* rec = Find(hwnd); rec && rec->widget)
+        rec->widget->update();
+}
+
+}  // namespace
+
+void DeleteDCsOf(HWND hwnd)
+{
+    auto& list = Contexts();
+    list.erase(std::remove_if(list.begin(), list.end(), [hwnd](const auto& dc) { return dc->kind == HDC__::Window && dc->hwnd == hwnd; }),
+               list.end());
+}
+
+}  // namespace winlayer
+
+using namespace winlayer;
+
+HDC GetDC(HWND hwnd)
+{
+    if (!hwnd)
+        return NewContext(HDC__::Screen, nullptr);
+    TWindowRecord* rec = Find(hwnd);
+    if (!rec)
+        return nullptr;
+    EnsureSurface(*rec);
+    return NewContext(HDC__::Window, hwnd);
+}
+
+int ReleaseDC(HWND hwnd, HDC dc)
+{
+    HDC__* context = Context(dc);
+    if (!context || context->kind == HDC__::Memory || context->hwnd != hwnd)
+        return 0;
+    if (context->kind == HDC__::Window)
+        ShowPainted(hwnd);
+    Contexts().erase(Locate(Contexts(), static_cast<const HDC__*>(context)));
+    return 1;
+}
+
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint)
+{
+    TWindowRecord* rec = Find(hwnd);
+    if (!rec || !paint)
+        return nullptr;
+    rec->paintPending = false;
+    paint->hdc = GetDC(hwnd);
+    paint->fErase = 0;
+    paint->rcPaint = {0, 0, rec->Width(), rec->Height()};
+    return paint->hdc;
+}
+
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint)
+{
+    return paint && ReleaseDC(hwnd, paint->hdc);
+}
+
+HDC CreateCompatibleDC(HDC)
+{
+    return NewContext(HDC__::Memory, nullptr);
+}
+
+BOOL DeleteDC(HDC dc)
+{
+    HDC__* context = Context(dc);
+    if (!context || context->kind != HDC__::Memory)
+        return 0;
+    if (HGDIOBJ__* bitmap = Object(context->bitmap))
+        bitmap->selectedIn = nullptr;
+    Contexts().erase(Locate(Contexts(), static_cast<const HDC__*>(context)));
+    return 1;
+}
+
+HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT, void** bits, void*, DWORD)
+{
+    if (bits)
+        *bits = nullptr;
+    if (!info)
+        return nullptr;
+    const BITMAPINFOHEADER& header = info->bmiHeader;
+    const qint64 width = header.biWidth;
+    const qint64 height = header.biHeight < 0 ? -qint64(header.biHeight) : qint64(header.biHeight);
+    if (width <= 0 || height <= 0 || width * height > kMaxDibPixels || header.biCompression != BI_RGB ||
+        (header.biBitCount != 24 && header.biBitCount != 32))
+        return nullptr;
+    const auto format = header.biBitCount == 24 ? QImage::Format_BGR888 : QImage::Format_ARGB32_Premultiplied;
+    QImage image(int(width), int(height), format);
+    if (image.isNull())
+        return nullptr;
+    image.fill(0);
+    auto object = std::make_unique<HGDIOBJ__>();
+    object->image = image;
+    if (bits)
+        *bits = object->image.bits();
+    Objects().push_back(std::move(object));
+    return Objects().back().get();
+}
+
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
+{
+    HDC__* context = Context(dc);
+    HGDIOBJ__* bitmap = Object(object);
+    if (!context || context->kind != HDC__::Memory || !bitmap || bitmap->kind == HGDIOBJ__::NullBrush)
+        return nullptr;
+    if (bitmap->selectedIn && bitmap->selectedIn != dc)
+        return nullptr;  // a bitmap sits in one context at a time
+    HGDIOBJ__* old = context->bitmap ? Object(context->bitmap) : &defaultBitmap;
+    if (old)
+        old->selectedIn = nullptr;
+    context->bitmap = bitmap == &defaultBitmap ? nullptr : bitmap;
+    if (bitmap != &defaultBitmap)
+        bitmap->selectedIn = dc;
+    return old;
+}
+
+BOOL DeleteObject(HGDIOBJ object)
+{
+    if (IsStock(object))
+        return 1;
+    HGDIOBJ__* item = Object(object);
+    if (!item || item->selectedIn)
+        return 0;
+    Objects().erase(Locate(Objects(), static_cast<const HGDIOBJ__*>(item)));
+    return 1;
+}
+
+HGDIOBJ GetStockObject(int index)
+{
+    return index == NULL_BRUSH ? &nullBrush : nullptr;
+}
+
+QImage* GetDCImage(HDC dc)
+{
+    HDC__* context = Context(dc);
+    if (!context)
+        return nullptr;
+    if (context->kind == HDC__::Memory) {
+        HGDIOBJ__* bitmap = Object(context->bitmap);
+        return bitmap ? &bitmap->image : nullptr;
+    }
+    TWindowRecord* rec = context->kind == HDC__::Window ? Find(context->hwnd) : nullptr;
+    if (!rec)
+        return nullptr;
+    EnsureSurface(*rec);
+    return rec->surface.isNull() ? nullptr : &rec->surface;
+}
+
+BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD)
+{
+    QImage* target = GetDCImage(dst);
+    QImage* source = GetDCImage(src);
+    if (!target || !source)
+        return 0;
+    {
+        QPainter painter(target);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QRect(x, y, width, height), *source, QRect(srcX, srcY, width, height));
+    }
+    if (const HDC__* context = Context(dst); context->kind == HDC__::Window)
+        ShowPainted(context->hwnd);
+    return 1;
+}
+
+BOOL UpdateLayeredWindow(HWND hwnd, HDC, const POINT* dstPoint, const SIZE* size, HDC srcDC, const POINT* srcPoint,
+                         TColor, const BLENDFUNCTION*, DWORD)
+{
+    TWindowRecord* rec = Find(hwnd);
+    if (!rec || !(rec->exStyle & WS_EX_LAYERED))
+        return 0;
+    if (dstPoint || size) {
+        const UINT keep = (dstPoint ? 0 : SWP_NOMOVE) | (size ? 0 : SWP_NOSIZE);
+        SetWindowPos(hwnd, nullptr, dstPoint ? dstPoint->x : 0, dstPoint ? dstPoint->y : 0, size ? size->cx : 0,
+                     size ? size->cy : 0, SWP_NOZORDER | SWP_NOACTIVATE | keep);
+        rec = Find(hwnd);
+        if (!rec)
+            return 0;
+    }
+    const QImage* source = GetDCImage(srcDC);
+    if (!source)
+        return 0;
+    const POINT from = srcPoint ? *srcPoint : POINT{0, 0};
+    rec->layered = source->copy(from.x, from.y, rec->Width(), rec->Height()).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ShowPainted(hwnd);
+    return 1;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Device contexts and bitmaps of the window layer. A device context paints into a picture: a
+// window's own surface (client size), the bitmap selected into a memory context, or nothing
+// (the screen context). The drawing layer reaches that picture through GetDCImage.
+#include "platform/win32/WinTypes.h"
+
+class QImage;
+
+HDC GetDC(HWND hwnd);  // null: the screen
+int ReleaseDC(HWND hwnd, HDC dc);
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint);
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
+
+HDC CreateCompatibleDC(HDC dc);
+BOOL DeleteDC(HDC dc);
+// 24 bits per pixel: blue, green, red bytes; 32: blue, green, red, alpha (premultiplied).
+// Lines are DibLineSize bytes long. Rows are stored top-down whatever the sign of the height.
+HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, void* section, DWORD offset);
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+// Fails for a bitmap that is still selected into a context.
+BOOL DeleteObject(HGDIOBJ object);
+HGDIOBJ GetStockObject(int index);
+BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop);
+
+// The picture a context paints into; null for the screen or a memory context without bitmap.
+QImage* GetDCImage(HDC dc);
+
+// Shows an ARGB picture (premultiplied alpha) as the whole content of a WS_EX_LAYERED window,
+// taken from the source context at the source point; a destination point or a size given also
+// moves or resizes the window.
+BOOL UpdateLayeredWindow(HWND hwnd, HDC dstDC, const POINT* dstPoint, const SIZE* size, HDC srcDC,
+                         const POINT* srcPoint, TColor colorKey, const BLENDFUNCTION* blend, DWORD flags);

@@ -1,0 +1,544 @@
+// Input of the window layer: the widgets that show windows, visibility, focus, activation,
+// capture, key state, mouse and keyboard routing, cursors and the screen.
+#include "platform/win32/WinState.h"
+#include "platform/win32/WinTest.h"
+
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QStyleHints>
+
+#include <array>
+#include <cstdlib>
+
+struct HCURSOR__ {
+    QCursor cursor;
+};
+
+namespace winlayer {
+namespace {
+
+HWND focusWnd = nullptr;
+HWND activeWnd = nullptr;
+HWND captureWnd = nullptr;
+HCURSOR currentCursor = nullptr;
+POINT cursorPos;
+std::array<bool, 256> keyDown{};
+QSize screenOverride;
+int clockOffset = 0;
+
+struct TLastPress {
+    HWND hwnd = nullptr;
+    UINT message = 0;
+    DWORD time = 0;
+    POINT pt;
+} lastPress;
+
+DWORD LayerClock()
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return DWORD(clock.elapsed() + clockOffset);
+}
+
+// Shows one window: its painted surface, or the picture pushed to a layered window. Qt input
+// becomes layer input at the matching screen point.
+class TWinWidget : public QWidget {
+public:
+    TWinWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags), hwnd_(hwnd)
+    {
+        setMouseTracking(true);
+        setFocusPolicy(Qt::StrongFocus);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const TWindowRecord* rec = Find(hwnd_);
+        if (!rec)
+            return;
+        QPainter painter(this);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(0, 0, (rec->exStyle & WS_EX_LAYERED) ? rec->layered : rec->surface);
+    }
+    void mouseMoveEvent(QMouseEvent* e) override { Route(WM_MOUSEMOVE, e); }
+    void mousePressEvent(QMouseEvent* e) override { Route(e->button() == Qt::RightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, e); }
+    // The layer makes its own double clicks from two presses.
+    void mouseDoubleClickEvent(QMouseEvent* e) override { mousePressEvent(e); }
+    void mouseReleaseEvent(QMouseEvent* e) override { Route(e->button() == Qt::RightButton ? WM_RBUTTONUP : WM_LBUTTONUP, e); }
+    void wheelEvent(QWheelEvent* e) override
+    {
+        Guarded([&] { InputMouse(WM_MOUSEWHEEL, ScreenPoint(e->position().toPoint()), e->angleDelta().y()); });
+    }
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        Guarded([&] { InputKey(VirtualKeyFromQt(e->key()), true, e->text()); });
+    }
+    void keyReleaseEvent(QKeyEvent* e) override
+    {
+        Guarded([&] { InputKey(VirtualKeyFromQt(e->key()), false, QString()); });
+    }
+    // Tab belongs to the windows, not to Qt's focus chain.
+    bool focusNextPrevChild(bool) override { return false; }
+
+private:
+    POINT ScreenPoint(QPoint local) const
+    {
+        POINT p{local.x(), local.y()};
+        ClientToScreen(hwnd_, &p);
+        return p;
+    }
+    void Route(UINT message, QMouseEvent* e)
+    {
+        if (message != WM_MOUSEMOVE && e->button() != Qt::LeftButton && e->button() != Qt::RightButton)
+            return;
+        Guarded([&] { InputMouse(message, ScreenPoint(e->position().toPoint()), 0); });
+    }
+
+    HWND hwnd_;
+};
+
+UINT PressMessage(HWND target, UINT message, POINT screen)
+{
+    const TWindowRecord* rec = Find(target);
+    const DWORD now = LayerClock();
+    const int slopX = GetSystemMetrics(SM_CXDOUBLECLK) / 2;
+    const int slopY = GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+    if ((rec->windowClass->style & CS_DBLCLKS) && lastPress.hwnd == target && lastPress.message == message &&
+        now - lastPress.time <= GetDoubleClickTime() && std::abs(screen.x - lastPress.pt.x) <= slopX &&
+        std::abs(screen.y - lastPress.pt.y) <= slopY) {
+        lastPress = TLastPress();
+        return message == WM_LBUTTONDOWN ? WM_LBUTTONDBLCLK : WM_RBUTTONDBLCLK;
+    }
+    lastPress = {target, message, now, screen};
+    return message;
+}
+
+WPARAM MouseKeys()
+{
+    WPARAM keys = 0;
+    if (keyDown[VK_LBUTTON]) keys |= MK_LBUTTON;
+    if (keyDown[VK_RBUTTON]) keys |= MK_RBUTTON;
+    if (keyDown[VK_SHIFT]) keys |= MK_SHIFT;
+    if (keyDown[VK_CONTROL]) keys |= MK_CONTROL;
+    return keys;
+}
+
+void TrackButtons(UINT message)
+{
+    switch (message) {
+    case WM_LBUTTONDOWN: keyDown[VK_LBUTTON] = true; break;
+    case WM_LBUTTONUP: keyDown[VK_LBUTTON] = false; break;
+    case WM_RBUTTONDOWN: keyDown[VK_RBUTTON] = true; break;
+    case WM_RBUTTONUP: keyDown[VK_RBUTTON] = false; break;
+    default: break;
+    }
+}
+
+// The window that takes mouse input at a point: a disabled child passes it to its parent,
+// a disabled top-level window swallows it.
+HWND MouseTarget(POINT screen)
+{
+    if (captureWnd)
+        return captureWnd;
+    HWND target = WindowFromPoint(screen);
+    while (target && !IsWindowEnabled(target)) {
+        const TWindowRecord* rec = Find(target);
+        target = rec->IsChild() ? rec->parent : nullptr;
+    }
+    return target;
+}
+
+void InvalidateTree(HWND hwnd)
+{
+    InvalidateRect(hwnd, nullptr, 0);
+    if (const TWindowRecord* rec = Find(hwnd))
+        for (HWND child : rec->children)
+            if (Find(child)->IsVisible())
+                InvalidateTree(child);
+}
+
+void HandOffActivation(HWND hwnd)
+{
+    if (activeWnd != hwnd)
+        return;
+    const TWindowRecord* rec = Find(hwnd);
+    const TWindowRecord* owner = rec ? Find(rec->owner) : nullptr;
+    if (owner && !owner->destroying && owner->IsVisible() && owner->IsEnabled())
+        SetActiveWindow(owner->handle);
+    else
+        SetActiveWindow(nullptr);
+}
+
+// Qt keys that have a virtual key of their own; letters and digits map to their upper-case
+// character codes.
+const std::pair<int, UINT> keyTable[] = {
+    {Qt::Key_Backspace, VK_BACK}, {Qt::Key_Tab, VK_TAB}, {Qt::Key_Backtab, VK_TAB},
+    {Qt::Key_Return, VK_RETURN}, {Qt::Key_Enter, VK_RETURN}, {Qt::Key_Shift, VK_SHIFT},
+    {Qt::Key_Control, VK_CONTROL}, {Qt::Key_Alt, VK_MENU}, {Qt::Key_Escape, VK_ESCAPE},
+    {Qt::Key_Space, VK_SPACE}, {Qt::Key_PageUp, VK_PRIOR}, {Qt::Key_PageDown, VK_NEXT},
+    {Qt::Key_End, VK_END}, {Qt::Key_Home, VK_HOME}, {Qt::Key_Left, VK_LEFT}, {Qt::Key_Up, VK_UP},
+    {Qt::Key_Right, VK_RIGHT}, {Qt::Key_Down, VK_DOWN}, {Qt::Key_Insert, VK_INSERT},
+    {Qt::Key_Delete, VK_DELETE},
+};
+
+int QtKeyFromVirtual(UINT vk)
+{
+    if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z'))
+        return int(vk);
+    if (vk >= VK_F1 && vk < VK_F1 + 12)
+        return Qt::Key_F1 + int(vk - VK_F1);
+    for (const auto& [qtKey, virtualKey] : keyTable)
+        if (virtualKey == vk)
+            return qtKey;
+    return Qt::Key_unknown;
+}
+
+}  // namespace
+
+UINT VirtualKeyFromQt(int qtKey)
+{
+    if ((qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z))
+        return UINT(qtKey);
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12)
+        return VK_F1 + UINT(qtKey - Qt::Key_F1);
+    for (const auto& [key, virtualKey] : keyTable)
+        if (key == qtKey)
+            return virtualKey;
+    return 0;
+}
+
+QWidget* CreateWidget(TWindowRecord& rec)
+{
+    QWidget* parent = nullptr;
+    if (rec.IsChild())
+        if (const TWindowRecord* parentRec = Find(rec.parent))
+            parent = parentRec->widget;
+    QWidget* widget = rec.windowClass == EditClass()
+        ? CreateEditWidget(rec, parent)
+        : new TWinWidget(rec.handle, parent, parent ? Qt::Widget : Qt::Window | Qt::FramelessWindowHint);
+    if (!parent) {
+        widget->setAttribute(Qt::WA_ShowWithoutActivating);
+        if (rec.exStyle & WS_EX_LAYERED)
+            widget->setAttribute(Qt::WA_TranslucentBackground);
+    }
+    widget->setGeometry(rec.rect.left, rec.rect.top, rec.Width(), rec.Height());
+    widget->hide();
+    return widget;
+}
+
+void UpdateWidgetGeometry(const TWindowRecord& rec)
+{
+    if (rec.widget)
+        rec.widget->setGeometry(rec.rect.left, rec.rect.top, rec.Width(), rec.Height());
+}
+
+void ApplyZOrder(const TWindowRecord& rec)
+{
+    const std::vector<HWND>& list = Siblings(rec);
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if (const TWindowRecord* sibling = Find(*it); sibling && sibling->widget && sibling->IsChild())
+            sibling->widget->raise();
+}
+
+void ForgetWindowInput(HWND hwnd)
+{
+    if (IsInside(captureWnd, hwnd))
+        captureWnd = nullptr;
+    if (IsInside(focusWnd, hwnd))
+        focusWnd = nullptr;
+    if (IsInside(lastPress.hwnd, hwnd))
+        lastPress = TLastPress();
+    HandOffActivation(hwnd);
+}
+
+void InputMouse(UINT message, POINT screen, int wheelDelta)
+{
+    cursorPos = screen;
+    TrackButtons(message);
+    const WPARAM keys = MouseKeys();
+    if (message == WM_MOUSEWHEEL) {
+        const HWND target = focusWnd ? focusWnd : MouseTarget(screen);
+        SendMessageW(target, WM_MOUSEWHEEL, MAKEWPARAM(int(keys), wheelDelta), MAKELPARAM(screen.x, screen.y));
+        return;
+    }
+    const HWND target = MouseTarget(screen);
+    if (!target)
+        return;
+    if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN)
+        message = PressMessage(target, message, screen);
+    if (message == WM_MOUSEMOVE && !captureWnd) {
+        SendMessageW(target, WM_SETCURSOR, WPARAM(target), MAKELPARAM(int(HTCLIENT), int(WM_MOUSEMOVE)));
+        if (!IsWindow(target))
+            return;
+    }
+    POINT client = screen;
+    ScreenToClient(target, &client);
+    SendMessageW(target, message, keys, MAKELPARAM(client.x, client.y));
+}
+
+void InputKey(UINT virtualKey, bool down, const QString& text)
+{
+    keyDown[virtualKey & 0xFF] = down;
+    const HWND target = focusWnd ? focusWnd : activeWnd;
+    const TWindowRecord* rec = Find(target);
+    if (!rec)
+        return;
+    if (rec->windowClass == EditClass()) {
+        // The text field reads its keys itself.
+        QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, QtKeyFromVirtual(virtualKey), Qt::NoModifier, text);
+        if (rec->widget)
+            QCoreApplication::sendEvent(rec->widget, &event);
+        return;
+    }
+    SendMessageW(target, down ? WM_KEYDOWN : WM_KEYUP, virtualKey, down ? 1 : LPARAM(0xC0000001u));
+    if (down)
+        for (QChar ch : text)
+            PostMessageW(target, WM_CHAR, ch.unicode(), 1);
+}
+
+}  // namespace winlayer
+
+using namespace winlayer;
+
+BOOL ShowWindow(HWND hwnd, int command)
+{
+    TWindowRecord* rec = Find(hwnd);
+    if (!rec)
+        return 0;
+    const BOOL wasVisible = rec->IsVisible();
+    if (command == SW_HIDE) {
+        if (!wasVisible)
+            return 0;
+        rec->style &= ~WS_VISIBLE;
+        SendMessageW(hwnd, WM_SHOWWINDOW, 0, 0);
+        if (TWindowRecord* after = Find(hwnd); after && after->widget)
+            after->widget->hide();
+        HandOffActivation(hwnd);
+        return 1;
+    }
+    if (!wasVisible) {
+        rec->style |= WS_VISIBLE;
+        SendMessageW(hwnd, WM_SHOWWINDOW, 1, 0);
+        rec = Find(hwnd);
+        if (!rec)
+            return 0;
+        if (rec->widget)
+            rec->widget->show();
+        InvalidateTree(hwnd);
+    }
+    const bool activates = command == SW_SHOW || command == SW_SHOWNORMAL;
+    if (activates && !rec->IsChild() && rec->IsEnabled() && !(rec->exStyle & WS_EX_NOACTIVATE))
+        SetActiveWindow(hwnd);
+    return wasVisible;
+}
+
+HWND SetFocus(HWND hwnd)
+{
+    HWND old = focusWnd;
+    if (!hwnd) {
+        focusWnd = nullptr;
+        if (old)
+            SendMessageW(old, WM_KILLFOCUS, 0, 0);
+        return old;
+    }
+    const TWindowRecord* rec = Find(hwnd);
+    if (!rec || rec->destroying || !rec->IsEnabled())
+        return nullptr;
+    if (hwnd == old)
+        return old;
+    if (RootOf(hwnd) != activeWnd) {
+        SetActiveWindow(hwnd);
+        if (!IsWindow(hwnd) || focusWnd == hwnd)
+            return old;
+        old = focusWnd;
+    }
+    focusWnd = hwnd;
+    if (old)
+        SendMessageW(old, WM_KILLFOCUS, WPARAM(hwnd), 0);
+    if (focusWnd == hwnd) {
+        SendMessageW(hwnd, WM_SETFOCUS, WPARAM(old), 0);
+        if (TWindowRecord* after = Find(hwnd); after && after->widget && after->widget->isVisible())
+            after->widget->setFocus(Qt::OtherFocusReason);
+    }
+    return old;
+}
+
+HWND GetFocus()
+{
+    return focusWnd;
+}
+
+HWND SetActiveWindow(HWND hwnd)
+{
+    const HWND root = RootOf(hwnd);
+    const TWindowRecord* rec = Find(root);
+    if (hwnd && (!rec || rec->destroying))
+        return nullptr;
+    const HWND old = activeWnd;
+    if (root == old)
+        return old;
+    activeWnd = root;
+    if (old)
+        SendMessageW(old, WM_ACTIVATE, WA_INACTIVE, LPARAM(root));
+    if (root && activeWnd == root) {
+        SendMessageW(root, WM_ACTIVATE, WA_ACTIVE, LPARAM(old));
+        if (const TWindowRecord* after = Find(root); after && after->widget && after->widget->isVisible())
+            after->widget->activateWindow();
+    }
+    return old;
+}
+
+HWND GetActiveWindow()
+{
+    return activeWnd;
+}
+
+HWND SetCapture(HWND hwnd)
+{
+    const HWND old = captureWnd;
+    if (hwnd && !IsWindow(hwnd))
+        return old;
+    captureWnd = hwnd;
+    if (old && old != hwnd)
+        SendMessageW(old, WM_CAPTURECHANGED, 0, LPARAM(hwnd));
+    return old;
+}
+
+BOOL ReleaseCapture()
+{
+    SetCapture(nullptr);
+    return 1;
+}
+
+HWND GetCapture()
+{
+    return captureWnd;
+}
+
+short GetKeyState(int virtualKey)
+{
+    return keyDown[size_t(virtualKey) & 0xFF] ? short(0x8000) : short(0);
+}
+
+HCURSOR LoadCursorW(HINSTANCE, LPCWSTR name)
+{
+    static HCURSOR__ arrow{QCursor(Qt::ArrowCursor)}, ibeam{QCursor(Qt::IBeamCursor)},
+        wait{QCursor(Qt::WaitCursor)}, cross{QCursor(Qt::CrossCursor)},
+        sizeAll{QCursor(Qt::SizeAllCursor)}, hand{QCursor(Qt::PointingHandCursor)};
+    switch (std::uintptr_t(name)) {
+    case IDC_ARROW: return &arrow;
+    case IDC_IBEAM: return &ibeam;
+    case IDC_WAIT: return &wait;
+    case IDC_CROSS: return &cross;
+    case IDC_SIZEALL: return &sizeAll;
+    case IDC_HAND: return &hand;
+    default: return nullptr;
+    }
+}
+
+HCURSOR SetCursor(HCURSOR cursor)
+{
+    const HCURSOR old = currentCursor;
+    currentCursor = cursor;
+    const HWND under = captureWnd ? captureWnd : WindowFromPoint(cursorPos);
+    if (const TWindowRecord* rec = Find(under); rec && rec->widget)
+        rec->widget->setCursor(cursor ? cursor->cursor : QCursor(Qt::BlankCursor));
+    return old;
+}
+
+HCURSOR GetCursor()
+{
+    return currentCursor;
+}
+
+BOOL GetCursorPos(POINT* point)
+{
+    if (!point)
+        return 0;
+    *point = cursorPos;
+    return 1;
+}
+
+BOOL SetCursorPos(int x, int y)
+{
+    cursorPos = {x, y};
+    return 1;
+}
+
+int GetSystemMetrics(int index)
+{
+    switch (index) {
+    case SM_CXSCREEN:
+    case SM_CYSCREEN: {
+        QSize size = screenOverride;
+        if (size.isEmpty())
+            if (const QScreen* screen = QGuiApplication::primaryScreen())
+                size = screen->geometry().size();
+        return index == SM_CXSCREEN ? size.width() : size.height();
+    }
+    case SM_CXDOUBLECLK:
+    case SM_CYDOUBLECLK:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+UINT GetDoubleClickTime()
+{
+    return qGuiApp ? UINT(QGuiApplication::styleHints()->mouseDoubleClickInterval()) : 500;
+}
+
+// ---- Test hooks of this part ----
+
+void TestMouse(UINT message, POINT screen, int wheelDelta)
+{
+    Guarded([&] { InputMouse(message, screen, wheelDelta); });
+}
+
+void TestMouseAt(HWND hwnd, UINT message, int x, int y)
+{
+    POINT p{x, y};
+    ClientToScreen(hwnd, &p);
+    TestMouse(message, p);
+}
+
+void TestKey(UINT virtualKey, bool down, const QString& text)
+{
+    Guarded([&] { InputKey(virtualKey, down, text); });
+}
+
+void TestAdvanceClock(int milliseconds)
+{
+    clockOffset += milliseconds;
+}
+
+QImage TestWindowPicture(HWND hwnd)
+{
+    const TWindowRecord* rec = Find(hwnd);
+    if (!rec)
+        return QImage();
+    return (rec->exStyle & WS_EX_LAYERED) ? rec->layered : rec->surface;
+}
+
+QWidget* TestWindowWidget(HWND hwnd)
+{
+    const TWindowRecord* rec = Find(hwnd);
+    return rec ? rec->widget.data() : nullptr;
+}
+
+int TestWindowCount()
+{
+    return int(AllWindows().size());
+}
+
+void TestSetScreenSize(int width, int height)
+{
+    screenOverride = QSize(width, height);
+}

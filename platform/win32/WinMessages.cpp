@@ -1,0 +1,282 @@
+// Messages of the window layer: synchronous sends, the posted-message queue delivered through
+// Qt's event queue, deferred painting, timers, the quit flag and the one-round message loop.
+#include "platform/win32/WinState.h"
+#include "platform/win32/WinTest.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <deque>
+#include <map>
+
+namespace winlayer {
+namespace {
+
+const QEvent::Type PostedEvent = QEvent::Type(QEvent::registerEventType());
+const QEvent::Type PaintEvent = QEvent::Type(QEvent::registerEventType());
+
+std::deque<MSG> postedQueue;
+bool paintScheduled = false;
+bool terminated = false;
+
+void DefaultExceptionHandler(const std::exception& error)
+{
+    qWarning("Unhandled exception in a window message: %s", error.what());
+}
+
+TExceptionHandler exceptionHandler = DefaultExceptionHandler;
+
+using TTimerKey = std::pair<std::uintptr_t, UINT_PTR>;
+
+std::map<TTimerKey, QPointer<QTimer>>& Timers()
+{
+    static std::map<TTimerKey, QPointer<QTimer>> timers;
+    return timers;
+}
+
+DWORD TickCount()
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return DWORD(clock.elapsed());
+}
+
+void DeliverNextPosted()
+{
+    if (postedQueue.empty())
+        return;
+    const MSG msg = postedQueue.front();
+    postedQueue.pop_front();
+    if (IsWindow(msg.hwnd))
+        Guarded([&] { SendMessageW(msg.hwnd, msg.message, msg.wParam, msg.lParam); });
+}
+
+void FlushPaints()
+{
+    for (HWND hwnd : AllWindows()) {
+        TWindowRecord* rec = Find(hwnd);
+        if (!rec || !rec->paintPending || !IsWindowVisible(hwnd))
+            continue;
+        Guarded([&] { SendMessageW(hwnd, WM_PAINT, 0, 0); });
+        // A procedure that does not validate its window is not asked again and again.
+        if (TWindowRecord* after = Find(hwnd))
+            after->paintPending = false;
+    }
+}
+
+// Receives the layer's own events from Qt's queue.
+class TDispatcher : public QObject {
+public:
+    using QObject::QObject;
+
+    bool event(QEvent* e) override
+    {
+        if (e->type() == PostedEvent) {
+            DeliverNextPosted();
+            return true;
+        }
+        if (e->type() == PaintEvent) {
+            paintScheduled = false;
+            FlushPaints();
+            return true;
+        }
+        return QObject::event(e);
+    }
+};
+
+QObject* Dispatcher()
+{
+    static QPointer<TDispatcher> dispatcher;
+    if (!dispatcher)
+        dispatcher = new TDispatcher(QCoreApplication::instance());
+    return dispatcher;
+}
+
+}  // namespace
+
+void ReportException(const std::exception& error)
+{
+    exceptionHandler(error);
+}
+
+void SchedulePaint()
+{
+    if (paintScheduled)
+        return;
+    paintScheduled = true;
+    QCoreApplication::postEvent(Dispatcher(), new QEvent(PaintEvent), Qt::LowEventPriority);
+}
+
+void KillWindowTimers(HWND hwnd)
+{
+    std::vector<UINT_PTR> ids;
+    for (const auto& entry : Timers())
+        if (entry.first.first == std::uintptr_t(hwnd))
+            ids.push_back(entry.first.second);
+    for (UINT_PTR id : ids)
+        KillTimer(hwnd, id);
+}
+
+}  // namespace winlayer
+
+using namespace winlayer;
+
+LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const TWindowRecord* rec = Find(hwnd);
+    if (!rec || !rec->proc)
+        return 0;
+    const WNDPROC proc = rec->proc;
+    return proc(hwnd, message, wParam, lParam);
+}
+
+BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!IsWindow(hwnd))
+        return 0;
+    MSG msg;
+    msg.hwnd = hwnd;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    msg.time = TickCount();
+    GetCursorPos(&msg.pt);
+    postedQueue.push_back(msg);
+    // One Qt event per message: each delivers the oldest message still queued.
+    QCoreApplication::postEvent(Dispatcher(), new QEvent(PostedEvent));
+    return 1;
+}
+
+BOOL PeekMessageW(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove)
+{
+    const bool anyMessage = first == 0 && last == 0;
+    for (auto it = postedQueue.begin(); it != postedQueue.end(); ++it) {
+        if ((hwnd && it->hwnd != hwnd) || (!anyMessage && (it->message < first || it->message > last)))
+            continue;
+        if (msg)
+            *msg = *it;
+        if (remove & PM_REMOVE)
+            postedQueue.erase(it);
+        return 1;
+    }
+    return 0;
+}
+
+void PostQuitMessage(int exitCode)
+{
+    terminated = true;
+    QCoreApplication::exit(exitCode);
+}
+
+bool ApplicationTerminated()
+{
+    return terminated;
+}
+
+void HandleMessage()
+{
+    QEventLoop loop;
+    loop.processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void SetExceptionHandler(TExceptionHandler handler)
+{
+    exceptionHandler = handler ? handler : DefaultExceptionHandler;
+}
+
+BOOL InvalidateRect(HWND hwnd, const RECT*, BOOL)
+{
+    TWindowRecord* rec = Find(hwnd);
+    if (!rec)
+        return 0;
+    rec->paintPending = true;
+    SchedulePaint();
+    return 1;
+}
+
+BOOL UpdateWindow(HWND hwnd)
+{
+    TWindowRecord* rec = Find(hwnd);
+    if (!rec)
+        return 0;
+    if (rec->paintPending && IsWindowVisible(hwnd))
+        SendMessageW(hwnd, WM_PAINT, 0, 0);
+    if (TWindowRecord* after = Find(hwnd))
+        after->paintPending = false;
+    return 1;
+}
+
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc)
+{
+    if (!IsWindow(hwnd))
+        return 0;
+    QPointer<QTimer>& timer = Timers()[{std::uintptr_t(hwnd), id}];
+    if (!timer) {
+        timer = new QTimer(Dispatcher());
+        QObject::connect(timer, &QTimer::timeout, [hwnd, id, proc] {
+            Guarded([&] { SendMessageW(hwnd, WM_TIMER, id, LPARAM(proc)); });
+        });
+    }
+    timer->start(int(std::max<UINT>(elapse, 10)));
+    return id ? id : 1;
+}
+
+BOOL KillTimer(HWND hwnd, UINT_PTR id)
+{
+    auto& timers = Timers();
+    auto it = timers.find({std::uintptr_t(hwnd), id});
+    if (it == timers.end())
+        return 0;
+    // The timer may be the one whose tick is running: it goes once control is back in the loop.
+    if (QTimer* timer = it->second) {
+        timer->stop();
+        timer->deleteLater();
+    }
+    timers.erase(it);
+    return 1;
+}
+
+// ---- Test hooks of this part ----
+
+std::vector<TTimerInfo> TestTimers(HWND hwnd)
+{
+    std::vector<TTimerInfo> list;
+    for (const auto& [key, timer] : Timers())
+        if (!hwnd || key.first == std::uintptr_t(hwnd))
+            list.push_back({reinterpret_cast<HWND>(key.first), key.second, timer ? UINT(timer->interval()) : 0});
+    return list;
+}
+
+bool TestFireTimer(HWND hwnd, UINT_PTR id)
+{
+    if (!Timers().count({std::uintptr_t(hwnd), id}))
+        return false;
+    Guarded([&] { SendMessageW(hwnd, WM_TIMER, id, 0); });
+    return true;
+}
+
+void TestProcessPosted()
+{
+    // Messages posted while delivering are delivered too, paints included.
+    for (int round = 0; round < 1000 && (!postedQueue.empty() || paintScheduled); ++round)
+        QCoreApplication::sendPostedEvents(Dispatcher());
+}
+
+int TestPostedCount()
+{
+    return int(postedQueue.size());
+}
+
+void TestResetTerminated()
+{
+    terminated = false;
+}
+
+void TestInjectMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Guarded([&] { SendMessageW(hwnd, message, wParam, lParam); });
+}

@@ -1,0 +1,96 @@
+#pragma once
+// Inside of the window layer: the window records, the class table and the helpers the parts of
+// the layer share. Nothing outside platform/win32 includes this header.
+#include "platform/win32/WinUser.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+struct TWindowClass {
+    QString name;
+    WNDPROC proc = nullptr;
+    UINT style = 0;
+    HCURSOR cursor = nullptr;
+    HINSTANCE instance = nullptr;
+};
+
+struct TWindowRecord {
+    HWND handle = nullptr;
+    std::shared_ptr<const TWindowClass> windowClass;
+    WNDPROC proc = nullptr;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    HWND parent = nullptr;  // windows with WS_CHILD
+    HWND owner = nullptr;   // top-level windows
+    RECT rect;              // parent's client coordinates, screen coordinates for top-level windows
+    QString text;
+    LONG_PTR userData = 0;
+    bool destroying = false;
+    std::vector<HWND> children;  // z-order, top first
+    QImage surface;              // what the window painted last
+    bool paintPending = false;
+    QImage layered;              // the picture pushed to a layered window
+    QPointer<QWidget> widget;
+
+    bool IsChild() const { return (style & WS_CHILD) != 0; }
+    bool IsVisible() const { return (style & WS_VISIBLE) != 0; }
+    bool IsEnabled() const { return (style & WS_DISABLED) == 0; }
+    bool IsTopMost() const { return (exStyle & WS_EX_TOPMOST) != 0; }
+    int Width() const { return rect.right - rect.left; }
+    int Height() const { return rect.bottom - rect.top; }
+};
+
+namespace winlayer {
+
+// The record of a live window; null for a handle that is not (or no longer) a window.
+TWindowRecord* Find(HWND hwnd);
+// Every live window, in creation order.
+std::vector<HWND> AllWindows();
+// Top-level windows in z-order, top first (topmost windows before the others).
+std::vector<HWND>& TopLevels();
+// The siblings list a window sits in.
+std::vector<HWND>& Siblings(const TWindowRecord& rec);
+HWND RootOf(HWND hwnd);
+bool IsInside(HWND hwnd, HWND ancestor);  // hwnd is ancestor or one of its descendants
+QPoint ScreenOrigin(const TWindowRecord& rec);
+
+// Runs a call that may raise from the event loop: the exception goes to the handler.
+template <typename F>
+void Guarded(F&& call);
+void ReportException(const std::exception& error);
+
+// Layer pieces that work on each other.
+void SchedulePaint();
+void ForgetWindowInput(HWND hwnd);  // focus, capture and activation leave a dying window
+void KillWindowTimers(HWND hwnd);
+void ApplyZOrder(const TWindowRecord& rec);
+void UpdateWidgetGeometry(const TWindowRecord& rec);
+QWidget* CreateWidget(TWindowRecord& rec);
+void InputMouse(UINT message, POINT screen, int wheelDelta);
+void InputKey(UINT virtualKey, bool down, const QString& text);
+UINT VirtualKeyFromQt(int qtKey);
+std::shared_ptr<const TWindowClass> EditClass();
+QWidget* CreateEditWidget(TWindowRecord& rec, QWidget* parent);
+void DeleteDCsOf(HWND hwnd);
+// Copies a window text into a WM_GETTEXT buffer of the given size; returns the characters copied.
+LRESULT CopyTextOut(const QString& text, WPARAM size, LPARAM buffer);
+
+template <typename F>
+void Guarded(F&& call)
+{
+    try {
+        call();
+    } catch (const std::exception& error) {
+        ReportException(error);
+    } catch (...) {
+        ReportException(std::runtime_error("unknown exception"));
+    }
+}
+
+}  // namespace winlayer

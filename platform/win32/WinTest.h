@@ -1,0 +1,47 @@
+#pragma once
+// Hooks through which tests drive the window layer without a display: input injected the way
+// the widgets feed it, timers listed and fired, posted messages delivered, pictures read back.
+#include "platform/win32/WinTypes.h"
+
+#include <QImage>
+#include <QString>
+#include <vector>
+
+class QWidget;
+
+struct TTimerInfo {
+    HWND hwnd;
+    UINT_PTR id;
+    UINT interval;
+};
+
+// Mouse input at a screen point, routed by the layer (capture, the window under the point,
+// double clicks made from two presses): WM_MOUSEMOVE, WM_LBUTTONDOWN/UP, WM_RBUTTONDOWN/UP, or
+// WM_MOUSEWHEEL with the wheel delta.
+void TestMouse(UINT message, POINT screen, int wheelDelta = 0);
+// The same at a point in a window's client coordinates.
+void TestMouseAt(HWND hwnd, UINT message, int x, int y);
+// A key going down (with the characters it types, delivered as posted WM_CHAR) or up, sent to the
+// window with the focus.
+void TestKey(UINT virtualKey, bool down, const QString& text = QString());
+// Hands one message to a window as the event loop would (exceptions go to the handler).
+void TestInjectMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Delivers every posted message and pending paint, including those posted meanwhile.
+void TestProcessPosted();
+int TestPostedCount();
+
+std::vector<TTimerInfo> TestTimers(HWND hwnd = nullptr);
+// Sends WM_TIMER at once for a running timer; false when there is none.
+bool TestFireTimer(HWND hwnd, UINT_PTR id);
+// Moves the layer's clock, which times double clicks.
+void TestAdvanceClock(int milliseconds);
+
+// The last picture the window painted (its surface) or, for a layered window, the last one pushed.
+QImage TestWindowPicture(HWND hwnd);
+QWidget* TestWindowWidget(HWND hwnd);
+// Live windows, to check that a test left none behind.
+int TestWindowCount();
+
+// Screen size seen by GetSystemMetrics; 0 × 0 goes back to the real screen.
+void TestSetScreenSize(int width, int height);
+void TestResetTerminated();

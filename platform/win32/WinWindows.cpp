@@ -1,0 +1,611 @@
+// Window records: classes, creation, destruction, parent and owner links, z-order, geometry,
+// visibility, enable state, texts and the default window procedure.
+#include "platform/win32/WinGdi.h"
+#include "platform/win32/WinState.h"
+
+#include <algorithm>
+#include <map>
+
+namespace winlayer {
+namespace {
+
+std::map<std::uintptr_t, std::unique_ptr<TWindowRecord>>& Records()
+{
+    static std::map<std::uintptr_t, std::unique_ptr<TWindowRecord>> records;
+    return records;
+}
+
+std::vector<std::shared_ptr<const TWindowClass>>& Classes()
+{
+    static std::vector<std::shared_ptr<const TWindowClass>> classes;
+    return classes;
+}
+
+// Handles are never reused, so a stale handle never reaches a newer window.
+std::uintptr_t nextHandle = 0x10000;
+
+QString FromWide(LPCWSTR text)
+{
+    return text ? QString::fromUtf16(text) : QString();
+}
+
+std::shared_ptr<const TWindowClass> FindClass(const QString& name)
+{
+    if (name.compare(u"EDIT", Qt::CaseInsensitive) == 0)
+        return EditClass();
+    for (const auto& cls : Classes())
+        if (cls->name.compare(name, Qt::CaseInsensitive) == 0)
+            return cls;
+    return nullptr;
+}
+
+// New windows go on top of their group: topmost windows above the others.
+void InsertOnTop(TWindowRecord& rec)
+{
+    std::vector<HWND>& list = Siblings(rec);
+    auto at = list.begin();
+    if (!rec.IsChild() && !rec.IsTopMost())
+        at = std::find_if(list.begin(), list.end(), [](HWND h) { return !Find(h)->IsTopMost(); });
+    list.insert(at, rec.handle);
+}
+
+void RemoveFromSiblings(const TWindowRecord& rec)
+{
+    std::vector<HWND>& list = Siblings(rec);
+    list.erase(std::remove(list.begin(), list.end(), rec.handle), list.end());
+}
+
+void MarkDestroying(TWindowRecord& rec)
+{
+    rec.destroying = true;
+    for (HWND child : rec.children)
+        if (TWindowRecord* c = Find(child))
+            MarkDestroying(*c);
+}
+
+void SendDestroyTree(HWND hwnd)
+{
+    SendMessageW(hwnd, WM_DESTROY, 0, 0);
+    if (TWindowRecord* rec = Find(hwnd)) {
+        const std::vector<HWND> children = rec->children;
+        for (HWND child : children)
+            SendDestroyTree(child);
+    }
+}
+
+void SendNcDestroyTree(HWND hwnd)
+{
+    if (TWindowRecord* rec = Find(hwnd)) {
+        const std::vector<HWND> children = rec->children;
+        for (HWND child : children)
+            SendNcDestroyTree(child);
+    }
+    SendMessageW(hwnd, WM_NCDESTROY, 0, 0);
+}
+
+void RemoveTree(HWND hwnd)
+{
+    TWindowRecord* rec = Find(hwnd);
+    if (!rec)
+        return;
+    const std::vector<HWND> children = rec->children;
+    for (HWND child : children)
+        RemoveTree(child);
+    KillWindowTimers(hwnd);
+    DeleteDCsOf(hwnd);
+    RemoveFromSiblings(*rec);
+    if (rec->widget) {
+        rec->widget->hide();
+        rec->widget->deleteLater();
+    }
+    Records().erase(std::uintptr_t(hwnd));
+}
+
+HWND DeepestChildAt(const TWindowRecord& rec, QPoint local)
+{
+    for (HWND h : rec.children) {
+        const TWindowRecord* c = Find(h);
+        if (c && c->IsVisible() && QRect(c->rect.left, c->rect.top, c->Width(), c->Height()).contains(local))
+            return DeepestChildAt(*c, local - QPoint(c->rect.left, c->rect.top));
+    }
+    return rec.handle;
+}
+
+void MoveInZOrder(TWindowRecord& rec, HWND insertAfter)
+{
+    if (insertAfter == HWND_TOPMOST && !rec.IsChild())
+        rec.exStyle |= WS_EX_TOPMOST;
+    else if (insertAfter == HWND_NOTOPMOST || insertAfter == HWND_BOTTOM)
+        rec.exStyle &= ~WS_EX_TOPMOST;
+    RemoveFromSiblings(rec);
+    std::vector<HWND>& list = Siblings(rec);
+    if (insertAfter == HWND_BOTTOM) {
+        list.push_back(rec.handle);
+    } else if (TWindowRecord* after = Find(insertAfter); after && &Siblings(*after) == &list) {
+        list.insert(std::find(list.begin(), list.end(), insertAfter) + 1, rec.handle);
+    } else {
+        InsertOnTop(rec);
+    }
+    ApplyZOrder(rec);
+}
+
+void Reposition(TWindowRecord& rec, int x, int y, int width, int height, UINT flags)
+{
+    const RECT old = rec.rect;
+    if (!(flags & SWP_NOMOVE)) {
+        rec.rect.right += x - rec.rect.left;
+        rec.rect.bottom += y - rec.rect.top;
+        rec.rect.left = x;
+        rec.rect.top = y;
+    }
+    if (!(flags & SWP_NOSIZE)) {
+        rec.rect.right = rec.rect.left + std::max(0, width);
+        rec.rect.bottom = rec.rect.top + std::max(0, height);
+    }
+    UpdateWidgetGeometry(rec);
+    const HWND hwnd = rec.handle;
+    const bool sized = old.right - old.left != rec.Width() || old.bottom - old.top != rec.Height();
+    const bool moved = old.left != rec.rect.left || old.top != rec.rect.top;
+    const int w = rec.Width(), h = rec.Height(), left = rec.rect.left, top = rec.rect.top;
+    if (sized) {
+        InvalidateRect(hwnd, nullptr, 0);
+        SendMessageW(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(w, h));
+    }
+    if (moved && IsWindow(hwnd))
+        SendMessageW(hwnd, WM_MOVE, 0, MAKELPARAM(left, top));
+}
+
+}  // namespace
+
+TWindowRecord* Find(HWND hwnd)
+{
+    auto& records = Records();
+    auto it = records.find(std::uintptr_t(hwnd));
+    return it == records.end() ? nullptr : it->second.get();
+}
+
+std::vector<HWND> AllWindows()
+{
+    std::vector<HWND> all;
+    for (const auto& entry : Records())
+        all.push_back(entry.second->handle);
+    return all;
+}
+
+std::vector<HWND>& TopLevels()
+{
+    static std::vector<HWND> topLevels;
+    return topLevels;
+}
+
+std::vector<HWND>& Siblings(const TWindowRecord& rec)
+{
+    if (rec.IsChild())
+        if (TWindowRecord* parent = Find(rec.parent))
+            return parent->children;
+    return TopLevels();
+}
+
+HWND RootOf(HWND hwnd)
+{
+    TWindowRecord* rec = Find(hwnd);
+    while (rec && rec->IsChild() && Find(rec->parent))
+        rec = Find(rec->parent);
+    return rec ? rec->handle : nullptr;
+}
+
+bool IsInside(HWND hwnd, HWND ancestor)
+{
+    for (TWindowRecord* rec = Find(hwnd); rec; rec = rec->IsChild() ? Find(rec->parent) : nullptr)
+        if (rec->handle == ancestor)
+            return true;
+    return false;
+}
+
+QPoint ScreenOrigin(const TWindowRecord& rec)
+{
+    const QPoint own(rec.rect.left, rec.rect.top);
+    if (rec.IsChild())
+        if (const TWindowRecord* parent = Find(rec.parent))
+            return ScreenOrigin(*parent) + own;
+    return own;
+}
+
+}  // namespace winlayer
+
+using namespace winlayer;
+
+HINSTANCE GetModuleHandleW(LPCWSTR)
+{
+    return reinterpret_cast<HINSTANCE>(std::uintptr_t(0x400000));
+}
+
+ATOM RegisterClassW(const WNDCLASSW* wc)
+{
+    if (!wc || !wc->lpfnWndProc || !wc->lpszClassName)
+        return 0;
+    const QString name = FromWide(wc->lpszClassName);
+    if (name.isEmpty() || FindClass(name))
+        return 0;
+    auto cls = std::make_shared<TWindowClass>();
+    cls->name = name;
+    cls->proc = wc->lpfnWndProc;
+    cls->style = wc->style;
+    cls->cursor = wc->hCursor;
+    cls->instance = wc->hInstance;
+    Classes().push_back(cls);
+    return ATOM(0xC000 + Classes().size() - 1);
+}
+
+BOOL UnregisterClassW(LPCWSTR className, HINSTANCE)
+{
+    const QString name = FromWide(className);
+    auto& classes = Classes();
+    auto it = std::find_if(classes.begin(), classes.end(),
+                           [&](const auto& c) { return c->name.compare(name, Qt::CaseInsensitive) == 0; });
+    if (it == classes.end())
+        return 0;
+    for (HWND h : AllWindows())
+        if (Find(h)->windowClass == *it)
+            return 0;  // still in use
+    classes.erase(it);
+    return 1;
+}
+
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
+                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, void* param)
+{
+    auto cls = FindClass(FromWide(className));
+    if (!cls)
+        return nullptr;
+    const bool child = (style & WS_CHILD) != 0;
+    const TWindowRecord* parentRec = Find(parent);
+    if ((child || parent) && (!parentRec || parentRec->destroying))
+        return nullptr;
+
+    auto rec = std::make_unique<TWindowRecord>();
+    const HWND hwnd = reinterpret_cast<HWND>(nextHandle);
+    nextHandle += 0x10;
+    rec->handle = hwnd;
+    rec->windowClass = cls;
+    rec->proc = cls->proc;
+    rec->style = style & ~WS_VISIBLE;
+    rec->exStyle = exStyle;
+    rec->rect = {x, y, x + std::max(0, width), y + std::max(0, height)};
+    rec->text = FromWide(windowName);
+    if (child)
+        rec->parent = parent;
+    else
+        rec->owner = RootOf(parent);
+    TWindowRecord& r = *rec;
+    Records()[std::uintptr_t(hwnd)] = std::move(rec);
+    InsertOnTop(r);
+    r.widget = CreateWidget(r);
+    ApplyZOrder(r);
+
+    CREATESTRUCTW cs;
+    cs.lpCreateParams = param;
+    cs.hInstance = instance;
+    cs.hMenu = menu;
+    cs.hwndParent = parent;
+    cs.cx = r.Width();
+    cs.cy = r.Height();
+    cs.x = x;
+    cs.y = y;
+    cs.style = LONG(style);
+    cs.lpszName = windowName;
+    cs.lpszClass = className;
+    cs.dwExStyle = exStyle;
+    if (!child) {
+        MINMAXINFO info;
+        SendMessageW(hwnd, WM_GETMINMAXINFO, 0, LPARAM(&info));
+    }
+    if (!SendMessageW(hwnd, WM_NCCREATE, 0, LPARAM(&cs)) || SendMessageW(hwnd, WM_CREATE, 0, LPARAM(&cs)) == -1) {
+        DestroyWindow(hwnd);
+        return nullptr;
+    }
+    if (TWindowRecord* created = Find(hwnd))
+        SendMessageW(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(created->Width(), created->Height()));
+    if (TWindowRecord* created = Find(hwnd))
+        SendMessageW(hwnd, WM_MOVE, 0, MAKELPARAM(created->rect.left, created->rect.top));
+    if ((style & WS_VISIBLE) && IsWindow(hwnd))
+        ShowWindow(hwnd, SW_SHOW);
+    return IsWindow(hwnd) ? hwnd : nullptr;
+}
+
+BOOL DestroyWindow(HWND hwnd)
+{
+    TWindowRecord* rec = Find(hwnd);
+    if (!rec || rec->destroying)
+        return 0;
+    const std::vector<HWND> topLevels = TopLevels();
+    for (HWND other : topLevels)
+        if (TWindowRecord* owned = Find(other); owned && owned->owner == hwnd)
+            DestroyWindow(other);
+    rec = Find(hwnd);
+    if (!rec || rec->destroying)
+        return 1;
+    MarkDestroying(*rec);
+    if (rec->IsVisible()) {
+        rec->style &= ~WS_VISIBLE;
+        if (rec->widget)
+            rec->widget->hide();
+    }
+    ForgetWindowInput(hwnd);
+    SendDestroyTree(hwnd);
+    SendNcDestroyTree(hwnd);
+    RemoveTree(hwnd);
+    return 1;
+}
+
+BOOL IsWindow(HWND hwnd)
+{
+    return Find(hwnd) != nullptr;
+}
+
+LONG_PTR GetWindowLongPtrW(HWND hwnd, int index)
+{
+    const TWindowRecord* rec = Find(hwnd);
+    if (!rec)
+        return 0;
+    switch (index) {
+    case GWLP_USERDATA: return rec->userData;
+    case GWL_STYLE: return LONG_PTR(LONG(rec->style));
+    case GWL_EXSTYLE: return LONG_PTR(LONG(rec->exStyle));
+    default: return 0;
+    }
+}
+
+LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value)
+{
+    TWindowRecord* rec = Find(hwnd);
+    if (!rec)
+        return 0;
+    const LONG_PTR old = GetWindowLongPtrW(hwnd, index);
+    switch (index) {
+    case GWLP_USERDATA: rec->userData = value; break;
+    case GWL_STYLE: rec->style = DWORD(value); break;
+    case GWL_EXSTYLE: rec->exStyle = DWORD(value); break;
+    default: return 0;
+    }
+    return old;
+}
+
+HWND SetParent(HWND hwnd, HWND parent)
+{
+    TWindowRecord* rec = Find(hwnd);
+    TWindowRecord* parentRec = Find(parent);
+    if (!rec || (parent && !parentRec) || (parent && IsInside(parent, hwnd)))
+        return nullptr;
+    if (!rec->IsChild()) {
+        const HWND old = rec->owner;
+        rec->owner = parent ? RootOf(parent) : nullptr;
+        return old;
+    }
+    if (!parentRec)
+        return nullptr;
+    const HWND old = rec->parent;
+    RemoveFromSiblings(*rec);
+    rec->parent = parent;
+    InsertOnTop(*rec);
+    if (rec->widget) {
+        rec->widget->setParent(parentRec->widget);
+        UpdateWidgetGeometry(*rec);
+        rec->widget->setVisible(rec->IsVisible());
+    }
+    ApplyZOrder(*rec);
+    return old;
+}
+
+HWND GetParent(HWND hwnd)
+{
+    const TWindowRecord* rec = Find(hwnd);
+    if (!rec)
+        return nullptr;
+    return rec->IsChild() ? rec->parent : rec->owner;
+}
+
+HWND GetWindow(HWND hwnd, UINT command)
+{
+    const TWindowRecord* rec = Find(hwnd);
+    return rec && command == GW_OWNER && !rec->IsChild() ? rec->owner : nullptr;
+}
+
+HWND GetAncestor(HWND hwnd, UINT flags)
+{
+    const TWindowRecord* rec = Find(hwnd);
+    if (!rec)
+        return nullptr;
+    if (flags == GA_ROOT)
+        return RootOf(hwnd);
+    return rec->IsChild() ? rec->parent : nullptr;
+}
+
+BOOL IsChild(HWND parent, HWND hwnd)
+{
+    return hwnd != parent && Find(parent) && IsInside(hwnd, parent);
+}
+
+BOOL IsWindowVisible(HWND hwnd)
+{
+    for (const TWindowRecord* rec = Find(hwnd); rec; rec = rec->IsChild() ? Find(rec->parent) : nullptr)
+        if (!rec->IsVisible())
+            return 0;
+    return Find(hwnd) ? 1 : 0;
+}
+
+BOOL IsWindowEnabled(HWND hwnd)
+{
+    const TWindowRecord* rec = Find(hwnd);
+    return rec && rec->IsEnabled();
+}
+
+BOOL EnableWindow(HWND hwnd, BOOL enable)
+{
+    TWindowRecord* rec = Find(hwnd);
+    if (!rec)
+        return 0;
+    const BOOL wasDisabled = !rec->IsEnabled();
+    if (bool(enable) == !wasDisabled)
+        return wasDisabled;
+    if (enable)
+        rec->style &= ~WS_DISABLED;
+    else
+        rec->style |= WS_DISABLED;
+    if (rec->windowClass == EditClass() && rec->widget)
+        rec->widget->setEnabled(enable);
+    if (!enable && IsInside(GetFocus(), hwnd))
+        SetFocus(nullptr);
+    SendMessageW(hwnd, WM_ENABLE, enable ? 1 : 0, 0);
+    return wasDisabled;
+}
+
+BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int height, UINT flags)
+{
+    TWindowRecord* rec = Find(hwnd);
+    if (!rec)
+        return 0;
+    if (!(flags & SWP_NOZORDER))
+        MoveInZOrder(*rec, insertAfter);
+    if ((flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE))
+        Reposition(*rec, x, y, width, height, flags);
+    if (flags & SWP_SHOWWINDOW)
+        ShowWindow(hwnd, SW_SHOWNA);
+    if (flags & SWP_HIDEWINDOW)
+        ShowWindow(hwnd, SW_HIDE);
+    rec = Find(hwnd);
+    if (rec && !(flags & SWP_NOACTIVATE) && !rec->IsChild() && IsWindowVisible(hwnd) && rec->IsEnabled())
+        SetActiveWindow(hwnd);
+    return IsWindow(hwnd);
+}
+
+BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint)
+{
+    const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW);
+    return SetWindowPos(hwnd, nullptr, x, y, width, height, flags);
+}
+
+BOOL GetClientRect(HWND hwnd, RECT* rect)
+{
+    const TWindowRecord* rec = Find(hwnd);
+    if (!rec || !rect)
+        return 0;
+    *rect = {0, 0, rec->Width(), rec->Height()};
+    return 1;
+}
+
+BOOL GetWindowRect(HWND hwnd, RECT* rect)
+{
+    const TWindowRecord* rec = Find(hwnd);
+    if (!rec || !rect)
+        return 0;
+    const QPoint origin = ScreenOrigin(*rec);
+    *rect = {origin.x(), origin.y(), origin.x() + rec->Width(), origin.y() + rec->Height()};
+    return 1;
+}
+
+BOOL ClientToScreen(HWND hwnd, POINT* point)
+{
+    const TWindowRecord* rec = Find(hwnd);
+    if (!rec || !point)
+        return 0;
+    const QPoint origin = ScreenOrigin(*rec);
+    point->x += origin.x();
+    point->y += origin.y();
+    return 1;
+}
+
+BOOL ScreenToClient(HWND hwnd, POINT* point)
+{
+    const TWindowRecord* rec = Find(hwnd);
+    if (!rec || !point)
+        return 0;
+    const QPoint origin = ScreenOrigin(*rec);
+    point->x -= origin.x();
+    point->y -= origin.y();
+    return 1;
+}
+
+HWND WindowFromPoint(POINT point)
+{
+    for (HWND h : TopLevels()) {
+        const TWindowRecord* rec = Find(h);
+        if (rec && rec->IsVisible() && QRect(rec->rect.left, rec->rect.top, rec->Width(), rec->Height()).contains(point.x, point.y))
+            return DeepestChildAt(*rec, QPoint(point.x - rec->rect.left, point.y - rec->rect.top));
+    }
+    return nullptr;
+}
+
+BOOL SetWindowTextW(HWND hwnd, LPCWSTR text)
+{
+    return IsWindow(hwnd) && SendMessageW(hwnd, WM_SETTEXT, 0, LPARAM(text)) != 0;
+}
+
+int GetWindowTextW(HWND hwnd, LPWSTR buffer, int maxCount)
+{
+    if (!IsWindow(hwnd) || !buffer || maxCount <= 0)
+        return 0;
+    return int(SendMessageW(hwnd, WM_GETTEXT, WPARAM(maxCount), LPARAM(buffer)));
+}
+
+int GetWindowTextLengthW(HWND hwnd)
+{
+    return IsWindow(hwnd) ? int(SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0)) : 0;
+}
+
+namespace winlayer {
+
+// The text answers of the default procedure, shared with the EDIT class.
+LRESULT CopyTextOut(const QString& text, WPARAM size, LPARAM buffer)
+{
+    auto* out = reinterpret_cast<WCHAR*>(buffer);
+    if (!out || size == 0)
+        return 0;
+    const qsizetype count = std::min<qsizetype>(text.size(), qsizetype(size) - 1);
+    std::copy_n(text.utf16(), count, out);
+    out[count] = 0;
+    return LRESULT(count);
+}
+
+}  // namespace winlayer
+
+LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    TWindowRecord* rec = Find(hwnd);
+    if (!rec)
+        return 0;
+    switch (message) {
+    case WM_NCCREATE:
+        return 1;
+    case WM_SETTEXT:
+        rec->text = FromWide(reinterpret_cast<LPCWSTR>(lParam));
+        return 1;
+    case WM_GETTEXTLENGTH:
+        return LRESULT(rec->text.size());
+    case WM_GETTEXT:
+        return CopyTextOut(rec->text, wParam, lParam);
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        BeginPaint(hwnd, &ps);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    case WM_SETCURSOR:
+        if (rec->windowClass->cursor)
+            SetCursor(rec->windowClass->cursor);
+        return 0;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE && !IsInside(GetFocus(), hwnd))
+            SetFocus(hwnd);
+        return 0;
+    case WM_MOUSEWHEEL:
+        return rec->IsChild() ? SendMessageW(rec->parent, message, wParam, lParam) : 0;
+    case WM_SYSCOMMAND:
+        return (wParam & 0xFFF0) == SC_CLOSE ? SendMessageW(hwnd, WM_CLOSE, 0, 0) : 0;
+    case WM_CLOSE:
+        DestroyWindow(hwnd);
+        return 0;
+    default:
+        return 0;
+    }
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The reader's entry: settings, the single instance, the configuration-only mode and the
+// normal reading mode, and the configuration saved at the end.
+#include <QString>
+#include <QStringList>
+
+class TSingleInstance;
+
+// The running reader's hold on its name; the main form sets its restore handler.
+extern TSingleInstance* SingleInstanceMutex;
+
+// True when the first argument, in any case, is "/config", "/c", "-config" or "-c".
+bool IsConfigSwitch(const QStringList& arguments);
+
+// Shows the configuration form as the only window until it closes.
+void RunConfigurationOnly();
+
+// The whole life of the reader started from that executable with those arguments (the program
+// name not included). Needs the application object; returns 0 in every case.
+int LibroMain(const QString& executablePath, const QStringList& arguments);

@@ -1,0 +1,198 @@
+#include "reader/ReaderConfig.h"
+
+#include "platform/vcl/SysUtils.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
+#include <variant>
+#include <vector>
+
+TReaderSettings ReaderSettings;
+QString ProgramFolder;
+
+namespace {
+
+QString ExecutablePath;
+
+// One key of the file and the setting it fills. Colours are told apart from integers by the
+// type: TColor and int are the same type, so colours are marked with a wrapper.
+struct ColorRef {
+    TColor* value;
+};
+using SettingRef = std::variant<QString*, int*, bool*, ColorRef>;
+struct ConfigKey {
+    const char16_t* name;
+    SettingRef setting;
+};
+
+// The keys in the order in which they are read and written.
+std::vector<ConfigKey> ConfigKeys(TReaderSettings& s, TDataSettings& d)
+{
+    return {
+        {u"Database.FileName", &d.Book.FileName},
+        {u"Database.UserName", &d.Book.UserName},
+        {u"Database.Password", &d.Book.Password},
+        {u"Database.SrvrName", &d.Book.SrvrName},
+        {u"Database.ConnType", &d.Book.ConnType},
+        {u"Usuarios.FileName", &d.Users.FileName},
+        {u"Usuarios.UserName", &d.Users.UserName},
+        {u"Usuarios.Password", &d.Users.Password},
+        {u"Usuarios.SrvrName", &d.Users.SrvrName},
+        {u"Usuarios.ConnType", &d.Users.ConnType},
+        {u"ColorLink", ColorRef{&s.ColorLink}},
+        {u"ColorToolTip", ColorRef{&s.ColorToolTip}},
+        {u"ColorToolImg", ColorRef{&s.ColorToolImg}},
+        {u"ColorDiction", ColorRef{&s.ColorDiction}},
+        {u"DefFontFace", &s.DefFontFace},
+        {u"DefFontsize", &s.DefFontsize},
+        {u"SpellLang", &s.SpellLang},
+        {u"PageStretch", &s.PageStretch},
+        {u"ClockX", &s.ClockX},
+        {u"ClockY", &s.ClockY},
+        {u"ClockM", &s.ClockM},
+        {u"HttpPort", &s.HttpPort},
+        {u"DBReadOnly", &d.DBReadOnly},
+        {u"VideoStretch", &s.VideoStretch},
+        {u"PlayClick", &s.PlayClick},
+        {u"FullScreen", &s.FullScreen},
+        {u"HideContent", &s.HideContent},
+        {u"ShowContent", &s.ShowContent},
+        {u"ShowClock", &s.ShowClock},
+        {u"ShowElements", &s.ShowElements},
+        {u"ShowAutoEval", &s.ShowAutoEval},
+        {u"ShowDictionary", &s.ShowDictionary},
+        {u"ShowHistory", &s.ShowHistory},
+        {u"ShowBrowser", &s.ShowBrowser},
+        {u"SelectContent", &s.SelectContent},
+        {u"PrintPages", &s.PrintPages},
+        {u"PlayerOpen", &s.PlayerOpen},
+        {u"PlayerTile", &s.PlayerTile},
+        {u"Pomerant", &s.Pomerant},
+        {u"ExamSavePDF", &s.ExamSavePDF},
+        {u"ExamSaveFolder", &s.ExamSaveFolder},
+        {u"FileSrvrName", &s.FileSrvrName},
+        {u"FileSrvrMain", &s.FileSrvrMain},
+        {u"FileSrvrHttp", &s.FileSrvrHttp},
+        {u"FileSrvrPort", &s.FileSrvrPort},
+        {u"FileSrvrStrm", &s.FileSrvrStrm},
+        {u"MailTo", &s.MailTo},
+        {u"AppTitle", &s.AppTitle},
+        {u"ImprDescrip1", &s.ImprDescrip1},
+        {u"ImprDescrip2", &s.ImprDescrip2},
+        {u"LogoCrdX", &s.LogoCrdX},
+        {u"LogoCrdY", &s.LogoCrdY},
+        {u"Logotipo", &s.Logotipo},
+        {u"DataFolder", &d.DataFolder},
+        {u"IndexFolder", &s.IndexFolder},
+        {u"LabelMovie", &s.LabelMovie},
+        {u"LabelFlash", &s.LabelFlash},
+        {u"LabelFiles", &s.LabelFiles},
+    };
+}
+
+QString CompanionFilePath(const char* extension)
+{
+    const QFileInfo executable(ExecutablePath);
+    return executable.dir().filePath(executable.completeBaseName() + QLatin1String(extension));
+}
+
+void ApplyToApplication()
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    const QString icon = CompanionFilePath(".ico");
+    if (QFileInfo::exists(icon))
+        QGuiApplication::setWindowIcon(QIcon(icon));
+    QGuiApplication::setApplicationDisplayName(ReaderSettings.AppTitle);
+}
+
+}  // namespace
+
+void SetProgramFolder(const QString& executablePath)
+{
+    ExecutablePath = QFileInfo(executablePath).absoluteFilePath();
+    ProgramFolder = QFileInfo(ExecutablePath).absolutePath();
+    DataSettings.ProgramFolder = ProgramFolder;
+}
+
+QString GetConfigFilePath() { return CompanionFilePath(".cfg"); }
+QString GetHelpFilePath() { return CompanionFilePath(".chm"); }
+
+void SetConfigDefaults()
+{
+    ReaderSettings = TReaderSettings();
+    const QString folder = DataSettings.ProgramFolder;
+    DataSettings = TDataSettings();
+    DataSettings.ProgramFolder = folder;
+}
+
+void ReadConfigKeys(const TConfigBase& config, TReaderSettings& settings, TDataSettings& data)
+{
+    for (const ConfigKey& key : ConfigKeys(settings, data)) {
+        const QStringView name(key.name);
+        std::visit([&](auto setting) {
+            using T = decltype(setting);
+            if constexpr (std::is_same_v<T, QString*>)
+                config.ReadString(name, *setting);
+            else if constexpr (std::is_same_v<T, int*>)
+                config.ReadInteger(name, *setting);
+            else if constexpr (std::is_same_v<T, bool*>)
+                config.ReadBool(name, *setting);
+            else
+                config.ReadColor(name, *setting.value);
+        }, key.setting);
+    }
+}
+
+void WriteConfigKeys(TConfigBase& config, const TReaderSettings& settings, const TDataSettings& data)
+{
+    // The table points into settings; copies keep the originals untouched.
+    TReaderSettings s = settings;
+    TDataSettings d = data;
+    for (const ConfigKey& key : ConfigKeys(s, d)) {
+        const QStringView name(key.name);
+        std::visit([&](auto setting) {
+            using T = decltype(setting);
+            if constexpr (std::is_same_v<T, QString*>)
+                config.WriteString(name, *setting);
+            else if constexpr (std::is_same_v<T, int*>)
+                config.WriteInteger(name, *setting);
+            else if constexpr (std::is_same_v<T, bool*>)
+                config.WriteBool(name, *setting);
+            else
+                config.WriteHex(name, quint32(*setting.value), 8);
+        }, key.setting);
+    }
+}
+
+void InstallConfigHooks()
+{
+    TConfigFile::AfterLoadHandler = [](TConfigFile& config) {
+        ReadConfigKeys(config, ReaderSettings, DataSettings);
+        ApplyToApplication();
+    };
+    TConfigFile::BeforeSaveHandler = [](TConfigFile& config) {
+        WriteConfigKeys(config, ReaderSettings, DataSettings);
+    };
+}
+
+void LoadReaderConfig(const QString& path)
+{
+    try {
+        LoadConfigFile(path);
+    } catch (const Exception&) {
+        // An unreadable file leaves the defaults in force, like a missing one.
+    }
+    DataSettings.UsersReadOnly = UsersReadOnlyMode(DataSettings);
+}
+
+void SaveReaderConfig(const QString& path)
+{
+    try {
+        SaveConfigFile(path);
+    } catch (const std::exception&) {
+        // The reader is ending; there is nobody left to tell.
+    }
+}

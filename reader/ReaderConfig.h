@@ -1,0 +1,89 @@
+#pragma once
+// The reader's settings: their defaults, the keys of the configuration file beside the program
+// and the companion files named after the executable. The database settings live in
+// DataSettings (objects/BaseDatos.h); the rest here.
+#include "objects/BaseDatos.h"
+#include "objects/ConfigFile.h"
+#include "platform/win32/WinTypes.h"
+
+#include <QString>
+
+struct TReaderSettings {
+    // Display values of the text model.
+    TColor ColorLink = 0xFAAA60;
+    TColor ColorToolTip = 0xFAAA60;
+    TColor ColorToolImg = 0xFAAA60;
+    TColor ColorDiction = 0xFAAA60;
+    QString DefFontFace = QStringLiteral("Verdana");
+    int DefFontsize = 10;
+
+    QString SpellLang = QStringLiteral("es");
+    int PageStretch = 0;  // 0 none, 1 whole page, 2 page width, 3 page height
+    int ClockX = 0;
+    int ClockY = 0;
+    bool ClockM = false;
+    int HttpPort = 8998;
+    bool VideoStretch = false;
+    bool PlayClick = false;
+    bool FullScreen = false;
+    bool HideContent = false;
+    bool ShowContent = true;
+    bool ShowClock = true;
+    bool ShowElements = true;
+    bool ShowAutoEval = false;
+    bool ShowDictionary = true;
+    bool ShowHistory = true;
+    bool ShowBrowser = true;
+    bool SelectContent = false;
+    bool PrintPages = false;
+    bool PlayerOpen = true;
+    bool PlayerTile = true;
+    bool Pomerant = false;
+    bool ExamSavePDF = true;
+    QString ExamSaveFolder = QStringLiteral("$(documentos)\\KOV2002\\Exámenes");
+    QString FileSrvrName = QStringLiteral("localhost");
+    QString FileSrvrMain = QStringLiteral("folder");
+    int FileSrvrHttp = 8890;
+    int FileSrvrPort = 9088;
+    bool FileSrvrStrm = false;
+    QString MailTo;
+    QString AppTitle = QStringLiteral("Libro electrónico");
+    QString ImprDescrip1;
+    QString ImprDescrip2;
+    int LogoCrdX = 450;
+    int LogoCrdY = 0;
+    QString Logotipo;
+    QString IndexFolder;
+    QString LabelMovie = QStringLiteral("VÍDEOS");
+    QString LabelFlash = QStringLiteral("INTERACTIVOS");
+    QString LabelFiles = QStringLiteral("OTROS");
+
+    // No keys: fixed for this program.
+    static constexpr int PageWidth = 648;
+    static constexpr int PageHeight = 1000;
+};
+
+extern TReaderSettings ReaderSettings;
+
+// The folder of the running executable; set before anything else.
+extern QString ProgramFolder;
+// Remembers the executable's path and its folder (also for the database settings).
+void SetProgramFolder(const QString& executablePath);
+
+// The executable's path with its extension replaced.
+QString GetConfigFilePath();
+QString GetHelpFilePath();
+
+// Every setting to its default, the database settings and read-only mode included.
+void SetConfigDefaults();
+// Every key in the order of the file; a missing or malformed key leaves its setting alone.
+void ReadConfigKeys(const TConfigBase& config, TReaderSettings& settings, TDataSettings& data);
+void WriteConfigKeys(TConfigBase& config, const TReaderSettings& settings, const TDataSettings& data);
+
+// Points the configuration file's load and save hooks at the settings above.
+void InstallConfigHooks();
+// Loads the file when there is one and settles read-only mode of the users database, also
+// when there is no file or it cannot be read (the defaults stay then).
+void LoadReaderConfig(const QString& path);
+// Writes every setting back; a failure is dropped, as the program is ending.
+void SaveReaderConfig(const QString& path);

@@ -1,0 +1,231 @@
+// The data module on real embedded databases made from the schemas at test time.
+#include "objects/SqlHandle.h"
+#include "tests/objects/DbTestSupport.h"
+
+#include <QFile>
+
+namespace {
+
+using kovtest::ShownBoxes;
+
+class ModuloDatosTest : public kovtest::DatabaseTest {
+protected:
+    void ExpectClosed(const TModuloDatos& module)
+    {
+        EXPECT_FALSE(module.IsConnected());
+        EXPECT_FALSE(module.IBDatabase1.Connected());
+        EXPECT_FALSE(module.IBDatabase2.Connected());
+    }
+};
+
+TEST_F(ModuloDatosTest, ConnectsBothDatabasesWithTheirVersions)
+{
+    TModuloDatos module;
+    ASSERT_EQ(ModuloDatos, &module);
+    EXPECT_TRUE(ConnectDatabases(nullptr));
+    EXPECT_TRUE(ShownBoxes().empty());
+    EXPECT_EQ(module.BookVersion, 0x10007u);
+    EXPECT_EQ(module.UsersVersion, 0x10005u);
+    EXPECT_TRUE(module.TransDefault1.InTransaction());
+    EXPECT_TRUE(module.TransDefault2.InTransaction());
+    EXPECT_EQ(module.IBDatabase1.Param(QStringLiteral("lc_ctype")), QStringLiteral("UTF8"));
+    module.CloseDatabases();
+    ExpectClosed(module);
+    module.CloseDatabases();  // harmless when closed
+}
+
+TEST_F(ModuloDatosTest, VersionTable)
+{
+    struct Case {
+        std::uint32_t book;
+        std::uint32_t users;
+        bool connected;
+        const char* message;  // the one box expected, or none
+    };
+    const Case cases[] = {
+        {0x10005, 0x10005, true, nullptr},
+        {0x10006, 0x10005, true, nullptr},
+        {0x10007, 0x10005, true, nullptr},
+        {0x10004, 0x10005, false, "La versión de la base de datos del libro es incorrecta: 00010004"},
+        {0x10008, 0x10005, false, "La versión de la base de datos del libro es incorrecta: 00010008"},
+        {0x1000A, 0x10005, false, "La versión de la base de datos del libro es incorrecta: 0001000A"},
+        {0x10007, 0x10004, false, "La versión de la base de datos de usuarios es incorrecta"},
+        {0x10008, 0x10004, false, "La versión de la base de datos del libro es incorrecta: 00010008"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.book);
+        SetVersion(bookPath, c.book);
+        SetVersion(usersPath, c.users);
+        ShownBoxes().clear();
+        TModuloDatos module;
+        EXPECT_EQ(ConnectDatabases(nullptr), c.connected);
+        if (c.message) {
+            ASSERT_EQ(ShownBoxes().size(), 1u);
+            EXPECT_EQ(ShownBoxes()[0].Text, QString::fromUtf8(c.message));
+            EXPECT_EQ(ShownBoxes()[0].Caption, QStringLiteral("Error"));
+            EXPECT_EQ(ShownBoxes()[0].Flags, 16u);
+            ExpectClosed(module);
+        } else {
+            EXPECT_TRUE(ShownBoxes().empty());
+            EXPECT_EQ(module.BookVersion, 0x10007u);
+        }
+    }
+}
+
+TEST_F(ModuloDatosTest, AForeignDatabaseWithoutTheVersionProcedureIsRefusedAndClosed)
+{
+    DataSettings.Book.FileName = kovtest::CreateScriptDatabase(dir, QStringLiteral("foreign.fdb"),
+                                                               QStringLiteral("CREATE TABLE x (a INTEGER);"));
+    TModuloDatos module;
+    EXPECT_FALSE(ConnectDatabases(nullptr));
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].Text, QStringLiteral("La versión de la base de datos del libro es incorrecta: 00000000"));
+    ExpectClosed(module);
+}
+
+TEST_F(ModuloDatosTest, AMissingDatabaseShowsTheClientMessageOnceAndClosesBoth)
+{
+    DataSettings.Users.FileName = QStringLiteral("nowhere.fdb");
+    DataSettings.Users.Password = QStringLiteral("not-to-be-shown");
+    TModuloDatos module;
+    EXPECT_FALSE(ConnectDatabases(nullptr));
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].Caption, QStringLiteral("Error"));
+    EXPECT_FALSE(ShownBoxes()[0].Text.isEmpty());
+    EXPECT_FALSE(ShownBoxes()[0].Text.contains(QStringLiteral("not-to-be-shown")));
+    ExpectClosed(module);
+}
+
+TEST_F(ModuloDatosTest, AReadOnlyUsersFileIsNeitherOpenedNorJudged)
+{
+    SetVersion(usersPath, 0x10004);  // would fail if it were judged
+    ASSERT_TRUE(QFile::setPermissions(usersPath, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    TModuloDatos module;
+    EXPECT_TRUE(ConnectDatabases(nullptr));
+    EXPECT_TRUE(ShownBoxes().empty());
+    EXPECT_TRUE(module.ReadOnlyUsers);
+    EXPECT_TRUE(DataSettings.UsersReadOnly);
+    EXPECT_FALSE(module.IBDatabase2.Connected());
+    EXPECT_EQ(module.UsersVersion, 0u);
+    EXPECT_TRUE(module.IsConnected());
+    module.CloseDatabases();
+    QFile::setPermissions(usersPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+TEST_F(ModuloDatosTest, ReadOnlySettingWorksWithoutAUsersDatabase)
+{
+    DataSettings.DBReadOnly = true;
+    DataSettings.Users.FileName = QStringLiteral("missing.fdb");
+    TModuloDatos module;
+    EXPECT_TRUE(ConnectDatabases(nullptr));
+    EXPECT_TRUE(ShownBoxes().empty());
+    EXPECT_TRUE(module.ReadOnlyUsers);
+}
+
+TEST_F(ModuloDatosTest, GeneratorsHandOutNextValues)
+{
+    TModuloDatos module;
+    ASSERT_TRUE(ConnectDatabases(nullptr));
+    EXPECT_EQ(NextGeneratorValue(203), 1);
+    EXPECT_EQ(NextGeneratorValue(203), 2);
+    EXPECT_EQ(NextGeneratorValue(203), 3);
+    EXPECT_EQ(NextGeneratorValue(204), 1);
+    EXPECT_EQ(NextGeneratorValue(999), 0);
+    EXPECT_EQ(NextGeneratorValue(0), std::int32_t(UsersSchemaVersion));
+}
+
+TEST_F(ModuloDatosTest, CloseCommitsAndAFailedCommitStillDisconnectsBoth)
+{
+    kovtest::RunScript(usersPath, QStringLiteral(
+        "CREATE EXCEPTION commit_refused 'commit refused';\n"
+        "SET TERM ^ ;\n"
+        "CREATE TRIGGER refuse_commit ON TRANSACTION COMMIT AS BEGIN "
+        "IF (RDB$GET_CONTEXT('USER_SESSION', 'REFUSE') = '1') THEN EXCEPTION commit_refused; END^\n"
+        "SET TERM ; ^\n"));
+    {
+        TModuloDatos module;
+        ASSERT_TRUE(ConnectDatabases(nullptr));
+        SqlHandle sql;
+        BindSqlHandle(sql, module.SqlQuery2);
+        sql.ExecSQL(QStringLiteral("INSERT INTO bloque_dos (codigo, nombre) VALUES (1, 'uno')"));
+        module.CloseDatabases();  // commits the open work
+    }
+    TModuloDatos module;
+    ASSERT_TRUE(ConnectDatabases(nullptr));
+    SqlHandle sql;
+    BindSqlHandle(sql, module.SqlQuery2);
+    EXPECT_EQ(sql.LookupField(QStringLiteral("bloque_dos"), QStringLiteral("nombre"), QStringLiteral("codigo"), 1),
+              QStringLiteral("uno"));
+    sql.ExecSQL(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_SESSION', 'REFUSE', '1') FROM RDB$DATABASE"));
+    sql.Close();
+    EXPECT_THROW(module.CloseDatabases(), EDatabaseError);
+    EXPECT_FALSE(module.IBDatabase1.Connected());
+    EXPECT_FALSE(module.IBDatabase2.Connected());
+}
+
+TEST(DatabaseNames, BuildDatabaseNameTable)
+{
+    DataSettings = TDataSettings();
+    DataSettings.ProgramFolder = QStringLiteral("/opt/libro");
+    struct Case {
+        const char* server;
+        const char* file;
+        int type;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"", "b.fdb", 0, "/opt/libro/b.fdb"},
+        {"", "datos\\b.fdb", 0, "/opt/libro/datos/b.fdb"},
+        {"srv", "b.fdb", 0, "srv:/opt/libro/b.fdb"},
+        {"srv", "C:\\b.gdb", 0, "srv:C:\\b.gdb"},
+        {"srv", "C:\\b.gdb", 1, "\\\\srv\\C:\\b.gdb"},
+        {"srv", "C:\\b.gdb", 2, "srv@C:\\b.gdb"},
+        {"srv", "C:\\b.gdb", 3, "C:\\b.gdb"},
+        {"", "/data/b.fdb", 0, "/data/b.fdb"},
+        {"", "\\b.gdb", 0, "\\b.gdb"},
+        {"", "b", 0, "b"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BuildDatabaseName(QString::fromUtf8(c.server), QString::fromUtf8(c.file), c.type),
+                  QString::fromUtf8(c.name))
+            << c.file << " " << c.type;
+    }
+}
+
+TEST(DatabaseNames, ApplyDatabaseParamsKeepsShortNamesAndSetsTheLogin)
+{
+    DataSettings = TDataSettings();
+    DataSettings.ProgramFolder = QStringLiteral("/opt/libro");
+    TIBDatabase database;
+    database.SetDatabaseName(QStringLiteral("/keep.fdb"));
+    database.SetParam(QStringLiteral("stale"), QStringLiteral("x"));
+    TDatabaseParams params;
+    params.FileName = QStringLiteral("ab");
+    params.CharSet.clear();
+    ApplyDatabaseParams(database, params);
+    EXPECT_EQ(database.DatabaseName(), QStringLiteral("/keep.fdb"));
+    EXPECT_EQ(database.Params(), (QStringList{QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=quillbent")}));
+    params.FileName = QStringLiteral("abc");
+    params.CharSet = QStringLiteral("UTF8");
+    ApplyDatabaseParams(database, params);
+    EXPECT_EQ(database.DatabaseName(), QStringLiteral("/opt/libro/abc"));
+    EXPECT_EQ(database.Param(QStringLiteral("lc_ctype")), QStringLiteral("UTF8"));
+}
+
+TEST(DatabaseNames, DataFilePathTable)
+{
+    DataSettings = TDataSettings();
+    DataSettings.ProgramFolder = QStringLiteral("/opt/libro");
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {"", "C:\\videos\\a.mpg", "a.mpg"},
+        {"media", "C:\\videos\\a.mpg", "/opt/libro/media/a.mpg"},
+        {"..\\media\\", "x/y/b.wav", "/opt/media/b.wav"},
+        {"/srv/media", "b.wav", "/srv/media/b.wav"},
+    };
+    for (const auto& [folder, path, result] : cases) {
+        DataSettings.DataFolder = QString::fromUtf8(folder);
+        EXPECT_EQ(GetDataFilePath(QString::fromUtf8(path)), QString::fromUtf8(result)) << folder << " " << path;
+    }
+}
+
+}  // namespace

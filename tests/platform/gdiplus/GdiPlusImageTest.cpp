@@ -1,0 +1,182 @@
+#include "platform/gdiplus/GdiPlusCodecs.h"
+#include "platform/gdiplus/GdiPlusGraphics.h"
+#include "platform/gdiplus/GdiPlusImage.h"
+#include "tests/fixtures/TestSupport.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+using namespace Gdiplus;
+
+namespace {
+
+std::unique_ptr<QIODevice> BufferOf(const QByteArray& bytes)
+{
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(bytes);
+    buffer->open(QIODevice::ReadOnly);
+    return buffer;
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+// A BMP header that announces a picture of that size and carries no pixels.
+QByteArray BmpHeader(int width, int height)
+{
+    QByteArray bytes(54, '\0');
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    qToLittleEndian<quint32>(54, bytes.data() + 10);  // pixel data offset
+    qToLittleEndian<quint32>(40, bytes.data() + 14);
+    qToLittleEndian<qint32>(width, bytes.data() + 18);
+    qToLittleEndian<qint32>(height, bytes.data() + 22);
+    qToLittleEndian<quint16>(1, bytes.data() + 26);
+    qToLittleEndian<quint16>(24, bytes.data() + 28);
+    return bytes;
+}
+
+}  // namespace
+
+TEST(GdiPlusBitmap, NewBitmapHasTheSizeAndFormatAskedAndStartsCleared)
+{
+    struct Case { PixelFormat format; ARGB firstPixel; };
+    for (const Case& c : {Case{PixelFormat32bppARGB, 0x00000000}, Case{PixelFormat32bppPARGB, 0x00000000},
+                          Case{PixelFormat24bppRGB, 0xFF000000}, Case{PixelFormat32bppRGB, 0xFF000000}}) {
+        Bitmap bitmap(7, 5, c.format);
+        EXPECT_EQ(bitmap.GetLastStatus(), Ok);
+        EXPECT_EQ(bitmap.GetWidth(), 7u);
+        EXPECT_EQ(bitmap.GetHeight(), 5u);
+        EXPECT_EQ(bitmap.GetPixelFormat(), c.format);
+        Color pixel;
+        ASSERT_EQ(bitmap.GetPixel(6, 4, &pixel), Ok);
+        EXPECT_EQ(pixel.GetValue(), c.firstPixel) << std::hex << c.format;
+    }
+}
+
+TEST(GdiPlusBitmap, ImpossibleSizesAndFormatsAreRefused)
+{
+    struct Case { int width; int height; PixelFormat format; };
+    for (const Case& c : {Case{0, 5, PixelFormat32bppARGB}, Case{5, -1, PixelFormat32bppARGB},
+                          Case{MaxImageSide + 1, 1, PixelFormat32bppARGB}, Case{5, 5, 0x1234}}) {
+        Bitmap bitmap(c.width, c.height, c.format);
+        EXPECT_EQ(bitmap.GetLastStatus(), InvalidParameter) << c.width << "x" << c.height;
+        EXPECT_EQ(bitmap.GetWidth(), 0u);
+        Color pixel;
+        EXPECT_EQ(bitmap.GetPixel(0, 0, &pixel), InvalidParameter);
+    }
+}
+
+TEST(GdiPlusBitmap, LastStatusStaysUntilReadAndThenResets)
+{
+    Bitmap bitmap(2, 2);
+    Color pixel;
+    EXPECT_EQ(bitmap.GetPixel(5, 5, &pixel), InvalidParameter);
+    EXPECT_EQ(bitmap.GetPixel(0, 0, &pixel), Ok);
+    EXPECT_EQ(bitmap.GetLastStatus(), InvalidParameter);
+    EXPECT_EQ(bitmap.GetLastStatus(), Ok);
+}
+
+TEST(GdiPlusBitmap, AnimatedGifGivesEveryFrameAndItsDelays)
+{
+    Bitmap gif(BufferOf(FileBytes(kovtest::FixturePath("anim3.gif"))));
+    ASSERT_EQ(gif.GetLastStatus(), Ok);
+    EXPECT_EQ(gif.GetWidth(), 8u);
+    EXPECT_EQ(gif.GetHeight(), 6u);
+    ASSERT_EQ(gif.GetFrameDimensionsCount(), 1u);
+    GUID dimension;
+    ASSERT_EQ(gif.GetFrameDimensionsList(&dimension, 1), Ok);
+    EXPECT_EQ(dimension, FrameDimensionTime);
+    ASSERT_EQ(gif.GetFrameCount(&dimension), 3u);
+
+    ASSERT_EQ(gif.GetPropertyItemSize(PropertyTagFrameDelay), 12u);
+    PropertyItem delays;
+    ASSERT_EQ(gif.GetPropertyItem(PropertyTagFrameDelay, &delays), Ok);
+    EXPECT_EQ(delays.type, PropertyTagTypeLong);
+    const quint32 expectedDelays[] = {10, 20, 5};
+    const ARGB expectedColours[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
+    for (unsigned i = 0; i < 3; ++i) {
+        EXPECT_EQ(qFromLittleEndian<quint32>(delays.value.constData() + 4 * i), expectedDelays[i]);
+        ASSERT_EQ(gif.SelectActiveFrame(&FrameDimensionTime, i), Ok);
+        Color pixel;
+        ASSERT_EQ(gif.GetPixel(3, 3, &pixel), Ok);
+        EXPECT_EQ(pixel.GetValue(), expectedColours[i]) << "frame " << i;
+    }
+    EXPECT_EQ(gif.SelectActiveFrame(&FrameDimensionTime, 3), InvalidParameter);
+}
+
+TEST(GdiPlusBitmap, StillImageHasOneFrameAndNoDelays)
+{
+    QImage source(4, 3, QImage::Format_RGB32);
+    source.fill(QColor(1, 2, 3));
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(source.save(&png, "PNG"));
+
+    Bitmap still(BufferOf(png.data()));
+    ASSERT_EQ(still.GetLastStatus(), Ok);
+    EXPECT_EQ(still.GetFrameCount(&FrameDimensionTime), 1u);
+    EXPECT_EQ(still.GetPropertyItemSize(PropertyTagFrameDelay), 0u);
+    EXPECT_EQ(still.GetLastStatus(), PropertyNotFound);
+    EXPECT_EQ(still.GetPixelFormat(), PixelFormat24bppRGB);
+}
+
+TEST(GdiPlusBitmap, UndecodableStreamsGiveNoPicture)
+{
+    struct Case { const char* what; QByteArray bytes; };
+    const Case cases[] = {
+        {"garbage", QByteArray("this is not a picture at all, only text", 39)},
+        {"empty", QByteArray()},
+        {"truncated gif", FileBytes(kovtest::FixturePath("anim3.gif")).left(20)},
+        {"header far too wide", BmpHeader(MaxImageSide + 1, 1)},
+        {"header far too large", BmpHeader(20000, 20000)},
+        {"header within the sides but without pixels", BmpHeader(16000, 16000)},
+    };
+    for (const Case& c : cases) {
+        Bitmap bitmap(BufferOf(c.bytes));
+        EXPECT_NE(bitmap.GetLastStatus(), Ok) << c.what;
+        EXPECT_EQ(bitmap.GetWidth(), 0u) << c.what;
+        EXPECT_EQ(bitmap.GetFrameCount(&FrameDimensionTime), 0u) << c.what;
+    }
+    Bitmap none(nullptr);
+    EXPECT_EQ(none.GetLastStatus(), InvalidParameter);
+}
+
+TEST(GdiPlusCodecs, EncodersAreFoundByTheirMimeTypeAndWrite)
+{
+    const std::vector<ImageCodecInfo>& encoders = GetImageEncoders();
+    for (const char* mime : {"image/bmp", "image/jpeg", "image/png"}) {
+        const auto found = std::find_if(encoders.begin(), encoders.end(),
+                                        [&](const ImageCodecInfo& e) { return e.MimeType == QLatin1String(mime); });
+        ASSERT_NE(found, encoders.end()) << mime;
+        EXPECT_FALSE(found->Clsid.isNull());
+        EXPECT_FALSE(EncoderFormat(found->Clsid).isEmpty());
+
+        Bitmap bitmap(3, 3, PixelFormat24bppRGB);
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        EXPECT_EQ(bitmap.Save(&out, &found->Clsid), Ok) << mime;
+        EXPECT_GT(out.size(), 0) << mime;
+    }
+}
+
+TEST(GdiPlusCodecs, SaveFailuresAreRecorded)
+{
+    Bitmap bitmap(3, 3);
+    const CLSID unknown;
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    EXPECT_EQ(bitmap.Save(&out, &unknown), FileNotFound);
+    EXPECT_EQ(bitmap.GetLastStatus(), FileNotFound);
+
+    QBuffer readOnly;
+    readOnly.open(QIODevice::ReadOnly);
+    EXPECT_EQ(bitmap.Save(&readOnly, &GetImageEncoders().front().Clsid), Win32Error);
+    EXPECT_EQ(bitmap.Save(nullptr, &GetImageEncoders().front().Clsid), InvalidParameter);
+}

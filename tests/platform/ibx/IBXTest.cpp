@@ -1,0 +1,274 @@
+// The database components against a real embedded database made at test time.
+#include "platform/ibx/IBBlob.h"
+#include "platform/ibx/IBDatabase.h"
+#include "platform/ibx/IBSQL.h"
+#include "platform/ibx/IBStoredProc.h"
+#include "platform/vcl/SysUtils.h"
+#include "tests/fixtures/DbFixture.h"
+
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+#include <cmath>
+
+namespace {
+
+const QString kScript = QStringLiteral(R"(
+CREATE TABLE t (
+  id INTEGER NOT NULL PRIMARY KEY,
+  name VARCHAR(50),
+  fixed CHAR(5),
+  flags INTEGER,
+  big BIGINT,
+  price NUMERIC(9,2),
+  stamp TIMESTAMP,
+  data BLOB SUB_TYPE 0,
+  note BLOB SUB_TYPE TEXT
+);
+SET TERM ^ ;
+CREATE PROCEDURE add_mul (a INTEGER, b INTEGER) RETURNS (s INTEGER, p INTEGER)
+AS BEGIN s = a + b; p = a * b; END^
+SET TERM ; ^
+)");
+
+class IBXDatabase : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = kovtest::CreateScriptDatabase(dir, QStringLiteral("t.fdb"), kScript);
+        Configure(db);
+        db.Open();
+        db.SetDefaultTransaction(&tr);
+        tr.StartTransaction();
+    }
+
+    void Configure(TIBDatabase& database)
+    {
+        database.SetDatabaseName(path);
+        database.SetParam(QStringLiteral("user_name"), kovtest::kDbUser);
+        database.SetParam(QStringLiteral("password"), kovtest::kDbPassword);
+        database.SetParam(QStringLiteral("lc_ctype"), QStringLiteral("UTF8"));
+    }
+
+    void Insert(int id, const QString& name)
+    {
+        TIBSQL sql(&db);
+        sql.SetSQL(QStringLiteral("INSERT INTO t (id, name) VALUES (:id, :name)"));
+        sql.ParamByName(QStringLiteral("id")).SetInteger(id);
+        sql.ParamByName(QStringLiteral("name")).SetString(name);
+        sql.ExecQuery();
+    }
+
+    int Count(TIBDatabase& database)
+    {
+        TIBSQL sql(&database);
+        sql.SetSQL(QStringLiteral("SELECT COUNT(*) AS n FROM t"));
+        sql.ExecQuery();
+        return sql.FieldByName(QStringLiteral("n")).AsInteger();
+    }
+
+    kovtest::TempDir dir;
+    QString path;
+    TIBDatabase db;
+    TIBTransaction tr;
+};
+
+TEST_F(IBXDatabase, ValuesRoundTripThroughNamedParameters)
+{
+    const QString text = QStringLiteral("Canción ñandú € 漢字");
+    TIBSQL sql(&db);
+    sql.SetSQL(QStringLiteral("INSERT INTO t (id, name, fixed, flags, big, price) VALUES (:id, :name, :fixed, :flags, :big, :price)"));
+    sql.ParamByName(QStringLiteral("id")).SetInteger(1);
+    sql.ParamByName(QStringLiteral("name")).SetString(text);
+    sql.ParamByName(QStringLiteral("fixed")).SetString(QStringLiteral("ab"));
+    sql.ParamByName(QStringLiteral("flags")).SetInteger(std::int32_t(0x80000001u));
+    sql.ParamByName(QStringLiteral("big")).SetInt64(1LL << 40);
+    sql.ParamByName(QStringLiteral("price")).SetDouble(12.5);
+    sql.ExecQuery();
+
+    sql.SetSQL(QStringLiteral("SELECT name, fixed, flags, big, price, stamp FROM t WHERE id= :id"));
+    sql.ParamByName(QStringLiteral("id")).SetInteger(1);
+    sql.ExecQuery();
+    ASSERT_FALSE(sql.Eof());
+    EXPECT_EQ(sql.FieldByName(QStringLiteral("NAME")).AsString(), text);
+    EXPECT_EQ(sql.FieldByName(QStringLiteral("fixed")).AsString(), QStringLiteral("ab"));
+    EXPECT_EQ(std::uint32_t(sql.FieldByName(QStringLiteral("flags")).AsInteger()), 0x80000001u);
+    EXPECT_EQ(sql.FieldByName(QStringLiteral("big")).AsInt64(), 1LL << 40);
+    EXPECT_DOUBLE_EQ(sql.FieldByName(QStringLiteral("price")).AsDouble(), 12.5);
+    EXPECT_EQ(sql.FieldByName(QStringLiteral("price")).AsString(), QStringLiteral("12.50"));
+    EXPECT_TRUE(sql.FieldByName(QStringLiteral("stamp")).IsNull());
+    EXPECT_EQ(sql.FieldByName(QStringLiteral("stamp")).AsDateTime(), 0.0);
+    EXPECT_FALSE(sql.Next());
+    EXPECT_TRUE(sql.Eof());
+}
+
+TEST_F(IBXDatabase, TimestampsRoundTripToTheTenthOfAMillisecond)
+{
+    const double day = 1.0 / 86400.0;
+    const double values[] = {0.0, 1.0, 45123.0 + (13 * 3600 + 5 * 60 + 7.25) * day, 36526.999, -1.25, 2.0 + 0.0001 * day};
+    TIBSQL sql(&db);
+    int id = 0;
+    for (double value : values) {
+        sql.SetSQL(QStringLiteral("INSERT INTO t (id, stamp) VALUES (:id, :stamp)"));
+        sql.ParamByName(QStringLiteral("id")).SetInteger(++id);
+        sql.ParamByName(QStringLiteral("stamp")).SetDateTime(value);
+        sql.ExecQuery();
+    }
+    sql.SetSQL(QStringLiteral("SELECT stamp FROM t ORDER BY id"));
+    sql.ExecQuery();
+    for (double value : values) {
+        ASSERT_FALSE(sql.Eof());
+        EXPECT_NEAR(sql.FieldByName(QStringLiteral("stamp")).AsDateTime(), value, 0.00005 * day) << value;
+        sql.Next();
+    }
+    // The date and time of the client library agree with the same instant written as text.
+    sql.SetSQL(QStringLiteral("SELECT CAST(stamp AS VARCHAR(30)) AS s FROM t WHERE id= 3"));
+    sql.ExecQuery();
+    EXPECT_TRUE(sql.FieldByName(QStringLiteral("s")).AsString().startsWith(QStringLiteral("2023-07-16 13:05:07.25")));
+}
+
+TEST_F(IBXDatabase, BlobsRoundTripAsStreamsAndParameters)
+{
+    QByteArray bytes(200000, '\0');
+    for (char& c : bytes)
+        c = char(QRandomGenerator::global()->bounded(256));
+
+    TIBBlobStream writer(&db, &tr, bmWrite);
+    writer.write(bytes.left(1000));
+    writer.write(bytes.mid(1000));
+    const TIBBlobId id = writer.Finalize();
+
+    TIBSQL sql(&db);
+    sql.SetSQL(QStringLiteral("INSERT INTO t (id, data, note) VALUES (:id, :data, :note)"));
+    sql.ParamByName(QStringLiteral("id")).SetInteger(1);
+    sql.ParamByName(QStringLiteral("data")).SetBlobId(id);
+    sql.ParamByName(QStringLiteral("note")).SetString(QStringLiteral("Texto ñ"));
+    sql.ExecQuery();
+    sql.ParamByName(QStringLiteral("id")).SetInteger(2);
+    sql.ParamByName(QStringLiteral("data")).SetBlobData(QByteArray());
+    sql.ParamByName(QStringLiteral("note")).Clear();
+    sql.ExecQuery();
+
+    sql.SetSQL(QStringLiteral("SELECT id, data, note FROM t ORDER BY id"));
+    sql.ExecQuery();
+    EXPECT_EQ(sql.FieldByName(QStringLiteral("data")).AsBytes(), bytes);
+    EXPECT_EQ(sql.FieldByName(QStringLiteral("note")).AsString(), QStringLiteral("Texto ñ"));
+
+    TIBBlobStream reader(&db, &tr, bmRead);
+    reader.OpenBlob(sql.FieldByName(QStringLiteral("data")).AsBlobId());
+    sql.Close();  // the stream outlives its statement
+    EXPECT_EQ(reader.size(), bytes.size());
+    ASSERT_TRUE(reader.seek(150000));
+    EXPECT_EQ(reader.read(10), bytes.mid(150000, 10));
+    EXPECT_FALSE(reader.seek(bytes.size() + 1));
+    ASSERT_TRUE(reader.seek(0));
+    EXPECT_EQ(reader.readAll(), bytes);
+
+    sql.ExecQuery();
+    sql.Next();
+    EXPECT_FALSE(sql.FieldByName(QStringLiteral("data")).IsNull());
+    EXPECT_TRUE(sql.FieldByName(QStringLiteral("data")).AsBytes().isEmpty());
+    EXPECT_TRUE(sql.FieldByName(QStringLiteral("note")).IsNull());
+}
+
+TEST_F(IBXDatabase, UnknownNamesAndBadStatementsRaise)
+{
+    TIBSQL sql(&db);
+    sql.SetSQL(QStringLiteral("SELECT id FROM t WHERE id= :id"));
+    EXPECT_THROW(sql.ParamByName(QStringLiteral("other")), EDatabaseError);
+    sql.ParamByName(QStringLiteral("id")).SetInteger(1);
+    sql.ExecQuery();
+    EXPECT_THROW(sql.FieldByName(QStringLiteral("opciones")), EDatabaseError);
+    sql.SetSQL(QStringLiteral("SELECT nothing FROM nowhere"));
+    try {
+        sql.ExecQuery();
+        FAIL() << "a bad statement ran";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("NOWHERE"))) << e.Message().toStdString();
+    }
+}
+
+TEST_F(IBXDatabase, CommitRetainingKeepsOtherCursorsOpen)
+{
+    for (int i = 1; i <= 3; ++i)
+        Insert(i, QString::number(i));
+    tr.CommitRetaining();
+
+    TIBSQL reader(&db);
+    reader.SetSQL(QStringLiteral("SELECT id FROM t ORDER BY id"));
+    reader.ExecQuery();
+    EXPECT_EQ(reader.FieldByName(QStringLiteral("id")).AsInteger(), 1);
+    Insert(10, QStringLiteral("x"));
+    tr.CommitRetaining();
+    ASSERT_TRUE(reader.Next());
+    EXPECT_EQ(reader.FieldByName(QStringLiteral("id")).AsInteger(), 2);
+
+    // Committed work is seen by another connection of the same process.
+    TIBDatabase other;
+    Configure(other);
+    other.Open();
+    TIBTransaction otherTr;
+    other.SetDefaultTransaction(&otherTr);
+    otherTr.StartTransaction();
+    EXPECT_EQ(Count(other), 4);
+
+    // Work rolled back is gone, and the rollback ends the cursors of its transaction.
+    Insert(11, QStringLiteral("y"));
+    tr.Rollback();
+    EXPECT_TRUE(reader.Eof());
+    tr.StartTransaction();
+    EXPECT_EQ(Count(db), 4);
+}
+
+TEST_F(IBXDatabase, StoredProcedureTakesInputsFromItsMetadata)
+{
+    TIBStoredProc proc;
+    proc.SetDatabase(&db);
+    proc.SetStoredProcName(QStringLiteral("ADD_MUL"));
+    proc.ParamByName(QStringLiteral("b")).SetInteger(6);
+    proc.ParamByName(QStringLiteral("A")).SetInteger(7);
+    proc.ExecProc();
+    EXPECT_EQ(proc.ParamByName(QStringLiteral("S")).AsInteger(), 13);
+    EXPECT_EQ(proc.ParamByName(QStringLiteral("p")).AsInteger(), 42);
+
+    TIBStoredProc bad;
+    bad.SetDatabase(&db);
+    bad.SetStoredProcName(QStringLiteral("ADD_MUL; DROP TABLE t"));
+    EXPECT_THROW(bad.ExecProc(), EDatabaseError);
+}
+
+TEST_F(IBXDatabase, ClosingTheDatabaseDropsStatementsThatWorkAgainAfterReconnecting)
+{
+    Insert(1, QStringLiteral("a"));
+    tr.Commit();
+    tr.StartTransaction();
+    TIBSQL sql(&db);
+    sql.SetSQL(QStringLiteral("SELECT name FROM t"));
+    sql.ExecQuery();
+    db.Close();
+    EXPECT_FALSE(db.Connected());
+    EXPECT_FALSE(tr.InTransaction());
+    EXPECT_THROW(sql.ExecQuery(), EDatabaseError);
+    db.Open();
+    tr.StartTransaction();
+    sql.ExecQuery();
+    EXPECT_EQ(sql.FieldByName(QStringLiteral("name")).AsString(), QStringLiteral("a"));
+}
+
+TEST(IBXConnection, AMissingFileRaisesTheLibraryMessageAndStaysClosed)
+{
+    kovtest::TempDir dir;
+    TIBDatabase database;
+    database.SetDatabaseName(dir.File(QStringLiteral("missing.fdb")));
+    database.SetParam(QStringLiteral("user_name"), kovtest::kDbUser);
+    database.SetParam(QStringLiteral("password"), QStringLiteral("secret-word"));
+    try {
+        database.Open();
+        FAIL() << "a missing database opened";
+    } catch (const EDatabaseError& e) {
+        EXPECT_FALSE(e.Message().isEmpty());
+        EXPECT_FALSE(e.Message().contains(QStringLiteral("secret-word")));
+    }
+    EXPECT_FALSE(database.Connected());
+}
+
+}  // namespace

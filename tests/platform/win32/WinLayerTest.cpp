@@ -1,0 +1,333 @@
+// The window layer on the offscreen platform: creation and destruction order, checked handles,
+// posted messages, mouse routing with capture and double clicks, keyboard split, timers, z-order,
+// the EDIT class, painting and layered pictures.
+#include "platform/win32/WinGdi.h"
+#include "platform/win32/WinTest.h"
+#include "platform/win32/WinUser.h"
+
+#include <QColor>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct TLogged {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+std::vector<TLogged> logged;
+
+// Records every message; paints its client area red.
+LRESULT LoggingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    logged.push_back({hwnd, message, wParam, lParam});
+    if (message == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        if (QImage* image = GetDCImage(dc))
+            image->fill(QColor(255, 0, 0));
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+void RegisterTestClasses()
+{
+    static bool done = false;
+    if (done)
+        return;
+    WNDCLASSW wc;
+    wc.lpfnWndProc = LoggingProc;
+    wc.style = CS_DBLCLKS;
+    wc.lpszClassName = u"LogDbl";
+    RegisterClassW(&wc);
+    wc.style = 0;
+    wc.lpszClassName = u"LogPlain";
+    RegisterClassW(&wc);
+    done = true;
+}
+
+std::vector<UINT> MessagesOf(HWND hwnd)
+{
+    std::vector<UINT> list;
+    for (const TLogged& m : logged)
+        if (m.hwnd == hwnd)
+            list.push_back(m.message);
+    return list;
+}
+
+const TLogged* Last(HWND hwnd, UINT message)
+{
+    for (auto it = logged.rbegin(); it != logged.rend(); ++it)
+        if (it->hwnd == hwnd && it->message == message)
+            return &*it;
+    return nullptr;
+}
+
+class WinLayerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterTestClasses();
+        logged.clear();
+        TestSetScreenSize(1024, 768);
+    }
+    void TearDown() override
+    {
+        for (HWND h : created)
+            DestroyWindow(h);
+        ReleaseCapture();
+        SetFocus(nullptr);
+        TestProcessPosted();
+        EXPECT_EQ(TestWindowCount(), 0);
+    }
+    HWND Top(int x, int y, int w, int h, LPCWSTR cls = u"LogDbl", DWORD exStyle = 0, HWND owner = nullptr)
+    {
+        HWND hwnd = CreateWindowExW(exStyle, cls, u"", WS_POPUP | WS_VISIBLE, x, y, w, h, owner, nullptr, nullptr, nullptr);
+        created.push_back(hwnd);
+        return hwnd;
+    }
+    HWND Child(HWND parent, int x, int y, int w, int h, LPCWSTR cls = u"LogDbl")
+    {
+        return CreateWindowExW(0, cls, u"", WS_CHILD | WS_VISIBLE, x, y, w, h, parent, nullptr, nullptr, nullptr);
+    }
+    std::vector<HWND> created;
+};
+
+TEST_F(WinLayerTest, CreationSendsItsMessagesSynchronouslyInOrder)
+{
+    HWND top = Top(10, 20, 300, 200);
+    HWND child = Child(top, 5, 6, 50, 40);
+    EXPECT_EQ(MessagesOf(top).front(), WM_GETMINMAXINFO);
+    const std::vector<UINT> expected{WM_NCCREATE, WM_CREATE, WM_SIZE, WM_MOVE};
+    std::vector<UINT> childMessages = MessagesOf(child);
+    childMessages.resize(4);
+    EXPECT_EQ(childMessages, expected);
+    EXPECT_EQ(LOWORD(std::uintptr_t(Last(child, WM_SIZE)->lParam)), 50);
+    EXPECT_EQ(HIWORD(std::uintptr_t(Last(child, WM_SIZE)->lParam)), 40);
+    EXPECT_EQ(GET_X_LPARAM(Last(child, WM_MOVE)->lParam), 5);
+    RECT r;
+    GetWindowRect(child, &r);
+    EXPECT_EQ(r.left, 15);
+    EXPECT_EQ(r.top, 26);
+    // A child without a parent, and an unknown class, are refused.
+    EXPECT_EQ(CreateWindowExW(0, u"LogDbl", u"", WS_CHILD, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(CreateWindowExW(0, u"NoSuchClass", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
+}
+
+TEST_F(WinLayerTest, DestroyedHandlesFailAndDestructionRunsInWindowsOrder)
+{
+    HWND top = Top(0, 0, 100, 100);
+    HWND child = Child(top, 0, 0, 10, 10);
+    HWND owned = CreateWindowExW(0, u"LogDbl", u"", WS_POPUP, 0, 0, 10, 10, child, nullptr, nullptr, nullptr);
+    EXPECT_EQ(GetWindow(owned, GW_OWNER), top);  // owners are top-level windows
+    logged.clear();
+    created.clear();
+    EXPECT_TRUE(DestroyWindow(top));
+    std::vector<std::pair<HWND, UINT>> order;
+    for (const TLogged& m : logged)
+        if (m.message == WM_DESTROY || m.message == WM_NCDESTROY)
+            order.push_back({m.hwnd, m.message});
+    const std::vector<std::pair<HWND, UINT>> expected{{owned, WM_DESTROY}, {owned, WM_NCDESTROY}, {top, WM_DESTROY},
+                                                      {child, WM_DESTROY}, {child, WM_NCDESTROY}, {top, WM_NCDESTROY}};
+    EXPECT_EQ(order, expected);
+    logged.clear();
+    for (HWND h : {top, child, owned}) {
+        EXPECT_FALSE(IsWindow(h));
+        EXPECT_EQ(SendMessageW(h, WM_USER, 0, 0), 0);
+        EXPECT_FALSE(PostMessageW(h, WM_USER, 0, 0));
+        EXPECT_FALSE(SetWindowPos(h, nullptr, 1, 1, 1, 1, 0));
+        EXPECT_FALSE(DestroyWindow(h));
+        EXPECT_FALSE(SetTimer(h, 1, 100, nullptr));
+    }
+    EXPECT_TRUE(logged.empty());
+}
+
+TEST_F(WinLayerTest, PostedMessagesArriveInOrderAfterTheCurrentHandler)
+{
+    HWND top = Top(0, 0, 50, 50);
+    PostMessageW(top, WM_USER + 1, 0, 0);
+    PostMessageW(top, WM_USER + 2, 0, 0);
+    PostMessageW(top, WM_USER + 3, 0, 0);
+    EXPECT_EQ(Last(top, WM_USER + 1), nullptr);
+    MSG msg;
+    ASSERT_TRUE(PeekMessageW(&msg, top, WM_USER + 2, WM_USER + 2, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_USER + 2);
+    TestProcessPosted();
+    std::vector<UINT> user;
+    for (UINT m : MessagesOf(top))
+        if (m > WM_USER)
+            user.push_back(m);
+    EXPECT_EQ(user, (std::vector<UINT>{WM_USER + 1, WM_USER + 3}));
+}
+
+TEST_F(WinLayerTest, MouseGoesToTheWindowUnderItOrToTheCapture)
+{
+    HWND top = Top(100, 100, 300, 200);
+    HWND a = Child(top, 0, 0, 100, 100);
+    HWND b = Child(top, 150, 0, 100, 100);
+    HWND disabled = Child(top, 0, 120, 50, 50);
+    EnableWindow(disabled, 0);
+    struct Case {
+        HWND capture;
+        POINT screen;
+        HWND target;
+        int x, y;
+    } cases[] = {
+        {nullptr, {260, 110}, b, 10, 10},
+        {nullptr, {110, 110}, a, 10, 10},
+        {a, {260, 110}, a, 160, 10},
+        {nullptr, {110, 230}, top, 10, 130},  // a disabled child passes to its parent
+    };
+    for (const Case& c : cases) {
+        SetCapture(c.capture);
+        logged.clear();
+        TestMouse(WM_MOUSEMOVE, c.screen);
+        const TLogged* move = Last(c.target, WM_MOUSEMOVE);
+        ASSERT_NE(move, nullptr);
+        EXPECT_EQ(GET_X_LPARAM(move->lParam), c.x);
+        EXPECT_EQ(GET_Y_LPARAM(move->lParam), c.y);
+    }
+    ReleaseCapture();
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(WinLayerTest, TheLayerMakesDoubleClicksForClassesThatWantThem)
+{
+    HWND dbl = Top(0, 0, 100, 100);
+    HWND plain = Top(200, 0, 100, 100, u"LogPlain");
+    auto press = [](POINT p) {
+        TestMouse(WM_LBUTTONDOWN, p);
+        TestMouse(WM_LBUTTONUP, p);
+    };
+    press({10, 10});
+    press({11, 11});
+    EXPECT_NE(Last(dbl, WM_LBUTTONDBLCLK), nullptr);
+    logged.clear();
+    press({10, 10});
+    TestAdvanceClock(int(GetDoubleClickTime()) + 1);
+    press({10, 10});
+    EXPECT_EQ(Last(dbl, WM_LBUTTONDBLCLK), nullptr);
+    press({210, 10});
+    press({210, 10});
+    EXPECT_EQ(Last(plain, WM_LBUTTONDBLCLK), nullptr);
+    int plainDowns = 0;
+    for (UINT m : MessagesOf(plain))
+        plainDowns += m == WM_LBUTTONDOWN;
+    EXPECT_EQ(plainDowns, 2);
+    EXPECT_TRUE(GetKeyState(VK_LBUTTON) >= 0);
+}
+
+TEST_F(WinLayerTest, KeysGoToTheFocusAndCharactersFollowAsPostedMessages)
+{
+    HWND top = Top(0, 0, 100, 100);
+    HWND child = Child(top, 0, 0, 10, 10);
+    SetFocus(child);
+    EXPECT_EQ(GetFocus(), child);
+    EXPECT_EQ(GetActiveWindow(), top);
+    EXPECT_NE(Last(child, WM_SETFOCUS), nullptr);
+    logged.clear();
+    TestKey('A', true, QStringLiteral("a"));
+    EXPECT_NE(Last(child, WM_KEYDOWN), nullptr);
+    EXPECT_LT(GetKeyState('A'), 0);
+    EXPECT_EQ(Last(child, WM_CHAR), nullptr);
+    TestProcessPosted();
+    ASSERT_NE(Last(child, WM_CHAR), nullptr);
+    EXPECT_EQ(Last(child, WM_CHAR)->wParam, WPARAM(u'a'));
+    TestKey('A', false);
+    EXPECT_GE(GetKeyState('A'), 0);
+    EnableWindow(child, 0);
+    EXPECT_EQ(GetFocus(), nullptr);  // a disabled window loses the focus
+}
+
+TEST_F(WinLayerTest, TimersAreKeyedByWindowAndIdentifier)
+{
+    HWND a = Top(0, 0, 10, 10);
+    HWND b = Top(20, 0, 10, 10);
+    SetTimer(a, 1000, 500, nullptr);
+    SetTimer(b, 1000, 250, nullptr);
+    SetTimer(a, 1000, 700, nullptr);  // restarts the same timer
+    auto timers = TestTimers(a);
+    ASSERT_EQ(timers.size(), 1u);
+    EXPECT_EQ(timers[0].interval, 700u);
+    EXPECT_TRUE(TestFireTimer(a, 1000));
+    EXPECT_EQ(Last(a, WM_TIMER)->wParam, 1000u);
+    EXPECT_TRUE(KillTimer(a, 1000));
+    EXPECT_FALSE(TestFireTimer(a, 1000));
+    DestroyWindow(b);
+    EXPECT_TRUE(TestTimers(b).empty());
+}
+
+TEST_F(WinLayerTest, TopMostWindowsStayAboveTheOthers)
+{
+    HWND low = Top(0, 0, 100, 100);
+    HWND high = Top(0, 0, 100, 100);
+    SetWindowPos(low, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(WindowFromPoint({50, 50}), low);
+    SetWindowPos(high, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(WindowFromPoint({50, 50}), low);
+    SetWindowPos(low, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetWindowPos(high, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(WindowFromPoint({50, 50}), high);
+    ShowWindow(high, SW_HIDE);
+    EXPECT_EQ(WindowFromPoint({50, 50}), low);
+}
+
+TEST_F(WinLayerTest, EditWindowsKeepTheirTextAndSelection)
+{
+    HWND top = Top(0, 0, 200, 100);
+    HWND edit = CreateWindowExW(0, u"edit", u"inicial", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, top, nullptr, nullptr, nullptr);
+    ASSERT_NE(edit, nullptr);
+    SetWindowTextW(edit, u"Año");
+    EXPECT_EQ(GetWindowTextLengthW(edit), 3);
+    WCHAR buffer[3];
+    EXPECT_EQ(GetWindowTextW(edit, buffer, 3), 2);  // cut to the buffer, terminator included
+    EXPECT_EQ(QString::fromUtf16(buffer), QStringLiteral("Añ"));
+    SendMessageW(edit, EM_SETSEL, 0, 1000);
+    SetFocus(edit);
+    TestKey('X', true, QStringLiteral("X"));
+    WCHAR whole[8];
+    GetWindowTextW(edit, whole, 8);
+    EXPECT_EQ(QString::fromUtf16(whole), QStringLiteral("X"));  // the selection was replaced
+}
+
+TEST_F(WinLayerTest, PaintsAndLayeredPicturesAreReadBack)
+{
+    HWND top = Top(0, 0, 40, 30);
+    TestProcessPosted();
+    QImage painted = TestWindowPicture(top);
+    ASSERT_EQ(painted.size(), QSize(40, 30));
+    EXPECT_EQ(painted.pixelColor(20, 15), QColor(255, 0, 0));
+
+    HWND layered = Top(100, 100, 20, 20, u"LogDbl", WS_EX_LAYERED);
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info;
+    info.bmiHeader.biWidth = 20;
+    info.bmiHeader.biHeight = 20;
+    info.bmiHeader.biBitCount = 32;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, nullptr, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    GetDCImage(memory)->fill(QColor(0, 0, 255, 128));
+    SIZE size{20, 20};
+    POINT origin{0, 0};
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    EXPECT_TRUE(UpdateLayeredWindow(layered, nullptr, nullptr, &size, memory, &origin, 0, &blend, ULW_ALPHA));
+    EXPECT_FALSE(UpdateLayeredWindow(top, nullptr, nullptr, &size, memory, &origin, 0, &blend, ULW_ALPHA));
+    EXPECT_EQ(TestWindowPicture(layered).pixelColor(5, 5).alpha(), 128);
+    EXPECT_FALSE(DeleteObject(bitmap));  // still selected
+    SelectObject(memory, old);
+    EXPECT_TRUE(DeleteObject(bitmap));
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
+}
+
+}  // namespace

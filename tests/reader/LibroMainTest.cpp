@@ -1,0 +1,123 @@
+#include "objects/BaseDatos.h"
+#include "reader/FormConfigLibro.h"
+#include "reader/Libro.h"
+#include "reader/ReaderConfig.h"
+#include "reader/SingleInstance.h"
+#include "tests/reader/ReaderTestSupport.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using readertest::ConfigLines;
+
+namespace {
+
+// Acts on the configuration form as soon as it is shown, from inside its own loop. What the
+// program looked like at that moment is kept for the test.
+struct FormVisit {
+    bool shown = false;
+    bool dataModuleExisted = false;
+    bool holdsTheName = false;
+};
+
+void VisitFormWhenShown(FormVisit& visit, const std::function<void(TFormConfigLibro&)>& action)
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, &visit, action] {
+        auto* form = qobject_cast<TFormConfigLibro*>(QApplication::activeModalWidget());
+        if (!form || !form->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        visit.shown = true;
+        visit.dataModuleExisted = ModuloDatos != nullptr;
+        visit.holdsTheName = SingleInstanceMutex != nullptr;
+        action(*form);
+    });
+    timer->start(10);
+}
+
+class LibroMainTest : public ::testing::Test {
+protected:
+    QString Executable() const { return dir.File("Libro"); }
+    QString Config() const { return dir.File("Libro.cfg"); }
+
+    readertest::ScopedRuntimeFolder runtime;
+    readertest::RecordingMessageBox boxes;
+    kovtest::TempDir dir;
+};
+
+}  // namespace
+
+TEST(ConfigSwitchTest, OnlyTheFirstArgumentInAnyCase)
+{
+    const struct {
+        QStringList arguments;
+        bool config;
+    } cases[] = {
+        {{"/config"}, true},  {{"/C"}, true},        {{"-Config"}, true},  {{"-c"}, true},
+        {{"/CONFIG", "x"}, true}, {{"/configx"}, false}, {{"/conf"}, false},  {{"config"}, false},
+        {{"--config"}, false}, {{"c"}, false},       {{"libro.cfg", "/config"}, false},
+        {{}, false},          {{""}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsConfigSwitch(c.arguments), c.config) << c.arguments.join(' ').toStdString();
+}
+
+TEST_F(LibroMainTest, RunWithoutConfigurationSavesEveryDefault)
+{
+    FormVisit visit;
+    VisitFormWhenShown(visit, [](TFormConfigLibro& form) { form.BtnCancel->click(); });
+    EXPECT_EQ(LibroMain(Executable(), {"/c"}), 0);
+    ASSERT_TRUE(visit.shown);
+
+    EXPECT_EQ(ConfigLines(Config()), readertest::DefaultLines());
+}
+
+TEST_F(LibroMainTest, ConfigurationOnlyModeNeverAttachesADatabase)
+{
+    readertest::WriteConfig(Config(), {"Database.FileName=/no/such/libro.fdb", "Usuarios.FileName=/no/such/u.fdb"});
+    FormVisit visit;
+    VisitFormWhenShown(visit, [](TFormConfigLibro& form) {
+        form.EditMailTo->setText("lector@example.org");
+        form.BtnOk->click();
+    });
+    EXPECT_EQ(LibroMain(Executable(), {"-CONFIG"}), 0);
+
+    ASSERT_TRUE(visit.shown);
+    EXPECT_FALSE(visit.dataModuleExisted);
+    EXPECT_TRUE(visit.holdsTheName);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    const QStringList saved = ConfigLines(Config());
+    EXPECT_TRUE(saved.contains("MailTo=lector@example.org"));
+    EXPECT_TRUE(saved.contains("Database.FileName=/no/such/libro.fdb"));
+    EXPECT_TRUE(saved.contains("HttpPort=8998"));
+}
+
+TEST_F(LibroMainTest, NameIsFreeAgainAfterTheRun)
+{
+    FormVisit visit;
+    VisitFormWhenShown(visit, [](TFormConfigLibro& form) { form.BtnCancel->click(); });
+    LibroMain(Executable(), {"/c"});
+    EXPECT_EQ(SingleInstanceMutex, nullptr);
+    TSingleInstance next;
+    EXPECT_TRUE(next.Acquire());
+}
+
+TEST_F(LibroMainTest, RunningReaderMakesTheRunEndAtOnce)
+{
+    readertest::WriteConfig(Config(), {"ClockX=5"});
+    const QByteArray before = readertest::FileBytes(Config());
+    TSingleInstance running;
+    ASSERT_TRUE(running.Acquire());
+    int restored = 0;
+    running.OnRestore = [&restored] { ++restored; };
+
+    EXPECT_EQ(LibroMain(Executable(), {"/c"}), 0);
+    EXPECT_TRUE(readertest::WaitFor([&] { return restored == 1; }));
+    EXPECT_EQ(readertest::FileBytes(Config()), before);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}

@@ -1,0 +1,122 @@
+#include "reader/SingleInstance.h"
+#include "tests/reader/ReaderTestSupport.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QProcess>
+#include <gtest/gtest.h>
+#include <memory>
+#include <unistd.h>
+
+using readertest::WaitFor;
+
+TEST(SingleInstanceTest, SecondHolderOfTheNameIsRefusedUntilTheFirstEnds)
+{
+    kovtest::TempDir folder;
+    auto first = std::make_unique<TSingleInstance>(SingleInstanceName, folder.Path());
+    ASSERT_TRUE(first->Acquire());
+    TSingleInstance second(SingleInstanceName, folder.Path());
+    EXPECT_FALSE(second.Acquire());
+    TSingleInstance other(QStringLiteral("OTHER_NAME"), folder.Path());
+    EXPECT_TRUE(other.Acquire());
+
+    first.reset();
+    EXPECT_TRUE(second.Acquire());
+}
+
+TEST(SingleInstanceTest, NamesCarryTheUser)
+{
+    const QString lock = QFileInfo(InstanceLockPath(SingleInstanceName, "/run/x")).fileName();
+    const QString socket = QFileInfo(InstanceSocketPath(SingleInstanceName, "/run/x")).fileName();
+    const QString tag = QStringLiteral("KOV_BOOK_VIEWER-%1").arg(::getuid());
+    EXPECT_EQ(lock, tag + ".lock");
+    EXPECT_EQ(socket, tag + ".sock");
+}
+
+TEST(SingleInstanceTest, RestoreRequestReachesTheRunningProgram)
+{
+    kovtest::TempDir folder;
+    TSingleInstance running(SingleInstanceName, folder.Path());
+    ASSERT_TRUE(running.Acquire());
+    int restored = 0;
+    running.OnRestore = [&restored] { ++restored; };
+
+    EXPECT_TRUE(SendRestoreRequest(SingleInstanceName, folder.Path()));
+    EXPECT_TRUE(WaitFor([&] { return restored == 1; }));
+    EXPECT_TRUE(SendRestoreRequest(SingleInstanceName, folder.Path()));
+    EXPECT_TRUE(WaitFor([&] { return restored == 2; }));
+}
+
+TEST(SingleInstanceTest, RequestWithoutListenerFails)
+{
+    kovtest::TempDir folder;
+    EXPECT_FALSE(SendRestoreRequest(SingleInstanceName, folder.Path(), 200));
+}
+
+TEST(SingleInstanceTest, OtherMessagesDoNothing)
+{
+    kovtest::TempDir folder;
+    TSingleInstance running(SingleInstanceName, folder.Path());
+    ASSERT_TRUE(running.Acquire());
+    int restored = 0;
+    running.OnRestore = [&restored] { ++restored; };
+
+    const QByteArray request = RestoreRequestBytes();
+    const QByteArray messages[] = {
+        QByteArray(), request.left(2), request + "data", QByteArray("\x21\xF1\x00\x00", 4), QByteArray(4096, 'x'),
+    };
+    for (const QByteArray& message : messages) {
+        QLocalSocket socket;
+        socket.connectToServer(InstanceSocketPath(SingleInstanceName, folder.Path()));
+        ASSERT_TRUE(socket.waitForConnected(2000));
+        socket.write(message);
+        socket.waitForBytesWritten(2000);
+        socket.disconnectFromServer();
+    }
+    // A real request after them shows that the others were heard and dropped.
+    EXPECT_TRUE(SendRestoreRequest(SingleInstanceName, folder.Path()));
+    EXPECT_TRUE(WaitFor([&] { return restored == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(restored, 1);
+}
+
+TEST(SingleInstanceTest, SecondReaderRestoresTheFirstAndLeavesTheConfigurationAlone)
+{
+    readertest::ScopedRuntimeFolder runtime;
+    TSingleInstance running(SingleInstanceName, runtime.Path());
+    ASSERT_TRUE(running.Acquire());
+    int restored = 0;
+    running.OnRestore = [&restored] { ++restored; };
+
+    const struct {
+        const char* name;
+        bool withConfig;
+        QStringList arguments;
+    } cases[] = {
+        {"with its configuration", true, {}},
+        {"without configuration", false, {}},
+        {"with the configuration switch", true, {"/config"}},
+    };
+    for (const auto& c : cases) {
+        kovtest::TempDir folder;
+        const QString libro = readertest::CopyLibro(folder.Path());
+        const QString config = folder.File("Libro.cfg");
+        if (c.withConfig)
+            readertest::WriteConfig(config, {"ClockX=5", "AppTitle=Primero"});
+        const QByteArray before = readertest::FileBytes(config);
+        const QDateTime modified = QFileInfo(config).lastModified();
+
+        QProcess second;
+        second.start(libro, c.arguments);
+        ASSERT_TRUE(second.waitForFinished(30000)) << c.name;
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit) << c.name;
+        EXPECT_EQ(second.exitCode(), 0) << c.name << second.readAllStandardError().toStdString();
+        EXPECT_TRUE(WaitFor([&] { return restored == 1; })) << c.name;
+        restored = 0;
+
+        EXPECT_EQ(QFileInfo::exists(config), c.withConfig) << c.name;
+        EXPECT_EQ(readertest::FileBytes(config), before) << c.name;
+        EXPECT_EQ(QFileInfo(config).lastModified(), modified) << c.name;
+    }
+}
