@@ -5,7 +5,7 @@ cd "$(dirname "$0")/.."
 build=${KOV_FUZZ_DIR:-build-fuzz}
 seconds=${KOV_FUZZ_SECONDS:-20}
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOV_FUZZ=ON ${KOV_FUZZ_ONLY:+-DKOV_ONLY="$KOV_FUZZ_ONLY"}
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "$(nproc)" --target fuzzers
 export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
 for fuzzer in "$build"/tests/fuzz/fuzz_*; do
   [ -f "$fuzzer" ] && [ -x "$fuzzer" ] || continue

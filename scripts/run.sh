@@ -6,7 +6,10 @@ bash scripts/deps.sh
 build=${KOV_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOV_TESTS=OFF
 cmake --build "$build" -j "$(nproc)"
-if [ -x "$build/reader/Libro" ]; then
-  exec "$build/reader/Libro" "$@"
-fi
-echo "The reader program is not built yet; the libraries and the demo book tools are."
+# The reader reads the configuration file beside its executable: it runs from a folder of its
+# own whose configuration opens the demo databases (kept when it already exists).
+run="$build/demo/run"
+mkdir -p "$run"
+cp -f "$build/reader/Libro" "$run/Libro"
+[ -f "$run/Libro.cfg" ] || "$build/db/kov_demo" --reader-config "$run/Libro.cfg" "$build/demo"
+exec "$run/Libro" "$@"

@@ -1,6 +1,9 @@
 // kov_demo <folder>: writes the demo book database "libro.fdb" and an empty users database
 // "usuarios.fdb" into the folder, with the embedded engine (no server needed).
+// kov_demo --reader-config <file> <folder>: writes a reader configuration file that opens the
+// demo databases of that folder.
 #include "db/demo/DemoBook.h"
+#include "objects/ConfigFile.h"
 #include "platform/vcl/SysUtils.h"
 
 #include <QCoreApplication>
@@ -14,15 +17,33 @@ extern "C" const char* __asan_default_options()
     return "detect_leaks=0";
 }
 
+namespace {
+
+void WriteReaderConfig(const QString& file, const QString& folder)
+{
+    const QDir dir(folder);
+    TConfigBase config;
+    config.WriteString(u"Database.FileName", dir.absoluteFilePath(QStringLiteral("libro.fdb")));
+    config.WriteString(u"Usuarios.FileName", dir.absoluteFilePath(QStringLiteral("usuarios.fdb")));
+    config.SaveFile(file);
+}
+
+}  // namespace
+
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 2) {
-        std::fprintf(stderr, "usage: kov_demo <folder>\n");
+    const bool configOnly = args.size() == 4 && args[1] == u"--reader-config";
+    if (args.size() != 2 && !configOnly) {
+        std::fprintf(stderr, "usage: kov_demo <folder>\n       kov_demo --reader-config <file> <folder>\n");
         return 2;
     }
     try {
+        if (configOnly) {
+            WriteReaderConfig(args[2], args[3]);
+            return 0;
+        }
         BuildDemoDatabases(args[1]);
     } catch (const Exception& e) {
         std::fprintf(stderr, "kov_demo: %s\n", qPrintable(e.Message()));
