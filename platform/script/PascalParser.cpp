@@ -1,0 +1,508 @@
+#include "platform/script/PascalParser.h"
+
+namespace {
+
+bool IsReserved(const QString& lower)
+{
+    static const QStringList words = {
+        QStringLiteral("and"),   QStringLiteral("begin"),     QStringLiteral("case"),    QStringLiteral("const"),
+        QStringLiteral("div"),   QStringLiteral("do"),        QStringLiteral("downto"),  QStringLiteral("else"),
+        QStringLiteral("end"),   QStringLiteral("for"),       QStringLiteral("function"), QStringLiteral("if"),
+        QStringLiteral("mod"),   QStringLiteral("nil"),       QStringLiteral("not"),     QStringLiteral("of"),
+        QStringLiteral("or"),    QStringLiteral("procedure"), QStringLiteral("program"), QStringLiteral("repeat"),
+        QStringLiteral("shl"),   QStringLiteral("shr"),       QStringLiteral("then"),    QStringLiteral("to"),
+        QStringLiteral("until"), QStringLiteral("uses"),      QStringLiteral("var"),     QStringLiteral("while"),
+        QStringLiteral("xor"),
+    };
+    return words.contains(lower);
+}
+
+template <typename T>
+std::unique_ptr<T> At(std::unique_ptr<T> node, const TScriptPos& pos)
+{
+    node->pos = pos;
+    return node;
+}
+
+}  // namespace
+
+QString TPascalParser::ExpectIdent()
+{
+    const TScriptToken& t = Peek();
+    if (t.kind != TScriptToken::Ident || IsReserved(t.lower))
+        Fail(QStringLiteral("Identifier expected"));
+    return Next().text;
+}
+
+void TPascalParser::ParseProgram()
+{
+    if (AcceptWord("program")) {
+        ExpectIdent();
+        Expect(";");
+    }
+    if (Peek().IsWord("uses"))
+        ParseUses();
+    ParseDeclarations(nullptr);
+    if (Peek().IsWord("begin")) {
+        TScriptRoutine* main = c_.BeginMain(Peek().pos);
+        TStmtPtr body = ParseCompound();
+        c_.EndRoutine(main, std::move(body));
+        Expect(".");
+    } else if (Peek().kind != TScriptToken::End) {
+        Fail(QStringLiteral("'BEGIN' expected"));
+    }
+}
+
+void TPascalParser::ParseUses()
+{
+    Next();
+    do {
+        const TScriptToken& t = Peek();
+        if (t.kind != TScriptToken::String && t.kind != TScriptToken::Ident)
+            Fail(QStringLiteral("Unit name expected"));
+        Next();
+        c_.UseUnit(t.text, t.pos);
+    } while (Accept(","));
+    Expect(";");
+}
+
+void TPascalParser::ParseDeclarations(TStmtList* localInits)
+{
+    for (;;) {
+        if (Peek().IsWord("const"))
+            ParseConstSection();
+        else if (Peek().IsWord("var"))
+            ParseVarSection(localInits);
+        else if (!localInits && (Peek().IsWord("procedure") || Peek().IsWord("function")))
+            ParseRoutine();
+        else if (!localInits && Peek().IsWord("uses"))
+            ParseUses();
+        else
+            return;
+    }
+}
+
+void TPascalParser::ParseConstSection()
+{
+    Next();
+    do {
+        const TScriptPos pos = Peek().pos;
+        const QString name = ExpectIdent();
+        std::optional<TScriptType> type;
+        if (Accept(":"))
+            type = c_.ResolveType(ExpectIdent(), pos);
+        Expect("=");
+        TExprPtr e = ParseExpr();
+        TScriptValue v = c_.ConstantValue(*e);
+        if (type)
+            v = v.ConvertTo(*type);
+        c_.DeclareConstant(name, v, pos);
+        Expect(";");
+    } while (Peek().kind == TScriptToken::Ident && !IsReserved(Peek().lower));
+}
+
+void TPascalParser::ParseVarSection(TStmtList* localInits)
+{
+    Next();
+    do {
+        std::vector<std::pair<QString, TScriptPos>> names;
+        do {
+            const TScriptPos pos = Peek().pos;
+            names.emplace_back(ExpectIdent(), pos);
+        } while (Accept(","));
+        Expect(":");
+        const TScriptPos typePos = Peek().pos;
+        const TScriptType type = c_.ResolveType(ExpectIdent(), typePos);
+        TExprPtr init;
+        if (Peek().Is("=")) {
+            const TScriptPos pos = Next().pos;
+            if (names.size() != 1)
+                ScriptFail(QStringLiteral("Only one variable can be initialized"), pos);
+            init = ParseExpr();
+            c_.ConstantValue(*init);
+        }
+        for (const auto& [name, pos] : names) {
+            TExprPtr access = c_.DeclareVariable(name, type, pos);
+            if (!init)
+                continue;
+            auto assign = At(std::make_unique<TAssignStmt>(std::move(access), std::move(init)), pos);
+            if (localInits)
+                localInits->push_back(std::move(assign));
+            else
+                c_.AddInit(std::move(assign));
+        }
+        Expect(";");
+    } while (Peek().kind == TScriptToken::Ident && !IsReserved(Peek().lower));
+}
+
+std::vector<TScriptParam> TPascalParser::ParseParams()
+{
+    std::vector<TScriptParam> params;
+    if (!Accept("("))
+        return params;
+    if (Accept(")"))
+        return params;
+    do {
+        TScriptParam::Mode mode = TScriptParam::Value;
+        if (AcceptWord("const"))
+            mode = TScriptParam::Const;
+        else if (AcceptWord("var") || AcceptWord("out"))
+            mode = TScriptParam::Var;
+        std::vector<QString> names{ExpectIdent()};
+        while (Accept(","))
+            names.push_back(ExpectIdent());
+        TScriptType type;
+        if (Accept(":")) {
+            const TScriptPos pos = Peek().pos;
+            type = c_.ResolveType(ExpectIdent(), pos);
+        }
+        std::optional<TScriptValue> def;
+        if (Accept("=")) {
+            TExprPtr e = ParseExpr();
+            def = c_.ConstantValue(*e).ConvertTo(type);
+        }
+        for (const QString& n : names)
+            params.push_back(TScriptParam{n, type, mode, def});
+    } while (Accept(";"));
+    Expect(")");
+    return params;
+}
+
+void TPascalParser::ParseRoutine()
+{
+    const bool isFunction = Next().IsWord("function");
+    const TScriptPos pos = Peek().pos;
+    TScriptSignature sig;
+    sig.name = ExpectIdent();
+    sig.params = ParseParams();
+    if (isFunction) {
+        Expect(":");
+        const TScriptPos typePos = Peek().pos;
+        sig.hasResult = true;
+        sig.result = c_.ResolveType(ExpectIdent(), typePos);
+    }
+    Expect(";");
+    TScriptRoutine* routine = c_.BeginRoutine(std::move(sig), pos, true);
+    if (AcceptWord("forward")) {
+        Expect(";");
+        c_.EndRoutine(routine, nullptr);
+        return;
+    }
+    TStmtList inits;
+    ParseDeclarations(&inits);
+    TStmtPtr body = ParseCompound();
+    Expect(";");
+    auto* block = static_cast<TBlockStmt*>(body.get());
+    block->body.insert(block->body.begin(), std::make_move_iterator(inits.begin()),
+                       std::make_move_iterator(inits.end()));
+    c_.EndRoutine(routine, std::move(body));
+}
+
+TStmtPtr TPascalParser::ParseCompound()
+{
+    TDepth depth(*this);
+    const TScriptPos pos = Peek().pos;
+    ExpectWord("begin");
+    auto block = ParseStatementList({"end"});
+    ExpectWord("end");
+    block->pos = pos;
+    return block;
+}
+
+bool TPascalParser::AtWord(std::initializer_list<const char*> words) const
+{
+    for (const char* w : words)
+        if (Peek().IsWord(w))
+            return true;
+    return false;
+}
+
+std::unique_ptr<TBlockStmt> TPascalParser::ParseStatementList(std::initializer_list<const char*> terminators)
+{
+    auto block = std::make_unique<TBlockStmt>();
+    block->pos = Peek().pos;
+    for (;;) {
+        // At the end of the source the caller reports the missing terminator.
+        if (AtWord(terminators) || Peek().kind == TScriptToken::End)
+            return block;
+        if (TStmtPtr s = ParseStatement())
+            block->body.push_back(std::move(s));
+        if (Accept(";"))
+            continue;
+        if (!AtWord(terminators) && Peek().kind != TScriptToken::End)
+            Fail(QStringLiteral("';' expected"));
+    }
+}
+
+TStmtPtr TPascalParser::ParseStatement()
+{
+    TDepth depth(*this);
+    const TScriptToken& t = Peek();
+    if (t.Is(";") || AtWord({"end", "until", "else"}))
+        return nullptr;
+    if (t.IsWord("begin"))
+        return ParseCompound();
+    if (t.IsWord("if"))
+        return ParseIf();
+    if (t.IsWord("case"))
+        return ParseCase();
+    if (t.IsWord("for"))
+        return ParseFor();
+    if (t.IsWord("while"))
+        return ParseWhile();
+    if (t.IsWord("repeat"))
+        return ParseRepeat();
+    if (t.IsWord("break") || t.IsWord("continue")) {
+        if (loops_ == 0)
+            Fail(QStringLiteral("BREAK or CONTINUE outside of loop"));
+        Next();
+        return At(std::make_unique<TJumpStmt>(t.IsWord("break") ? TFlow::Break : TFlow::Continue), t.pos);
+    }
+    if (t.IsWord("exit")) {
+        Next();
+        auto s = At(std::make_unique<TExitStmt>(), t.pos);
+        if (Accept("(")) {
+            if (!c_.CurrentIsFunction())
+                ScriptFail(QStringLiteral("Exit with a value outside a function"), t.pos);
+            s->value = ParseExpr();
+            s->result = c_.ResultVariable(t.pos);
+            Expect(")");
+        }
+        return s;
+    }
+    if (t.kind == TScriptToken::Ident && !IsReserved(t.lower))
+        return ParseSimpleStatement();
+    Fail(QStringLiteral("Statement expected"));
+}
+
+TStmtPtr TPascalParser::ParseSimpleStatement()
+{
+    const TScriptToken& t = Peek();
+    TExprPtr target;
+    if (Peek(1).Is(":=")) {
+        target = c_.FunctionResultTarget(t.text, t.pos);
+        if (target)
+            Next();
+    }
+    if (!target)
+        target = ParseDesignator();
+    if (!Peek().Is(":="))
+        return At(std::make_unique<TExprStmt>(std::move(target)), t.pos);
+    Next();
+    c_.CheckAssignable(*target, t.pos);
+    return At(std::make_unique<TAssignStmt>(std::move(target), ParseExpr()), t.pos);
+}
+
+TStmtPtr TPascalParser::ParseIf()
+{
+    auto s = At(std::make_unique<TIfStmt>(), Next().pos);
+    s->cond = ParseExpr();
+    ExpectWord("then");
+    s->then = ParseStatement();
+    if (AcceptWord("else"))
+        s->otherwise = ParseStatement();
+    return s;
+}
+
+TStmtPtr TPascalParser::ParseCase()
+{
+    auto s = At(std::make_unique<TCaseStmt>(), Next().pos);
+    s->selector = ParseExpr();
+    ExpectWord("of");
+    while (!AtWord({"end", "else"})) {
+        TCaseStmt::TBranch branch;
+        do {
+            TExprPtr lo = ParseExpr();
+            const TScriptValue low = c_.ConstantValue(*lo);
+            TScriptValue high = low;
+            if (Accept("..")) {
+                TExprPtr hi = ParseExpr();
+                high = c_.ConstantValue(*hi);
+            }
+            branch.ranges.emplace_back(low, high);
+        } while (Accept(","));
+        Expect(":");
+        branch.body = ParseStatement();
+        s->branches.push_back(std::move(branch));
+        if (!Accept(";") && !AtWord({"end", "else"}))
+            Fail(QStringLiteral("';' expected"));
+    }
+    if (AcceptWord("else"))
+        s->otherwise = ParseStatementList({"end"});
+    ExpectWord("end");
+    return s;
+}
+
+TStmtPtr TPascalParser::ParseLoopBody()
+{
+    ++loops_;
+    TStmtPtr body = ParseStatement();
+    --loops_;
+    if (!body)
+        body = std::make_unique<TBlockStmt>();
+    return body;
+}
+
+TStmtPtr TPascalParser::ParseFor()
+{
+    auto s = At(std::make_unique<TForToStmt>(), Next().pos);
+    const TScriptToken& t = Peek();
+    s->var = c_.Identifier(ExpectIdent(), t.pos);
+    if (!s->var->IsVariable())
+        ScriptFail(QStringLiteral("Variable required"), t.pos);
+    Expect(":=");
+    s->from = ParseExpr();
+    if (AcceptWord("downto"))
+        s->down = true;
+    else
+        ExpectWord("to");
+    s->to = ParseExpr();
+    ExpectWord("do");
+    s->body = ParseLoopBody();
+    return s;
+}
+
+TStmtPtr TPascalParser::ParseWhile()
+{
+    auto s = At(std::make_unique<TWhileStmt>(), Next().pos);
+    s->cond = ParseExpr();
+    ExpectWord("do");
+    s->body = ParseLoopBody();
+    return s;
+}
+
+TStmtPtr TPascalParser::ParseRepeat()
+{
+    auto s = At(std::make_unique<TRepeatStmt>(), Next().pos);
+    ++loops_;
+    s->body = ParseStatementList({"until"});
+    --loops_;
+    ExpectWord("until");
+    s->cond = ParseExpr();
+    return s;
+}
+
+TExprPtr TPascalParser::Binary(TScriptOp op, TExprPtr l, TExprPtr r, const TScriptPos& pos)
+{
+    return c_.Fold(At(std::make_unique<TBinaryExpr>(op, std::move(l), std::move(r)), pos));
+}
+
+TExprPtr TPascalParser::ParseExpr()
+{
+    static const std::pair<const char*, TScriptOp> ops[] = {
+        {"=", TScriptOp::Eq}, {"<>", TScriptOp::Ne}, {"<", TScriptOp::Lt},
+        {">", TScriptOp::Gt}, {"<=", TScriptOp::Le}, {">=", TScriptOp::Ge},
+    };
+    TExprPtr left = ParseSimple();
+    for (const auto& [sym, op] : ops)
+        if (Peek().Is(sym)) {
+            const TScriptPos pos = Next().pos;
+            return Binary(op, std::move(left), ParseSimple(), pos);
+        }
+    return left;
+}
+
+TExprPtr TPascalParser::ParseSimple()
+{
+    TExprPtr left = ParseTerm();
+    for (;;) {
+        const TScriptToken& t = Peek();
+        TScriptOp op;
+        if (t.Is("+"))
+            op = TScriptOp::Add;
+        else if (t.Is("-"))
+            op = TScriptOp::Sub;
+        else if (t.IsWord("or"))
+            op = TScriptOp::Or;
+        else if (t.IsWord("xor"))
+            op = TScriptOp::Xor;
+        else
+            return left;
+        Next();
+        left = Binary(op, std::move(left), ParseTerm(), t.pos);
+    }
+}
+
+TExprPtr TPascalParser::ParseTerm()
+{
+    TExprPtr left = ParseFactor();
+    for (;;) {
+        const TScriptToken& t = Peek();
+        TScriptOp op;
+        if (t.Is("*"))
+            op = TScriptOp::Mul;
+        else if (t.Is("/"))
+            op = TScriptOp::Div;
+        else if (t.IsWord("div"))
+            op = TScriptOp::IntDiv;
+        else if (t.IsWord("mod"))
+            op = TScriptOp::Mod;
+        else if (t.IsWord("and"))
+            op = TScriptOp::And;
+        else if (t.IsWord("shl"))
+            op = TScriptOp::Shl;
+        else if (t.IsWord("shr"))
+            op = TScriptOp::Shr;
+        else
+            return left;
+        Next();
+        left = Binary(op, std::move(left), ParseFactor(), t.pos);
+    }
+}
+
+TExprPtr TPascalParser::ParseFactor()
+{
+    TDepth depth(*this);
+    const TScriptToken& t = Peek();
+    switch (t.kind) {
+    case TScriptToken::Integer: Next(); return At(std::make_unique<TLiteralExpr>(t.intValue), t.pos);
+    case TScriptToken::Real: Next(); return At(std::make_unique<TLiteralExpr>(t.realValue), t.pos);
+    case TScriptToken::String: Next(); return At(std::make_unique<TLiteralExpr>(t.text), t.pos);
+    default: break;
+    }
+    TScriptOp unary;
+    if (t.IsWord("not"))
+        unary = TScriptOp::Not;
+    else if (t.Is("-"))
+        unary = TScriptOp::Neg;
+    else if (t.Is("+"))
+        unary = TScriptOp::Plus;
+    else if (t.IsWord("nil")) {
+        Next();
+        return At(std::make_unique<TLiteralExpr>(TScriptValue()), t.pos);
+    } else if (t.Is("(")) {
+        Next();
+        TExprPtr e = ParseExpr();
+        Expect(")");
+        return e;
+    } else if (t.Is("[")) {
+        Next();
+        return At(std::make_unique<TArrayExpr>(ParseList("]", [this] { return ParseExpr(); })), t.pos);
+    } else if (t.kind == TScriptToken::Ident && !IsReserved(t.lower)) {
+        return ParseDesignator();
+    } else {
+        Fail(QStringLiteral("Expression expected"));
+    }
+    Next();
+    return c_.Fold(At(std::make_unique<TUnaryExpr>(unary, ParseFactor()), t.pos));
+}
+
+TExprPtr TPascalParser::ParseDesignator()
+{
+    const TScriptToken& t = Peek();
+    const QString name = ExpectIdent();
+    auto argList = [this] { return ParseList(")", [this] { return ParseExpr(); }); };
+    TExprPtr e = Accept("(") ? c_.Call(name, argList(), t.pos) : c_.Identifier(name, t.pos);
+    for (;;) {
+        const TScriptPos pos = Peek().pos;
+        if (Accept(".")) {
+            const QString member = ExpectIdent();
+            TExprList args = Accept("(") ? argList() : TExprList();
+            e = c_.Member(std::move(e), member, std::move(args), pos);
+        } else if (Accept("[")) {
+            e = c_.Index(std::move(e), ParseList("]", [this] { return ParseExpr(); }), pos);
+        } else {
+            return e;
+        }
+    }
+}

@@ -1,0 +1,429 @@
+#include "platform/script/ScriptCompiler.h"
+#include "platform/script/CppParser.h"
+#include "platform/script/PascalParser.h"
+
+namespace {
+
+constexpr int kMaxUnitDepth = 16;
+constexpr int kMaxUnits = 64;
+constexpr int kMaxParseDepth = 200;
+
+QString Quoted(const QString& s) { return QLatin1Char('\'') + s + QLatin1Char('\''); }
+
+}  // namespace
+
+TScriptCompiler::TScriptCompiler(TScriptEngine& engine, TScriptProgram& program, TScriptDialect dialect,
+                                 TUnitHandler units)
+    : engine_(engine), registry_(engine.Registry()), program_(program), dialect_(dialect), units_(std::move(units))
+{
+}
+
+void TScriptCompiler::Compile(const QString& source)
+{
+    CompileSource(source, 0);
+    CheckCalls();
+    program_.globals.clear();
+    for (const TScriptType& t : program_.globalTypes)
+        program_.globals.push_back(TScriptValue::DefaultOf(t));
+}
+
+void TScriptCompiler::CompileSource(const QString& source, int unit)
+{
+    std::vector<TScriptToken> tokens = TokenizeScript(source, dialect_, unit);
+    if (dialect_ == TScriptDialect::Pascal)
+        TPascalParser(*this, std::move(tokens)).ParseProgram();
+    else
+        TCppParser(*this, std::move(tokens)).ParseProgram();
+}
+
+void TScriptCompiler::UseUnit(const QString& name, const TScriptPos& pos)
+{
+    const QString key = name.toLower();
+    if (std::find(loadedUnits_.begin(), loadedUnits_.end(), key) != loadedUnits_.end())
+        return;
+    if (current_)
+        ScriptFail(QStringLiteral("Units can only be used at the top of a script"), pos);
+    if (unitDepth_ >= kMaxUnitDepth || int(program_.units.size()) >= kMaxUnits)
+        ScriptFail(QStringLiteral("Too many nested units"), pos);
+    const QString source = units_ ? units_(name) : QString();
+    if (source.isEmpty())
+        ScriptFail(QStringLiteral("Unit not found: %1").arg(Quoted(name)), pos);
+    loadedUnits_.push_back(key);
+    const int unit = int(program_.units.size());
+    program_.units.push_back(name);
+    ++unitDepth_;
+    CompileSource(source, unit);
+    --unitDepth_;
+}
+
+bool TScriptCompiler::IsTypeName(const QString& name) const
+{
+    return registry_.FindType(name).has_value();
+}
+
+TScriptType TScriptCompiler::ResolveType(const QString& name, const TScriptPos& pos) const
+{
+    if (auto t = registry_.FindType(name))
+        return *t;
+    ScriptFail(QStringLiteral("Unknown type: %1").arg(Quoted(name)), pos);
+}
+
+void TScriptCompiler::Declare(TScope& scope, const QString& name, TName entry, const TScriptPos& pos)
+{
+    if (!scope.emplace(name.toLower(), std::move(entry)).second)
+        ScriptFail(QStringLiteral("Identifier redeclared: %1").arg(Quoted(name)), pos);
+}
+
+TExprPtr TScriptCompiler::DeclareVariable(const QString& name, const TScriptType& type, const TScriptPos& pos)
+{
+    TName n{TName::Variable, current_ != nullptr, 0, type, {}, nullptr};
+    TExprPtr access;
+    if (current_) {
+        n.index = int(current_->slotTypes.size());
+        Declare(scopes_.back(), name, n, pos);
+        current_->slotTypes.push_back(type);
+        access = std::make_unique<TVarExpr>(TVarExpr::Local, n.index, nullptr, type);
+    } else {
+        n.index = int(program_.globalTypes.size());
+        Declare(globals_, name, n, pos);
+        program_.globalTypes.push_back(type);
+        program_.globalIndex[name.toLower()] = n.index;
+        access = std::make_unique<TVarExpr>(TVarExpr::Global, n.index, nullptr, type);
+    }
+    access->pos = pos;
+    return access;
+}
+
+void TScriptCompiler::DeclareConstant(const QString& name, const TScriptValue& value, const TScriptPos& pos)
+{
+    Declare(current_ ? scopes_.back() : globals_, name, TName{TName::Constant, false, 0, {}, value, nullptr}, pos);
+}
+
+TScriptRoutine* TScriptCompiler::BeginRoutine(TScriptSignature signature, const TScriptPos& pos, bool namedResult)
+{
+    const QString key = signature.name.toLower();
+    TScriptRoutine* r = nullptr;
+    if (auto it = globals_.find(key); it != globals_.end()) {
+        if (it->second.kind != TName::Routine || it->second.routine->defined)
+            ScriptFail(QStringLiteral("Identifier redeclared: %1").arg(Quoted(signature.name)), pos);
+        r = it->second.routine;  // the body of a forward heading
+    } else if (auto p = pending_.find(key); p != pending_.end()) {
+        r = p->second;  // called before it was declared
+        pending_.erase(p);
+        globals_.emplace(key, TName{TName::Routine, false, 0, {}, {}, r});
+    } else {
+        program_.routines.push_back(std::make_unique<TScriptRoutine>());
+        r = program_.routines.back().get();
+        globals_.emplace(key, TName{TName::Routine, false, 0, {}, {}, r});
+    }
+    r->signature = std::move(signature);
+    r->pos = pos;
+    r->declared = true;
+    r->slotTypes.clear();
+    r->resultSlot = -1;
+    current_ = r;
+    scopes_.assign(1, TScope());
+    for (const TScriptParam& p : r->signature.params)
+        DeclareVariable(p.name, p.type, pos);
+    if (r->signature.hasResult) {
+        r->resultSlot = int(r->slotTypes.size());
+        r->slotTypes.push_back(r->signature.result);
+        if (namedResult)
+            Declare(scopes_.back(), QStringLiteral("Result"),
+                    TName{TName::Variable, true, r->resultSlot, r->signature.result, {}, nullptr}, pos);
+    }
+    return r;
+}
+
+TScriptRoutine* TScriptCompiler::BeginMain(const TScriptPos& pos)
+{
+    program_.routines.push_back(std::make_unique<TScriptRoutine>());
+    TScriptRoutine* r = program_.routines.back().get();
+    r->pos = pos;
+    r->declared = true;
+    current_ = r;
+    scopes_.assign(1, TScope());
+    return r;
+}
+
+void TScriptCompiler::EndRoutine(TScriptRoutine* routine, TStmtPtr body)
+{
+    if (body) {
+        routine->body = std::move(body);
+        routine->defined = true;
+        if (routine->signature.name.isEmpty())
+            program_.mains.push_back(routine);
+    }
+    current_ = nullptr;
+    scopes_.clear();
+}
+
+void TScriptCompiler::PushScope() { scopes_.emplace_back(); }
+void TScriptCompiler::PopScope() { scopes_.pop_back(); }
+
+const TScriptCompiler::TName* TScriptCompiler::FindName(const QString& key) const
+{
+    for (auto it = scopes_.rbegin(); it != scopes_.rend(); ++it)
+        if (auto f = it->find(key); f != it->end())
+            return &f->second;
+    if (auto f = globals_.find(key); f != globals_.end())
+        return &f->second;
+    return nullptr;
+}
+
+TExprPtr TScriptCompiler::NameExpr(const TName& name, const TScriptPos& pos)
+{
+    TExprPtr e;
+    switch (name.kind) {
+    case TName::Constant: e = std::make_unique<TLiteralExpr>(name.value); break;
+    case TName::Routine: return RoutineCall(name.routine, {}, pos);
+    case TName::Variable:
+        e = std::make_unique<TVarExpr>(name.local ? TVarExpr::Local : TVarExpr::Global, name.index, nullptr, name.type);
+        break;
+    }
+    e->pos = pos;
+    return e;
+}
+
+TExprPtr TScriptCompiler::Identifier(const QString& name, const TScriptPos& pos)
+{
+    const QString key = name.toLower();
+    if (const TName* n = FindName(key))
+        return NameExpr(*n, pos);
+    if (const TScriptSymbol* s = registry_.Find(key)) {
+        TExprPtr e;
+        switch (s->kind) {
+        case TScriptSymbol::Constant: e = std::make_unique<TLiteralExpr>(s->value); break;
+        case TScriptSymbol::Variable:
+            e = std::make_unique<TVarExpr>(TVarExpr::Host, 0, s->storage.get(), s->type);
+            break;
+        case TScriptSymbol::Function: return HostCall(s->function.get(), {}, pos);
+        case TScriptSymbol::Class: e = std::make_unique<TClassRefExpr>(s->cls.get()); break;
+        }
+        e->pos = pos;
+        return e;
+    }
+    return RoutineCall(Pending(name, pos), {}, pos);
+}
+
+TExprPtr TScriptCompiler::Call(const QString& name, TExprList args, const TScriptPos& pos)
+{
+    const QString key = name.toLower();
+    if (const TName* n = FindName(key)) {
+        if (n->kind != TName::Routine)
+            ScriptFail(QStringLiteral("%1 is not a procedure or function").arg(Quoted(name)), pos);
+        return RoutineCall(n->routine, std::move(args), pos);
+    }
+    if (const TScriptSymbol* s = registry_.Find(key)) {
+        if (s->kind == TScriptSymbol::Function)
+            return HostCall(s->function.get(), std::move(args), pos);
+        if (s->kind != TScriptSymbol::Class)
+            ScriptFail(QStringLiteral("%1 is not a procedure or function").arg(Quoted(name)), pos);
+        if (args.size() != 1)
+            ScriptFail(QStringLiteral("Invalid typecast"), pos);
+        auto e = std::make_unique<TTypecastExpr>(s->cls.get(), std::move(args[0]));
+        e->pos = pos;
+        return e;
+    }
+    return RoutineCall(Pending(name, pos), std::move(args), pos);
+}
+
+TScriptRoutine* TScriptCompiler::Pending(const QString& name, const TScriptPos& pos)
+{
+    auto [it, inserted] = pending_.emplace(name.toLower(), nullptr);
+    if (inserted) {
+        program_.routines.push_back(std::make_unique<TScriptRoutine>());
+        it->second = program_.routines.back().get();
+        it->second->signature.name = name;
+        it->second->pos = pos;
+    }
+    return it->second;
+}
+
+TExprPtr TScriptCompiler::RoutineCall(TScriptRoutine* routine, TExprList args, const TScriptPos& pos)
+{
+    auto e = std::make_unique<TCallExpr>(routine, std::move(args));
+    e->pos = pos;
+    calls_.push_back(e.get());
+    return e;
+}
+
+TExprPtr TScriptCompiler::HostCall(const TScriptFunction* function, TExprList args, const TScriptPos& pos)
+{
+    CheckArgs(function->signature, args, pos);
+    auto e = std::make_unique<THostCallExpr>(function, std::move(args));
+    e->pos = pos;
+    return e;
+}
+
+void TScriptCompiler::CheckArgs(const TScriptSignature& sig, const TExprList& args, const TScriptPos& pos) const
+{
+    if (args.size() < size_t(sig.RequiredCount()))
+        ScriptFail(QStringLiteral("Not enough actual parameters"), pos);
+    if (args.size() > sig.params.size())
+        ScriptFail(QStringLiteral("Too many actual parameters"), pos);
+    for (size_t i = 0; i < args.size(); ++i) {
+        const TScriptParam& p = sig.params[i];
+        if (p.mode != TScriptParam::Var)
+            continue;
+        if (!args[i]->IsVariable())
+            ScriptFail(QStringLiteral("Variable required"), args[i]->pos);
+        const TScriptType t = args[i]->StaticType();
+        if (p.type.kind != TScriptType::Variant && t.kind != TScriptType::Variant && t.kind != p.type.kind)
+            ScriptFail(QStringLiteral("Types of actual and formal var parameters must be identical"), args[i]->pos);
+    }
+}
+
+void TScriptCompiler::CheckCalls() const
+{
+    for (const TCallExpr* call : calls_) {
+        const TScriptRoutine& r = *call->routine;
+        if (!r.declared)
+            ScriptFail(QStringLiteral("Undeclared identifier: %1").arg(Quoted(r.signature.name)), call->pos);
+        CheckArgs(r.signature, call->args, call->pos);
+    }
+    for (const auto& r : program_.routines)
+        if (r->declared && !r->defined)
+            ScriptFail(QStringLiteral("Unsatisfied forward declaration: %1").arg(Quoted(r->signature.name)), r->pos);
+}
+
+TExprPtr TScriptCompiler::Member(TExprPtr object, const QString& name, TExprList args, const TScriptPos& pos)
+{
+    TExprPtr e;
+    if (auto* ref = dynamic_cast<TClassRefExpr*>(object.get())) {
+        const TScriptConstructorEntry* ctor = ref->cls->FindConstructor(name);
+        if (!ctor)
+            ScriptFail(QStringLiteral("Unknown constructor: '%1.%2'").arg(ref->cls->Name(), name), pos);
+        CheckArgs(ctor->signature, args, pos);
+        e = std::make_unique<TConstructExpr>(ref->cls, ctor, std::move(args));
+    } else {
+        e = std::make_unique<TMemberExpr>(std::move(object), name, std::move(args));
+    }
+    e->pos = pos;
+    return e;
+}
+
+TExprPtr TScriptCompiler::Index(TExprPtr base, TExprList args, const TScriptPos& pos)
+{
+    if (auto* m = dynamic_cast<TMemberExpr*>(base.get()); m && !m->indexed && m->args.empty()) {
+        m->indexed = true;
+        m->args = std::move(args);
+        return base;
+    }
+    auto e = std::make_unique<TIndexExpr>(std::move(base), std::move(args));
+    e->pos = pos;
+    return e;
+}
+
+TExprPtr TScriptCompiler::New(const QString& className, TExprList args, const TScriptPos& pos)
+{
+    const TScriptClass* cls = registry_.FindClass(className);
+    if (!cls)
+        ScriptFail(QStringLiteral("Unknown class: %1").arg(Quoted(className)), pos);
+    auto ref = std::make_unique<TClassRefExpr>(cls);
+    ref->pos = pos;
+    return Member(std::move(ref), QStringLiteral("Create"), std::move(args), pos);
+}
+
+void TScriptCompiler::CheckAssignable(const TExpr& target, const TScriptPos& pos) const
+{
+    if (target.IsAssignable())
+        return;
+    if (auto* call = dynamic_cast<const TCallExpr*>(&target); call && !call->routine->declared)
+        ScriptFail(QStringLiteral("Undeclared identifier: %1").arg(Quoted(call->routine->signature.name)), call->pos);
+    ScriptFail(QStringLiteral("Left side cannot be assigned to"), pos);
+}
+
+TExprPtr TScriptCompiler::FunctionResultTarget(const QString& name, const TScriptPos& pos) const
+{
+    if (!CurrentIsFunction() || name.compare(current_->signature.name, Qt::CaseInsensitive) != 0)
+        return nullptr;
+    for (const TScope& s : scopes_)
+        if (s.count(name.toLower()))
+            return nullptr;
+    return ResultVariable(pos);
+}
+
+TExprPtr TScriptCompiler::ResultVariable(const TScriptPos& pos) const
+{
+    if (!CurrentIsFunction())
+        return nullptr;
+    auto e = std::make_unique<TVarExpr>(TVarExpr::Local, current_->resultSlot, nullptr, current_->signature.result);
+    e->pos = pos;
+    return e;
+}
+
+TExprPtr TScriptCompiler::Fold(TExprPtr expr) const
+{
+    if (!expr->IsConstant() || dynamic_cast<TLiteralExpr*>(expr.get()))
+        return expr;
+    try {
+        auto lit = std::make_unique<TLiteralExpr>(ConstantValue(*expr));
+        lit->pos = expr->pos;
+        return lit;
+    } catch (const EScriptError&) {
+        return expr;  // reported where it runs, with its place
+    }
+}
+
+TScriptValue TScriptCompiler::ConstantValue(const TExpr& expr) const
+{
+    if (!expr.IsConstant())
+        ScriptFail(QStringLiteral("Constant expression expected"), expr.pos);
+    TScriptRun run{engine_};
+    try {
+        return expr.Eval(run);
+    } catch (EScriptError& e) {
+        if (!e.HasPosition())
+            e.SetPosition(expr.pos.line, expr.pos.column, expr.pos.unit);
+        throw;
+    }
+}
+
+bool TScriptParserBase::Accept(const char* symbol)
+{
+    if (!Peek().Is(symbol))
+        return false;
+    Next();
+    return true;
+}
+
+bool TScriptParserBase::AcceptWord(const char* word)
+{
+    if (!Peek().IsWord(word))
+        return false;
+    Next();
+    return true;
+}
+
+void TScriptParserBase::Expect(const char* symbol)
+{
+    if (!Accept(symbol))
+        Fail(QStringLiteral("'%1' expected").arg(QLatin1String(symbol)));
+}
+
+void TScriptParserBase::ExpectWord(const char* word)
+{
+    if (!AcceptWord(word))
+        Fail(QStringLiteral("'%1' expected").arg(QString::fromLatin1(word).toUpper()));
+}
+
+TExprList TScriptParserBase::ParseList(const char* close, const std::function<TExprPtr()>& item)
+{
+    TExprList list;
+    if (Accept(close))
+        return list;
+    do
+        list.push_back(item());
+    while (Accept(","));
+    Expect(close);
+    return list;
+}
+
+TScriptParserBase::TDepth::TDepth(TScriptParserBase& p) : p_(p)
+{
+    if (++p_.depth_ > kMaxParseDepth) {
+        --p_.depth_;
+        p_.Fail(QStringLiteral("Nesting too deep"));
+    }
+}

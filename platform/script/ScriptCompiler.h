@@ -1,0 +1,120 @@
+#pragma once
+// What both front ends share while they read a source: scopes, declarations, name lookup
+// (locals, the program's globals and routines, the host's registrations, the standard library),
+// units and the final checks of calls.
+#include "platform/script/ScriptNodes.h"
+#include <unordered_map>
+
+class TScriptCompiler {
+public:
+    using TUnitHandler = std::function<QString(const QString&)>;
+    TScriptCompiler(TScriptEngine& engine, TScriptProgram& program, TScriptDialect dialect, TUnitHandler units);
+
+    // Reads the script (unit 0), its units, and checks the calls; raises EScriptError.
+    void Compile(const QString& source);
+    void UseUnit(const QString& name, const TScriptPos& pos);
+
+    // Types and declarations.
+    bool IsTypeName(const QString& name) const;
+    TScriptType ResolveType(const QString& name, const TScriptPos& pos) const;
+    TExprPtr DeclareVariable(const QString& name, const TScriptType& type, const TScriptPos& pos);
+    void DeclareConstant(const QString& name, const TScriptValue& value, const TScriptPos& pos);
+    TScriptRoutine* BeginRoutine(TScriptSignature signature, const TScriptPos& pos, bool namedResult);
+    TScriptRoutine* BeginMain(const TScriptPos& pos);
+    // A null body leaves the routine declared only (a forward heading or prototype).
+    void EndRoutine(TScriptRoutine* routine, TStmtPtr body);
+    void PushScope();
+    void PopScope();
+    void AddInit(TStmtPtr statement) { program_.inits.push_back(std::move(statement)); }
+
+    // Names in expressions.
+    TExprPtr Identifier(const QString& name, const TScriptPos& pos);
+    TExprPtr Call(const QString& name, TExprList args, const TScriptPos& pos);
+    TExprPtr Member(TExprPtr object, const QString& name, TExprList args, const TScriptPos& pos);
+    TExprPtr Index(TExprPtr base, TExprList args, const TScriptPos& pos);
+    TExprPtr New(const QString& className, TExprList args, const TScriptPos& pos);
+    // The left side of an assignment; an unknown name is reported as such.
+    void CheckAssignable(const TExpr& target, const TScriptPos& pos) const;
+    // Pascal: the function's own name on the left of ":=" is its result.
+    TExprPtr FunctionResultTarget(const QString& name, const TScriptPos& pos) const;
+    TExprPtr ResultVariable(const TScriptPos& pos) const;
+    bool CurrentIsFunction() const { return current_ && current_->resultSlot >= 0; }
+
+    // Constant expressions: folded to a literal when possible, or required.
+    TExprPtr Fold(TExprPtr expr) const;
+    TScriptValue ConstantValue(const TExpr& expr) const;
+
+private:
+    struct TName {
+        enum Kind : quint8 { Variable, Constant, Routine } kind;
+        bool local = false;  // a slot of the routine's frame, else a global
+        int index = 0;       // variable slot or global index
+        TScriptType type;
+        TScriptValue value;
+        TScriptRoutine* routine = nullptr;
+    };
+    using TScope = std::unordered_map<QString, TName>;
+
+    void CompileSource(const QString& source, int unit);
+    const TName* FindName(const QString& key) const;
+    void Declare(TScope& scope, const QString& name, TName entry, const TScriptPos& pos);
+    TExprPtr NameExpr(const TName& name, const TScriptPos& pos);
+    TExprPtr RoutineCall(TScriptRoutine* routine, TExprList args, const TScriptPos& pos);
+    TExprPtr HostCall(const TScriptFunction* function, TExprList args, const TScriptPos& pos);
+    TScriptRoutine* Pending(const QString& name, const TScriptPos& pos);
+    void CheckArgs(const TScriptSignature& sig, const TExprList& args, const TScriptPos& pos) const;
+    void CheckCalls() const;
+
+    TScriptEngine& engine_;
+    const TScriptRegistry& registry_;
+    TScriptProgram& program_;
+    TScriptDialect dialect_;
+    TUnitHandler units_;
+    TScope globals_;
+    std::vector<TScope> scopes_;  // of the routine being read
+    TScriptRoutine* current_ = nullptr;
+    std::unordered_map<QString, TScriptRoutine*> pending_;
+    std::vector<const TCallExpr*> calls_;
+    std::vector<QString> loadedUnits_;
+    int unitDepth_ = 0;
+};
+
+// The token stream of one source, with the helpers both front ends read it with.
+class TScriptParserBase {
+protected:
+    TScriptParserBase(TScriptCompiler& compiler, std::vector<TScriptToken> tokens)
+        : c_(compiler), tokens_(std::move(tokens)) {}
+
+    const TScriptToken& Peek(size_t ahead = 0) const
+    {
+        return tokens_[std::min(pos_ + ahead, tokens_.size() - 1)];
+    }
+    const TScriptToken& Next()
+    {
+        const TScriptToken& t = tokens_[pos_];
+        if (t.kind != TScriptToken::End)
+            ++pos_;
+        return t;
+    }
+    bool Accept(const char* symbol);
+    bool AcceptWord(const char* word);
+    void Expect(const char* symbol);
+    void ExpectWord(const char* word);
+    [[noreturn]] void Fail(const QString& message) const { ScriptFail(message, Peek().pos); }
+    TExprList ParseList(const char* close, const std::function<TExprPtr()>& item);
+
+    // Bounds the recursion of the reader on deeply nested input.
+    class TDepth {
+    public:
+        explicit TDepth(TScriptParserBase& p);
+        ~TDepth() { --p_.depth_; }
+
+    private:
+        TScriptParserBase& p_;
+    };
+
+    TScriptCompiler& c_;
+    std::vector<TScriptToken> tokens_;
+    size_t pos_ = 0;
+    int depth_ = 0;
+};

@@ -1,0 +1,200 @@
+#include "platform/script/ScriptEngine.h"
+#include "platform/script/ScriptCompiler.h"
+#include <QThread>
+
+namespace {
+
+thread_local int runDepth = 0;
+int maxRunDepth = 8;
+
+}  // namespace
+
+TScriptEngine::TScriptEngine() : registry_(&ScriptGlobalUnit()) {}
+
+TScriptEngine::~TScriptEngine() = default;
+
+TScriptClass* TScriptEngine::AddClass(const QString& name, const QString& ancestorName)
+{
+    return registry_.AddClass(name, ancestorName);
+}
+
+void TScriptEngine::AddConstant(const QString& name, const QString& typeName, const TScriptValue& value)
+{
+    registry_.AddConstant(name, typeName, value);
+}
+
+void TScriptEngine::AddVariable(const QString& name, const QString& typeName, const TScriptValue& value)
+{
+    registry_.AddVariable(name, typeName, value);
+}
+
+void TScriptEngine::SetVariable(const QString& name, const TScriptValue& value)
+{
+    const TScriptSymbol* s = registry_.Find(name);
+    if (!s || s->kind != TScriptSymbol::Variable)
+        throw Exception(QStringLiteral("Unknown variable: '%1'").arg(name));
+    *s->storage = value.ConvertTo(s->type);
+}
+
+void TScriptEngine::AddFunction(const QString& declaration, TScriptHandler handler)
+{
+    registry_.AddFunction(declaration, std::move(handler));
+}
+
+void TScriptEngine::SetUnitHandler(std::function<QString(const QString&)> handler)
+{
+    unitHandler_ = std::move(handler);
+}
+
+void TScriptEngine::Clear()
+{
+    if (running_)
+        throw Exception(QStringLiteral("The script is running"));
+    program_.reset();
+    owned_.clear();
+    ClearError();
+}
+
+bool TScriptEngine::Compile()
+{
+    if (running_) {
+        SetError(EScriptError(QStringLiteral("The script is running")));
+        return false;
+    }
+    Clear();
+    ++compileCount_;
+    TScriptDialect dialect;
+    if (syntax_.compare(QLatin1String("PascalScript"), Qt::CaseInsensitive) == 0)
+        dialect = TScriptDialect::Pascal;
+    else if (syntax_.compare(QLatin1String("C++Script"), Qt::CaseInsensitive) == 0)
+        dialect = TScriptDialect::Cpp;
+    else {
+        SetError(EScriptError(QStringLiteral("Unsupported script language: '%1'").arg(syntax_)));
+        return false;
+    }
+    program_ = std::make_unique<TScriptProgram>();
+    try {
+        TScriptCompiler(*this, *program_, dialect, unitHandler_).Compile(source_);
+        return true;
+    } catch (const EScriptError& e) {
+        SetError(e);
+    } catch (const Exception& e) {
+        SetError(EScriptError(e.Message()));
+    }
+    program_.reset();
+    return false;
+}
+
+bool TScriptEngine::Execute()
+{
+    if (!program_) {
+        SetError(EScriptError(QStringLiteral("The script is not compiled")));
+        return false;
+    }
+    if (running_) {
+        SetError(EScriptError(QStringLiteral("The script is already running")));
+        return false;
+    }
+    if (runDepth >= maxRunDepth) {
+        SetError(EScriptError(QStringLiteral("Too many nested script runs")));
+        return false;
+    }
+    ClearError();
+    struct TRunning {
+        TScriptEngine& e;
+        explicit TRunning(TScriptEngine& engine) : e(engine) { e.running_ = true; e.sleptThisRun_ = 0; ++runDepth; }
+        ~TRunning() { e.running_ = false; --runDepth; }
+    } running(*this);
+    TScriptStackScope stack;
+    TScriptRun run{*this, program_->globals.data(), nullptr, 0, maxSteps_, 0, maxCallDepth_};
+    static const TExprList noArgs;
+    try {
+        for (const TStmtPtr& s : program_->inits) {
+            run.Step(s->pos);
+            try {
+                s->Exec(run);
+            } catch (EScriptError& e) {
+                if (!e.HasPosition())
+                    e.SetPosition(s->pos.line, s->pos.column, s->pos.unit);
+                throw;
+            }
+        }
+        for (const TScriptRoutine* main : program_->mains)
+            CallScriptRoutine(run, *main, noArgs, main->pos);
+        return true;
+    } catch (const EScriptError& e) {
+        SetError(e);
+    } catch (const Exception& e) {
+        SetError(EScriptError(e.Message()));
+    } catch (const std::exception& e) {
+        SetError(EScriptError(QString::fromLocal8Bit(e.what())));
+    }
+    return false;
+}
+
+TScriptVariable TScriptEngine::FindVariable(const QString& name)
+{
+    if (program_) {
+        auto it = program_->globalIndex.find(name.toLower());
+        if (it != program_->globalIndex.end())
+            return TScriptVariable(&program_->globals[size_t(it->second)], program_->globalTypes[size_t(it->second)]);
+    }
+    const TScriptSymbol* s = registry_.Find(name);
+    if (s && s->kind == TScriptSymbol::Variable)
+        return TScriptVariable(s->storage.get(), s->type);
+    return TScriptVariable();
+}
+
+QString TScriptEngine::ErrorPos() const
+{
+    return errorLine_ > 0 ? QStringLiteral("%1:%2").arg(errorLine_).arg(errorColumn_) : QString();
+}
+
+void TScriptEngine::SetError(const EScriptError& error)
+{
+    errorMessage_ = error.Message();
+    errorLine_ = error.Line();
+    errorColumn_ = error.Column();
+    errorUnit_.clear();
+    if (program_ && error.Unit() > 0 && size_t(error.Unit()) < program_->units.size())
+        errorUnit_ = program_->units[size_t(error.Unit())];
+}
+
+void TScriptEngine::ClearError()
+{
+    errorMessage_.clear();
+    errorLine_ = errorColumn_ = 0;
+    errorUnit_.clear();
+}
+
+void TScriptEngine::SetMaxRunDepth(int depth) { maxRunDepth = depth; }
+int TScriptEngine::MaxRunDepth() { return maxRunDepth; }
+
+void TScriptEngine::Sleep(int ms)
+{
+    const int allowed = std::clamp(ms, 0, std::max(0, maxSleepPerRun_ - sleptThisRun_));
+    sleptThisRun_ += allowed;
+    if (allowed > 0)
+        QThread::msleep(ulong(allowed));
+}
+
+std::weak_ptr<const void> TScriptEngine::Adopt(std::shared_ptr<void> object)
+{
+    if (!object)
+        throw Exception(QStringLiteral("The object could not be created"));
+    std::weak_ptr<const void> life = object;
+    const void* key = object.get();
+    owned_[key] = std::move(object);
+    return life;
+}
+
+void TScriptEngine::FreeObject(const TScriptObjectRef& ref)
+{
+    auto it = owned_.find(ref.instance);
+    const auto sameOwner = [&] { return !ref.life.owner_before(it->second) && !it->second.owner_before(ref.life); };
+    if (it == owned_.end() || ref.life.expired() || !sameOwner())
+        throw EScriptError(QStringLiteral("Only objects that the script created can be freed"));
+    // Moved out first: the object's destructor must not run while the table is being changed.
+    std::shared_ptr<void> object = std::move(it->second);
+    owned_.erase(it);
+}

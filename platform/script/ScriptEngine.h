@@ -1,0 +1,115 @@
+#pragma once
+// The script engine: one interpreter core with the "PascalScript" and "C++Script" dialects.
+// The host registers what scripts may reach (nothing else is reachable: no files, processes,
+// network or libraries); the registrations stay while sources are compiled and run again.
+// A compiled program runs as often as wanted; its variables keep their values between runs,
+// so a caller can set inputs, execute and read outputs without compiling again.
+#include "platform/script/ScriptError.h"
+#include "platform/script/ScriptRegistry.h"
+
+class TScriptProgram;
+struct TScriptRun;
+
+// A handle of a variable of the compiled program or of the host, valid until the next
+// compilation or Clear.
+class TScriptVariable {
+public:
+    TScriptVariable() = default;
+    TScriptVariable(TScriptValue* slot, const TScriptType& type) : slot_(slot), type_(type) {}
+    explicit operator bool() const { return slot_ != nullptr; }
+    const TScriptValue& Value() const { return *slot_; }
+    void SetValue(const TScriptValue& value) { *slot_ = value.ConvertTo(type_); }
+
+private:
+    TScriptValue* slot_ = nullptr;
+    TScriptType type_;
+};
+
+class TScriptEngine {
+public:
+    TScriptEngine();
+    ~TScriptEngine();
+    TScriptEngine(const TScriptEngine&) = delete;
+    TScriptEngine& operator=(const TScriptEngine&) = delete;
+
+    // Registrations (kept by Clear and by every compilation). Names are compared without regard
+    // to case; a name already registered raises Exception. Functions are declared by their
+    // Pascal heading; their handler gets the parameters by position, defaults filled in.
+    TScriptClass* AddClass(const QString& name, const QString& ancestorName);
+    void AddConstant(const QString& name, const QString& typeName, const TScriptValue& value);
+    void AddVariable(const QString& name, const QString& typeName, const TScriptValue& value = {});
+    void SetVariable(const QString& name, const TScriptValue& value);
+    void AddFunction(const QString& declaration, TScriptHandler handler);
+    // A host class, to add members to it later; nullptr when the host has not registered it.
+    TScriptClass* HostClass(const QString& name) { return registry_.FindOwnClass(name); }
+    // Host classes and the standard ones (TObject, TStrings, TStringList), for building values.
+    const TScriptClass* FindClass(const QString& name) const { return registry_.FindClass(name); }
+    // Sources of units that scripts name in "uses" or "#include"; an empty text is a missing unit.
+    void SetUnitHandler(std::function<QString(const QString& name)> handler);
+
+    // The dialect by its name, "PascalScript" (the default) or "C++Script".
+    void SetSyntaxType(const QString& name) { syntax_ = name; }
+    const QString& SyntaxType() const { return syntax_; }
+    void SetSource(const QString& source) { source_ = source; }
+    const QString& Source() const { return source_; }
+
+    // Discards the compiled program, the objects its runs created and the last error.
+    void Clear();
+    bool Compile();
+    bool Execute();
+    bool Run() { return Compile() && Execute(); }
+    bool IsRunning() const { return running_; }
+    int CompileCount() const { return compileCount_; }
+
+    // The compiled program's global variables, then the host's.
+    TScriptVariable FindVariable(const QString& name);
+
+    // The last compile or run error: message, "line:column" and its parts, and the unit it is in
+    // (empty for the script itself).
+    const QString& ErrorMessage() const { return errorMessage_; }
+    QString ErrorPos() const;
+    int ErrorLine() const { return errorLine_; }
+    int ErrorColumn() const { return errorColumn_; }
+    const QString& ErrorUnit() const { return errorUnit_; }
+
+    // Safety limits. Steps are statements and loop turns of one run; calls nest up to the call
+    // depth; runs started from inside a run (on any engine) nest up to the run depth; Sleep
+    // waits at most the sleep budget in total per run.
+    void SetMaxSteps(qint64 steps) { maxSteps_ = steps; }
+    qint64 MaxSteps() const { return maxSteps_; }
+    void SetMaxCallDepth(int depth) { maxCallDepth_ = depth; }
+    static void SetMaxRunDepth(int depth);
+    static int MaxRunDepth();
+    void SetMaxSleepPerRun(int ms) { maxSleepPerRun_ = ms; }
+    // Blocks the calling thread for ms milliseconds, cut to what is left of the run's budget.
+    void Sleep(int ms);
+
+    // Objects that scripts create through constructors belong to the engine until the script
+    // frees them or the compiled program is discarded. Freeing any other object is a script error.
+    std::weak_ptr<const void> Adopt(std::shared_ptr<void> object);
+    void FreeObject(const TScriptObjectRef& ref);
+
+    const TScriptRegistry& Registry() const { return registry_; }
+
+private:
+    friend struct TScriptRun;
+    void SetError(const EScriptError& error);
+    void ClearError();
+
+    TScriptRegistry registry_;
+    std::function<QString(const QString&)> unitHandler_;
+    QString syntax_ = QStringLiteral("PascalScript");
+    QString source_;
+    std::unique_ptr<TScriptProgram> program_;
+    std::unordered_map<const void*, std::shared_ptr<void>> owned_;
+    bool running_ = false;
+    int compileCount_ = 0;
+    qint64 maxSteps_ = 5'000'000;
+    int maxCallDepth_ = 200;
+    int maxSleepPerRun_ = 5000;
+    int sleptThisRun_ = 0;
+    QString errorMessage_;
+    int errorLine_ = 0;
+    int errorColumn_ = 0;
+    QString errorUnit_;
+};

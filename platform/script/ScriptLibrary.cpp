@@ -1,0 +1,287 @@
+// The standard library every script sees: conversions, strings and mathematics.
+#include "platform/script/ScriptError.h"
+#include "platform/script/ScriptRegistry.h"
+#include "platform/script/ScriptStringList.h"
+#include <QLocale>
+#include <QRandomGenerator>
+#include <cmath>
+
+namespace {
+
+using TArgs = std::vector<TScriptValue>;
+
+[[noreturn]] void InvalidOp()
+{
+    throw EScriptError(QStringLiteral("Invalid floating point operation"));
+}
+
+// Results that are not finite numbers are errors, as the floating point unit raises them.
+TScriptValue Checked(double r)
+{
+    if (!std::isfinite(r))
+        InvalidOp();
+    return r;
+}
+
+qint64 ToInt64(double r)
+{
+    if (!(r >= -9.2e18 && r <= 9.2e18))
+        InvalidOp();
+    return qint64(r);
+}
+
+double ParseFloat(const QString& text, bool* ok)
+{
+    QString s = text.trimmed();
+    s.replace(QLatin1Char(','), QLatin1Char('.'));
+    return s.toDouble(ok);
+}
+
+qint64 ParseInt(const QString& text, bool* ok)
+{
+    const QString s = text.trimmed();
+    if (s.startsWith(QLatin1Char('$')))
+        return s.mid(1).toLongLong(ok, 16);
+    return s.toLongLong(ok, 10);
+}
+
+// Delphi's Trim: every character up to the blank is trimmed, control characters included.
+QString TrimBlanks(const QString& s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && s[b] <= QLatin1Char(' '))
+        ++b;
+    while (e > b && s[e - 1] <= QLatin1Char(' '))
+        --e;
+    return s.mid(b, e - b);
+}
+
+QString FixedText(double v, int decimals, bool grouped)
+{
+    QLocale locale;
+    if (!grouped)
+        locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(v, 'f', decimals);
+}
+
+// Format with the directives d, u, x, f, n, g, s and %%: "%[-][width][.precision]type".
+QString FormatText(const QString& fmt, const TArgs& args)
+{
+    const auto bad = [&]() -> EScriptError {
+        return EScriptError(QStringLiteral("Format '%1' invalid or incompatible with argument").arg(fmt));
+    };
+    QString out;
+    size_t next = 0;
+    for (qsizetype i = 0; i < fmt.size(); ++i) {
+        if (fmt[i] != QLatin1Char('%')) {
+            out += fmt[i];
+            continue;
+        }
+        if (++i >= fmt.size())
+            throw bad();
+        if (fmt[i] == QLatin1Char('%')) {
+            out += QLatin1Char('%');
+            continue;
+        }
+        const bool left = fmt[i] == QLatin1Char('-');
+        if (left)
+            ++i;
+        int width = 0, precision = -1;
+        while (i < fmt.size() && fmt[i].isDigit() && width < 1000)
+            width = width * 10 + (fmt[i++].unicode() - '0');
+        if (i < fmt.size() && fmt[i] == QLatin1Char('.')) {
+            precision = 0;
+            for (++i; i < fmt.size() && fmt[i].isDigit() && precision < 100; ++i)
+                precision = precision * 10 + (fmt[i].unicode() - '0');
+        }
+        if (i >= fmt.size() || next >= args.size())
+            throw bad();
+        const TScriptValue& a = args[next++];
+        const QChar type = fmt[i].toLower();
+        QString piece;
+        try {
+            switch (type.unicode()) {
+            case 'd':
+            case 'u': {
+                const qint64 v = a.ToInteger();
+                piece = QString::number(v < 0 ? -v : v).rightJustified(std::max(precision, 0), QLatin1Char('0'));
+                if (v < 0)
+                    piece.prepend(QLatin1Char('-'));
+                break;
+            }
+            case 'x': piece = QString::number(quint64(a.ToInteger()), 16).toUpper().rightJustified(std::max(precision, 0), QLatin1Char('0')); break;
+            case 'f': piece = FixedText(a.ToReal(), precision < 0 ? 2 : precision, false); break;
+            case 'n': piece = FixedText(a.ToReal(), precision < 0 ? 2 : precision, true); break;
+            case 'g': piece = ScriptFloatToStr(a.ToReal()); break;
+            case 's': piece = precision < 0 ? a.ToString() : a.ToString().left(precision); break;
+            default: throw bad();
+            }
+        } catch (const EScriptError&) {
+            throw bad();
+        }
+        out += left ? piece.leftJustified(width) : piece.rightJustified(width);
+    }
+    return out;
+}
+
+TScriptValue MinMax(const TArgs& p, bool max)
+{
+    const TScriptValue& a = p[0];
+    const TScriptValue& b = p[1];
+    if (a.GetKind() == TScriptValue::Kind::Integer && b.GetKind() == TScriptValue::Kind::Integer)
+        return (a.ToInteger() < b.ToInteger()) == max ? b : a;
+    return (a.ToReal() < b.ToReal()) == max ? TScriptValue(b.ToReal()) : TScriptValue(a.ToReal());
+}
+
+void AddFunctions(TScriptRegistry& r)
+{
+    auto add = [&](const char* decl, std::function<TScriptValue(TArgs&)> f) {
+        r.AddFunction(QString::fromLatin1(decl), [f = std::move(f)](TScriptCall& c) { return f(c.Params); });
+    };
+    auto math = [&](const char* decl, double (*f)(double)) {
+        add(decl, [f](TArgs& p) { return Checked(f(p[0].ToReal())); });
+    };
+
+    // Conversions.
+    add("function IntToStr(Value: Integer): string", [](TArgs& p) { return QString::number(p[0].ToInteger()); });
+    add("function StrToInt(const S: string): Integer", [](TArgs& p) {
+        bool ok = false;
+        const qint64 v = ParseInt(p[0].ToString(), &ok);
+        if (!ok)
+            throw EScriptError(QStringLiteral("'%1' is not a valid integer value").arg(p[0].ToString()));
+        return TScriptValue(v);
+    });
+    add("function StrToIntDef(const S: string; Default: Integer): Integer", [](TArgs& p) {
+        bool ok = false;
+        const qint64 v = ParseInt(p[0].ToString(), &ok);
+        return ok ? TScriptValue(v) : p[1];
+    });
+    add("function FloatToStr(Value: Double): string", [](TArgs& p) { return ScriptFloatToStr(p[0].ToReal()); });
+    add("function StrToFloat(const S: string): Double", [](TArgs& p) {
+        bool ok = false;
+        const double v = ParseFloat(p[0].ToString(), &ok);
+        if (!ok)
+            throw EScriptError(QStringLiteral("'%1' is not a valid floating point value").arg(p[0].ToString()));
+        return TScriptValue(v);
+    });
+    add("function IntToHex(Value: Integer; Digits: Integer): string", [](TArgs& p) {
+        const int digits = int(std::clamp<qint64>(p[1].ToInteger(), 0, 32));
+        return QString::number(quint64(p[0].ToInteger()), 16).toUpper().rightJustified(digits, QLatin1Char('0'));
+    });
+    add("function Chr(Code: Integer): string", [](TArgs& p) {
+        const qint64 code = p[0].ToInteger();
+        if (code < 0 || code > 0x10FFFF)
+            throw EScriptError(QStringLiteral("Invalid character code"));
+        const char32_t c = char32_t(code);
+        return QString::fromUcs4(&c, 1);
+    });
+    add("function Ord(const C: Variant): Integer", [](TArgs& p) {
+        if (p[0].GetKind() == TScriptValue::Kind::Boolean)
+            return TScriptValue(qint64(p[0].ToBoolean()));
+        if (p[0].GetKind() == TScriptValue::Kind::Integer)
+            return p[0];
+        const QString s = p[0].ToString();
+        if (s.isEmpty())
+            throw EScriptError(QStringLiteral("Ord of an empty string"));
+        return TScriptValue(qint64(s[0].unicode()));
+    });
+
+    // Strings; positions count from 1.
+    add("function Length(const S: string): Integer", [](TArgs& p) { return TScriptValue(qint64(p[0].ToString().size())); });
+    add("function Copy(const S: string; Index, Count: Integer): string", [](TArgs& p) {
+        const QString s = p[0].ToString();
+        const qint64 index = std::max<qint64>(p[1].ToInteger(), 1);
+        const qint64 count = p[2].ToInteger();
+        if (index > s.size() || count <= 0)
+            return TScriptValue(QString());
+        return TScriptValue(s.mid(qsizetype(index - 1), qsizetype(std::min<qint64>(count, s.size()))));
+    });
+    add("function Pos(const SubStr, S: string): Integer", [](TArgs& p) {
+        const QString sub = p[0].ToString();
+        return TScriptValue(qint64(sub.isEmpty() ? 0 : p[1].ToString().indexOf(sub) + 1));
+    });
+    add("procedure Delete(var S: string; Index, Count: Integer)", [](TArgs& p) {
+        QString s = p[0].ToString();
+        const qint64 index = p[1].ToInteger(), count = p[2].ToInteger();
+        if (index >= 1 && index <= s.size() && count > 0)
+            s.remove(qsizetype(index - 1), qsizetype(std::min<qint64>(count, s.size())));
+        p[0] = s;
+        return TScriptValue();
+    });
+    add("procedure Insert(const SubStr: string; var S: string; Index: Integer)", [](TArgs& p) {
+        QString s = p[1].ToString();
+        const qint64 index = std::clamp<qint64>(p[2].ToInteger(), 1, s.size() + 1);
+        s.insert(qsizetype(index - 1), p[0].ToString());
+        p[1] = s;
+        return TScriptValue();
+    });
+    add("function UpperCase(const S: string): string", [](TArgs& p) { return p[0].ToString().toUpper(); });
+    add("function LowerCase(const S: string): string", [](TArgs& p) { return p[0].ToString().toLower(); });
+    add("function Trim(const S: string): string", [](TArgs& p) { return TrimBlanks(p[0].ToString()); });
+    add("function Format(const Fmt: string; Args: Variant): string",
+        [](TArgs& p) { return FormatText(p[0].ToString(), p[1].ToArray()); });
+
+    // Ordinals.
+    add("procedure Inc(var X: Integer; N: Integer = 1)", [](TArgs& p) {
+        p[0] = qint64(quint64(p[0].ToInteger()) + quint64(p[1].ToInteger()));
+        return TScriptValue();
+    });
+    add("procedure Dec(var X: Integer; N: Integer = 1)", [](TArgs& p) {
+        p[0] = qint64(quint64(p[0].ToInteger()) - quint64(p[1].ToInteger()));
+        return TScriptValue();
+    });
+
+    // Mathematics.
+    math("function Sin(X: Double): Double", std::sin);
+    math("function Cos(X: Double): Double", std::cos);
+    math("function Tan(X: Double): Double", std::tan);
+    math("function ArcTan(X: Double): Double", std::atan);
+    math("function Sqrt(X: Double): Double", std::sqrt);
+    math("function Exp(X: Double): Double", std::exp);
+    math("function Ln(X: Double): Double", std::log);
+    math("function Int(X: Double): Double", std::trunc);
+    add("function Frac(X: Double): Double", [](TArgs& p) { return Checked(p[0].ToReal() - std::trunc(p[0].ToReal())); });
+    add("function Power(Base, Exponent: Double): Double",
+        [](TArgs& p) { return Checked(std::pow(p[0].ToReal(), p[1].ToReal())); });
+    add("function Round(X: Double): Integer", [](TArgs& p) { return TScriptValue(ToInt64(std::nearbyint(p[0].ToReal()))); });
+    add("function Trunc(X: Double): Integer", [](TArgs& p) { return TScriptValue(ToInt64(std::trunc(p[0].ToReal()))); });
+    add("function Abs(X: Variant): Variant", [](TArgs& p) {
+        if (p[0].GetKind() == TScriptValue::Kind::Integer)
+            return TScriptValue(qint64(p[0].ToInteger() < 0 ? 0 - quint64(p[0].ToInteger()) : quint64(p[0].ToInteger())));
+        return TScriptValue(std::fabs(p[0].ToReal()));
+    });
+    add("function Sqr(X: Variant): Variant", [](TArgs& p) {
+        if (p[0].GetKind() == TScriptValue::Kind::Integer)
+            return TScriptValue(qint64(quint64(p[0].ToInteger()) * quint64(p[0].ToInteger())));
+        return Checked(p[0].ToReal() * p[0].ToReal());
+    });
+    add("function Pi: Double", [](TArgs&) { return TScriptValue(M_PI); });
+    add("function Min(A, B: Variant): Variant", [](TArgs& p) { return MinMax(p, false); });
+    add("function Max(A, B: Variant): Variant", [](TArgs& p) { return MinMax(p, true); });
+    add("function Random(Range: Integer = 0): Variant", [](TArgs& p) {
+        const qint64 range = p[0].ToInteger();
+        if (range <= 0)
+            return TScriptValue(QRandomGenerator::global()->generateDouble());
+        return TScriptValue(qint64(QRandomGenerator::global()->bounded(quint64(range))));
+    });
+    add("procedure Randomize", [](TArgs&) { return TScriptValue(); });
+}
+
+std::unique_ptr<TScriptRegistry> BuildGlobalUnit()
+{
+    auto r = std::make_unique<TScriptRegistry>();
+    r->AddClass(QStringLiteral("TObject"), QString());
+    TScriptStringList::Register(*r);
+    r->AddConstant(QStringLiteral("True"), QStringLiteral("Boolean"), true);
+    r->AddConstant(QStringLiteral("False"), QStringLiteral("Boolean"), false);
+    AddFunctions(*r);
+    return r;
+}
+
+}  // namespace
+
+const TScriptRegistry& ScriptGlobalUnit()
+{
+    static const std::unique_ptr<TScriptRegistry> unit = BuildGlobalUnit();
+    return *unit;
+}

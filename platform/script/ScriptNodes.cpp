@@ -1,0 +1,663 @@
+#include "platform/script/ScriptNodes.h"
+#include <cmath>
+
+void ScriptFail(const QString& message, const TScriptPos& pos)
+{
+    throw EScriptError(message, pos.line, pos.column, pos.unit);
+}
+
+namespace {
+
+// Gives errors raised without a place (conversions, library functions) the place of the node.
+template <typename F>
+auto AtPos(const TScriptPos& pos, F&& f) -> decltype(f())
+{
+    try {
+        return f();
+    } catch (EScriptError& e) {
+        if (!e.HasPosition())
+            e.SetPosition(pos.line, pos.column, pos.unit);
+        throw;
+    }
+}
+
+[[noreturn]] void NotApplicable()
+{
+    throw EScriptError(QStringLiteral("Operator not applicable to this operand type"));
+}
+
+bool BothIntegers(const TScriptValue& a, const TScriptValue& b)
+{
+    return a.GetKind() == TScriptValue::Kind::Integer && b.GetKind() == TScriptValue::Kind::Integer;
+}
+
+bool BothNumbers(const TScriptValue& a, const TScriptValue& b)
+{
+    return a.IsNumber() && b.IsNumber();
+}
+
+// Integer arithmetic wraps around as machine integers do, without undefined behaviour.
+qint64 Wrap(quint64 v) { return qint64(v); }
+
+TScriptValue Arith(TScriptOp op, const TScriptValue& a, const TScriptValue& b)
+{
+    if (BothIntegers(a, b)) {
+        const quint64 x = quint64(a.ToInteger()), y = quint64(b.ToInteger());
+        switch (op) {
+        case TScriptOp::Add: return Wrap(x + y);
+        case TScriptOp::Sub: return Wrap(x - y);
+        default: return Wrap(x * y);
+        }
+    }
+    if (!BothNumbers(a, b))
+        NotApplicable();
+    const double x = a.ToReal(), y = b.ToReal();
+    switch (op) {
+    case TScriptOp::Add: return x + y;
+    case TScriptOp::Sub: return x - y;
+    default: return x * y;
+    }
+}
+
+TScriptValue IntegerOp(TScriptOp op, const TScriptValue& a, const TScriptValue& b)
+{
+    if (!BothIntegers(a, b))
+        NotApplicable();
+    const qint64 x = a.ToInteger(), y = b.ToInteger();
+    switch (op) {
+    case TScriptOp::IntDiv:
+    case TScriptOp::Mod:
+        if (y == 0)
+            throw EScriptError(QStringLiteral("Division by zero"));
+        if (y == -1)  // avoids the overflow of the smallest integer divided by -1
+            return op == TScriptOp::Mod ? qint64(0) : Wrap(0 - quint64(x));
+        return op == TScriptOp::Mod ? x % y : x / y;
+    case TScriptOp::Shl: return Wrap(quint64(x) << (y & 63));
+    case TScriptOp::Shr: return Wrap(quint64(x) >> (y & 63));
+    case TScriptOp::And:
+    case TScriptOp::BitAnd: return x & y;
+    case TScriptOp::Or:
+    case TScriptOp::BitOr: return x | y;
+    default: return x ^ y;
+    }
+}
+
+TScriptValue Logical(TScriptOp op, const TScriptValue& a, const TScriptValue& b)
+{
+    if (a.GetKind() == TScriptValue::Kind::Boolean && b.GetKind() == TScriptValue::Kind::Boolean) {
+        const bool x = a.ToBoolean(), y = b.ToBoolean();
+        switch (op) {
+        case TScriptOp::And:
+        case TScriptOp::BitAnd: return x && y;
+        case TScriptOp::Or:
+        case TScriptOp::BitOr: return x || y;
+        default: return x != y;
+        }
+    }
+    return IntegerOp(op, a, b);
+}
+
+bool Equal(const TScriptValue& a, const TScriptValue& b)
+{
+    using K = TScriptValue::Kind;
+    if (BothIntegers(a, b))
+        return a.ToInteger() == b.ToInteger();
+    if (BothNumbers(a, b))
+        return a.ToReal() == b.ToReal();
+    const bool aObj = a.IsNil() || a.GetKind() == K::Object, bObj = b.IsNil() || b.GetKind() == K::Object;
+    if (aObj && bObj) {
+        const void* x = a.IsNil() ? nullptr : a.ObjectRef()->instance;
+        const void* y = b.IsNil() ? nullptr : b.ObjectRef()->instance;
+        return x == y;
+    }
+    if (a.GetKind() != b.GetKind())
+        throw EScriptError(QStringLiteral("Incompatible types: '%1' and '%2'").arg(a.TypeName(), b.TypeName()));
+    if (a.GetKind() == K::String)
+        return a.ToString() == b.ToString();
+    if (a.GetKind() == K::Boolean)
+        return a.ToBoolean() == b.ToBoolean();
+    NotApplicable();
+}
+
+int Compare(const TScriptValue& a, const TScriptValue& b)
+{
+    using K = TScriptValue::Kind;
+    if (BothIntegers(a, b)) {
+        const qint64 x = a.ToInteger(), y = b.ToInteger();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (BothNumbers(a, b)) {
+        const double x = a.ToReal(), y = b.ToReal();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (a.GetKind() == K::String && b.GetKind() == K::String)
+        return a.ToString().compare(b.ToString());
+    if (a.GetKind() == K::Boolean && b.GetKind() == K::Boolean)
+        return int(a.ToBoolean()) - int(b.ToBoolean());
+    NotApplicable();
+}
+
+TScriptValue Unary(TScriptOp op, const TScriptValue& v)
+{
+    switch (op) {
+    case TScriptOp::Neg:
+        if (v.GetKind() == TScriptValue::Kind::Integer)
+            return Wrap(0 - quint64(v.ToInteger()));
+        if (v.IsNumber())
+            return -v.ToReal();
+        break;
+    case TScriptOp::Plus:
+        if (v.IsNumber())
+            return v;
+        break;
+    case TScriptOp::Not:
+        if (v.GetKind() == TScriptValue::Kind::Boolean)
+            return !v.ToBoolean();
+        if (v.GetKind() == TScriptValue::Kind::Integer)
+            return ~v.ToInteger();
+        break;
+    case TScriptOp::LogNot: return !v.IsTrue();
+    case TScriptOp::BitNot:
+        if (v.GetKind() == TScriptValue::Kind::Integer)
+            return ~v.ToInteger();
+        break;
+    default: break;
+    }
+    NotApplicable();
+}
+
+const TScriptObjectRef& LiveObject(const TScriptValue& v)
+{
+    const TScriptObjectRef* ref = v.ObjectRef();
+    if (!ref) {
+        if (v.IsNil())
+            throw EScriptError(QStringLiteral("Access to a nil object"));
+        throw EScriptError(QStringLiteral("Object expected but '%1' found").arg(v.TypeName()));
+    }
+    if (!ref->IsAlive())
+        throw EScriptError(QStringLiteral("The object no longer exists"));
+    return *ref;
+}
+
+void CheckArgCount(const TScriptSignature& sig, size_t count)
+{
+    if (count < size_t(sig.RequiredCount()))
+        throw EScriptError(QStringLiteral("Not enough actual parameters"));
+    if (count > sig.params.size())
+        throw EScriptError(QStringLiteral("Too many actual parameters"));
+}
+
+// Evaluates the arguments for a host call, calls it, writes var parameters back and converts
+// the result. Exceptions of the host become script errors at the call.
+template <typename Invoke>
+TScriptValue CallHost(TScriptRun& run, const TScriptSignature& sig, const TExprList& args, const TScriptPos& pos,
+                      Invoke&& invoke)
+{
+    return AtPos(pos, [&]() -> TScriptValue {
+        CheckArgCount(sig, args.size());
+        std::vector<TScriptValue> params;
+        params.reserve(sig.params.size());
+        for (size_t i = 0; i < sig.params.size(); ++i) {
+            const TScriptParam& p = sig.params[i];
+            if (i >= args.size())
+                params.push_back(*p.defaultValue);
+            else if (p.mode == TScriptParam::Var)
+                params.push_back(args[i]->Eval(run));
+            else
+                params.push_back(args[i]->Eval(run).ConvertTo(p.type));
+        }
+        TScriptValue result;
+        try {
+            result = invoke(params);
+        } catch (const EScriptError&) {
+            throw;
+        } catch (const Exception& e) {
+            throw EScriptError(e.Message());
+        } catch (const std::exception& e) {
+            throw EScriptError(QString::fromLocal8Bit(e.what()));
+        }
+        for (size_t i = 0; i < args.size() && i < params.size(); ++i)
+            if (sig.params[i].mode == TScriptParam::Var)
+                args[i]->Assign(run, params[i]);
+        return sig.hasResult ? result.ConvertTo(sig.result) : TScriptValue();
+    });
+}
+
+std::vector<TScriptValue> EvalAll(TScriptRun& run, const TExprList& args)
+{
+    std::vector<TScriptValue> values;
+    values.reserve(args.size());
+    for (const TExprPtr& a : args)
+        values.push_back(a->Eval(run));
+    return values;
+}
+
+// Where the outermost run on this thread started; nested calls and nested runs share the budget.
+thread_local const char* stackBase = nullptr;
+constexpr std::ptrdiff_t kStackBudget = 3 * 1024 * 1024;
+
+}  // namespace
+
+TScriptValue ApplyScriptOp(TScriptOp op, const TScriptValue& a, const TScriptValue& b)
+{
+    switch (op) {
+    case TScriptOp::Add:
+        if (a.GetKind() == TScriptValue::Kind::String && b.GetKind() == TScriptValue::Kind::String)
+            return a.ToString() + b.ToString();
+        return Arith(op, a, b);
+    case TScriptOp::Sub:
+    case TScriptOp::Mul: return Arith(op, a, b);
+    case TScriptOp::Div:
+        if (!BothNumbers(a, b))
+            NotApplicable();
+        if (b.ToReal() == 0)
+            throw EScriptError(QStringLiteral("Division by zero"));
+        return a.ToReal() / b.ToReal();
+    case TScriptOp::IntDiv:
+    case TScriptOp::Mod:
+    case TScriptOp::Shl:
+    case TScriptOp::Shr: return IntegerOp(op, a, b);
+    case TScriptOp::Eq: return Equal(a, b);
+    case TScriptOp::Ne: return !Equal(a, b);
+    case TScriptOp::Lt: return Compare(a, b) < 0;
+    case TScriptOp::Gt: return Compare(a, b) > 0;
+    case TScriptOp::Le: return Compare(a, b) <= 0;
+    case TScriptOp::Ge: return Compare(a, b) >= 0;
+    case TScriptOp::LogAnd: return a.IsTrue() && b.IsTrue();
+    case TScriptOp::LogOr: return a.IsTrue() || b.IsTrue();
+    default: return Logical(op, a, b);
+    }
+}
+
+void TExpr::Assign(TScriptRun&, const TScriptValue&) const
+{
+    ScriptFail(QStringLiteral("Left side cannot be assigned to"), pos);
+}
+
+void TVarExpr::Assign(TScriptRun& run, const TScriptValue& value) const
+{
+    *Ref(run) = AtPos(pos, [&] { return value.ConvertTo(type); });
+}
+
+TScriptValue TUnaryExpr::Eval(TScriptRun& run) const
+{
+    const TScriptValue v = operand->Eval(run);
+    return AtPos(pos, [&] { return Unary(op, v); });
+}
+
+TScriptValue TBinaryExpr::Eval(TScriptRun& run) const
+{
+    const TScriptValue a = left->Eval(run);
+    const bool logical = op == TScriptOp::LogAnd || op == TScriptOp::LogOr
+                         || ((op == TScriptOp::And || op == TScriptOp::Or) && a.GetKind() == TScriptValue::Kind::Boolean);
+    if (logical) {
+        const bool x = AtPos(pos, [&] { return a.IsTrue(); });
+        const bool isAnd = op == TScriptOp::LogAnd || op == TScriptOp::And;
+        if (x != isAnd)  // false and ..., true or ...
+            return x;
+        const TScriptValue b = right->Eval(run);
+        return AtPos(pos, [&] { return op == TScriptOp::LogAnd || op == TScriptOp::LogOr ? b.IsTrue() : b.ToBoolean(); });
+    }
+    const TScriptValue b = right->Eval(run);
+    return AtPos(pos, [&] { return ApplyScriptOp(op, a, b); });
+}
+
+TScriptValue TCallExpr::Eval(TScriptRun& run) const
+{
+    return CallScriptRoutine(run, *routine, args, pos);
+}
+
+TScriptValue THostCallExpr::Eval(TScriptRun& run) const
+{
+    return CallHost(run, function->signature, args, pos, [&](std::vector<TScriptValue>& params) {
+        TScriptCall call{&run.engine, nullptr, nullptr, function->signature.name, params};
+        return function->handler(call);
+    });
+}
+
+TScriptValue TMemberExpr::Eval(TScriptRun& run) const
+{
+    const TScriptValue target = object->Eval(run);
+    const TScriptObjectRef& ref = AtPos(pos, [&]() -> const TScriptObjectRef& { return LiveObject(target); });
+    const TScriptClass* cls = ref.cls;
+    if (const TScriptProperty* prop = cls->FindProperty(name)) {
+        if (prop->indexed != indexed || (!indexed && !args.empty()))
+            ScriptFail(QStringLiteral("Wrong use of property '%1'").arg(prop->name), pos);
+        std::vector<TScriptValue> index = EvalAll(run, args);
+        return AtPos(pos, [&] {
+            TScriptCall call{&run.engine, ref.instance, cls, prop->name, index};
+            return prop->getter(call).ConvertTo(prop->type);
+        });
+    }
+    if (const TScriptFunction* method = indexed ? nullptr : cls->FindMethod(name)) {
+        return CallHost(run, method->signature, args, pos, [&](std::vector<TScriptValue>& params) {
+            // The call's own arguments may have freed the object.
+            void* instance = LiveObject(target).instance;
+            TScriptCall call{&run.engine, instance, cls, method->signature.name, params};
+            return method->handler(call);
+        });
+    }
+    if (!indexed && args.empty() && name.compare(QLatin1String("Free"), Qt::CaseInsensitive) == 0) {
+        AtPos(pos, [&] { run.engine.FreeObject(ref); });
+        return TScriptValue();
+    }
+    ScriptFail(QStringLiteral("Unknown property or method: '%1.%2'").arg(cls->Name(), name), pos);
+}
+
+void TMemberExpr::Assign(TScriptRun& run, const TScriptValue& value) const
+{
+    const TScriptValue target = object->Eval(run);
+    std::vector<TScriptValue> index = EvalAll(run, args);
+    AtPos(pos, [&] {
+        const TScriptObjectRef& ref = LiveObject(target);
+        const TScriptProperty* prop = ref.cls->FindProperty(name);
+        if (!prop || prop->indexed != indexed)
+            throw EScriptError(QStringLiteral("Unknown property: '%1.%2'").arg(ref.cls->Name(), name));
+        if (!prop->setter)
+            throw EScriptError(QStringLiteral("Property '%1' is read-only").arg(prop->name));
+        const TScriptValue converted = value.ConvertTo(prop->type);
+        TScriptCall call{&run.engine, ref.instance, ref.cls, prop->name, index};
+        prop->setter(call, converted);
+    });
+}
+
+namespace {
+
+qsizetype CharIndex(const QString& s, const std::vector<TScriptValue>& index)
+{
+    if (index.size() != 1)
+        throw EScriptError(QStringLiteral("Wrong number of indexes"));
+    const qint64 i = index[0].ToInteger();
+    if (i < 1 || i > s.size())
+        throw EScriptError(QStringLiteral("String index out of range (%1)").arg(i));
+    return qsizetype(i - 1);
+}
+
+const TScriptProperty& DefaultOf(const TScriptObjectRef& ref)
+{
+    const TScriptProperty* prop = ref.cls->DefaultProperty();
+    if (!prop)
+        throw EScriptError(QStringLiteral("Class '%1' has no default property").arg(ref.cls->Name()));
+    return *prop;
+}
+
+}  // namespace
+
+TScriptValue TIndexExpr::Eval(TScriptRun& run) const
+{
+    const TScriptValue target = base->Eval(run);
+    std::vector<TScriptValue> index = EvalAll(run, args);
+    return AtPos(pos, [&]() -> TScriptValue {
+        if (target.GetKind() == TScriptValue::Kind::String) {
+            const QString s = target.ToString();
+            return QString(s[CharIndex(s, index)]);
+        }
+        const TScriptObjectRef& ref = LiveObject(target);
+        const TScriptProperty& prop = DefaultOf(ref);
+        TScriptCall call{&run.engine, ref.instance, ref.cls, prop.name, index};
+        return prop.getter(call).ConvertTo(prop.type);
+    });
+}
+
+void TIndexExpr::Assign(TScriptRun& run, const TScriptValue& value) const
+{
+    const TScriptValue target = base->Eval(run);
+    std::vector<TScriptValue> index = EvalAll(run, args);
+    if (target.GetKind() == TScriptValue::Kind::String) {
+        QString s = target.ToString();
+        AtPos(pos, [&] {
+            const QString c = value.ToString();
+            if (c.size() != 1)
+                throw EScriptError(QStringLiteral("Incompatible types: 'Char' and 'String'"));
+            s[CharIndex(s, index)] = c[0];
+        });
+        base->Assign(run, s);
+        return;
+    }
+    AtPos(pos, [&] {
+        const TScriptObjectRef& ref = LiveObject(target);
+        const TScriptProperty& prop = DefaultOf(ref);
+        if (!prop.setter)
+            throw EScriptError(QStringLiteral("Property '%1' is read-only").arg(prop.name));
+        TScriptCall call{&run.engine, ref.instance, ref.cls, prop.name, index};
+        prop.setter(call, value.ConvertTo(prop.type));
+    });
+}
+
+TScriptValue TTypecastExpr::Eval(TScriptRun& run) const
+{
+    const TScriptValue v = operand->Eval(run);
+    if (v.IsNil())
+        return v;
+    AtPos(pos, [&] {
+        const TScriptObjectRef& ref = LiveObject(v);
+        if (!ref.cls || !ref.cls->InheritsFrom(cls))
+            throw EScriptError(QStringLiteral("Invalid class typecast"));
+    });
+    return v;
+}
+
+TScriptValue TClassRefExpr::Eval(TScriptRun&) const
+{
+    ScriptFail(QStringLiteral("Class '%1' is not a value").arg(cls->Name()), pos);
+}
+
+TScriptValue TConstructExpr::Eval(TScriptRun& run) const
+{
+    return CallHost(run, constructor->signature, args, pos, [&](std::vector<TScriptValue>& params) {
+        TScriptCall call{&run.engine, nullptr, cls, constructor->signature.name, params};
+        std::shared_ptr<void> object = constructor->handler(call);
+        void* instance = object.get();
+        std::weak_ptr<const void> life = run.engine.Adopt(std::move(object));
+        return TScriptValue::Object(instance, cls, std::move(life));
+    });
+}
+
+TScriptValue TArrayExpr::Eval(TScriptRun& run) const
+{
+    return TScriptValue::Array(EvalAll(run, items));
+}
+
+TFlow TBlockStmt::Exec(TScriptRun& run) const
+{
+    for (const TStmtPtr& s : body) {
+        run.Step(s->pos);
+        const TFlow flow = AtPos(s->pos, [&] { return s->Exec(run); });
+        if (flow != TFlow::Normal)
+            return flow;
+    }
+    return TFlow::Normal;
+}
+
+TFlow TExprStmt::Exec(TScriptRun& run) const
+{
+    expr->Eval(run);
+    return TFlow::Normal;
+}
+
+TFlow TAssignStmt::Exec(TScriptRun& run) const
+{
+    target->Assign(run, value->Eval(run));
+    return TFlow::Normal;
+}
+
+TFlow TCompoundAssignStmt::Exec(TScriptRun& run) const
+{
+    const TScriptValue a = target->Eval(run);
+    const TScriptValue b = value->Eval(run);
+    target->Assign(run, AtPos(pos, [&] { return ApplyScriptOp(op, a, b); }));
+    return TFlow::Normal;
+}
+
+namespace {
+
+bool Condition(TScriptRun& run, const TExpr& cond)
+{
+    const TScriptValue v = cond.Eval(run);
+    return AtPos(cond.pos, [&] { return v.IsTrue(); });
+}
+
+// Runs a loop body; true when the loop must stop, with the flow to hand on in `out`.
+bool LoopBody(TScriptRun& run, const TStmt& body, const TScriptPos& pos, TFlow& out)
+{
+    run.Step(pos);
+    const TFlow flow = body.Exec(run);
+    out = flow == TFlow::Exit ? TFlow::Exit : TFlow::Normal;
+    return flow == TFlow::Break || flow == TFlow::Exit;
+}
+
+}  // namespace
+
+TFlow TIfStmt::Exec(TScriptRun& run) const
+{
+    if (Condition(run, *cond))
+        return then ? then->Exec(run) : TFlow::Normal;
+    return otherwise ? otherwise->Exec(run) : TFlow::Normal;
+}
+
+TFlow TWhileStmt::Exec(TScriptRun& run) const
+{
+    TFlow out = TFlow::Normal;
+    while (Condition(run, *cond))
+        if (LoopBody(run, *body, pos, out))
+            break;
+    return out;
+}
+
+TFlow TRepeatStmt::Exec(TScriptRun& run) const
+{
+    TFlow out = TFlow::Normal;
+    do {
+        if (LoopBody(run, *body, pos, out))
+            break;
+    } while (Condition(run, *cond) != untilTrue);
+    return out;
+}
+
+TFlow TForToStmt::Exec(TScriptRun& run) const
+{
+    const qint64 first = AtPos(from->pos, [&] { return from->Eval(run).ToInteger(); });
+    const qint64 last = AtPos(to->pos, [&] { return to->Eval(run).ToInteger(); });
+    if (down ? first < last : first > last)
+        return TFlow::Normal;
+    TFlow out = TFlow::Normal;
+    for (qint64 i = first;; down ? --i : ++i) {
+        var->Assign(run, i);
+        if (LoopBody(run, *body, pos, out) || i == last)
+            break;
+    }
+    return out;
+}
+
+TFlow TForCStmt::Exec(TScriptRun& run) const
+{
+    if (init && init->Exec(run) == TFlow::Exit)
+        return TFlow::Exit;
+    TFlow out = TFlow::Normal;
+    while (!cond || Condition(run, *cond)) {
+        if (LoopBody(run, *body, pos, out))
+            break;
+        if (step)
+            step->Exec(run);
+    }
+    return out;
+}
+
+TFlow TCaseStmt::Exec(TScriptRun& run) const
+{
+    const TScriptValue v = selector->Eval(run);
+    for (const TBranch& b : branches)
+        for (const auto& range : b.ranges) {
+            const bool hit = AtPos(selector->pos, [&] {
+                return ApplyScriptOp(TScriptOp::Ge, v, range.first).ToBoolean()
+                       && ApplyScriptOp(TScriptOp::Le, v, range.second).ToBoolean();
+            });
+            if (hit)
+                return b.body ? b.body->Exec(run) : TFlow::Normal;
+        }
+    return otherwise ? otherwise->Exec(run) : TFlow::Normal;
+}
+
+TFlow TSwitchStmt::Exec(TScriptRun& run) const
+{
+    const TScriptValue v = selector->Eval(run);
+    std::optional<size_t> start = defaultAt;
+    for (const auto& label : labels)
+        if (AtPos(selector->pos, [&] { return Equal(v, label.first); })) {
+            start = label.second;
+            break;
+        }
+    if (!start)
+        return TFlow::Normal;
+    for (size_t i = *start; i < body.size(); ++i) {
+        run.Step(body[i]->pos);
+        const TFlow flow = AtPos(body[i]->pos, [&] { return body[i]->Exec(run); });
+        if (flow == TFlow::Break)
+            return TFlow::Normal;
+        if (flow != TFlow::Normal)
+            return flow;
+    }
+    return TFlow::Normal;
+}
+
+TFlow TExitStmt::Exec(TScriptRun& run) const
+{
+    if (value)
+        result->Assign(run, value->Eval(run));
+    return TFlow::Exit;
+}
+
+TScriptValue CallScriptRoutine(TScriptRun& run, const TScriptRoutine& routine, const TExprList& args,
+                               const TScriptPos& pos)
+{
+    if (run.callDepth >= run.maxCallDepth)
+        ScriptFail(QStringLiteral("Stack overflow"), pos);
+    const TScriptSignature& sig = routine.signature;
+    TScriptFrame frame;
+    const size_t slotCount = routine.slotTypes.size();
+    frame.values.resize(slotCount);
+    frame.refs.resize(slotCount);
+    for (size_t i = 0; i < slotCount; ++i) {
+        frame.refs[i] = &frame.values[i];
+        if (i >= sig.params.size())
+            frame.values[i] = TScriptValue::DefaultOf(routine.slotTypes[i]);
+        else if (i >= args.size())
+            frame.values[i] = *sig.params[i].defaultValue;
+        else if (sig.params[i].mode == TScriptParam::Var)
+            frame.refs[i] = args[i]->Ref(run);
+        else {
+            const TScriptValue v = args[i]->Eval(run);
+            frame.values[i] = AtPos(args[i]->pos, [&] { return v.ConvertTo(sig.params[i].type); });
+        }
+    }
+    struct TEnter {
+        TScriptRun& run;
+        TScriptFrame* saved;
+        TEnter(TScriptRun& r, TScriptFrame* f) : run(r), saved(r.frame) { run.frame = f; ++run.callDepth; }
+        ~TEnter() { run.frame = saved; --run.callDepth; }
+    } enter(run, &frame);
+    CheckScriptStack(pos);
+    routine.body->Exec(run);
+    return routine.resultSlot >= 0 ? *frame.refs[size_t(routine.resultSlot)] : TScriptValue();
+}
+
+TScriptStackScope::TScriptStackScope()
+{
+    if (!stackBase) {
+        stackBase = static_cast<const char*>(__builtin_frame_address(0));
+        owner_ = true;
+    }
+}
+
+TScriptStackScope::~TScriptStackScope()
+{
+    if (owner_)
+        stackBase = nullptr;
+}
+
+void CheckScriptStack(const TScriptPos& pos)
+{
+    const char* here = static_cast<const char*>(__builtin_frame_address(0));
+    if (stackBase && std::abs(stackBase - here) > kStackBudget)
+        ScriptFail(QStringLiteral("Stack overflow"), pos);
+}

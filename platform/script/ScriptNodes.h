@@ -1,0 +1,308 @@
+#pragma once
+// The interpreter core shared by both dialects: expression and statement nodes that the front
+// ends build and that execute themselves against a run.
+#include "platform/script/ScriptEngine.h"
+#include "platform/script/ScriptError.h"
+#include "platform/script/ScriptLexer.h"
+
+struct TScriptRoutine;
+
+[[noreturn]] void ScriptFail(const QString& message, const TScriptPos& pos);
+
+struct TScriptFrame {
+    std::vector<TScriptValue> values;
+    std::vector<TScriptValue*> refs;  // each slot's storage: its own value or the caller's variable
+};
+
+// The state of one Execute: the program's globals, the current frame and the limits.
+struct TScriptRun {
+    TScriptEngine& engine;
+    TScriptValue* globals = nullptr;
+    TScriptFrame* frame = nullptr;
+    qint64 steps = 0;
+    qint64 maxSteps = 0;
+    int callDepth = 0;
+    int maxCallDepth = 0;
+
+    void Step(const TScriptPos& pos)
+    {
+        if (++steps > maxSteps)
+            ScriptFail(QStringLiteral("Step limit exceeded"), pos);
+    }
+};
+
+enum class TScriptOp : quint8 {
+    Add, Sub, Mul, Div, IntDiv, Mod, Shl, Shr,
+    Eq, Ne, Lt, Gt, Le, Ge,
+    And, Or, Xor,        // Pascal: logical on booleans (and, or short-circuit), bitwise on integers
+    LogAnd, LogOr,       // C++ && ||
+    BitAnd, BitOr,       // C++ & |
+    Neg, Plus, Not, LogNot, BitNot
+};
+
+TScriptValue ApplyScriptOp(TScriptOp op, const TScriptValue& a, const TScriptValue& b);
+
+struct TExpr {
+    TScriptPos pos;
+    virtual ~TExpr() = default;
+    virtual TScriptValue Eval(TScriptRun& run) const = 0;
+    virtual bool IsConstant() const { return false; }
+    // Variables (not properties) can be passed to var parameters and have a declared type.
+    virtual bool IsVariable() const { return false; }
+    virtual TScriptValue* Ref(TScriptRun&) const { return nullptr; }
+    virtual TScriptType StaticType() const { return {}; }
+    virtual bool IsAssignable() const { return false; }
+    virtual void Assign(TScriptRun& run, const TScriptValue& value) const;
+};
+using TExprPtr = std::unique_ptr<TExpr>;
+using TExprList = std::vector<TExprPtr>;
+
+struct TLiteralExpr : TExpr {
+    TScriptValue value;
+    explicit TLiteralExpr(TScriptValue v) : value(std::move(v)) {}
+    TScriptValue Eval(TScriptRun&) const override { return value; }
+    bool IsConstant() const override { return true; }
+};
+
+struct TVarExpr : TExpr {
+    enum Where : quint8 { Global, Local, Host };
+    Where where;
+    int index = 0;                  // Global and Local
+    TScriptValue* host = nullptr;   // Host
+    TScriptType type;
+    TVarExpr(Where w, int i, TScriptValue* h, TScriptType t) : where(w), index(i), host(h), type(t) {}
+    TScriptValue* Ref(TScriptRun& run) const override
+    {
+        switch (where) {
+        case Global: return &run.globals[index];
+        case Local: return run.frame->refs[index];
+        case Host: break;
+        }
+        return host;
+    }
+    TScriptValue Eval(TScriptRun& run) const override { return *Ref(run); }
+    bool IsVariable() const override { return true; }
+    TScriptType StaticType() const override { return type; }
+    bool IsAssignable() const override { return true; }
+    void Assign(TScriptRun& run, const TScriptValue& value) const override;
+};
+
+struct TUnaryExpr : TExpr {
+    TScriptOp op;
+    TExprPtr operand;
+    TUnaryExpr(TScriptOp o, TExprPtr e) : op(o), operand(std::move(e)) {}
+    TScriptValue Eval(TScriptRun& run) const override;
+    bool IsConstant() const override { return operand->IsConstant(); }
+};
+
+struct TBinaryExpr : TExpr {
+    TScriptOp op;
+    TExprPtr left, right;
+    TBinaryExpr(TScriptOp o, TExprPtr l, TExprPtr r) : op(o), left(std::move(l)), right(std::move(r)) {}
+    TScriptValue Eval(TScriptRun& run) const override;
+    bool IsConstant() const override { return left->IsConstant() && right->IsConstant(); }
+};
+
+struct TCallExpr : TExpr {
+    const TScriptRoutine* routine;
+    TExprList args;
+    TCallExpr(const TScriptRoutine* r, TExprList a) : routine(r), args(std::move(a)) {}
+    TScriptValue Eval(TScriptRun& run) const override;
+};
+
+struct THostCallExpr : TExpr {
+    const TScriptFunction* function;
+    TExprList args;
+    THostCallExpr(const TScriptFunction* f, TExprList a) : function(f), args(std::move(a)) {}
+    TScriptValue Eval(TScriptRun& run) const override;
+};
+
+// "Obj.Name", "Obj.Name(Args)" and "Obj.Name[Index]": a property or a method of the object's class.
+struct TMemberExpr : TExpr {
+    TExprPtr object;
+    QString name;
+    TExprList args;
+    bool indexed = false;  // args are a property index in brackets, else method arguments
+    TMemberExpr(TExprPtr o, QString n, TExprList a) : object(std::move(o)), name(std::move(n)), args(std::move(a)) {}
+    TScriptValue Eval(TScriptRun& run) const override;
+    bool IsAssignable() const override { return true; }
+    void Assign(TScriptRun& run, const TScriptValue& value) const override;
+};
+
+// "Base[Index]": a character of a string (from 1) or the default property of an object.
+struct TIndexExpr : TExpr {
+    TExprPtr base;
+    TExprList args;
+    TIndexExpr(TExprPtr b, TExprList a) : base(std::move(b)), args(std::move(a)) {}
+    TScriptValue Eval(TScriptRun& run) const override;
+    bool IsAssignable() const override { return base->IsAssignable(); }
+    void Assign(TScriptRun& run, const TScriptValue& value) const override;
+};
+
+struct TTypecastExpr : TExpr {
+    const TScriptClass* cls;
+    TExprPtr operand;
+    TTypecastExpr(const TScriptClass* c, TExprPtr e) : cls(c), operand(std::move(e)) {}
+    TScriptValue Eval(TScriptRun& run) const override;
+};
+
+struct TClassRefExpr : TExpr {
+    const TScriptClass* cls;
+    explicit TClassRefExpr(const TScriptClass* c) : cls(c) {}
+    TScriptValue Eval(TScriptRun& run) const override;
+};
+
+struct TConstructExpr : TExpr {
+    const TScriptClass* cls;
+    const TScriptConstructorEntry* constructor;
+    TExprList args;
+    TConstructExpr(const TScriptClass* c, const TScriptConstructorEntry* k, TExprList a)
+        : cls(c), constructor(k), args(std::move(a)) {}
+    TScriptValue Eval(TScriptRun& run) const override;
+};
+
+// "[A, B, C]": the open array of Format.
+struct TArrayExpr : TExpr {
+    TExprList items;
+    explicit TArrayExpr(TExprList i) : items(std::move(i)) {}
+    TScriptValue Eval(TScriptRun& run) const override;
+};
+
+enum class TFlow : quint8 { Normal, Break, Continue, Exit };
+
+struct TStmt {
+    TScriptPos pos;
+    virtual ~TStmt() = default;
+    virtual TFlow Exec(TScriptRun& run) const = 0;
+};
+using TStmtPtr = std::unique_ptr<TStmt>;
+using TStmtList = std::vector<TStmtPtr>;
+
+struct TBlockStmt : TStmt {
+    TStmtList body;
+    TFlow Exec(TScriptRun& run) const override;
+};
+
+struct TExprStmt : TStmt {
+    TExprPtr expr;
+    explicit TExprStmt(TExprPtr e) : expr(std::move(e)) {}
+    TFlow Exec(TScriptRun& run) const override;
+};
+
+struct TAssignStmt : TStmt {
+    TExprPtr target, value;
+    TAssignStmt(TExprPtr t, TExprPtr v) : target(std::move(t)), value(std::move(v)) {}
+    TFlow Exec(TScriptRun& run) const override;
+};
+
+// "X += E", "X++": the target read, combined and written back.
+struct TCompoundAssignStmt : TStmt {
+    TExprPtr target, value;
+    TScriptOp op;
+    TCompoundAssignStmt(TExprPtr t, TScriptOp o, TExprPtr v) : target(std::move(t)), value(std::move(v)), op(o) {}
+    TFlow Exec(TScriptRun& run) const override;
+};
+
+struct TIfStmt : TStmt {
+    TExprPtr cond;
+    TStmtPtr then, otherwise;
+    TFlow Exec(TScriptRun& run) const override;
+};
+
+struct TWhileStmt : TStmt {
+    TExprPtr cond;
+    TStmtPtr body;
+    TFlow Exec(TScriptRun& run) const override;
+};
+
+// Pascal "repeat ... until C" (stops when C holds) and C++ "do ... while (C)" (goes on while C holds).
+struct TRepeatStmt : TStmt {
+    TStmtPtr body;
+    TExprPtr cond;
+    bool untilTrue = true;
+    TFlow Exec(TScriptRun& run) const override;
+};
+
+struct TForToStmt : TStmt {
+    TExprPtr var, from, to;
+    bool down = false;
+    TStmtPtr body;
+    TFlow Exec(TScriptRun& run) const override;
+};
+
+struct TForCStmt : TStmt {
+    TStmtPtr init, step, body;
+    TExprPtr cond;  // none: endless
+    TFlow Exec(TScriptRun& run) const override;
+};
+
+struct TCaseStmt : TStmt {
+    struct TBranch {
+        std::vector<std::pair<TScriptValue, TScriptValue>> ranges;  // single labels have lo == hi
+        TStmtPtr body;
+    };
+    TExprPtr selector;
+    std::vector<TBranch> branches;
+    TStmtPtr otherwise;
+    TFlow Exec(TScriptRun& run) const override;
+};
+
+struct TSwitchStmt : TStmt {
+    TExprPtr selector;
+    std::vector<std::pair<TScriptValue, size_t>> labels;  // value, first statement
+    std::optional<size_t> defaultAt;
+    TStmtList body;
+    TFlow Exec(TScriptRun& run) const override;
+};
+
+struct TJumpStmt : TStmt {
+    TFlow flow;
+    explicit TJumpStmt(TFlow f) : flow(f) {}
+    TFlow Exec(TScriptRun&) const override { return flow; }
+};
+
+// "Exit", "Exit(V)", "return", "return V".
+struct TExitStmt : TStmt {
+    TExprPtr value;
+    TExprPtr result;  // the routine's result variable when a value is given
+    TFlow Exec(TScriptRun& run) const override;
+};
+
+struct TScriptRoutine {
+    TScriptSignature signature;
+    TScriptPos pos;
+    bool defined = false;         // its body has been read
+    bool declared = false;        // its heading has been read (forward or body)
+    std::vector<TScriptType> slotTypes;  // parameters first, then the result, then locals
+    int resultSlot = -1;
+    TStmtPtr body;
+};
+
+// Marks where the outermost run of this thread starts using the stack; script calls nested in
+// it, also through nested runs, stop with "Stack overflow" before the native stack runs out.
+class TScriptStackScope {
+public:
+    TScriptStackScope();
+    ~TScriptStackScope();
+    TScriptStackScope(const TScriptStackScope&) = delete;
+    TScriptStackScope& operator=(const TScriptStackScope&) = delete;
+
+private:
+    bool owner_ = false;
+};
+void CheckScriptStack(const TScriptPos& pos);
+
+TScriptValue CallScriptRoutine(TScriptRun& run, const TScriptRoutine& routine, const TExprList& args,
+                               const TScriptPos& pos);
+
+// What a compilation produced; discarded whole by the next one.
+class TScriptProgram {
+public:
+    std::vector<TScriptType> globalTypes;
+    std::vector<TScriptValue> globals;
+    std::unordered_map<QString, int> globalIndex;  // lower-case name
+    std::vector<std::unique_ptr<TScriptRoutine>> routines;
+    TStmtList inits;                          // initialized global declarations, in order
+    std::vector<const TScriptRoutine*> mains; // main blocks of the units, then of the script
+    std::vector<QString> units{QString()};    // index 0 is the script itself
+};

@@ -1,0 +1,177 @@
+#include "platform/script/ScriptValue.h"
+#include "platform/script/ScriptClass.h"
+#include "platform/script/ScriptError.h"
+#include <QLocale>
+#include <cmath>
+
+namespace {
+
+[[noreturn]] void Incompatible(const QString& from, const QString& to)
+{
+    throw EScriptError(QStringLiteral("Incompatible types: '%1' and '%2'").arg(to, from));
+}
+
+}  // namespace
+
+QString TScriptType::Name() const
+{
+    switch (kind) {
+    case Integer: return QStringLiteral("Integer");
+    case Real: return QStringLiteral("Double");
+    case Boolean: return QStringLiteral("Boolean");
+    case String: return QStringLiteral("String");
+    case Object: return cls ? cls->Name() : QStringLiteral("TObject");
+    case Variant: break;
+    }
+    return QStringLiteral("Variant");
+}
+
+TScriptValue TScriptValue::Object(void* instance, const TScriptClass* cls, std::weak_ptr<const void> life)
+{
+    TScriptValue v;
+    if (instance)
+        v.data_ = TScriptObjectRef{instance, cls, std::move(life)};
+    return v;
+}
+
+TScriptValue TScriptValue::Array(TArray items)
+{
+    TScriptValue v;
+    v.data_ = std::make_shared<const TArray>(std::move(items));
+    return v;
+}
+
+qint64 TScriptValue::ToInteger() const
+{
+    if (auto p = std::get_if<qint64>(&data_))
+        return *p;
+    Incompatible(TypeName(), QStringLiteral("Integer"));
+}
+
+double TScriptValue::ToReal() const
+{
+    if (auto p = std::get_if<double>(&data_))
+        return *p;
+    if (auto p = std::get_if<qint64>(&data_))
+        return double(*p);
+    Incompatible(TypeName(), QStringLiteral("Double"));
+}
+
+bool TScriptValue::ToBoolean() const
+{
+    if (auto p = std::get_if<bool>(&data_))
+        return *p;
+    Incompatible(TypeName(), QStringLiteral("Boolean"));
+}
+
+QString TScriptValue::ToString() const
+{
+    if (auto p = std::get_if<QString>(&data_))
+        return *p;
+    Incompatible(TypeName(), QStringLiteral("String"));
+}
+
+const TScriptValue::TArray& TScriptValue::ToArray() const
+{
+    if (auto p = std::get_if<std::shared_ptr<const TArray>>(&data_))
+        return **p;
+    Incompatible(TypeName(), QStringLiteral("Array"));
+}
+
+void* TScriptValue::Instance() const
+{
+    const TScriptObjectRef* ref = ObjectRef();
+    if (!ref) {
+        if (IsNil())
+            return nullptr;
+        Incompatible(TypeName(), QStringLiteral("TObject"));
+    }
+    if (!ref->IsAlive())
+        throw EScriptError(QStringLiteral("The object no longer exists"));
+    return ref->instance;
+}
+
+bool TScriptValue::IsTrue() const
+{
+    if (auto p = std::get_if<bool>(&data_))
+        return *p;
+    if (auto p = std::get_if<qint64>(&data_))
+        return *p != 0;
+    Incompatible(TypeName(), QStringLiteral("Boolean"));
+}
+
+QString TScriptValue::TypeName() const
+{
+    switch (GetKind()) {
+    case Kind::Nil: return QStringLiteral("nil");
+    case Kind::Integer: return QStringLiteral("Integer");
+    case Kind::Real: return QStringLiteral("Double");
+    case Kind::Boolean: return QStringLiteral("Boolean");
+    case Kind::String: return QStringLiteral("String");
+    case Kind::Array: return QStringLiteral("Array");
+    case Kind::Object: break;
+    }
+    const TScriptClass* cls = ObjectRef()->cls;
+    return cls ? cls->Name() : QStringLiteral("TObject");
+}
+
+TScriptValue TScriptValue::ConvertTo(const TScriptType& type) const
+{
+    switch (type.kind) {
+    case TScriptType::Variant:
+        return *this;
+    case TScriptType::Integer:
+        // Reals round half to even when stored in an integer, as variants convert.
+        if (auto p = std::get_if<double>(&data_)) {
+            double r = std::nearbyint(*p);
+            if (!(r >= -9.2e18 && r <= 9.2e18))
+                throw EScriptError(QStringLiteral("Invalid floating point operation"));
+            return TScriptValue(qint64(r));
+        }
+        return ToInteger();
+    case TScriptType::Real:
+        return ToReal();
+    case TScriptType::Boolean:
+        return ToBoolean();
+    case TScriptType::String:
+        return ToString();
+    case TScriptType::Object:
+        if (GetKind() == Kind::Object || IsNil())
+            return *this;
+        Incompatible(TypeName(), type.Name());
+    }
+    return *this;
+}
+
+TScriptValue TScriptValue::DefaultOf(const TScriptType& type)
+{
+    switch (type.kind) {
+    case TScriptType::Integer: return TScriptValue(qint64(0));
+    case TScriptType::Real: return TScriptValue(0.0);
+    case TScriptType::Boolean: return TScriptValue(false);
+    case TScriptType::String: return TScriptValue(QString());
+    case TScriptType::Object:
+    case TScriptType::Variant: break;
+    }
+    return TScriptValue();
+}
+
+QString ScriptFloatToStr(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    QString text = QString::number(value, 'g', 15);
+    const qsizetype e = text.indexOf(QLatin1Char('e'));
+    if (e >= 0) {
+        // "1.5e-05" becomes "1.5E-5", "1e+20" becomes "1E20".
+        QString mantissa = text.left(e);
+        int exponent = text.mid(e + 1).toInt();
+        text = mantissa + QLatin1Char('E') + QString::number(exponent);
+    }
+    const QString point = QLocale().decimalPoint();
+    if (point != QLatin1String("."))
+        text.replace(QLatin1Char('.'), point);
+    return text;
+}

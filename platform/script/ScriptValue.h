@@ -1,0 +1,91 @@
+#pragma once
+// Values that scripts compute with, and the declared types of variables and parameters.
+// Object values are weak: they watch a lifetime token of the host object, so a script that
+// keeps a reference to an object that is gone gets a script error instead of a dangling pointer.
+#include <QHash>  // std::hash<QString> for the name tables
+#include <QString>
+#include <memory>
+#include <variant>
+#include <vector>
+
+class TScriptClass;
+
+// The type a variable, parameter or result is declared with. Variant takes any value;
+// the other kinds convert what is assigned to them (see TScriptValue::ConvertTo).
+struct TScriptType {
+    enum Kind : quint8 { Variant, Integer, Real, Boolean, String, Object };
+    Kind kind = Variant;
+    const TScriptClass* cls = nullptr;  // Object only: the declared class
+
+    QString Name() const;
+    bool operator==(const TScriptType& o) const { return kind == o.kind && cls == o.cls; }
+};
+
+// A reference to a host or script-created object. The instance pointer is only handed out
+// while the lifetime token it watches is alive.
+struct TScriptObjectRef {
+    void* instance = nullptr;
+    const TScriptClass* cls = nullptr;  // the object's most derived registered class
+    std::weak_ptr<const void> life;
+
+    bool IsAlive() const { return !life.expired(); }
+};
+
+// A lifetime token for host objects that scripts may see: embed one in the object and hand
+// Watch() to TScriptValue::Object. When the object goes, every script reference to it goes stale.
+class TScriptLifetime {
+public:
+    TScriptLifetime() : token_(std::make_shared<char>(0)) {}
+    TScriptLifetime(const TScriptLifetime&) : TScriptLifetime() {}
+    TScriptLifetime& operator=(const TScriptLifetime&) { return *this; }
+    std::weak_ptr<const void> Watch() const { return token_; }
+
+private:
+    std::shared_ptr<char> token_;
+};
+
+class TScriptValue {
+public:
+    enum class Kind : quint8 { Nil, Integer, Real, Boolean, String, Object, Array };
+    using TArray = std::vector<TScriptValue>;
+
+    TScriptValue() = default;
+    TScriptValue(int v) : data_(qint64(v)) {}
+    TScriptValue(qint64 v) : data_(v) {}
+    TScriptValue(double v) : data_(v) {}
+    TScriptValue(bool v) : data_(v) {}
+    TScriptValue(const QString& v) : data_(v) {}
+    TScriptValue(const char* v) : data_(QString::fromUtf8(v)) {}
+    static TScriptValue Object(void* instance, const TScriptClass* cls, std::weak_ptr<const void> life);
+    static TScriptValue Array(TArray items);
+
+    Kind GetKind() const { return Kind(data_.index()); }
+    bool IsNil() const { return GetKind() == Kind::Nil; }
+    bool IsNumber() const { return GetKind() == Kind::Integer || GetKind() == Kind::Real; }
+
+    // Strict readers: a value of another kind raises EScriptError ("Incompatible types").
+    qint64 ToInteger() const;
+    double ToReal() const;  // integers widen
+    bool ToBoolean() const;
+    QString ToString() const;
+    const TArray& ToArray() const;
+    // The object reference (nil gives nullptr); does not check that the object still lives.
+    const TScriptObjectRef* ObjectRef() const { return std::get_if<TScriptObjectRef>(&data_); }
+    // The live instance of an object value, nullptr for nil; a stale reference raises EScriptError.
+    void* Instance() const;
+    // True for booleans that are true and for non-zero integers (conditions of both dialects).
+    bool IsTrue() const;
+
+    QString TypeName() const;
+    // The value as the declared type holds it; raises EScriptError when it cannot.
+    TScriptValue ConvertTo(const TScriptType& type) const;
+    static TScriptValue DefaultOf(const TScriptType& type);
+
+private:
+    std::variant<std::monostate, qint64, double, bool, QString, TScriptObjectRef,
+                 std::shared_ptr<const TArray>> data_;
+};
+
+// Text of a real number as the scripts' FloatToStr writes it: 15 significant digits, the
+// locale's decimal separator, "E" exponents.
+QString ScriptFloatToStr(double value);

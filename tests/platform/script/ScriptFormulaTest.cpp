@@ -1,0 +1,115 @@
+// The way the formula evaluator uses the engine: a formula wrapped in a tiny script, compiled
+// once and run for many inputs with variables set from outside.
+#include "platform/script/ScriptEngine.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+class ScriptFormula : public ::testing::Test {
+protected:
+    void SetUp() override { engine.AddConstant(QStringLiteral("pi"), QStringLiteral("Double"), 3.141592653589793); }
+
+    bool Evaluate(const QString& f, double& value)
+    {
+        engine.Clear();
+        engine.SetSource(QStringLiteral("var R: double; begin  R:= ") + f + QStringLiteral("; end."));
+        if (!engine.Run()) {
+            value = 0;
+            return false;
+        }
+        value = engine.FindVariable(QStringLiteral("R")).Value().ToReal();
+        return true;
+    }
+
+    bool CompileSurface(const QString& f)
+    {
+        engine.Clear();
+        engine.SetSource(QStringLiteral("var X, Y, Z: double; begin  Z:= ") + f + QStringLiteral("; end."));
+        if (!engine.Compile())
+            return false;
+        x = engine.FindVariable(QStringLiteral("X"));
+        y = engine.FindVariable(QStringLiteral("Y"));
+        z = engine.FindVariable(QStringLiteral("Z"));
+        return true;
+    }
+
+    double CalcSurface(double xv, double yv)
+    {
+        x.SetValue(xv);
+        y.SetValue(yv);
+        if (!engine.Execute())
+            throw Exception(engine.ErrorMessage());
+        return z.Value().ToReal();
+    }
+
+    TScriptEngine engine;
+    TScriptVariable x, y, z;
+};
+
+TEST_F(ScriptFormula, TwoPiIsExact)
+{
+    double v = 0;
+    ASSERT_TRUE(Evaluate(QStringLiteral("2*pi"), v));
+    EXPECT_EQ(v, 6.283185307179586);
+}
+
+TEST_F(ScriptFormula, SingleFormulas)
+{
+    const struct {
+        const char* formula;
+        bool ok;
+        double value;
+    } cases[] = {
+        {"Sqrt(16) + Sin(0) + Pi - pi", true, 4},
+        {"3", true, 3},
+        {"-1.5e2 / 3", true, -50},
+        {"Power(2, 0.5) * Power(2, 0.5)", true, 2.0000000000000004},
+        {"", false, 0},
+        {"2 *", false, 0},
+        {"Nope(1)", false, 0},
+    };
+    for (const auto& c : cases) {
+        double v = -1;
+        EXPECT_EQ(Evaluate(QString::fromLatin1(c.formula), v), c.ok) << c.formula;
+        EXPECT_EQ(v, c.value) << c.formula;
+    }
+}
+
+TEST_F(ScriptFormula, CompiledSurfaceRunsManyTimesWithoutRecompiling)
+{
+    ASSERT_TRUE(CompileSurface(QStringLiteral("Sin(X) * Cos(Y) + X*Y")));
+    const int compilations = engine.CompileCount();
+    for (int i = 0; i < 10000; ++i) {
+        const double xv = i * 0.001, yv = 1 - i * 0.0005;
+        ASSERT_EQ(CalcSurface(xv, yv), std::sin(xv) * std::cos(yv) + xv * yv) << i;
+    }
+    EXPECT_EQ(engine.CompileCount(), compilations);
+}
+
+TEST_F(ScriptFormula, SurfaceSeesOnlyItsVariables)
+{
+    EXPECT_FALSE(CompileSurface(QStringLiteral("A + X")));
+    EXPECT_EQ(engine.ErrorMessage(), QStringLiteral("Undeclared identifier: 'A'"));
+}
+
+TEST_F(ScriptFormula, ParametricFormulasSeeEarlierResults)
+{
+    engine.SetSource(QStringLiteral("var X, Y, Z, A, B: double; begin  X:= A;   Y:= B;   Z:= X+Y; end."));
+    ASSERT_TRUE(engine.Compile());
+    engine.FindVariable(QStringLiteral("A")).SetValue(1);
+    engine.FindVariable(QStringLiteral("B")).SetValue(2);
+    ASSERT_TRUE(engine.Execute());
+    EXPECT_EQ(engine.FindVariable(QStringLiteral("X")).Value().ToReal(), 1);
+    EXPECT_EQ(engine.FindVariable(QStringLiteral("Y")).Value().ToReal(), 2);
+    EXPECT_EQ(engine.FindVariable(QStringLiteral("Z")).Value().ToReal(), 3);
+}
+
+TEST_F(ScriptFormula, RunFailureReachesTheCaller)
+{
+    ASSERT_TRUE(CompileSurface(QStringLiteral("1 / X")));
+    EXPECT_EQ(CalcSurface(2, 0), 0.5);
+    EXPECT_THROW(CalcSurface(0, 0), Exception);
+    EXPECT_EQ(engine.ErrorMessage(), QStringLiteral("Division by zero"));
+}
+
+}  // namespace

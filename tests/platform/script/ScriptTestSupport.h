@@ -1,0 +1,44 @@
+#pragma once
+// An engine with a "Print" procedure that collects what scripts print, joined with "|".
+#include "platform/script/ScriptEngine.h"
+#include <QStringList>
+
+namespace scripttest {
+
+inline QString Text(const TScriptValue& v)
+{
+    switch (v.GetKind()) {
+    case TScriptValue::Kind::Nil: return QStringLiteral("nil");
+    case TScriptValue::Kind::Integer: return QString::number(v.ToInteger());
+    case TScriptValue::Kind::Real: return ScriptFloatToStr(v.ToReal());
+    case TScriptValue::Kind::Boolean: return v.ToBoolean() ? QStringLiteral("True") : QStringLiteral("False");
+    case TScriptValue::Kind::String: return v.ToString();
+    default: return v.TypeName();
+    }
+}
+
+struct TPrintingEngine {
+    TScriptEngine engine;
+    QStringList printed;
+
+    TPrintingEngine()
+    {
+        engine.AddFunction(QStringLiteral("procedure Print(const V: Variant)"), [this](TScriptCall& c) {
+            printed << Text(c.Params[0]);
+            return TScriptValue();
+        });
+    }
+
+    // What the script printed, or "error: message @ line:column" when it failed.
+    QString Run(const QString& syntax, const QString& source)
+    {
+        printed.clear();
+        engine.SetSyntaxType(syntax);
+        engine.SetSource(source);
+        if (!engine.Run())
+            return QStringLiteral("error: %1 @ %2").arg(engine.ErrorMessage(), engine.ErrorPos());
+        return printed.join(QLatin1Char('|'));
+    }
+};
+
+}  // namespace scripttest
