@@ -1,0 +1,442 @@
+// The window base on the offscreen platform: alignment, keyboard routing, hover and hints with
+// capture, dragging, self-destroying windows, modal loops and the container's buffered picture.
+#include "tests/windows/WindowsTestSupport.h"
+
+#include "platform/vcl/SysUtils.h"
+#include "platform/win32/WinTest.h"
+#include "platform/win32/WinUser.h"
+#include "windows/WndBasic.h"
+#include "windows/WndContainer.h"
+
+#include <gtest/gtest.h>
+
+using kovtest::TFakeControl;
+
+namespace {
+
+// A top-level window: the base creates child windows, which need a parent.
+template <typename Base>
+class TTop : public Base {
+public:
+    void CreateParams(DWORD& style, DWORD&) override { style = WS_POPUP | WS_CLIPCHILDREN; }
+};
+using TTopWindow = TTop<TWndBase>;
+
+struct TShownHint {
+    TWndBase* owner;
+    int x, y;
+    QString text;
+};
+std::vector<TShownHint> shownHints;
+
+void RecordHint(TWndBase* owner, int x, int y, TWndControl*, const QString& text)
+{
+    shownHints.push_back({owner, x, y, text});
+}
+
+class WndBaseTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestSetScreenSize(1024, 768);
+        shownHints.clear();
+        ShowToolTipHandler = RecordHint;
+    }
+    void TearDown() override
+    {
+        ShowToolTipHandler = nullptr;
+        ReleaseCapture();
+        TestProcessPosted();
+        EXPECT_EQ(TestWindowCount(), 0) << "a test left windows behind";
+    }
+};
+
+RECT BoundsOf(const TWndBase& w)
+{
+    return {w.Left, w.Top, w.Left + w.Width, w.Top + w.Height};
+}
+
+bool operator==(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+TEST_F(WndBaseTest, ChildrenAreLaidOutByAlignInListOrder)
+{
+    struct Child {
+        BYTE align;
+        int width, height;
+        bool visible;
+        RECT expected;
+    };
+    const std::vector<std::vector<Child>> cases = {
+        {{alTop, 0, 50, true, {0, 0, 400, 50}},
+         {alBottom, 0, 40, true, {0, 260, 400, 300}},
+         {alLeft, 30, 0, true, {0, 50, 30, 260}},
+         {alRight, 20, 0, true, {380, 50, 400, 260}},
+         {alClient, 0, 0, true, {30, 50, 380, 260}}},
+        {{alLeft, 100, 0, true, {0, 0, 100, 300}}, {alTop, 0, 50, true, {100, 0, 400, 50}}},
+        // An invisible child takes no room; a child without alignment keeps its bounds.
+        {{alTop, 0, 50, false, {0, 0, 128, 50}}, {alNone, 7, 8, true, {0, 0, 7, 8}}, {alClient, 0, 0, true, {0, 0, 400, 300}}},
+    };
+    for (size_t n = 0; n < cases.size(); ++n) {
+        auto* owner = new TTopWindow;
+        owner->SetBounds(0, 0, 400, 300);
+        std::vector<TWndBase*> children;
+        for (const Child& c : cases[n]) {
+            auto* child = new TWndBase;
+            child->SetBounds(0, 0, c.width ? c.width : 128, c.height ? c.height : 48);
+            child->SetAlign(c.align);
+            child->Visible = c.visible;
+            owner->AddChild(child);
+            children.push_back(child);
+        }
+        owner->GetHandle();
+        for (size_t i = 0; i < children.size(); ++i) {
+            EXPECT_TRUE(BoundsOf(*children[i]) == cases[n][i].expected) << "case " << n << " child " << i;
+            EXPECT_EQ(children[i]->Handle != nullptr, cases[n][i].visible) << "case " << n << " child " << i;
+        }
+        delete owner;  // frees its children too
+    }
+}
+
+// Records the keys that reach it from its children.
+class TKeyParent : public TTopWindow {
+public:
+    std::vector<std::pair<UINT, WPARAM>> received;
+    LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_KEYDOWN || message == WM_KEYUP)
+            received.push_back({message, wParam});
+        return TWndBase::WndProc(hwnd, message, wParam, lParam);
+    }
+};
+
+class TTabWindow : public TWndBase {
+public:
+    int tabs = 0;
+    void FocusNextControl() override { ++tabs; }
+};
+
+TEST_F(WndBaseTest, KeysReachTheFocusedControlAndUnconsumedOnesTheParentOnce)
+{
+    auto* parent = new TKeyParent;
+    auto* child = new TTabWindow;
+    parent->AddChild(child);
+    auto* focused = new TFakeControl;
+    auto* other = new TFakeControl(RECT{30, 0, 50, 20});
+    child->AddControl(focused);
+    child->AddControl(other);
+    child->SetFocusedControl(focused);
+    parent->GetHandle();
+    SetFocus(child->GetHandle());
+
+    TestKey(VK_TAB, true);
+    EXPECT_EQ(child->tabs, 1);
+    EXPECT_TRUE(focused->KeysDown.empty());
+    EXPECT_TRUE(parent->received.empty());
+
+    TestKey('X', true, QStringLiteral("x"));
+    EXPECT_EQ(focused->KeysDown, std::vector<WORD>{'X'});
+    ASSERT_EQ(parent->received.size(), 1u);
+    EXPECT_EQ(parent->received[0].second, WPARAM('X'));
+
+    focused->ConsumeKeys = true;
+    TestKey('Y', true, QStringLiteral("y"));
+    EXPECT_EQ(parent->received.size(), 1u);
+    TestKey('Y', false);
+    EXPECT_EQ(parent->received.back().first, WM_KEYUP);
+
+    TestProcessPosted();
+    EXPECT_EQ(focused->Typed, QStringLiteral("xy"));
+    EXPECT_TRUE(other->Typed.isEmpty());
+    EXPECT_TRUE(other->KeysDown.empty());
+    delete parent;
+}
+
+TEST_F(WndBaseTest, HoverStartsTheHintTimerAndHoldsTheCaptureOverControls)
+{
+    auto* window = new TTopWindow;
+    window->SetBounds(100, 100, 200, 100);
+    auto* slow = new TFakeControl(RECT{10, 10, 50, 50});
+    slow->Hint = QStringLiteral("Ayuda");
+    auto* quick = new TFakeControl(RECT{60, 10, 100, 50});
+    quick->Hint = QStringLiteral("Otra");
+    quick->WaitHint = 0;
+    window->AddControl(slow);
+    window->AddControl(quick);
+    const HWND hwnd = window->GetHandle();
+
+    TestMouseAt(hwnd, WM_MOUSEMOVE, 20, 20);
+    EXPECT_EQ(window->HotControl, slow);
+    EXPECT_EQ(GetCapture(), hwnd);
+    auto timers = TestTimers(hwnd);
+    ASSERT_EQ(timers.size(), 1u);
+    EXPECT_EQ(timers[0].id, kHintTimer);
+    EXPECT_EQ(timers[0].interval, 500u);
+    EXPECT_TRUE(shownHints.empty());
+    EXPECT_TRUE(TestFireTimer(hwnd, kHintTimer));
+    ASSERT_EQ(shownHints.size(), 1u);
+    EXPECT_EQ(shownHints[0].text, QStringLiteral("Ayuda"));
+    EXPECT_EQ(shownHints[0].x, 120);
+    EXPECT_TRUE(TestTimers(hwnd).empty());
+
+    // Off the controls: the hot control hears the move once more, the capture goes.
+    const int movesBefore = slow->MouseMoves;
+    TestMouseAt(hwnd, WM_MOUSEMOVE, 150, 80);
+    EXPECT_EQ(slow->MouseMoves, movesBefore + 1);
+    EXPECT_EQ(window->HotControl, nullptr);
+    EXPECT_EQ(GetCapture(), nullptr);
+
+    // From one control to another: the pending hint is dropped, a hint without delay shows at once.
+    TestMouseAt(hwnd, WM_MOUSEMOVE, 20, 20);
+    EXPECT_EQ(TestTimers(hwnd).size(), 1u);
+    TestMouseAt(hwnd, WM_MOUSEMOVE, 70, 20);
+    EXPECT_TRUE(TestTimers(hwnd).empty());
+    ASSERT_EQ(shownHints.size(), 2u);
+    EXPECT_EQ(shownHints[1].text, QStringLiteral("Otra"));
+    delete window;
+}
+
+TEST_F(WndBaseTest, APressOnAnEmptySpotDragsAMovableWindow)
+{
+    auto* window = new TTopWindow;
+    window->SetBounds(100, 100, 200, 100);
+    window->Movable = true;
+    auto* control = new TFakeControl(RECT{50, 50, 70, 70});
+    window->AddControl(control);
+    const HWND hwnd = window->GetHandle();
+
+    TestMouse(WM_LBUTTONDOWN, {110, 110});
+    EXPECT_TRUE(window->Dragging);
+    TestMouse(WM_MOUSEMOVE, {140, 130});
+    EXPECT_EQ(window->Left, 130);
+    EXPECT_EQ(window->Top, 120);
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    EXPECT_EQ(r.left, 130);
+    TestMouse(WM_MOUSEMOVE, {150, 150});
+    EXPECT_EQ(window->Left, 140);
+    TestMouse(WM_LBUTTONUP, {150, 150});
+    EXPECT_FALSE(window->Dragging);
+
+    // A press on a control never drags; it focuses the control.
+    TestMouse(WM_LBUTTONDOWN, {200, 200});
+    EXPECT_FALSE(window->Dragging);
+    EXPECT_EQ(window->FocusedControl, control);
+    TestMouse(WM_MOUSEMOVE, {230, 230});
+    TestMouse(WM_LBUTTONUP, {230, 230});
+    EXPECT_EQ(window->Left, 140);
+    EXPECT_EQ(control->MouseUps, 1);
+    delete window;
+}
+
+int freedWindows = 0;
+
+class TClosingWindow : public TTopWindow {
+public:
+    ~TClosingWindow() override { ++freedWindows; }
+};
+
+TEST_F(WndBaseTest, AWindowClosingInsideItsOwnMessageIsFreedOnceAfterIt)
+{
+    freedWindows = 0;
+    auto* window = new TClosingWindow;
+    auto* button = new TFakeControl(RECT{0, 0, 20, 20});
+    window->AddControl(button);
+    int destroyCalls = 0;
+    window->OnDestroy = [&] { ++destroyCalls; };
+    bool ownerReadable = false;
+    button->OnMouseUp = [&] {
+        window->DestroyHandle();
+        window->DestroyHandle();  // closing twice does nothing more
+        ownerReadable = window->Owner == nullptr && window->Controls != nullptr;
+        EXPECT_EQ(freedWindows, 0);
+    };
+    const HWND hwnd = window->GetHandle();
+    TestMouseAt(hwnd, WM_LBUTTONDOWN, 5, 5);
+    TestMouseAt(hwnd, WM_LBUTTONUP, 5, 5);
+    EXPECT_TRUE(ownerReadable);
+    EXPECT_EQ(destroyCalls, 1);
+    EXPECT_EQ(freedWindows, 1);
+    EXPECT_FALSE(IsWindow(hwnd));
+}
+
+TEST_F(WndBaseTest, ControlsThatGoAreNoLongerHotOrFocused)
+{
+    auto* window = new TTopWindow;
+    auto* a = new TFakeControl;
+    auto* b = new TFakeControl;
+    window->AddControl(a);
+    window->AddControl(b);
+    window->SetFocusedControl(a);
+    EXPECT_EQ(window->HotControl, a);
+    delete a;
+    EXPECT_EQ(window->HotControl, nullptr);
+    EXPECT_EQ(window->FocusedControl, nullptr);
+    window->SetFocusedControl(b);
+    window->RemoveControl(b, false);
+    EXPECT_EQ(window->FocusedControl, nullptr);
+    EXPECT_EQ(b->OwnerWindow, nullptr);
+    delete b;
+    delete window;
+}
+
+class TDialog : public TTopWindow {
+public:
+    bool* closeStepRan = nullptr;
+    void HandleCommand(TWndCommand& command) override { SetModalResult(command.Code); }
+    void DestroyHandle() override
+    {
+        if (Handle && closeStepRan)
+            *closeStepRan = true;
+        if (ModalResult == 0)
+            ModalResult = 2;
+        TWndBase::DestroyHandle();
+    }
+};
+
+// Runs a call when a command reaches it, from the message loop.
+class TActor : public TTopWindow {
+public:
+    std::function<void()> action;
+    void HandleCommand(TWndCommand&) override { action(); }
+};
+
+TEST_F(WndBaseTest, ShowModalReturnsThePostedResultAndGivesTheOwnerItsStateBack)
+{
+    for (bool ownerEnabled : {true, false}) {
+        auto* owner = new TTopWindow;
+        owner->GetHandle();
+        owner->SetEnabled(ownerEnabled);
+        auto* dialog = new TDialog;
+        dialog->SetOwner(owner);
+        dialog->Visible = false;
+        TWndBase::PostCommand(dialog, std::make_unique<TWndCommand>(nullptr, 7));
+        EXPECT_EQ(dialog->ShowModal(), 7);
+        EXPECT_EQ(owner->Enabled, ownerEnabled);
+        EXPECT_EQ(bool(IsWindowEnabled(owner->Handle)), ownerEnabled);
+        EXPECT_FALSE(IsWindowVisible(dialog->Handle));
+        delete owner;
+    }
+}
+
+TEST_F(WndBaseTest, ShowModalEndsWithCancelWhenTheDialogOrTheApplicationGoes)
+{
+    // The dialog's window goes with its owner's: the dialog's own close step runs, the loop ends.
+    auto* owner = new TTopWindow;
+    const HWND ownerHandle = owner->GetHandle();
+    auto* dialog = new TDialog;
+    bool closeStepRan = false;
+    dialog->closeStepRan = &closeStepRan;
+    dialog->SetOwner(owner);
+    auto* actor = new TActor;
+    actor->action = [&] { DestroyWindow(ownerHandle); };
+    TWndBase::PostCommand(actor, std::make_unique<TWndCommand>(nullptr, 1));
+    EXPECT_EQ(dialog->ShowModal(), 2);
+    EXPECT_TRUE(closeStepRan);
+
+    // A dialog freed through its base while its loop runs.
+    auto* keeper = new TTopWindow;
+    auto* freed = new TDialog;
+    freed->SetOwner(keeper);
+    actor->action = [&] { delete static_cast<TWndBase*>(freed); };
+    TWndBase::PostCommand(actor, std::make_unique<TWndCommand>(nullptr, 1));
+    EXPECT_EQ(freed->ShowModal(), 2);
+    EXPECT_TRUE(keeper->Enabled);
+
+    auto* last = new TDialog;
+    PostQuitMessage(0);
+    EXPECT_EQ(last->ShowModal(), 2);
+    TestResetTerminated();
+    delete last;
+    delete keeper;
+    delete actor;
+}
+
+TEST_F(WndBaseTest, AContainerComposesItsWholePictureInItsBuffer)
+{
+    auto* window = new TTop<TWndContainer>;
+    window->SetBounds(0, 0, 80, 50);
+    window->Background->SetBackMode(bmSolid);
+    window->Background->SetBackColor(0x0000FF);  // red
+    auto* top = new TFakeControl(RECT{10, 10, 20, 20});
+    top->LayerMask = 6;
+    top->Fill = Qt::green;
+    auto* hidden = new TFakeControl(RECT{30, 10, 40, 20});
+    hidden->Visible = false;
+    hidden->LayerMask = 1;
+    auto* edited = new TFakeControl(RECT{50, 10, 60, 20});
+    edited->Visible = false;
+    edited->EditMode = true;
+    edited->LayerMask = 1;
+    edited->Fill = Qt::blue;
+    for (TFakeControl* c : {top, hidden, edited})
+        window->AddControl(c);
+    const HWND hwnd = window->GetHandle();
+    TestProcessPosted();
+    QImage picture = TestWindowPicture(hwnd);
+    ASSERT_EQ(picture.size(), QSize(80, 50));
+    EXPECT_EQ(picture.pixelColor(70, 40), QColor(Qt::red));
+    EXPECT_EQ(picture.pixelColor(15, 15), QColor(Qt::green));
+    EXPECT_EQ(picture.pixelColor(35, 15), QColor(Qt::red));
+    EXPECT_EQ(picture.pixelColor(55, 15), QColor(Qt::blue));
+    EXPECT_EQ(top->DrawnLayers, (std::vector<int>{2, 4}));
+    EXPECT_TRUE(hidden->DrawnLayers.empty());
+
+    window->SetSize(60, 40);
+    EXPECT_EQ(window->Bitmap, nullptr);
+    TestProcessPosted();
+    EXPECT_EQ(TestWindowPicture(hwnd).size(), QSize(60, 40));
+    EXPECT_EQ(TestWindowPicture(hwnd).pixelColor(55, 35), QColor(Qt::red));
+    delete window;
+}
+
+TEST_F(WndBaseTest, ABasicWindowIsChildOrTopLevelAndKeepsItsTimer)
+{
+    auto* parent = new TTopWindow;
+    auto* child = new TWndBasic;
+    child->ParentHandle = parent->GetHandle();
+    EXPECT_EQ(GetParent(child->GetHandle()), parent->Handle);
+    auto* hidden = new TWndBasic;
+    hidden->Visible = false;
+    EXPECT_FALSE(IsWindowVisible(hidden->GetHandle()));
+    int ticks = 0;
+    hidden->StartTimer(50, 9, [&](int tag) { ticks += tag; });
+    EXPECT_TRUE(TestFireTimer(hidden->Handle, 1001));
+    EXPECT_EQ(ticks, 9);
+    hidden->StopTimer();
+    hidden->StopTimer();
+    EXPECT_TRUE(TestTimers(hidden->Handle).empty());
+    // A hook that answers WM_DESTROY keeps the object alive through its window's end.
+    hidden->OnMessage = [](TWndBasic*, UINT message, WPARAM, LPARAM) -> LRESULT { return message == WM_DESTROY; };
+    DestroyWindow(hidden->Handle);
+    hidden->Handle = nullptr;
+    delete hidden;
+    delete child;
+    delete parent;
+}
+
+TEST(WndHelpers, DibLineSizeRoundsUpToFourBytes)
+{
+    const struct {
+        int width, bits, bytes;
+    } cases[] = {{1, 24, 4}, {3, 24, 12}, {5, 24, 16}, {10, 32, 40}, {7, 8, 8}, {0, 24, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(DibLineSize(c.width, c.bits), c.bytes) << c.width << "x" << c.bits;
+}
+
+TEST_F(WndBaseTest, EditControlsAreChildTextFields)
+{
+    auto* window = new TTopWindow;
+    const HWND edit = CreateEditControl(window->GetHandle(), 5, 5, 100, 20, 0);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(GetParent(edit), window->Handle);
+    EXPECT_NE(GetWindowLongPtrW(edit, GWL_STYLE) & LONG_PTR(WS_TABSTOP), 0);
+    SetWindowTextW(edit, u"Página 3");
+    EXPECT_EQ(GetControlText(edit), QStringLiteral("Página 3"));
+    EXPECT_EQ(GetControlText(nullptr), QString());
+    delete window;
+}
+
+}  // namespace

@@ -1,0 +1,877 @@
+#include "windows/WndBase.h"
+
+#include "objects/GdiHelpers.h"
+#include "platform/gdiplus/GdiPlusGraphics.h"
+#include "platform/win32/WinGdi.h"
+#include "platform/win32/WinUser.h"
+
+#include <vector>
+
+TShowToolTipFunc ShowToolTipHandler = nullptr;
+
+namespace {
+
+constexpr char16_t kBaseClassName[] = u"__WINDOW_BASE__";
+bool baseClassRegistered = false;
+
+// Frees what a list owns and lets go of the rest.
+void FreeOwnedItems(TListObject& list)
+{
+    while (list.Count() > 0) {
+        const int last = list.Count() - 1;
+        TBaseObject* item = list.GetItem(last);
+        list.Delete(last, item->Owner() == &list);
+    }
+}
+
+// Records still queued for a window that goes are freed with it.
+void DiscardPostedCommands(HWND hwnd)
+{
+    MSG msg;
+    while (PeekMessageW(&msg, hwnd, WM_WNDCOMMAND, WM_WNDCOMMAND, PM_REMOVE))
+        delete reinterpret_cast<TWndCommand*>(msg.lParam);
+}
+
+// Runs at the end of a scope, also when an exception passes.
+template <typename F>
+struct TFinally {
+    F call;
+    ~TFinally() { call(); }
+};
+template <typename F>
+TFinally(F) -> TFinally<F>;
+
+}  // namespace
+
+void RegisterBaseWindowClass()
+{
+    if (baseClassRegistered)
+        return;
+    WNDCLASSW wc;
+    wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = TWndBase::BaseWindowProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(IDC_ARROW));
+    wc.hbrBackground = GetStockObject(NULL_BRUSH);
+    wc.lpszClassName = kBaseClassName;
+    baseClassRegistered = RegisterClassW(&wc) != 0;
+}
+
+void UnregisterBaseWindowClass()
+{
+    if (baseClassRegistered && UnregisterClassW(kBaseClassName, GetModuleHandleW(nullptr)))
+        baseClassRegistered = false;
+}
+
+HWND CreateEditControl(HWND parent, int x, int y, int width, int height, DWORD style)
+{
+    const HWND edit = CreateWindowExW(0, u"EDIT", u"", style | WS_CHILD | WS_VISIBLE | WS_TABSTOP, x, y, width, height,
+                                      parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetParent(edit, parent);
+    return edit;
+}
+
+QString GetControlText(HWND hwnd)
+{
+    const int length = int(SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0));
+    if (length <= 0)
+        return QString();
+    std::vector<WCHAR> buffer(size_t(length) + 1, 0);
+    const int copied = int(SendMessageW(hwnd, WM_GETTEXT, WPARAM(length + 1), LPARAM(buffer.data())));
+    return QString::fromUtf16(buffer.data(), std::clamp(copied, 0, length));
+}
+
+int DibLineSize(int width, int bitsPerPixel)
+{
+    const qint64 bytes = qint64(width) * bitsPerPixel / 8;
+    return int((bytes + 3) & ~qint64(3));
+}
+
+// ---- Creation and destruction ----
+
+TWndBase::TWndBase() : Background(std::make_unique<TBackground>()) {}
+
+TWndBase::TWndBase(HWND adopted) : TWndBase()
+{
+    OwnsHandle = false;
+    Handle = adopted;
+    RECT client;
+    if (GetClientRect(adopted, &client)) {
+        Left = client.left;
+        Top = client.top;
+        Width = client.right - client.left;
+        Height = client.bottom - client.top;
+    }
+}
+
+TWndBase::~TWndBase()
+{
+    *alive_ = false;
+    HotControl = nullptr;
+    // Detached first, so that destroying the window does not reach (and free) this object again.
+    // An adopted window's slot belongs to its owner and stays untouched.
+    if (Handle && OwnsHandle) {
+        SetWindowLongPtrW(Handle, GWLP_USERDATA, 0);
+        DiscardPostedCommands(Handle);
+    }
+    TWndBase::DestroyHandle();
+    if (auto children = std::move(Children))
+        FreeOwnedItems(*children);
+    if (auto controls = std::move(Controls)) {
+        for (int i = 0; i < controls->Count(); ++i)
+            static_cast<TWndControl*>(controls->GetItem(i))->OwnerWindow = nullptr;
+        FreeOwnedItems(*controls);
+    }
+    FocusedControl = nullptr;
+    if (TWndBase* owner = Owner) {
+        Owner = nullptr;
+        owner->RemoveChild(this, false);
+    }
+}
+
+HWND TWndBase::GetHandle()
+{
+    if (Handle)
+        return Handle;
+    RegisterBaseWindowClass();
+    DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+    DWORD exStyle = 0;
+    CreateParams(style, exStyle);
+    // Making the owner's window lays out its children, this one included.
+    const HWND parent = GetParentHandle();
+    if (Handle)
+        return Handle;
+    const HWND hwnd = CreateWindowExW(exStyle, kBaseClassName, u"", style, Left, Top, Width, Height, parent, nullptr,
+                                      GetModuleHandleW(nullptr), this);
+    Handle = hwnd;
+    if (!hwnd)
+        return nullptr;
+    if (ParentHandle && (style & WS_CHILD))
+        SetParent(Handle, ParentHandle);
+    EnableWindow(Handle, Enabled);
+    HandleCreated();
+    if (Visible && Handle) {
+        ShowWindow(Handle, SW_SHOWNORMAL);
+        SetFocus(Handle);
+        SetWindowPos(Handle, TopMost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    }
+    return Handle;
+}
+
+void TWndBase::DestroyHandle()
+{
+    if (!Handle)
+        return;
+    if (OnDestroy)
+        OnDestroy();
+    const HWND old = Handle;
+    Handle = nullptr;
+    if (OwnsHandle)
+        DestroyWindow(old);
+}
+
+// ---- Binding messages to the object ----
+
+LRESULT TWndBase::BaseWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, LONG_PTR(cs->lpCreateParams));
+    }
+    auto* window = reinterpret_cast<TWndBase*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!window)
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    return window->Dispatch(hwnd, message, wParam, lParam);
+}
+
+// A window that destroys itself inside one of its own messages is freed once the outermost of
+// them has returned, so the calls still on the stack keep a live object.
+LRESULT TWndBase::Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // Known from the first bound message, so that work done during creation (a resize laying
+    // out children) finds the window instead of making another.
+    if (message == WM_NCCREATE && !Handle)
+        Handle = hwnd;
+    const std::shared_ptr<bool> alive = alive_;
+    ++messageDepth_;
+    TFinally leave{[this, &alive] { LeaveMessage(this, alive); }};
+    return WndProc(hwnd, message, wParam, lParam);
+}
+
+void TWndBase::LeaveMessage(TWndBase* self, const std::shared_ptr<bool>& alive)
+{
+    if (!*alive)
+        return;
+    if (--self->messageDepth_ == 0 && self->freePending_)
+        delete self;
+}
+
+LRESULT TWndBase::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+    switch (message) {
+    case WM_DESTROY: {
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        const LRESULT result = DefWindowProcW(hwnd, message, wParam, lParam);
+        DiscardPostedCommands(hwnd);
+        // The derived close steps run while the whole object is still there.
+        DestroyHandle();
+        freePending_ = true;
+        return result;
+    }
+    case WM_SIZE:
+        Resize(LOWORD(std::uintptr_t(lParam)), HIWORD(std::uintptr_t(lParam)));
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    case WM_ACTIVATE: {
+        const bool active = LOWORD(wParam) != WA_INACTIVE;
+        Activate(active);
+        SetFocus(active ? GetHandle() : nullptr);
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        FocusChanged(message == WM_SETFOCUS);
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    case WM_PAINT: Paint(reinterpret_cast<HDC>(wParam)); return 0;
+    case WM_NEXTDLGCTL: FocusNextControl(); return 0;
+    case WM_KEYDOWN: {
+        UINT key = UINT(wParam);
+        KeyDown(key);
+        if (key != 0)
+            SendMessageW(GetParentHandle(), WM_KEYDOWN, wParam, lParam);
+        return 0;
+    }
+    case WM_KEYUP: SendMessageW(GetParentHandle(), WM_KEYUP, wParam, lParam); return 0;
+    case WM_CHAR: KeyPress(QChar(LOWORD(wParam))); return 0;
+    case WM_COMMAND: Command(wParam, lParam); return 0;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_CLOSE)
+            return 0;
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    case WM_TIMER: Timer(wParam); return 0;
+    case WM_MOUSEMOVE: MouseMove(x, y); return 0;
+    case WM_LBUTTONDOWN: MouseDown(x, y); return 0;
+    case WM_LBUTTONUP: MouseUp(x, y); return 0;
+    case WM_LBUTTONDBLCLK: DblClick(x, y); return 0;
+    case WM_RBUTTONDOWN:
+        SetFocus(hwnd);
+        RightMouseDown(x, y);
+        return 0;
+    case WM_RBUTTONUP: RightMouseUp(x, y); return 0;
+    case WM_MOUSEWHEEL: MouseWheel(LOWORD(wParam), GET_WHEEL_DELTA_WPARAM(wParam), x, y); return 0;
+    case WM_WNDCOMMAND: ExecuteCommand(this, std::unique_ptr<TWndCommand>(reinterpret_cast<TWndCommand*>(lParam))); return 0;
+    default: return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+}
+
+// ---- State ----
+
+void TWndBase::SetAlign(BYTE align)
+{
+    Align = align;
+}
+
+void TWndBase::SetVisible(bool value)
+{
+    if (value == Visible)
+        return;
+    Visible = value;
+    if (Handle)
+        ShowWindow(Handle, value ? SW_SHOW : SW_HIDE);
+}
+
+void TWndBase::SetEnabled(bool value)
+{
+    if (value == Enabled)
+        return;
+    Enabled = value;
+    if (Handle)
+        EnableWindow(Handle, value);
+}
+
+void TWndBase::SetTopMost(bool value)
+{
+    TopMost = value;
+    if (Handle)
+        SetWindowPos(Handle, value ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void TWndBase::SetOwner(TWndBase* owner)
+{
+    if (owner == Owner)
+        return;
+    TWndBase* old = Owner;
+    Owner = owner;
+    if (old)
+        old->RemoveChild(this, false);
+    if (owner)
+        owner->AddChild(this);
+    if (Handle)
+        SetParent(GetHandle(), GetParentHandle());
+}
+
+HWND TWndBase::GetParentHandle()
+{
+    return Owner ? Owner->GetHandle() : ParentHandle;
+}
+
+void TWndBase::SetParentHandle(HWND parent)
+{
+    ParentHandle = parent;
+    if (Handle)
+        SetParent(Handle, parent);
+}
+
+int TWndBase::AddChild(TWndBase* child)
+{
+    if (!child)
+        return -1;
+    if (!Children)
+        Children = std::make_unique<TListObject>(32);
+    child->SetOwner(this);  // comes back here once, and is then nothing to do
+    return Children->Add(child);
+}
+
+void TWndBase::RemoveChild(TWndBase* child, bool free)
+{
+    if (!Children || !child)
+        return;
+    const bool present = Children->Contains(child);
+    child->SetOwner(nullptr);
+    Children->Remove(child, false);
+    if (free && present)
+        delete child;
+}
+
+TListObject* TWndBase::GetControls()
+{
+    if (!Controls)
+        Controls = std::make_unique<TListObject>(32);
+    return Controls.get();
+}
+
+int TWndBase::AddControl(TWndControl* control)
+{
+    if (!control)
+        return -1;
+    if (control->OwnerWindow && control->OwnerWindow != this)
+        control->OwnerWindow->RemoveControl(control, false);
+    control->OwnerWindow = this;
+    return GetControls()->Add(control);
+}
+
+void TWndBase::RemoveControl(TWndControl* control, bool free)
+{
+    if (!control)
+        return;
+    // A control that goes is no longer hovered or focused.
+    if (HotControl == control)
+        HotControl = nullptr;
+    if (FocusedControl == control)
+        FocusedControl = nullptr;
+    if (control->OwnerWindow == this)
+        control->OwnerWindow = nullptr;
+    if (Controls)
+        Controls->Remove(control, free);
+}
+
+TWndControl* TWndBase::GetControl(int index) const
+{
+    return Controls ? static_cast<TWndControl*>(Controls->GetItem(index)) : nullptr;
+}
+
+TWndControl* TWndBase::ControlAt(int x, int y) const
+{
+    for (int i = Controls ? Controls->Count() - 1 : -1; i >= 0; --i)
+        if (TWndControl* control = GetControl(i); control->HitTest(x, y))
+            return control;
+    return nullptr;
+}
+
+void TWndBase::ClearControls()
+{
+    HotControl = nullptr;
+    FocusedControl = nullptr;
+    if (!Controls)
+        return;
+    for (int i = 0; i < Controls->Count(); ++i)
+        GetControl(i)->OwnerWindow = nullptr;
+    FreeOwnedItems(*Controls);
+}
+
+// ---- Bounds and layout ----
+
+void TWndBase::SetBounds(int left, int top, int width, int height)
+{
+    const bool moved = left != Left || top != Top;
+    const bool sized = width != Width || height != Height;
+    if (!moved && !sized)
+        return;
+    Left = left;
+    Top = top;
+    Width = width;
+    Height = height;
+    if (Handle) {
+        const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER | (moved ? 0 : SWP_NOMOVE) | (sized ? 0 : SWP_NOSIZE);
+        SetWindowPos(GetHandle(), nullptr, left, top, width, height, flags);
+    }
+}
+
+void TWndBase::SetLeft(int value)
+{
+    if (value != Left)
+        SetBounds(value, Top, Width, Height);
+}
+
+void TWndBase::SetTop(int value)
+{
+    if (value != Top)
+        SetBounds(Left, value, Width, Height);
+}
+
+void TWndBase::SetWidth(int value)
+{
+    if (value != Width)
+        SetBounds(Left, Top, value, Height);
+}
+
+void TWndBase::SetHeight(int value)
+{
+    if (value != Height)
+        SetBounds(Left, Top, Width, value);
+}
+
+void TWndBase::SetPosition(int x, int y)
+{
+    SetBounds(x, y, Width, Height);
+}
+
+void TWndBase::SetSize(int width, int height)
+{
+    SetBounds(Left, Top, width, height);
+}
+
+void TWndBase::Resize(int width, int height)
+{
+    Width = width;
+    Height = height;
+    Background->SetSize(width - Background->Left, height - Background->Top);
+    AlignChildren();
+}
+
+void TWndBase::AlignChildren()
+{
+    if (!Children)
+        return;
+    int left = 0, top = 0, right = Width, bottom = Height;
+    for (int i = 0; i < Children->Count(); ++i) {
+        auto* child = static_cast<TWndBase*>(Children->GetItem(i));
+        if (!child->Visible)
+            continue;
+        child->GetHandle();
+        switch (child->Align) {
+        case alTop:
+            child->SetBounds(left, top, right - left, child->Height);
+            top += child->Height;
+            break;
+        case alBottom:
+            child->SetBounds(left, bottom - child->Height, right - left, child->Height);
+            bottom -= child->Height;
+            break;
+        case alLeft:
+            child->SetBounds(left, top, child->Width, bottom - top);
+            left += child->Width;
+            break;
+        case alRight:
+            child->SetBounds(right - child->Width, top, child->Width, bottom - top);
+            right -= child->Width;
+            break;
+        case alClient: child->SetBounds(left, top, right - left, bottom - top); break;
+        default: break;
+        }
+        child->Invalidate(false);
+    }
+}
+
+void TWndBase::RectToScreen(RECT& rect)
+{
+    POINT topLeft{rect.left, rect.top}, bottomRight{rect.right, rect.bottom};
+    ClientToScreen(GetHandle(), &topLeft);
+    ClientToScreen(GetHandle(), &bottomRight);
+    rect = {topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+}
+
+void TWndBase::ContentToScreen(POINT&) {}
+
+void TWndBase::BringToFront()
+{
+    SetWindowPos(GetHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    Invalidate(false);
+}
+
+// ---- Showing and painting ----
+
+void TWndBase::Show(bool value)
+{
+    Visible = value;
+    if (Handle || value)
+        ShowWindow(GetHandle(), value ? SW_SHOW : SW_HIDE);
+}
+
+void TWndBase::Invalidate(bool updateNow)
+{
+    if (!Handle)
+        return;
+    ::InvalidateRect(Handle, nullptr, 0);
+    if (updateNow)
+        UpdateWindow(Handle);
+}
+
+void TWndBase::InvalidateRect(const RECT& rect, bool updateNow)
+{
+    if (!Handle)
+        return;
+    ::InvalidateRect(Handle, &rect, 0);
+    if (updateNow)
+        UpdateWindow(Handle);
+}
+
+void TWndBase::Update()
+{
+    UpdateWindow(GetHandle());
+}
+
+void TWndBase::Paint(HDC dc)
+{
+    PAINTSTRUCT ps;
+    const HWND hwnd = GetHandle();
+    const HDC target = dc ? dc : BeginPaint(hwnd, &ps);
+    TFinally end{[&] {
+        if (!dc)
+            EndPaint(hwnd, &ps);
+    }};
+    Gdiplus::Graphics graphics(GetDCImage(target));
+    PaintWindow(&graphics);
+}
+
+void TWndBase::PaintWindow(Gdiplus::Graphics* graphics)
+{
+    PaintBackground(graphics);
+    PaintControls(graphics);
+}
+
+void TWndBase::PaintControls(Gdiplus::Graphics* graphics)
+{
+    for (int layer : {1, 2, 4})
+        for (int i = 0; Controls && i < Controls->Count(); ++i) {
+            TWndControl* control = GetControl(i);
+            if ((control->GetLayerMask() & layer) && (control->GetVisible() || control->IsEditMode()))
+                control->Draw(graphics, 0, 0, layer);
+        }
+}
+
+void TWndBase::PaintBackground(Gdiplus::Graphics* graphics)
+{
+    EraseBackground(graphics);
+    Background->Paint(graphics);
+}
+
+void TWndBase::EraseBackground(Gdiplus::Graphics* graphics)
+{
+    graphics->Clear(Gdiplus::Color(GetBackColor()));
+}
+
+Gdiplus::ARGB TWndBase::GetBackColor()
+{
+    return ColorToGdiColor(Background->BackColor, 255);
+}
+
+void TWndBase::HandleCreated() {}
+void TWndBase::CreateParams(DWORD&, DWORD&) {}
+
+// ---- Input ----
+
+void TWndBase::FocusNextControl() {}
+
+void TWndBase::KeyDown(UINT& key)
+{
+    if (key == VK_TAB) {
+        FocusNextControl();
+        key = 0;
+    } else if (FocusedControl) {
+        WORD code = WORD(key);
+        FocusedControl->KeyDown(code);
+        key = code;
+    }
+}
+
+void TWndBase::KeyPress(QChar ch)
+{
+    if (FocusedControl)
+        FocusedControl->KeyPress(ch);
+}
+
+void TWndBase::Command(WPARAM, LPARAM) {}
+
+void TWndBase::FocusChanged(bool gained)
+{
+    if (!FocusedControl)
+        return;
+    if (gained)
+        FocusedControl->DoEnter();
+    else
+        FocusedControl->DoExit();
+}
+
+void TWndBase::Activate(bool) {}
+void TWndBase::MouseWheel(int, int, int, int) {}
+void TWndBase::DblClick(int, int) {}
+void TWndBase::RightMouseDown(int, int) {}
+void TWndBase::RightMouseUp(int, int) {}
+
+void TWndBase::SetFocusedControl(TWndControl* control)
+{
+    if (control && control != FocusedControl) {
+        if (FocusedControl)
+            FocusedControl->DoExit();
+        FocusedControl = control;
+        control->DoEnter();
+    }
+    HotControl = control;
+}
+
+bool TWndBase::MouseMoveControl(TWndControl* control, int x, int y)
+{
+    if (!control)
+        return false;
+    const bool result = control->MouseMove(x, y);
+    if (result && Controls && Controls->Contains(control))
+        InvalidateRect(control->GetControlRect(), false);
+    return result;
+}
+
+bool TWndBase::MouseDownControl(TWndControl* control, int x, int y)
+{
+    bool result = false;
+    if (control) {
+        result = control->MouseDown(x, y);
+        if (result && Controls && Controls->Contains(control))
+            InvalidateRect(control->GetControlRect(), false);
+    }
+    CancelHint();
+    return result;
+}
+
+bool TWndBase::MouseUpControl(TWndControl* control, int x, int y)
+{
+    if (!control)
+        return false;
+    // The handler may replace the window's controls: only a control still shown is repainted.
+    const TListObject* list = Controls.get();
+    const bool result = control->MouseUp(x, y);
+    if (result && list && Controls.get() == list && Controls->Contains(control))
+        InvalidateRect(control->GetControlRect(), false);
+    return result;
+}
+
+bool TWndBase::TrackMouse(int x, int y)
+{
+    bool result = MouseMoveControl(HotControl, x, y);
+    if (!ButtonDown) {
+        TWndControl* control = ControlAt(x, y);
+        if (control != HotControl) {
+            CancelHint();
+            if (control && control->GetShowHint() && !control->GetHint().isEmpty()) {
+                if (control->GetWaitHint() < 1)
+                    ShowHintFor(control);
+                else
+                    HintTimer = SetTimer(GetHandle(), kHintTimer, control->GetWaitHint(), nullptr);
+            }
+            result = MouseMoveControl(control, x, y);
+        }
+        HotControl = control;
+    } else if (Dragging) {
+        SetBounds(x + Left - PressX, y + Top - PressY, Width, Height);
+    }
+    return result;
+}
+
+bool TWndBase::MouseMove(int x, int y)
+{
+    const bool result = TrackMouse(x, y);
+    if (CaptureOnHover || Dragging)
+        SetCapture(HotControl || Dragging ? GetHandle() : nullptr);
+    return result;
+}
+
+bool TWndBase::MouseDown(int x, int y)
+{
+    PressX = x;
+    PressY = y;
+    PressLeft = Left;
+    PressTop = Top;
+    ButtonDown = true;
+    SetFocus(GetHandle());
+    SetFocusedControl(ControlAt(x, y));
+    Dragging = !HotControl && Movable && CaptureOnHover;
+    return HotControl ? MouseDownControl(HotControl, x, y) : false;
+}
+
+bool TWndBase::MouseUp(int x, int y)
+{
+    if (CaptureOnHover)
+        ReleaseCapture();
+    ButtonDown = false;
+    Dragging = false;
+    return HotControl ? MouseUpControl(HotControl, x, y) : false;
+}
+
+// ---- Hints and timers ----
+
+void TWndBase::ShowHint()
+{
+    ShowHintFor(HotControl);
+}
+
+void TWndBase::ShowHintFor(TWndControl* control)
+{
+    if (!control || !control->GetShowHint())
+        return;
+    const QString text = control->GetHint();
+    if (text.isEmpty())
+        return;
+    POINT cursor;
+    GetCursorPos(&cursor);
+    if (ShowToolTipHandler)
+        ShowToolTipHandler(this, cursor.x, cursor.y, control, text);
+}
+
+void TWndBase::CancelHint()
+{
+    if (!HintTimer)
+        return;
+    if (Handle)
+        KillTimer(Handle, kHintTimer);
+    HintTimer = 0;
+}
+
+void TWndBase::Timer(UINT_PTR id)
+{
+    if (id == kHintTimer) {
+        CancelHint();
+        ShowHint();
+    } else if (id == kGeneralTimer && OnTimer) {
+        OnTimer(TimerTag);
+    }
+}
+
+void TWndBase::StartTimer(UINT interval, int tag, std::function<void(int tag)> callback)
+{
+    StopTimer();
+    OnTimer = std::move(callback);
+    TimerTag = tag;
+    TimerId = SetTimer(GetHandle(), kGeneralTimer, interval, nullptr);
+}
+
+void TWndBase::StopTimer()
+{
+    OnTimer = nullptr;
+    if (!TimerId)
+        return;
+    if (Handle)
+        KillTimer(Handle, kGeneralTimer);
+    TimerId = 0;
+}
+
+// ---- Commands ----
+
+void TWndBase::SendCommand(int code, std::intptr_t value)
+{
+    ExecuteCommand(this, std::make_unique<TWndCommand>(this, code, value));
+}
+
+void TWndBase::HandleCommand(TWndCommand& command)
+{
+    if (Owner)
+        Owner->HandleCommand(command);
+}
+
+void TWndBase::ExecuteCommand(TWndBase* target, std::unique_ptr<TWndCommand> record)
+{
+    if (target && record)
+        target->HandleCommand(*record);
+}
+
+BOOL TWndBase::PostCommand(TWndBase* target, std::unique_ptr<TWndCommand> record)
+{
+    if (!target || !record)
+        return 0;
+    const HWND hwnd = target->GetHandle();
+    if (!hwnd || !PostMessageW(hwnd, WM_WNDCOMMAND, 0, LPARAM(record.get())))
+        return 0;
+    record.release();  // the queue holds it now
+    return 1;
+}
+
+// ---- Modal loop ----
+
+int TWndBase::ShowModal()
+{
+    Show(true);
+    const std::shared_ptr<bool> alive = alive_;
+    TWndBase* owner = Owner;
+    const std::shared_ptr<bool> ownerAlive = owner ? owner->alive_ : nullptr;
+    const HWND parent = owner ? nullptr : GetParentHandle();
+    const HWND previousActive = GetActiveWindow();
+    bool wasEnabled = true;
+    if (owner) {
+        wasEnabled = owner->Enabled;
+        owner->SetEnabled(false);
+    } else if (parent) {
+        wasEnabled = IsWindowEnabled(parent);
+        EnableWindow(parent, 0);
+    }
+    if (const HWND capture = GetCapture()) {
+        SendMessageW(capture, WM_CANCELMODE, 0, 0);
+        ReleaseCapture();
+    }
+    ModalResult = 0;
+    try {
+        // A window freed meanwhile (its owner went, say) ends the loop as a cancel.
+        while (*alive && ModalResult == 0) {
+            if (ApplicationTerminated())
+                ModalResult = 2;
+            else
+                HandleMessage();
+        }
+    } catch (...) {
+        ReleaseFromModal(owner, ownerAlive, parent, wasEnabled, previousActive);
+        if (*alive)
+            Show(false);
+        throw;
+    }
+    const int result = *alive ? ModalResult : 2;
+    ReleaseFromModal(owner, ownerAlive, parent, wasEnabled, previousActive);
+    if (*alive)
+        Show(false);
+    return result;
+}
+
+// Gives the window behind a modal loop back its own enabled state, so that loops nested on one
+// owner leave it disabled until the outermost one ends. Uses no member: the object may be gone.
+void TWndBase::ReleaseFromModal(TWndBase* owner, const std::shared_ptr<bool>& ownerAlive, HWND parent, bool wasEnabled,
+                                HWND previousActive)
+{
+    HWND reactivate = previousActive;
+    if (owner && ownerAlive && *ownerAlive) {
+        owner->SetEnabled(wasEnabled);
+        if (wasEnabled)
+            reactivate = owner->GetHandle();
+    } else if (parent) {
+        EnableWindow(parent, wasEnabled);
+        if (wasEnabled)
+            reactivate = parent;
+    }
+    if (IsWindow(reactivate) && IsWindowEnabled(reactivate))
+        SetActiveWindow(reactivate);
+}

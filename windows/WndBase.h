@@ -1,0 +1,168 @@
+#pragma once
+// The base of the program's own windows: each object owns (or adopts) one native window of the
+// class "__WINDOW_BASE__" whose messages it turns into calls of its virtual operations. On top
+// of the window it keeps an owner and child windows laid out by alignment, drawn controls that
+// it paints by layer, hovers, presses and focuses, a background painter, one general timer,
+// dragging, keyboard routing, a modal loop, and the command protocol (commands it does not
+// handle go to its owner).
+#include "objects/ListObject.h"
+#include "platform/gdiplus/GdiPlusTypes.h"
+#include "platform/win32/WinTypes.h"
+#include "windows/Background.h"
+#include "windows/WndCommand.h"
+#include "windows/WndControl.h"
+
+#include <functional>
+#include <memory>
+
+namespace Gdiplus {
+class Graphics;
+}
+
+constexpr UINT_PTR kHintTimer = 1000;
+constexpr UINT_PTR kGeneralTimer = 1001;
+
+enum TWndAlign : BYTE { alNone = 0, alTop = 1, alBottom = 2, alLeft = 3, alRight = 4, alClient = 5 };
+
+class TWndBase : public TBaseObject {
+public:
+    TWndBase();
+    // Adopts a window of someone else's: neither owns it nor receives its messages.
+    explicit TWndBase(HWND adopted);
+    ~TWndBase() override;
+
+    bool OwnsHandle = true;
+    bool Dragging = false;
+    TWndBase* Owner = nullptr;
+    std::unique_ptr<TBackground> Background;
+    BYTE Align = alNone;
+    int ModalResult = 0;
+    bool Visible = true;
+    bool Enabled = true;
+    bool TopMost = false;
+    int Left = 0, Top = 0, Width = 128, Height = 48;
+    bool CaptureOnHover = true;
+    HWND Handle = nullptr;
+    HWND ParentHandle = nullptr;
+    UINT_PTR HintTimer = 0;
+    UINT_PTR TimerId = 0;
+    int TimerTag = 0;
+    // Called when the native window is about to go; owners forget their pointer here.
+    std::function<void()> OnDestroy;
+    std::function<void(int tag)> OnTimer;
+    std::unique_ptr<TListObject> Children;
+    std::unique_ptr<TListObject> Controls;
+    TWndControl* HotControl = nullptr;
+    TWndControl* FocusedControl = nullptr;
+    int PressLeft = 0, PressTop = 0;
+    int PressX = 0, PressY = 0;
+    bool ButtonDown = false;
+    bool Movable = false;
+
+    virtual void SetAlign(BYTE align);
+    virtual void SetVisible(bool value);
+    virtual void SetEnabled(bool value);
+    virtual void SetOwner(TWndBase* owner);
+    virtual HWND GetParentHandle();
+    virtual HWND GetHandle();
+    virtual bool TrackMouse(int x, int y);
+    virtual void FocusNextControl();
+    virtual void KeyDown(UINT& key);
+    virtual void KeyPress(QChar ch);
+    virtual void Command(WPARAM wParam, LPARAM lParam);
+    virtual void FocusChanged(bool gained);
+    virtual void Activate(bool active);
+    virtual void Timer(UINT_PTR id);
+    virtual void Resize(int width, int height);
+    virtual void Paint(HDC dc);
+    virtual void PaintWindow(Gdiplus::Graphics* graphics);
+    virtual void PaintControls(Gdiplus::Graphics* graphics);
+    virtual void PaintBackground(Gdiplus::Graphics* graphics);
+    virtual void EraseBackground(Gdiplus::Graphics* graphics);
+    virtual void HandleCreated();
+    virtual void CreateParams(DWORD& style, DWORD& exStyle);
+    virtual void ShowHint();
+    virtual void Invalidate(bool updateNow);
+    virtual void InvalidateRect(const RECT& rect, bool updateNow);
+    virtual void Show(bool value);
+    virtual void DestroyHandle();
+    virtual void Update();
+    virtual int AddChild(TWndBase* child);
+    virtual void RemoveChild(TWndBase* child, bool free);
+    virtual int AddControl(TWndControl* control);
+    virtual void RemoveControl(TWndControl* control, bool free);
+    virtual void ContentToScreen(POINT& point);
+    virtual void StartTimer(UINT interval, int tag, std::function<void(int tag)> callback);
+    virtual void StopTimer();
+    virtual void MouseWheel(int keys, int delta, int screenX, int screenY);
+    virtual void DblClick(int x, int y);
+    virtual bool MouseMove(int x, int y);
+    virtual bool MouseDown(int x, int y);
+    virtual bool MouseUp(int x, int y);
+    virtual void RightMouseDown(int x, int y);
+    virtual void RightMouseUp(int x, int y);
+    virtual void SendCommand(int code, std::intptr_t value);
+    virtual void AlignChildren();
+    virtual void SetBounds(int left, int top, int width, int height);
+    virtual void SetFocusedControl(TWndControl* control);
+    virtual void RectToScreen(RECT& rect);
+    virtual LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    virtual Gdiplus::ARGB GetBackColor();
+    virtual void BringToFront();
+    virtual int ShowModal();
+    virtual void HandleCommand(TWndCommand& command);
+
+    void SetTopMost(bool value);
+    void SetLeft(int value);
+    void SetTop(int value);
+    void SetWidth(int value);
+    void SetHeight(int value);
+    void SetPosition(int x, int y);
+    void SetSize(int width, int height);
+    void SetModalResult(int value) { ModalResult = value; }
+    void SetParentHandle(HWND parent);
+    TListObject* GetControls();
+    TWndControl* GetControl(int index) const;
+    TWndControl* ControlAt(int x, int y) const;
+    void ClearControls();
+    void CancelHint();
+    bool MouseMoveControl(TWndControl* control, int x, int y);
+    bool MouseDownControl(TWndControl* control, int x, int y);
+    bool MouseUpControl(TWndControl* control, int x, int y);
+
+    // Execute frees the record after the handler returns, also when it raises. Post hands it to
+    // the target's queue (creating the target's window when needed); a failed post frees it, and
+    // records still queued when the target window goes are freed with it.
+    static void ExecuteCommand(TWndBase* target, std::unique_ptr<TWndCommand> record);
+    static BOOL PostCommand(TWndBase* target, std::unique_ptr<TWndCommand> record);
+
+    // The class's window procedure: binds the window to the object at WM_NCCREATE.
+    static LRESULT BaseWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+protected:
+    // The page controls' window hint for one control at the cursor.
+    void ShowHintFor(TWndControl* control);
+
+private:
+    LRESULT Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    static void LeaveMessage(TWndBase* self, const std::shared_ptr<bool>& alive);
+    static void ReleaseFromModal(TWndBase* owner, const std::shared_ptr<bool>& ownerAlive, HWND parent, bool wasEnabled, HWND previousActive);
+
+    // False once the object is freed; held by whoever may outlive it on the stack.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    int messageDepth_ = 0;
+    bool freePending_ = false;
+};
+
+// Shows a hint as a tool tip (the pop-up windows set it); without it hints are not shown.
+using TShowToolTipFunc = void (*)(TWndBase* owner, int x, int y, TWndControl* control, const QString& text);
+extern TShowToolTipFunc ShowToolTipHandler;
+
+void RegisterBaseWindowClass();
+void UnregisterBaseWindowClass();
+
+// A native single-line text field: child, visible, tab stop, plus the given style.
+HWND CreateEditControl(HWND parent, int x, int y, int width, int height, DWORD style);
+QString GetControlText(HWND hwnd);
+// Bytes of one line of a device-independent bitmap: rounded up to a multiple of 4.
+int DibLineSize(int width, int bitsPerPixel);
