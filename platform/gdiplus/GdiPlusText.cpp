@@ -7,20 +7,21 @@
 #include <QRawFont>
 #include <QVector>
 #include <algorithm>
-#include <map>
 
 namespace Gdiplus {
 
 namespace {
 
 constexpr REAL kReferenceDpi = 96.0f;
+// Qt's font engines round sizes to whole pixels; text is measured and drawn at this size and
+// scaled, so that widths grow with the size as the original's typographic measure does.
+constexpr int kReferencePixels = 256;
 
-// Qt's fonts in the original's manner: no kerning, no ligatures, no hinting that would round
-// advances, so that widths grow with the size as the original's typographic measure does.
-QFont QtFont(const Font& font, REAL pixelSize, REAL dpi)
+// Qt's font in the original's manner: no kerning, no ligatures, no hinting.
+QFont QtFont(const Font& font)
 {
     QFont qfont(font.Family().Face());
-    qfont.setPointSizeF(std::max(pixelSize, 0.01f) * 72.0 / dpi);
+    qfont.setPixelSize(kReferencePixels);
     qfont.setBold(font.GetStyle() & FontStyleBold);
     qfont.setItalic(font.GetStyle() & FontStyleItalic);
     qfont.setUnderline(font.GetStyle() & FontStyleUnderline);
@@ -31,39 +32,29 @@ QFont QtFont(const Font& font, REAL pixelSize, REAL dpi)
     return qfont;
 }
 
-// A device of the given resolution for Qt's metrics.
-const QPaintDevice* ReferenceDevice(REAL dpi)
-{
-    static std::map<int, QImage> devices;
-    const int key = std::max(qRound(dpi), 1);
-    auto found = devices.find(key);
-    if (found == devices.end()) {
-        QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
-        device.setDotsPerMeterX(qRound(key / 0.0254));
-        device.setDotsPerMeterY(qRound(key / 0.0254));
-        found = devices.emplace(key, device).first;
-    }
-    return &found->second;
-}
-
 class TQtTextMeasurer : public TextMeasurer {
 public:
     SizeF Measure(const Font& font, QStringView text, REAL dpi) override
     {
-        const QFontMetricsF metrics(QtFont(font, font.GetPixelSize(dpi), dpi), ReferenceDevice(dpi));
-        return SizeF(REAL(metrics.horizontalAdvance(text.toString())), REAL(metrics.lineSpacing()));
+        const QFontMetricsF metrics(QtFont(font));
+        const qreal scale = font.GetPixelSize(dpi) / kReferencePixels;
+        return SizeF(REAL(metrics.horizontalAdvance(text.toString()) * scale), REAL(metrics.lineSpacing() * scale));
     }
 
     void Draw(QPainter& painter, const Font& font, QStringView text, const PointF& topLeft, const QBrush& brush,
               REAL dpi) override
     {
-        const REAL deviceDpi = painter.device() ? REAL(painter.device()->logicalDpiY()) : dpi;
-        const QFont qfont = QtFont(font, font.GetPixelSize(dpi), deviceDpi);
-        const QFontMetricsF metrics(qfont, ReferenceDevice(deviceDpi));
+        const QFont qfont = QtFont(font);
+        const QFontMetricsF metrics(qfont);
+        const qreal scale = font.GetPixelSize(dpi) / kReferencePixels;
+        if (!(scale > 0))
+            return;
         painter.save();
+        painter.translate(topLeft.X, topLeft.Y);
+        painter.scale(scale, scale);
         painter.setFont(qfont);
         painter.setPen(QPen(brush, 0));
-        painter.drawText(QPointF(topLeft.X, topLeft.Y + metrics.ascent()), text.toString());
+        painter.drawText(QPointF(0, metrics.ascent()), text.toString());
         painter.restore();
     }
 

@@ -1,0 +1,226 @@
+#include "windows/ProgramFonts.h"
+
+#include "objects/BaseDatos.h"
+#include "objects/FileUtils.h"
+#include "objects/SqlHandle.h"
+#include "platform/vcl/SysUtils.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QTemporaryDir>
+#include <map>
+
+Gdiplus::PrivateFontCollection* ProgramFontCollection = nullptr;
+QStringList* ProgramFontFiles = nullptr;
+Gdiplus::FontFamily* InterfaceFontFamily = nullptr;
+int InterfaceFontSize = 13;
+int InterfaceFontSizeLarge = 15;
+Gdiplus::Font* InterfaceFontBold = nullptr;
+Gdiplus::Font* InterfaceFont = nullptr;
+Gdiplus::Font* InterfaceFontBoldLarge = nullptr;
+
+namespace {
+
+const QStringList kFontMasks = {QStringLiteral("*.ttf"), QStringLiteral("*.fon"), QStringLiteral("*.fnt"),
+                                QStringLiteral("*.otf"), QStringLiteral("*.pfm")};
+const QString kInterfaceFace = QStringLiteral("arial narrow");
+
+// The process's font table: files added by path, each addition removed once by its path.
+std::multimap<QString, int>& FontTable()
+{
+    static std::multimap<QString, int> table;
+    return table;
+}
+
+bool AddFontResource(const QString& path)
+{
+    const int id = QFontDatabase::addApplicationFont(path);
+    if (id < 0)
+        return false;
+    FontTable().emplace(path, id);
+    return true;
+}
+
+void RemoveFontResource(const QString& path)
+{
+    auto found = FontTable().find(path);
+    if (found == FontTable().end())
+        return;
+    QFontDatabase::removeApplicationFont(found->second);
+    FontTable().erase(found);
+}
+
+bool HasFontExtension(const QString& name)
+{
+    for (const QString& mask : kFontMasks) {
+        if (name.endsWith(mask.mid(1), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+// The rows of `fuente`, one call per row with a non-null content.
+template <typename Visit>
+void ForEachBookFont(Visit visit)
+{
+    if (!ModuloDatos || !ModuloDatos->IsConnected())
+        return;
+    SqlHandle sql;
+    BindSqlHandle(sql, ModuloDatos->SqlMaster);
+    sql.SetSQL(QStringLiteral("SELECT * FROM fuente"));
+    sql.Open();
+    for (; !sql.Eof(); sql.Next()) {
+        if (sql.IsNull(QStringLiteral("contenido")))
+            continue;
+        visit(sql);
+    }
+    sql.Close();
+}
+
+void AddBookFontsToCollection(Gdiplus::PrivateFontCollection* collection)
+{
+    try {
+        ForEachBookFont([collection](SqlHandle& sql) {
+            const QByteArray bytes = sql.Field(QStringLiteral("contenido")).AsBytes();
+            if (!bytes.isEmpty())
+                collection->AddMemoryFont(bytes.constData(), int(bytes.size()));
+        });
+    } catch (const Exception&) {
+        // A book without usable fonts shows its text in the installed faces.
+    }
+}
+
+void ChooseInterfaceFonts()
+{
+    if (Gdiplus::IsFontFaceInstalled(kInterfaceFace)) {
+        InterfaceFontFamily = new Gdiplus::FontFamily(kInterfaceFace);
+    } else if (!ProgramFontCollection->FindFamily(kInterfaceFace).isEmpty()) {
+        InterfaceFontFamily = new Gdiplus::FontFamily(kInterfaceFace, ProgramFontCollection);
+    } else {
+        InterfaceFontFamily = new Gdiplus::FontFamily(QStringLiteral("arial"));
+        InterfaceFontSize = 12;
+        InterfaceFontSizeLarge = 14;
+    }
+    InterfaceFontBold = new Gdiplus::Font(InterfaceFontFamily, InterfaceFontSize, Gdiplus::FontStyleBold,
+                                          Gdiplus::UnitPixel);
+    InterfaceFont = new Gdiplus::Font(InterfaceFontFamily, InterfaceFontSize, Gdiplus::FontStyleRegular,
+                                      Gdiplus::UnitPixel);
+    InterfaceFontBoldLarge = new Gdiplus::Font(InterfaceFontFamily, InterfaceFontSizeLarge,
+                                               Gdiplus::FontStyleBold, Gdiplus::UnitPixel);
+}
+
+template <typename T>
+void FreeAndNull(T*& object)
+{
+    delete object;
+    object = nullptr;
+}
+
+}  // namespace
+
+void InstallFontFolder(Gdiplus::PrivateFontCollection* collection, const QString& folder)
+{
+    const QDir dir(folder);
+    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& file : files) {
+        if (!HasFontExtension(file.fileName()))
+            continue;
+        const QString path = file.absoluteFilePath();
+        if (collection)
+            collection->AddFontFile(path);
+        AddFontResource(path);
+        if (ProgramFontFiles)
+            ProgramFontFiles->append(path);
+    }
+}
+
+void InstallProgramFonts()
+{
+    if (!ProgramFontFiles)
+        ProgramFontFiles = new QStringList;
+    if (ProgramFontCollection)
+        return;
+    ProgramFontCollection = new Gdiplus::PrivateFontCollection;
+    InstallFontFolder(ProgramFontCollection, JoinPath(QCoreApplication::applicationDirPath(), QStringLiteral("Fonts")));
+    AddBookFontsToCollection(ProgramFontCollection);
+    InterfaceFontSize = 13;
+    InterfaceFontSizeLarge = 15;
+    ChooseInterfaceFonts();
+}
+
+void RemoveProgramFonts()
+{
+    FreeAndNull(InterfaceFontBold);
+    FreeAndNull(InterfaceFont);
+    FreeAndNull(InterfaceFontBoldLarge);
+    FreeAndNull(InterfaceFontFamily);
+    FreeAndNull(ProgramFontCollection);
+    if (ProgramFontFiles) {
+        for (const QString& path : *ProgramFontFiles)
+            RemoveFontResource(path);
+        FreeAndNull(ProgramFontFiles);
+    }
+}
+
+QString BookFontFolder()
+{
+    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/kov-fonts-XXXXXX"));
+    return folder.isValid() ? folder.path() : QString();
+}
+
+QString BookFontFileName(const QString& guid, const QString& archivo)
+{
+    // Only the name part of the stored file name carries the extension; a book's text never
+    // becomes a folder or a parent reference.
+    const QString storedName = QString(archivo).replace(QChar(u'\\'), QChar(u'/')).section(QChar(u'/'), -1);
+    QString extension = QFileInfo(storedName).suffix().toLower();
+    extension.removeIf([](QChar c) { return !c.isLetterOrNumber(); });
+    QString base = SafeFileName(guid.left(128), false);
+    if (base.isEmpty())
+        base = QStringLiteral("_");
+    return extension.isEmpty() ? base : base + QChar(u'.') + extension;
+}
+
+std::unique_ptr<TBookFontList> InstallBookFonts()
+{
+    auto list = std::make_unique<TBookFontList>();
+    const QString folder = BookFontFolder();
+    if (folder.isEmpty())
+        return list;
+    try {
+        ForEachBookFont([&](SqlHandle& sql) {
+            const QString name = BookFontFileName(sql.FieldString(QStringLiteral("guid")),
+                                                  sql.FieldString(QStringLiteral("archivo")));
+            const QString path = JoinPath(folder, name);
+            if (QFileInfo(path).absolutePath() != QFileInfo(folder).absoluteFilePath())
+                return;
+            try {
+                sql.FieldToFile(path, QStringLiteral("contenido"));
+            } catch (const EFCreateError&) {
+                // A file that cannot be written is left out of the printout's fonts.
+            }
+            if (!QFileInfo::exists(path))
+                return;
+            list->push_back({path, true});
+            AddFontResource(path);
+        });
+    } catch (const Exception&) {
+        // Printing goes on with the fonts written so far.
+    }
+    return list;
+}
+
+void RemoveBookFonts(std::unique_ptr<TBookFontList> list)
+{
+    if (!list)
+        return;
+    for (const TBookFontFile& file : *list) {
+        if (file.Installed)
+            RemoveFontResource(file.Path);
+    }
+    for (const TBookFontFile& file : *list)
+        QFile::remove(file.Path);
+}

@@ -1,0 +1,46 @@
+#pragma once
+// Faces a book needs that the machine may lack: the font files of the "Fonts" folder beside the
+// program and the fonts stored in the book's table `fuente` are added for the process's lifetime
+// to one private collection that every TTextFont searches first. The same step chooses the
+// narrow interface fonts of index windows, captions and players. For printing, the book's fonts
+// can also be written to temporary files and added to the process's font table.
+#include "platform/gdiplus/GdiPlusFont.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+// Created by InstallProgramFonts, freed by RemoveProgramFonts; none outside that span.
+extern Gdiplus::PrivateFontCollection* ProgramFontCollection;
+extern QStringList* ProgramFontFiles;
+extern Gdiplus::FontFamily* InterfaceFontFamily;
+extern int InterfaceFontSize;
+extern int InterfaceFontSizeLarge;
+extern Gdiplus::Font* InterfaceFontBold;
+extern Gdiplus::Font* InterfaceFont;
+extern Gdiplus::Font* InterfaceFontBoldLarge;
+
+// Adds the font files of one folder (no subfolders) to the collection and to the process's font
+// table, remembering their paths in ProgramFontFiles.
+void InstallFontFolder(Gdiplus::PrivateFontCollection* collection, const QString& folder);
+void InstallProgramFonts();
+void RemoveProgramFonts();
+
+// A font file written for printing; Installed: added to the font table, to be removed from it.
+struct TBookFontFile {
+    QString Path;
+    bool Installed = false;
+};
+using TBookFontList = std::vector<TBookFontFile>;
+
+// Writes every font of `fuente` into the process's private temporary folder and adds it to the
+// font table. The files are named after the row's `guid`, reduced to a safe base name.
+std::unique_ptr<TBookFontList> InstallBookFonts();
+// Removes the installed files from the font table, then deletes every file of the list.
+void RemoveBookFonts(std::unique_ptr<TBookFontList> list);
+// The file name a `fuente` row is written to: the guid as a safe base name and the lower-case
+// extension of `archivo`.
+QString BookFontFileName(const QString& guid, const QString& archivo);
+// The private temporary folder book fonts are written into; removed at exit.
+QString BookFontFolder();
