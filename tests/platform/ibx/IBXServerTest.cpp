@@ -1,0 +1,102 @@
+// The same components against a Firebird server on this machine ("host:path" goes over TCP and
+// the server checks the login). Skipped where no server listens on 127.0.0.1:3050.
+#include "platform/ibx/IBDatabase.h"
+#include "platform/ibx/IBSQL.h"
+#include "platform/ibx/IBStoredProc.h"
+#include "platform/ibx/IBScript.h"
+#include "platform/vcl/SysUtils.h"
+#include "tests/fixtures/DbFixture.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The server keeps its administrator password where its package put it.
+QString ServerPassword()
+{
+    QFile file(QStringLiteral("/etc/firebird/3.0/SYSDBA.password"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const auto match = QRegularExpression(QStringLiteral("ISC_PASSWORD=\"?([^\"\\n]+)"))
+                           .match(QString::fromUtf8(file.readAll()));
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+bool ServerListens()
+{
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), 3050);
+    return socket.waitForConnected(1000);
+}
+
+class IBXServer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        password = ServerPassword();
+        if (password.isEmpty() || !ServerListens())
+            GTEST_SKIP() << "no Firebird server on 127.0.0.1:3050";
+        // The server runs as its own user: the folder must be open to it.
+        ::chmod(QFile::encodeName(dir.Path()).constData(), 0777);
+        path = dir.File(QStringLiteral("server.fdb"));
+        remote = QStringLiteral("localhost:") + path;
+    }
+
+    void Login(TIBDatabase& db, const QString& pass)
+    {
+        db.SetDatabaseName(remote);
+        db.SetParam(QStringLiteral("user_name"), QStringLiteral("SYSDBA"));
+        db.SetParam(QStringLiteral("password"), pass);
+        db.SetParam(QStringLiteral("lc_ctype"), QStringLiteral("UTF8"));
+    }
+
+    kovtest::TempDir dir;
+    QString password, path, remote;
+};
+
+TEST_F(IBXServer, CreatesTheBookSchemaAndAnswersTheVersionOverTcp)
+{
+    CreateDatabaseFromScript(remote, kovtest::SchemaScript(QStringLiteral("book.sql")), QStringLiteral("SYSDBA"),
+                             password);
+    TIBDatabase db;
+    TIBTransaction tr;
+    Login(db, password);
+    db.Open();
+    db.SetDefaultTransaction(&tr);
+    tr.StartTransaction();
+    TIBStoredProc proc;
+    proc.SetDatabase(&db);
+    proc.SetTransaction(&tr);
+    proc.SetStoredProcName(QStringLiteral("GET_GENERATOR"));
+    proc.ParamByName(QStringLiteral("Gen")).SetInteger(0);
+    proc.ExecProc();
+    EXPECT_GT(proc.ParamByName(QStringLiteral("Val")).AsInteger(), 0);
+    TIBSQL sql(&db);
+    sql.SetSQL(QStringLiteral("SELECT COUNT(*) AS n FROM libro"));
+    sql.ExecQuery();
+    EXPECT_EQ(sql.FieldByName(QStringLiteral("n")).AsInteger(), 0);
+    sql.Close();
+    tr.Commit();
+    db.Close();
+}
+
+TEST_F(IBXServer, AWrongPasswordIsRefusedWithoutShowingIt)
+{
+    CreateDatabaseFromScript(remote, QStringLiteral("CREATE TABLE t (id INTEGER);"), QStringLiteral("SYSDBA"), password);
+    TIBDatabase db;
+    Login(db, QStringLiteral("not-the-password"));
+    try {
+        db.Open();
+        FAIL() << "the server accepted a wrong password";
+    } catch (const EDatabaseError& e) {
+        EXPECT_FALSE(e.Message().contains(QStringLiteral("not-the-password")));
+    }
+    EXPECT_FALSE(db.Connected());
+}
+
+}  // namespace
