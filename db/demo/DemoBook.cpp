@@ -6,6 +6,7 @@
 #include "platform/vcl/SysUtils.h"
 
 #include <QDir>
+#include <QtEndian>
 #include <QFile>
 #include <QVariant>
 #include <initializer_list>
@@ -74,6 +75,8 @@ void Run(TIBSQL& sql, const QString& text, std::initializer_list<QVariant> value
         TIBXSQLVAR& param = sql.ParamByName(QStringLiteral("p%1").arg(k++));
         if (value.typeId() == QMetaType::QString)
             param.SetString(value.toString());
+        else if (value.typeId() == QMetaType::QByteArray)
+            param.SetBlobData(value.toByteArray());
         else
             param.SetInteger(value.toInt());
     }
@@ -86,6 +89,119 @@ void ReplaceFile(const QString& built, const QString& target)
         throw EFCreateError(QStringLiteral("Cannot replace %1").arg(target));
     if (!QFile::rename(built, target))
         throw EFCreateError(QStringLiteral("Cannot create %1").arg(target));
+}
+
+
+// ---- page controls: frames, bands, linked, hinted and framed elements, backgrounds ----
+
+// A container of object text: "KOV " and version "2010", the text length in UTF-16 units and
+// the compressed size, little-endian, then the text compressed with zlib.
+QByteArray Container(const QStringList& lines)
+{
+    QString text;
+    for (const QString& line : lines)
+        text += line + QStringLiteral("\r\n");
+    const QByteArray utf16(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    const QByteArray packed = qCompress(utf16, 9).mid(4);  // without Qt's own length prefix
+    QByteArray bytes("KOV 2010", 8);
+    char number[4];
+    qToLittleEndian<qint32>(qint32(text.size()), number);
+    bytes.append(number, 4);
+    qToLittleEndian<qint32>(qint32(packed.size()), number);
+    bytes.append(number, 4);
+    return bytes + packed;
+}
+
+QByteArray FrameText(const QString& name, const QStringList& keys)
+{
+    QStringList lines{QStringLiteral("[TCtrlMarco:%1]").arg(name)};
+    for (const QString& key : keys)
+        lines << QStringLiteral("   ") + key;
+    lines << QStringLiteral("[End]");
+    return Container(lines);
+}
+
+// Vertical gradient from white to light blue, as every page of the demo shows behind its controls.
+QByteArray PageBackgroundText()
+{
+    return Container({QStringLiteral("[TBackground]"), QStringLiteral("   BackMode=1"),
+                      QStringLiteral("   GradColor1=$00FFFFFF"), QStringLiteral("   GradColor2=$00F0C8A0"),
+                      QStringLiteral("   GradDirect=0"), QStringLiteral("[End]")});
+}
+
+struct DemoElement {
+    int code;
+    int type;
+    const char* name;
+    const char* description;  // the hint
+};
+
+struct DemoPlacement {
+    int code;
+    int block;
+    int element;
+    int order;
+    int x, y, width, height;
+    int flags;
+    int llamapag, llamaele, marco;
+};
+
+constexpr int kHeaderBlock = 900;
+constexpr int kFooterBlock = 901;
+
+const DemoElement kElements[] = {
+    {1001, 11, "Título del libro", ""},
+    {1002, 11, "Volver al índice", "Vuelve a la primera página"},
+    {1003, 4, "La raíz", "La raíz sujeta la planta y absorbe el agua"},
+    {1004, 1, "Foto del tallo", ""},
+    {1005, 8, "Recuadro de la hoja", "Las hojas respiran y hacen la fotosíntesis"},
+    {1006, 0, "Ficha de actividades", ""},  // a file: no control on the page
+    {1007, 4, "La luz del sol", ""},
+    {1008, 13, "¿Tiene clorofila?", ""},
+};
+
+const DemoPlacement kPlacements[] = {
+    {2001, kHeaderBlock, 1001, 1, 20, 8, 600, 28, 2, 0, 0, 2},
+    {2002, kFooterBlock, 1002, 1, 20, 4, 200, 20, 2, 101, 0, 0},
+    {2003, 101, 1003, 1, 40, 80, 300, 120, 2, 0, 0, 1},
+    {2004, 101, 1004, 2, 380, 80, 200, 150, 2, 102, 0, 1},
+    {2005, 101, 1005, 3, 40, 260, 540, 100, 2, 0, 0, 0},
+    {2006, 101, 1006, 4, 600, 400, 20, 20, 2, 0, 0, 0},
+    {2007, 102, 1007, 1, 40, 80, 400, 100, 2, 0, 1004, 2},
+    {2008, 102, 1008, 2, 40, 220, 200, 24, 2, 0, 0, 0},
+};
+
+void FillDemoPageControls(TIBSQL& sql)
+{
+    // Frame 1: a dark blue 2-pixel border with a grey shadow around a cream mat.
+    Run(sql, QStringLiteral("INSERT INTO marco (codigo, contenido) VALUES (:p0, :p1)"),
+        {1, FrameText(QStringLiteral("Marco1"), {QStringLiteral("Type=0"), QStringLiteral("BorderSize=2"),
+                                                QStringLiteral("ShadowSize=4"), QStringLiteral("ClientRect=6,6,6,6"),
+                                                QStringLiteral("ClientColor=$00C8F0FF"),
+                                                QStringLiteral("BorderColor=$00800000")})});
+    // Frame 2: a left-to-right gradient from orange to yellow under the whole box, no border.
+    Run(sql, QStringLiteral("INSERT INTO marco (codigo, contenido) VALUES (:p0, :p1)"),
+        {2, FrameText(QStringLiteral("Marco2"), {QStringLiteral("Type=1"), QStringLiteral("BorderSize=0"),
+                                                QStringLiteral("ClientRect=4,4,4,4"), QStringLiteral("GradDirect=1"),
+                                                QStringLiteral("GradColor1=$000080FF"),
+                                                QStringLiteral("GradColor2=$0000FFFF")})});
+    Run(sql, QStringLiteral("INSERT INTO bloque (codigo, nombre, descripcion) VALUES (:p0, :p1, :p2)"),
+        {kHeaderBlock, QStringLiteral("Cabecera"), QString()});
+    Run(sql, QStringLiteral("INSERT INTO bloque (codigo, nombre, descripcion) VALUES (:p0, :p1, :p2)"),
+        {kFooterBlock, QStringLiteral("Pie de página"), QString()});
+    for (const DemoElement& e : kElements)
+        Run(sql, QStringLiteral("INSERT INTO elemento (codigo, tipo_elem, nombre, descripcion) VALUES (:p0, :p1, :p2, :p3)"),
+            {e.code, e.type, QString::fromUtf8(e.name), QString::fromUtf8(e.description)});
+    for (const DemoPlacement& p : kPlacements)
+        Run(sql, QStringLiteral("INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, coory, ancho, "
+                                "altura, flags, llamapag, llamaele, marco) VALUES (:p0, :p1, :p2, :p3, :p4, :p5, "
+                                ":p6, :p7, :p8, :p9, :p10, :p11)"),
+            {p.code, p.block, p.element, p.order, p.x, p.y, p.width, p.height, p.flags, p.llamapag, p.llamaele,
+             p.marco});
+    // Every page of the first book carries the bands and the gradient background.
+    Run(sql, QStringLiteral("UPDATE pagina SET cab_pagina= :p0, pie_pagina= :p1, pie_coory= :p2, propiedades= :p3 "
+                            "WHERE codigo < 200"),
+        {kHeaderBlock, kFooterBlock, 640, PageBackgroundText()});
 }
 
 }  // namespace
@@ -113,6 +229,7 @@ void FillDemoBook(TIBDatabase& database)
         Run(sql, QStringLiteral("INSERT INTO pagina (codigo, bloque, seccion, orden, alias) VALUES (:p0, :p1, :p2, :p3, :p4)"),
             {p.code, p.code, p.section, p.order, QString::fromUtf8(p.alias)});
     }
+    FillDemoPageControls(sql);
     transaction.Commit();
 }
 

@@ -1,0 +1,81 @@
+#include "controls/CtrlDBTestObj.h"
+
+#include "objects/ProjectStream.h"
+#include "objects/ValueText.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+TCtrlDBTestObj::TCtrlDBTestObj(int elementType) : TCtrlDBField(elementType) {}
+
+TCtrlDBTestObj::~TCtrlDBTestObj() = default;
+
+void TCtrlDBTestObj::SetFont(const TTextFont& font) { Font.AssignFont(font); }
+
+void TCtrlDBTestObj::WriteProperties(TProjectStream& stream) const
+{
+    TCtrlDBField::WriteProperties(stream);
+    stream.WriteFloat(u"SuccessVal", SuccessVal);
+    stream.WriteFloat(u"FailedVal", FailedVal);
+    stream.WriteBool(u"ReadOnly", ReadOnly);
+    stream.WriteObjectBlock(Font);
+}
+
+void TCtrlDBTestObj::ReadProperty(QStringView key, QStringView value)
+{
+    if (key == u"SuccessVal") SuccessVal = ParseFloat(value);
+    else if (key == u"FailedVal") FailedVal = ParseFloat(value);
+    else if (key == u"ReadOnly") ReadOnly = ParseBool(value);
+    else TCtrlDBField::ReadProperty(key, value);
+}
+
+void TCtrlDBTestObj::ReadChild(QIODevice& stream, const QString& typeName, const QString& name)
+{
+    if (typeName == u"TTextFont")
+        Font.ReadBlock(stream);
+    else
+        TCtrlDBField::ReadChild(stream, typeName, name);
+}
+
+bool TCtrlDBTestObj::ContainsPoint(int x, int y) { return TCtrlObject::ContainsPoint(x, y); }
+
+bool TCtrlDBTestObj::Evaluate(double& maximum, double& obtained)
+{
+    if (OwnerQuestion)
+        return true;
+    return EvaluateAnswer(maximum, obtained);
+}
+
+void TCtrlDBTestObj::ReadElement(SqlHandle& sql)
+{
+    ReadContent(sql);
+    TCtrlDBField::ReadElement(sql);
+}
+
+bool TCtrlDBTestObj::EvaluateAnswer(double&, double&) { return true; }
+void TCtrlDBTestObj::SetAnswer(const QString&) {}
+void TCtrlDBTestObj::ClearAnswer() {}
+
+void AddQuestionScore(double successVal, double membersMaximum, double membersObtained, double& maximum,
+                      double& obtained)
+{
+    maximum += successVal;
+    if (std::fabs(membersMaximum) > 0.0001)
+        obtained += membersObtained * successVal / membersMaximum;
+}
+
+int MulDiv(int number, int numerator, int denominator)
+{
+    if (denominator == 0)
+        return -1;
+    const long long product = static_cast<long long>(number) * numerator;
+    // Half away from zero: add half the divisor in the direction of the result's sign.
+    const bool negative = (product < 0) != (denominator < 0);
+    const long long half = std::llabs(static_cast<long long>(denominator)) / 2;
+    const long long magnitude = (std::llabs(product) + half) / std::llabs(static_cast<long long>(denominator));
+    const long long result = negative ? -magnitude : magnitude;
+    if (result > std::numeric_limits<int>::max() || result < std::numeric_limits<int>::min())
+        return -1;
+    return static_cast<int>(result);
+}

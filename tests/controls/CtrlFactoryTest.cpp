@@ -1,0 +1,114 @@
+// The control factory: every element type's class, the names the factory compares, creators
+// supplied by the control families, the object factory and the temporary files.
+#include "tests/controls/CtrlTestSupport.h"
+
+#include "controls/CtrlFactory.h"
+#include "objects/ObjectFactory.h"
+#include "tests/fixtures/TestSupport.h"
+
+#include <QFile>
+#include <memory>
+
+using namespace kovtest;
+
+namespace {
+
+TEST(CtrlFactory, EveryElementTypeMapsToItsClassName)
+{
+    const char* expected[] = {
+        "", "TCtrlDBImage", "TCtrlDBMovie", "TCtrlDBFlash", "TCtrlDBText", "TCtrlDBMetafile", "TCtrlDBWebFile",
+        "TCtrlDBLink", "TCtrlDBPanel", "TCtrlDBShape", "TCtrlDBButton", "TCtrlDBLabel", "TCtrlDBEdit",
+        "TCtrlDBCheckBox", "TCtrlDBComboBox", "TCtrlDBListBox", "TCtrlDBScrollBar", "TCtrlDBTrackBar",
+        "TCtrlDBBlockA", "TCtrlDBBlockB", "TCtrlDBQuestion", "TCtrlDBAudio", "TCtrlDBEquation", "TCtrlDBTable",
+        "TCtrlDBReference", "TCtrlDBFunc3D", "TCtrlDBFunc2D", "TCtrlDBGraph", "TCtrlDBWordSearch",
+        "TCtrlDBCrossWord", "TCtrlDBPuzzleA", "TCtrlDBPuzzleB", "TCtrlDBTooltip", "", "TCtrlDBQuestFlash",
+        "TCtrlDBMemo", "TCtrlDBGeoPlane"};
+    static_assert(std::size(expected) == kLastElementType + 1);
+    const QStringList known = ControlClassNames();
+    for (int type = 0; type <= kLastElementType; ++type) {
+        EXPECT_EQ(ElementTypeClassName(type), QLatin1String(expected[type])) << type;
+        // Names of classes the program never had find nothing in the factory.
+        const bool neverBuilt = QList<int>{15, 16, 17, 23, 26, 27, 29}.contains(type);
+        EXPECT_EQ(known.contains(ElementTypeClassName(type)), !neverBuilt && type != 0 && type != 33) << type;
+    }
+    for (int outside : {-1, 37, 1000})
+        EXPECT_TRUE(ElementTypeClassName(outside).isEmpty());
+    EXPECT_EQ(ElementTypeScriptName(etImage), u"etImage");
+    EXPECT_EQ(ElementTypeScriptName(etTable), u"etTable");
+    EXPECT_TRUE(ElementTypeScriptName(etReference).isEmpty());
+}
+
+TEST(CtrlFactory, KnowsItsThirtyThreeNamesInOrder)
+{
+    QStringList names = ControlClassNames();
+    ASSERT_EQ(names.size(), 33);
+    EXPECT_EQ(names.first(), u"TCtrlButton");
+    EXPECT_EQ(names[23], u"TCtrlDBQuestion");
+    EXPECT_EQ(names.last(), u"TCtrlImage");
+    EXPECT_EQ(names.removeDuplicates(), 0);
+}
+
+// Each case gives a control family's creator to one name for the test's life.
+class CtrlFactoryCreators : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        for (const QString& name : given_)
+            SetControlCreator(name, nullptr);
+    }
+    void Give(const QString& name, TCtrlCreateFunc create)
+    {
+        ASSERT_FALSE(HasControlCreator(name)) << "a real class is built now: test with another name";
+        ASSERT_TRUE(SetControlCreator(name, create));
+        given_ << name;
+    }
+    QStringList given_;
+};
+
+TCtrlObject* NewImageStub() { return new TStubField(etImage); }
+
+TEST_F(CtrlFactoryCreators, NamesAreComparedExactlyAndUnbuiltClassesGiveNone)
+{
+    Give(QStringLiteral("TCtrlDBImage"), NewImageStub);
+    std::unique_ptr<TCtrlObject> made(CreateCtrlByClassName(QStringLiteral("TCtrlDBImage")));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(dynamic_cast<TCtrlDBField*>(made.get())->ElementType, etImage);
+    for (const QString& other : {QStringLiteral("tctrldbimage"), QStringLiteral(" TCtrlDBImage"),
+                                 QStringLiteral("TCtrlDBImage "), QString(), QStringLiteral("TCtrlDBListBox"),
+                                 QStringLiteral("TCtrlDBText")})
+        EXPECT_EQ(std::unique_ptr<TCtrlObject>(CreateCtrlByClassName(other)), nullptr) << other.toStdString();
+    // Only the factory's own names take a creator.
+    EXPECT_FALSE(SetControlCreator(QStringLiteral("TCtrlDBListBox"), NewImageStub));
+    EXPECT_FALSE(SetControlCreator(QStringLiteral("TStubField"), NewImageStub));
+}
+
+TEST_F(CtrlFactoryCreators, TheObjectFactoryCreatesControlsByTypeName)
+{
+    Give(QStringLiteral("TCtrlDBImage"), NewImageStub);
+    std::unique_ptr<TBaseObject> made(CreateObjectByTypeName(QStringLiteral("TCtrlDBImage"), QStringLiteral("foto")));
+    ASSERT_NE(dynamic_cast<TStubField*>(made.get()), nullptr);
+    EXPECT_EQ(made->Name, u"foto");
+    EXPECT_EQ(CreateObjectByTypeName(QStringLiteral("TCtrlDBText")), nullptr);
+}
+
+TEST(CtrlFactory, TemporaryFilesAreDeletedInOrderAtExit)
+{
+    TempDir dir;
+    const QString a = dir.File(QStringLiteral("a.html")), b = dir.File(QStringLiteral("b.pdf"));
+    for (const QString& path : {a, b}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    AddTempFile(a);
+    AddTempFile(b);
+    AddTempFile(a);  // twice: the second deletion fails quietly
+    AddTempFile(dir.File(QStringLiteral("missing")));
+    EXPECT_EQ(TempFiles().size(), 4);
+    DeleteTempFiles();
+    EXPECT_FALSE(QFile::exists(a));
+    EXPECT_FALSE(QFile::exists(b));
+    EXPECT_TRUE(TempFiles().isEmpty());
+    DeleteTempFiles();  // nothing listed: nothing to do
+}
+
+}  // namespace
