@@ -204,6 +204,65 @@ void FillDemoPageControls(TIBSQL& sql)
         {kHeaderBlock, kFooterBlock, 640, PageBackgroundText()});
 }
 
+// ---- page scripts: an element script and a named script that change the controls of page 102 ----
+
+// Script sources are stored as UTF-16 text.
+QByteArray ScriptText(const QString& source)
+{
+    QByteArray bytes(source.size() * 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < source.size(); ++i)
+        qToLittleEndian<quint16>(source[i].unicode(), bytes.data() + 2 * i);
+    return bytes;
+}
+
+// The text about sunlight shows and hides itself; a PascalScript element opened by a button.
+const char* const kShowLightScript = R"(var Luz: TCtrlObject;
+begin
+  Luz := FindCtrl('La luz del sol');
+  if Luz <> nil then
+  begin
+    Luz.Visible := not Luz.Visible;
+    Luz.Hint := 'La luz del sol da energía a la planta';
+  end;
+  Invalidate;
+end.)";
+
+// The check box moves down, turns light green and is worth two points; a named C++Script.
+const char* const kMarkScript = R"({
+  TCtrlDBTestObj Casilla = TCtrlDBTestObj(FindByType(etCheckBox));
+  if (Casilla != nil) {
+    Casilla.Top = Casilla.Top + 40;
+    Casilla.Background = ColorRGB(200, 255, 200);
+    Casilla.SuccessVal = 2;
+  }
+  Invalidate();
+})";
+
+QByteArray ButtonText(const QString& name, const QString& action)
+{
+    return Container({QStringLiteral("[TCtrlDBButton:%1]").arg(name), QStringLiteral("   Action=") + action,
+                      QStringLiteral("[End]")});
+}
+
+void FillDemoScripts(TIBSQL& sql)
+{
+    Run(sql, QStringLiteral("INSERT INTO elemento (codigo, tipo_elem, nombre, opciones, contenido) VALUES (:p0, 33, :p1, 0, :p2)"),
+        {1101, QStringLiteral("Mostrar la luz"), ScriptText(QString::fromUtf8(kShowLightScript))});
+    Run(sql, QStringLiteral("INSERT INTO script (codigo, nombre, syntax, contenido) VALUES (:p0, :p1, :p2, :p3)"),
+        {1, QStringLiteral("Marcar clorofila"), QStringLiteral("C++Script"), ScriptText(QString::fromUtf8(kMarkScript))});
+    // Two buttons of page 102: the first follows its link to the script element, the second
+    // runs the named script.
+    Run(sql, QStringLiteral("INSERT INTO elemento (codigo, tipo_elem, nombre, contenido) VALUES (:p0, 10, :p1, :p2)"),
+        {1102, QStringLiteral("Botón de la luz"), ButtonText(QStringLiteral("Luz"), QStringLiteral("Ninguna"))});
+    Run(sql, QStringLiteral("INSERT INTO elemento (codigo, tipo_elem, nombre, contenido) VALUES (:p0, 10, :p1, :p2)"),
+        {1103, QStringLiteral("Botón de la clorofila"), ButtonText(QStringLiteral("Clorofila"), QStringLiteral("Marcar clorofila"))});
+    const QString placement = QStringLiteral(
+        "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, coory, ancho, altura, flags, llamaele) "
+        "VALUES (:p0, 102, :p1, :p2, :p3, 320, 160, 32, 2, :p4)");
+    Run(sql, placement, {2101, 1102, 3, 40, 1101});
+    Run(sql, placement, {2102, 1103, 4, 220, 0});
+}
+
 }  // namespace
 
 void FillDemoBook(TIBDatabase& database)
@@ -230,6 +289,7 @@ void FillDemoBook(TIBDatabase& database)
             {p.code, p.code, p.section, p.order, QString::fromUtf8(p.alias)});
     }
     FillDemoPageControls(sql);
+    FillDemoScripts(sql);
     transaction.Commit();
 }
 

@@ -1,0 +1,604 @@
+// Page scripts against pages of a real book database: the registered functions, constants and
+// classes, the commands they raise on the book window, the error boxes, and references to
+// controls that go with their page.
+#include "controls/CtrlDBLinkObj.h"
+#include "controls/CtrlDBTestObj.h"
+#include "controls/CtrlFactory.h"
+#include "controls/Pagina.h"
+#include "controls/ScriptBook.h"
+#include "controls/ScriptClasses.h"
+#include "controls/ScriptManager.h"
+#include "controls/ScriptObjects.h"
+#include "controls/SharedResources.h"
+#include "db/demo/DemoBook.h"
+#include "objects/GdiHelpers.h"
+#include "objects/SqlHandle.h"
+#include "platform/gdiplus/GdiPlusGraphics.h"
+#include "tests/objects/DbTestSupport.h"
+#include "windows/WndBase.h"
+
+#include <QtEndian>
+#include <functional>
+
+namespace {
+
+// ---- stand-ins ----
+
+// A display control that fills its box with its background colour, so a page can be probed.
+class TScriptTestPanel : public TCtrlDBLinkObj {
+public:
+    explicit TScriptTestPanel(int elementType) : TCtrlDBLinkObj(elementType) {}
+    void Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int) override
+    {
+        Gdiplus::SolidBrush fill(Gdiplus::Color(ColorToGdiColor(Background, 255)));
+        graphics->FillRectangle(&fill, Left - offsetX, Top - offsetY, Width, Height);
+    }
+};
+
+class TScriptTestAnswer : public TCtrlDBTestObj {
+public:
+    TScriptTestAnswer() : TCtrlDBTestObj(etCheckBox) {}
+    void Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int) override
+    {
+        Gdiplus::SolidBrush fill(Gdiplus::Color(ColorToGdiColor(Background, 255)));
+        graphics->FillRectangle(&fill, Left - offsetX, Top - offsetY, Width, Height);
+    }
+};
+
+struct TBox {
+    QString Text;
+    QString Caption;
+    UINT Flags;
+};
+
+std::vector<TBox> Boxes;
+int NextAnswer = IDOK;
+
+int CaptureBox(HWND, const QString& text, const QString& caption, int, UINT flags)
+{
+    Boxes.push_back({text, caption, flags});
+    return NextAnswer;
+}
+
+QStringList BoxTexts()
+{
+    QStringList texts;
+    for (const TBox& b : Boxes)
+        texts << b.Text;
+    return texts;
+}
+
+struct TRecord {
+    int Code;
+    QString Text;
+    TBaseObject* Sender;
+};
+
+// The book window: records every command; a test may act on one (change the page, say).
+class TRecordingWindow : public TWndBase {
+public:
+    std::vector<TRecord> Records;
+    std::function<void(TWndCommand&)> OnCommand;
+    void HandleCommand(TWndCommand& command) override
+    {
+        Records.push_back({command.Code, command.Text ? *command.Text : QString(), command.Sender});
+        if (OnCommand)
+            OnCommand(command);
+    }
+};
+
+// The book: the recording window, the shown page and a page view that paints into a bitmap.
+class TTestBook : public TScriptBook {
+public:
+    TRecordingWindow Window;
+    TPagina Page;
+    Gdiplus::Bitmap View{640, 480};
+    int Repaints = 0;
+    std::function<void()> OnRepaint;
+
+    TWndBase* ScriptCommandWindow() override { return &Window; }
+    TPagina* ScriptShownPage() override { return &Page; }
+    void ScriptRepaint() override
+    {
+        ++Repaints;
+        Gdiplus::Graphics graphics(&View);
+        graphics.Clear(Gdiplus::Color(0xFFFFFFFF));
+        Page.Paint(&graphics, 0, 0);
+        if (OnRepaint)
+            OnRepaint();
+    }
+    quint32 Pixel(int x, int y)
+    {
+        Gdiplus::Color c;
+        View.GetPixel(x, y, &c);
+        return c.GetValue() & 0xFFFFFFu;
+    }
+};
+
+QByteArray Utf16(const QString& text)
+{
+    QByteArray bytes(text.size() * 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        qToLittleEndian<quint16>(text[i].unicode(), bytes.data() + 2 * i);
+    return bytes;
+}
+
+// Page 1 (alias "uno") shows block 10 with a header band (block 30); page 2 shows block 20.
+const char* const kBookRows = R"(
+INSERT INTO bloque (codigo, nombre) VALUES (10, 'Uno');
+INSERT INTO bloque (codigo, nombre) VALUES (20, 'Dos');
+INSERT INTO bloque (codigo, nombre) VALUES (30, 'Cabecera');
+INSERT INTO pagina (codigo, bloque, alias, cab_pagina, cab_flags) VALUES (1, 10, 'uno', 30, 3);
+INSERT INTO pagina (codigo, bloque, alias) VALUES (2, 20, 'dos');
+INSERT INTO elemento (codigo, nombre, tipo_elem) VALUES (1, 'Rojo', 8);
+INSERT INTO elemento (codigo, nombre, tipo_elem) VALUES (2, 'Foto', 1);
+INSERT INTO elemento (codigo, nombre, tipo_elem) VALUES (3, 'Foto2', 1);
+INSERT INTO elemento (codigo, nombre, tipo_elem) VALUES (4, 'Marca', 13);
+INSERT INTO elemento (codigo, nombre, tipo_elem) VALUES (5, 'Doble', 8);
+INSERT INTO elemento (codigo, nombre, tipo_elem) VALUES (6, 'Cabecera', 8);
+INSERT INTO elemento (codigo, nombre, tipo_elem) VALUES (7, 'Otra', 13);
+INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, coory, ancho, altura, flags) VALUES (101, 10, 1, 1, 10, 10, 40, 30, 2);
+INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, coory, ancho, altura, flags, llamapag) VALUES (102, 10, 2, 2, 0, 60, 5, 5, 2, 7);
+INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, coory, ancho, altura, flags) VALUES (103, 10, 3, 3, 10, 60, 5, 5, 2);
+INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, coory, ancho, altura, flags) VALUES (104, 10, 4, 4, 20, 60, 5, 5, 2);
+INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, coory, ancho, altura, flags) VALUES (105, 10, 5, 5, 1, 80, 5, 5, 2);
+INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, coory, ancho, altura, flags) VALUES (106, 10, 5, 6, 2, 80, 5, 5, 2);
+INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, coory, ancho, altura, flags) VALUES (301, 30, 6, 1, 0, 0, 5, 5, 2);
+INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, coory, ancho, altura, flags) VALUES (201, 20, 7, 1, 0, 0, 5, 5, 2);
+)";
+
+class ScriptBinding : public kovtest::DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        Boxes.clear();
+        NextAnswer = IDOK;
+        MessageBoxHook = CaptureBox;  // DatabaseTest restores the hook it found
+        SetControlCreator(QStringLiteral("TCtrlDBPanel"), [] { return static_cast<TCtrlObject*>(new TScriptTestPanel(etPanel)); });
+        SetControlCreator(QStringLiteral("TCtrlDBImage"), [] { return static_cast<TCtrlObject*>(new TScriptTestPanel(etImage)); });
+        SetControlCreator(QStringLiteral("TCtrlDBCheckBox"), [] { return static_cast<TCtrlObject*>(new TScriptTestAnswer); });
+        CreateSharedResources();
+        kovtest::RunScript(bookPath, QString::fromUtf8(kBookRows));
+        ASSERT_TRUE(ConnectDatabases(nullptr));
+        book.Window.OnCommand = [this](TWndCommand& c) {
+            if (c.Code == kCmdNextPage)
+                book.Page.LoadFromDatabase(2);
+        };
+        book.Page.LoadFromDatabase(1);
+        ASSERT_EQ(book.Page.Count(), 6);
+        Rojo()->SetBackground(0x0000FF);
+        book.BindScripts(manager);
+    }
+    void TearDown() override
+    {
+        manager.FreeScript();
+        book.Page.Clear(true);
+        FreeSharedResources();
+        DatabaseTest::TearDown();
+    }
+
+    TCtrlObject* Rojo() { return dynamic_cast<TCtrlObject*>(book.Page.FindByName(u"Rojo")); }
+
+    // A script element (type 33); returns its code.
+    int PutElement(const QString& source, int options = 2, const QString& name = QStringLiteral("Guion"))
+    {
+        SqlHandle h;
+        BindSqlHandle(h, module.SqlQuery1);
+        h.SetSQL(QStringLiteral("INSERT INTO elemento (codigo, nombre, tipo_elem, opciones, contenido) "
+                                "VALUES (:codigo, :nombre, 33, :opciones, :contenido)"));
+        h.SetParamInt(QStringLiteral("codigo"), ++lastCode);
+        h.SetParamString(QStringLiteral("nombre"), name);
+        h.SetParamInt(QStringLiteral("opciones"), options);
+        h.Query()->ParamByName(QStringLiteral("contenido")).SetBlobData(Utf16(source));
+        h.Execute();
+        h.Commit();
+        h.Close();
+        return lastCode;
+    }
+    void PutNamed(const QString& name, const QString& syntax, const QString& source)
+    {
+        SqlHandle h;
+        BindSqlHandle(h, module.SqlQuery1);
+        h.SetSQL(QStringLiteral("INSERT INTO script (codigo, nombre, syntax, contenido) VALUES (:codigo, :nombre, :syntax, :contenido)"));
+        h.SetParamInt(QStringLiteral("codigo"), ++lastCode);
+        h.SetParamString(QStringLiteral("nombre"), name);
+        h.SetParamString(QStringLiteral("syntax"), syntax);
+        h.Query()->ParamByName(QStringLiteral("contenido")).SetBlobData(Utf16(source));
+        h.Execute();
+        h.Commit();
+        h.Close();
+    }
+    // Runs a PascalScript element script with the sender; the texts of the boxes it showed.
+    QStringList RunPascal(const QString& source, TBaseObject* sender = nullptr)
+    {
+        manager.RunElementScript(PutElement(source), sender);
+        return BoxTexts();
+    }
+
+    TModuloDatos module;
+    TTestBook book;
+    TScriptManager manager{nullptr};
+    int lastCode = 1000;
+};
+
+// ---- the page, painted ----
+
+struct TDialectCase {
+    const char* name;
+    int options;
+    const char* source;
+};
+
+void PrintTo(const TDialectCase& c, std::ostream* os) { *os << c.name; }
+
+const TDialectCase kMoveCases[] = {
+    {"Pascal", 2, "begin\n  FindCtrl('rojo').Left := 120;\n  Invalidate;\nend."},
+    {"Cpp", 17, "{\n  FindCtrl(\"rojo\").Left = 120;\n  Invalidate();\n}"},
+};
+
+class ScriptBindingDialects : public ScriptBinding, public ::testing::WithParamInterface<TDialectCase> {};
+
+TEST_P(ScriptBindingDialects, AScriptMovesAControlThatPaintsElsewhereAfterInvalidate)
+{
+    book.ScriptRepaint();
+    ASSERT_EQ(book.Pixel(20, 20), 0xFF0000u);
+    ASSERT_EQ(book.Pixel(130, 20), 0xFFFFFFu);
+    book.Repaints = 0;
+
+    manager.RunElementScript(PutElement(QString::fromUtf8(GetParam().source), GetParam().options), nullptr);
+    EXPECT_TRUE(Boxes.empty()) << BoxTexts().join(u'\n').toStdString();
+    EXPECT_EQ(book.Repaints, 1);
+    EXPECT_EQ(book.Pixel(20, 20), 0xFFFFFFu);
+    EXPECT_EQ(book.Pixel(130, 20), 0xFF0000u);
+    EXPECT_EQ(Rojo()->PosLT.x, 120);  // through the published setter
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ScriptBindingDialects, ::testing::ValuesIn(kMoveCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- references that go with their page ----
+
+struct TStaleCase {
+    const char* name;
+    const char* source;
+    const char* expected;
+};
+
+void PrintTo(const TStaleCase& c, std::ostream* os) { *os << c.name; }
+
+const TStaleCase kStaleCases[] = {
+    {"FoundControl", "var c: TCtrlObject;\nbegin\n  c := FindCtrl('Rojo');\n  NextPage;\n  c.Left := 5;\nend.",
+     "The object no longer exists in line 5:4"},
+    {"Sender", "begin\n  NextPage;\n  ShowDialog(Sender.Name, '');\nend.", "The object no longer exists in line 3:20"},
+    {"FontOfAControl",
+     "var f: TTextFont;\nbegin\n  f := TCtrlDBTestObj(FindCtrl('Marca')).Font;\n  NextPage;\n"
+     "  TCtrlDBTestObj(FindCtrl('Otra')).Font := f;\nend.",
+     "The object no longer exists in line 5:35"},
+};
+
+class ScriptBindingStale : public ScriptBinding, public ::testing::WithParamInterface<TStaleCase> {};
+
+// Moving to another page frees the old page's controls; a script that still holds one gets an
+// error, never freed memory (the sanitizer build would catch a use).
+TEST_P(ScriptBindingStale, TouchingAControlOfThePageLeftIsAScriptError)
+{
+    manager.RunElementScript(PutElement(QString::fromUtf8(GetParam().source)), Rojo());
+    ASSERT_EQ(book.Window.Records.size(), 1u);
+    EXPECT_EQ(book.Page.PageCode, 2);
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Text, QString::fromUtf8(GetParam().expected));
+    EXPECT_EQ(Boxes[0].Caption, QStringLiteral("Error en Script"));
+    EXPECT_EQ(Boxes[0].Flags, 16u);
+    EXPECT_EQ(manager.Objects().Count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ScriptBindingStale, ::testing::ValuesIn(kStaleCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScriptBinding, ReferencesSurviveCallsThatLeaveThePageInPlace)
+{
+    EXPECT_EQ(RunPascal("var c: TCtrlObject;\nbegin\n  c := FindCtrl('Rojo');\n  ShowDialog('uno', '');\n"
+                        "  Invalidate;\n  PrevPage;\n  Sender.Top := 3;\n  c.Left := 7;\nend.",
+                        Rojo()),
+              QStringList{QStringLiteral("uno")});
+    EXPECT_EQ(Rojo()->Left, 7);
+    EXPECT_EQ(Rojo()->Top, 3);
+}
+
+// ---- lookups on the shown page ----
+
+struct TLookupCase {
+    const char* name;
+    const char* source;
+    const char* shown;
+};
+
+void PrintTo(const TLookupCase& c, std::ostream* os) { *os << c.name; }
+
+const TLookupCase kLookups[] = {
+    {"NameInOtherCase", "begin ShowDialog(FindCtrl('ROJO').Name, ''); end.", "Rojo"},
+    {"LaterOfTwoNamesakes", "begin ShowDialog(IntToStr(FindCtrl('doble').Left), ''); end.", "2"},
+    {"MissingName", "begin if FindCtrl('Nada') = nil then ShowDialog('nil', ''); end.", "nil"},
+    {"BandsAreNotSearched", "begin if FindCtrl('Cabecera') = nil then ShowDialog('nil', ''); end.", "nil"},
+    {"LastOfAType", "begin ShowDialog(FindByType(etImage).Name, ''); end.", "Foto2"},
+    {"NoneOfAType", "begin if FindByType(etButton) = nil then ShowDialog('nil', ''); end.", "nil"},
+    {"ElementFields", "begin ShowDialog(IntToStr(TCtrlDBField(FindCtrl('Foto')).LlamaBlq), ''); end.", "7"},
+    {"AnswerFields",
+     "var m: TCtrlDBTestObj;\nbegin\n  m := TCtrlDBTestObj(FindByType(etCheckBox));\n  m.SuccessVal := m.SuccessVal + 1.5;\n"
+     "  ShowDialog(FloatToStr(m.SuccessVal), '');\nend.",
+     "2.5"},
+    {"WrongTypecast", "begin\n  TCtrlDBTestObj(FindCtrl('Rojo')).ReadOnly := True;\nend.",
+     "Invalid class typecast in line 2:3"},
+    {"HintSwitchesShowHint", "begin\n  FindCtrl('Rojo').Hint := 'pista';\n  if FindCtrl('Rojo').ShowHint then ShowDialog('si', '');\nend.",
+     "si"},
+};
+
+class ScriptBindingLookups : public ScriptBinding, public ::testing::WithParamInterface<TLookupCase> {};
+
+TEST_P(ScriptBindingLookups, FindTheShownPagesControls)
+{
+    EXPECT_EQ(RunPascal(QString::fromUtf8(GetParam().source)), QStringList{QString::fromUtf8(GetParam().shown)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ScriptBindingLookups, ::testing::ValuesIn(kLookups),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScriptBinding, FindCtrlGivesTheControlsMostDerivedClass)
+{
+    EXPECT_EQ(RunPascal("begin\n  TCtrlDBTestObj(FindCtrl('Marca')).ReadOnly := True;\n"
+                        "  ShowDialog(IntToStr(TCtrlDBLinkObj(FindCtrl('Rojo')).LlamaEle), '');\nend."),
+              QStringList{QStringLiteral("0")});
+    EXPECT_TRUE(dynamic_cast<TCtrlDBTestObj*>(book.Page.FindByName(u"Marca"))->ReadOnly);
+}
+
+// ---- commands on the book window ----
+
+struct TCommandCase {
+    const char* name;
+    const char* call;
+    int code;
+    const char* text;
+};
+
+void PrintTo(const TCommandCase& c, std::ostream* os) { *os << c.name; }
+
+const TCommandCase kCommands[] = {
+    {"NextPage", "NextPage", 119, ""},
+    {"PrevPage", "PrevPage()", 120, ""},
+    {"GotoPageLowersTheAlias", "GotoPage('Tema1')", 117, "tema1"},
+    {"GotoPageLowersOnlyAsciiLetters", "GotoPage('ÁRBOL Ñ-Z')", 117, "Árbol Ñ-z"},
+    {"ShowElementKeepsTheAlias", "ShowElement('Tema1')", 118, "Tema1"},
+};
+
+class ScriptBindingCommands : public ScriptBinding, public ::testing::WithParamInterface<TCommandCase> {};
+
+TEST_P(ScriptBindingCommands, ReachTheBookWindowAtOnce)
+{
+    book.Window.OnCommand = nullptr;
+    // The box after the call sees the command already handled.
+    std::size_t handledBeforeBox = 0;
+    MessageBoxHook = [](HWND, const QString& text, const QString&, int, UINT) {
+        Boxes.push_back({text, QString(), 0});
+        return IDOK;
+    };
+    book.OnRepaint = [&] { handledBeforeBox = book.Window.Records.size(); };
+    RunPascal(QStringLiteral("begin %1; Invalidate; end.").arg(QString::fromUtf8(GetParam().call)));
+    EXPECT_TRUE(Boxes.empty()) << BoxTexts().join(u'\n').toStdString();
+    ASSERT_EQ(book.Window.Records.size(), 1u);
+    EXPECT_EQ(handledBeforeBox, 1u);
+    const TRecord& r = book.Window.Records[0];
+    EXPECT_EQ(r.Code, GetParam().code);
+    EXPECT_EQ(r.Text, QString::fromUtf8(GetParam().text));
+    EXPECT_EQ(r.Sender, &book.Window);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ScriptBindingCommands, ::testing::ValuesIn(kCommands),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- what the manager answers ----
+
+TEST_F(ScriptBinding, ColorRGBBuildsColoursFromTheLowBytes)
+{
+    EXPECT_EQ(RunPascal("begin\n  ShowDialog(IntToStr(ColorRGB(1, 2, 3)), '');\n  ShowDialog(IntToStr(ColorRGB(257, 258, 259)), '');\n"
+                        "  if ColorRGB(255, 0, 0) = clRed then ShowDialog('rojo', '');\nend."),
+              QStringList({QStringLiteral("197121"), QStringLiteral("197121"), QStringLiteral("rojo")}));
+}
+
+TEST_F(ScriptBinding, ShowDialogShowsItsBoxAndAnswersTheButton)
+{
+    NextAnswer = IDNO;
+    EXPECT_EQ(RunPascal("begin\n  ShowDialog('Hola', 'Título');\n"
+                        "  if ShowDialog('¿Seguro?', 'Pregunta', MB_YESNO + MB_ICONQUESTION) = IDNO then ShowDialog('no', '');\nend."),
+              QStringList({QStringLiteral("Hola"), QStringLiteral("¿Seguro?"), QStringLiteral("no")}));
+    EXPECT_EQ(Boxes[0].Caption, QStringLiteral("Título"));
+    EXPECT_EQ(Boxes[0].Flags, 0u);
+    EXPECT_EQ(Boxes[1].Flags, 36u);
+}
+
+TEST_F(ScriptBinding, TheConstantsHaveTheirValues)
+{
+    EXPECT_EQ(RunPascal("begin ShowDialog(IntToStr(etFile) + ' ' + IntToStr(etImage) + ' ' + IntToStr(etTable) + ' ' + "
+                        "IntToStr(MB_ICONSTOP) + ' ' + IntToStr(IDIGNORE) + ' ' + IntToStr(clNavy) + ' ' + "
+                        "IntToStr(clYellow), ''); end."),
+              QStringList{QStringLiteral("0 1 23 16 5 8388608 65535")});
+}
+
+// ---- Sender, runs and the database ----
+
+TEST_F(ScriptBinding, SenderIsTheElementBoundControlOnTheShownPageElseNil)
+{
+    TScriptTestPanel elsewhere(etPanel);
+    elsewhere.SetName(QStringLiteral("Fuera"));
+    const QString source = QStringLiteral("begin if Sender = nil then ShowDialog('nil', '') else ShowDialog(Sender.Name, ''); end.");
+    manager.RunElementScript(PutElement(source), Rojo());
+    manager.RunElementScript(PutElement(source), &elsewhere);
+    manager.RunElementScript(PutElement(source), &book.Window);
+    manager.RunElementScript(PutElement(source), nullptr);
+    EXPECT_EQ(BoxTexts(), QStringList({QStringLiteral("Rojo"), QStringLiteral("nil"), QStringLiteral("nil"), QStringLiteral("nil")}));
+}
+
+TEST_F(ScriptBinding, ANamedScriptCompilesAfreshEachRunWithNilSender)
+{
+    PutNamed(QStringLiteral("Saludo"), QStringLiteral("C++Script"),
+             QStringLiteral("int n;\n{\n  n++;\n  if (Sender == nil) ShowDialog(IntToStr(n), \"\");\n}"));
+    manager.RunNamedScript(QStringLiteral("Saludo"), nullptr);
+    manager.RunNamedScript(QStringLiteral("Saludo"), nullptr);
+    EXPECT_EQ(BoxTexts(), QStringList({QStringLiteral("1"), QStringLiteral("1")}));
+    EXPECT_EQ(manager.Engine->CompileCount(), 2);
+}
+
+TEST_F(ScriptBinding, TheStatementIsClosedWhileTheScriptRuns)
+{
+    int open = 0;
+    book.OnRepaint = [&] { open += module.SqlQuery1.SQL().isEmpty() ? 0 : 1; };
+    PutNamed(QStringLiteral("Pintar"), QStringLiteral("PascalScript"), QStringLiteral("begin Invalidate; end."));
+    manager.RunNamedScript(QStringLiteral("Pintar"), nullptr);
+    manager.RunElementScript(PutElement(QStringLiteral("begin Invalidate; end.")), nullptr);
+    EXPECT_EQ(book.Repaints, 2);
+    EXPECT_EQ(open, 0);
+}
+
+TEST_F(ScriptBinding, UnitsComeFromScriptElementsOfTheBook)
+{
+    PutElement(QStringLiteral("function Twice(X: Integer): Integer;\nbegin\n  Result := X * 2;\nend;"), 2,
+               QStringLiteral("Util"));
+    EXPECT_EQ(RunPascal("uses Util;\nbegin ShowDialog(IntToStr(Twice(21)), ''); end."), QStringList{QStringLiteral("42")});
+    Boxes.clear();
+    EXPECT_EQ(RunPascal("uses\n  Nada;\nbegin end."), QStringList{QStringLiteral("Unit not found: 'Nada' in line 2:3")});
+}
+
+struct TErrorCase {
+    const char* name;
+    int options;
+    const char* source;
+    const char* text;
+};
+
+void PrintTo(const TErrorCase& c, std::ostream* os) { *os << c.name; }
+
+const TErrorCase kErrors[] = {
+    {"Compile", 2, "begin\n  x := 1;\nend.", "Undeclared identifier: 'x' in line 2:3"},
+    {"Run", 2, "var a: Integer;\nbegin\n  a := 0;\n  a := 1 div a;\nend.", "Division by zero in line 4:10"},
+    {"PascalUnderCppOptions", 17, "begin\nend.", "Declaration expected in line 1:1"},
+    {"EndlessLoop", 2, "begin\n  while True do ;\nend.", "Step limit exceeded in line 2:3"},
+    {"UnknownFunctionsAreNotThere", 2, "begin\n  DeleteFile('a');\nend.", "Undeclared identifier: 'DeleteFile' in line 2:3"},
+};
+
+class ScriptBindingErrors : public ScriptBinding, public ::testing::WithParamInterface<TErrorCase> {};
+
+TEST_P(ScriptBindingErrors, ShowTheirMessageAndLine)
+{
+    manager.RunElementScript(PutElement(QString::fromUtf8(GetParam().source), GetParam().options), nullptr);
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Text, QString::fromUtf8(GetParam().text));
+    EXPECT_EQ(Boxes[0].Caption, QStringLiteral("Error en Script"));
+    EXPECT_EQ(Boxes[0].Flags, 16u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ScriptBindingErrors, ::testing::ValuesIn(kErrors),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScriptBinding, AMissingNamedScriptIsReported)
+{
+    manager.RunNamedScript(QStringLiteral("Nada"), nullptr);
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Text, QStringLiteral("El script \"Nada\" no existe"));
+    EXPECT_EQ(Boxes[0].Caption, QStringLiteral("Error en Script"));
+    EXPECT_EQ(Boxes[0].Flags, 16u);
+}
+
+TEST_F(ScriptBinding, AMissingElementRaisesTheDatabaseError)
+{
+    EXPECT_THROW(manager.RunElementScript(999, nullptr), Exception);
+    EXPECT_TRUE(module.SqlQuery1.SQL().isEmpty());
+}
+
+// A script that shows its own element runs itself again, each time one level deeper, until the
+// depth limit stops the innermost run with an error; the outer runs end normally.
+TEST_F(ScriptBinding, AScriptShowingItsOwnElementStopsAtTheDepthLimit)
+{
+    const int code = PutElement(QStringLiteral("begin\n  ShowElement('Propio');\nend."), 2, QStringLiteral("Propio"));
+    int runs = 0;
+    book.Window.OnCommand = [&](TWndCommand& c) {
+        if (c.Code != kCmdShowElement)
+            return;
+        ++runs;
+        TScriptManager nested(nullptr);
+        book.BindScripts(nested);
+        nested.RunElementScript(code, c.Sender);
+    };
+    manager.RunElementScript(code, nullptr);
+    EXPECT_EQ(runs, TScriptEngine::MaxRunDepth());
+    EXPECT_EQ(BoxTexts(), QStringList{QStringLiteral("Too many nested script runs in line ")});
+}
+
+TEST_F(ScriptBinding, TheClassTableIsThePrograms)
+{
+    const QStringList names = ScriptClassNames();
+    ASSERT_EQ(names.size(), 30);
+    EXPECT_EQ(names.front(), QStringLiteral("TBaseObject"));
+    EXPECT_EQ(names.back(), QStringLiteral("TCtrlDBBlockB"));
+    EXPECT_FALSE(SetScriptClassBinding(QStringLiteral("TCtrlDBReference"), nullptr, nullptr));
+    TScriptTestAnswer answer;
+    EXPECT_EQ(ScriptClassName(&answer), QStringLiteral("TCtrlDBTestObj"));
+    EXPECT_EQ(ScriptClassName(&book.Page), QStringLiteral("TListObject"));
+}
+
+// ---- the demo book's scripts on its page 102 ----
+
+class ScriptDemoBook : public kovtest::DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        Boxes.clear();
+        MessageBoxHook = CaptureBox;
+        SetControlCreator(QStringLiteral("TCtrlDBText"), [] { return static_cast<TCtrlObject*>(new TScriptTestPanel(etText)); });
+        SetControlCreator(QStringLiteral("TCtrlDBCheckBox"), [] { return static_cast<TCtrlObject*>(new TScriptTestAnswer); });
+        CreateSharedResources();
+        BuildDemoDatabases(dir.Path());
+        ASSERT_TRUE(ConnectDatabases(nullptr));
+        book.Page.LoadFromDatabase(102);
+        book.BindScripts(manager);
+    }
+    void TearDown() override
+    {
+        manager.FreeScript();
+        book.Page.Clear(true);
+        FreeSharedResources();
+        DatabaseTest::TearDown();
+    }
+    TCtrlObject* Find(const char* name) { return dynamic_cast<TCtrlObject*>(book.Page.FindByName(QString::fromUtf8(name))); }
+
+    TModuloDatos module;
+    TTestBook book;
+    TScriptManager manager{nullptr};
+};
+
+TEST_F(ScriptDemoBook, TheElementScriptHidesTheTextAndTheNamedScriptMovesTheCheckBox)
+{
+    TCtrlObject* light = Find("La luz del sol");
+    auto* box = dynamic_cast<TCtrlDBTestObj*>(Find("¿Tiene clorofila?"));
+    ASSERT_TRUE(light && box);
+    light->SetBackground(0x0000FF);
+    box->SetBackground(0xFF0000);
+    book.ScriptRepaint();
+    ASSERT_EQ(book.Pixel(100, 130), 0xFF0000u);
+    ASSERT_EQ(book.Pixel(50, 230), 0x0000FFu);
+
+    manager.RunElementScript(1101, nullptr);
+    EXPECT_TRUE(Boxes.empty()) << BoxTexts().join(u'\n').toStdString();
+    EXPECT_FALSE(light->Visible);
+    EXPECT_EQ(light->GetHint(), QStringLiteral("La luz del sol da energía a la planta"));
+    EXPECT_EQ(book.Pixel(100, 130), 0xFFFFFFu);
+
+    manager.RunNamedScript(QStringLiteral("Marcar clorofila"), nullptr);
+    EXPECT_TRUE(Boxes.empty()) << BoxTexts().join(u'\n').toStdString();
+    EXPECT_EQ(book.Repaints, 3);
+    EXPECT_EQ(box->SuccessVal, 2.0);
+    EXPECT_EQ(book.Pixel(50, 230), 0xFFFFFFu);
+    EXPECT_EQ(book.Pixel(50, 270), 0xC8FFC8u);
+}
+
+}  // namespace
