@@ -7,6 +7,7 @@
 #include "windows/WndControl.h"
 
 #include "platform/gdiplus/GdiPlusBrush.h"
+#include "platform/script/ScriptValue.h"
 #include "platform/win32/WinTypes.h"
 
 #include <QString>
@@ -47,6 +48,10 @@ class TCtrlObject : public TWndControl {
 public:
     TCtrlObject();
     ~TCtrlObject() override;
+
+    // Goes with the control: what page scripts hold of it can tell that it is gone, even when
+    // a new control later takes its address.
+    TScriptLifetime ScriptLife;
 
     bool Visible = true;
     bool Dirty = true;

@@ -34,9 +34,15 @@ TScriptObjects::TEntry& TScriptObjects::EntryOf(TCtrlObject* control)
 {
     const TBaseObject* key = control;
     auto it = entries_.find(key);
+    // An entry whose control died belongs to an earlier object at the same address.
+    if (it != entries_.end() && it->second.control.expired()) {
+        entries_.erase(it);
+        it = entries_.end();
+    }
     if (it == entries_.end()) {
         it = entries_.try_emplace(key).first;
         it->second.cls = ClassOf(control);
+        it->second.control = control->ScriptLife.Watch();
     }
     return it->second;
 }
@@ -59,8 +65,9 @@ TScriptValue TScriptObjects::PartOf(TBaseObject* object, TCtrlObject* holder)
 void TScriptObjects::KeepOnly(const TPagina* page)
 {
     for (auto it = entries_.begin(); it != entries_.end();) {
-        // Only a control still on the page is alive, so only then is it looked at.
-        const bool keep = IsControlOnPage(page, it->first) && ClassOf(it->first) == it->second.cls;
+        // Only a control that never died and is still on the page is looked at.
+        const bool keep = !it->second.control.expired() && IsControlOnPage(page, it->first)
+                          && ClassOf(it->first) == it->second.cls;
         it = keep ? std::next(it) : entries_.erase(it);
     }
 }

@@ -36,6 +36,7 @@ private:
     struct TEntry {
         TScriptLifetime life;
         const TScriptClass* cls = nullptr;
+        std::weak_ptr<const void> control;  // the control's own lifetime
     };
     TEntry& EntryOf(TCtrlObject* control);
     const TScriptClass* ClassOf(const TBaseObject* object) const;

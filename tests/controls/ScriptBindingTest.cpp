@@ -9,6 +9,7 @@
 #include "controls/ScriptClasses.h"
 #include "controls/ScriptManager.h"
 #include "controls/ScriptObjects.h"
+#include "platform/script/ScriptEngine.h"
 #include "controls/SharedResources.h"
 #include "db/demo/DemoBook.h"
 #include "objects/GdiHelpers.h"
@@ -599,6 +600,33 @@ TEST_F(ScriptDemoBook, TheElementScriptHidesTheTextAndTheNamedScriptMovesTheChec
     EXPECT_EQ(box->SuccessVal, 2.0);
     EXPECT_EQ(book.Pixel(50, 230), 0xFFFFFFu);
     EXPECT_EQ(book.Pixel(50, 270), 0xC8FFC8u);
+}
+
+}  // namespace
+
+namespace {
+
+// A control freed and another made at the very same address: what a script held of the first
+// must not come back to life as the second.
+TEST(ScriptObjects, AReferenceDiesWithItsControlEvenWhenAnotherTakesItsAddress)
+{
+    TScriptEngine engine;
+    TScriptObjects objects(engine);
+    TPagina page;
+    alignas(TScriptTestPanel) unsigned char storage[sizeof(TScriptTestPanel)];
+    auto* first = new (storage) TScriptTestPanel(etPanel);
+    page.Add(first);
+    const TScriptValue held = objects.Control(first);
+    objects.KeepOnly(&page);
+    ASSERT_TRUE(held.ObjectRef()->IsAlive());
+    first->~TScriptTestPanel();
+    auto* second = new (storage) TScriptTestPanel(etPanel);
+    page.Add(second);
+    objects.KeepOnly(&page);
+    EXPECT_FALSE(held.ObjectRef()->IsAlive());
+    EXPECT_TRUE(objects.Control(second).ObjectRef()->IsAlive());
+    page.Remove(second, false);
+    second->~TScriptTestPanel();
 }
 
 }  // namespace
