@@ -1,5 +1,7 @@
 #include "controls/CtrlFactory.h"
 
+#include "controls/CtrlDBText.h"
+#include "controls/CtrlDBTooltip.h"
 #include "controls/CtrlObject.h"
 #include "objects/ObjectFactory.h"
 
@@ -64,11 +66,19 @@ struct TFactoryEntry {
     TCtrlCreateFunc Create;
 };
 
+template <class T>
+TCtrlObject* New()
+{
+    return new T;
+}
+
+// The classes built so far carry their constructor here; the others get one when their
+// family is built.
 std::array<TFactoryEntry, 33>& FactoryTable()
 {
     static std::array<TFactoryEntry, 33> table{{
         {u"TCtrlButton", nullptr},       // window button
-        {u"TCtrlDBText", nullptr},       // rich text
+        {u"TCtrlDBText", New<TCtrlDBText>},       // rich text
         {u"TCtrlDBLabel", nullptr},      // label
         {u"TCtrlDBImage", nullptr},      // image
         {u"TCtrlDBEquation", nullptr},   // equation
@@ -89,7 +99,7 @@ std::array<TFactoryEntry, 33>& FactoryTable()
         {u"TCtrlDBAudio", nullptr},      // audio
         {u"TCtrlDBReference", nullptr},  // reference
         {u"TCtrlDBFunc3D", nullptr},     // 3D function plot
-        {u"TCtrlDBTooltip", nullptr},    // tool-tip area
+        {u"TCtrlDBTooltip", New<TCtrlDBTooltip>}, // tool-tip area
         {u"TCtrlDBQuestion", nullptr},   // question
         {u"TCtrlDBQuestFlash", nullptr}, // Flash question
         {u"TCtrlDBGeoPlane", nullptr},   // geometry plane

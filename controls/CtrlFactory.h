@@ -35,8 +35,9 @@ TCtrlObject* CreateCtrlByClassName(const QString& className);
 // Every class name the factory knows, in the order it compares them.
 QStringList ControlClassNames();
 
-// How the classes are built: each control family supplies the constructor of its class names
-// when its code is linked in. Only the names the factory knows can be given one; false otherwise.
+// How the classes are built: the factory's table holds the constructors of the classes built so
+// far; a creator can be given to any of its names (tests give stand-ins). Only the names the
+// factory knows can be given one; false otherwise.
 using TCtrlCreateFunc = TCtrlObject* (*)();
 bool SetControlCreator(const QString& className, TCtrlCreateFunc create);
 bool HasControlCreator(const QString& className);

@@ -761,7 +761,9 @@ void TWndBase::Timer(UINT_PTR id)
         CancelHint();
         ShowHint();
     } else if (id == kGeneralTimer && OnTimer) {
-        OnTimer(TimerTag);
+        // A copy: the callback may stop or restart the timer, which replaces OnTimer.
+        const auto callback = OnTimer;
+        callback(TimerTag);
     }
 }
 

@@ -129,8 +129,11 @@ void TWndBasic::HandleCreated() {}
 
 void TWndBasic::Timer(UINT_PTR id)
 {
-    if (id == kBasicTimer && OnTimer)
-        OnTimer(TimerTag);
+    if (id == kBasicTimer && OnTimer) {
+        // A copy: the callback may stop or restart the timer, which replaces OnTimer.
+        const auto callback = OnTimer;
+        callback(TimerTag);
+    }
 }
 
 void TWndBasic::StartTimer(UINT interval, int tag, std::function<void(int tag)> callback)

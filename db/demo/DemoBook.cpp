@@ -263,6 +263,58 @@ void FillDemoScripts(TIBSQL& sql)
     Run(sql, placement, {2102, 1103, 4, 220, 0});
 }
 
+// ---- rich text: every kind of markup, links, tool tips, tool images, dictionary words, a text button ----
+
+// The root text of page 101: justified, with a tool tip, a link to the next page's block and
+// the photo of the stem shown over the words after a short rest of the pointer.
+const char16_t* const kRootText =
+    u"<A J><B>La raíz<b> sujeta la planta al suelo y absorbe el <M \"El agua lleva disueltas las sales "
+    u"minerales que la planta necesita\">agua<m> y las sales minerales. Sigue por el tallo en la "
+    u"<L 102>página siguiente<l> o mira la <W 1004 200 150>foto del tallo<w> que está al lado.";
+
+// The sunlight text of page 102: a centred, larger, coloured title, a dictionary word, subscripts,
+// italics, a link to a web page and an inline button that opens the photo.
+const char16_t* const kLightText =
+    u"<A C><S 14><C 0080FF>La luz del sol<c><s><P 4><A J>Las plantas verdes hacen la "
+    u"<D \"fotosíntesis\">fotosíntesis<d>: con la luz, el CO<X>2<x> del aire y el H<X>2<x>O del suelo "
+    u"fabrican su alimento. <I>Más información<i> en <N \"https://es.wikipedia.org/wiki/Fotosíntesis\">la "
+    u"enciclopedia<n>. Ver la foto <E 1004 200 150>";
+
+// The vertebrates text of page 103: bullets with hanging indents, plain tabs, a tab width, a
+// narrower column, faces, underline, raised text, Greek and mathematical symbols, escaped
+// brackets and right alignment.
+const char16_t* const kVertebratesText =
+    u"<A L><K 32><B><S 13>Los cinco grupos<s><b><P 6>"
+    u"<T 0>Mamíferos: tienen pelo y maman de pequeños.<P>"
+    u"<T 1>Aves: tienen plumas y pico.<P>"
+    u"<T 2>Reptiles: tienen escamas.<P>"
+    u"<T 3>Anfibios: viven en el agua y en la tierra.<P>"
+    u"<T 4>Peces: respiran por <U>branquias<u>.<P 6>"
+    u"Grupo<T>ejemplo<T>tamaño<P>Ave<T>águila<T>grande<P 6>"
+    u"<J>Una clasificación con sangría colgante: las líneas que siguen empiezan en el tabulador.<P 6>"
+    u"<Z 360>Una ballena azul pesa más de 10<Y>5<y> kilos; sus células miden unos 20 <G mu>m y "
+    u"guardan el <F \"Courier New\">ADN<f>. Temperatura del cuerpo <G menorigual> 42 <G grados>C, "
+    u"<G alfa>, <G beta> y <G SIGMA>; la etiqueta <<>vertebrado<>> se escribe así.<Z 0><P 6>"
+    u"<A R><I>Fuente: atlas escolar<i>";
+
+void FillDemoTexts(TIBSQL& sql)
+{
+    // Markup is stored as UTF-16 text, as script sources are.
+    const QString update = QStringLiteral("UPDATE elemento SET contenido= :p0 WHERE codigo= :p1");
+    Run(sql, update, {ScriptText(QString::fromUtf16(kRootText)), 1003});
+    Run(sql, update, {ScriptText(QString::fromUtf16(kLightText)), 1007});
+    Run(sql, QStringLiteral("INSERT INTO elemento (codigo, tipo_elem, nombre, contenido) VALUES (:p0, 4, :p1, :p2)"),
+        {1201, QStringLiteral("Los vertebrados"), ScriptText(QString::fromUtf16(kVertebratesText))});
+    // An invisible area over the title of page 103: a quick hint and a link back to page 101.
+    Run(sql, QStringLiteral("INSERT INTO elemento (codigo, tipo_elem, nombre, descripcion) VALUES (:p0, 32, :p1, :p2)"),
+        {1202, QStringLiteral("Zona de la pista"), QStringLiteral("Vuelve a la raíz")});
+    const QString placement = QStringLiteral(
+        "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, coory, ancho, altura, flags, llamapag) "
+        "VALUES (:p0, 103, :p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8)");
+    Run(sql, placement, {2201, 1201, 1, 40, 60, 560, 300, 2 | (1 << 21), 0});
+    Run(sql, placement, {2202, 1202, 2, 40, 60, 200, 20, 2, 101});
+}
+
 }  // namespace
 
 void FillDemoBook(TIBDatabase& database)
@@ -290,6 +342,7 @@ void FillDemoBook(TIBDatabase& database)
     }
     FillDemoPageControls(sql);
     FillDemoScripts(sql);
+    FillDemoTexts(sql);
     transaction.Commit();
 }
 

@@ -392,6 +392,22 @@ TEST_F(WndBaseTest, AContainerComposesItsWholePictureInItsBuffer)
     delete window;
 }
 
+TEST_F(WndBaseTest, ATimerCallbackMayStopItsOwnTimer)
+{
+    auto* window = new TTopWindow;
+    auto* basic = new TWndBasic;
+    const QString word(64, u'x');  // held by the callback's own copy
+    QStringList seen;
+    window->StartTimer(40, 3, [window, word, &seen](int) { window->StopTimer(); seen << word; });
+    basic->StartTimer(40, 4, [basic, word, &seen](int) { basic->StopTimer(); seen << word; });
+    EXPECT_TRUE(TestFireTimer(window->GetHandle(), kGeneralTimer));
+    EXPECT_TRUE(TestFireTimer(basic->GetHandle(), 1001));
+    EXPECT_EQ(seen, (QStringList{word, word}));
+    EXPECT_TRUE(TestTimers(window->Handle).empty());
+    delete basic;
+    delete window;
+}
+
 TEST_F(WndBaseTest, ABasicWindowIsChildOrTopLevelAndKeepsItsTimer)
 {
     auto* parent = new TTopWindow;
