@@ -2,6 +2,7 @@
 
 #include "controls/CtrlDBLinkObj.h"
 #include "controls/CtrlDBTestObj.h"
+#include "controls/CtrlDBText.h"
 #include "controls/CtrlMarco.h"
 #include "controls/ScriptObjects.h"
 #include "platform/script/ScriptEngine.h"
@@ -135,6 +136,17 @@ void PublishCtrlDBTestObj(TScriptClass& cls, TScriptObjects& objects)
     p.Direct("ReadOnly", "Boolean", &TCtrlDBTestObj::ReadOnly);
 }
 
+void PublishCtrlDBText(TScriptClass& cls, TScriptObjects& objects)
+{
+    TPublisher<TCtrlDBText> p(cls);
+    p.Prop("Text", "string", [](TCtrlDBText& o) { return TScriptValue(o.GetText()); },
+           [](TCtrlDBText& o, const TScriptValue& v) { o.SetText(v.ToString()); });
+    p.Prop("AntiAlias", "Boolean", [](TCtrlDBText& o) { return TScriptValue(o.GetAntiAlias()); },
+           [](TCtrlDBText& o, const TScriptValue& v) { o.SetAntiAlias(v.ToBoolean()); });
+    p.ReadOnly("Font", "TTextFont", [&objects](TCtrlDBText& o) { return objects.PartOf(o.GetFont(), &o); });
+    p.ReadOnly("MaxWidth", "Integer", [](TCtrlDBText& o) { return TScriptValue(o.GetMaxWidth()); });
+}
+
 void PublishCtrlMarco(TScriptClass& cls, TScriptObjects&)
 {
     TPublisher<TCtrlMarco> p(cls);
@@ -189,7 +201,7 @@ std::array<TScriptClassRow, 30>& ClassTable()
         {"TCtrlDBVisor", "TCtrlDBField", nullptr, nullptr},
         {"TCtrlDBMetafile", "TCtrlDBLinkObj", nullptr, nullptr},
         {"TCtrlDBLabel", "TCtrlDBLinkDyn", nullptr, nullptr},
-        {"TCtrlDBText", "TCtrlDBLinkObj", nullptr, nullptr},
+        {"TCtrlDBText", "TCtrlDBLinkObj", IsA<TCtrlDBText>, PublishCtrlDBText},
         {"TCtrlDBEquation", "TCtrlDBLinkObj", nullptr, nullptr},
         {"TCtrlDBImage", "TCtrlDBLinkObj", nullptr, nullptr},
         {"TCtrlDBFlash", "TCtrlDBVisor", nullptr, nullptr},

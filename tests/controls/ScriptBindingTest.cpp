@@ -2,6 +2,7 @@
 // classes, the commands they raise on the book window, the error boxes, and references to
 // controls that go with their page.
 #include "controls/CtrlDBLinkObj.h"
+#include "controls/CtrlDBText.h"
 #include "controls/CtrlDBTestObj.h"
 #include "controls/CtrlFactory.h"
 #include "controls/Pagina.h"
@@ -222,6 +223,20 @@ protected:
     TScriptManager manager{nullptr};
     int lastCode = 1000;
 };
+
+TEST_F(ScriptBinding, ScriptsReadAndWriteARichTextsMarkup)
+{
+    auto* text = new TCtrlDBText;
+    text->Name = QStringLiteral("Texto");
+    text->SetText(QStringLiteral("uno"));
+    book.Page.Add(text);
+    EXPECT_EQ(RunPascal("var t: TCtrlDBText;\nbegin\n  t := TCtrlDBText(FindCtrl('Texto'));\n"
+                        "  ShowDialog(t.Text, '');\n  t.Text := 'dos';\n  t.AntiAlias := False;\n"
+                        "  if t.Font <> nil then ShowDialog('fuente', '');\nend."),
+              (QStringList{"uno", "fuente"}));
+    EXPECT_EQ(text->GetText(), "dos");
+    EXPECT_FALSE(text->GetAntiAlias());
+}
 
 // ---- the page, painted ----
 
