@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <array>
 #include <utility>
@@ -106,6 +107,12 @@ QString ExpandRelativePath(const QString& baseFolder, const QString& path)
     if (target.endsWith(u'/') && !cleaned.endsWith(u'/'))
         cleaned += u'/';
     return cleaned;
+}
+
+QString PrivateTempFolder()
+{
+    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/libro-XXXXXX"));
+    return folder.isValid() ? folder.path() : QString();
 }
 
 QString ExpandProgramPath(const QString& path)

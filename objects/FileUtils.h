@@ -62,6 +62,10 @@ bool ShellOpenFile(const QString& path);
 // The file opened for reading, owned by the caller; none when it is missing or not a file.
 std::unique_ptr<QFile> OpenContentFile(const QString& path);
 
+// The process's one private temporary folder (owner-only, removed at exit): every file written
+// for viewers, styles and fonts goes below it. Empty when it cannot be made.
+QString PrivateTempFolder();
+
 // Icon cache: pairs of 32x32 and 16x16 pictures under one index. It starts with six desktop
 // icons; pair 3 is the plain file's icon.
 int AddIconPair(const QIcon& large, const QIcon& small);

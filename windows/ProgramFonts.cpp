@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QTemporaryDir>
 #include <map>
 
 Gdiplus::PrivateFontCollection* ProgramFontCollection = nullptr;
@@ -167,8 +166,11 @@ void RemoveProgramFonts()
 
 QString BookFontFolder()
 {
-    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/kov-fonts-XXXXXX"));
-    return folder.isValid() ? folder.path() : QString();
+    const QString folder = PrivateTempFolder();
+    if (folder.isEmpty())
+        return folder;
+    const QString fonts = folder + QStringLiteral("/fonts");
+    return QDir().mkpath(fonts) ? fonts : QString();
 }
 
 QString BookFontFileName(const QString& guid, const QString& archivo)

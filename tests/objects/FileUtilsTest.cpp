@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QIcon>
 #include <QInputDialog>
 #include <QPixmap>
@@ -94,6 +95,18 @@ TEST(FileUtils, ExpandRelativePathResolvesAgainstTheBaseWithoutMovingTheCurrentF
     }
     EXPECT_EQ(ExpandProgramPath("Fonts\\a.ttf"), QCoreApplication::applicationDirPath() + "/Fonts/a.ttf");
     EXPECT_EQ(ExpandProgramPath("/abs/p"), "/abs/p");
+}
+
+TEST(FileUtils, ThePrivateTemporaryFolderIsOneOwnerOnlyFolder)
+{
+    const QString folder = PrivateTempFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    EXPECT_EQ(PrivateTempFolder(), folder);
+    const QFileInfo info(folder);
+    EXPECT_TRUE(info.isDir());
+    EXPECT_EQ(info.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
+                                    | QFileDevice::WriteOther | QFileDevice::ExeGroup | QFileDevice::ExeOther),
+              QFileDevice::Permissions());
 }
 
 TEST(FileUtils, CreateFolderTreeCreatesEveryMissingLevel)
