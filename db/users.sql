@@ -6,7 +6,7 @@ CREATE TABLE postit (
   usuario INTEGER NOT NULL,
   bloque  INTEGER NOT NULL,
   titulo  VARCHAR(250),
-  texto   VARCHAR(8000),
+  texto   BLOB SUB_TYPE TEXT,
   fecha   TIMESTAMP,
   coorx   INTEGER DEFAULT 0,
   coory   INTEGER DEFAULT 0

@@ -40,7 +40,8 @@ QString RowFileName(SqlHandle& sql)
     if (!sql.IsNull(QStringLiteral("archivo")))
         return sql.FieldString(QStringLiteral("nombre"));
     const QString path = sql.FieldString(QStringLiteral("ruta"));
-    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char(':')));
+    const qsizetype cut = std::max({path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')),
+                                    path.lastIndexOf(QLatin1Char(':'))});
     return path.mid(cut + 1);
 }
 

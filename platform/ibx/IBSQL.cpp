@@ -550,7 +550,7 @@ void TIBSQL::Prepare()
     }
 }
 
-void TIBSQL::BindInput(std::vector<std::vector<char>>& buffers)
+void TIBSQL::BindInput(std::vector<std::vector<char>>& buffers, const std::vector<bool>& blobMarkers)
 {
     // Every marker gets its value in a type of the value's own; the server converts it.
     buffers.assign(paramOrder_.size(), {});
@@ -567,6 +567,9 @@ void TIBSQL::BindInput(std::vector<std::vector<char>>& buffers)
             break;
         }
         case TIBXSQLVAR::Kind::Text: {
+            // Text for a blob marker becomes a blob when the statement runs, whatever its length.
+            if (blobMarkers[k])
+                break;
             if (p.bytes_.size() > 32765)
                 ibx::Fail(QStringLiteral("Parameter \"%1\" is too long").arg(p.Name()));
             const auto length = static_cast<unsigned short>(p.bytes_.size());
@@ -605,7 +608,10 @@ void TIBSQL::ExecQuery()
         ibx::Check(status);
         if (in->sqld != short(paramOrder_.size()))
             ibx::Fail(QStringLiteral("Parameter count does not match the statement"));
-        BindInput(buffers);
+        std::vector<bool> blobMarkers(paramOrder_.size());
+        for (size_t k = 0; k < paramOrder_.size(); ++k)
+            blobMarkers[k] = (in->sqlvar[k].sqltype & ~1) == SQL_BLOB;
+        BindInput(buffers, blobMarkers);
         for (size_t k = 0; k < paramOrder_.size(); ++k) {
             XSQLVAR& v = in->sqlvar[k];
             const TIBXSQLVAR& p = *params_[size_t(paramOrder_[k])];

@@ -104,7 +104,8 @@ private:
     void CloseCursor();
     void Unregister();
     void CheckRunnable() const;
-    void BindInput(std::vector<std::vector<char>>& buffers);
+    // Text for a blob marker is left to the statement run, which stores it as a blob.
+    void BindInput(std::vector<std::vector<char>>& buffers, const std::vector<bool>& blobMarkers);
 
     TIBDatabase* database_ = nullptr;
     TIBTransaction* transaction_ = nullptr;

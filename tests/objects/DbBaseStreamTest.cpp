@@ -23,11 +23,13 @@ protected:
             "INSERT INTO elemento (codigo, ruta) VALUES (2, 'web\\index.htm');\n"
             "INSERT INTO elemento (codigo, ruta) VALUES (3, 'css\\x.css');\n"
             "INSERT INTO elemento (codigo, ruta) VALUES (4, 'd:Canción.mp3');\n"
+            "INSERT INTO elemento (codigo, ruta) VALUES (5, 'media/sonidos/Campana.wav');\n"
             "INSERT INTO archivo (codigo, elemento, archivo, nombre) VALUES (1, 2, 3, 'estilo.css');\n"));
         SetContent(1, "swf-bytes");
         SetContent(2, "<html/>");
         SetContent(3, "body{}");
         SetContent(4, "mp3");
+        SetContent(5, "wav");
     }
 
     void SetContent(int code, const QByteArray& content)
@@ -68,6 +70,7 @@ TEST_F(BookStreamTest, FindsOwnAndAttachedFilesByName)
         {2, "nada.txt", "none"},
         {4, "canción.mp3", "mp3"},
         {4, "CANCIÓN.MP3", "none"},  // only ASCII letters fold
+        {5, "campana.wav", "wav"},   // paths stored with either separator
         {9, "Pelicula.SWF", "none"},
     };
     for (const auto& [code, name, content] : cases)

@@ -170,6 +170,26 @@ TEST_F(IBXDatabase, BlobsRoundTripAsStreamsAndParameters)
     EXPECT_TRUE(sql.FieldByName(QStringLiteral("note")).IsNull());
 }
 
+TEST_F(IBXDatabase, TextOfAnyLengthGoesIntoATextBlob)
+{
+    // Longer than a VARCHAR parameter can carry: a text blob takes it whole.
+    const QString text = QString::fromUtf8("ñandú ").repeated(20000);
+    TIBSQL sql(&db);
+    sql.SetSQL(QStringLiteral("INSERT INTO t (id, note) VALUES (:id, :note)"));
+    sql.ParamByName(QStringLiteral("id")).SetInteger(1);
+    sql.ParamByName(QStringLiteral("note")).SetString(text);
+    sql.ExecQuery();
+    sql.SetSQL(QStringLiteral("SELECT note FROM t WHERE id = 1"));
+    sql.ExecQuery();
+    EXPECT_EQ(sql.FieldByName(QStringLiteral("note")).AsString(), text);
+    sql.Close();
+    // A VARCHAR marker still refuses what it cannot carry.
+    sql.SetSQL(QStringLiteral("INSERT INTO t (id, name) VALUES (:id, :name)"));
+    sql.ParamByName(QStringLiteral("id")).SetInteger(2);
+    sql.ParamByName(QStringLiteral("name")).SetString(text);
+    EXPECT_THROW(sql.ExecQuery(), EDatabaseError);
+}
+
 TEST_F(IBXDatabase, UnknownNamesAndBadStatementsRaise)
 {
     TIBSQL sql(&db);
