@@ -1,6 +1,7 @@
 #include "reader/ReaderConfig.h"
 
 #include "platform/vcl/SysUtils.h"
+#include "windows/TextFont.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -41,12 +42,12 @@ std::vector<ConfigKey> ConfigKeys(TReaderSettings& s, TDataSettings& d)
         {u"Usuarios.Password", &d.Users.Password},
         {u"Usuarios.SrvrName", &d.Users.SrvrName},
         {u"Usuarios.ConnType", &d.Users.ConnType},
-        {u"ColorLink", ColorRef{&s.ColorLink}},
-        {u"ColorToolTip", ColorRef{&s.ColorToolTip}},
-        {u"ColorToolImg", ColorRef{&s.ColorToolImg}},
-        {u"ColorDiction", ColorRef{&s.ColorDiction}},
-        {u"DefFontFace", &s.DefFontFace},
-        {u"DefFontsize", &s.DefFontsize},
+        {u"ColorLink", ColorRef{&::ColorLink}},
+        {u"ColorToolTip", ColorRef{&::ColorToolTip}},
+        {u"ColorToolImg", ColorRef{&::ColorToolImg}},
+        {u"ColorDiction", ColorRef{&::ColorDiction}},
+        {u"DefFontFace", &::DefFontFace},
+        {u"DefFontsize", &::DefFontsize},
         {u"SpellLang", &s.SpellLang},
         {u"PageStretch", &s.PageStretch},
         {u"ClockX", &s.ClockX},
@@ -123,6 +124,7 @@ QString GetHelpFilePath() { return CompanionFilePath(".chm"); }
 void SetConfigDefaults()
 {
     ReaderSettings = TReaderSettings();
+    ResetTextSettings();
     const QString folder = DataSettings.ProgramFolder;
     DataSettings = TDataSettings();
     DataSettings.ProgramFolder = folder;

@@ -8,15 +8,9 @@
 
 #include <QString>
 
+// The display values of the text model (link colours, default face and size) live with it
+// (windows/TextFont.h) and are read and written here by name.
 struct TReaderSettings {
-    // Display values of the text model.
-    TColor ColorLink = 0xFAAA60;
-    TColor ColorToolTip = 0xFAAA60;
-    TColor ColorToolImg = 0xFAAA60;
-    TColor ColorDiction = 0xFAAA60;
-    QString DefFontFace = QStringLiteral("Verdana");
-    int DefFontsize = 10;
-
     QString SpellLang = QStringLiteral("es");
     int PageStretch = 0;  // 0 none, 1 whole page, 2 page width, 3 page height
     int ClockX = 0;

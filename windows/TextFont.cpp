@@ -10,18 +10,29 @@
 #include <QScreen>
 #include <cmath>
 
-TColor ColorLink = 0xFAAA60;
-TColor ColorToolTip = 0xFAAA60;
-TColor ColorToolImg = 0xFAAA60;
-TColor ColorDiction = 0xFAAA60;
-QString DefFontFace = QStringLiteral("Verdana");
-int DefFontsize = 10;
-
 namespace {
+
+constexpr TColor kDefaultActiveColor = 0xFAAA60;
+const QString kDefaultFace = QStringLiteral("Verdana");
+constexpr int kDefaultSize = 10;
 
 int screenPixelsPerInch = 0;
 
 }  // namespace
+
+TColor ColorLink = kDefaultActiveColor;
+TColor ColorToolTip = kDefaultActiveColor;
+TColor ColorToolImg = kDefaultActiveColor;
+TColor ColorDiction = kDefaultActiveColor;
+QString DefFontFace = kDefaultFace;
+int DefFontsize = kDefaultSize;
+
+void ResetTextSettings()
+{
+    ColorLink = ColorToolTip = ColorToolImg = ColorDiction = kDefaultActiveColor;
+    DefFontFace = kDefaultFace;
+    DefFontsize = kDefaultSize;
+}
 
 int ScreenPixelsPerInch()
 {

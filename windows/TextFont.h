@@ -18,6 +18,8 @@ extern TColor ColorToolImg;
 extern TColor ColorDiction;
 extern QString DefFontFace;
 extern int DefFontsize;
+// Puts the six text settings back to their start values.
+void ResetTextSettings();
 
 // Longest face name a font keeps.
 constexpr int kMaxFaceLength = 32;
