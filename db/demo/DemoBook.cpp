@@ -346,6 +346,16 @@ void FillDemoBook(TIBDatabase& database)
     transaction.Commit();
 }
 
+void FillDemoBookFile(const QString& path, const QString& user, const QString& password)
+{
+    TIBDatabase database;
+    database.SetDatabaseName(path);
+    database.SetLogin(user, password);
+    database.Open();
+    FillDemoBook(database);
+    database.Close();
+}
+
 void BuildDemoDatabases(const QString& folder)
 {
     if (!QDir().mkpath(folder))
@@ -359,16 +369,7 @@ void BuildDemoDatabases(const QString& folder)
     QFile::remove(usersNew);
 
     CreateBookDatabase(bookNew, kUser, kPassword);
-    {
-        TIBDatabase database;
-        database.SetDatabaseName(bookNew);
-        database.SetParam(QStringLiteral("user_name"), kUser);
-        database.SetParam(QStringLiteral("password"), kPassword);
-        database.SetParam(QStringLiteral("lc_ctype"), QStringLiteral("UTF8"));
-        database.Open();
-        FillDemoBook(database);
-        database.Close();
-    }
+    FillDemoBookFile(bookNew, kUser, kPassword);
     CreateUsersDatabase(usersNew, kUser, kPassword);
     ReplaceFile(bookNew, book);
     ReplaceFile(usersNew, users);

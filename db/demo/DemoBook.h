@@ -6,6 +6,8 @@ class TIBDatabase;
 
 // Fills an empty book database.
 void FillDemoBook(TIBDatabase& database);
+// The same for the database file at the path.
+void FillDemoBookFile(const QString& path, const QString& user, const QString& password);
 
 // Writes "libro.fdb" (the demo book) and "usuarios.fdb" (an empty users database) into the
 // folder, replacing earlier ones; the folder is created when missing.

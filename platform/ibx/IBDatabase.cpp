@@ -74,6 +74,13 @@ void TIBDatabase::SetParam(const QString& name, const QString& value)
     params_ << name + QLatin1Char('=') + value;
 }
 
+void TIBDatabase::SetLogin(const QString& user, const QString& password)
+{
+    SetParam(QStringLiteral("user_name"), user);
+    SetParam(QStringLiteral("password"), password);
+    SetParam(QStringLiteral("lc_ctype"), QStringLiteral("UTF8"));
+}
+
 void TIBDatabase::RemoveParam(const QString& name)
 {
     const QString prefix = name + QLatin1Char('=');

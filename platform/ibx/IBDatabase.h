@@ -24,6 +24,8 @@ public:
     // Connection parameters as "name=value": user_name, password, lc_ctype.
     QString Param(const QString& name) const;
     void SetParam(const QString& name, const QString& value);
+    // The login of the program's own tools and tests: user, password and the UTF8 character set.
+    void SetLogin(const QString& user, const QString& password);
     void RemoveParam(const QString& name);
     void ClearParams() { params_.clear(); }
     const QStringList& Params() const { return params_; }

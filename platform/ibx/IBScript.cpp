@@ -80,9 +80,7 @@ void CreateDatabaseFromScript(const QString& name, const QString& script, const 
 {
     TIBDatabase database;
     database.SetDatabaseName(name);
-    database.SetParam(QStringLiteral("user_name"), user);
-    database.SetParam(QStringLiteral("password"), password);
-    database.SetParam(QStringLiteral("lc_ctype"), QStringLiteral("UTF8"));
+    database.SetLogin(user, password);
     database.CreateDatabase();
     ExecuteScript(database, script);
     database.Close();

@@ -294,16 +294,7 @@ TEST_F(DbBloqueTest, ErrorsOfTheDatabaseItselfReachTheCaller)
 
 TEST_F(DbBloqueTest, TheDemoPagePaintsItsBackgroundBandsAndFramedControls)
 {
-    {
-        TIBDatabase database;
-        database.SetDatabaseName(bookPath);
-        database.SetParam(QStringLiteral("user_name"), kDbUser);
-        database.SetParam(QStringLiteral("password"), kDbPassword);
-        database.SetParam(QStringLiteral("lc_ctype"), QStringLiteral("UTF8"));
-        database.Open();
-        FillDemoBook(database);
-        database.Close();
-    }
+    FillDemoBookFile(bookPath, kDbUser, kDbPassword);
     Connect();
     TPagina page;
     page.LoadFromDatabase(101);

@@ -146,16 +146,7 @@ TEST_F(DbTextControlsTest, ATextRowPaintsItsMarkupWithTheLinkWhereItIsHit)
 
 TEST_F(DbTextControlsTest, TheDemoBookPagesCarryTheirTexts)
 {
-    {
-        TIBDatabase database;
-        database.SetDatabaseName(bookPath);
-        database.SetParam(QStringLiteral("user_name"), kDbUser);
-        database.SetParam(QStringLiteral("password"), kDbPassword);
-        database.SetParam(QStringLiteral("lc_ctype"), QStringLiteral("UTF8"));
-        database.Open();
-        FillDemoBook(database);
-        database.Close();
-    }
+    FillDemoBookFile(bookPath, kDbUser, kDbPassword);
     Connect();
     struct Case {
         int page;

@@ -50,9 +50,7 @@ protected:
     void Login(TIBDatabase& db, const QString& pass)
     {
         db.SetDatabaseName(remote);
-        db.SetParam(QStringLiteral("user_name"), QStringLiteral("SYSDBA"));
-        db.SetParam(QStringLiteral("password"), pass);
-        db.SetParam(QStringLiteral("lc_ctype"), QStringLiteral("UTF8"));
+        db.SetLogin(QStringLiteral("SYSDBA"), pass);
     }
 
     kovtest::TempDir dir;

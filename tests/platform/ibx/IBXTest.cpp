@@ -44,9 +44,7 @@ protected:
     void Configure(TIBDatabase& database)
     {
         database.SetDatabaseName(path);
-        database.SetParam(QStringLiteral("user_name"), kovtest::kDbUser);
-        database.SetParam(QStringLiteral("password"), kovtest::kDbPassword);
-        database.SetParam(QStringLiteral("lc_ctype"), QStringLiteral("UTF8"));
+        database.SetLogin(kovtest::kDbUser, kovtest::kDbPassword);
     }
 
     void Insert(int id, const QString& name)
