@@ -1,5 +1,6 @@
 #include "objects/BaseDatos.h"
 
+#include "objects/FileUtils.h"
 #include "objects/MsgUtils.h"
 #include "platform/vcl/SysUtils.h"
 
@@ -14,19 +15,6 @@ namespace {
 
 const QString kErrorCaption = QStringLiteral("Error");
 
-bool IsAbsoluteForm(const QString& path)
-{
-    return path.startsWith(QLatin1Char('\\')) || path.startsWith(QLatin1Char('/')) ||
-           (path.size() >= 2 && path[1] == QLatin1Char(':'));
-}
-
-QString FileNamePart(const QString& path)
-{
-    QString name = path;
-    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
 }  // namespace
 
 QString ExpandProgramFolderPath(const TDataSettings& settings, const QString& path)
@@ -35,7 +23,7 @@ QString ExpandProgramFolderPath(const TDataSettings& settings, const QString& pa
         return path;
     QString unified = path;
     unified.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (IsAbsoluteForm(path))
+    if (IsAbsolutePath(path))
         return unified;
     QString folder = settings.ProgramFolder;
     folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -56,7 +44,7 @@ bool UsersReadOnlyMode(const TDataSettings& settings)
 
 QString GetDataFilePath(const QString& path)
 {
-    const QString name = FileNamePart(path);
+    const QString name = ExtractFileName(path);
     const QString folder = ExpandProgramFolderPath(DataSettings, DataSettings.DataFolder);
     if (folder.isEmpty())
         return name;
@@ -65,7 +53,7 @@ QString GetDataFilePath(const QString& path)
 
 QString BuildDatabaseName(const QString& srvrName, const QString& fileName, std::int32_t connType)
 {
-    const bool unchanged = fileName.size() < 2 || IsAbsoluteForm(fileName);
+    const bool unchanged = fileName.size() < 2 || IsAbsolutePath(fileName);
     const QString file = unchanged ? fileName : ExpandProgramFolderPath(DataSettings, fileName);
     if (srvrName.isEmpty())
         return file;

@@ -1,6 +1,7 @@
 #include "objects/DBaseStream.h"
 
 #include "objects/ConnectionIBX.h"
+#include "objects/FileUtils.h"
 #include "objects/MsgUtils.h"
 #include "objects/SqlHandle.h"
 #include "platform/ibx/IBBlob.h"
@@ -39,10 +40,7 @@ QString RowFileName(SqlHandle& sql)
 {
     if (!sql.IsNull(QStringLiteral("archivo")))
         return sql.FieldString(QStringLiteral("nombre"));
-    const QString path = sql.FieldString(QStringLiteral("ruta"));
-    const qsizetype cut = std::max({path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')),
-                                    path.lastIndexOf(QLatin1Char(':'))});
-    return path.mid(cut + 1);
+    return ExtractFileName(sql.FieldString(QStringLiteral("ruta")));
 }
 
 }  // namespace

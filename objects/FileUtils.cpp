@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -107,6 +108,14 @@ QString ExpandRelativePath(const QString& baseFolder, const QString& path)
     if (target.endsWith(u'/') && !cleaned.endsWith(u'/'))
         cleaned += u'/';
     return cleaned;
+}
+
+bool IsAbsolutePath(const QString& path) { return IsAbsolute(WithSlashes(path)); }
+
+QString ExtractFileName(const QString& path)
+{
+    const qsizetype cut = std::max({path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'), path.lastIndexOf(u':')});
+    return path.mid(cut + 1);
 }
 
 QString PrivateTempFolder()

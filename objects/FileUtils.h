@@ -32,6 +32,10 @@ constexpr int CSIDL_COMMON_DOCUMENTS = 0x002E;
 QString ExpandRelativePath(const QString& baseFolder, const QString& path);
 // ExpandRelativePath against the folder of the running program.
 QString ExpandProgramPath(const QString& path);
+// True for "/x", "\\x" and paths with a drive letter.
+bool IsAbsolutePath(const QString& path);
+// The file name after the last "\", "/" or drive colon.
+QString ExtractFileName(const QString& path);
 // The folder and the name joined by exactly one separator; an empty side gives the other side.
 QString JoinPath(const QString& folder, const QString& name);
 // Creates every missing level after the root, in order; false at the first level that cannot

@@ -97,6 +97,19 @@ TEST(FileUtils, ExpandRelativePathResolvesAgainstTheBaseWithoutMovingTheCurrentF
     EXPECT_EQ(ExpandProgramPath("/abs/p"), "/abs/p");
 }
 
+TEST(FileUtils, FileNamesAndAbsolutePathsWithEitherSeparator)
+{
+    const struct { const char* path; const char* name; bool absolute; } cases[] = {
+        {"C:\\Peliculas\\a.swf", "a.swf", true}, {"media/sonidos/b.wav", "b.wav", false},
+        {"d:c.mp3", "c.mp3", true}, {"/opt/libro/x.fdb", "x.fdb", true}, {"\\\\srv\\y.fdb", "y.fdb", true},
+        {"sola.txt", "sola.txt", false}, {"web\\", "", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ExtractFileName(QString::fromUtf8(c.path)), QString::fromUtf8(c.name)) << c.path;
+        EXPECT_EQ(IsAbsolutePath(QString::fromUtf8(c.path)), c.absolute) << c.path;
+    }
+}
+
 TEST(FileUtils, ThePrivateTemporaryFolderIsOneOwnerOnlyFolder)
 {
     const QString folder = PrivateTempFolder();
