@@ -60,7 +60,7 @@ constexpr std::array<TElementTypeRow, kLastElementType + 1> kElementTypes{{
 }};
 
 // The classes the factory knows, in the order it compares them. Each family of controls gives
-// its entries a constructor when it is built; until then an entry creates nothing.
+// its entries a constructor; an entry without one creates nothing.
 struct TFactoryEntry {
     const char16_t* ClassName;
     TCtrlCreateFunc Create;
@@ -72,8 +72,8 @@ TCtrlObject* New()
     return new T;
 }
 
-// The classes built so far carry their constructor here; the others get one when their
-// family is built.
+// The classes with a constructor of their own; the others are given one by their family
+// through SetControlCreator.
 std::array<TFactoryEntry, 33>& FactoryTable()
 {
     static std::array<TFactoryEntry, 33> table{{

@@ -28,8 +28,8 @@ QString ElementTypeClassName(TElementType type);
 QString ElementTypeScriptName(TElementType type);
 
 // A new control of the class with exactly that name (case-sensitive, whole string), owned by the
-// caller; none for an empty name, a name the factory does not know, or a known name whose class
-// is not built into the program yet.
+// caller; none for an empty name, a name the factory does not know, or a known name that has
+// no constructor.
 TCtrlObject* CreateCtrlByClassName(const QString& className);
 
 // Every class name the factory knows, in the order it compares them.

@@ -87,7 +87,7 @@ private:
     TScriptClass& cls_;
 };
 
-// ---- the families built so far ----
+// ---- the control families' bindings ----
 
 void PublishCtrlObject(TScriptClass& cls, TScriptObjects&)
 {

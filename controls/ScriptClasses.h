@@ -1,6 +1,6 @@
 #pragma once
 // The program's classes as page scripts see them: the thirty classes with their ancestors, each
-// with the properties its family publishes. A control family that is built later gives its class
+// with the properties its family publishes. Each control family gives its class
 // a binding (how to recognise its objects and what it publishes) before scripts run; a class
 // without one is registered with the properties of its ancestors only.
 #include <QString>

@@ -34,6 +34,20 @@ bool HasDrive(const QString& path)
 
 bool IsAbsolute(const QString& path) { return path.startsWith(u'/') || HasDrive(path); }
 
+// Cleans "." and ".." steps; a ".." that would climb above the root (of the file system or of
+// a drive) stays at the root, as the file system itself does.
+QString CleanFullPath(const QString& full)
+{
+    if (HasDrive(full) && full.size() > 2 && full[2] == u'/')
+        return full.left(2) + CleanFullPath(full.mid(2));
+    QString cleaned = QDir::cleanPath(full);
+    if (cleaned.startsWith(u'/')) {
+        while (cleaned.startsWith(u"/../") || cleaned == u"/..")
+            cleaned.remove(1, std::min<qsizetype>(3, cleaned.size() - 1));
+    }
+    return cleaned;
+}
+
 // The folders a shell folder number stands for on this desktop.
 constexpr std::array<std::pair<int, QStandardPaths::StandardLocation>, 13> SpecialFolders = {{
     {CSIDL_DESKTOP, QStandardPaths::DesktopLocation},
@@ -104,7 +118,7 @@ QString ExpandRelativePath(const QString& baseFolder, const QString& path)
             base = QDir::currentPath();
         full = QDir(base).absoluteFilePath(target);
     }
-    QString cleaned = QDir::cleanPath(full);
+    QString cleaned = CleanFullPath(full);
     if (target.endsWith(u'/') && !cleaned.endsWith(u'/'))
         cleaned += u'/';
     return cleaned;

@@ -213,11 +213,9 @@ void TListObject::WriteProperties(TProjectStream& stream) const
 
 void TListObject::ReadChild(QIODevice& stream, const QString& typeName, const QString& name)
 {
-    TBaseObject* child = CreateObjectByTypeName(typeName, name);
-    if (child == nullptr) {
-        TBaseObject::ReadChild(stream, typeName, name);
+    TBaseObject* child = CreateChildObject(stream, typeName, name);
+    if (child == nullptr)
         return;
-    }
     try {
         child->ReadBlock(stream);
     } catch (...) {

@@ -132,6 +132,18 @@ void SkipBlock(QIODevice& stream)
     }
 }
 
+TBaseObject* CreateChildObject(QIODevice& stream, const QString& typeName, const QString& name)
+{
+    TBaseObject* child = nullptr;
+    try {
+        child = CreateObjectByTypeName(typeName, name);
+    } catch (...) {
+    }
+    if (child == nullptr)
+        SkipBlock(stream);
+    return child;
+}
+
 // ---- the block reader of TBaseObject ----
 
 void TBaseObject::ReadBlock(QIODevice& stream)
@@ -267,9 +279,12 @@ void TBufferObject::ReadProperty(QStringView key, QStringView value)
 
 void TLoadObject::ReadChild(QIODevice& stream, const QString& typeName, const QString& name)
 {
-    if (Target == nullptr)
-        Target = CreateObjectByTypeName(typeName, name);
-    if (Target == nullptr || typeName != Target->GetTypeName()) {
+    if (Target == nullptr) {
+        Target = CreateChildObject(stream, typeName, name);
+        if (Target == nullptr)
+            return;
+    }
+    if (typeName != Target->GetTypeName()) {
         TBaseObject::ReadChild(stream, typeName, name);
         return;
     }

@@ -56,6 +56,10 @@ private:
 bool ReadTextLine(QIODevice& stream, QString& line);
 // Skips the rest of a block whose header was just read, counting nested headers.
 void SkipBlock(QIODevice& stream);
+// Makes the object of a child block whose header was just read. When none is made (an unknown
+// type, or the factory raised) the child's whole block is passed over, so the reader goes on
+// with its own lines after it.
+TBaseObject* CreateChildObject(QIODevice& stream, const QString& typeName, const QString& name);
 
 // Wraps a font, without owning it, as a "TFontObject" block.
 class TFontObject : public TBaseObject {

@@ -198,7 +198,9 @@ QString FormatHexData(QByteArrayView bytes)
 quint32 ColorToRGB(TColor color)
 {
     const quint32 value = quint32(color);
-    if ((value & 0xFF000000u) != 0x80000000u)
+    // System colours are stored with the top byte 0x80 or, by other writers, 0xFF.
+    const quint32 top = value >> 24;
+    if (top != 0x80u && top != 0xFFu)
         return value & 0x00FFFFFFu;
     // System colours follow the platform palette; indexes as the class library numbers them.
     const QPalette palette = QGuiApplication::palette();

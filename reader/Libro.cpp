@@ -23,7 +23,6 @@ void RunReader(std::unique_ptr<TModuloDatos>& module)
     module = std::make_unique<TModuloDatos>();
     if (!ConnectDatabases(nullptr))
         return;  // the data module has told the user why
-    // The main form and its message loop take over here once they exist.
     QTextStream(stdout) << QStringLiteral("Libro: bases de datos conectadas.") << Qt::endl;
 }
 

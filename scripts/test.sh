@@ -1,16 +1,38 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test.
+# Installs what is missing, builds everything once with clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer (that one build gives both the tests and the fuzz targets), starts
+# the Firebird server the server-path tests use, runs every test through CTest, then fuzzes the
+# parsers of outside input for a short while. Prints the time of each stage.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+started=$SECONDS
+last=$SECONDS
+stage() {
+  echo "== stage $1: $((SECONDS - last)) s (total $((SECONDS - started)) s)"
+  last=$SECONDS
+}
+
 bash scripts/deps.sh
-build=${KOV_BUILD_DIR:-build-test}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOV_SANITIZE=ON
+stage packages
+
+# The compiler cache is keyed on paths relative to the tree, so a fresh clone in another folder
+# reuses what an earlier build on this machine compiled.
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.ccache} CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G}
+build=${KOV_BUILD_DIR:-build-ci}
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOV_FUZZ=ON \
+  -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
 cmake --build "$build" -j "$(nproc)"
-# The server path ("host:path") is tested against a real Firebird server on this machine; its
-# tests skip where none can be started.
-if [ "$(id -u)" -eq 0 ]; then service firebird3.0 start >/dev/null 2>&1 || true; fi
+stage build
+
+if [ "${KOV_NO_SERVER_TESTS:-0}" != 1 ]; then
+  bash scripts/firebird-server.sh
+  stage server
+fi
+
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
-# The parsers of outside input are fuzzed briefly with a clang build of their libraries.
-bash scripts/fuzz.sh
+stage tests
+
+KOV_FUZZ_DIR="$build" bash scripts/fuzz.sh
+stage fuzzing

@@ -111,6 +111,8 @@ TParaLine* TParaParser::Parse(Gdiplus::Graphics* graphics, TFontFormat* defaultF
     LinkMode = 0;
     AvailWidth = ParagraphWidth;
     RunChars.clear();
+    RunSplits.clear();
+    SplitBeforeNext = false;
     BreakCount = BreakPos = Pos = Indent = 0;
     PendingTabImage = -1;
 
@@ -485,11 +487,11 @@ int TParaParser::HandleTag()
 
 void TParaParser::AddEscaped()
 {
-    FlushPending();
+    // A node of its own (its index is the tag's), but part of the pending run, so a line break
+    // moves it with its word instead of breaking inside the word.
+    SplitBeforeNext = true;
     AddChar(Escaped.unicode());
-    FlushPending();
-    // The character is on the line for good: a later break resumes after its tag.
-    LastCommit = std::max(LastCommit, Pos);
+    SplitBeforeNext = true;
 }
 
 // ---- runs ----
@@ -515,6 +517,9 @@ void TParaParser::AddChar(int code)
 
     if (RunChars.isEmpty())
         RunStart = TokenStart;
+    else if (SplitBeforeNext)
+        RunSplits.emplace_back(int(RunChars.size()), TokenStart);
+    SplitBeforeNext = false;
     RunChars.append(code == cdNoBreakSpace ? QChar(u' ') : QChar(char16_t(code)));
     if (code == u' ')
         return;
@@ -542,6 +547,8 @@ void TParaParser::BreakLine()
     }
     BreakPos = 0;
     RunChars.clear();
+    RunSplits.clear();
+    SplitBeforeNext = false;
     BreakCount = 0;
     FinishLine();
     Line = NewLine();
@@ -569,32 +576,43 @@ void TParaParser::Flush(TFontFormat* font, TParaLine* line, int count)
         ++line->SpaceCount;
         PendingSpaces = 0;
     }
-    if (count > 0) {
-        const QString chars = RunChars.left(count);
-        const Gdiplus::SizeF size = MeasureRun(runFont, line, chars);
-        line->AddNode(MakeRunNode(chars, size.Width, size.Height, runFont));
-        line->UsedWidth += size.Width;
-        line->Width = float(AvailWidth);
-        HasContent = true;
-        LastCommit = std::max(LastCommit, TokenStart);
+    int from = 0;
+    int start = RunStart;
+    for (size_t split = 0; from < count; ++split) {
+        const bool last = split >= RunSplits.size() || RunSplits[split].first >= count;
+        const int to = last ? count : RunSplits[split].first;
+        if (to > from) {
+            const QString chars = RunChars.mid(from, to - from);
+            const Gdiplus::SizeF size = MeasureRun(runFont, line, chars);
+            line->AddNode(MakeRunNode(chars, start, size.Width, size.Height, runFont));
+            line->UsedWidth += size.Width;
+            line->Width = float(AvailWidth);
+            HasContent = true;
+        }
+        if (!last)
+            start = RunSplits[split].second;
+        from = to;
     }
+    if (count > 0)
+        LastCommit = std::max(LastCommit, TokenStart);
     RunChars.clear();
+    RunSplits.clear();
     BreakCount = 0;
 }
 
-TParaNode* TParaParser::MakeRunNode(const QString& chars, float width, float height, TFontFormat* font) const
+TParaNode* TParaParser::MakeRunNode(const QString& chars, int start, float width, float height, TFontFormat* font) const
 {
     if (LinkMode == 1)
-        return new TParaLinkTxt(chars, RunStart, width, height, font, LinkBlock);
+        return new TParaLinkTxt(chars, start, width, height, font, LinkBlock);
     if (LinkMode == 2)
-        return new TParaLinkUrl(chars, RunStart, width, height, font, UrlText);
+        return new TParaLinkUrl(chars, start, width, height, font, UrlText);
     if (ToolTipOn)
-        return new TParaToolTip(chars, RunStart, width, height, font, TipText);
+        return new TParaToolTip(chars, start, width, height, font, TipText);
     if (ToolImgOn)
-        return new TParaToolImg(chars, RunStart, width, height, font, ImgElement, ImgNumber2, ImgNumber3);
+        return new TParaToolImg(chars, start, width, height, font, ImgElement, ImgNumber2, ImgNumber3);
     if (DictionaryOn)
-        return new TParaDiccion(chars, RunStart, width, height, font, TipText);
-    return new TParaText(chars, RunStart, width, height, font);
+        return new TParaDiccion(chars, start, width, height, font, TipText);
+    return new TParaText(chars, start, width, height, font);
 }
 
 Gdiplus::SizeF TParaParser::MeasureRun(TFontFormat* font, TParaLine* line, const QString& chars)

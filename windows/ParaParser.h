@@ -8,6 +8,8 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <utility>
+#include <vector>
 
 struct TNamedSymbol {
     const char* Name;
@@ -59,7 +61,7 @@ private:
     void AddButton(int element, int number2, int number3);
     TParaLine* NewLine();
     void FinishLine();
-    TParaNode* MakeRunNode(const QString& chars, float width, float height, TFontFormat* font) const;
+    TParaNode* MakeRunNode(const QString& chars, int start, float width, float height, TFontFormat* font) const;
     void AddEscaped();
 
     void SkipSpaces();
@@ -101,6 +103,10 @@ private:
     bool DictionaryOn = false;
     int AvailWidth = 0;
     QString RunChars;  // the pending run; grows as needed
+    // Where the pending run's nodes split: an escaped character is a node of its own yet breaks
+    // with the word it stands in. Each entry: offset in RunChars, markup position of that node.
+    std::vector<std::pair<int, int>> RunSplits;
+    bool SplitBeforeNext = false;
     int Alignment = paLeft;
     QString Text;
     int Length = 0;

@@ -167,7 +167,7 @@ const DemoPlacement kPlacements[] = {
     {2004, 101, 1004, 2, 380, 80, 200, 150, 2, 102, 0, 1},
     {2005, 101, 1005, 3, 40, 260, 540, 100, 2, 0, 0, 0},
     {2006, 101, 1006, 4, 600, 400, 20, 20, 2, 0, 0, 0},
-    {2007, 102, 1007, 1, 40, 80, 400, 100, 2, 0, 1004, 2},
+    {2007, 102, 1007, 1, 40, 80, 400, 100, 2, 0, 1004, 3},
     {2008, 102, 1008, 2, 40, 220, 200, 24, 2, 0, 0, 0},
 };
 
@@ -185,6 +185,12 @@ void FillDemoPageControls(TIBSQL& sql)
                                                 QStringLiteral("ClientRect=4,4,4,4"), QStringLiteral("GradDirect=1"),
                                                 QStringLiteral("GradColor1=$000080FF"),
                                                 QStringLiteral("GradColor2=$0000FFFF")})});
+    // Frame 3: a white mat with a thin dark blue border, so that link colours stay legible.
+    Run(sql, QStringLiteral("INSERT INTO marco (codigo, contenido) VALUES (:p0, :p1)"),
+        {3, FrameText(QStringLiteral("Marco3"), {QStringLiteral("Type=0"), QStringLiteral("BorderSize=1"),
+                                                QStringLiteral("ClientRect=6,6,6,6"),
+                                                QStringLiteral("ClientColor=$00FFFFFF"),
+                                                QStringLiteral("BorderColor=$00800000")})});
     Run(sql, QStringLiteral("INSERT INTO bloque (codigo, nombre, descripcion) VALUES (:p0, :p1, :p2)"),
         {kHeaderBlock, QStringLiteral("Cabecera"), QString()});
     Run(sql, QStringLiteral("INSERT INTO bloque (codigo, nombre, descripcion) VALUES (:p0, :p1, :p2)"),

@@ -25,6 +25,9 @@ void WriteReaderConfig(const QString& file, const QString& folder)
     TConfigBase config;
     config.WriteString(u"Database.FileName", dir.absoluteFilePath(QStringLiteral("libro.fdb")));
     config.WriteString(u"Usuarios.FileName", dir.absoluteFilePath(QStringLiteral("usuarios.fdb")));
+    // Links, tips, tool images and dictionary words in dark blue: legible on the demo's light pages.
+    for (const char16_t* key : {u"ColorLink", u"ColorToolTip", u"ColorToolImg", u"ColorDiction"})
+        config.WriteString(key, QStringLiteral("$00A04000"));
     config.SaveFile(file);
 }
 

@@ -14,10 +14,10 @@ namespace {
 
 constexpr REAL kReferenceDpi = 96.0f;
 // Qt's font engines round sizes to whole pixels; text is measured and drawn at this size and
-// scaled, so that widths grow with the size as the original's typographic measure does.
+// scaled, so that widths grow in proportion to the size, as typographic measures do.
 constexpr int kReferencePixels = 256;
 
-// Qt's font in the original's manner: no kerning, no ligatures, no hinting.
+// Qt's font measured typographically: no kerning, no ligatures, no hinting.
 QFont QtFont(const Font& font)
 {
     QFont qfont(font.Family().Face());

@@ -1,7 +1,7 @@
 #pragma once
 // Text of the drawing layer. Every string is measured and drawn through one measurer, so that
 // text layout can run against an exact stand-in; Qt's measurer draws without kerning and
-// ligatures, one character after the other as the original's typographic measure counts them,
+// ligatures, one character after the other as a typographic measure counts them,
 // and answers in pixels of the device (points converted at the device's resolution).
 #include "platform/gdiplus/GdiPlusFont.h"
 #include "platform/gdiplus/GdiPlusGraphics.h"

@@ -117,6 +117,11 @@ std::string TIBDatabase::ParamBlock() const
         else
             ibx::Fail(QStringLiteral("Unknown connection parameter \"%1\"").arg(name));
     }
+    if (forcedWrites_ >= 0) {
+        block += char(isc_dpb_force_write);
+        block += char(1);
+        block += char(forcedWrites_);
+    }
     return block;
 }
 

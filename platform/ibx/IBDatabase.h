@@ -41,6 +41,9 @@ public:
     void Close();
     // Creates the database file named by DatabaseName and leaves it connected.
     void CreateDatabase();
+    // Whether the engine syncs every page it writes; stored in the database's header by the next
+    // create or attach (only its owner may change it). Unset leaves the header as it is.
+    void SetForcedWrites(bool on) { forcedWrites_ = on ? 1 : 0; }
 
     TIBHandle* Handle() { return &handle_; }
     void CheckConnected() const;
@@ -54,6 +57,7 @@ private:
     QString name_;
     QStringList params_;
     TIBHandle handle_ = 0;
+    int forcedWrites_ = -1;
     TIBTransaction* defaultTransaction_ = nullptr;
     std::vector<TIBTransaction*> transactions_;
     std::vector<TIBSQL*> statements_;

@@ -76,12 +76,18 @@ void ExecuteScript(TIBDatabase& database, const QString& script)
 }
 
 void CreateDatabaseFromScript(const QString& name, const QString& script, const QString& user,
-                              const QString& password)
+                              const QString& password, TWriteMode mode)
 {
     TIBDatabase database;
     database.SetDatabaseName(name);
     database.SetLogin(user, password);
+    database.SetForcedWrites(false);
     database.CreateDatabase();
     ExecuteScript(database, script);
     database.Close();
+    if (mode == TWriteMode::Forced) {
+        database.SetForcedWrites(true);
+        database.Open();
+        database.Close();
+    }
 }

@@ -495,7 +495,7 @@ UINT GetDoubleClickTime()
     return qGuiApp ? UINT(QGuiApplication::styleHints()->mouseDoubleClickInterval()) : 500;
 }
 
-// ---- Test hooks of this part ----
+// ---- Test hooks ----
 
 void TestMouse(UINT message, POINT screen, int wheelDelta)
 {

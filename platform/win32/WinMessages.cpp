@@ -240,7 +240,7 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id)
     return 1;
 }
 
-// ---- Test hooks of this part ----
+// ---- Test hooks ----
 
 std::vector<TTimerInfo> TestTimers(HWND hwnd)
 {

@@ -72,6 +72,7 @@ TEST(FileUtils, ExpandRelativePathResolvesAgainstTheBaseWithoutMovingTheCurrentF
 {
     kovtest::TempDir temp;
     ASSERT_TRUE(QDir(temp.Path()).mkdir("sub"));
+    ASSERT_TRUE(QDir(temp.Path()).mkpath("p/q/r"));
     const QString base = temp.Path();
     const QString windowsBase = QString(base + "/sub").replace('/', '\\');
     const QString current = QDir::currentPath();
@@ -85,6 +86,10 @@ TEST(FileUtils, ExpandRelativePathResolvesAgainstTheBaseWithoutMovingTheCurrentF
         {base, "/abs/x/../y", "/abs/y"},
         {base, "\\abs\\y", "/abs/y"},
         {base, "C:\\w\\x", "C:/w/x"},
+        {base + "/p/q/r", "../../../../../../../../../../../x", "/x"},
+        {base, "/..", "/"},
+        {base, "/../../y/", "/y/"},
+        {base, "C:\\..\\..\\w", "C:/w"},
         {base, "", ""},
         {base + "/missing", "rel\\f", current + "/rel/f"},
         {"", "rel", current + "/rel"},

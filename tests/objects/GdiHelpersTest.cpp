@@ -87,6 +87,11 @@ TEST(GdiHelpers, ColorToGdiColorPutsAlphaOnTopAndSwapsRedAndBlue)
     const QColor text = QGuiApplication::palette().color(QPalette::WindowText);
     const ARGB windowText = ColorToGdiColor(TColor(0x80000008), 200);
     EXPECT_EQ(windowText, Color(200, text.red(), text.green(), text.blue()).GetValue());
+    // Both stored forms of a system colour name the same colour.
+    const QColor face = QGuiApplication::palette().color(QPalette::Button);
+    for (const quint32 form : {0x8000000Fu, 0xFF00000Fu})
+        EXPECT_EQ(ColorToGdiColor(TColor(form), 255), Color(255, face.red(), face.green(), face.blue()).GetValue())
+            << std::hex << form;
 }
 
 TEST(GdiHelpers, EncodeThenDecodeKeepsEveryPixelForBmpAndPng)

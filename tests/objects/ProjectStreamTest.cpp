@@ -219,6 +219,52 @@ TEST_F(ObjectText, AFailingChildKeepsWhatItReadAndTheParentReadsOnNormally)
     EXPECT_EQ(parent.GetItem(1)->Name, "Next");
 }
 
+// A child the factory cannot make, deep inside nested blocks: its whole block goes (its name,
+// its own children, its end line) and every enclosing block reads on with its own lines.
+TBaseObject* BreakingFactory(const QString& typeName)
+{
+    if (typeName == u"TBroken")
+        throw std::runtime_error("no such class here");
+    return typeName == u"TListObject" ? new TListObject : nullptr;
+}
+
+TEST_F(ObjectText, AChildTheFactoryCannotMakeIsPassedOverWhole)
+{
+    RegisterObjectFactory(kStyleFactoryRank, &BreakingFactory);
+    const QString text =
+        "[TListObject:Outer]\r\n"
+        " [TListObject:Inner]\r\n"
+        "  [TBroken:Evil]\r\n"
+        "   Name=Renamed\r\n"
+        "   [TTestItem:InsideBroken]\r\n"
+        "   [End]\r\n"
+        "  [End]\r\n"
+        "  [TTestItem:AfterBroken]\r\n"
+        "  [End]\r\n"
+        " [End]\r\n"
+        " [TTestItem:Last]\r\n"
+        " [End]\r\n"
+        "[End]\r\n";
+    auto check = [](TListObject& outer) {
+        ASSERT_EQ(outer.Count(), 2);
+        auto* inner = dynamic_cast<TListObject*>(outer.GetItem(0));
+        ASSERT_NE(inner, nullptr);
+        EXPECT_EQ(inner->Name, "Inner");
+        ASSERT_EQ(inner->Count(), 1);
+        EXPECT_EQ(inner->GetItem(0)->Name, "AfterBroken");
+        EXPECT_EQ(outer.GetItem(1)->Name, "Last");
+    };
+    TListObject read;  // the outer block's own lines, read by the object itself
+    ReadInto(read, text.section("\r\n", 1));
+    check(read);
+    const std::unique_ptr<TBaseObject> loaded = LoadText(text);  // made by the factory
+    auto* outer = dynamic_cast<TListObject*>(loaded.get());
+    ASSERT_NE(outer, nullptr);
+    EXPECT_EQ(outer->Name, "Outer");
+    check(*outer);
+    UnregisterObjectFactory(&BreakingFactory);
+}
+
 TEST_F(ObjectText, DeepIndentationIsCappedAndReadBack)
 {
     TProjectStream stream;

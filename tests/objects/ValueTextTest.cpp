@@ -96,6 +96,9 @@ TEST_F(ValueText, ColoursAndEscapes)
 {
     EXPECT_EQ(FormatColorHex(255), "0xFF0000");
     EXPECT_EQ(FormatColorHex(0x00102030), "0x302010");
+    // A system colour resolves the same in both stored forms, never as plain red, green, blue.
+    EXPECT_EQ(FormatColorHex(TColor(0xFF000005)), FormatColorHex(TColor(0x80000005)));
+    EXPECT_NE(FormatColorHex(TColor(0xFF000005)), "0x050000");
     EXPECT_EQ(SwapRedBlue(0x12345678u), 0x00785634u);
     const QString stored = QString("a") + QChar(1) + QChar(2) + "b";
     EXPECT_EQ(UnescapeText(stored), "a\r\nb");

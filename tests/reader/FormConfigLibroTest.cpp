@@ -1,6 +1,7 @@
 #include "objects/BaseDatos.h"
 #include "reader/FormConfigLibro.h"
 #include "reader/ReaderConfig.h"
+#include "tests/fixtures/ModalAnswer.h"
 #include "tests/reader/ReaderTestSupport.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -27,21 +29,28 @@ QStringList SettingsLines()
     return config.Lines;
 }
 
-// Answers the next file or folder dialog from inside its loop.
-void AnswerFileDialog(const std::function<void(QFileDialog&)>& answer, QString* startFolder = nullptr)
+// Answers the next file or folder dialog: selects `choice` (empty: cancels), waits until the
+// dialog's file model knows it (the model fills asynchronously), then accepts.
+void AnswerFileDialog(const QString& choice, QString* startFolder = nullptr)
 {
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, answer, startFolder] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
+    kovtest::ModalAnswer answer;
+    answer.Is = [](QWidget& w) { return qobject_cast<QFileDialog*>(&w) != nullptr; };
+    answer.Prepare = [choice, startFolder](QWidget& w) {
+        auto& dialog = static_cast<QFileDialog&>(w);
         if (startFolder)
-            *startFolder = dialog->directory().absolutePath();
-        answer(*dialog);
-    });
-    timer->start(10);
+            *startFolder = dialog.directory().absolutePath();
+        if (!choice.isEmpty())
+            dialog.selectFile(choice);
+    };
+    answer.Ready = [choice](QWidget& w) {
+        const QStringList selected = static_cast<QFileDialog&>(w).selectedFiles();
+        return choice.isEmpty() || (selected.size() == 1 && QFileInfo(selected.front()) == QFileInfo(choice));
+    };
+    answer.Answer = [choice](QWidget& w) {
+        auto& dialog = static_cast<QDialog&>(w);
+        choice.isEmpty() ? dialog.reject() : dialog.accept();
+    };
+    kovtest::AnswerModal(answer);
 }
 
 class FormConfigLibroTest : public ::testing::Test {
@@ -183,12 +192,12 @@ TEST_F(FormConfigLibroTest, DatabaseFileIsChosenFromTheProgramFolder)
     other.close();
 
     QString start;
-    AnswerFileDialog([&](QFileDialog& d) { d.selectFile(other.fileName()); static_cast<QDialog&>(d).accept(); }, &start);
+    AnswerFileDialog(other.fileName(), &start);
     form.DataBase.BtnFileName->click();
     EXPECT_EQ(start, QDir(dir.Path()).absolutePath());
     EXPECT_EQ(form.DataBase.EditFileName->text(), QFileInfo(other.fileName()).absoluteFilePath());
 
-    AnswerFileDialog([](QFileDialog& d) { d.reject(); });
+    AnswerFileDialog(QString());
     form.Usuarios.BtnFileName->click();
     EXPECT_EQ(form.Usuarios.EditFileName->text(), "/datos/usuarios.fdb");
 }
@@ -204,8 +213,40 @@ TEST_F(FormConfigLibroTest, ExamFolderIsChosenAndStoredWithItsMacro)
     form.EditExamSaveFolder->setText(QStringLiteral("$(documentos)\\KOV2002\\Exámenes"));
 
     QString start;
-    AnswerFileDialog([&](QFileDialog& d) { d.selectFile(documents + QStringLiteral("/Física")); static_cast<QDialog&>(d).accept(); }, &start);
+    AnswerFileDialog(documents + QStringLiteral("/Física"), &start);
     form.BtnExamSaveFolder->click();
     EXPECT_EQ(start, documents + QStringLiteral("/KOV2002/Exámenes"));
     EXPECT_EQ(form.EditExamSaveFolder->text(), QStringLiteral("$(documentos)/Física"));
+}
+
+// The dialog answerer never waits without a bound: a box opened by the answer, or a modal that
+// is never the one expected, fails the test and is closed instead of hanging it.
+TEST(ModalAnswerTest, ABoxOpenedByTheAnswerIsReportedAndClosed)
+{
+    kovtest::TempDir dir;
+    QFileDialog dialog(nullptr, QStringLiteral("Base de datos"), dir.Path());
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    kovtest::ModalAnswer answer;
+    answer.Is = [](QWidget& w) { return qobject_cast<QFileDialog*>(&w) != nullptr; };
+    answer.Prepare = [&](QWidget&) { dialog.selectFile(dir.File(QStringLiteral("no-existe.fdb"))); };
+    answer.Ready = [&](QWidget&) { return dialog.selectedFiles().value(0).endsWith(QStringLiteral("/no-existe.fdb")); };
+    answer.Answer = [](QWidget& w) { static_cast<QDialog&>(w).accept(); };  // warns "File not found"
+    kovtest::AnswerModal(answer);
+    int result = -1;
+    EXPECT_NONFATAL_FAILURE(result = dialog.exec(), "unexpected modal window");
+    EXPECT_EQ(result, QDialog::Rejected);
+}
+
+TEST(ModalAnswerTest, AModalNeverAnsweredEndsAtTheBound)
+{
+    QDialog dialog;
+    kovtest::ModalAnswer answer;
+    answer.Is = [](QWidget& w) { return qobject_cast<QFileDialog*>(&w) != nullptr; };
+    answer.Answer = [](QWidget&) {};
+    answer.Seconds = 1;
+    kovtest::AnswerModal(answer);
+    int result = -1;
+    EXPECT_NONFATAL_FAILURE(result = dialog.exec(), "not answered within 1 s");
+    EXPECT_EQ(result, QDialog::Rejected);
 }

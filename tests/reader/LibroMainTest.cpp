@@ -3,6 +3,7 @@
 #include "reader/Libro.h"
 #include "reader/ReaderConfig.h"
 #include "reader/SingleInstance.h"
+#include "tests/fixtures/ModalAnswer.h"
 #include "tests/reader/ReaderTestSupport.h"
 
 #include <QApplication>
@@ -25,19 +26,15 @@ struct FormVisit {
 
 void VisitFormWhenShown(FormVisit& visit, const std::function<void(TFormConfigLibro&)>& action)
 {
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, &visit, action] {
-        auto* form = qobject_cast<TFormConfigLibro*>(QApplication::activeModalWidget());
-        if (!form || !form->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
+    kovtest::ModalAnswer answer;
+    answer.Is = [](QWidget& w) { return qobject_cast<TFormConfigLibro*>(&w) != nullptr; };
+    answer.Answer = [&visit, action](QWidget& w) {
         visit.shown = true;
         visit.dataModuleExisted = ModuloDatos != nullptr;
         visit.holdsTheName = SingleInstanceMutex != nullptr;
-        action(*form);
-    });
-    timer->start(10);
+        action(static_cast<TFormConfigLibro&>(w));
+    };
+    kovtest::AnswerModal(answer);
 }
 
 class LibroMainTest : public ::testing::Test {

@@ -38,6 +38,9 @@ INSTANTIATE_TEST_SUITE_P(
     Markup, ParaParserRows,
     ::testing::Values(
         TMarkupRow{"EscapesAreRunsOfTheirOwn", "a<<>b<>>c", 300, paLeft, false, "'a'@0 '<'@1 'b'@4 '>'@5 'c'@8"},
+        TMarkupRow{"EscapedWordMovesToTheNextLineWhole", "aaa <<>bb<>>", 38, paLeft, false,
+                   "'aaa'@0 | '<'@4 'bb'@7 '>'@9"},
+        TMarkupRow{"EscapeInsideAWordIsNoBreakPoint", "aaa b<>>c", 33, paLeft, false, "'aaa'@0 | 'b'@4 '>'@5 'c'@8"},
         TMarkupRow{"LessThanAtTheEndIsIgnored", "ab<", 300, paLeft, false, "'ab'@0"},
         TMarkupRow{"TagWithoutCloseSwallowsTheRest", "a<Bbc def", 300, paLeft, false, "'a'@0"},
         TMarkupRow{"UnknownTagIsSkipped", "a<Q 12>b", 300, paLeft, false, "'ab'@0"},

@@ -12,7 +12,8 @@
 
 namespace {
 
-const QString kSerif = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSerifCondensed.ttf");
+// Both from the packages scripts/deps.sh installs (fonts-dejavu-core, fonts-liberation2).
+const QString kSerif = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf");
 const QString kMono = QStringLiteral("/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf");
 
 TEST(ProgramFonts, FolderFilesByExtension)

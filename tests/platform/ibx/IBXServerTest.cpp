@@ -1,5 +1,6 @@
 // The same components against a Firebird server on this machine ("host:path" goes over TCP and
-// the server checks the login). Skipped where no server listens on 127.0.0.1:3050.
+// the server checks the login). A missing server is a failure: scripts/test.sh starts one.
+// A developer without a server sets KOV_NO_SERVER_TESTS=1 to skip these tests.
 #include "platform/ibx/IBDatabase.h"
 #include "platform/ibx/IBSQL.h"
 #include "platform/ibx/IBStoredProc.h"
@@ -27,24 +28,31 @@ QString ServerPassword()
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
+const QString kServerHost = QStringLiteral("localhost");
+
+// Asked as the client library asks: by the host name, trying each address it resolves to
+// (a server bound to "localhost" may listen on ::1 only).
 bool ServerListens()
 {
     QTcpSocket socket;
-    socket.connectToHost(QStringLiteral("127.0.0.1"), 3050);
-    return socket.waitForConnected(1000);
+    socket.connectToHost(kServerHost, 3050);
+    return socket.waitForConnected(5000);
 }
 
 class IBXServer : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        if (qEnvironmentVariableIntValue("KOV_NO_SERVER_TESTS") == 1)
+            GTEST_SKIP() << "KOV_NO_SERVER_TESTS=1";
         password = ServerPassword();
-        if (password.isEmpty() || !ServerListens())
-            GTEST_SKIP() << "no Firebird server on 127.0.0.1:3050";
+        ASSERT_FALSE(password.isEmpty()) << "no /etc/firebird/3.0/SYSDBA.password: is firebird3.0-server installed?";
+        ASSERT_TRUE(ServerListens()) << "no Firebird server answers on " << kServerHost.toStdString()
+                                     << ":3050 (scripts/test.sh starts it; KOV_NO_SERVER_TESTS=1 skips)";
         // The server runs as its own user: the folder must be open to it.
         ::chmod(QFile::encodeName(dir.Path()).constData(), 0777);
         path = dir.File(QStringLiteral("server.fdb"));
-        remote = QStringLiteral("localhost:") + path;
+        remote = kServerHost + QLatin1Char(':') + path;
     }
 
     void Login(TIBDatabase& db, const QString& pass)

@@ -290,3 +290,28 @@ TEST(IBXConnection, AMissingFileRaisesTheLibraryMessageAndStaysClosed)
 }
 
 }  // namespace
+
+// The program's own databases sync their pages; the tests' scratch databases do not.
+TEST(IBXScript, CreatedDatabasesKeepTheWriteModeAsked)
+{
+    kovtest::TempDir dir;
+    const struct { TWriteMode mode; int forced; } cases[] = {{TWriteMode::Forced, 1}, {TWriteMode::Async, 0}};
+    for (const auto& c : cases) {
+        const QString path = dir.File(QStringLiteral("w%1.fdb").arg(c.forced));
+        CreateDatabaseFromScript(path, kScript, kovtest::kDbUser, kovtest::kDbPassword, c.mode);
+        TIBDatabase database;
+        database.SetDatabaseName(path);
+        database.SetLogin(kovtest::kDbUser, kovtest::kDbPassword);
+        database.Open();
+        TIBTransaction transaction;
+        database.SetDefaultTransaction(&transaction);
+        transaction.StartTransaction();
+        TIBSQL sql(&database);
+        sql.SetSQL(QStringLiteral("SELECT MON$FORCED_WRITES FROM MON$DATABASE"));
+        sql.ExecQuery();
+        EXPECT_EQ(sql.Fields(0).AsInteger(), c.forced);
+        sql.Close();
+        transaction.Commit();
+        database.Close();
+    }
+}
