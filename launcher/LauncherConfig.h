@@ -1,0 +1,49 @@
+#pragma once
+// The launcher's settings: their defaults, the keys of its configuration file and the files
+// named after its executable. The launcher reads the file and never writes it.
+#include "objects/ConfigFile.h"
+
+#include <QString>
+
+struct TLauncherSettings {
+    QString Title = QStringLiteral("Kelvadrin");
+    int SleepTime = 15000;  // milliseconds without input to wait for the started program
+    bool ExecApplication = true;
+    bool TestWinVersion = true;
+    bool TestMediaPlayer = true;
+    bool TestVrml = false;
+    // Executables here carry no extension: the reader is "Libro".
+    QString FileApplication = QStringLiteral("Libro");
+    // The installer for older systems is read for the files that name it; this system always
+    // takes the current one.
+    QString FileMediaPlayer = QStringLiteral("Instalacion\\MPSetup.exe");
+    QString FileMediaPlayerXP = QStringLiteral("Instalacion\\MP10XP.exe");
+    QString FileVrml = QStringLiteral("Instalacion\\blaxxunContact53.exe");
+    // Read for the files that carry them; no check uses them.
+    bool TestDirectX = true;
+    bool TestAcrobat = false;
+    bool TestCult3D = false;
+    QString FileDirectX = QStringLiteral("Instalacion\\DirectX\\DirectX9\\dxsetup.exe");
+    QString FileAcrobat = QStringLiteral("Instalacion\\AdbeRdr70_esp_full.exe");
+    QString FileCult3D = QStringLiteral("Instalacion\\");
+};
+
+extern TLauncherSettings LauncherSettings;
+
+// The folder of the launcher's executable, with a trailing "/"; set before anything else.
+extern QString LauncherFolder;
+void SetLauncherFolder(const QString& executablePath);
+
+// The launcher's executable with its extension replaced (".cfg", ".bmp").
+QString GetLauncherFilePath(const char* extension);
+QString GetLauncherConfigPath();
+
+void SetLauncherDefaults();
+// Every key present replaces its default; a number that is not a decimal integer raises
+// EConvertError, because a launcher that guessed would start the wrong thing or wait wrongly.
+void ReadLauncherKeys(const TConfigBase& config, TLauncherSettings& settings);
+// Defaults, then the configuration file when there is one.
+void LoadLauncherSettings();
+
+// A path of the settings made absolute against the launcher's folder.
+QString ExpandLauncherPath(const QString& path);

@@ -1,0 +1,19 @@
+// The launcher program.
+#include "launcher/Kelvadrin.h"
+
+#include <QApplication>
+#include <memory>
+
+int main(int argc, char** argv)
+{
+    // Qt gives up the process when it cannot open a display, so the question comes first;
+    // without a display the launcher can only write its messages.
+    const bool gui = DisplayUsable(QProcessEnvironment::systemEnvironment());
+    std::unique_ptr<QCoreApplication> application;
+    if (gui)
+        application = std::make_unique<QApplication>(argc, argv);
+    else
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    TLinuxProbe probe;
+    return LauncherMain(QCoreApplication::applicationFilePath(), probe, gui);
+}
