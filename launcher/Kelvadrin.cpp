@@ -14,7 +14,7 @@
 
 int ConsoleMessageBox(HWND, const QString& text, const QString& caption, int, UINT type)
 {
-    QTextStream(stderr) << caption << u": " << text << Qt::endl;
+    QTextStream(stderr) << caption << QStringLiteral(": ") << text << Qt::endl;
     switch (type & 0x0Fu) {
     case MB_OK: return IDOK;
     case MB_OKCANCEL: return IDCANCEL;

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -50,7 +51,7 @@ void TFormMain::FormCreate()
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen)
         bounds.moveCenter(screen->geometry().center());
-    if (Image1->Picture.load(picturePath_) && screen) {
+    if (QFileInfo(picturePath_).isFile() && Image1->Picture.load(picturePath_) && screen) {
         const QSize picture = Image1->Picture.size();
         const QRect area = screen->geometry();
         bounds = QRect(area.x() + (area.width() - picture.width()) / 2,
