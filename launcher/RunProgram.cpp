@@ -1,11 +1,9 @@
 #include "launcher/RunProgram.h"
 
 #include "launcher/LauncherConfig.h"
-#include "objects/FileUtils.h"
 #include "objects/MsgUtils.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <csignal>
