@@ -100,7 +100,8 @@ void TFormMain::StartApplication()
         QTimer::singleShot(settings_.SleepTime, &pause, &QEventLoop::quit);
         pause.exec();
     }
-    QCoreApplication::quit();
+    // At once, not through the window system's termination request, which would arrive later.
+    QCoreApplication::exit(0);
 }
 
 void TFormMain::RestoreApplication()

@@ -203,6 +203,19 @@ TEST_F(KelvadrinTest, FailedCheckEndsBeforeAnyWindow)
     EXPECT_FALSE(QFile::exists(dir.File("ran")));
 }
 
+TEST_F(KelvadrinTest, AcceptedInstallerRunsBeforeTheReaderStarts)
+{
+    WriteConfig(config(), {"SleepTime=0"});
+    // The installer notes that it ran; the reader notes whether the installer had run before it.
+    WriteScript(dir.File("Instalacion/MP10XP.exe"), "touch \"$(dirname \"$0\")/../installed\"");
+    WriteScript(dir.File("Libro"), "cd \"$(dirname \"$0\")\"; [ -f installed ] && touch ran-after-install");
+    probe.media = false;
+    DialogAnswerer dialogs;
+    EXPECT_EQ(LauncherMain(launcher(), probe), 0);
+    EXPECT_EQ(dialogs.texts, std::vector<QString>{QStringLiteral("Es necesario instalar Windows Media Player")});
+    EXPECT_TRUE(WaitFor([&] { return QFile::exists(dir.File("ran-after-install")); }));
+}
+
 TEST_F(KelvadrinTest, WithoutDisplayMessagesGoToTheConsoleAndNothingIsShown)
 {
     WriteScript(dir.File("Libro"), "touch \"$(dirname \"$0\")/ran\"");
