@@ -2,7 +2,7 @@
 
 namespace {
 
-bool IsReserved(const QString& lower)
+bool IsReserved(const QString& word)
 {
     static const QStringList words = {
         QStringLiteral("if"),     QStringLiteral("else"),     QStringLiteral("while"),  QStringLiteral("do"),
@@ -10,7 +10,7 @@ bool IsReserved(const QString& lower)
         QStringLiteral("break"),  QStringLiteral("continue"), QStringLiteral("return"), QStringLiteral("new"),
         QStringLiteral("delete"), QStringLiteral("void"),     QStringLiteral("null"),   QStringLiteral("nil"),
     };
-    return words.contains(lower);
+    return words.contains(word);
 }
 
 template <typename T>
@@ -35,9 +35,9 @@ const std::vector<TBinaryLevel>& BinaryLevels()
         {{{"&", TScriptOp::BitAnd}}},
         {{{"==", TScriptOp::Eq}, {"!=", TScriptOp::Ne}}},
         {{{"<", TScriptOp::Lt}, {">", TScriptOp::Gt}, {"<=", TScriptOp::Le}, {">=", TScriptOp::Ge}}},
-        {{{"<<", TScriptOp::Shl}, {">>", TScriptOp::Shr}}},
+        {{{"<<", TScriptOp::Shl}, {">>", TScriptOp::Sar}}},
         {{{"+", TScriptOp::Add}, {"-", TScriptOp::Sub}}},
-        {{{"*", TScriptOp::Mul}, {"/", TScriptOp::Div}, {"%", TScriptOp::Mod}}},
+        {{{"*", TScriptOp::Mul}, {"/", TScriptOp::CDiv}, {"%", TScriptOp::Mod}}},
     };
     return levels;
 }
@@ -47,7 +47,7 @@ const std::vector<TBinaryLevel>& BinaryLevels()
 QString TCppParser::ExpectIdent()
 {
     const TScriptToken& t = Peek();
-    if (t.kind != TScriptToken::Ident || IsReserved(t.lower))
+    if (t.kind != TScriptToken::Ident || IsReserved(t.key))
         Fail(QStringLiteral("Identifier expected"));
     return Next().text;
 }
@@ -55,7 +55,7 @@ QString TCppParser::ExpectIdent()
 bool TCppParser::AtDeclaration() const
 {
     const TScriptToken& t = Peek();
-    return t.kind == TScriptToken::Ident && Peek(1).kind == TScriptToken::Ident && !IsReserved(Peek(1).lower)
+    return t.kind == TScriptToken::Ident && Peek(1).kind == TScriptToken::Ident && !IsReserved(Peek(1).key)
            && (t.IsWord("void") || c_.IsTypeName(t.text));
 }
 
@@ -359,8 +359,9 @@ TStmtPtr TCppParser::ParseSimpleStatements()
 TStmtPtr TCppParser::ParseSimpleStatement()
 {
     static const std::pair<const char*, TScriptOp> compound[] = {
-        {"+=", TScriptOp::Add}, {"-=", TScriptOp::Sub}, {"*=", TScriptOp::Mul}, {"/=", TScriptOp::Div},
-        {"%=", TScriptOp::Mod}, {"&=", TScriptOp::BitAnd}, {"|=", TScriptOp::BitOr},
+        {"+=", TScriptOp::Add},    {"-=", TScriptOp::Sub},   {"*=", TScriptOp::Mul},  {"/=", TScriptOp::CDiv},
+        {"%=", TScriptOp::Mod},    {"&=", TScriptOp::BitAnd}, {"|=", TScriptOp::BitOr}, {"^=", TScriptOp::Xor},
+        {"<<=", TScriptOp::Shl},   {">>=", TScriptOp::Sar},
     };
     const TScriptToken& t = Peek();
     auto one = [&] { return At(std::make_unique<TLiteralExpr>(qint64(1)), t.pos); };
@@ -464,7 +465,7 @@ TExprPtr TCppParser::ParsePrimary()
     }
     if (Accept("["))
         return At(std::make_unique<TArrayExpr>(ParseList("]", [this] { return ParseExpr(); })), t.pos);
-    if (t.kind == TScriptToken::Ident && !IsReserved(t.lower))
+    if (t.kind == TScriptToken::Ident && !IsReserved(t.key))
         return ParseDesignator();
     Fail(QStringLiteral("Expression expected"));
 }

@@ -2,7 +2,7 @@
 
 namespace {
 
-bool IsReserved(const QString& lower)
+bool IsReserved(const QString& word)
 {
     static const QStringList words = {
         QStringLiteral("and"),   QStringLiteral("begin"),     QStringLiteral("case"),    QStringLiteral("const"),
@@ -14,7 +14,7 @@ bool IsReserved(const QString& lower)
         QStringLiteral("until"), QStringLiteral("uses"),      QStringLiteral("var"),     QStringLiteral("while"),
         QStringLiteral("xor"),
     };
-    return words.contains(lower);
+    return words.contains(word);
 }
 
 template <typename T>
@@ -29,7 +29,7 @@ std::unique_ptr<T> At(std::unique_ptr<T> node, const TScriptPos& pos)
 QString TPascalParser::ExpectIdent()
 {
     const TScriptToken& t = Peek();
-    if (t.kind != TScriptToken::Ident || IsReserved(t.lower))
+    if (t.kind != TScriptToken::Ident || IsReserved(t.key))
         Fail(QStringLiteral("Identifier expected"));
     return Next().text;
 }
@@ -98,7 +98,7 @@ void TPascalParser::ParseConstSection()
             v = v.ConvertTo(*type);
         c_.DeclareConstant(name, v, pos);
         Expect(";");
-    } while (Peek().kind == TScriptToken::Ident && !IsReserved(Peek().lower));
+    } while (Peek().kind == TScriptToken::Ident && !IsReserved(Peek().key));
 }
 
 void TPascalParser::ParseVarSection(TStmtList* localInits)
@@ -132,7 +132,7 @@ void TPascalParser::ParseVarSection(TStmtList* localInits)
                 c_.AddInit(std::move(assign));
         }
         Expect(";");
-    } while (Peek().kind == TScriptToken::Ident && !IsReserved(Peek().lower));
+    } while (Peek().kind == TScriptToken::Ident && !IsReserved(Peek().key));
 }
 
 std::vector<TScriptParam> TPascalParser::ParseParams()
@@ -270,7 +270,7 @@ TStmtPtr TPascalParser::ParseStatement()
         }
         return s;
     }
-    if (t.kind == TScriptToken::Ident && !IsReserved(t.lower))
+    if (t.kind == TScriptToken::Ident && !IsReserved(t.key))
         return ParseSimpleStatement();
     Fail(QStringLiteral("Statement expected"));
 }
@@ -478,7 +478,7 @@ TExprPtr TPascalParser::ParseFactor()
     } else if (t.Is("[")) {
         Next();
         return At(std::make_unique<TArrayExpr>(ParseList("]", [this] { return ParseExpr(); })), t.pos);
-    } else if (t.kind == TScriptToken::Ident && !IsReserved(t.lower)) {
+    } else if (t.kind == TScriptToken::Ident && !IsReserved(t.key)) {
         return ParseDesignator();
     } else {
         Fail(QStringLiteral("Expression expected"));

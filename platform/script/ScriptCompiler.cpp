@@ -63,8 +63,10 @@ bool TScriptCompiler::IsTypeName(const QString& name) const
 
 TScriptType TScriptCompiler::ResolveType(const QString& name, const TScriptPos& pos) const
 {
-    if (auto t = registry_.FindType(name))
+    if (auto t = registry_.FindType(name)) {
+        t->truncates = dialect_ == TScriptDialect::Cpp;
         return *t;
+    }
     ScriptFail(QStringLiteral("Unknown type: %1").arg(Quoted(name)), pos);
 }
 

@@ -105,7 +105,6 @@ bool TScriptEngine::Execute()
         explicit TRunning(TScriptEngine& engine) : e(engine) { e.running_ = true; e.sleptThisRun_ = 0; ++runDepth; }
         ~TRunning() { e.running_ = false; --runDepth; }
     } running(*this);
-    TScriptStackScope stack;
     TScriptRun run{*this, program_->globals.data(), nullptr, 0, maxSteps_, 0, maxCallDepth_};
     static const TExprList noArgs;
     try {

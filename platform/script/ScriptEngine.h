@@ -6,6 +6,7 @@
 // so a caller can set inputs, execute and read outputs without compiling again.
 #include "platform/script/ScriptError.h"
 #include "platform/script/ScriptRegistry.h"
+#include <limits>
 
 class TScriptProgram;
 struct TScriptRun;
@@ -72,8 +73,8 @@ public:
     int ErrorColumn() const { return errorColumn_; }
     const QString& ErrorUnit() const { return errorUnit_; }
 
-    // Safety limits. Steps are statements and loop turns of one run; calls nest up to the call
-    // depth; runs started from inside a run (on any engine) nest up to the run depth; Sleep
+    // Safety limits. Steps are statements and loop turns of one run; calls nest as deep as the
+    // native stack allows, and no deeper than the call depth when one is set; runs started from inside a run (on any engine) nest up to the run depth; Sleep
     // waits at most the sleep budget in total per run.
     void SetMaxSteps(qint64 steps) { maxSteps_ = steps; }
     qint64 MaxSteps() const { return maxSteps_; }
@@ -105,7 +106,7 @@ private:
     bool running_ = false;
     int compileCount_ = 0;
     qint64 maxSteps_ = 5'000'000;
-    int maxCallDepth_ = 200;
+    int maxCallDepth_ = std::numeric_limits<int>::max();
     int maxSleepPerRun_ = 5000;
     int sleptThisRun_ = 0;
     QString errorMessage_;

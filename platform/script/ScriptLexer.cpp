@@ -111,7 +111,7 @@ private:
             Advance();
         t.kind = TScriptToken::Ident;
         t.text = src_.mid(start, i_ - start);
-        t.lower = t.text.toLower();
+        t.key = dialect_ == TScriptDialect::Pascal ? t.text.toLower() : t.text;
     }
 
     static int DigitValue(QChar c)
@@ -275,25 +275,26 @@ private:
     void ScanSymbol(TScriptToken& t)
     {
         static const std::array<const char*, 5> pascal2 = {":=", "<=", ">=", "<>", ".."};
-        static const std::array<const char*, 19> cpp2 = {"==", "!=", "<=", ">=", "&&", "||", "++", "--",
+        static const std::array<const char*, 2> cpp3 = {"<<=", ">>="};
+        static const std::array<const char*, 20> cpp2 = {"==", "!=", "<=", ">=", "&&", "||", "++", "--",
                                                          "+=", "-=", "*=", "/=", "%=", "<<", ">>", "->",
-                                                         "::", "&=", "|="};
+                                                         "::", "&=", "|=", "^="};
         static const QString pascal1 = QStringLiteral("+-*/=<>()[],;:.@^");
         static const QString cpp1 = QStringLiteral("+-*/%=<>()[]{},;:.!~&|^?#");
         const TScriptPos start = Pos();
         t.kind = TScriptToken::Symbol;
         const bool pascal = dialect_ == TScriptDialect::Pascal;
-        auto tryTwo = [&](const auto& list) {
+        auto tryList = [&](const auto& list) {
             for (const char* s : list)
                 if (StartsWith(s)) {
                     t.text = QLatin1String(s);
-                    Advance();
-                    Advance();
+                    for (qsizetype k = 0; s[k]; ++k)
+                        Advance();
                     return true;
                 }
             return false;
         };
-        if (pascal ? tryTwo(pascal2) : tryTwo(cpp2))
+        if (pascal ? tryList(pascal2) : tryList(cpp3) || tryList(cpp2))
             return;
         if (!(pascal ? pascal1 : cpp1).contains(Peek()))
             Fail(QStringLiteral("Illegal character '%1'").arg(Peek()), start);

@@ -1,4 +1,5 @@
 #include "platform/script/ScriptNodes.h"
+#include <pthread.h>
 #include <cmath>
 
 void ScriptFail(const QString& message, const TScriptPos& pos)
@@ -74,6 +75,8 @@ TScriptValue IntegerOp(TScriptOp op, const TScriptValue& a, const TScriptValue& 
         return op == TScriptOp::Mod ? x % y : x / y;
     case TScriptOp::Shl: return Wrap(quint64(x) << (y & 63));
     case TScriptOp::Shr: return Wrap(quint64(x) >> (y & 63));
+    case TScriptOp::Shr32: return qint64(quint32(quint64(x)) >> (y & 31));
+    case TScriptOp::Sar: return x >> (y & 63);
     case TScriptOp::And:
     case TScriptOp::BitAnd: return x & y;
     case TScriptOp::Or:
@@ -232,9 +235,24 @@ std::vector<TScriptValue> EvalAll(TScriptRun& run, const TExprList& args)
     return values;
 }
 
-// Where the outermost run on this thread started; nested calls and nested runs share the budget.
-thread_local const char* stackBase = nullptr;
-constexpr std::ptrdiff_t kStackBudget = 3 * 1024 * 1024;
+// The lowest address script calls may reach on this thread's stack (stacks grow downwards).
+const char* StackFloor()
+{
+    constexpr size_t kReserve = 512 * 1024;
+    thread_local const char* floor = [] {
+        pthread_attr_t attr;
+        void* low = nullptr;
+        size_t size = 0;
+        if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+            pthread_attr_getstack(&attr, &low, &size);
+            pthread_attr_destroy(&attr);
+        }
+        if (!low || size <= 2 * kReserve)  // unknown: keep to a conservative budget below here
+            return static_cast<const char*>(__builtin_frame_address(0)) - 1024 * 1024;
+        return static_cast<const char*>(low) + kReserve;
+    }();
+    return floor;
+}
 
 }  // namespace
 
@@ -253,10 +271,14 @@ TScriptValue ApplyScriptOp(TScriptOp op, const TScriptValue& a, const TScriptVal
         if (b.ToReal() == 0)
             throw EScriptError(QStringLiteral("Division by zero"));
         return a.ToReal() / b.ToReal();
+    case TScriptOp::CDiv:
+        return ApplyScriptOp(BothIntegers(a, b) ? TScriptOp::IntDiv : TScriptOp::Div, a, b);
     case TScriptOp::IntDiv:
     case TScriptOp::Mod:
     case TScriptOp::Shl:
-    case TScriptOp::Shr: return IntegerOp(op, a, b);
+    case TScriptOp::Shr:
+    case TScriptOp::Shr32:
+    case TScriptOp::Sar: return IntegerOp(op, a, b);
     case TScriptOp::Eq: return Equal(a, b);
     case TScriptOp::Ne: return !Equal(a, b);
     case TScriptOp::Lt: return Compare(a, b) < 0;
@@ -279,10 +301,74 @@ void TVarExpr::Assign(TScriptRun& run, const TScriptValue& value) const
     *Ref(run) = AtPos(pos, [&] { return value.ConvertTo(type); });
 }
 
+namespace {
+
+TScriptType NarrowInteger()
+{
+    return TScriptType{TScriptType::Integer, nullptr, TScriptType::Int32};
+}
+
+TScriptValue Narrowed(bool narrow, TScriptValue v)
+{
+    if (narrow && v.GetKind() == TScriptValue::Kind::Integer)
+        return WrapInteger(v.ToInteger(), TScriptType::Int32);
+    return v;
+}
+
+}  // namespace
+
+TScriptType TLiteralExpr::StaticType() const
+{
+    switch (value.GetKind()) {
+    case TScriptValue::Kind::Integer: {
+        const qint64 v = value.ToInteger();
+        return v == qint32(v) ? NarrowInteger() : TScriptType{TScriptType::Integer};
+    }
+    case TScriptValue::Kind::Real: return TScriptType{TScriptType::Real};
+    case TScriptValue::Kind::Boolean: return TScriptType{TScriptType::Boolean};
+    case TScriptValue::Kind::String: return TScriptType{TScriptType::String};
+    default: return {};
+    }
+}
+
+TUnaryExpr::TUnaryExpr(TScriptOp o, TExprPtr e)
+    : op(o), operand(std::move(e)), narrow(operand->StaticType().IsNarrowInteger())
+{
+}
+
+TScriptType TUnaryExpr::StaticType() const
+{
+    return narrow && op != TScriptOp::Not && op != TScriptOp::LogNot ? NarrowInteger() : TScriptType{};
+}
+
 TScriptValue TUnaryExpr::Eval(TScriptRun& run) const
 {
     const TScriptValue v = operand->Eval(run);
-    return AtPos(pos, [&] { return Unary(op, v); });
+    return AtPos(pos, [&] { return Narrowed(narrow, Unary(op, v)); });
+}
+
+TBinaryExpr::TBinaryExpr(TScriptOp o, TExprPtr l, TExprPtr r)
+    : op(o), left(std::move(l)), right(std::move(r)),
+      narrow(left->StaticType().IsNarrowInteger() && right->StaticType().IsNarrowInteger())
+{
+    if (narrow && op == TScriptOp::Shr)
+        op = TScriptOp::Shr32;
+}
+
+TScriptType TBinaryExpr::StaticType() const
+{
+    switch (op) {
+    case TScriptOp::Add: case TScriptOp::Sub: case TScriptOp::Mul: case TScriptOp::IntDiv: case TScriptOp::Mod:
+    case TScriptOp::CDiv: case TScriptOp::Shl: case TScriptOp::Shr32: case TScriptOp::Sar: case TScriptOp::BitAnd:
+    case TScriptOp::BitOr: case TScriptOp::Xor: case TScriptOp::And: case TScriptOp::Or:
+        return narrow ? NarrowInteger() : TScriptType{};
+    default: return {};
+    }
+}
+
+TScriptType TCallExpr::StaticType() const
+{
+    return routine->declared ? routine->signature.result : TScriptType{};
 }
 
 TScriptValue TBinaryExpr::Eval(TScriptRun& run) const
@@ -299,7 +385,7 @@ TScriptValue TBinaryExpr::Eval(TScriptRun& run) const
         return AtPos(pos, [&] { return op == TScriptOp::LogAnd || op == TScriptOp::LogOr ? b.IsTrue() : b.ToBoolean(); });
     }
     const TScriptValue b = right->Eval(run);
-    return AtPos(pos, [&] { return ApplyScriptOp(op, a, b); });
+    return AtPos(pos, [&] { return Narrowed(narrow, ApplyScriptOp(op, a, b)); });
 }
 
 TScriptValue TCallExpr::Eval(TScriptRun& run) const
@@ -641,23 +727,8 @@ TScriptValue CallScriptRoutine(TScriptRun& run, const TScriptRoutine& routine, c
     return routine.resultSlot >= 0 ? *frame.refs[size_t(routine.resultSlot)] : TScriptValue();
 }
 
-TScriptStackScope::TScriptStackScope()
-{
-    if (!stackBase) {
-        stackBase = static_cast<const char*>(__builtin_frame_address(0));
-        owner_ = true;
-    }
-}
-
-TScriptStackScope::~TScriptStackScope()
-{
-    if (owner_)
-        stackBase = nullptr;
-}
-
 void CheckScriptStack(const TScriptPos& pos)
 {
-    const char* here = static_cast<const char*>(__builtin_frame_address(0));
-    if (stackBase && std::abs(stackBase - here) > kStackBudget)
+    if (static_cast<const char*>(__builtin_frame_address(0)) < StackFloor())
         ScriptFail(QStringLiteral("Stack overflow"), pos);
 }

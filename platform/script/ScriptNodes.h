@@ -33,6 +33,9 @@ struct TScriptRun {
 
 enum class TScriptOp : quint8 {
     Add, Sub, Mul, Div, IntDiv, Mod, Shl, Shr,
+    CDiv,                // C++ /: integer division of two integers, else real division
+    Sar,                 // C++ >>: arithmetic shift
+    Shr32,               // Pascal shr on a 32-bit integer: logical shift of its 32 bits
     Eq, Ne, Lt, Gt, Le, Ge,
     And, Or, Xor,        // Pascal: logical on booleans (and, or short-circuit), bitwise on integers
     LogAnd, LogOr,       // C++ && ||
@@ -62,6 +65,7 @@ struct TLiteralExpr : TExpr {
     explicit TLiteralExpr(TScriptValue v) : value(std::move(v)) {}
     TScriptValue Eval(TScriptRun&) const override { return value; }
     bool IsConstant() const override { return true; }
+    TScriptType StaticType() const override;
 };
 
 struct TVarExpr : TExpr {
@@ -87,20 +91,26 @@ struct TVarExpr : TExpr {
     void Assign(TScriptRun& run, const TScriptValue& value) const override;
 };
 
+// Operators on two 32-bit integers (Integer, int and narrower) give a 32-bit result that
+// wraps around, as the dialects' integers do; wider or untyped operands compute in 64 bits.
 struct TUnaryExpr : TExpr {
     TScriptOp op;
     TExprPtr operand;
-    TUnaryExpr(TScriptOp o, TExprPtr e) : op(o), operand(std::move(e)) {}
+    bool narrow;
+    TUnaryExpr(TScriptOp o, TExprPtr e);
     TScriptValue Eval(TScriptRun& run) const override;
     bool IsConstant() const override { return operand->IsConstant(); }
+    TScriptType StaticType() const override;
 };
 
 struct TBinaryExpr : TExpr {
     TScriptOp op;
     TExprPtr left, right;
-    TBinaryExpr(TScriptOp o, TExprPtr l, TExprPtr r) : op(o), left(std::move(l)), right(std::move(r)) {}
+    bool narrow;
+    TBinaryExpr(TScriptOp o, TExprPtr l, TExprPtr r);
     TScriptValue Eval(TScriptRun& run) const override;
     bool IsConstant() const override { return left->IsConstant() && right->IsConstant(); }
+    TScriptType StaticType() const override;
 };
 
 struct TCallExpr : TExpr {
@@ -108,6 +118,7 @@ struct TCallExpr : TExpr {
     TExprList args;
     TCallExpr(const TScriptRoutine* r, TExprList a) : routine(r), args(std::move(a)) {}
     TScriptValue Eval(TScriptRun& run) const override;
+    TScriptType StaticType() const override;
 };
 
 struct THostCallExpr : TExpr {
@@ -115,6 +126,7 @@ struct THostCallExpr : TExpr {
     TExprList args;
     THostCallExpr(const TScriptFunction* f, TExprList a) : function(f), args(std::move(a)) {}
     TScriptValue Eval(TScriptRun& run) const override;
+    TScriptType StaticType() const override { return function->signature.result; }
 };
 
 // "Obj.Name", "Obj.Name(Args)" and "Obj.Name[Index]": a property or a method of the object's class.
@@ -278,18 +290,8 @@ struct TScriptRoutine {
     TStmtPtr body;
 };
 
-// Marks where the outermost run of this thread starts using the stack; script calls nested in
-// it, also through nested runs, stop with "Stack overflow" before the native stack runs out.
-class TScriptStackScope {
-public:
-    TScriptStackScope();
-    ~TScriptStackScope();
-    TScriptStackScope(const TScriptStackScope&) = delete;
-    TScriptStackScope& operator=(const TScriptStackScope&) = delete;
-
-private:
-    bool owner_ = false;
-};
+// Script calls nest as deep as the thread's native stack allows: a call stops with
+// "Stack overflow" while a reserve is still free for the host's own calls and error handling.
 void CheckScriptStack(const TScriptPos& pos);
 
 TScriptValue CallScriptRoutine(TScriptRun& run, const TScriptRoutine& routine, const TExprList& args,

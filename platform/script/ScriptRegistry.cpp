@@ -6,22 +6,25 @@ namespace {
 // Type names of both dialects; TColor is an integer as the host's colour constants are.
 std::optional<TScriptType> BuiltInType(const QString& lower)
 {
-    static const std::unordered_map<QString, TScriptType::Kind> names = {
-        {QStringLiteral("integer"), TScriptType::Integer},   {QStringLiteral("cardinal"), TScriptType::Integer},
-        {QStringLiteral("longint"), TScriptType::Integer},   {QStringLiteral("int64"), TScriptType::Integer},
-        {QStringLiteral("smallint"), TScriptType::Integer},  {QStringLiteral("byte"), TScriptType::Integer},
-        {QStringLiteral("word"), TScriptType::Integer},      {QStringLiteral("tcolor"), TScriptType::Integer},
-        {QStringLiteral("int"), TScriptType::Integer},       {QStringLiteral("long"), TScriptType::Integer},
-        {QStringLiteral("double"), TScriptType::Real},       {QStringLiteral("real"), TScriptType::Real},
-        {QStringLiteral("extended"), TScriptType::Real},     {QStringLiteral("single"), TScriptType::Real},
-        {QStringLiteral("float"), TScriptType::Real},        {QStringLiteral("currency"), TScriptType::Real},
-        {QStringLiteral("boolean"), TScriptType::Boolean},   {QStringLiteral("bool"), TScriptType::Boolean},
-        {QStringLiteral("string"), TScriptType::String},     {QStringLiteral("ansistring"), TScriptType::String},
-        {QStringLiteral("widestring"), TScriptType::String}, {QStringLiteral("char"), TScriptType::String},
-        {QStringLiteral("variant"), TScriptType::Variant},
+    using T = TScriptType;
+    auto integer = [](T::Width w) { return T{T::Integer, nullptr, w}; };
+    static const std::unordered_map<QString, TScriptType> names = {
+        {QStringLiteral("integer"), integer(T::Int32)},    {QStringLiteral("cardinal"), integer(T::UInt32)},
+        {QStringLiteral("longint"), integer(T::Int32)},    {QStringLiteral("int64"), integer(T::Int64)},
+        {QStringLiteral("smallint"), integer(T::Int16)},   {QStringLiteral("byte"), integer(T::UInt8)},
+        {QStringLiteral("word"), integer(T::UInt16)},      {QStringLiteral("shortint"), integer(T::Int8)},
+        {QStringLiteral("longword"), integer(T::UInt32)},  {QStringLiteral("tcolor"), integer(T::Int32)},
+        {QStringLiteral("int"), integer(T::Int32)},        {QStringLiteral("long"), integer(T::Int32)},
+        {QStringLiteral("double"), T{T::Real}},            {QStringLiteral("real"), T{T::Real}},
+        {QStringLiteral("extended"), T{T::Real}},          {QStringLiteral("single"), T{T::Real}},
+        {QStringLiteral("float"), T{T::Real}},             {QStringLiteral("currency"), T{T::Real}},
+        {QStringLiteral("tdatetime"), T{T::Real}},         {QStringLiteral("boolean"), T{T::Boolean}},
+        {QStringLiteral("bool"), T{T::Boolean}},           {QStringLiteral("string"), T{T::String}},
+        {QStringLiteral("ansistring"), T{T::String}},      {QStringLiteral("widestring"), T{T::String}},
+        {QStringLiteral("char"), T{T::String}},            {QStringLiteral("variant"), T{T::Variant}},
     };
     if (auto it = names.find(lower); it != names.end())
-        return TScriptType{it->second, nullptr};
+        return it->second;
     return std::nullopt;
 }
 

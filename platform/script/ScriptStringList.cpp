@@ -47,7 +47,9 @@ int TScriptStringList::Add(const QString& s)
     auto it = std::lower_bound(items_.begin(), items_.end(), s, LessText);
     if (it != items_.end() && it->compare(s, Qt::CaseInsensitive) == 0)
         return int(it - items_.begin());
-    return int(items_.insert(it, s) - items_.begin());
+    const qsizetype index = it - items_.begin();
+    items_.insert(index, s);
+    return int(index);
 }
 
 void TScriptStringList::Insert(qint64 index, const QString& s)

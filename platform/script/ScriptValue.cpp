@@ -13,10 +13,25 @@ namespace {
 
 }  // namespace
 
+qint64 WrapInteger(qint64 value, TScriptType::Width width)
+{
+    const quint64 bits = quint64(value);
+    switch (width) {
+    case TScriptType::Int64: break;
+    case TScriptType::Int32: return qint32(quint32(bits));
+    case TScriptType::UInt32: return quint32(bits);
+    case TScriptType::Int16: return qint16(quint16(bits));
+    case TScriptType::UInt16: return quint16(bits);
+    case TScriptType::Int8: return qint8(quint8(bits));
+    case TScriptType::UInt8: return quint8(bits);
+    }
+    return value;
+}
+
 QString TScriptType::Name() const
 {
     switch (kind) {
-    case Integer: return QStringLiteral("Integer");
+    case Integer: return width == Int64 ? QStringLiteral("Int64") : QStringLiteral("Integer");
     case Real: return QStringLiteral("Double");
     case Boolean: return QStringLiteral("Boolean");
     case String: return QStringLiteral("String");
@@ -121,14 +136,15 @@ TScriptValue TScriptValue::ConvertTo(const TScriptType& type) const
     case TScriptType::Variant:
         return *this;
     case TScriptType::Integer:
-        // Reals round half to even when stored in an integer, as variants convert.
+        // Reals round half to even when stored in an integer, as variants convert; C++Script
+        // truncates as C does.
         if (auto p = std::get_if<double>(&data_)) {
-            double r = std::nearbyint(*p);
+            double r = type.truncates ? std::trunc(*p) : std::nearbyint(*p);
             if (!(r >= -9.2e18 && r <= 9.2e18))
                 throw EScriptError(QStringLiteral("Invalid floating point operation"));
-            return TScriptValue(qint64(r));
+            return TScriptValue(WrapInteger(qint64(r), type.width));
         }
-        return ToInteger();
+        return WrapInteger(ToInteger(), type.width);
     case TScriptType::Real:
         return ToReal();
     case TScriptType::Boolean:

@@ -14,12 +14,20 @@ class TScriptClass;
 // the other kinds convert what is assigned to them (see TScriptValue::ConvertTo).
 struct TScriptType {
     enum Kind : quint8 { Variant, Integer, Real, Boolean, String, Object };
+    // Integer only: what a value stored in the variable wraps around to.
+    enum Width : quint8 { Int64, Int32, UInt32, Int16, UInt16, Int8, UInt8 };
     Kind kind = Variant;
     const TScriptClass* cls = nullptr;  // Object only: the declared class
+    Width width = Int64;
+    bool truncates = false;  // Integer only: a real stored here drops its fraction (C++Script), else rounds
 
     QString Name() const;
-    bool operator==(const TScriptType& o) const { return kind == o.kind && cls == o.cls; }
+    // Integers that arithmetic keeps in 32 bits, as the dialects' int and Integer are.
+    bool IsNarrowInteger() const { return kind == Integer && width != Int64 && width != UInt32; }
 };
+
+// The integer as a variable of that width holds it (two's complement wrap-around).
+qint64 WrapInteger(qint64 value, TScriptType::Width width);
 
 // A reference to a host or script-created object. The instance pointer is only handed out
 // while the lifetime token it watches is alive.

@@ -3,20 +3,11 @@
 #include <gtest/gtest.h>
 
 using scripttest::TPrintingEngine;
+using scripttest::TProgramCase;
+using scripttest::P;
+using scripttest::C;
 
 namespace {
-
-struct TProgramCase {
-    const char* name;
-    const char* syntax;
-    const char* source;
-    const char* expected;
-};
-
-void PrintTo(const TProgramCase& c, std::ostream* os) { *os << c.name; }
-
-const char* const P = "PascalScript";
-const char* const C = "C++Script";
 
 const TProgramCase kPrograms[] = {
     {"PascalArithmetic", P,
@@ -124,7 +115,7 @@ const TProgramCase kPrograms[] = {
      "3|Manzana|uva|Manzana,pera,uva|1|True|3|b c"},
     {"CppArithmetic", C,
      "{\n"
-     "  Print(1 + 2 * 3); Print(7 % 3); Print(7 / 2); Print(1 << 4); Print(6 & 3); Print(6 | 1); Print(5 ^ 3);\n"
+     "  Print(1 + 2 * 3); Print(7 % 3); Print(7 / 2.0); Print(1 << 4); Print(6 & 3); Print(6 | 1); Print(5 ^ 3);\n"
      "  Print(!(1 == 1)); Print(1 < 2 && 2 < 3); Print(~0); Print(-(2 - 5)); Print(1 != 2 || false);\n"
      "}",
      "7|1|3.5|16|2|7|6|False|True|-1|3|True"},

@@ -2,6 +2,7 @@
 // An engine with a "Print" procedure that collects what scripts print, joined with "|".
 #include "platform/script/ScriptEngine.h"
 #include <QStringList>
+#include <ostream>
 
 namespace scripttest {
 
@@ -40,5 +41,18 @@ struct TPrintingEngine {
         return printed.join(QLatin1Char('|'));
     }
 };
+
+// A program in one dialect and what it prints (or the error it stops with).
+struct TProgramCase {
+    const char* name;
+    const char* syntax;
+    const char* source;
+    const char* expected;
+};
+
+inline void PrintTo(const TProgramCase& c, std::ostream* os) { *os << c.name; }
+
+inline const char* const P = "PascalScript";
+inline const char* const C = "C++Script";
 
 }  // namespace scripttest
