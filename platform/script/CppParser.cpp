@@ -414,7 +414,7 @@ TExprPtr TCppParser::ParseBinary(int level)
             return left;
         Next();
         TExprPtr right = ParseBinary(level + 1);
-        left = c_.Fold(At(std::make_unique<TBinaryExpr>(it->second, std::move(left), std::move(right)), t.pos));
+        left = c_.Fold(NewBinaryExpr(it->second, std::move(left), std::move(right), t.pos));
     }
 }
 

@@ -384,7 +384,7 @@ TStmtPtr TPascalParser::ParseRepeat()
 
 TExprPtr TPascalParser::Binary(TScriptOp op, TExprPtr l, TExprPtr r, const TScriptPos& pos)
 {
-    return c_.Fold(At(std::make_unique<TBinaryExpr>(op, std::move(l), std::move(r)), pos));
+    return c_.Fold(NewBinaryExpr(op, std::move(l), std::move(r), pos));
 }
 
 TExprPtr TPascalParser::ParseExpr()

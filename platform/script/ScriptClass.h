@@ -45,6 +45,9 @@ using TScriptConstructor = std::function<std::shared_ptr<void>(TScriptCall&)>;
 struct TScriptFunction {
     TScriptSignature signature;
     TScriptHandler handler;
+    // Functions of one real that the library also offers as plain C functions, called directly
+    // by compiled formulas; their handler does the same.
+    double (*real1)(double) = nullptr;
 };
 
 struct TScriptConstructorEntry {

@@ -118,8 +118,12 @@ bool TScriptEngine::Execute()
                 throw;
             }
         }
-        for (const TScriptRoutine* main : program_->mains)
-            CallScriptRoutine(run, *main, noArgs, main->pos);
+        for (const TScriptRoutine* main : program_->mains) {
+            if (main->slotTypes.empty())
+                main->body->Exec(run);  // no frame to build (a formula's main block)
+            else
+                CallScriptRoutine(run, *main, noArgs, main->pos);
+        }
         return true;
     } catch (const EScriptError& e) {
         SetError(e);

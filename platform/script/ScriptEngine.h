@@ -19,7 +19,13 @@ public:
     TScriptVariable(TScriptValue* slot, const TScriptType& type) : slot_(slot), type_(type) {}
     explicit operator bool() const { return slot_ != nullptr; }
     const TScriptValue& Value() const { return *slot_; }
-    void SetValue(const TScriptValue& value) { *slot_ = value.ConvertTo(type_); }
+    void SetValue(const TScriptValue& value)
+    {
+        if (type_.kind == TScriptType::Real && value.IsNumber())
+            slot_->SetReal(value.ToReal());  // the formula evaluator's inputs, set per mesh node
+        else
+            *slot_ = value.ConvertTo(type_);
+    }
 
 private:
     TScriptValue* slot_ = nullptr;

@@ -139,7 +139,7 @@ void AddFunctions(TScriptRegistry& r)
         r.AddFunction(QString::fromLatin1(decl), [f = std::move(f)](TScriptCall& c) { return f(c.Params); });
     };
     auto math = [&](const char* decl, double (*f)(double)) {
-        add(decl, [f](TArgs& p) { return Checked(f(p[0].ToReal())); });
+        r.AddFunction(QString::fromLatin1(decl), [f](TScriptCall& c) { return Checked(f(c.Params[0].ToReal())); }, f);
     };
 
     // Conversions.

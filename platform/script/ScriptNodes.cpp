@@ -296,6 +296,20 @@ void TExpr::Assign(TScriptRun&, const TScriptValue&) const
     ScriptFail(QStringLiteral("Left side cannot be assigned to"), pos);
 }
 
+double TExpr::EvalReal(TScriptRun& run) const
+{
+    const TScriptValue v = Eval(run);
+    return AtPos(pos, [&] { return v.ToReal(); });
+}
+
+double TVarExpr::EvalReal(TScriptRun& run) const
+{
+    const TScriptValue& v = where == Global ? run.globals[index] : *Ref(run);
+    if (v.GetKind() == TScriptValue::Kind::Real)
+        return v.ToReal();
+    return AtPos(pos, [&] { return v.ToReal(); });
+}
+
 void TVarExpr::Assign(TScriptRun& run, const TScriptValue& value) const
 {
     *Ref(run) = AtPos(pos, [&] { return value.ConvertTo(type); });
@@ -306,6 +320,11 @@ namespace {
 TScriptType NarrowInteger()
 {
     return TScriptType{TScriptType::Integer, nullptr, TScriptType::Int32};
+}
+
+bool IsNumeric(const TScriptType& t)
+{
+    return t.kind == TScriptType::Integer || t.kind == TScriptType::Real;
 }
 
 TScriptValue Narrowed(bool narrow, TScriptValue v)
@@ -332,31 +351,104 @@ TScriptType TLiteralExpr::StaticType() const
 }
 
 TUnaryExpr::TUnaryExpr(TScriptOp o, TExprPtr e)
-    : op(o), operand(std::move(e)), narrow(operand->StaticType().IsNarrowInteger())
+    : op(o), operand(std::move(e)), narrow(operand->StaticType().IsNarrowInteger()),
+      real((op == TScriptOp::Neg || op == TScriptOp::Plus) && operand->StaticType().kind == TScriptType::Real)
 {
 }
 
 TScriptType TUnaryExpr::StaticType() const
 {
+    if (real)
+        return TScriptType{TScriptType::Real};
     return narrow && op != TScriptOp::Not && op != TScriptOp::LogNot ? NarrowInteger() : TScriptType{};
+}
+
+double TUnaryExpr::EvalReal(TScriptRun& run) const
+{
+    if (!real)
+        return TExpr::EvalReal(run);
+    const double v = operand->EvalReal(run);
+    return op == TScriptOp::Neg ? -v : v;
 }
 
 TScriptValue TUnaryExpr::Eval(TScriptRun& run) const
 {
+    if (real)
+        return EvalReal(run);
     const TScriptValue v = operand->Eval(run);
     return AtPos(pos, [&] { return Narrowed(narrow, Unary(op, v)); });
 }
 
 TBinaryExpr::TBinaryExpr(TScriptOp o, TExprPtr l, TExprPtr r)
     : op(o), left(std::move(l)), right(std::move(r)),
-      narrow(left->StaticType().IsNarrowInteger() && right->StaticType().IsNarrowInteger())
+      narrow(left->StaticType().IsNarrowInteger() && right->StaticType().IsNarrowInteger()), real(false)
 {
     if (narrow && op == TScriptOp::Shr)
         op = TScriptOp::Shr32;
+    const TScriptType lt = left->StaticType(), rt = right->StaticType();
+    const bool anyReal = lt.kind == TScriptType::Real || rt.kind == TScriptType::Real;
+    switch (op) {
+    case TScriptOp::Add: case TScriptOp::Sub: case TScriptOp::Mul: case TScriptOp::CDiv: real = anyReal; break;
+    case TScriptOp::Div: real = true; break;
+    default: break;
+    }
+    real = real && IsNumeric(lt) && IsNumeric(rt);
+}
+
+namespace {
+
+// Arithmetic of reals, one node class per operator so that a formula's tree runs without
+// dispatching on the operator.
+template <TScriptOp Op>
+struct TRealOpExpr : TBinaryExpr {
+    using TBinaryExpr::TBinaryExpr;
+    double EvalReal(TScriptRun& run) const override
+    {
+        const double x = left->EvalReal(run);
+        const double y = right->EvalReal(run);
+        if constexpr (Op == TScriptOp::Add)
+            return x + y;
+        else if constexpr (Op == TScriptOp::Sub)
+            return x - y;
+        else if constexpr (Op == TScriptOp::Mul)
+            return x * y;
+        else {
+            if (y == 0)
+                ScriptFail(QStringLiteral("Division by zero"), pos);
+            return x / y;
+        }
+    }
+    TScriptValue Eval(TScriptRun& run) const override { return EvalReal(run); }
+};
+
+template <TScriptOp Op>
+TExprPtr RealOp(TBinaryExpr& e)
+{
+    auto r = std::make_unique<TRealOpExpr<Op>>(e.op, std::move(e.left), std::move(e.right));
+    r->pos = e.pos;
+    return r;
+}
+
+}  // namespace
+
+TExprPtr NewBinaryExpr(TScriptOp op, TExprPtr left, TExprPtr right, const TScriptPos& pos)
+{
+    auto e = std::make_unique<TBinaryExpr>(op, std::move(left), std::move(right));
+    e->pos = pos;
+    if (!e->real)
+        return e;
+    switch (e->op) {
+    case TScriptOp::Add: return RealOp<TScriptOp::Add>(*e);
+    case TScriptOp::Sub: return RealOp<TScriptOp::Sub>(*e);
+    case TScriptOp::Mul: return RealOp<TScriptOp::Mul>(*e);
+    default: return RealOp<TScriptOp::Div>(*e);
+    }
 }
 
 TScriptType TBinaryExpr::StaticType() const
 {
+    if (real)
+        return TScriptType{TScriptType::Real};
     switch (op) {
     case TScriptOp::Add: case TScriptOp::Sub: case TScriptOp::Mul: case TScriptOp::IntDiv: case TScriptOp::Mod:
     case TScriptOp::CDiv: case TScriptOp::Shl: case TScriptOp::Shr32: case TScriptOp::Sar: case TScriptOp::BitAnd:
@@ -393,8 +485,25 @@ TScriptValue TCallExpr::Eval(TScriptRun& run) const
     return CallScriptRoutine(run, *routine, args, pos);
 }
 
+THostCallExpr::THostCallExpr(const TScriptFunction* f, TExprList a)
+    : function(f), args(std::move(a)), real(f->real1 && args.size() == 1 && IsNumeric(args[0]->StaticType()))
+{
+}
+
+double THostCallExpr::EvalReal(TScriptRun& run) const
+{
+    if (!real)
+        return TExpr::EvalReal(run);
+    const double r = function->real1(args[0]->EvalReal(run));
+    if (!std::isfinite(r))
+        ScriptFail(QStringLiteral("Invalid floating point operation"), pos);
+    return r;
+}
+
 TScriptValue THostCallExpr::Eval(TScriptRun& run) const
 {
+    if (real)
+        return EvalReal(run);
     return CallHost(run, function->signature, args, pos, [&](std::vector<TScriptValue>& params) {
         TScriptCall call{&run.engine, nullptr, nullptr, function->signature.name, params};
         return function->handler(call);
@@ -561,8 +670,19 @@ TFlow TExprStmt::Exec(TScriptRun& run) const
     return TFlow::Normal;
 }
 
+TAssignStmt::TAssignStmt(TExprPtr t, TExprPtr v)
+    : target(std::move(t)), value(std::move(v)),
+      real(target->IsVariable() && target->StaticType().kind == TScriptType::Real && IsNumeric(value->StaticType()))
+{
+}
+
 TFlow TAssignStmt::Exec(TScriptRun& run) const
 {
+    if (real) {
+        const double v = value->EvalReal(run);
+        target->Ref(run)->SetReal(v);
+        return TFlow::Normal;
+    }
     target->Assign(run, value->Eval(run));
     return TFlow::Normal;
 }

@@ -49,6 +49,9 @@ struct TExpr {
     TScriptPos pos;
     virtual ~TExpr() = default;
     virtual TScriptValue Eval(TScriptRun& run) const = 0;
+    // The value as a real: numeric expressions of known type compute in doubles without
+    // building values (formulas run this way once per mesh node).
+    virtual double EvalReal(TScriptRun& run) const;
     virtual bool IsConstant() const { return false; }
     // Variables (not properties) can be passed to var parameters and have a declared type.
     virtual bool IsVariable() const { return false; }
@@ -62,8 +65,10 @@ using TExprList = std::vector<TExprPtr>;
 
 struct TLiteralExpr : TExpr {
     TScriptValue value;
-    explicit TLiteralExpr(TScriptValue v) : value(std::move(v)) {}
+    double real;  // numbers only
+    explicit TLiteralExpr(TScriptValue v) : value(std::move(v)), real(value.IsNumber() ? value.ToReal() : 0) {}
     TScriptValue Eval(TScriptRun&) const override { return value; }
+    double EvalReal(TScriptRun& run) const override { return value.IsNumber() ? real : TExpr::EvalReal(run); }
     bool IsConstant() const override { return true; }
     TScriptType StaticType() const override;
 };
@@ -85,6 +90,7 @@ struct TVarExpr : TExpr {
         return host;
     }
     TScriptValue Eval(TScriptRun& run) const override { return *Ref(run); }
+    double EvalReal(TScriptRun& run) const override;
     bool IsVariable() const override { return true; }
     TScriptType StaticType() const override { return type; }
     bool IsAssignable() const override { return true; }
@@ -97,8 +103,10 @@ struct TUnaryExpr : TExpr {
     TScriptOp op;
     TExprPtr operand;
     bool narrow;
+    bool real;  // a real negated or kept
     TUnaryExpr(TScriptOp o, TExprPtr e);
     TScriptValue Eval(TScriptRun& run) const override;
+    double EvalReal(TScriptRun& run) const override;
     bool IsConstant() const override { return operand->IsConstant(); }
     TScriptType StaticType() const override;
 };
@@ -107,11 +115,15 @@ struct TBinaryExpr : TExpr {
     TScriptOp op;
     TExprPtr left, right;
     bool narrow;
+    bool real;  // arithmetic on numbers of known type whose result is real: see NewBinaryExpr
     TBinaryExpr(TScriptOp o, TExprPtr l, TExprPtr r);
     TScriptValue Eval(TScriptRun& run) const override;
     bool IsConstant() const override { return left->IsConstant() && right->IsConstant(); }
     TScriptType StaticType() const override;
 };
+
+// The node for "left op right": real arithmetic gets a node of its own per operator.
+TExprPtr NewBinaryExpr(TScriptOp op, TExprPtr left, TExprPtr right, const TScriptPos& pos);
 
 struct TCallExpr : TExpr {
     const TScriptRoutine* routine;
@@ -124,8 +136,10 @@ struct TCallExpr : TExpr {
 struct THostCallExpr : TExpr {
     const TScriptFunction* function;
     TExprList args;
-    THostCallExpr(const TScriptFunction* f, TExprList a) : function(f), args(std::move(a)) {}
+    bool real;  // a library function of one real, called directly
+    THostCallExpr(const TScriptFunction* f, TExprList a);
     TScriptValue Eval(TScriptRun& run) const override;
+    double EvalReal(TScriptRun& run) const override;
     TScriptType StaticType() const override { return function->signature.result; }
 };
 
@@ -203,7 +217,8 @@ struct TExprStmt : TStmt {
 
 struct TAssignStmt : TStmt {
     TExprPtr target, value;
-    TAssignStmt(TExprPtr t, TExprPtr v) : target(std::move(t)), value(std::move(v)) {}
+    bool real;  // a number into a real variable
+    TAssignStmt(TExprPtr t, TExprPtr v);
     TFlow Exec(TScriptRun& run) const override;
 };
 

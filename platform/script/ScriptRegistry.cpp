@@ -71,11 +71,12 @@ TScriptValue* TScriptRegistry::AddVariable(const QString& name, const QString& t
     return s.storage.get();
 }
 
-const TScriptFunction* TScriptRegistry::AddFunction(const QString& declaration, TScriptHandler handler)
+const TScriptFunction* TScriptRegistry::AddFunction(const QString& declaration, TScriptHandler handler,
+                                                    double (*real1)(double))
 {
     TScriptSignature sig = ParseScriptDeclaration(declaration, *this);
     const QString name = sig.name;
-    auto f = std::make_unique<TScriptFunction>(TScriptFunction{std::move(sig), std::move(handler)});
+    auto f = std::make_unique<TScriptFunction>(TScriptFunction{std::move(sig), std::move(handler), real1});
     TScriptSymbol& s = Insert(name, TScriptSymbol::Function);
     s.function = std::move(f);
     return s.function.get();

@@ -20,7 +20,8 @@ public:
     TScriptClass* AddClass(const QString& name, const QString& ancestorName);
     void AddConstant(const QString& name, const QString& typeName, const TScriptValue& value);
     TScriptValue* AddVariable(const QString& name, const QString& typeName, const TScriptValue& value);
-    const TScriptFunction* AddFunction(const QString& declaration, TScriptHandler handler);
+    const TScriptFunction* AddFunction(const QString& declaration, TScriptHandler handler,
+                                       double (*real1)(double) = nullptr);
 
     // Own names first, then the parent's; without regard to case.
     const TScriptSymbol* Find(const QString& name) const;

@@ -63,10 +63,8 @@ qint64 TScriptValue::ToInteger() const
     Incompatible(TypeName(), QStringLiteral("Integer"));
 }
 
-double TScriptValue::ToReal() const
+double TScriptValue::IntegerToReal() const
 {
-    if (auto p = std::get_if<double>(&data_))
-        return *p;
     if (auto p = std::get_if<qint64>(&data_))
         return double(*p);
     Incompatible(TypeName(), QStringLiteral("Double"));

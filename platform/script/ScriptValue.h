@@ -73,7 +73,20 @@ public:
 
     // Strict readers: a value of another kind raises EScriptError ("Incompatible types").
     qint64 ToInteger() const;
-    double ToReal() const;  // integers widen
+    double ToReal() const  // integers widen
+    {
+        if (auto p = std::get_if<double>(&data_))
+            return *p;
+        return IntegerToReal();
+    }
+    // Stores a real, keeping the storage when the value holds one already.
+    void SetReal(double v)
+    {
+        if (auto p = std::get_if<double>(&data_))
+            *p = v;
+        else
+            data_ = v;
+    }
     bool ToBoolean() const;
     QString ToString() const;
     const TArray& ToArray() const;
@@ -90,6 +103,8 @@ public:
     static TScriptValue DefaultOf(const TScriptType& type);
 
 private:
+    double IntegerToReal() const;
+
     std::variant<std::monostate, qint64, double, bool, QString, TScriptObjectRef,
                  std::shared_ptr<const TArray>> data_;
 };

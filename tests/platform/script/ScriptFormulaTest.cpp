@@ -2,6 +2,7 @@
 // once and run for many inputs with variables set from outside.
 #include "platform/script/ScriptEngine.h"
 #include <gtest/gtest.h>
+#include <cmath>
 
 namespace {
 
@@ -84,6 +85,43 @@ TEST_F(ScriptFormula, CompiledSurfaceRunsManyTimesWithoutRecompiling)
         ASSERT_EQ(CalcSurface(xv, yv), std::sin(xv) * std::cos(yv) + xv * yv) << i;
     }
     EXPECT_EQ(engine.CompileCount(), compilations);
+}
+
+// Formulas of reals run on a path of their own; it must give what the general one gives.
+TEST_F(ScriptFormula, RealFormulasKeepTheLanguagesRules)
+{
+    const struct {
+        const char* formula;
+        double x, y, z;
+    } cases[] = {
+        {"sin(X)*cos(Y)+X*X/3", 0.5, 0.25, std::sin(0.5) * std::cos(0.25) + 0.5 * 0.5 / 3},
+        {"-X + +Y - 1", 2, 3, 0},
+        {"X / 2 + 7 div 2", 5, 0, 5.5},
+        {"Sqrt(X) * Exp(Ln(Y))", 16, 2, 8},
+        {"Round(X) + Trunc(Y) + Abs(-X)", 2.5, -1.5, 3.5},
+        {"Power(X, Y) + Max(X, Y)", 2, 3, 11},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(CompileSurface(QString::fromLatin1(c.formula))) << c.formula << engine.ErrorMessage().toStdString();
+        EXPECT_DOUBLE_EQ(CalcSurface(c.x, c.y), c.z) << c.formula;
+    }
+}
+
+TEST_F(ScriptFormula, RealFormulaFailuresKeepTheirPlace)
+{
+    const struct {
+        const char* formula;
+        const char* error;
+    } cases[] = {
+        {"1 + 1 / X", "Division by zero @ 1:39"},
+        {"Sqrt(X - 1)", "Invalid floating point operation @ 1:33"},
+        {"Ln(X)", "Invalid floating point operation @ 1:33"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(CompileSurface(QString::fromLatin1(c.formula))) << c.formula;
+        EXPECT_THROW(CalcSurface(0, 0), Exception) << c.formula;
+        EXPECT_EQ((engine.ErrorMessage() + QStringLiteral(" @ ") + engine.ErrorPos()).toStdString(), c.error);
+    }
 }
 
 TEST_F(ScriptFormula, SurfaceSeesOnlyItsVariables)
