@@ -9,6 +9,8 @@ bool IsReserved(const QString& word)
         QStringLiteral("for"),    QStringLiteral("switch"),   QStringLiteral("case"),   QStringLiteral("default"),
         QStringLiteral("break"),  QStringLiteral("continue"), QStringLiteral("return"), QStringLiteral("new"),
         QStringLiteral("delete"), QStringLiteral("void"),     QStringLiteral("null"),   QStringLiteral("nil"),
+        QStringLiteral("try"),    QStringLiteral("catch"),    QStringLiteral("finally"), QStringLiteral("throw"),
+        QStringLiteral("const"),
     };
     return words.contains(word);
 }
@@ -73,6 +75,8 @@ void TCppParser::ParseProgram()
             c_.EndRoutine(main, std::move(body));
         } else if (t.Is(";")) {
             Next();
+        } else if (t.IsWord("const")) {
+            ParseConstants();
         } else if (AtDeclaration()) {
             ParseTopDeclaration();
         } else {
@@ -127,6 +131,7 @@ void TCppParser::ParseFunction(const TScriptToken& typeToken, const TScriptToken
             if (Accept("&"))
                 p.mode = TScriptParam::Var;
             p.name = ExpectIdent();
+            p.type = ParseDimensions(p.type);
             if (Accept("=")) {
                 TExprPtr e = ParseExpr();
                 p.defaultValue = c_.ConstantValue(*e).ConvertTo(p.type);
@@ -154,12 +159,13 @@ TStmtPtr TCppParser::ParseVariables(bool global)
     do {
         const TScriptPos pos = Peek().pos;
         const QString name = ExpectIdent();
+        const TScriptType declared = ParseDimensions(type);
         TExprPtr init;
         if (Accept("="))
             init = ParseExpr();
         else if (!global)
-            init = At(std::make_unique<TLiteralExpr>(TScriptValue::DefaultOf(type)), pos);
-        TExprPtr access = c_.DeclareVariable(name, type, pos);
+            init = At(std::make_unique<TLiteralExpr>(TScriptValue::DefaultOf(declared)), pos);
+        TExprPtr access = c_.DeclareVariable(name, declared, pos);
         if (!init)
             continue;
         auto assign = At(std::make_unique<TAssignStmt>(std::move(access), std::move(init)), pos);
@@ -169,6 +175,89 @@ TStmtPtr TCppParser::ParseVariables(bool global)
             block->body.push_back(std::move(assign));
     } while (Accept(","));
     return block;
+}
+
+// "[N]" per dimension after a variable's name (from 0 to N - 1), "[]" for a dynamic array.
+TScriptType TCppParser::ParseDimensions(TScriptType element)
+{
+    std::vector<std::optional<qint64>> dims;
+    while (Peek().Is("[")) {
+        const TScriptPos pos = Next().pos;
+        if (Accept("]")) {
+            dims.emplace_back();
+            continue;
+        }
+        TExprPtr e = ParseExpr();
+        const TScriptValue n = c_.ConstantValue(*e);
+        if (n.GetKind() != TScriptValue::Kind::Integer || n.ToInteger() < 1)
+            ScriptFail(QStringLiteral("Array size expected"), pos);
+        dims.emplace_back(n.ToInteger());
+        Expect("]");
+    }
+    const TScriptPos pos = Peek().pos;
+    for (auto it = dims.rbegin(); it != dims.rend(); ++it)
+        element = *it ? c_.ArrayType(element, false, 0, **it - 1, pos) : c_.ArrayType(element, true, 0, 0, pos);
+    return element;
+}
+
+// "const int N = 5, M = N * 2;".
+void TCppParser::ParseConstants()
+{
+    Next();
+    const TScriptToken& typeToken = Next();
+    const TScriptType type = c_.ResolveType(typeToken.text, typeToken.pos);
+    do {
+        const TScriptPos pos = Peek().pos;
+        const QString name = ExpectIdent();
+        Expect("=");
+        TExprPtr e = ParseExpr();
+        c_.DeclareConstant(name, c_.ConstantValue(*e).ConvertTo(type), pos);
+    } while (Accept(","));
+    Expect(";");
+}
+
+TStmtPtr TCppParser::ParseTry()
+{
+    auto s = At(std::make_unique<TTryStmt>(), Next().pos);
+    s->body = ParseBlock();
+    if (AcceptWord("finally")) {
+        s->finally = ParseBlock();
+        return s;
+    }
+    const TScriptPos catchPos = Peek().pos;
+    ExpectWord("catch");
+    c_.PushScope();
+    // "catch (Exception e)", "catch (...)" or a bare "catch".
+    if (Accept("(")) {
+        if (!Accept("...")) {
+            const TScriptType type = c_.ResolveType(ExpectIdent(), catchPos);
+            if (type.kind != TScriptType::Object
+                || !c_.ResolveType(QStringLiteral("Exception"), catchPos).cls->InheritsFrom(type.cls))
+                ScriptFail(QStringLiteral("Exception class expected"), catchPos);
+            if (Peek().kind == TScriptToken::Ident)
+                s->errorVar = c_.DeclareVariable(ExpectIdent(), type, catchPos);
+        }
+        Expect(")");
+    }
+    s->handler = ParseBlock();
+    c_.PopScope();
+    return s;
+}
+
+TStmtPtr TCppParser::ParseThrow()
+{
+    auto s = At(std::make_unique<TRaiseStmt>(), Next().pos);
+    if (!Peek().Is(";"))
+        s->value = ParseExpr();
+    Expect(";");
+    return s;
+}
+
+TExprPtr TCppParser::ParseSetOrArray(const TScriptPos& pos)
+{
+    TExprList items = ParseList("]", [this] { return ParseExpr(); });
+    TExprList highs(items.size());
+    return c_.Fold(At(std::make_unique<TArrayExpr>(std::move(items), std::move(highs)), pos));
 }
 
 TStmtPtr TCppParser::ParseBlock()
@@ -207,6 +296,14 @@ TStmtPtr TCppParser::ParseStatement()
         return ParseSwitch();
     if (t.IsWord("return"))
         return ParseReturn();
+    if (t.IsWord("try"))
+        return ParseTry();
+    if (t.IsWord("throw"))
+        return ParseThrow();
+    if (t.IsWord("const")) {
+        ParseConstants();
+        return nullptr;
+    }
     if (t.IsWord("break") || t.IsWord("continue")) {
         const bool isBreak = t.IsWord("break");
         if ((isBreak ? breakable_ : loops_) == 0)
@@ -397,7 +494,21 @@ TStmtPtr TCppParser::ParseSimpleStatement()
 
 TExprPtr TCppParser::ParseExpr()
 {
-    return ParseBinary(0);
+    TDepth depth(*this);
+    TExprPtr cond = ParseBinary(0);
+    const TScriptPos pos = Peek().pos;
+    if (!Accept("?"))
+        return cond;
+    TExprPtr then = ParseExpr();
+    Expect(":");
+    return c_.Fold(At(std::make_unique<TCondExpr>(std::move(cond), std::move(then), ParseExpr()), pos));
+}
+
+// "(Type)": a C cast, told from a parenthesized expression by the type name.
+bool TCppParser::AtCast() const
+{
+    return Peek().Is("(") && Peek(1).kind == TScriptToken::Ident && Peek(2).Is(")") && c_.IsTypeName(Peek(1).text)
+           && !c_.IsValueName(Peek(1).text);
 }
 
 TExprPtr TCppParser::ParseBinary(int level)
@@ -431,7 +542,17 @@ TExprPtr TCppParser::ParseUnary()
         op = TScriptOp::Plus;
     else if (t.Is("~"))
         op = TScriptOp::BitNot;
-    else if (t.IsWord("new")) {
+    else if (t.Is("++") || t.Is("--")) {
+        Next();
+        TExprPtr target = ParseUnary();
+        c_.CheckAssignable(*target, t.pos);
+        return At(std::make_unique<TIncExpr>(std::move(target), t.Is("++") ? 1 : -1, false), t.pos);
+    } else if (AtCast()) {
+        Next();
+        const QString type = Next().text;
+        Next();
+        return c_.Cast(type, ParseUnary(), t.pos);
+    } else if (t.IsWord("new")) {
         Next();
         const QString cls = ExpectIdent();
         TExprList args;
@@ -464,9 +585,26 @@ TExprPtr TCppParser::ParsePrimary()
         return e;
     }
     if (Accept("["))
-        return At(std::make_unique<TArrayExpr>(ParseList("]", [this] { return ParseExpr(); })), t.pos);
-    if (t.kind == TScriptToken::Ident && !IsReserved(t.key))
-        return ParseDesignator();
+        return ParseSetOrArray(t.pos);
+    // C's functional casts "int(X)"; the library's Int stays a function.
+    static const QStringList cTypes = {QStringLiteral("int"), QStringLiteral("long"), QStringLiteral("double"),
+                                       QStringLiteral("float"), QStringLiteral("char"), QStringLiteral("bool")};
+    if (t.kind == TScriptToken::Ident && cTypes.contains(t.key) && Peek(1).Is("(")) {
+        Next();
+        Next();
+        TExprPtr operand = ParseExpr();
+        Expect(")");
+        return c_.Cast(t.text, std::move(operand), t.pos);
+    }
+    if (t.kind == TScriptToken::Ident && !IsReserved(t.key)) {
+        TExprPtr e = ParseDesignator();
+        const TScriptToken& op = Peek();
+        if (!op.Is("++") && !op.Is("--"))
+            return e;
+        Next();
+        c_.CheckAssignable(*e, op.pos);
+        return At(std::make_unique<TIncExpr>(std::move(e), op.Is("++") ? 1 : -1, true), op.pos);
+    }
     Fail(QStringLiteral("Expression expected"));
 }
 

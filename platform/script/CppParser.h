@@ -16,6 +16,8 @@ private:
     void ParseTopDeclaration();
     void ParseFunction(const TScriptToken& typeToken, const TScriptToken& nameToken);
     TStmtPtr ParseVariables(bool global);
+    void ParseConstants();
+    TScriptType ParseDimensions(TScriptType element);
     TStmtPtr ParseBlock();
     TStmtPtr ParseStatement();
     TStmtPtr ParseIf();
@@ -24,6 +26,10 @@ private:
     TStmtPtr ParseFor();
     TStmtPtr ParseSwitch();
     TStmtPtr ParseReturn();
+    TStmtPtr ParseTry();
+    TStmtPtr ParseThrow();
+    TExprPtr ParseSetOrArray(const TScriptPos& pos);
+    bool AtCast() const;
     TStmtPtr ParseLoopBody();
     TStmtPtr ParseSimpleStatements();
     TStmtPtr ParseSimpleStatement();

@@ -12,7 +12,9 @@ bool IsReserved(const QString& word)
         QStringLiteral("or"),    QStringLiteral("procedure"), QStringLiteral("program"), QStringLiteral("repeat"),
         QStringLiteral("shl"),   QStringLiteral("shr"),       QStringLiteral("then"),    QStringLiteral("to"),
         QStringLiteral("until"), QStringLiteral("uses"),      QStringLiteral("var"),     QStringLiteral("while"),
-        QStringLiteral("xor"),
+        QStringLiteral("xor"),   QStringLiteral("array"),     QStringLiteral("set"),     QStringLiteral("type"),
+        QStringLiteral("try"),   QStringLiteral("except"),    QStringLiteral("finally"), QStringLiteral("raise"),
+        QStringLiteral("with"),  QStringLiteral("is"),        QStringLiteral("in"),
     };
     return words.contains(word);
 }
@@ -71,6 +73,8 @@ void TPascalParser::ParseDeclarations(TStmtList* localInits)
     for (;;) {
         if (Peek().IsWord("const"))
             ParseConstSection();
+        else if (Peek().IsWord("type"))
+            ParseTypeSection();
         else if (Peek().IsWord("var"))
             ParseVarSection(localInits);
         else if (!localInits && (Peek().IsWord("procedure") || Peek().IsWord("function")))
@@ -88,17 +92,100 @@ void TPascalParser::ParseConstSection()
     do {
         const TScriptPos pos = Peek().pos;
         const QString name = ExpectIdent();
-        std::optional<TScriptType> type;
+        TScriptType type;
         if (Accept(":"))
-            type = c_.ResolveType(ExpectIdent(), pos);
+            type = ParseType();
         Expect("=");
-        TExprPtr e = ParseExpr();
-        TScriptValue v = c_.ConstantValue(*e);
-        if (type)
-            v = v.ConvertTo(*type);
-        c_.DeclareConstant(name, v, pos);
+        c_.DeclareConstant(name, ParseConstValue(type), pos);
         Expect(";");
     } while (Peek().kind == TScriptToken::Ident && !IsReserved(Peek().key));
+}
+
+// A constant of the type: arrays are written "(A, B, C)", one level of parentheses per dimension.
+TScriptValue TPascalParser::ParseConstValue(const TScriptType& type)
+{
+    const TScriptPos pos = Peek().pos;
+    if (type.kind != TScriptType::Array) {
+        TExprPtr e = ParseExpr();
+        const TScriptValue v = c_.ConstantValue(*e);
+        try {
+            return v.ConvertTo(type);
+        } catch (EScriptError& error) {
+            error.SetPosition(pos.line, pos.column, pos.unit);
+            throw;
+        }
+    }
+    TScriptValue::TArray items;
+    Expect("(");
+    do
+        items.push_back(ParseConstValue(type.array->element));
+    while (Accept(","));
+    Expect(")");
+    const TScriptArrayType& a = *type.array;
+    if (!a.dynamic && qint64(items.size()) != a.count)
+        ScriptFail(QStringLiteral("Number of elements differs from declaration"), pos);
+    TScriptValue v = TScriptValue::NewArray(a.low, TScriptValue::DefaultOf(a.element), 0);
+    v.MutableArray().items = std::move(items);
+    return v;
+}
+
+void TPascalParser::ParseTypeSection()
+{
+    Next();
+    do {
+        const TScriptPos pos = Peek().pos;
+        const QString name = ExpectIdent();
+        Expect("=");
+        c_.DeclareType(name, ParseType(), pos);
+        Expect(";");
+    } while (Peek().kind == TScriptToken::Ident && !IsReserved(Peek().key));
+}
+
+qint64 TPascalParser::ParseConstInteger()
+{
+    const TScriptPos pos = Peek().pos;
+    TExprPtr e = ParseSimple();
+    const TScriptValue v = c_.ConstantValue(*e);
+    if (v.GetKind() != TScriptValue::Kind::Integer)
+        ScriptFail(QStringLiteral("Integer constant expected"), pos);
+    return v.ToInteger();
+}
+
+// A type name, "array[L..H, ...] of T", "array of T" or "set of T".
+TScriptType TPascalParser::ParseType()
+{
+    TDepth depth(*this);
+    const TScriptPos pos = Peek().pos;
+    if (AcceptWord("set")) {
+        ExpectWord("of");
+        // The elements' type or range: sets hold any values.
+        if (Peek().kind == TScriptToken::Ident && c_.IsTypeName(Peek().text)) {
+            Next();
+        } else {
+            ParseConstInteger();
+            Expect("..");
+            ParseConstInteger();
+        }
+        return c_.ArrayType(TScriptType{}, true, 0, 0, pos);
+    }
+    if (!AcceptWord("array"))
+        return c_.ResolveType(ExpectIdent(), pos);
+    std::vector<std::pair<qint64, qint64>> bounds;
+    if (Accept("[")) {
+        do {
+            const qint64 low = ParseConstInteger();
+            Expect("..");
+            bounds.emplace_back(low, ParseConstInteger());
+        } while (Accept(","));
+        Expect("]");
+    }
+    ExpectWord("of");
+    TScriptType type = ParseType();
+    if (bounds.empty())
+        return c_.ArrayType(type, true, 0, 0, pos);
+    for (auto it = bounds.rbegin(); it != bounds.rend(); ++it)
+        type = c_.ArrayType(type, false, it->first, it->second, pos);
+    return type;
 }
 
 void TPascalParser::ParseVarSection(TStmtList* localInits)
@@ -111,8 +198,7 @@ void TPascalParser::ParseVarSection(TStmtList* localInits)
             names.emplace_back(ExpectIdent(), pos);
         } while (Accept(","));
         Expect(":");
-        const TScriptPos typePos = Peek().pos;
-        const TScriptType type = c_.ResolveType(ExpectIdent(), typePos);
+        const TScriptType type = ParseType();
         TExprPtr init;
         if (Peek().Is("=")) {
             const TScriptPos pos = Next().pos;
@@ -152,10 +238,8 @@ std::vector<TScriptParam> TPascalParser::ParseParams()
         while (Accept(","))
             names.push_back(ExpectIdent());
         TScriptType type;
-        if (Accept(":")) {
-            const TScriptPos pos = Peek().pos;
-            type = c_.ResolveType(ExpectIdent(), pos);
-        }
+        if (Accept(":"))
+            type = ParseType();
         std::optional<TScriptValue> def;
         if (Accept("=")) {
             TExprPtr e = ParseExpr();
@@ -177,9 +261,8 @@ void TPascalParser::ParseRoutine()
     sig.params = ParseParams();
     if (isFunction) {
         Expect(":");
-        const TScriptPos typePos = Peek().pos;
         sig.hasResult = true;
-        sig.result = c_.ResolveType(ExpectIdent(), typePos);
+        sig.result = ParseType();
     }
     Expect(";");
     TScriptRoutine* routine = c_.BeginRoutine(std::move(sig), pos, true);
@@ -238,7 +321,7 @@ TStmtPtr TPascalParser::ParseStatement()
 {
     TDepth depth(*this);
     const TScriptToken& t = Peek();
-    if (t.Is(";") || AtWord({"end", "until", "else"}))
+    if (t.Is(";") || AtWord({"end", "until", "else", "except", "finally"}))
         return nullptr;
     if (t.IsWord("begin"))
         return ParseCompound();
@@ -252,6 +335,12 @@ TStmtPtr TPascalParser::ParseStatement()
         return ParseWhile();
     if (t.IsWord("repeat"))
         return ParseRepeat();
+    if (t.IsWord("try"))
+        return ParseTry();
+    if (t.IsWord("raise"))
+        return ParseRaise();
+    if (t.IsWord("with"))
+        return ParseWith();
     if (t.IsWord("break") || t.IsWord("continue")) {
         if (loops_ == 0)
             Fail(QStringLiteral("BREAK or CONTINUE outside of loop"));
@@ -382,6 +471,93 @@ TStmtPtr TPascalParser::ParseRepeat()
     return s;
 }
 
+TStmtPtr TPascalParser::ParseTry()
+{
+    auto s = At(std::make_unique<TTryStmt>(), Next().pos);
+    s->body = ParseStatementList({"except", "finally"});
+    if (AcceptWord("finally")) {
+        s->finally = ParseStatementList({"end"});
+        ExpectWord("end");
+        return s;
+    }
+    ExpectWord("except");
+    if (!Peek().IsWord("on")) {
+        s->handler = ParseStatementList({"end"});
+        ExpectWord("end");
+        return s;
+    }
+    // "on [E:] Class do Statement; ...; else Statements": the first clause whose class the
+    // error's (Exception) inherits from handles it; without one the error goes on.
+    while (AcceptWord("on")) {
+        const TScriptToken& first = Peek();
+        QString varName, className = ExpectIdent();
+        if (Accept(":")) {
+            varName = className;
+            className = ExpectIdent();
+        }
+        const TScriptClass* cls = c_.ResolveType(className, first.pos).cls;
+        if (!cls)
+            ScriptFail(QStringLiteral("Exception class expected"), first.pos);
+        const bool matches = c_.ResolveType(QStringLiteral("Exception"), first.pos).cls->InheritsFrom(cls);
+        ExpectWord("do");
+        c_.PushScope();
+        TExprPtr var = varName.isEmpty() ? nullptr : c_.DeclareVariable(varName, TScriptType{TScriptType::Object, cls}, first.pos);
+        TStmtPtr body = ParseStatement();
+        c_.PopScope();
+        if (matches && !s->handler) {
+            s->handler = body ? std::move(body) : std::make_unique<TBlockStmt>();
+            s->errorVar = std::move(var);
+        }
+        if (!Accept(";"))
+            break;
+    }
+    TStmtPtr otherwise;
+    if (AcceptWord("else"))
+        otherwise = ParseStatementList({"end"});
+    ExpectWord("end");
+    if (!s->handler)
+        s->handler = otherwise ? std::move(otherwise) : At(std::make_unique<TRaiseStmt>(), s->pos);
+    return s;
+}
+
+TStmtPtr TPascalParser::ParseRaise()
+{
+    auto s = At(std::make_unique<TRaiseStmt>(), Next().pos);
+    if (!Peek().Is(";") && !AtWord({"end", "else", "until", "except", "finally"}))
+        s->value = ParseExpr();
+    return s;
+}
+
+TStmtPtr TPascalParser::ParseWith()
+{
+    auto block = At(std::make_unique<TBlockStmt>(), Next().pos);
+    size_t count = 0;
+    do {
+        const TScriptPos pos = Peek().pos;
+        c_.BeginWith(ParseExpr(), pos, block->body);
+        ++count;
+    } while (Accept(","));
+    ExpectWord("do");
+    if (TStmtPtr body = ParseStatement())
+        block->body.push_back(std::move(body));
+    while (count--)
+        c_.EndWith();
+    return block;
+}
+
+TExprPtr TPascalParser::ParseSetOrArray(const TScriptPos& pos)
+{
+    TExprList items, highs;
+    if (!Accept("]")) {
+        do {
+            items.push_back(ParseExpr());
+            highs.push_back(Accept("..") ? ParseExpr() : nullptr);
+        } while (Accept(","));
+        Expect("]");
+    }
+    return c_.Fold(At(std::make_unique<TArrayExpr>(std::move(items), std::move(highs)), pos));
+}
+
 TExprPtr TPascalParser::Binary(TScriptOp op, TExprPtr l, TExprPtr r, const TScriptPos& pos)
 {
     return c_.Fold(NewBinaryExpr(op, std::move(l), std::move(r), pos));
@@ -399,6 +575,11 @@ TExprPtr TPascalParser::ParseExpr()
             const TScriptPos pos = Next().pos;
             return Binary(op, std::move(left), ParseSimple(), pos);
         }
+    const TScriptPos pos = Peek().pos;
+    if (AcceptWord("in"))
+        return c_.Fold(At(std::make_unique<TInExpr>(std::move(left), ParseSimple()), pos));
+    if (AcceptWord("is"))
+        return c_.Is(std::move(left), ExpectIdent(), pos);
     return left;
 }
 
@@ -477,7 +658,7 @@ TExprPtr TPascalParser::ParseFactor()
         return e;
     } else if (t.Is("[")) {
         Next();
-        return At(std::make_unique<TArrayExpr>(ParseList("]", [this] { return ParseExpr(); })), t.pos);
+        return ParseSetOrArray(t.pos);
     } else if (t.kind == TScriptToken::Ident && !IsReserved(t.key)) {
         return ParseDesignator();
     } else {

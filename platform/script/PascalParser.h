@@ -14,6 +14,10 @@ private:
     void ParseUses();
     void ParseDeclarations(TStmtList* localInits);
     void ParseConstSection();
+    void ParseTypeSection();
+    TScriptType ParseType();
+    TScriptValue ParseConstValue(const TScriptType& type);
+    qint64 ParseConstInteger();
     void ParseVarSection(TStmtList* localInits);
     void ParseRoutine();
     std::vector<TScriptParam> ParseParams();
@@ -26,6 +30,10 @@ private:
     TStmtPtr ParseFor();
     TStmtPtr ParseWhile();
     TStmtPtr ParseRepeat();
+    TStmtPtr ParseTry();
+    TStmtPtr ParseRaise();
+    TStmtPtr ParseWith();
+    TExprPtr ParseSetOrArray(const TScriptPos& pos);
     TStmtPtr ParseLoopBody();
     TStmtPtr ParseSimpleStatement();
     TExprPtr ParseExpr();

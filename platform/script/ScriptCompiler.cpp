@@ -58,16 +58,46 @@ void TScriptCompiler::UseUnit(const QString& name, const TScriptPos& pos)
 
 bool TScriptCompiler::IsTypeName(const QString& name) const
 {
-    return registry_.FindType(name).has_value();
+    return types_.count(name.toLower()) || registry_.FindType(name).has_value();
 }
 
 TScriptType TScriptCompiler::ResolveType(const QString& name, const TScriptPos& pos) const
 {
+    if (auto it = types_.find(name.toLower()); it != types_.end())
+        return it->second;
     if (auto t = registry_.FindType(name)) {
         t->truncates = dialect_ == TScriptDialect::Cpp;
         return *t;
     }
     ScriptFail(QStringLiteral("Unknown type: %1").arg(Quoted(name)), pos);
+}
+
+void TScriptCompiler::DeclareType(const QString& name, const TScriptType& type, const TScriptPos& pos)
+{
+    if (!types_.emplace(name.toLower(), type).second)
+        ScriptFail(QStringLiteral("Identifier redeclared: %1").arg(Quoted(name)), pos);
+}
+
+TScriptType TScriptCompiler::ArrayType(const TScriptType& element, bool dynamic, qint64 low, qint64 high,
+                                       const TScriptPos& pos) const
+{
+    auto a = std::make_shared<TScriptArrayType>();
+    a->element = element;
+    a->dynamic = dynamic;
+    if (!dynamic) {
+        if (high < low)
+            ScriptFail(QStringLiteral("Low bound exceeds high bound"), pos);
+        qint64 inner = 1;
+        for (const TScriptType* e = &element; e->kind == TScriptType::Array && !e->array->dynamic; e = &e->array->element)
+            inner *= e->array->count;
+        if (high - low >= kScriptMaxArrayItems / inner)
+            ScriptFail(QStringLiteral("Array too large"), pos);
+        a->low = low;
+        a->count = high - low + 1;
+    }
+    TScriptType t{TScriptType::Array};
+    t.array = std::move(a);
+    return t;
 }
 
 void TScriptCompiler::Declare(TScope& scope, const QString& name, TName entry, const TScriptPos& pos)
@@ -187,9 +217,68 @@ TExprPtr TScriptCompiler::NameExpr(const TName& name, const TScriptPos& pos)
     return e;
 }
 
+TExprPtr TScriptCompiler::WithMember(const QString& name, TExprList* args, const TScriptPos& pos)
+{
+    for (auto it = withs_.rbegin(); it != withs_.rend(); ++it) {
+        const bool free = name.compare(QLatin1String("Free"), Qt::CaseInsensitive) == 0;
+        if (!free && !it->cls->FindProperty(name) && !it->cls->FindMethod(name))
+            continue;
+        auto object = std::make_unique<TVarExpr>(TVarExpr::Local, it->slot, nullptr, TScriptType{TScriptType::Object, it->cls});
+        object->pos = pos;
+        return Member(std::move(object), name, args ? std::move(*args) : TExprList(), pos);
+    }
+    return nullptr;
+}
+
+void TScriptCompiler::BeginWith(TExprPtr object, const TScriptPos& pos, TStmtList& setup)
+{
+    const TScriptType t = object->StaticType();
+    if (t.kind != TScriptType::Object || !t.cls)
+        ScriptFail(QStringLiteral("Object of a known class expected"), pos);
+    TExprPtr access = DeclareLocal(QStringLiteral(" with%1").arg(withs_.size()), t, pos);
+    withs_.push_back(TWith{t.cls, static_cast<TVarExpr&>(*access).index});
+    auto assign = std::make_unique<TAssignStmt>(std::move(access), std::move(object));
+    assign->pos = pos;
+    setup.push_back(std::move(assign));
+}
+
+TExprPtr TScriptCompiler::DeclareLocal(const QString& name, const TScriptType& type, const TScriptPos& pos)
+{
+    PushScope();
+    TExprPtr access = DeclareVariable(name, type, pos);
+    PopScope();
+    return access;
+}
+
+TExprPtr TScriptCompiler::Cast(const QString& typeName, TExprPtr operand, const TScriptPos& pos)
+{
+    const TScriptType type = ResolveType(typeName, pos);
+    TExprPtr e;
+    if (type.kind == TScriptType::Object)
+        e = std::make_unique<TTypecastExpr>(type.cls, std::move(operand));
+    else if (type.kind == TScriptType::Array)
+        ScriptFail(QStringLiteral("Invalid typecast"), pos);
+    else
+        e = std::make_unique<TValueCastExpr>(type, std::move(operand));
+    e->pos = pos;
+    return Fold(std::move(e));
+}
+
+TExprPtr TScriptCompiler::Is(TExprPtr operand, const QString& className, const TScriptPos& pos)
+{
+    const TScriptClass* cls = registry_.FindClass(className);
+    if (!cls)
+        ScriptFail(QStringLiteral("Unknown class: %1").arg(Quoted(className)), pos);
+    auto e = std::make_unique<TIsExpr>(cls, std::move(operand));
+    e->pos = pos;
+    return e;
+}
+
 TExprPtr TScriptCompiler::Identifier(const QString& name, const TScriptPos& pos)
 {
     const QString key = name.toLower();
+    if (TExprPtr member = WithMember(name, nullptr, pos))
+        return member;
     if (const TName* n = FindName(key))
         return NameExpr(*n, pos);
     if (const TScriptSymbol* s = registry_.Find(key)) {
@@ -211,6 +300,13 @@ TExprPtr TScriptCompiler::Identifier(const QString& name, const TScriptPos& pos)
 TExprPtr TScriptCompiler::Call(const QString& name, TExprList args, const TScriptPos& pos)
 {
     const QString key = name.toLower();
+    if (TExprPtr member = WithMember(name, &args, pos))
+        return member;
+    if (!FindName(key) && IsTypeName(name) && !registry_.Find(key)) {
+        if (args.size() != 1)
+            ScriptFail(QStringLiteral("Invalid typecast"), pos);
+        return Cast(name, std::move(args[0]), pos);
+    }
     if (const TName* n = FindName(key)) {
         if (n->kind != TName::Routine)
             ScriptFail(QStringLiteral("%1 is not a procedure or function").arg(Quoted(name)), pos);

@@ -16,7 +16,13 @@ public:
 
     // Types and declarations.
     bool IsTypeName(const QString& name) const;
+    // A variable, constant or routine of the script.
+    bool IsValueName(const QString& name) const { return FindName(name.toLower()) != nullptr; }
     TScriptType ResolveType(const QString& name, const TScriptPos& pos) const;
+    void DeclareType(const QString& name, const TScriptType& type, const TScriptPos& pos);
+    // "array[Low..High] of Element" (static) or "array of Element" (dynamic).
+    TScriptType ArrayType(const TScriptType& element, bool dynamic, qint64 low, qint64 high,
+                          const TScriptPos& pos) const;
     TExprPtr DeclareVariable(const QString& name, const TScriptType& type, const TScriptPos& pos);
     void DeclareConstant(const QString& name, const TScriptValue& value, const TScriptPos& pos);
     TScriptRoutine* BeginRoutine(TScriptSignature signature, const TScriptPos& pos, bool namedResult);
@@ -33,6 +39,14 @@ public:
     TExprPtr Member(TExprPtr object, const QString& name, TExprList args, const TScriptPos& pos);
     TExprPtr Index(TExprPtr base, TExprList args, const TScriptPos& pos);
     TExprPtr New(const QString& className, TExprList args, const TScriptPos& pos);
+    // "Type(X)" or C's "(Type)X": a class typecast or a value cast.
+    TExprPtr Cast(const QString& typeName, TExprPtr operand, const TScriptPos& pos);
+    TExprPtr Is(TExprPtr operand, const QString& className, const TScriptPos& pos);
+    // "with Object do": inside, names that are members of the object's class mean those members.
+    void BeginWith(TExprPtr object, const TScriptPos& pos, TStmtList& setup);
+    void EndWith() { withs_.pop_back(); }
+    // A variable of the statement being read that no name reaches.
+    TExprPtr DeclareLocal(const QString& name, const TScriptType& type, const TScriptPos& pos);
     // The left side of an assignment; an unknown name is reported as such.
     void CheckAssignable(const TExpr& target, const TScriptPos& pos) const;
     // Pascal: the function's own name on the left of ":=" is its result.
@@ -55,7 +69,13 @@ private:
     };
     using TScope = std::unordered_map<QString, TName>;
 
+    struct TWith {
+        const TScriptClass* cls;
+        int slot;
+    };
+
     void CompileSource(const QString& source, int unit);
+    TExprPtr WithMember(const QString& name, TExprList* args, const TScriptPos& pos);
     const TName* FindName(const QString& key) const;
     void Declare(TScope& scope, const QString& name, TName entry, const TScriptPos& pos);
     TExprPtr NameExpr(const TName& name, const TScriptPos& pos);
@@ -75,6 +95,8 @@ private:
     TScriptRoutine* current_ = nullptr;
     std::unordered_map<QString, TScriptRoutine*> pending_;
     std::vector<const TCallExpr*> calls_;
+    std::unordered_map<QString, TScriptType> types_;  // the script's own type names, lower case
+    std::vector<TWith> withs_;
     std::vector<QString> loadedUnits_;
     int unitDepth_ = 0;
 };

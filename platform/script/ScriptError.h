@@ -13,8 +13,12 @@ public:
     int Unit() const { return unit_; }
     bool HasPosition() const { return line_ > 0; }
     void SetPosition(int line, int column, int unit) { line_ = line; column_ = column; unit_ = unit; }
+    // A limit (steps, stack, nested runs) that the script's own try cannot catch.
+    bool IsFatal() const { return fatal_; }
+    void SetFatal() { fatal_ = true; }
 
 private:
+    bool fatal_ = false;
     int line_;
     int column_;
     int unit_;

@@ -275,7 +275,7 @@ private:
     void ScanSymbol(TScriptToken& t)
     {
         static const std::array<const char*, 5> pascal2 = {":=", "<=", ">=", "<>", ".."};
-        static const std::array<const char*, 2> cpp3 = {"<<=", ">>="};
+        static const std::array<const char*, 3> cpp3 = {"<<=", ">>=", "..."};
         static const std::array<const char*, 20> cpp2 = {"==", "!=", "<=", ">=", "&&", "||", "++", "--",
                                                          "+=", "-=", "*=", "/=", "%=", "<<", ">>", "->",
                                                          "::", "&=", "|=", "^="};

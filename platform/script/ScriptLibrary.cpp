@@ -1,5 +1,6 @@
 // The standard library every script sees: conversions, strings and mathematics.
 #include "platform/script/ScriptError.h"
+#include "platform/script/ScriptNodes.h"
 #include "platform/script/ScriptRegistry.h"
 #include "platform/script/ScriptStringList.h"
 #include <QLocale>
@@ -133,6 +134,31 @@ TScriptValue MinMax(const TArgs& p, bool max)
     return (a.ToReal() < b.ToReal()) == max ? TScriptValue(b.ToReal()) : TScriptValue(a.ToReal());
 }
 
+// SetLength: strings are cut or padded with blanks; arrays keep their elements and add copies
+// of the element's default; a second length sizes every element of a two-dimensional array.
+void SetArrayLength(TScriptValue& v, qint64 length, qint64 length2)
+{
+    if (length < 0 || length > kScriptMaxArrayItems)
+        throw EScriptError(QStringLiteral("Invalid length (%1)").arg(length));
+    if (v.GetKind() == TScriptValue::Kind::String) {
+        v = v.ToString().leftJustified(qsizetype(length), QLatin1Char(' '), true);
+        return;
+    }
+    TScriptArray& a = v.MutableArray();
+    a.items.resize(size_t(length), a.fill);
+    if (length2 >= 0) {
+        if (length * length2 > kScriptMaxArrayItems)
+            throw EScriptError(QStringLiteral("Invalid length (%1)").arg(length2));
+        for (TScriptValue& item : a.items)
+            SetArrayLength(item, length2, -1);
+    }
+}
+
+bool SameItem(const TScriptValue& a, const TScriptValue& b)
+{
+    return ApplyScriptOp(TScriptOp::Eq, a, b).ToBoolean();
+}
+
 void AddFunctions(TScriptRegistry& r)
 {
     auto add = [&](const char* decl, std::function<TScriptValue(TArgs&)> f) {
@@ -187,7 +213,11 @@ void AddFunctions(TScriptRegistry& r)
     });
 
     // Strings; positions count from 1.
-    add("function Length(const S: string): Integer", [](TArgs& p) { return TScriptValue(qint64(p[0].ToString().size())); });
+    add("function Length(const S: Variant): Integer", [](TArgs& p) {
+        if (p[0].GetKind() == TScriptValue::Kind::Array)
+            return TScriptValue(qint64(p[0].ToArray().size()));
+        return TScriptValue(qint64(p[0].ToString().size()));
+    });
     add("function Copy(const S: string; Index, Count: Integer): string", [](TArgs& p) {
         const QString s = p[0].ToString();
         const qint64 index = std::max<qint64>(p[1].ToInteger(), 1);
@@ -220,6 +250,35 @@ void AddFunctions(TScriptRegistry& r)
     add("function Trim(const S: string): string", [](TArgs& p) { return TrimBlanks(p[0].ToString()); });
     add("function Format(const Fmt: string; Args: Variant): string",
         [](TArgs& p) { return FormatText(p[0].ToString(), p[1].ToArray()); });
+
+    // Arrays (strings count from 1).
+    add("function Low(const A: Variant): Integer", [](TArgs& p) {
+        if (p[0].GetKind() == TScriptValue::Kind::String)
+            return TScriptValue(qint64(1));
+        return TScriptValue(p[0].ToArrayData().low);
+    });
+    add("function High(const A: Variant): Integer", [](TArgs& p) {
+        if (p[0].GetKind() == TScriptValue::Kind::String)
+            return TScriptValue(qint64(p[0].ToString().size()));
+        const TScriptArray& a = p[0].ToArrayData();
+        return TScriptValue(a.low + qint64(a.items.size()) - 1);
+    });
+    add("procedure SetLength(var A: Variant; Length: Integer; Length2: Integer = -1)", [](TArgs& p) {
+        SetArrayLength(p[0], p[1].ToInteger(), p[2].ToInteger());
+        return TScriptValue();
+    });
+    add("procedure Include(var S: Variant; Item: Variant)", [](TArgs& p) {
+        TScriptValue::TArray& items = p[0].MutableArray().items;
+        if (!std::any_of(items.begin(), items.end(), [&](const TScriptValue& v) { return SameItem(v, p[1]); }))
+            items.push_back(p[1]);
+        return TScriptValue();
+    });
+    add("procedure Exclude(var S: Variant; Item: Variant)", [](TArgs& p) {
+        TScriptValue::TArray& items = p[0].MutableArray().items;
+        items.erase(std::remove_if(items.begin(), items.end(), [&](const TScriptValue& v) { return SameItem(v, p[1]); }),
+                    items.end());
+        return TScriptValue();
+    });
 
     // Ordinals.
     add("procedure Inc(var X: Integer; N: Integer = 1)", [](TArgs& p) {
@@ -272,6 +331,14 @@ std::unique_ptr<TScriptRegistry> BuildGlobalUnit()
     auto r = std::make_unique<TScriptRegistry>();
     r->AddClass(QStringLiteral("TObject"), QString());
     TScriptStringList::Register(*r);
+    TScriptClass* exception = r->AddClass(QStringLiteral("Exception"), QStringLiteral("TObject"));
+    exception->AddConstructor(QStringLiteral("constructor Create(const Msg: string)"), [](TScriptCall& c) {
+        return std::make_shared<TScriptException>(TScriptException{c.Params[0].ToString()});
+    });
+    exception->AddProperty(
+        QStringLiteral("Message"), QStringLiteral("string"),
+        [](TScriptCall& c) { return TScriptValue(static_cast<TScriptException*>(c.Instance)->message); },
+        [](TScriptCall& c, const TScriptValue& v) { static_cast<TScriptException*>(c.Instance)->message = v.ToString(); });
     r->AddConstant(QStringLiteral("True"), QStringLiteral("Boolean"), true);
     r->AddConstant(QStringLiteral("False"), QStringLiteral("Boolean"), false);
     AddFunctions(*r);

@@ -7,6 +7,13 @@ void ScriptFail(const QString& message, const TScriptPos& pos)
     throw EScriptError(message, pos.line, pos.column, pos.unit);
 }
 
+void ScriptFailFatal(const QString& message, const TScriptPos& pos)
+{
+    EScriptError error(message, pos.line, pos.column, pos.unit);
+    error.SetFatal();
+    throw error;
+}
+
 namespace {
 
 // Gives errors raised without a place (conversions, library functions) the place of the node.
@@ -40,8 +47,12 @@ bool BothNumbers(const TScriptValue& a, const TScriptValue& b)
 // Integer arithmetic wraps around as machine integers do, without undefined behaviour.
 qint64 Wrap(quint64 v) { return qint64(v); }
 
+TScriptValue SetOp(TScriptOp op, const TScriptValue& a, const TScriptValue& b);
+
 TScriptValue Arith(TScriptOp op, const TScriptValue& a, const TScriptValue& b)
 {
+    if (a.GetKind() == TScriptValue::Kind::Array && b.GetKind() == TScriptValue::Kind::Array)
+        return SetOp(op, a, b);
     if (BothIntegers(a, b)) {
         const quint64 x = quint64(a.ToInteger()), y = quint64(b.ToInteger());
         switch (op) {
@@ -294,6 +305,13 @@ TScriptValue ApplyScriptOp(TScriptOp op, const TScriptValue& a, const TScriptVal
 void TExpr::Assign(TScriptRun&, const TScriptValue&) const
 {
     ScriptFail(QStringLiteral("Left side cannot be assigned to"), pos);
+}
+
+void TExpr::Update(TScriptRun& run, const std::function<void(TScriptValue&)>& f) const
+{
+    TScriptValue v = Eval(run);
+    f(v);
+    Assign(run, v);
 }
 
 double TExpr::EvalReal(TScriptRun& run) const
@@ -578,45 +596,116 @@ const TScriptProperty& DefaultOf(const TScriptObjectRef& ref)
 
 }  // namespace
 
+TScriptType TIndexExpr::StaticType() const
+{
+    TScriptType t = base->StaticType();
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (t.kind == TScriptType::String && args.size() == 1)
+            return t;
+        if (t.kind != TScriptType::Array)
+            return {};
+        t = t.array->element;
+    }
+    return t;
+}
+
+namespace {
+
+TScriptValue& ArrayElement(TScriptValue& array, const TScriptValue& index)
+{
+    TScriptArray& a = array.MutableArray();
+    const qint64 i = index.ToInteger();
+    if (i < a.low || i - a.low >= qint64(a.items.size()))
+        throw EScriptError(QStringLiteral("Array index out of bounds (%1)").arg(i));
+    return a.items[size_t(i - a.low)];
+}
+
+const TScriptValue& ArrayElement(const TScriptValue& array, const TScriptValue& index)
+{
+    const TScriptArray& a = array.ToArrayData();
+    const qint64 i = index.ToInteger();
+    if (i < a.low || i - a.low >= qint64(a.items.size()))
+        throw EScriptError(QStringLiteral("Array index out of bounds (%1)").arg(i));
+    return a.items[size_t(i - a.low)];
+}
+
+// Applies f to the element that the indexes from `from` on select inside `v`.
+void UpdateElement(TScriptRun& run, TScriptValue& v, const std::vector<TScriptValue>& index, size_t from,
+                   const std::function<void(TScriptValue&)>& f)
+{
+    if (from == index.size()) {
+        f(v);
+        return;
+    }
+    switch (v.GetKind()) {
+    case TScriptValue::Kind::Array:
+        UpdateElement(run, ArrayElement(v, index[from]), index, from + 1, f);
+        return;
+    case TScriptValue::Kind::String: {
+        if (from + 1 != index.size())
+            throw EScriptError(QStringLiteral("Wrong number of indexes"));
+        QString s = v.ToString();
+        const qsizetype i = CharIndex(s, {index[from]});
+        TScriptValue c = QString(s[i]);
+        f(c);
+        const QString text = c.ToString();
+        if (text.size() != 1)
+            throw EScriptError(QStringLiteral("Incompatible types: 'Char' and 'String'"));
+        s[i] = text[0];
+        v = s;
+        return;
+    }
+    default: break;
+    }
+    const TScriptObjectRef& ref = LiveObject(v);
+    const TScriptProperty& prop = DefaultOf(ref);
+    std::vector<TScriptValue> rest(index.begin() + qsizetype(from), index.end());
+    TScriptCall get{&run.engine, ref.instance, ref.cls, prop.name, rest};
+    TScriptValue item = prop.getter(get).ConvertTo(prop.type);
+    f(item);
+    if (!prop.setter)
+        throw EScriptError(QStringLiteral("Property '%1' is read-only").arg(prop.name));
+    TScriptCall set{&run.engine, ref.instance, ref.cls, prop.name, rest};
+    prop.setter(set, item.ConvertTo(prop.type));
+}
+
+}  // namespace
+
 TScriptValue TIndexExpr::Eval(TScriptRun& run) const
 {
     const TScriptValue target = base->Eval(run);
     std::vector<TScriptValue> index = EvalAll(run, args);
     return AtPos(pos, [&]() -> TScriptValue {
-        if (target.GetKind() == TScriptValue::Kind::String) {
-            const QString s = target.ToString();
-            return QString(s[CharIndex(s, index)]);
+        TScriptValue v = target;
+        for (size_t k = 0; k < index.size(); ++k) {
+            if (v.GetKind() == TScriptValue::Kind::Array) {
+                v = TScriptValue(ArrayElement(std::as_const(v), index[k]));
+                continue;
+            }
+            if (v.GetKind() == TScriptValue::Kind::String && k + 1 == index.size()) {
+                const QString s = v.ToString();
+                return QString(s[CharIndex(s, {index[k]})]);
+            }
+            const TScriptObjectRef& ref = LiveObject(v);
+            const TScriptProperty& prop = DefaultOf(ref);
+            std::vector<TScriptValue> rest(index.begin() + qsizetype(k), index.end());
+            TScriptCall call{&run.engine, ref.instance, ref.cls, prop.name, rest};
+            return prop.getter(call).ConvertTo(prop.type);
         }
-        const TScriptObjectRef& ref = LiveObject(target);
-        const TScriptProperty& prop = DefaultOf(ref);
-        TScriptCall call{&run.engine, ref.instance, ref.cls, prop.name, index};
-        return prop.getter(call).ConvertTo(prop.type);
+        return v;
     });
+}
+
+void TIndexExpr::Update(TScriptRun& run, const std::function<void(TScriptValue&)>& f) const
+{
+    const std::vector<TScriptValue> index = EvalAll(run, args);
+    base->Update(run, [&](TScriptValue& v) { AtPos(pos, [&] { UpdateElement(run, v, index, 0, f); }); });
 }
 
 void TIndexExpr::Assign(TScriptRun& run, const TScriptValue& value) const
 {
-    const TScriptValue target = base->Eval(run);
-    std::vector<TScriptValue> index = EvalAll(run, args);
-    if (target.GetKind() == TScriptValue::Kind::String) {
-        QString s = target.ToString();
-        AtPos(pos, [&] {
-            const QString c = value.ToString();
-            if (c.size() != 1)
-                throw EScriptError(QStringLiteral("Incompatible types: 'Char' and 'String'"));
-            s[CharIndex(s, index)] = c[0];
-        });
-        base->Assign(run, s);
-        return;
-    }
-    AtPos(pos, [&] {
-        const TScriptObjectRef& ref = LiveObject(target);
-        const TScriptProperty& prop = DefaultOf(ref);
-        if (!prop.setter)
-            throw EScriptError(QStringLiteral("Property '%1' is read-only").arg(prop.name));
-        TScriptCall call{&run.engine, ref.instance, ref.cls, prop.name, index};
-        prop.setter(call, value.ConvertTo(prop.type));
-    });
+    const TScriptType type = StaticType();
+    Update(run, [&](TScriptValue& element) { element = value.ConvertTo(type); });
 }
 
 TScriptValue TTypecastExpr::Eval(TScriptRun& run) const
@@ -648,9 +737,218 @@ TScriptValue TConstructExpr::Eval(TScriptRun& run) const
     });
 }
 
+namespace {
+
+constexpr qint64 kMaxSetRange = 256;
+
+// The values from lo to hi: integers, or characters by their code.
+void AppendRange(TScriptValue::TArray& out, const TScriptValue& lo, const TScriptValue& hi)
+{
+    const bool chars = lo.GetKind() == TScriptValue::Kind::String;
+    auto ordinal = [&](const TScriptValue& v) -> qint64 {
+        if (!chars)
+            return v.ToInteger();
+        const QString s = v.ToString();
+        if (s.size() != 1)
+            throw EScriptError(QStringLiteral("Ordinal type required"));
+        return s[0].unicode();
+    };
+    const qint64 first = ordinal(lo), last = ordinal(hi);
+    if (last - first >= kMaxSetRange)
+        throw EScriptError(QStringLiteral("Sets may have at most %1 elements").arg(kMaxSetRange));
+    for (qint64 i = first; i <= last; ++i)
+        out.push_back(chars ? TScriptValue(QString(QChar(char16_t(i)))) : TScriptValue(i));
+}
+
+bool Contains(const TScriptValue::TArray& items, const TScriptValue& v)
+{
+    return std::any_of(items.begin(), items.end(), [&](const TScriptValue& x) { return Equal(x, v); });
+}
+
+// Sets: + union, - difference, * intersection.
+TScriptValue SetOp(TScriptOp op, const TScriptValue& a, const TScriptValue& b)
+{
+    const TScriptValue::TArray& x = a.ToArray();
+    const TScriptValue::TArray& y = b.ToArray();
+    TScriptValue::TArray out;
+    for (const TScriptValue& v : x)
+        if ((op == TScriptOp::Add || (op == TScriptOp::Sub) != Contains(y, v)) && !Contains(out, v))
+            out.push_back(v);
+    if (op == TScriptOp::Add)
+        for (const TScriptValue& v : y)
+            if (!Contains(out, v))
+                out.push_back(v);
+    return TScriptValue::Array(std::move(out));
+}
+
+}  // namespace
+
 TScriptValue TArrayExpr::Eval(TScriptRun& run) const
 {
-    return TScriptValue::Array(EvalAll(run, items));
+    TScriptValue::TArray values;
+    values.reserve(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        TScriptValue v = items[i]->Eval(run);
+        if (!highs[i]) {
+            values.push_back(std::move(v));
+            continue;
+        }
+        const TScriptValue hi = highs[i]->Eval(run);
+        AtPos(items[i]->pos, [&] { AppendRange(values, v, hi); });
+    }
+    return TScriptValue::Array(std::move(values));
+}
+
+bool TArrayExpr::IsConstant() const
+{
+    for (size_t i = 0; i < items.size(); ++i)
+        if (!items[i]->IsConstant() || (highs[i] && !highs[i]->IsConstant()))
+            return false;
+    return true;
+}
+
+TScriptValue TInExpr::Eval(TScriptRun& run) const
+{
+    const TScriptValue v = item->Eval(run);
+    const TScriptValue s = set->Eval(run);
+    return AtPos(pos, [&] { return TScriptValue(Contains(s.ToArray(), v)); });
+}
+
+TScriptValue TIsExpr::Eval(TScriptRun& run) const
+{
+    const TScriptValue v = operand->Eval(run);
+    if (v.IsNil())
+        return false;
+    return AtPos(pos, [&] { return TScriptValue(LiveObject(v).cls->InheritsFrom(cls)); });
+}
+
+TScriptValue TCondExpr::Eval(TScriptRun& run) const
+{
+    const TScriptValue c = cond->Eval(run);
+    return AtPos(cond->pos, [&] { return c.IsTrue(); }) ? then->Eval(run) : otherwise->Eval(run);
+}
+
+TScriptValue TIncExpr::Eval(TScriptRun& run) const
+{
+    const TScriptValue old = target->Eval(run);
+    const TScriptValue changed =
+        AtPos(pos, [&] { return ApplyScriptOp(TScriptOp::Add, old, delta).ConvertTo(target->StaticType()); });
+    target->Assign(run, changed);
+    return postfix ? old : changed;
+}
+
+namespace {
+
+TScriptValue CastValue(const TScriptValue& v, const TScriptType& type)
+{
+    using K = TScriptValue::Kind;
+    switch (type.kind) {
+    case TScriptType::Integer:
+        if (v.GetKind() == K::Boolean)
+            return qint64(v.ToBoolean());
+        if (v.GetKind() == K::Real) {
+            const double r = std::trunc(v.ToReal());
+            if (!(r >= -9.2e18 && r <= 9.2e18))
+                throw EScriptError(QStringLiteral("Invalid floating point operation"));
+            return WrapInteger(qint64(r), type.width);
+        }
+        if (v.GetKind() == K::String && v.ToString().size() == 1)
+            return qint64(v.ToString()[0].unicode());
+        return v.ConvertTo(type);
+    case TScriptType::Boolean:
+        if (v.GetKind() == K::Integer)
+            return v.ToInteger() != 0;
+        return v.ConvertTo(type);
+    case TScriptType::String:
+        if (v.GetKind() == K::Integer) {
+            const qint64 code = v.ToInteger();
+            if (code < 0 || code > 0xFFFF)
+                throw EScriptError(QStringLiteral("Invalid character code"));
+            return QString(QChar(char16_t(code)));
+        }
+        return v.ConvertTo(type);
+    case TScriptType::Real:
+        if (v.GetKind() == K::Boolean)
+            return double(v.ToBoolean());
+        return v.ConvertTo(type);
+    default: return v.ConvertTo(type);
+    }
+}
+
+}  // namespace
+
+TScriptValue TValueCastExpr::Eval(TScriptRun& run) const
+{
+    const TScriptValue v = operand->Eval(run);
+    return AtPos(pos, [&] { return CastValue(v, type); });
+}
+
+TScriptType TMemberExpr::StaticType() const
+{
+    const TScriptType t = object->StaticType();
+    if (t.kind != TScriptType::Object || !t.cls)
+        return {};
+    if (const TScriptProperty* prop = t.cls->FindProperty(name))
+        return prop->type;
+    if (const TScriptFunction* method = t.cls->FindMethod(name))
+        return method->signature.result;
+    return {};
+}
+
+TFlow TTryStmt::Exec(TScriptRun& run) const
+{
+    if (finally) {
+        TFlow flow;
+        try {
+            flow = body->Exec(run);
+        } catch (const EScriptError& e) {
+            if (!e.IsFatal())
+                finally->Exec(run);
+            throw;
+        }
+        const TFlow after = finally->Exec(run);
+        return after != TFlow::Normal ? after : flow;
+    }
+    std::optional<EScriptError> error;
+    try {
+        return body->Exec(run);
+    } catch (const EScriptError& e) {
+        if (e.IsFatal())
+            throw;
+        error = e;
+    }
+    struct THandling {
+        TScriptRun& run;
+        THandling(TScriptRun& r, const EScriptError* e) : run(r) { run.handling.push_back(e); }
+        ~THandling() { run.handling.pop_back(); }
+    } handling(run, &*error);
+    if (errorVar) {
+        auto object = std::make_shared<TScriptException>(TScriptException{error->Message()});
+        void* instance = object.get();
+        std::weak_ptr<const void> life = run.engine.Adopt(std::move(object));
+        errorVar->Assign(run, TScriptValue::Object(instance, run.engine.FindClass(QStringLiteral("Exception")), life));
+    }
+    return handler->Exec(run);
+}
+
+TFlow TRaiseStmt::Exec(TScriptRun& run) const
+{
+    if (!value) {
+        if (run.handling.empty())
+            ScriptFail(QStringLiteral("Re-raising outside of an exception handler"), pos);
+        throw *run.handling.back();
+    }
+    const TScriptValue v = value->Eval(run);
+    const QString message = AtPos(pos, [&] {
+        const TScriptObjectRef& ref = LiveObject(v);
+        const TScriptProperty* prop = ref.cls->FindProperty(QStringLiteral("Message"));
+        if (!prop || prop->indexed)
+            throw EScriptError(QStringLiteral("Exception object expected"));
+        std::vector<TScriptValue> none;
+        TScriptCall call{&run.engine, ref.instance, ref.cls, prop->name, none};
+        return prop->getter(call).ToString();
+    });
+    ScriptFail(message, pos);
 }
 
 TFlow TBlockStmt::Exec(TScriptRun& run) const
@@ -672,7 +970,8 @@ TFlow TExprStmt::Exec(TScriptRun& run) const
 
 TAssignStmt::TAssignStmt(TExprPtr t, TExprPtr v)
     : target(std::move(t)), value(std::move(v)),
-      real(target->IsVariable() && target->StaticType().kind == TScriptType::Real && IsNumeric(value->StaticType()))
+      real(dynamic_cast<const TVarExpr*>(target.get()) && target->StaticType().kind == TScriptType::Real
+           && IsNumeric(value->StaticType()))
 {
 }
 
@@ -817,7 +1116,7 @@ TScriptValue CallScriptRoutine(TScriptRun& run, const TScriptRoutine& routine, c
                                const TScriptPos& pos)
 {
     if (run.callDepth >= run.maxCallDepth)
-        ScriptFail(QStringLiteral("Stack overflow"), pos);
+        ScriptFailFatal(QStringLiteral("Stack overflow"), pos);
     const TScriptSignature& sig = routine.signature;
     TScriptFrame frame;
     const size_t slotCount = routine.slotTypes.size();
@@ -829,9 +1128,12 @@ TScriptValue CallScriptRoutine(TScriptRun& run, const TScriptRoutine& routine, c
             frame.values[i] = TScriptValue::DefaultOf(routine.slotTypes[i]);
         else if (i >= args.size())
             frame.values[i] = *sig.params[i].defaultValue;
-        else if (sig.params[i].mode == TScriptParam::Var)
-            frame.refs[i] = args[i]->Ref(run);
-        else {
+        else if (sig.params[i].mode == TScriptParam::Var) {
+            if (TScriptValue* ref = args[i]->Ref(run))
+                frame.refs[i] = ref;
+            else
+                frame.values[i] = args[i]->Eval(run);  // an array element: copied in, and out after the call
+        } else {
             const TScriptValue v = args[i]->Eval(run);
             frame.values[i] = AtPos(args[i]->pos, [&] { return v.ConvertTo(sig.params[i].type); });
         }
@@ -844,11 +1146,14 @@ TScriptValue CallScriptRoutine(TScriptRun& run, const TScriptRoutine& routine, c
     } enter(run, &frame);
     CheckScriptStack(pos);
     routine.body->Exec(run);
+    for (size_t i = 0; i < args.size() && i < sig.params.size(); ++i)
+        if (sig.params[i].mode == TScriptParam::Var && frame.refs[i] == &frame.values[i])
+            args[i]->Assign(run, frame.values[i]);
     return routine.resultSlot >= 0 ? *frame.refs[size_t(routine.resultSlot)] : TScriptValue();
 }
 
 void CheckScriptStack(const TScriptPos& pos)
 {
     if (static_cast<const char*>(__builtin_frame_address(0)) < StackFloor())
-        ScriptFail(QStringLiteral("Stack overflow"), pos);
+        ScriptFailFatal(QStringLiteral("Stack overflow"), pos);
 }

@@ -8,6 +8,8 @@
 struct TScriptRoutine;
 
 [[noreturn]] void ScriptFail(const QString& message, const TScriptPos& pos);
+// Limits that scripts cannot catch (steps, stack).
+[[noreturn]] void ScriptFailFatal(const QString& message, const TScriptPos& pos);
 
 struct TScriptFrame {
     std::vector<TScriptValue> values;
@@ -23,11 +25,12 @@ struct TScriptRun {
     qint64 maxSteps = 0;
     int callDepth = 0;
     int maxCallDepth = 0;
+    std::vector<const EScriptError*> handling;  // errors whose handlers are running, innermost last
 
     void Step(const TScriptPos& pos)
     {
         if (++steps > maxSteps)
-            ScriptFail(QStringLiteral("Step limit exceeded"), pos);
+            ScriptFailFatal(QStringLiteral("Step limit exceeded"), pos);
     }
 };
 
@@ -59,6 +62,9 @@ struct TExpr {
     virtual TScriptType StaticType() const { return {}; }
     virtual bool IsAssignable() const { return false; }
     virtual void Assign(TScriptRun& run, const TScriptValue& value) const;
+    // Changes the stored value in place (an element of an array, a character of a string): f
+    // gets the storage and runs no script code, so the storage stays valid while it runs.
+    virtual void Update(TScriptRun& run, const std::function<void(TScriptValue&)>& f) const;
 };
 using TExprPtr = std::unique_ptr<TExpr>;
 using TExprList = std::vector<TExprPtr>;
@@ -95,6 +101,7 @@ struct TVarExpr : TExpr {
     TScriptType StaticType() const override { return type; }
     bool IsAssignable() const override { return true; }
     void Assign(TScriptRun& run, const TScriptValue& value) const override;
+    void Update(TScriptRun& run, const std::function<void(TScriptValue&)>& f) const override { f(*Ref(run)); }
 };
 
 // Operators on two 32-bit integers (Integer, int and narrower) give a 32-bit result that
@@ -151,24 +158,77 @@ struct TMemberExpr : TExpr {
     bool indexed = false;  // args are a property index in brackets, else method arguments
     TMemberExpr(TExprPtr o, QString n, TExprList a) : object(std::move(o)), name(std::move(n)), args(std::move(a)) {}
     TScriptValue Eval(TScriptRun& run) const override;
+    TScriptType StaticType() const override;
     bool IsAssignable() const override { return true; }
     void Assign(TScriptRun& run, const TScriptValue& value) const override;
 };
 
 // "Base[Index]": a character of a string (from 1) or the default property of an object.
+// "Base[I]", "Base[I, J]": an element of an array (from its low bound), a character of a
+// string (from 1) or the default property of an object.
 struct TIndexExpr : TExpr {
     TExprPtr base;
     TExprList args;
     TIndexExpr(TExprPtr b, TExprList a) : base(std::move(b)), args(std::move(a)) {}
     TScriptValue Eval(TScriptRun& run) const override;
+    bool IsVariable() const override { return base->IsVariable() && base->StaticType().kind == TScriptType::Array; }
+    TScriptType StaticType() const override;
     bool IsAssignable() const override { return base->IsAssignable(); }
     void Assign(TScriptRun& run, const TScriptValue& value) const override;
+    void Update(TScriptRun& run, const std::function<void(TScriptValue&)>& f) const override;
 };
 
 struct TTypecastExpr : TExpr {
     const TScriptClass* cls;
     TExprPtr operand;
     TTypecastExpr(const TScriptClass* c, TExprPtr e) : cls(c), operand(std::move(e)) {}
+    TScriptValue Eval(TScriptRun& run) const override;
+    TScriptType StaticType() const override { return TScriptType{TScriptType::Object, cls}; }
+};
+
+// "Integer(True)", "Char(65)", C's "(int)x": a value as another simple type.
+struct TValueCastExpr : TExpr {
+    TScriptType type;
+    TExprPtr operand;
+    TValueCastExpr(const TScriptType& t, TExprPtr e) : type(t), operand(std::move(e)) {}
+    TScriptValue Eval(TScriptRun& run) const override;
+    bool IsConstant() const override { return operand->IsConstant(); }
+    TScriptType StaticType() const override { return type; }
+};
+
+// "Obj is TClass": false for nil.
+struct TIsExpr : TExpr {
+    const TScriptClass* cls;
+    TExprPtr operand;
+    TIsExpr(const TScriptClass* c, TExprPtr e) : cls(c), operand(std::move(e)) {}
+    TScriptValue Eval(TScriptRun& run) const override;
+    TScriptType StaticType() const override { return TScriptType{TScriptType::Boolean}; }
+};
+
+// "X in [A, B..C]".
+struct TInExpr : TExpr {
+    TExprPtr item, set;
+    TInExpr(TExprPtr i, TExprPtr s) : item(std::move(i)), set(std::move(s)) {}
+    TScriptValue Eval(TScriptRun& run) const override;
+    bool IsConstant() const override { return item->IsConstant() && set->IsConstant(); }
+    TScriptType StaticType() const override { return TScriptType{TScriptType::Boolean}; }
+};
+
+// C++ "C ? A : B".
+struct TCondExpr : TExpr {
+    TExprPtr cond, then, otherwise;
+    TCondExpr(TExprPtr c, TExprPtr t, TExprPtr o) : cond(std::move(c)), then(std::move(t)), otherwise(std::move(o)) {}
+    TScriptValue Eval(TScriptRun& run) const override;
+    bool IsConstant() const override { return cond->IsConstant() && then->IsConstant() && otherwise->IsConstant(); }
+};
+
+// C++ "++i", "i--" inside an expression: the variable changes, the value is the new one
+// (prefix) or the old one (postfix).
+struct TIncExpr : TExpr {
+    TExprPtr target;
+    qint64 delta;
+    bool postfix;
+    TIncExpr(TExprPtr t, qint64 d, bool post) : target(std::move(t)), delta(d), postfix(post) {}
     TScriptValue Eval(TScriptRun& run) const override;
 };
 
@@ -185,13 +245,17 @@ struct TConstructExpr : TExpr {
     TConstructExpr(const TScriptClass* c, const TScriptConstructorEntry* k, TExprList a)
         : cls(c), constructor(k), args(std::move(a)) {}
     TScriptValue Eval(TScriptRun& run) const override;
+    TScriptType StaticType() const override { return TScriptType{TScriptType::Object, cls}; }
 };
 
-// "[A, B, C]": the open array of Format.
+// "[A, B, C]": the open array of Format, an array's value, or a set ("[1, 3..5]", ranges
+// of integers or characters written out).
 struct TArrayExpr : TExpr {
     TExprList items;
-    explicit TArrayExpr(TExprList i) : items(std::move(i)) {}
+    std::vector<TExprPtr> highs;  // per item: the end of its range, or none
+    TArrayExpr(TExprList i, TExprList h) : items(std::move(i)), highs(std::move(h)) {}
     TScriptValue Eval(TScriptRun& run) const override;
+    bool IsConstant() const override;
 };
 
 enum class TFlow : quint8 { Normal, Break, Continue, Exit };
@@ -292,6 +356,22 @@ struct TJumpStmt : TStmt {
 struct TExitStmt : TStmt {
     TExprPtr value;
     TExprPtr result;  // the routine's result variable when a value is given
+    TFlow Exec(TScriptRun& run) const override;
+};
+
+// "try ... except ... end" and C++ "try { } catch { }": run errors inside the body run the
+// handler; "on E: Exception do" binds the error to a variable as an Exception object.
+struct TTryStmt : TStmt {
+    TStmtPtr body;
+    TStmtPtr handler;      // except part, or none
+    TExprPtr errorVar;     // the "on E" variable, or none
+    TStmtPtr finally;      // finally part, or none
+    TFlow Exec(TScriptRun& run) const override;
+};
+
+// "raise E", "raise" (again the error being handled), C++ "throw".
+struct TRaiseStmt : TStmt {
+    TExprPtr value;  // none: raise again
     TFlow Exec(TScriptRun& run) const override;
 };
 

@@ -36,6 +36,11 @@ private:
     std::unordered_map<QString, TScriptSymbol> symbols_;
 };
 
+// The object of the standard class Exception: what scripts raise and handlers receive.
+struct TScriptException {
+    QString message;
+};
+
 // The standard library: TObject, TStrings and TStringList, True and False, conversion,
 // string and mathematical functions.
 const TScriptRegistry& ScriptGlobalUnit();

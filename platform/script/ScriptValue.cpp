@@ -36,6 +36,7 @@ QString TScriptType::Name() const
     case Boolean: return QStringLiteral("Boolean");
     case String: return QStringLiteral("String");
     case Object: return cls ? cls->Name() : QStringLiteral("TObject");
+    case Array: return QStringLiteral("Array");
     case Variant: break;
     }
     return QStringLiteral("Variant");
@@ -52,7 +53,22 @@ TScriptValue TScriptValue::Object(void* instance, const TScriptClass* cls, std::
 TScriptValue TScriptValue::Array(TArray items)
 {
     TScriptValue v;
-    v.data_ = std::make_shared<const TArray>(std::move(items));
+    auto a = std::make_shared<TScriptArray>();
+    a->items = std::move(items);
+    v.data_ = std::move(a);
+    return v;
+}
+
+TScriptValue TScriptValue::NewArray(qint64 low, const TScriptValue& fill, qint64 count)
+{
+    if (count < 0 || count > kScriptMaxArrayItems)
+        throw EScriptError(QStringLiteral("Array too large (%1 elements)").arg(count));
+    TScriptValue v;
+    auto a = std::make_shared<TScriptArray>();
+    a->low = low;
+    a->fill = fill;
+    a->items.assign(size_t(count), fill);
+    v.data_ = std::move(a);
     return v;
 }
 
@@ -86,9 +102,24 @@ QString TScriptValue::ToString() const
 
 const TScriptValue::TArray& TScriptValue::ToArray() const
 {
-    if (auto p = std::get_if<std::shared_ptr<const TArray>>(&data_))
+    return ToArrayData().items;
+}
+
+const TScriptArray& TScriptValue::ToArrayData() const
+{
+    if (auto p = std::get_if<std::shared_ptr<TScriptArray>>(&data_))
         return **p;
     Incompatible(TypeName(), QStringLiteral("Array"));
+}
+
+TScriptArray& TScriptValue::MutableArray()
+{
+    auto p = std::get_if<std::shared_ptr<TScriptArray>>(&data_);
+    if (!p)
+        Incompatible(TypeName(), QStringLiteral("Array"));
+    if (p->use_count() > 1)
+        *p = std::make_shared<TScriptArray>(**p);
+    return **p;
 }
 
 void* TScriptValue::Instance() const
@@ -153,6 +184,12 @@ TScriptValue TScriptValue::ConvertTo(const TScriptType& type) const
         if (GetKind() == Kind::Object || IsNil())
             return *this;
         Incompatible(TypeName(), type.Name());
+    case TScriptType::Array:
+        if (GetKind() == Kind::Array)
+            return *this;
+        if (IsNil())  // nil empties a dynamic array
+            return DefaultOf(type);
+        Incompatible(TypeName(), type.Name());
     }
     return *this;
 }
@@ -164,6 +201,10 @@ TScriptValue TScriptValue::DefaultOf(const TScriptType& type)
     case TScriptType::Real: return TScriptValue(0.0);
     case TScriptType::Boolean: return TScriptValue(false);
     case TScriptType::String: return TScriptValue(QString());
+    case TScriptType::Array: {
+        const TScriptArrayType& a = *type.array;
+        return NewArray(a.low, DefaultOf(a.element), a.dynamic ? 0 : a.count);
+    }
     case TScriptType::Object:
     case TScriptType::Variant: break;
     }

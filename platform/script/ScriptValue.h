@@ -9,21 +9,33 @@
 #include <vector>
 
 class TScriptClass;
+struct TScriptArrayType;
+struct TScriptArray;
 
 // The type a variable, parameter or result is declared with. Variant takes any value;
 // the other kinds convert what is assigned to them (see TScriptValue::ConvertTo).
 struct TScriptType {
-    enum Kind : quint8 { Variant, Integer, Real, Boolean, String, Object };
+    enum Kind : quint8 { Variant, Integer, Real, Boolean, String, Object, Array };
     // Integer only: what a value stored in the variable wraps around to.
     enum Width : quint8 { Int64, Int32, UInt32, Int16, UInt16, Int8, UInt8 };
     Kind kind = Variant;
     const TScriptClass* cls = nullptr;  // Object only: the declared class
     Width width = Int64;
     bool truncates = false;  // Integer only: a real stored here drops its fraction (C++Script), else rounds
+    std::shared_ptr<const TScriptArrayType> array;  // Array only: bounds and elements
 
     QString Name() const;
     // Integers that arithmetic keeps in 32 bits, as the dialects' int and Integer are.
     bool IsNarrowInteger() const { return kind == Integer && width != Int64 && width != UInt32; }
+};
+
+// Arrays: static ones have fixed bounds, dynamic ones start empty and from 0 and are sized by
+// SetLength. A multi-dimensional array is an array of arrays. Sets are dynamic arrays too.
+struct TScriptArrayType {
+    TScriptType element;
+    bool dynamic = true;
+    qint64 low = 0;
+    qint64 count = 0;
 };
 
 // The integer as a variable of that width holds it (two's complement wrap-around).
@@ -65,7 +77,9 @@ public:
     TScriptValue(const QString& v) : data_(v) {}
     TScriptValue(const char* v) : data_(QString::fromUtf8(v)) {}
     static TScriptValue Object(void* instance, const TScriptClass* cls, std::weak_ptr<const void> life);
-    static TScriptValue Array(TArray items);
+    static TScriptValue Array(TArray items);  // from 0, without a declared element
+    // An array of count copies of fill (the element's default, also for SetLength) from low.
+    static TScriptValue NewArray(qint64 low, const TScriptValue& fill, qint64 count);
 
     Kind GetKind() const { return Kind(data_.index()); }
     bool IsNil() const { return GetKind() == Kind::Nil; }
@@ -90,6 +104,9 @@ public:
     bool ToBoolean() const;
     QString ToString() const;
     const TArray& ToArray() const;
+    const TScriptArray& ToArrayData() const;
+    // The array for writing: arrays are values, copied when shared (on their first change).
+    TScriptArray& MutableArray();
     // The object reference (nil gives nullptr); does not check that the object still lives.
     const TScriptObjectRef* ObjectRef() const { return std::get_if<TScriptObjectRef>(&data_); }
     // The live instance of an object value, nullptr for nil; a stale reference raises EScriptError.
@@ -106,8 +123,17 @@ private:
     double IntegerToReal() const;
 
     std::variant<std::monostate, qint64, double, bool, QString, TScriptObjectRef,
-                 std::shared_ptr<const TArray>> data_;
+                 std::shared_ptr<TScriptArray>> data_;
 };
+
+struct TScriptArray {
+    qint64 low = 0;
+    TScriptValue fill;  // the value new elements start with
+    TScriptValue::TArray items;
+};
+
+// Arrays larger than this are refused where they are declared or sized.
+constexpr qint64 kScriptMaxArrayItems = 1'000'000;
 
 // Text of a real number as the scripts' FloatToStr writes it: 15 significant digits, the
 // locale's decimal separator, "E" exponents.

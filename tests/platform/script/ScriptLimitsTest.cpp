@@ -25,6 +25,13 @@ const TLimitCase kLimits[] = {
     {"CppDoWhile", "C++Script", "{\n  int i = 0;\n  do i++; while (i > 0 || i <= 0);\n}", "error: Step limit exceeded @ 3:3"},
     {"PascalRecursion", "PascalScript", "procedure R;\nbegin\n  R;\nend;\nbegin R; end.", "error: Stack overflow @ 3:3"},
     {"CppRecursion", "C++Script", "int F(int n) { return F(n + 1); }\n{ F(0); }", "error: Stack overflow @ 1:23"},
+    // A script's own try does not catch the limits.
+    {"PascalTryAroundEndlessLoop", "PascalScript", "begin\n  try\n    while True do ;\n  except Print('no'); end;\nend.",
+     "error: Step limit exceeded @ 3:5"},
+    {"PascalFinallyAroundRecursion", "PascalScript",
+     "procedure R; begin try R; finally Print('no'); end; end;\nbegin R; end.", "error: Stack overflow @ 1:24"},
+    {"CppCatchAroundRecursion", "C++Script", "void R() { try { R(); } catch { Print(\"no\"); } }\n{ R(); }",
+     "error: Stack overflow @ 1:18"},
 };
 
 class ScriptLimits : public ::testing::TestWithParam<TLimitCase> {};
