@@ -1,5 +1,6 @@
 // The standard library every script sees: conversions, strings and mathematics.
 #include "platform/script/ScriptError.h"
+#include "platform/script/ScriptFormat.h"
 #include "platform/script/ScriptNodes.h"
 #include "platform/script/ScriptRegistry.h"
 #include "platform/script/ScriptStringList.h"
@@ -46,16 +47,42 @@ qint64 ParseInt(const QString& text, bool* ok)
     return s.toLongLong(ok, 10);
 }
 
-// Delphi's Trim: every character up to the blank is trimmed, control characters included.
-QString TrimBlanks(const QString& s)
+// Trimming removes every character up to the blank, control characters included.
+QString TrimBlanks(const QString& s, bool left, bool right)
 {
     qsizetype b = 0, e = s.size();
-    while (b < e && s[b] <= QLatin1Char(' '))
+    while (left && b < e && s[b] <= QLatin1Char(' '))
         ++b;
-    while (e > b && s[e - 1] <= QLatin1Char(' '))
+    while (right && e > b && s[e - 1] <= QLatin1Char(' '))
         --e;
     return s.mid(b, e - b);
 }
+
+int Sign(int v) { return (v > 0) - (v < 0); }
+
+constexpr qint64 kReplaceAll = 1;
+constexpr qint64 kIgnoreCase = 2;
+
+// StringReplace's flags come as a set ([rfReplaceAll]) or as the constants added up.
+QString ReplaceText(QString s, const QString& from, const QString& to, const TScriptValue& flags)
+{
+    qint64 bits = 0;
+    if (flags.GetKind() == TScriptValue::Kind::Array) {
+        for (const TScriptValue& f : flags.ToArray())
+            bits |= f.ToInteger();
+    } else {
+        bits = flags.ToInteger();
+    }
+    if (from.isEmpty())
+        return s;
+    const Qt::CaseSensitivity cs = bits & kIgnoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    if (bits & kReplaceAll)
+        return s.replace(from, to, cs);
+    const qsizetype at = s.indexOf(from, 0, cs);
+    return at < 0 ? s : s.replace(at, from.size(), to);
+}
+
+TScriptValue WordValue(int v) { return TScriptValue(qint64(v)); }
 
 QString FixedText(double v, int decimals, bool grouped)
 {
@@ -169,7 +196,7 @@ void AddFunctions(TScriptRegistry& r)
     };
 
     // Conversions.
-    add("function IntToStr(Value: Integer): string", [](TArgs& p) { return QString::number(p[0].ToInteger()); });
+    add("function IntToStr(Value: Int64): string", [](TArgs& p) { return QString::number(p[0].ToInteger()); });
     add("function StrToInt(const S: string): Integer", [](TArgs& p) {
         bool ok = false;
         const qint64 v = ParseInt(p[0].ToString(), &ok);
@@ -190,10 +217,15 @@ void AddFunctions(TScriptRegistry& r)
             throw EScriptError(QStringLiteral("'%1' is not a valid floating point value").arg(p[0].ToString()));
         return TScriptValue(v);
     });
-    add("function IntToHex(Value: Integer; Digits: Integer): string", [](TArgs& p) {
+    add("function IntToHex(Value: Int64; Digits: Integer): string", [](TArgs& p) {
         const int digits = int(std::clamp<qint64>(p[1].ToInteger(), 0, 32));
-        return QString::number(quint64(p[0].ToInteger()), 16).toUpper().rightJustified(digits, QLatin1Char('0'));
+        // A negative Integer shows its 32 bits, as it is stored.
+        const qint64 v = p[0].ToInteger();
+        const quint64 bits = v < 0 && v >= INT_MIN ? quint64(quint32(v)) : quint64(v);
+        return QString::number(bits, 16).toUpper().rightJustified(digits, QLatin1Char('0'));
     });
+    add("function FormatFloat(const Format: string; Value: Double): string",
+        [](TArgs& p) { return ScriptFormatFloat(p[0].ToString(), p[1].ToReal()); });
     add("function Chr(Code: Integer): string", [](TArgs& p) {
         const qint64 code = p[0].ToInteger();
         if (code < 0 || code > 0x10FFFF)
@@ -247,7 +279,23 @@ void AddFunctions(TScriptRegistry& r)
     });
     add("function UpperCase(const S: string): string", [](TArgs& p) { return p[0].ToString().toUpper(); });
     add("function LowerCase(const S: string): string", [](TArgs& p) { return p[0].ToString().toLower(); });
-    add("function Trim(const S: string): string", [](TArgs& p) { return TrimBlanks(p[0].ToString()); });
+    add("function Trim(const S: string): string", [](TArgs& p) { return TrimBlanks(p[0].ToString(), true, true); });
+    add("function TrimLeft(const S: string): string", [](TArgs& p) { return TrimBlanks(p[0].ToString(), true, false); });
+    add("function TrimRight(const S: string): string", [](TArgs& p) { return TrimBlanks(p[0].ToString(), false, true); });
+    add("function CompareText(const S1, S2: string): Integer", [](TArgs& p) {
+        return TScriptValue(qint64(Sign(p[0].ToString().compare(p[1].ToString(), Qt::CaseInsensitive))));
+    });
+    add("function CompareStr(const S1, S2: string): Integer",
+        [](TArgs& p) { return TScriptValue(qint64(Sign(p[0].ToString().compare(p[1].ToString())))); });
+    add("function SameText(const S1, S2: string): Boolean",
+        [](TArgs& p) { return TScriptValue(p[0].ToString().compare(p[1].ToString(), Qt::CaseInsensitive) == 0); });
+    add("function QuotedStr(const S: string): string", [](TArgs& p) {
+        QString s = p[0].ToString();
+        return QLatin1Char('\'') + s.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+    });
+    add("function StringReplace(const S, OldPattern, NewPattern: string; Flags: Variant): string", [](TArgs& p) {
+        return ReplaceText(p[0].ToString(), p[1].ToString(), p[2].ToString(), p[3]);
+    });
     add("function Format(const Fmt: string; Args: Variant): string",
         [](TArgs& p) { return FormatText(p[0].ToString(), p[1].ToArray()); });
 
@@ -299,11 +347,24 @@ void AddFunctions(TScriptRegistry& r)
     math("function Exp(X: Double): Double", std::exp);
     math("function Ln(X: Double): Double", std::log);
     math("function Int(X: Double): Double", std::trunc);
+    math("function ArcSin(X: Double): Double", std::asin);
+    math("function ArcCos(X: Double): Double", std::acos);
+    math("function Log10(X: Double): Double", std::log10);
+    math("function Log2(X: Double): Double", std::log2);
+    math("function Sinh(X: Double): Double", std::sinh);
+    math("function Cosh(X: Double): Double", std::cosh);
+    math("function Tanh(X: Double): Double", std::tanh);
+    math("function ArcSinh(X: Double): Double", std::asinh);
+    math("function ArcCosh(X: Double): Double", std::acosh);
+    math("function ArcTanh(X: Double): Double", std::atanh);
+    add("function ArcTan2(Y, X: Double): Double", [](TArgs& p) { return Checked(std::atan2(p[0].ToReal(), p[1].ToReal())); });
+    add("function Floor(X: Double): Integer", [](TArgs& p) { return TScriptValue(ToInt64(std::floor(p[0].ToReal()))); });
+    add("function Ceil(X: Double): Integer", [](TArgs& p) { return TScriptValue(ToInt64(std::ceil(p[0].ToReal()))); });
     add("function Frac(X: Double): Double", [](TArgs& p) { return Checked(p[0].ToReal() - std::trunc(p[0].ToReal())); });
     add("function Power(Base, Exponent: Double): Double",
         [](TArgs& p) { return Checked(std::pow(p[0].ToReal(), p[1].ToReal())); });
-    add("function Round(X: Double): Integer", [](TArgs& p) { return TScriptValue(ToInt64(std::nearbyint(p[0].ToReal()))); });
-    add("function Trunc(X: Double): Integer", [](TArgs& p) { return TScriptValue(ToInt64(std::trunc(p[0].ToReal()))); });
+    add("function Round(X: Double): Int64", [](TArgs& p) { return TScriptValue(ToInt64(std::nearbyint(p[0].ToReal()))); });
+    add("function Trunc(X: Double): Int64", [](TArgs& p) { return TScriptValue(ToInt64(std::trunc(p[0].ToReal()))); });
     add("function Abs(X: Variant): Variant", [](TArgs& p) {
         if (p[0].GetKind() == TScriptValue::Kind::Integer)
             return TScriptValue(qint64(p[0].ToInteger() < 0 ? 0 - quint64(p[0].ToInteger()) : quint64(p[0].ToInteger())));
@@ -324,6 +385,55 @@ void AddFunctions(TScriptRegistry& r)
         return TScriptValue(qint64(QRandomGenerator::global()->bounded(quint64(range))));
     });
     add("procedure Randomize", [](TArgs&) { return TScriptValue(); });
+
+    // Dates and times: days since 30 December 1899 with the time of day as the fraction.
+    add("function Now: TDateTime", [](TArgs&) {
+        const QDateTime now = QDateTime::currentDateTime();
+        return TScriptValue(ScriptDateTimeValue(now.date(), now.time()));
+    });
+    add("function Date: TDateTime", [](TArgs&) { return TScriptValue(ScriptDateTimeValue(QDate::currentDate())); });
+    add("function Time: TDateTime", [](TArgs&) {
+        return TScriptValue(double(QTime::currentTime().msecsSinceStartOfDay()) / (24.0 * 60 * 60 * 1000));
+    });
+    add("function EncodeDate(Year, Month, Day: Word): TDateTime", [](TArgs& p) {
+        const QDate d(int(p[0].ToInteger()), int(p[1].ToInteger()), int(p[2].ToInteger()));
+        if (!d.isValid())
+            throw EScriptError(QStringLiteral("Invalid argument to date encode"));
+        return TScriptValue(ScriptDateTimeValue(d));
+    });
+    add("function EncodeTime(Hour, Min, Sec, MSec: Word): TDateTime", [](TArgs& p) {
+        const QTime t(int(p[0].ToInteger()), int(p[1].ToInteger()), int(p[2].ToInteger()), int(p[3].ToInteger()));
+        if (!t.isValid())
+            throw EScriptError(QStringLiteral("Invalid argument to time encode"));
+        return TScriptValue(double(t.msecsSinceStartOfDay()) / (24.0 * 60 * 60 * 1000));
+    });
+    add("procedure DecodeDate(const DateTime: TDateTime; var Year, Month, Day: Word)", [](TArgs& p) {
+        const QDate d = ScriptDateOf(p[0].ToReal());
+        p[1] = WordValue(d.year());
+        p[2] = WordValue(d.month());
+        p[3] = WordValue(d.day());
+        return TScriptValue();
+    });
+    add("procedure DecodeTime(const DateTime: TDateTime; var Hour, Min, Sec, MSec: Word)", [](TArgs& p) {
+        const QTime t = ScriptTimeOf(p[0].ToReal());
+        p[1] = WordValue(t.hour());
+        p[2] = WordValue(t.minute());
+        p[3] = WordValue(t.second());
+        p[4] = WordValue(t.msec());
+        return TScriptValue();
+    });
+    add("function DayOfWeek(const DateTime: TDateTime): Integer",  // 1 is Sunday
+        [](TArgs& p) { return WordValue(ScriptDateOf(p[0].ToReal()).dayOfWeek() % 7 + 1); });
+    add("function IsLeapYear(Year: Word): Boolean",
+        [](TArgs& p) { return TScriptValue(QDate::isLeapYear(int(p[0].ToInteger()))); });
+    add("function FormatDateTime(const Format: string; DateTime: TDateTime): string",
+        [](TArgs& p) { return ScriptFormatDateTime(p[0].ToString(), p[1].ToReal()); });
+    add("function DateToStr(const DateTime: TDateTime): string",
+        [](TArgs& p) { return ScriptFormatDateTime(QStringLiteral("dd/mm/yyyy"), p[0].ToReal()); });
+    add("function TimeToStr(const DateTime: TDateTime): string",
+        [](TArgs& p) { return ScriptFormatDateTime(QStringLiteral("hh:nn:ss"), p[0].ToReal()); });
+    add("function DateTimeToStr(const DateTime: TDateTime): string",
+        [](TArgs& p) { return ScriptFormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), p[0].ToReal()); });
 }
 
 std::unique_ptr<TScriptRegistry> BuildGlobalUnit()
@@ -341,6 +451,8 @@ std::unique_ptr<TScriptRegistry> BuildGlobalUnit()
         [](TScriptCall& c, const TScriptValue& v) { static_cast<TScriptException*>(c.Instance)->message = v.ToString(); });
     r->AddConstant(QStringLiteral("True"), QStringLiteral("Boolean"), true);
     r->AddConstant(QStringLiteral("False"), QStringLiteral("Boolean"), false);
+    r->AddConstant(QStringLiteral("rfReplaceAll"), QStringLiteral("Integer"), kReplaceAll);
+    r->AddConstant(QStringLiteral("rfIgnoreCase"), QStringLiteral("Integer"), kIgnoreCase);
     AddFunctions(*r);
     return r;
 }

@@ -105,12 +105,12 @@ void TScriptStringList::SetText(const QString& text)
         Add(line);
 }
 
-QString TScriptStringList::CommaText() const
+QString TScriptStringList::DelimitedText(QChar delimiter) const
 {
     QStringList parts;
     for (const QString& s : items_) {
-        const bool quote = s.isEmpty() || std::any_of(s.begin(), s.end(), [](QChar c) {
-                               return c <= QLatin1Char(' ') || c == QLatin1Char(',') || c == QLatin1Char('"');
+        const bool quote = s.isEmpty() || std::any_of(s.begin(), s.end(), [&](QChar c) {
+                               return c <= QLatin1Char(' ') || c == delimiter || c == QLatin1Char('"');
                            });
         if (!quote) {
             parts << s;
@@ -119,16 +119,16 @@ QString TScriptStringList::CommaText() const
         QString q = s;
         parts << QLatin1Char('"') + q.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
     }
-    return parts.join(QLatin1Char(','));
+    return parts.join(delimiter);
 }
 
-void TScriptStringList::SetCommaText(const QString& text)
+void TScriptStringList::SetDelimitedText(const QString& text, QChar delimiter)
 {
     items_.clear();
     qsizetype i = 0;
     const qsizetype n = text.size();
     auto skipBlanks = [&] {
-        while (i < n && text[i] <= QLatin1Char(' '))
+        while (i < n && text[i] <= QLatin1Char(' ') && text[i] != delimiter)
             ++i;
     };
     skipBlanks();
@@ -147,16 +147,72 @@ void TScriptStringList::SetCommaText(const QString& text)
                 item += text[i];
             }
         } else {
-            while (i < n && text[i] > QLatin1Char(' ') && text[i] != QLatin1Char(','))
+            while (i < n && text[i] > QLatin1Char(' ') && text[i] != delimiter)
                 item += text[i++];
         }
         Add(item);
         skipBlanks();
-        if (i < n && text[i] == QLatin1Char(',')) {
+        if (i < n && text[i] == delimiter) {
             ++i;
             skipBlanks();
         }
     }
+}
+
+bool TScriptStringList::Find(const QString& s, qint64& index) const
+{
+    auto it = std::lower_bound(items_.begin(), items_.end(), s, LessText);
+    index = it - items_.begin();
+    return it != items_.end() && it->compare(s, Qt::CaseInsensitive) == 0;
+}
+
+void TScriptStringList::Exchange(qint64 a, qint64 b)
+{
+    CheckUnsorted();
+    CheckIndex(a, items_.size());
+    CheckIndex(b, items_.size());
+    items_.swapItemsAt(qsizetype(a), qsizetype(b));
+}
+
+QString TScriptStringList::Name(qint64 index) const
+{
+    const QString& line = Get(index);
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    return eq < 0 ? QString() : line.left(eq);
+}
+
+int TScriptStringList::IndexOfName(const QString& name) const
+{
+    for (qsizetype i = 0; i < items_.size(); ++i) {
+        const qsizetype eq = items_[i].indexOf(QLatin1Char('='));
+        if (eq >= 0 && QStringView(items_[i]).left(eq).compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    return -1;
+}
+
+QString TScriptStringList::Value(const QString& name) const
+{
+    const int i = IndexOfName(name);
+    return i < 0 ? QString() : items_[i].mid(items_[i].indexOf(QLatin1Char('=')) + 1);
+}
+
+void TScriptStringList::SetValue(const QString& name, const QString& value)
+{
+    const int i = IndexOfName(name);
+    if (value.isEmpty()) {
+        if (i >= 0)
+            items_.removeAt(i);
+        return;
+    }
+    const QString line = name + QLatin1Char('=') + value;
+    if (i < 0)
+        Add(line);
+    else if (sorted_) {
+        items_.removeAt(i);
+        Add(line);
+    } else
+        items_[i] = line;
 }
 
 void TScriptStringList::Register(TScriptRegistry& registry)
@@ -176,6 +232,11 @@ void TScriptStringList::Register(TScriptRegistry& registry)
         if (c.Params.size() != 1)
             throw EScriptError(QStringLiteral("Wrong number of indexes"));
         return c.Params[0].ToInteger();
+    };
+    auto name = [](TScriptCall& c) {
+        if (c.Params.size() != 1)
+            throw EScriptError(QStringLiteral("Wrong number of indexes"));
+        return c.Params[0].ToString();
     };
     strings->AddIndexedProperty(
         QStringLiteral("Strings"), QStringLiteral("string"),
@@ -197,6 +258,31 @@ void TScriptStringList::Register(TScriptRegistry& registry)
     });
     strings->AddMethod(QStringLiteral("function IndexOf(const S: string): Integer"),
                        [=](TScriptCall& c) { return TScriptValue(self(c)->IndexOf(c.Params[0].ToString())); });
+    strings->AddMethod(QStringLiteral("function IndexOfName(const Name: string): Integer"),
+                       [=](TScriptCall& c) { return TScriptValue(self(c)->IndexOfName(c.Params[0].ToString())); });
+    strings->AddMethod(QStringLiteral("procedure Exchange(Index1, Index2: Integer)"), [=](TScriptCall& c) {
+        self(c)->Exchange(c.Params[0].ToInteger(), c.Params[1].ToInteger());
+        return TScriptValue();
+    });
+    strings->AddIndexedProperty(
+        QStringLiteral("Values"), QStringLiteral("string"),
+        [=](TScriptCall& c) { return TScriptValue(self(c)->Value(name(c))); },
+        [=](TScriptCall& c, const TScriptValue& v) { self(c)->SetValue(name(c), v.ToString()); });
+    strings->AddIndexedProperty(QStringLiteral("Names"), QStringLiteral("string"),
+                                [=](TScriptCall& c) { return TScriptValue(self(c)->Name(index(c))); });
+    strings->AddProperty(
+        QStringLiteral("Delimiter"), QStringLiteral("Char"),
+        [=](TScriptCall& c) { return TScriptValue(QString(self(c)->Delimiter())); },
+        [=](TScriptCall& c, const TScriptValue& v) {
+            const QString d = v.ToString();
+            if (d.size() != 1)
+                throw EScriptError(QStringLiteral("Incompatible types: 'Char' and 'String'"));
+            self(c)->SetDelimiter(d[0]);
+        });
+    strings->AddProperty(
+        QStringLiteral("DelimitedText"), QStringLiteral("string"),
+        [=](TScriptCall& c) { return TScriptValue(self(c)->DelimitedText(self(c)->Delimiter())); },
+        [=](TScriptCall& c, const TScriptValue& v) { self(c)->SetDelimitedText(v.ToString(), self(c)->Delimiter()); });
 
     TScriptClass* list = registry.AddClass(QStringLiteral("TStringList"), QStringLiteral("TStrings"));
     list->AddConstructor(QStringLiteral("constructor Create"),
@@ -205,6 +291,12 @@ void TScriptStringList::Register(TScriptRegistry& registry)
         QStringLiteral("Sorted"), QStringLiteral("Boolean"),
         [=](TScriptCall& c) { return TScriptValue(self(c)->Sorted()); },
         [=](TScriptCall& c, const TScriptValue& v) { self(c)->SetSorted(v.ToBoolean()); });
+    list->AddMethod(QStringLiteral("function Find(const S: string; var Index: Integer): Boolean"), [=](TScriptCall& c) {
+        qint64 at = 0;
+        const bool found = self(c)->Find(c.Params[0].ToString(), at);
+        c.Params[1] = at;
+        return TScriptValue(found);
+    });
     list->AddMethod(QStringLiteral("procedure Sort"), [=](TScriptCall& c) {
         self(c)->Sort();
         return TScriptValue();

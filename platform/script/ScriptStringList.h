@@ -15,16 +15,30 @@ public:
     void Delete(qint64 index);
     void Clear() { items_.clear(); }
     int IndexOf(const QString& s) const;  // without regard to case
+    // Binary search of a sorted list: true when found; index is where s is or would go.
+    bool Find(const QString& s, qint64& index) const;
+    void Exchange(qint64 a, qint64 b);
     void Sort();
+
+    // "Name=Value" lines.
+    QString Name(qint64 index) const;
+    QString Value(const QString& name) const;
+    void SetValue(const QString& name, const QString& value);  // an empty value removes the line
+    int IndexOfName(const QString& name) const;
     bool Sorted() const { return sorted_; }
     void SetSorted(bool sorted);
 
     // Every line followed by CR LF; set from CR LF, LF or CR separated lines.
     QString Text() const;
     void SetText(const QString& text);
-    // Items separated by commas, quoted with '"' when they hold blanks, commas or quotes.
-    QString CommaText() const;
-    void SetCommaText(const QString& text);
+    // Items separated by the delimiter (a comma in CommaText), quoted with '"' when they hold
+    // blanks, delimiters or quotes; reading also splits at blanks outside quotes.
+    QString CommaText() const { return DelimitedText(QLatin1Char(',')); }
+    void SetCommaText(const QString& text) { SetDelimitedText(text, QLatin1Char(',')); }
+    QString DelimitedText(QChar delimiter) const;
+    void SetDelimitedText(const QString& text, QChar delimiter);
+    QChar Delimiter() const { return delimiter_; }
+    void SetDelimiter(QChar delimiter) { delimiter_ = delimiter; }
 
     // Registers TStrings and TStringList on the standard library.
     static void Register(TScriptRegistry& registry);
@@ -35,4 +49,5 @@ private:
 
     QStringList items_;
     bool sorted_ = false;
+    QChar delimiter_ = QLatin1Char(',');
 };

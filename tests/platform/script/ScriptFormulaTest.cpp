@@ -107,6 +107,29 @@ TEST_F(ScriptFormula, RealFormulasKeepTheLanguagesRules)
     }
 }
 
+// Every mathematical function of the library can be used in a book's formula.
+TEST_F(ScriptFormula, MathsFunctionsCompileInFormulas)
+{
+    const double x = 0.75, y = 0.5;
+    const struct {
+        const char* formula;
+        double z;
+    } cases[] = {
+        {"Floor(X * 10) + Ceil(Y * 3)", 7 + 2},
+        {"ArcSin(X) + ArcCos(Y) + ArcTan(X) + ArcTan2(Y, X)", std::asin(x) + std::acos(y) + std::atan(x) + std::atan2(y, x)},
+        {"Log10(X) + Ln(Y) + Log2(X) + Exp(Y) + Power(X, Y) + Sqrt(X) + Sqr(Y)",
+         std::log10(x) + std::log(y) + std::log2(x) + std::exp(y) + std::pow(x, y) + std::sqrt(x) + y * y},
+        {"Sinh(X) + Cosh(Y) + Tanh(X) + ArcSinh(X) + ArcCosh(X + 1) + ArcTanh(Y)",
+         std::sinh(x) + std::cosh(y) + std::tanh(x) + std::asinh(x) + std::acosh(x + 1) + std::atanh(y)},
+        {"Sin(X) + Cos(Y) + Tan(X) + Abs(-X) + Int(X * 3) + Frac(X * 3) + Round(Y) + Trunc(X) + Max(X, Y) + Min(X, Y) + Pi",
+         std::sin(x) + std::cos(y) + std::tan(x) + x + 2 + 0.25 + 0 + 0 + x + y + M_PI},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(CompileSurface(QString::fromLatin1(c.formula))) << c.formula << engine.ErrorMessage().toStdString();
+        EXPECT_DOUBLE_EQ(CalcSurface(x, y), c.z) << c.formula;
+    }
+}
+
 TEST_F(ScriptFormula, RealFormulaFailuresKeepTheirPlace)
 {
     const struct {
