@@ -617,7 +617,7 @@ TExprPtr TCppParser::ParseDesignator()
     for (;;) {
         const TScriptPos pos = Peek().pos;
         if (Accept(".") || Accept("->")) {
-            const QString member = ExpectIdent();
+            const QString member = ExpectMemberName();
             TExprList args = Accept("(") ? argList() : TExprList();
             e = c_.Member(std::move(e), member, std::move(args), pos);
         } else if (Accept("[")) {

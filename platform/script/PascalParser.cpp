@@ -677,7 +677,7 @@ TExprPtr TPascalParser::ParseDesignator()
     for (;;) {
         const TScriptPos pos = Peek().pos;
         if (Accept(".")) {
-            const QString member = ExpectIdent();
+            const QString member = ExpectMemberName();
             TExprList args = Accept("(") ? argList() : TExprList();
             e = c_.Member(std::move(e), member, std::move(args), pos);
         } else if (Accept("[")) {

@@ -506,6 +506,13 @@ void TScriptParserBase::ExpectWord(const char* word)
         Fail(QStringLiteral("'%1' expected").arg(QString::fromLatin1(word).toUpper()));
 }
 
+QString TScriptParserBase::ExpectMemberName()
+{
+    if (Peek().kind != TScriptToken::Ident)
+        Fail(QStringLiteral("Identifier expected"));
+    return Next().text;
+}
+
 TExprList TScriptParserBase::ParseList(const char* close, const std::function<TExprPtr()>& item)
 {
     TExprList list;

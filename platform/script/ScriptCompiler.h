@@ -124,6 +124,8 @@ protected:
     void ExpectWord(const char* word);
     [[noreturn]] void Fail(const QString& message) const { ScriptFail(message, Peek().pos); }
     TExprList ParseList(const char* close, const std::function<TExprPtr()>& item);
+    // After ".": any word, reserved ones too, since the class decides ("Marco.Type").
+    QString ExpectMemberName();
 
     // Bounds the recursion of the reader on deeply nested input.
     class TDepth {

@@ -154,6 +154,10 @@ const TProgramCase kLanguage[] = {
      "  int j = i++ + ++i; Print(j); Print(i); int k = 5; Print(k--); Print(--k);\n"
      "}",
      "2|30|6|4|5|3"},
+    // Words that became reserved still name members after a dot.
+    {"PascalReservedWordAsMember", P,
+     "var E: Exception;\nbegin\n  E := Exception.Create('x');\n  E.Type := 1;\nend.",
+     "error: Unknown property: 'Exception.Type' @ 4:4"},
     {"PascalHugeArray", P, "var a: array[0..99999999] of Integer;\nbegin end.", "error: Array too large @ 1:8"},
 };
 
