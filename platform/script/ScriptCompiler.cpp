@@ -90,7 +90,7 @@ TScriptType TScriptCompiler::ArrayType(const TScriptType& element, bool dynamic,
         qint64 inner = 1;
         for (const TScriptType* e = &element; e->kind == TScriptType::Array && !e->array->dynamic; e = &e->array->element)
             inner *= e->array->count;
-        if (high - low >= kScriptMaxArrayItems / inner)
+        if (quint64(high) - quint64(low) >= quint64(kScriptMaxArrayItems / inner))
             ScriptFail(QStringLiteral("Array too large"), pos);
         a->low = low;
         a->count = high - low + 1;

@@ -6,6 +6,7 @@
 #include "platform/script/ScriptStringList.h"
 #include <QLocale>
 #include <QRandomGenerator>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -174,7 +175,7 @@ void SetArrayLength(TScriptValue& v, qint64 length, qint64 length2)
     TScriptArray& a = v.MutableArray();
     a.items.resize(size_t(length), a.fill);
     if (length2 >= 0) {
-        if (length * length2 > kScriptMaxArrayItems)
+        if (length > 0 && length2 > kScriptMaxArrayItems / length)
             throw EScriptError(QStringLiteral("Invalid length (%1)").arg(length2));
         for (TScriptValue& item : a.items)
             SetArrayLength(item, length2, -1);
@@ -311,7 +312,7 @@ void AddFunctions(TScriptRegistry& r)
         const TScriptArray& a = p[0].ToArrayData();
         return TScriptValue(a.low + qint64(a.items.size()) - 1);
     });
-    add("procedure SetLength(var A: Variant; Length: Integer; Length2: Integer = -1)", [](TArgs& p) {
+    add("procedure SetLength(var A: Variant; Length: Int64; Length2: Int64 = -1)", [](TArgs& p) {
         SetArrayLength(p[0], p[1].ToInteger(), p[2].ToInteger());
         return TScriptValue();
     });

@@ -615,18 +615,18 @@ TScriptValue& ArrayElement(TScriptValue& array, const TScriptValue& index)
 {
     TScriptArray& a = array.MutableArray();
     const qint64 i = index.ToInteger();
-    if (i < a.low || i - a.low >= qint64(a.items.size()))
+    if (i < a.low || quint64(i) - quint64(a.low) >= a.items.size())
         throw EScriptError(QStringLiteral("Array index out of bounds (%1)").arg(i));
-    return a.items[size_t(i - a.low)];
+    return a.items[size_t(quint64(i) - quint64(a.low))];
 }
 
 const TScriptValue& ArrayElement(const TScriptValue& array, const TScriptValue& index)
 {
     const TScriptArray& a = array.ToArrayData();
     const qint64 i = index.ToInteger();
-    if (i < a.low || i - a.low >= qint64(a.items.size()))
+    if (i < a.low || quint64(i) - quint64(a.low) >= a.items.size())
         throw EScriptError(QStringLiteral("Array index out of bounds (%1)").arg(i));
-    return a.items[size_t(i - a.low)];
+    return a.items[size_t(quint64(i) - quint64(a.low))];
 }
 
 // Applies f to the element that the indexes from `from` on select inside `v`.
@@ -754,7 +754,7 @@ void AppendRange(TScriptValue::TArray& out, const TScriptValue& lo, const TScrip
         return s[0].unicode();
     };
     const qint64 first = ordinal(lo), last = ordinal(hi);
-    if (last - first >= kMaxSetRange)
+    if (last >= first && quint64(last) - quint64(first) >= quint64(kMaxSetRange))
         throw EScriptError(QStringLiteral("Sets may have at most %1 elements").arg(kMaxSetRange));
     for (qint64 i = first; i <= last; ++i)
         out.push_back(chars ? TScriptValue(QString(QChar(char16_t(i)))) : TScriptValue(i));

@@ -159,6 +159,15 @@ const TProgramCase kLanguage[] = {
      "var E: Exception;\nbegin\n  E := Exception.Create('x');\n  E.Type := 1;\nend.",
      "error: Unknown property: 'Exception.Type' @ 4:4"},
     {"PascalHugeArray", P, "var a: array[0..99999999] of Integer;\nbegin end.", "error: Array too large @ 1:8"},
+    // Bounds at the ends of the integers are refused, not overflowed.
+    {"PascalExtremeBounds", P, "var a: array[-9223372036854775807..9223372036854775807] of Integer;\nbegin end.",
+     "error: Array too large @ 1:8"},
+    {"PascalExtremeIndex", P, "var a: array[1..2] of Integer;\nbegin\n  Print(a[-9223372036854775807 - 1]);\nend.",
+     "error: Array index out of bounds (-9223372036854775808) @ 3:10"},
+    {"PascalExtremeSetRange", P, "begin\n  Print(0 in [-9223372036854775807 - 1..9223372036854775807]);\nend.",
+     "error: Sets may have at most 256 elements @ 2:36"},
+    {"PascalExtremeSetLength", P, "var g: array of array of Integer;\nbegin\n  SetLength(g, 2, 9223372036854775807);\nend.",
+     "error: Invalid length (9223372036854775807) @ 3:3"},
 };
 
 class ScriptLanguage : public ::testing::TestWithParam<TProgramCase> {};
