@@ -25,7 +25,7 @@ struct TScriptRun {
     qint64 maxSteps = 0;
     int callDepth = 0;
     int maxCallDepth = 0;
-    std::vector<const EScriptError*> handling;  // errors whose handlers are running, innermost last
+    std::vector<const EScriptError*> handling{};  // errors whose handlers are running, innermost last
 
     void Step(const TScriptPos& pos)
     {

@@ -18,6 +18,9 @@ struct TScriptType {
     enum Kind : quint8 { Variant, Integer, Real, Boolean, String, Object, Array };
     // Integer only: what a value stored in the variable wraps around to.
     enum Width : quint8 { Int64, Int32, UInt32, Int16, UInt16, Int8, UInt8 };
+    TScriptType() = default;
+    TScriptType(Kind k, const TScriptClass* c = nullptr, Width w = Int64) : kind(k), cls(c), width(w) {}
+
     Kind kind = Variant;
     const TScriptClass* cls = nullptr;  // Object only: the declared class
     Width width = Int64;
