@@ -4,7 +4,11 @@
 #include "objects/GdiHelpers.h"
 #include "platform/gdiplus/GdiPlusGraphics.h"
 #include "platform/win32/WinUser.h"
+#include "windows/FileListItem.h"
+#include "windows/Language.h"
+#include "windows/MainStyleList.h"
 #include "windows/ProgramFonts.h"
+#include "windows/StyleList.h"
 #include "windows/TextFont.h"
 
 #include <cmath>
@@ -44,6 +48,8 @@ void CreateSharedResources()
     Shared.Space = QStringLiteral(" ");
     StartGdiPlus();
     ResetDBMarcoCache();
+    RegisterStyleFactory();
+    CurrentStyle = new TStyleList;
     Shared.ArrowCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(IDC_ARROW));
     Shared.LinkCursor = ProgramCursor(kCursorLink);
     Shared.CrossCursor1 = ProgramCursor(kCursorCross1);
@@ -80,6 +86,8 @@ void FreeSharedResources()
         Drop(*brush);
     for (Gdiplus::Pen** pen : {&Shared.BlackPen, &Shared.WhitePen, &Shared.SilverPen, &Shared.GreyPen, &Shared.DottedPen})
         Drop(*pen);
+    Drop(StylePackage);
+    Drop(CurrentStyle);
     FreeDBMarcoCache();
     StopGdiPlus();
     // Cursors are the system's shared objects: forgotten, not destroyed.
@@ -89,8 +97,12 @@ void FreeSharedResources()
 
 void AcquireSharedStyles()
 {
-    if (SharedStyleUsers == 0)
+    if (SharedStyleUsers == 0) {
+        ProgramLanguage = new TLanguage;
+        MainStyles = new TMainStyleList;
+        MainStyles->SelectStyle(0);
         InstallProgramFonts();
+    }
     ++SharedStyleUsers;
 }
 
@@ -98,8 +110,13 @@ void ReleaseSharedStyles()
 {
     if (SharedStyleUsers <= 0)
         return;
-    if (--SharedStyleUsers == 0)
-        RemoveProgramFonts();
+    if (--SharedStyleUsers > 0) {
+        MainStyles->SelectStyle(0);
+        return;
+    }
+    Drop(MainStyles);
+    Drop(ProgramLanguage);
+    RemoveProgramFonts();
 }
 
 std::int32_t CommandFromActionName(const QString& name)

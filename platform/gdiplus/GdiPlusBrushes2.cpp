@@ -76,6 +76,14 @@ Status TextureBrush::RotateTransform(REAL angle, MatrixOrder order)
     return Ok;
 }
 
+Status TextureBrush::TranslateTransform(REAL dx, REAL dy, MatrixOrder order)
+{
+    QTransform shift;
+    shift.translate(dx, dy);
+    transform_ = order == MatrixOrderAppend ? transform_ * shift : shift * transform_;
+    return Ok;
+}
+
 Status TextureBrush::ResetTransform()
 {
     transform_ = QTransform();

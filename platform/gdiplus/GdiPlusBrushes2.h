@@ -40,6 +40,7 @@ class TextureBrush : public Brush {
 public:
     explicit TextureBrush(Image* image, WrapMode wrapMode = WrapModeTile);
     Status RotateTransform(REAL angle, MatrixOrder order = MatrixOrderPrepend);
+    Status TranslateTransform(REAL dx, REAL dy, MatrixOrder order = MatrixOrderPrepend);
     Status ResetTransform();
     QBrush ToQBrush() const override;
 

@@ -19,6 +19,10 @@ using TFontStyles = int;
 enum TFontPitch : int { fpDefault = 0, fpVariable = 1, fpFixed = 2 };
 
 constexpr TColor clWindowText = static_cast<TColor>(0x80000008);
+constexpr TColor clHighlight = static_cast<TColor>(0x8000000D);
+constexpr TColor clHighlightText = static_cast<TColor>(0x8000000E);
+constexpr TColor clGrayText = static_cast<TColor>(0x80000011);
+constexpr TColor clInfoBk = static_cast<TColor>(0x80000018);
 constexpr int DEFAULT_CHARSET = 1;
 
 // The class library's font description: what a persisted font block carries.

@@ -6,12 +6,15 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QStyleHints>
 
 #include <array>
+#include <map>
+#include <memory>
 #include <cstdlib>
 
 struct HCURSOR__ {
@@ -426,7 +429,28 @@ short GetKeyState(int virtualKey)
     return keyDown[size_t(virtualKey) & 0xFF] ? short(0x8000) : short(0);
 }
 
-HCURSOR LoadCursorW(HINSTANCE, LPCWSTR name)
+namespace {
+
+// The program's cursor resources are pictures ":/CURSOR/<id>" whose text "HotSpot" ("x,y")
+// gives the hot spot; each is made once and lives as long as the process, as on Windows.
+HCURSOR ProgramCursor(WORD id)
+{
+    static std::map<WORD, std::unique_ptr<HCURSOR__>> cursors;
+    if (auto found = cursors.find(id); found != cursors.end())
+        return found->second.get();
+    const QImage image(QStringLiteral(":/CURSOR/%1").arg(id));
+    if (image.isNull())
+        return nullptr;
+    const QStringList hotSpot = image.text(QStringLiteral("HotSpot")).split(u',');
+    const int x = hotSpot.size() == 2 ? hotSpot[0].toInt() : 0;
+    const int y = hotSpot.size() == 2 ? hotSpot[1].toInt() : 0;
+    auto cursor = std::make_unique<HCURSOR__>(HCURSOR__{QCursor(QPixmap::fromImage(image), x, y)});
+    return cursors.emplace(id, std::move(cursor)).first->second.get();
+}
+
+}  // namespace
+
+HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name)
 {
     static HCURSOR__ arrow{QCursor(Qt::ArrowCursor)}, ibeam{QCursor(Qt::IBeamCursor)},
         wait{QCursor(Qt::WaitCursor)}, cross{QCursor(Qt::CrossCursor)},
@@ -438,7 +462,7 @@ HCURSOR LoadCursorW(HINSTANCE, LPCWSTR name)
     case IDC_CROSS: return &cross;
     case IDC_SIZEALL: return &sizeAll;
     case IDC_HAND: return &hand;
-    default: return nullptr;
+    default: return instance ? ProgramCursor(WORD(std::uintptr_t(name))) : nullptr;
     }
 }
 
@@ -541,4 +565,15 @@ int TestWindowCount()
 void TestSetScreenSize(int width, int height)
 {
     screenOverride = QSize(width, height);
+}
+
+QImage TestCursorImage(HCURSOR cursor, POINT* hotSpot)
+{
+    if (hotSpot)
+        *hotSpot = POINT{};
+    if (!cursor)
+        return QImage();
+    if (hotSpot)
+        *hotSpot = POINT{cursor->cursor.hotSpot().x(), cursor->cursor.hotSpot().y()};
+    return cursor->cursor.pixmap().toImage();
 }

@@ -45,3 +45,6 @@ int TestWindowCount();
 // Screen size seen by GetSystemMetrics; 0 × 0 goes back to the real screen.
 void TestSetScreenSize(int width, int height);
 void TestResetTerminated();
+
+// The picture and hot spot of a cursor; a null picture for no cursor.
+QImage TestCursorImage(HCURSOR cursor, POINT* hotSpot = nullptr);
