@@ -2,7 +2,9 @@
 // "usuarios.fdb" into the folder, with the embedded engine (no server needed).
 // kov_demo --reader-config <file> <folder>: writes a reader configuration file that opens the
 // demo databases of that folder.
+// kov_demo --style <file>: writes the demo's default style package.
 #include "db/demo/DemoBook.h"
+#include "db/demo/DemoStyle.h"
 #include "objects/ConfigFile.h"
 #include "platform/vcl/SysUtils.h"
 
@@ -38,11 +40,17 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const bool configOnly = args.size() == 4 && args[1] == u"--reader-config";
-    if (args.size() != 2 && !configOnly) {
-        std::fprintf(stderr, "usage: kov_demo <folder>\n       kov_demo --reader-config <file> <folder>\n");
+    const bool styleOnly = args.size() == 3 && args[1] == u"--style";
+    if (args.size() != 2 && !configOnly && !styleOnly) {
+        std::fprintf(stderr, "usage: kov_demo <folder>\n       kov_demo --reader-config <file> <folder>\n"
+                             "       kov_demo --style <file>\n");
         return 2;
     }
     try {
+        if (styleOnly) {
+            BuildDemoStylePackage(args[2]);
+            return 0;
+        }
         if (configOnly) {
             WriteReaderConfig(args[2], args[3]);
             return 0;

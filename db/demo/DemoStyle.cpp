@@ -1,0 +1,472 @@
+#include "db/demo/DemoStyle.h"
+
+#include "objects/Container.h"
+#include "platform/vcl/SysUtils.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSaveFile>
+#include <QtEndian>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The look: deep teal frames, pale sea-green surfaces, a warm amber accent.
+const QColor kFrame(0x2F, 0x5D, 0x62);
+const QColor kSurface(0xDF, 0xEE, 0xEA);
+const QColor kMid(0xA7, 0xC4, 0xBC);
+const QColor kAccent(0xF2, 0xA1, 0x54);
+const QColor kInk(0x1E, 0x2B, 0x2D);
+
+struct TEntry {
+    QString Name;
+    QByteArray Data;
+};
+
+QByteArray Encode(const QImage& image, const char* format = "png")
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+QImage Draw(int width, int height, const std::function<void(QPainter&)>& paint)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paint(painter);
+    return image;
+}
+
+// A rounded frame: border, surface and, when asked, a title band across the top.
+QImage Frame(int width, int height, int titleBand = 0, QColor surface = kSurface)
+{
+    return Draw(width, height, [&](QPainter& p) {
+        p.setPen(QPen(kFrame, 2));
+        p.setBrush(surface);
+        p.drawRoundedRect(QRectF(1, 1, width - 2, height - 2), 8, 8);
+        if (titleBand > 0) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(kFrame);
+            p.drawRoundedRect(QRectF(1, 1, width - 2, titleBand), 8, 8);
+            p.drawRect(QRectF(1, titleBand / 2, width - 2, titleBand / 2 + 1));
+        }
+    });
+}
+
+enum class TGlyph {
+    Close, Minus, Pencil, Clock, Lens, Key, Zoom, Help, Home, Mail, Sound, List, Film, Book, Check,
+    Left, Right, Back, Forward, Play, Stop, Pause, Open, Popup, Maximize, Restore, Arrange, Stretch, Times
+};
+
+void PaintGlyph(QPainter& p, const QRectF& box, TGlyph glyph, QColor ink)
+{
+    const QPointF c = box.center();
+    const qreal r = std::min(box.width(), box.height()) * 0.3;
+    p.setPen(QPen(ink, std::max(1.5, r / 4), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    auto tri = [&](qreal dir, qreal dx) {
+        p.setBrush(ink);
+        p.drawPolygon(QPolygonF({c + QPointF(dx - dir * r * 0.6, -r), c + QPointF(dx + dir * r * 0.8, 0),
+                                 c + QPointF(dx - dir * r * 0.6, r)}));
+        p.setBrush(Qt::NoBrush);
+    };
+    switch (glyph) {
+    case TGlyph::Close: p.drawLine(c + QPointF(-r, -r), c + QPointF(r, r)); p.drawLine(c + QPointF(r, -r), c + QPointF(-r, r)); break;
+    case TGlyph::Minus: p.drawLine(c + QPointF(-r, r * 0.6), c + QPointF(r, r * 0.6)); break;
+    case TGlyph::Pencil: p.drawLine(c + QPointF(-r, r), c + QPointF(r, -r)); p.drawLine(c + QPointF(-r, r), c + QPointF(-r * 0.4, r)); break;
+    case TGlyph::Clock: p.drawEllipse(c, r, r); p.drawLine(c, c + QPointF(0, -r * 0.7)); p.drawLine(c, c + QPointF(r * 0.5, 0)); break;
+    case TGlyph::Lens: p.drawEllipse(c + QPointF(-r * 0.2, -r * 0.2), r * 0.6, r * 0.6); p.drawLine(c + QPointF(r * 0.25, r * 0.25), c + QPointF(r, r)); break;
+    case TGlyph::Key: p.drawEllipse(c + QPointF(-r * 0.5, 0), r * 0.4, r * 0.4); p.drawLine(c + QPointF(-r * 0.1, 0), c + QPointF(r, 0)); p.drawLine(c + QPointF(r * 0.7, 0), c + QPointF(r * 0.7, r * 0.4)); break;
+    case TGlyph::Zoom: p.drawEllipse(c, r, r); p.drawLine(c + QPointF(-r * 0.5, 0), c + QPointF(r * 0.5, 0)); p.drawLine(c + QPointF(0, -r * 0.5), c + QPointF(0, r * 0.5)); break;
+    case TGlyph::Help: p.drawArc(QRectF(c.x() - r * 0.5, c.y() - r, r, r), 180 * 16, -270 * 16); p.drawLine(c, c + QPointF(0, r * 0.3)); p.drawPoint(c + QPointF(0, r * 0.8)); break;
+    case TGlyph::Home: p.drawPolyline(QPolygonF({c + QPointF(-r, 0), c + QPointF(0, -r), c + QPointF(r, 0)})); p.drawRect(QRectF(c.x() - r * 0.6, c.y(), r * 1.2, r)); break;
+    case TGlyph::Mail: p.drawRect(QRectF(c.x() - r, c.y() - r * 0.6, 2 * r, 1.2 * r)); p.drawPolyline(QPolygonF({c + QPointF(-r, -r * 0.6), c, c + QPointF(r, -r * 0.6)})); break;
+    case TGlyph::Sound: p.setBrush(ink); p.drawPolygon(QPolygonF({c + QPointF(-r, -r * 0.3), c + QPointF(-r * 0.4, -r * 0.3), c + QPointF(0, -r), c + QPointF(0, r), c + QPointF(-r * 0.4, r * 0.3), c + QPointF(-r, r * 0.3)})); p.setBrush(Qt::NoBrush); p.drawArc(QRectF(c.x() - r * 0.6, c.y() - r * 0.7, r * 1.4, r * 1.4), -45 * 16, 90 * 16); break;
+    case TGlyph::List: for (int i = -1; i <= 1; ++i) p.drawLine(c + QPointF(-r, i * r * 0.7), c + QPointF(r, i * r * 0.7)); break;
+    case TGlyph::Film: p.drawRect(QRectF(c.x() - r, c.y() - r * 0.7, 2 * r, 1.4 * r)); tri(1, 0); break;
+    case TGlyph::Book: p.drawLine(c + QPointF(0, -r * 0.7), c + QPointF(0, r)); p.drawPolyline(QPolygonF({c + QPointF(0, -r * 0.7), c + QPointF(-r, -r), c + QPointF(-r, r * 0.7), c + QPointF(0, r)})); p.drawPolyline(QPolygonF({c + QPointF(0, -r * 0.7), c + QPointF(r, -r), c + QPointF(r, r * 0.7), c + QPointF(0, r)})); break;
+    case TGlyph::Check: p.drawPolyline(QPolygonF({c + QPointF(-r, 0), c + QPointF(-r * 0.3, r * 0.7), c + QPointF(r, -r * 0.7)})); break;
+    case TGlyph::Left: tri(-1, 0); break;
+    case TGlyph::Right: tri(1, 0); break;
+    case TGlyph::Back: tri(-1, -r * 0.4); tri(-1, r * 0.4); break;
+    case TGlyph::Forward: tri(1, -r * 0.4); tri(1, r * 0.4); break;
+    case TGlyph::Play: tri(1, 0); break;
+    case TGlyph::Stop: p.setBrush(ink); p.drawRect(QRectF(c.x() - r * 0.7, c.y() - r * 0.7, 1.4 * r, 1.4 * r)); break;
+    case TGlyph::Pause: p.setBrush(ink); p.drawRect(QRectF(c.x() - r * 0.7, c.y() - r * 0.7, r * 0.5, 1.4 * r)); p.drawRect(QRectF(c.x() + r * 0.2, c.y() - r * 0.7, r * 0.5, 1.4 * r)); break;
+    case TGlyph::Open: p.drawPolyline(QPolygonF({c + QPointF(-r, r * 0.7), c + QPointF(-r, -r * 0.7), c + QPointF(-r * 0.2, -r * 0.7), c + QPointF(0, -r * 0.4), c + QPointF(r, -r * 0.4), c + QPointF(r, r * 0.7), c + QPointF(-r, r * 0.7)})); break;
+    case TGlyph::Popup: p.drawRect(QRectF(c.x() - r, c.y() - r * 0.2, r, r)); p.drawLine(c + QPointF(0, 0), c + QPointF(r, -r)); break;
+    case TGlyph::Maximize: p.drawRect(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r)); break;
+    case TGlyph::Restore: p.drawRect(QRectF(c.x() - r, c.y() - r * 0.4, r * 1.4, r * 1.4)); p.drawPolyline(QPolygonF({c + QPointF(-r * 0.6, -r * 0.4), c + QPointF(-r * 0.6, -r), c + QPointF(r, -r), c + QPointF(r, r * 0.6), c + QPointF(r * 0.4, r * 0.6)})); break;
+    case TGlyph::Arrange: for (int i = 0; i < 2; ++i) p.drawRect(QRectF(c.x() - r + i * r * 0.8, c.y() - r + i * r * 0.8, r * 1.2, r * 1.2)); break;
+    case TGlyph::Stretch: p.drawLine(c + QPointF(-r, 0), c + QPointF(r, 0)); tri(-1, -r * 0.6); tri(1, r * 0.6); break;
+    case TGlyph::Times: p.drawEllipse(c, r, r); p.drawLine(c + QPointF(0, -r), c); break;
+    }
+}
+
+// A button strip of four frames side by side: normal, hover, pressed, disabled.
+QImage ButtonStrip(int width, int height, TGlyph glyph)
+{
+    return Draw(4 * width, height, [&](QPainter& p) {
+        const QColor faces[] = {kSurface, kAccent.lighter(130), kAccent, QColor(0xD8, 0xD8, 0xD8)};
+        for (int frame = 0; frame < 4; ++frame) {
+            const QRectF box(frame * width + 1, 1, width - 2, height - 2);
+            p.setPen(QPen(frame == 3 ? Qt::gray : kFrame, 1.5));
+            p.setBrush(faces[frame]);
+            p.drawRoundedRect(box.translated(frame == 2 ? 1 : 0, frame == 2 ? 1 : 0), 5, 5);
+            PaintGlyph(p, box.translated(frame == 2 ? 1 : 0, frame == 2 ? 1 : 0), glyph, frame == 3 ? Qt::gray : kInk);
+        }
+    });
+}
+
+// Frames side by side of one small picture drawn by the painter for each frame number.
+QImage Frames(int width, int height, int count, const std::function<void(QPainter&, QRectF, int)>& paint)
+{
+    return Draw(count * width, height, [&](QPainter& p) {
+        for (int i = 0; i < count; ++i)
+            paint(p, QRectF(i * width, 0, width, height), i);
+    });
+}
+
+// The skin strip of a scroll bar T pixels thick: arrows (three looks each), track and thumb.
+QImage ScrollSkin(int t, bool vertical)
+{
+    QImage strip = Draw(6 * t + 48, t, [&](QPainter& p) {
+        for (int i = 0; i < 6; ++i) {
+            const QRectF box(i * t, 0, t, t);
+            p.setPen(QPen(kFrame, 1));
+            p.setBrush(i % 3 == 0 ? kSurface : i % 3 == 1 ? kAccent.lighter(130) : kAccent);
+            p.drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
+            PaintGlyph(p, box, i < 3 ? TGlyph::Left : TGlyph::Right, kInk);
+        }
+        p.fillRect(QRectF(6 * t, 0, 16, t), kMid);
+        p.fillRect(QRectF(6 * t + 16, 2, 16, t - 4), kFrame);
+        p.fillRect(QRectF(6 * t + 32, 2, 16, t - 4), kAccent);
+    });
+    return vertical ? strip.transformed(QTransform(0, 1, 1, 0, 0, 0)) : strip;
+}
+
+// A texture of fine diagonal lines for the book background.
+QImage Texture()
+{
+    return Draw(32, 32, [](QPainter& p) {
+        p.fillRect(QRect(0, 0, 32, 32), kMid);
+        p.setPen(QPen(kMid.darker(108), 1));
+        for (int i = -32; i < 32; i += 8)
+            p.drawLine(i, 32, i + 32, 0);
+    });
+}
+
+// ---- the style text ----
+
+class TStyleWriter {
+public:
+    explicit TStyleWriter(TProjectStream& out) : out_(out) {}
+    template <class Body>
+    void Block(const QString& type, const QString& name, Body body)
+    {
+        out_.WriteHeader(type, name);
+        out_.IncIndent();
+        body();
+        out_.Unindent();
+        out_.WriteLine(u"[End]");
+    }
+    void Button(const QString& name, const QString& image, int left, int top, int action, int horzAlign = 16,
+                int vertAlign = 1)
+    {
+        Block(QStringLiteral("TStyleButton"), name, [&] {
+            out_.WriteString(u"ImageFile", image);
+            out_.WriteInteger(u"Left", left);
+            out_.WriteInteger(u"Top", top);
+            out_.WriteInteger(u"HorzAlign", horzAlign);
+            out_.WriteInteger(u"VertAlign", vertAlign);
+            if (action)
+                out_.WriteInteger(u"Action", action);
+        });
+    }
+    void Bar(const QString& name, const QString& track, const QString& thumb, bool horizontal, int left, int top,
+             int width, int height, int horzAlign = 16)
+    {
+        Block(QStringLiteral("TStyleTrackBar"), name, [&] {
+            out_.WriteString(u"ImageFile", track);
+            out_.WriteString(u"ThumbFile", thumb);
+            out_.WriteBool(u"HorzBar", horizontal);
+            out_.WriteInteger(u"NumGlyphs", 4);
+            out_.WriteInteger(u"MinSize", 4);
+            out_.WriteInteger(u"MaxSize", 4);
+            out_.WriteInteger(u"Left", left);
+            out_.WriteInteger(u"Top", top);
+            out_.WriteInteger(u"Width", width);
+            out_.WriteInteger(u"Height", height);
+            out_.WriteInteger(u"HorzAlign", horzAlign);
+        });
+    }
+    TProjectStream& Out() { return out_; }
+
+private:
+    TProjectStream& out_;
+};
+
+struct TButtonPicture {
+    const char16_t* Name;
+    int Width, Height;
+    TGlyph Glyph;
+};
+
+void WriteStyleText(TStyleWriter& w)
+{
+    TProjectStream& o = w.Out();
+    w.Block(QStringLiteral("TStyleList"), QStringLiteral("Demo"), [&] {
+        o.WriteString(u"BackgImage", u"FondoTextura.png");
+        o.WriteInteger(u"BackgStyle", 5);
+        o.WriteColor(u"ColorBackg", 0xBCC4A7);
+        o.WriteColor(u"ColorTools", 0xEAEEDF);
+        o.WriteColor(u"ColorPages", 0xF4FAF8);
+        o.WriteString(u"LogoZANImage", u"Logo.png");
+        o.WriteRect(u"LogoZANRect", RECT{0, 0, 96, 48});
+        w.Block(QStringLiteral("TStyleMainPanel"), QStringLiteral("BookMainPanel"), [&] {
+            o.WriteInteger(u"Height", 90);
+            o.WriteString(u"Logotype", u"Logo.png");
+            const std::pair<const char*, int> left[] = {{"BtnBookIndex", 125}, {"BtnBookMedia", 127},
+                                                        {"BtnBookDiction", 126}, {"BtnBookAutoEva", 128}};
+            for (int i = 0; i < 4; ++i)
+                w.Button(QString::fromLatin1(left[i].first), QString::fromLatin1(left[i].first) + QStringLiteral(".png"),
+                         120 + 56 * i, 21, left[i].second);
+            const std::pair<const char*, int> right[] = {{"BtnHistPrev", 122}, {"BtnHistNext", 121},
+                                                         {"BtnPagePrev", 120}, {"BtnPageNext", 119}};
+            for (int i = 0; i < 4; ++i)
+                w.Button(QString::fromLatin1(right[i].first), QString::fromLatin1(right[i].first) + QStringLiteral(".png"),
+                         232 - 56 * i, 21, right[i].second, 4);
+        });
+        w.Block(QStringLiteral("TStyleToolPanel"), QStringLiteral("BookToolPanel"), [&] { o.WriteInteger(u"Width", 60); });
+        w.Block(QStringLiteral("TStyleToolTips"), QStringLiteral("ToolTips"), [&] {
+            for (const char* tip : {"LeftTop", "RightTop"})
+                w.Block(QStringLiteral("TStyleToolTip"), QString::fromLatin1(tip), [&] {
+                    o.WriteString(u"BackgImage", tip[0] == 'L' ? u"ToolTipC.png" : u"ToolTipD.png");
+                });
+        });
+        w.Block(QStringLiteral("TStylePlayer"), QStringLiteral("Video"), [&] {
+            o.WriteString(u"BackgImage", u"VideoFondo.png");
+            o.WriteString(u"InactImage", u"VideoInactivo.png");
+            o.WriteString(u"BMaskImage", u"VideoMascara.png");
+            const std::pair<const char*, int> sizes[] = {{"BackInfo.Left", 6},    {"BackInfo.Top", 28},
+                                                         {"BackInfo.Right", 6},   {"BackInfo.Bottom", 40},
+                                                         {"BackInfo.TopLeft", 12}, {"BackInfo.TopRight", 12},
+                                                         {"BackInfo.BotLeft", 12}, {"BackInfo.BotRight", 12}};
+            for (const auto& [key, value] : sizes)
+                o.WriteInteger(QString::fromLatin1(key), value);
+            o.WriteColor(u"TitleColor", 0xFFFFFF);
+            o.WriteColor(u"ClockColor", 0x2D2B1E);
+            o.WriteColor(u"BackgColor", 0x000000);
+            const char* top[] = {"BtnClose", "BtnPopup", "BtnMaximize", "BtnRestore", "BtnArrange", "BtnStretch"};
+            for (int i = 0; i < 6; ++i)
+                w.Button(QString::fromLatin1(top[i]), QStringLiteral("Video%1.png").arg(QString::fromLatin1(top[i] + 3)),
+                         24 + 22 * i, 4, 0, 4);
+            const char* bottom[] = {"BtnOpen", "BtnBack", "BtnPrev", "BtnPlay", "BtnStop", "BtnPause", "BtnNext", "BtnForw", "BtnTimes"};
+            for (int i = 0; i < 9; ++i)
+                w.Button(QString::fromLatin1(bottom[i]), QStringLiteral("Video%1.png").arg(QString::fromLatin1(bottom[i] + 3)),
+                         8 + 26 * i, 32, 0, 16, 64);
+            w.Bar(QStringLiteral("BarPosition"), QStringLiteral("VideoBarra.png"), QStringLiteral("VideoCursor.png"), true,
+                  8, 10, 0, 0);
+            w.Bar(QStringLiteral("BarSound"), QStringLiteral("VideoBarra.png"), QStringLiteral("VideoCursor.png"), true,
+                  90, 30, 80, 0, 4);
+            for (const char* element : {"Title", "ClockPos", "ClockLen"})
+                w.Block(QStringLiteral("TStyleObject"), QString::fromLatin1(element), [&] {
+                    o.WriteInteger(u"Left", element[0] == 'T' ? 10 : element[5] == 'P' ? 100 : 50);
+                    o.WriteInteger(u"Top", element[0] == 'T' ? 6 : 32);
+                    o.WriteInteger(u"VertAlign", element[0] == 'T' ? 1 : 64);
+                    o.WriteInteger(u"HorzAlign", element[0] == 'T' ? 16 : 4);
+                });
+        });
+        w.Block(QStringLiteral("TStyleAudioPlayer"), QStringLiteral("Audio"), [&] {
+            w.Bar(QStringLiteral("BarPosition"), QStringLiteral("AudioBarra.png"), QStringLiteral("AudioPosThumb.png"), true,
+                  4, 38, 0, 0, 1);
+            w.Bar(QStringLiteral("BarSound"), QStringLiteral("AudioVolumen.png"), QStringLiteral("AudioSoundThumb.png"),
+                  false, 24, 6, 0, 52, 4);
+        });
+    });
+}
+
+std::vector<TEntry> Pictures()
+{
+    std::vector<TEntry> entries;
+    auto add = [&](const QString& name, const QImage& image, const char* format = "png") {
+        entries.push_back({name, Encode(image, format)});
+    };
+    const TButtonPicture buttons[] = {
+        {u"BtnHerCerrar.png", 22, 18, TGlyph::Close},   {u"BtnHerMinim.png", 22, 18, TGlyph::Minus},
+        {u"BtnHerEditar.png", 22, 18, TGlyph::Pencil},  {u"BtnHerReloj.png", 56, 96, TGlyph::Clock},
+        {u"BtnHerLupa.png", 54, 44, TGlyph::Lens},      {u"BtnHerLlave.png", 54, 44, TGlyph::Key},
+        {u"BtnHerZoom.png", 54, 44, TGlyph::Zoom},      {u"BtnHerAyuda.png", 54, 44, TGlyph::Help},
+        {u"BtnHerCasa.png", 54, 48, TGlyph::Home},      {u"BtnHerCorreo.png", 54, 48, TGlyph::Mail},
+        {u"BtnHerSonido.png", 54, 48, TGlyph::Sound},   {u"BtnBookIndex.png", 48, 48, TGlyph::List},
+        {u"BtnBookMedia.png", 48, 48, TGlyph::Film},    {u"BtnBookDiction.png", 48, 48, TGlyph::Book},
+        {u"BtnBookAutoEva.png", 48, 48, TGlyph::Check}, {u"BtnHistPrev.png", 48, 48, TGlyph::Back},
+        {u"BtnHistNext.png", 48, 48, TGlyph::Forward},  {u"BtnPagePrev.png", 48, 48, TGlyph::Left},
+        {u"BtnPageNext.png", 48, 48, TGlyph::Right},    {u"AudioPlay.png", 24, 24, TGlyph::Play},
+        {u"AudioStop.png", 24, 24, TGlyph::Stop},       {u"AudioPause.png", 24, 24, TGlyph::Pause},
+        {u"AudioClose.png", 16, 16, TGlyph::Close},     {u"VideoClose.png", 20, 18, TGlyph::Close},
+        {u"VideoPopup.png", 20, 18, TGlyph::Popup},     {u"VideoMaximize.png", 20, 18, TGlyph::Maximize},
+        {u"VideoRestore.png", 20, 18, TGlyph::Restore}, {u"VideoArrange.png", 20, 18, TGlyph::Arrange},
+        {u"VideoStretch.png", 20, 18, TGlyph::Stretch}, {u"VideoOpen.png", 24, 24, TGlyph::Open},
+        {u"VideoBack.png", 24, 24, TGlyph::Back},       {u"VideoPrev.png", 24, 24, TGlyph::Left},
+        {u"VideoPlay.png", 24, 24, TGlyph::Play},       {u"VideoStop.png", 24, 24, TGlyph::Stop},
+        {u"VideoPause.png", 24, 24, TGlyph::Pause},     {u"VideoNext.png", 24, 24, TGlyph::Right},
+        {u"VideoForw.png", 24, 24, TGlyph::Forward},    {u"VideoTimes.png", 24, 24, TGlyph::Times},
+        {u"FlashMinim.png", 16, 14, TGlyph::Minus},     {u"FlashMaxim.png", 16, 14, TGlyph::Maximize},
+        {u"FlashMin.png", 16, 14, TGlyph::Restore},     {u"FlashMax1.png", 16, 14, TGlyph::Maximize},
+    };
+    for (const TButtonPicture& b : buttons)
+        add(QString::fromUtf16(b.Name), ButtonStrip(b.Width, b.Height, b.Glyph));
+    // Nine-grid frames, each large enough for its corners.
+    const std::pair<const char16_t*, QSize> panes[] = {
+        {u"IdxContenido.png", {260, 120}}, {u"IdxAnimac.png", {280, 120}}, {u"IdxExamen.png", {300, 120}},
+        {u"IdxDiccionario.png", {260, 160}}, {u"Contenido.png", {96, 96}}};
+    for (const auto& [name, size] : panes)
+        add(QString::fromUtf16(name), Frame(size.width(), size.height(), 40));
+    add(QStringLiteral("DialogoE.png"), Frame(96, 96, 30));
+    add(QStringLiteral("PostitFondo.png"), Frame(64, 64, 0, QColor(0xFF, 0xF3, 0xA8)));
+    add(QStringLiteral("PostitFind.png"), Frame(96, 96, 28, QColor(0xFF, 0xF3, 0xA8)));
+    add(QStringLiteral("DlgRelojMinim.png"), Frame(180, 78, 36));
+    add(QStringLiteral("DlgRelojFondo.png"), Frame(307, 198, 94));
+    for (const char16_t* name : {u"ToolFind.png", u"ToolInsert.png", u"ToolZoom.png", u"ToolSound.png"})
+        add(QString::fromUtf16(name), Frame(240, 56));
+    for (const char16_t* name : {u"ToolTipA.png", u"ToolTipB.png", u"ToolTipC.png", u"ToolTipD.png"})
+        add(QString::fromUtf16(name), Frame(80, 90, 0, QColor(0xFF, 0xFB, 0xE0)));
+    add(QStringLiteral("AudioBackgImage.png"), Frame(320, 64));
+    add(QStringLiteral("VideoFondo.png"), Frame(160, 120, 28, Qt::black));
+    add(QStringLiteral("VideoInactivo.png"), Frame(160, 120, 28, QColor(0x30, 0x30, 0x30)));
+    add(QStringLiteral("VideoMascara.png"), Draw(160, 120, [](QPainter& p) {
+            p.setBrush(Qt::black);
+            p.drawRoundedRect(QRectF(0, 0, 160, 120), 8, 8);
+        }));
+    for (const char16_t* name : {u"VideoBarra.png", u"AudioBarra.png"})
+        add(QString::fromUtf16(name), Draw(64, 8, [](QPainter& p) {
+                p.setPen(QPen(kFrame, 1));
+                p.setBrush(kMid);
+                p.drawRoundedRect(QRectF(0.5, 1.5, 63, 5), 2, 2);
+            }));
+    add(QStringLiteral("AudioVolumen.png"), Draw(8, 52, [](QPainter& p) {
+            p.setPen(QPen(kFrame, 1));
+            p.setBrush(kMid);
+            p.drawRoundedRect(QRectF(1.5, 0.5, 5, 51), 2, 2);
+        }));
+    auto thumb = [](QPainter& p, QRectF box, int frame) {
+        p.setPen(QPen(kFrame, 1));
+        p.setBrush(frame == 0 ? kSurface : frame == 3 ? QColor(Qt::lightGray) : kAccent);
+        p.drawEllipse(box.adjusted(1, 1, -1, -1));
+    };
+    for (const char16_t* name : {u"VideoCursor.png", u"AudioPosThumb.png", u"AudioSoundThumb.png"})
+        add(QString::fromUtf16(name), Frames(12, 12, 4, thumb));
+    add(QStringLiteral("HorzBar01.bmp"), ScrollSkin(16, false), "bmp");
+    add(QStringLiteral("VertBar01.bmp"), ScrollSkin(16, true), "bmp");
+    add(QStringLiteral("FondoTextura.png"), Texture());
+    add(QStringLiteral("Logo.png"), Draw(96, 48, [](QPainter& p) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(kAccent);
+            p.drawEllipse(QRectF(4, 4, 40, 40));
+            p.setBrush(kFrame);
+            p.drawRoundedRect(QRectF(30, 14, 60, 20), 6, 6);
+        }));
+    // Shared pictures of rich text, answers, reader's marks and viewers.
+    add(QStringLiteral("ParaButton.png"), Frames(30, 20, 3, [](QPainter& p, QRectF box, int frame) {
+            p.setPen(QPen(kFrame, 1));
+            p.setBrush(frame == 0 ? kSurface : frame == 1 ? kAccent.lighter(130) : kAccent);
+            p.drawRoundedRect(box.adjusted(1, 1, -1, -1), 4, 4);
+        }));
+    for (const char16_t* name : {u"GrpCheckBox.png", u"GrpRadioBtn.png"}) {
+        const bool radio = name[3] == u'R';
+        add(QString::fromUtf16(name), Frames(16, 16, 4, [radio](QPainter& p, QRectF box, int frame) {
+                p.setPen(QPen(kFrame, 1.5));
+                p.setBrush(frame >= 2 ? kAccent.lighter(140) : Qt::white);
+                const QRectF inner = box.adjusted(2, 2, -2, -2);
+                radio ? p.drawEllipse(inner) : p.drawRect(inner);
+                if (frame % 2 == 1)
+                    PaintGlyph(p, inner, radio ? TGlyph::Stop : TGlyph::Check, kInk);
+            }));
+    }
+    for (int i = 0; i < 49; ++i)
+        add(QStringLiteral("TabImage%1.png").arg(i, 2, 10, QChar(u'0')), Draw(12, 12, [i](QPainter& p) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(QColor::fromHsv((i * 47) % 360, 150, 200));
+                if (i % 3 == 0)
+                    p.drawEllipse(QRectF(2, 2, 8, 8));
+                else if (i % 3 == 1)
+                    p.drawRect(QRectF(2, 2, 8, 8));
+                else
+                    p.drawPolygon(QPolygonF({QPointF(2, 1), QPointF(11, 6), QPointF(2, 11)}));
+            }));
+    const std::pair<const char16_t*, QColor> marks[] = {{u"ToolPointA.png", kAccent}, {u"ToolPointB.png", kAccent.darker(130)},
+                                                        {u"ToolPostitA.png", QColor(0xFF, 0xE0, 0x60)},
+                                                        {u"ToolPostitB.png", QColor(0xE0, 0xB0, 0x20)}};
+    for (const auto& [name, colour] : marks) {
+        const bool postit = QStringView(name).startsWith(u"ToolPostit");
+        add(QString::fromUtf16(name), Draw(20, 24, [&](QPainter& p) {
+                p.setPen(QPen(kInk, 1));
+                p.setBrush(colour);
+                if (postit)
+                    p.drawPolygon(QPolygonF({QPointF(1, 1), QPointF(19, 1), QPointF(19, 16), QPointF(12, 23), QPointF(1, 23)}));
+                else
+                    p.drawPolygon(QPolygonF({QPointF(3, 1), QPointF(17, 1), QPointF(17, 23), QPointF(10, 16), QPointF(3, 23)}));
+            }));
+    }
+    add(QStringLiteral("FlashWnd1.bmp"), Draw(64, 22, [](QPainter& p) { p.fillRect(QRect(0, 0, 64, 22), kFrame); }), "bmp");
+    return entries;
+}
+
+void AppendLE32(QByteArray& bytes, quint32 value)
+{
+    char raw[4];
+    qToLittleEndian(value, raw);
+    bytes.append(raw, 4);
+}
+
+// The package file: header, wide directory, then the entries' bytes in directory order.
+QByteArray PackageBytes(const std::vector<TEntry>& entries)
+{
+    constexpr int kEntrySize = 528;
+    QByteArray file("KOV@");
+    AppendLE32(file, 0x00010005);
+    AppendLE32(file, quint32(entries.size()));
+    quint32 offset = quint32(12 + entries.size() * kEntrySize);
+    for (const TEntry& entry : entries) {
+        AppendLE32(file, offset);
+        AppendLE32(file, quint32(entry.Data.size()));
+        QByteArray name(kEntrySize - 8, '\0');
+        for (int i = 0; i < entry.Name.size() && i < 259; ++i)
+            qToLittleEndian(entry.Name[i].unicode(), name.data() + 2 * i);
+        file.append(name);
+        offset += quint32(entry.Data.size());
+    }
+    for (const TEntry& entry : entries)
+        file.append(entry.Data);
+    return file;
+}
+
+}  // namespace
+
+void BuildDemoStylePackage(const QString& path)
+{
+    QBuffer project;
+    project.open(QIODevice::ReadWrite);
+    {
+        auto save = TProjectSave::CreateForStream(&project, false);
+        TStyleWriter writer(*save);
+        WriteStyleText(writer);
+        save->Save();
+    }
+    std::vector<TEntry> entries{{QStringLiteral("Estilos.prj"), project.data()}};
+    for (TEntry& entry : Pictures())
+        entries.push_back(std::move(entry));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(PackageBytes(entries)) < 0 || !file.commit())
+        throw EFCreateError(QStringLiteral("No se puede crear el archivo: ") + path);
+}
