@@ -1,7 +1,8 @@
 // Style packages come beside the reader and inside books: any bytes must be refused or read
-// within the file.
+// within the file, the style text included.
 #include "platform/vcl/SysUtils.h"
 #include "windows/FileListItem.h"
+#include "windows/StyleList.h"
 
 #include <QGuiApplication>
 #include <QTemporaryFile>
@@ -26,6 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             package.LoadImage(entry.Name);
         }
         package.FindEntry(QStringLiteral("Estilos.prj"));
+        TStyleList style;
+        style.LoadFromFileList(&package, QStringLiteral("Estilos.prj"));
     } catch (const Exception&) {
     }
     return 0;
