@@ -97,13 +97,13 @@ void FreeSharedResources()
 
 void AcquireSharedStyles()
 {
-    if (SharedStyleUsers == 0) {
-        ProgramLanguage = new TLanguage;
-        MainStyles = new TMainStyleList;
-        MainStyles->SelectStyle(0);
-        InstallProgramFonts();
-    }
-    ++SharedStyleUsers;
+    // Counted first: a database error while the style loads still leaves one share to release.
+    if (SharedStyleUsers++ > 0)
+        return;
+    ProgramLanguage = new TLanguage;
+    MainStyles = new TMainStyleList;
+    MainStyles->SelectStyle(0);
+    InstallProgramFonts();
 }
 
 void ReleaseSharedStyles()

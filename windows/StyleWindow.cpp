@@ -5,6 +5,8 @@
 #include "windows/FileListItem.h"
 #include "windows/MainStyleList.h"
 
+#include <initializer_list>
+
 
 namespace {
 
@@ -53,10 +55,8 @@ void NameFonts(std::initializer_list<std::pair<TTextFont*, const char16_t*>> fon
         font->Name = QString::fromUtf16(name);
 }
 
-}  // namespace
-
-namespace {
-
+// Reads the child block into the element of that name, whatever the block's type; any other
+// block is skipped.
 template <class Elements>
 void ReadInto(QIODevice& stream, const QString& name, const Elements& elements)
 {
@@ -68,12 +68,12 @@ void ReadInto(QIODevice& stream, const QString& name, const Elements& elements)
     SkipBlock(stream);
 }
 
-}  // namespace
-
 void ReadNamedElement(QIODevice& stream, const QString& name, std::initializer_list<TBaseObject*> elements)
 {
     ReadInto(stream, name, elements);
 }
+
+}  // namespace
 
 // ---- panes ----
 

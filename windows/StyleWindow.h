@@ -7,7 +7,6 @@
 #include "windows/TextFont.h"
 
 #include <array>
-#include <initializer_list>
 #include <memory>
 
 class TStyleBackground : public TStyleBase {
@@ -221,7 +220,3 @@ public:
     void ReadChild(QIODevice& stream, const QString& typeName, const QString& name) override;
     void SetDefaults() override;
 };
-
-// Reads the child block into the element of that name (whatever the block's type); any other
-// block is skipped.
-void ReadNamedElement(QIODevice& stream, const QString& name, std::initializer_list<TBaseObject*> elements);
