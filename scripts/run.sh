@@ -11,5 +11,7 @@ cmake --build "$build" -j "$(nproc)"
 run="$build/demo/run"
 mkdir -p "$run"
 cp -f "$build/reader/Libro" "$run/Libro"
+# Its default style package goes beside it.
+cp -f "$build/reader/Libro.dat" "$run/Libro.dat"
 [ -f "$run/Libro.cfg" ] || "$build/db/kov_demo" --reader-config "$run/Libro.cfg" "$build/demo"
 exec "$run/Libro" "$@"
