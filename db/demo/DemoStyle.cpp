@@ -323,6 +323,35 @@ std::vector<TEntry> Pictures()
         {u"VideoForw.png", 24, 24, TGlyph::Forward},    {u"VideoTimes.png", 24, 24, TGlyph::Times},
         {u"FlashMinim.png", 16, 14, TGlyph::Minus},     {u"FlashMaxim.png", 16, 14, TGlyph::Maximize},
         {u"FlashMin.png", 16, 14, TGlyph::Restore},     {u"FlashMax1.png", 16, 14, TGlyph::Maximize},
+        // Tool windows, exam and dictionary windows, dialogs, the topic bar, the image tools
+        // and the post-it window.
+        {u"BtnBuscarPagina.png", 40, 40, TGlyph::Book},  {u"BtnBuscarTexto.png", 40, 40, TGlyph::Lens},
+        {u"BtnBuscarUltimo.png", 40, 40, TGlyph::Back},  {u"BtnBuscarPunto.png", 40, 40, TGlyph::Check},
+        {u"BtnBuscarPostit.png", 40, 40, TGlyph::Pencil}, {u"BtnInsertPrint.png", 40, 40, TGlyph::Open},
+        {u"BtnInsertPunto.png", 40, 40, TGlyph::Check},  {u"BtnInsertTooltip.png", 40, 40, TGlyph::Pencil},
+        {u"BtnZoomViewer.png", 40, 40, TGlyph::Lens},    {u"BtnZoomIn.png", 40, 40, TGlyph::Zoom},
+        {u"BtnZoomOut.png", 40, 40, TGlyph::Minus},      {u"BtnZoomDefault.png", 40, 40, TGlyph::Restore},
+        {u"BtnZoomFullScr.png", 40, 40, TGlyph::Maximize}, {u"BtnSonidoActiva.png", 32, 32, TGlyph::Sound},
+        {u"BtnSonidoMudo.png", 32, 32, TGlyph::Close},   {u"BtnIdxMateria.png", 56, 40, TGlyph::List},
+        {u"BtnIdxAnimac.png", 56, 40, TGlyph::Film},     {u"BtnIdxDiccion.png", 56, 40, TGlyph::Book},
+        {u"BtnIdxAutoeva.png", 56, 40, TGlyph::Check},   {u"BtnAnterior1.png", 32, 32, TGlyph::Left},
+        {u"BtnSiguiente1.png", 32, 32, TGlyph::Right},   {u"CtrlTopicAnt.png", 20, 20, TGlyph::Left},
+        {u"CtrlTopicSig.png", 20, 20, TGlyph::Right},    {u"CtrlTopicVer.png", 20, 20, TGlyph::List},
+        {u"CtrlTopicCer.png", 20, 20, TGlyph::Close},    {u"DicBloque.png", 24, 24, TGlyph::Book},
+        {u"DicCerrar.png", 24, 24, TGlyph::Close},       {u"DicElemento.png", 24, 24, TGlyph::Film},
+        {u"DlgAceptar.png", 64, 24, TGlyph::Check},      {u"DlgCancelar.png", 64, 24, TGlyph::Close},
+        {u"DlgSi.png", 64, 24, TGlyph::Check},           {u"DlgNo.png", 64, 24, TGlyph::Close},
+        {u"DlgDelete.png", 64, 24, TGlyph::Minus},       {u"DlgDetener.png", 64, 24, TGlyph::Stop},
+        {u"DlgFind.png", 64, 24, TGlyph::Lens},          {u"DlgCerrar.png", 20, 18, TGlyph::Close},
+        {u"DlgClose.png", 20, 18, TGlyph::Close},        {u"DlgMinim.png", 20, 18, TGlyph::Minus},
+        {u"DlgMaxim.png", 20, 18, TGlyph::Maximize},     {u"DlgRelojCambiar.png", 20, 18, TGlyph::Clock},
+        {u"ImageBack.png", 28, 28, TGlyph::Back},        {u"ImagePrint.png", 28, 28, TGlyph::Open},
+        {u"ImageShowAll.png", 28, 28, TGlyph::Maximize}, {u"ImageNoScale.png", 28, 28, TGlyph::Restore},
+        {u"ImageZoom.png", 28, 28, TGlyph::Zoom},        {u"ImageMove.png", 28, 28, TGlyph::Arrange},
+        {u"ImageRegion.png", 28, 28, TGlyph::Stop},      {u"ImageRotate.png", 28, 28, TGlyph::Clock},
+        {u"PostitBtnCer.png", 20, 20, TGlyph::Close},    {u"PostitBtnSig.png", 20, 20, TGlyph::Right},
+        {u"PostitBtnAnt.png", 20, 20, TGlyph::Left},     {u"PostitBtnMod.png", 20, 20, TGlyph::Pencil},
+        {u"PostitBtnIrA.png", 20, 20, TGlyph::Forward},  {u"PostitBtnBor.png", 20, 20, TGlyph::Minus},
     };
     for (const TButtonPicture& b : buttons)
         add(QString::fromUtf16(b.Name), ButtonStrip(b.Width, b.Height, b.Glyph));
@@ -332,7 +361,15 @@ std::vector<TEntry> Pictures()
         {u"IdxDiccionario.png", {260, 160}}, {u"Contenido.png", {96, 96}}};
     for (const auto& [name, size] : panes)
         add(QString::fromUtf16(name), Frame(size.width(), size.height(), 40));
+    add(QStringLiteral("DialogoA.png"), Frame(96, 96, 30));
+    add(QStringLiteral("DialogoB.png"), Frame(96, 96, 8));
+    add(QStringLiteral("DialogoC.png"), Frame(96, 96, 8));
     add(QStringLiteral("DialogoE.png"), Frame(96, 96, 30));
+    add(QStringLiteral("CtrlTopic.png"), Frame(200, 40, 0, kMid));
+    add(QStringLiteral("ToolZoomMask.png"), Frame(120, 80, 0, Qt::transparent));
+    for (const char16_t* name : {u"ImgBaseHerr.png", u"ImgBaseUtils.png"})
+        add(QString::fromUtf16(name), Frame(60, 240, 0, kMid));
+    add(QStringLiteral("DicLibro.png"), Draw(48, 48, [](QPainter& p) { PaintGlyph(p, QRectF(0, 0, 48, 48), TGlyph::Book, kFrame); }));
     add(QStringLiteral("PostitFondo.png"), Frame(64, 64, 0, QColor(0xFF, 0xF3, 0xA8)));
     add(QStringLiteral("PostitFind.png"), Frame(96, 96, 28, QColor(0xFF, 0xF3, 0xA8)));
     add(QStringLiteral("DlgRelojMinim.png"), Frame(180, 78, 36));
@@ -368,6 +405,13 @@ std::vector<TEntry> Pictures()
         add(QString::fromUtf16(name), Frames(12, 12, 4, thumb));
     add(QStringLiteral("HorzBar01.bmp"), ScrollSkin(16, false), "bmp");
     add(QStringLiteral("VertBar01.bmp"), ScrollSkin(16, true), "bmp");
+    add(QStringLiteral("VertBar11.bmp"), ScrollSkin(14, true), "bmp");  // list boxes
+    add(QStringLiteral("TrackSoundBack.png"), Draw(100, 8, [](QPainter& p) {
+            p.setPen(QPen(kFrame, 1));
+            p.setBrush(kMid);
+            p.drawRoundedRect(QRectF(0.5, 1.5, 99, 5), 2, 2);
+        }));
+    add(QStringLiteral("TrackSoundThumb.png"), Frames(12, 16, 1, thumb));
     add(QStringLiteral("FondoTextura.png"), Texture());
     add(QStringLiteral("Logo.png"), Draw(96, 48, [](QPainter& p) {
             p.setPen(Qt::NoPen);
@@ -418,6 +462,7 @@ std::vector<TEntry> Pictures()
                     p.drawPolygon(QPolygonF({QPointF(3, 1), QPointF(17, 1), QPointF(17, 23), QPointF(10, 16), QPointF(3, 23)}));
             }));
     }
+    add(QStringLiteral("FlashMax1.bmp"), ButtonStrip(16, 14, TGlyph::Maximize), "bmp");
     add(QStringLiteral("FlashWnd1.bmp"), Draw(64, 22, [](QPainter& p) { p.fillRect(QRect(0, 0, 64, 22), kFrame); }), "bmp");
     return entries;
 }

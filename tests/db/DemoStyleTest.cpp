@@ -11,6 +11,40 @@
 
 namespace {
 
+// Every picture a window, control or style of the reader looks up by name (the tab bullets are
+// checked by number).
+const char16_t* const kPictures[] = {
+    u"AudioBackgImage.png", u"AudioClose.png", u"AudioPause.png", u"AudioPlay.png",
+    u"AudioPosThumb.png", u"AudioSoundThumb.png", u"AudioStop.png", u"BtnAnterior1.png",
+    u"BtnBuscarPagina.png", u"BtnBuscarPostit.png", u"BtnBuscarPunto.png", u"BtnBuscarTexto.png",
+    u"BtnBuscarUltimo.png", u"BtnHerAyuda.png", u"BtnHerCasa.png", u"BtnHerCerrar.png",
+    u"BtnHerCorreo.png", u"BtnHerEditar.png", u"BtnHerLlave.png", u"BtnHerLupa.png",
+    u"BtnHerMinim.png", u"BtnHerReloj.png", u"BtnHerSonido.png", u"BtnHerZoom.png",
+    u"BtnIdxAnimac.png", u"BtnIdxAutoeva.png", u"BtnIdxDiccion.png", u"BtnIdxMateria.png",
+    u"BtnInsertPrint.png", u"BtnInsertPunto.png", u"BtnInsertTooltip.png", u"BtnSiguiente1.png",
+    u"BtnSonidoActiva.png", u"BtnSonidoMudo.png", u"BtnZoomDefault.png", u"BtnZoomFullScr.png",
+    u"BtnZoomIn.png", u"BtnZoomOut.png", u"BtnZoomViewer.png", u"Contenido.png",
+    u"CtrlTopic.png", u"CtrlTopicAnt.png", u"CtrlTopicCer.png", u"CtrlTopicSig.png",
+    u"CtrlTopicVer.png", u"DialogoA.png", u"DialogoB.png", u"DialogoC.png",
+    u"DialogoE.png", u"DicBloque.png", u"DicCerrar.png", u"DicElemento.png",
+    u"DicLibro.png", u"DlgAceptar.png", u"DlgCancelar.png", u"DlgCerrar.png",
+    u"DlgClose.png", u"DlgDelete.png", u"DlgDetener.png", u"DlgFind.png",
+    u"DlgMaxim.png", u"DlgMinim.png", u"DlgNo.png", u"DlgRelojCambiar.png",
+    u"DlgRelojFondo.png", u"DlgRelojMinim.png", u"DlgSi.png", u"FlashMax1.bmp",
+    u"FlashMax1.png", u"FlashMaxim.png", u"FlashMin.png", u"FlashMinim.png",
+    u"FlashWnd1.bmp", u"FondoTextura.png", u"GrpCheckBox.png", u"GrpRadioBtn.png",
+    u"HorzBar01.bmp", u"IdxAnimac.png", u"IdxContenido.png", u"IdxDiccionario.png",
+    u"IdxExamen.png", u"ImageBack.png", u"ImageMove.png", u"ImageNoScale.png",
+    u"ImagePrint.png", u"ImageRegion.png", u"ImageRotate.png", u"ImageShowAll.png",
+    u"ImageZoom.png", u"ImgBaseHerr.png", u"ImgBaseUtils.png", u"ParaButton.png",
+    u"PostitBtnAnt.png", u"PostitBtnBor.png", u"PostitBtnCer.png", u"PostitBtnIrA.png",
+    u"PostitBtnMod.png", u"PostitBtnSig.png", u"PostitFind.png", u"PostitFondo.png",
+    u"ToolFind.png", u"ToolInsert.png", u"ToolPointA.png", u"ToolPointB.png",
+    u"ToolPostitA.png", u"ToolPostitB.png", u"ToolSound.png", u"ToolTipA.png",
+    u"ToolTipB.png", u"ToolZoom.png", u"ToolZoomMask.png", u"TrackSoundBack.png",
+    u"TrackSoundThumb.png", u"VertBar01.bmp", u"VertBar11.bmp",
+};
+
 class DemoStyleTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -70,6 +104,13 @@ TEST_F(DemoStyleTest, SharedPicturesAreAllThere)
     EXPECT_EQ(horizontal.width(), 6 * horizontal.height() + 48);
     const QImage vertical = Picture(QStringLiteral("VertBar01.bmp"), "scroll bar");
     EXPECT_EQ(vertical.height(), 6 * vertical.width() + 48);
+}
+
+TEST_F(DemoStyleTest, EveryNamedPictureIsThereAndDecodes)
+{
+    EXPECT_GE(std::size(kPictures), 100u);
+    for (const char16_t* name : kPictures)
+        Picture(QString::fromUtf16(name), "named picture");
 }
 
 TEST_F(DemoStyleTest, EveryWindowStyleFindsItsPictures)
