@@ -451,9 +451,10 @@ std::vector<TEntry> Pictures()
     const std::pair<const char16_t*, QColor> marks[] = {{u"ToolPointA.png", kAccent}, {u"ToolPointB.png", kAccent.darker(130)},
                                                         {u"ToolPostitA.png", QColor(0xFF, 0xE0, 0x60)},
                                                         {u"ToolPostitB.png", QColor(0xE0, 0xB0, 0x20)}};
-    for (const auto& [name, colour] : marks) {
-        const bool postit = QStringView(name).startsWith(u"ToolPostit");
-        add(QString::fromUtf16(name), Draw(20, 24, [&](QPainter& p) {
+    for (const auto& mark : marks) {
+        const bool postit = QStringView(mark.first).startsWith(u"ToolPostit");
+        const QColor colour = mark.second;
+        add(QString::fromUtf16(mark.first), Draw(20, 24, [&](QPainter& p) {
                 p.setPen(QPen(kInk, 1));
                 p.setBrush(colour);
                 if (postit)
