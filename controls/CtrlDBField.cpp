@@ -1,5 +1,6 @@
 #include "controls/CtrlDBField.h"
 
+#include "controls/ControlClass.h"
 #include "controls/CtrlMarco.h"
 #include "objects/BaseDatos.h"
 #include "objects/Container.h"
@@ -14,6 +15,22 @@
 #include <cmath>
 
 namespace {
+
+TControlClass Describe()
+{
+    TControlClass cls;
+    cls.Name = QStringLiteral("TCtrlDBField");
+    cls.Ancestor = QStringLiteral("TCtrlObject");
+    cls.Scripted = true;
+    cls.IsClass = IsObjectOf<TCtrlDBField>;
+    TPropertyList<TCtrlDBField> p(cls);
+    p.Direct("LlamaBlq", "Integer", &TCtrlDBField::LlamaBlq);
+    p.Direct("LlamaEle", "Integer", &TCtrlDBField::LlamaEle);
+    return cls;
+}
+
+const TControlClass kClass = Describe();
+[[maybe_unused]] const bool registered = RegisterControlClass(kClass);
 
 constexpr UINT kErrorBoxFlags = 16;  // the stop icon
 

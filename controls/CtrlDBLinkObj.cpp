@@ -1,7 +1,25 @@
 #include "controls/CtrlDBLinkObj.h"
 
+#include "controls/ControlClass.h"
 #include "controls/SharedResources.h"
 #include "platform/win32/WinUser.h"
+
+namespace {
+
+TControlClass Describe()
+{
+    TControlClass cls;
+    cls.Name = QStringLiteral("TCtrlDBLinkObj");
+    cls.Ancestor = QStringLiteral("TCtrlDBField");
+    cls.Scripted = true;
+    cls.IsClass = IsObjectOf<TCtrlDBLinkObj>;
+    return cls;
+}
+
+const TControlClass kClass = Describe();
+[[maybe_unused]] const bool registered = RegisterControlClass(kClass);
+
+}  // namespace
 
 bool TCtrlDBLinkObj::MouseMove(int x, int y)
 {

@@ -1,11 +1,46 @@
 #include "controls/CtrlDBTestObj.h"
 
+#include "controls/ControlClass.h"
+#include "controls/ScriptObjects.h"
 #include "objects/ProjectStream.h"
 #include "objects/ValueText.h"
+#include "platform/script/ScriptError.h"
+#include "windows/TextFont.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+
+namespace {
+
+using enum TPropertyText;
+
+TControlClass Describe()
+{
+    TControlClass cls;
+    cls.Name = QStringLiteral("TCtrlDBTestObj");
+    cls.Ancestor = QStringLiteral("TCtrlDBField");
+    cls.Scripted = true;
+    cls.IsClass = IsObjectOf<TCtrlDBTestObj>;
+    TPropertyList<TCtrlDBTestObj> p(cls);
+    // The font lives inside the control: a script's reference to it goes with the control's.
+    p.Part("Font", "TTextFont", [](TCtrlDBTestObj& o, TScriptObjects& objects) { return objects.PartOf(o.GetFont(), &o); },
+           [](TCtrlDBTestObj& o, const TScriptValue& v) {
+               auto* font = dynamic_cast<TTextFont*>(static_cast<TBaseObject*>(v.Instance()));
+               if (!font)
+                   throw EScriptError(QStringLiteral("A font is needed"));
+               o.SetFont(*font);
+           });
+    p.Direct("SuccessVal", "Double", &TCtrlDBTestObj::SuccessVal, Stored);
+    p.Direct("FailedVal", "Double", &TCtrlDBTestObj::FailedVal, Stored);
+    p.Direct("ReadOnly", "Boolean", &TCtrlDBTestObj::ReadOnly, Stored);
+    return cls;
+}
+
+const TControlClass kClass = Describe();
+[[maybe_unused]] const bool registered = RegisterControlClass(kClass);
+
+}  // namespace
 
 TCtrlDBTestObj::TCtrlDBTestObj(int elementType) : TCtrlDBField(elementType) {}
 
@@ -16,18 +51,14 @@ void TCtrlDBTestObj::SetFont(const TTextFont& font) { Font.AssignFont(font); }
 void TCtrlDBTestObj::WriteProperties(TProjectStream& stream) const
 {
     TCtrlDBField::WriteProperties(stream);
-    stream.WriteFloat(u"SuccessVal", SuccessVal);
-    stream.WriteFloat(u"FailedVal", FailedVal);
-    stream.WriteBool(u"ReadOnly", ReadOnly);
+    WritePublishedProperties(stream, *this, kClass);
     stream.WriteObjectBlock(Font);
 }
 
 void TCtrlDBTestObj::ReadProperty(QStringView key, QStringView value)
 {
-    if (key == u"SuccessVal") SuccessVal = ParseFloat(value);
-    else if (key == u"FailedVal") FailedVal = ParseFloat(value);
-    else if (key == u"ReadOnly") ReadOnly = ParseBool(value);
-    else TCtrlDBField::ReadProperty(key, value);
+    if (!ReadPublishedProperty(*this, kClass, key, value))
+        TCtrlDBField::ReadProperty(key, value);
 }
 
 void TCtrlDBTestObj::ReadChild(QIODevice& stream, const QString& typeName, const QString& name)

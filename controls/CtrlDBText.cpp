@@ -1,11 +1,35 @@
 #include "controls/CtrlDBText.h"
 
-#include "controls/CtrlFactory.h"
+#include "controls/ControlClass.h"
+#include "controls/ScriptObjects.h"
 #include "objects/SqlHandle.h"
 #include "platform/win32/WinUser.h"
 #include "windows/WndBase.h"
 
 namespace {
+
+TControlClass Describe()
+{
+    TControlClass cls;
+    cls.Name = QStringLiteral("TCtrlDBText");
+    cls.Ancestor = QStringLiteral("TCtrlDBLinkObj");
+    cls.Create = NewControl<TCtrlDBText>;
+    cls.InFactory = true;
+    cls.Scripted = true;
+    cls.ElementTypes = {etText};
+    cls.IsClass = IsObjectOf<TCtrlDBText>;
+    TPropertyList<TCtrlDBText> p(cls);
+    p.Prop("Text", "string", [](TCtrlDBText& o) { return o.GetText(); },
+           [](TCtrlDBText& o, const TScriptValue& v) { o.SetText(v.ToString()); });
+    p.Prop("AntiAlias", "Boolean", [](TCtrlDBText& o) { return o.GetAntiAlias(); },
+           [](TCtrlDBText& o, const TScriptValue& v) { o.SetAntiAlias(v.ToBoolean()); });
+    p.Part("Font", "TTextFont", [](TCtrlDBText& o, TScriptObjects& objects) { return objects.PartOf(o.GetFont(), &o); });
+    p.ReadOnly("MaxWidth", "Integer", [](TCtrlDBText& o) { return o.GetMaxWidth(); });
+    return cls;
+}
+
+const TControlClass kClass = Describe();
+[[maybe_unused]] const bool registered = RegisterControlClass(kClass);
 
 // After a delayed hover has fired, the pointer must miss every node this many times before the
 // same node may fire again.
@@ -24,7 +48,7 @@ TCtrlDBText::TCtrlDBText() : TCtrlDBLinkObj(etText), Paragraph(std::make_unique<
 
 TCtrlDBText::~TCtrlDBText() = default;
 
-QString TCtrlDBText::GetTypeName() const { return QStringLiteral("TCtrlDBText"); }
+QString TCtrlDBText::GetTypeName() const { return kClass.Name; }
 
 void TCtrlDBText::SetText(const QString& markup)
 {

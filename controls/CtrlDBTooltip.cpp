@@ -1,13 +1,31 @@
 #include "controls/CtrlDBTooltip.h"
 
+#include "controls/ControlClass.h"
 #include "controls/CtrlFactory.h"
+
+namespace {
+
+TControlClass Describe()
+{
+    TControlClass cls;
+    cls.Name = QStringLiteral("TCtrlDBTooltip");
+    cls.Create = NewControl<TCtrlDBTooltip>;
+    cls.InFactory = true;
+    cls.ElementTypes = {etTooltip};
+    return cls;
+}
+
+const TControlClass kClass = Describe();
+[[maybe_unused]] const bool registered = RegisterControlClass(kClass);
+
+}  // namespace
 
 TCtrlDBTooltip::TCtrlDBTooltip() : TCtrlDBLinkObj(etTooltip)
 {
     WaitHint = 100;
 }
 
-QString TCtrlDBTooltip::GetTypeName() const { return QStringLiteral("TCtrlDBTooltip"); }
+QString TCtrlDBTooltip::GetTypeName() const { return kClass.Name; }
 
 void TCtrlDBTooltip::Paint(Gdiplus::Graphics*, int, int, int) {}
 

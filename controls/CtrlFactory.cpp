@@ -1,125 +1,35 @@
 #include "controls/CtrlFactory.h"
 
-#include "controls/CtrlDBText.h"
-#include "controls/CtrlDBTooltip.h"
 #include "controls/CtrlObject.h"
 #include "objects/ObjectFactory.h"
 
 #include <QFile>
-#include <array>
+#include <algorithm>
+#include <map>
 #include <memory>
 
 namespace {
 
-struct TElementTypeRow {
-    const char16_t* ScriptName;  // empty from 24 on: scripts see no constant for those
-    const char16_t* ClassName;   // empty: the element makes no control
-};
-
-// Indexed by the element type. Names of classes the program never had (list boxes, scroll and
-// track bars, tables, 2D plots, graphs, crosswords) are kept: such rows find no class and are
-// skipped like any other unknown name.
-constexpr std::array<TElementTypeRow, kLastElementType + 1> kElementTypes{{
-    {u"etFile", u""},
-    {u"etImage", u"TCtrlDBImage"},
-    {u"etMovie", u"TCtrlDBMovie"},
-    {u"etFlash", u"TCtrlDBFlash"},
-    {u"etText", u"TCtrlDBText"},
-    {u"etMetafile", u"TCtrlDBMetafile"},
-    {u"etWebfile", u"TCtrlDBWebFile"},
-    {u"etLink", u"TCtrlDBLink"},
-    {u"etPanel", u"TCtrlDBPanel"},
-    {u"etShape", u"TCtrlDBShape"},
-    {u"etButton", u"TCtrlDBButton"},
-    {u"etLabel", u"TCtrlDBLabel"},
-    {u"etEdit", u"TCtrlDBEdit"},
-    {u"etCheckBox", u"TCtrlDBCheckBox"},
-    {u"etComboBox", u"TCtrlDBComboBox"},
-    {u"etListBox", u"TCtrlDBListBox"},
-    {u"etScrollBar", u"TCtrlDBScrollBar"},
-    {u"etTrackBar", u"TCtrlDBTrackBar"},
-    {u"etBlockA", u"TCtrlDBBlockA"},
-    {u"etBlockB", u"TCtrlDBBlockB"},
-    {u"etQuestion", u"TCtrlDBQuestion"},
-    {u"etAudio", u"TCtrlDBAudio"},
-    {u"etEquation", u"TCtrlDBEquation"},
-    {u"etTable", u"TCtrlDBTable"},
-    {u"", u"TCtrlDBReference"},
-    {u"", u"TCtrlDBFunc3D"},
-    {u"", u"TCtrlDBFunc2D"},
-    {u"", u"TCtrlDBGraph"},
-    {u"", u"TCtrlDBWordSearch"},
-    {u"", u"TCtrlDBCrossWord"},
-    {u"", u"TCtrlDBPuzzleA"},
-    {u"", u"TCtrlDBPuzzleB"},
-    {u"", u"TCtrlDBTooltip"},
-    {u"", u""},  // a script element
-    {u"", u"TCtrlDBQuestFlash"},
-    {u"", u"TCtrlDBMemo"},
-    {u"", u"TCtrlDBGeoPlane"},
-}};
-
-// The classes the factory knows, in the order it compares them. Each family of controls gives
-// its entries a constructor; an entry without one creates nothing.
-struct TFactoryEntry {
-    const char16_t* ClassName;
-    TCtrlCreateFunc Create;
-};
-
-template <class T>
-TCtrlObject* New()
+// Creators given in place of the classes' own.
+std::map<QString, TCtrlCreateFunc>& GivenCreators()
 {
-    return new T;
+    static std::map<QString, TCtrlCreateFunc> creators;
+    return creators;
 }
 
-// The classes with a constructor of their own; the others are given one by their family
-// through SetControlCreator.
-std::array<TFactoryEntry, 33>& FactoryTable()
+const TControlClass* FindFactoryClass(const QString& className)
 {
-    static std::array<TFactoryEntry, 33> table{{
-        {u"TCtrlButton", nullptr},       // window button
-        {u"TCtrlDBText", New<TCtrlDBText>},       // rich text
-        {u"TCtrlDBLabel", nullptr},      // label
-        {u"TCtrlDBImage", nullptr},      // image
-        {u"TCtrlDBEquation", nullptr},   // equation
-        {u"TCtrlDBMovie", nullptr},      // video
-        {u"TCtrlDBFlash", nullptr},      // Flash movie
-        {u"TCtrlDBMetafile", nullptr},   // metafile picture
-        {u"TCtrlDBWebFile", nullptr},    // web file in a browser
-        {u"TCtrlDBLink", nullptr},       // dynamic link
-        {u"TCtrlDBPanel", nullptr},      // panel
-        {u"TCtrlDBShape", nullptr},      // shape
-        {u"TCtrlDBButton", nullptr},     // database button
-        {u"TCtrlDBCheckBox", nullptr},   // check box or option button
-        {u"TCtrlDBComboBox", nullptr},   // answer combo box
-        {u"TCtrlDBBlockA", nullptr},     // drag block, kind A
-        {u"TCtrlDBBlockB", nullptr},     // drag block, kind B
-        {u"TCtrlDBEdit", nullptr},       // answer edit field
-        {u"TCtrlDBMemo", nullptr},       // answer memo
-        {u"TCtrlDBAudio", nullptr},      // audio
-        {u"TCtrlDBReference", nullptr},  // reference
-        {u"TCtrlDBFunc3D", nullptr},     // 3D function plot
-        {u"TCtrlDBTooltip", New<TCtrlDBTooltip>}, // tool-tip area
-        {u"TCtrlDBQuestion", nullptr},   // question
-        {u"TCtrlDBQuestFlash", nullptr}, // Flash question
-        {u"TCtrlDBGeoPlane", nullptr},   // geometry plane
-        {u"TCtrlDBWordSearch", nullptr}, // word search
-        {u"TCtrlDBPuzzleA", nullptr},    // puzzle, kind A
-        {u"TCtrlDBPuzzleB", nullptr},    // puzzle, kind B
-        {u"TCtrlText", nullptr},         // window text
-        {u"TCtrlLabel", nullptr},        // window label
-        {u"TCtrlPanel", nullptr},        // window panel
-        {u"TCtrlImage", nullptr},        // window image
-    }};
-    return table;
+    const TControlClass* cls = FindControlClass(className);
+    return cls && cls->InFactory ? cls : nullptr;
 }
 
-TFactoryEntry* FindEntry(const QString& className)
+TCtrlCreateFunc CreatorOf(const QString& className)
 {
-    for (TFactoryEntry& entry : FactoryTable())
-        if (className == QStringView(entry.ClassName))
-            return &entry;
-    return nullptr;
+    const TControlClass* cls = FindFactoryClass(className);
+    if (!cls)
+        return nullptr;
+    const auto given = GivenCreators().find(className);
+    return given != GivenCreators().end() ? given->second : cls->Create;
 }
 
 TBaseObject* CreateObjectForFactory(const QString& typeName) { return CreateCtrlByClassName(typeName); }
@@ -133,48 +43,40 @@ const bool registered = (RegisterControlFactory(), true);
 
 QString ElementTypeClassName(TElementType type)
 {
-    if (type < 0 || type > kLastElementType)
-        return QString();
-    return QString::fromUtf16(kElementTypes[size_t(type)].ClassName);
-}
-
-QString ElementTypeScriptName(TElementType type)
-{
-    if (type < 0 || type > kLastElementType)
-        return QString();
-    return QString::fromUtf16(kElementTypes[size_t(type)].ScriptName);
+    const TControlClass* cls = FindControlClassForElement(type);
+    return cls ? cls->Name : QString();
 }
 
 TCtrlObject* CreateCtrlByClassName(const QString& className)
 {
     if (className.isEmpty())
         return nullptr;
-    const TFactoryEntry* entry = FindEntry(className);
-    return entry && entry->Create ? entry->Create() : nullptr;
+    const TCtrlCreateFunc create = CreatorOf(className);
+    return create ? create() : nullptr;
 }
 
 QStringList ControlClassNames()
 {
     QStringList names;
-    for (const TFactoryEntry& entry : FactoryTable())
-        names << QString::fromUtf16(entry.ClassName);
+    for (const TControlClass* cls : ControlClasses())
+        if (cls->InFactory)
+            names << cls->Name;
+    names.sort();
     return names;
 }
 
 bool SetControlCreator(const QString& className, TCtrlCreateFunc create)
 {
-    TFactoryEntry* entry = FindEntry(className);
-    if (!entry)
+    if (!FindFactoryClass(className))
         return false;
-    entry->Create = create;
+    if (create)
+        GivenCreators()[className] = create;
+    else
+        GivenCreators().erase(className);
     return true;
 }
 
-bool HasControlCreator(const QString& className)
-{
-    const TFactoryEntry* entry = FindEntry(className);
-    return entry && entry->Create;
-}
+bool HasControlCreator(const QString& className) { return CreatorOf(className) != nullptr; }
 
 void RegisterControlFactory()
 {

@@ -1,5 +1,6 @@
 #include "controls/CtrlMarco.h"
 
+#include "controls/ControlClass.h"
 #include "controls/CtrlObject.h"
 #include "objects/BaseDatos.h"
 #include "objects/GdiHelpers.h"
@@ -13,6 +14,41 @@
 #include <set>
 
 namespace {
+
+using enum TPropertyText;
+
+TControlClass Describe()
+{
+    TControlClass cls;
+    cls.Name = QStringLiteral("TCtrlMarco");
+    cls.Ancestor = QStringLiteral("TBaseObject");
+    cls.Scripted = true;
+    cls.IsClass = IsObjectOf<TCtrlMarco>;
+    TPropertyList<TCtrlMarco> p(cls);
+    p.Field("Type", "Integer", &TCtrlMarco::Type, &TCtrlMarco::SetType, Stored);
+    p.Field("BorderSize", "Integer", &TCtrlMarco::BorderSize, &TCtrlMarco::SetBorderSize, Stored);
+    p.Field("ShadowSize", "Integer", &TCtrlMarco::ShadowSize, &TCtrlMarco::SetShadowSize, Stored);
+    p.Field("GradAlpha1", "Integer", &TCtrlMarco::GradAlpha1, &TCtrlMarco::SetGradAlpha1, Stored);
+    p.Field("GradAlpha2", "Integer", &TCtrlMarco::GradAlpha2, &TCtrlMarco::SetGradAlpha2, Stored);
+    p.Field("BorderAlpha", "Integer", &TCtrlMarco::BorderAlpha, &TCtrlMarco::SetBorderAlpha, Stored);
+    p.Field("ShadowAlpha", "Integer", &TCtrlMarco::ShadowAlpha, &TCtrlMarco::SetShadowAlpha, Stored);
+    p.Field("ClientColor", "TColor", &TCtrlMarco::ClientColor, &TCtrlMarco::SetClientColor, Stored);
+    p.Field("BorderColor", "TColor", &TCtrlMarco::BorderColor, &TCtrlMarco::SetBorderColor, Stored);
+    p.Field("ShadowColor", "TColor", &TCtrlMarco::ShadowColor, &TCtrlMarco::SetShadowColor, Stored);
+    p.Field("GradColor1", "TColor", &TCtrlMarco::GradColor1, &TCtrlMarco::SetGradColor1, Stored);
+    p.Field("GradColor2", "TColor", &TCtrlMarco::GradColor2, &TCtrlMarco::SetGradColor2, Stored);
+    p.Field("GradDirect", "Integer", &TCtrlMarco::GradDirect, &TCtrlMarco::SetGradDirect, Stored);
+    p.Field("PaintClient", "Boolean", &TCtrlMarco::PaintClient, &TCtrlMarco::SetPaintClient, Stored);
+    p.Field("Stretch", "Boolean", &TCtrlMarco::Stretch, &TCtrlMarco::SetStretch, Stored);
+    p.Field("AntiAlias", "Boolean", &TCtrlMarco::AntiAlias, &TCtrlMarco::SetAntiAlias, Stored);
+    p.Field("GammaCorrect", "Boolean", &TCtrlMarco::GammaCorrect, &TCtrlMarco::SetGammaCorrect, Stored);
+    p.ReadOnly("MinWidth", "Integer", [](TCtrlMarco& o) { return o.GetMinWidth(); });
+    p.ReadOnly("MinHeight", "Integer", [](TCtrlMarco& o) { return o.GetMinHeight(); });
+    return cls;
+}
+
+const TControlClass kClass = Describe();
+[[maybe_unused]] [[maybe_unused]] const bool registered = RegisterControlClass(kClass);
 
 // A rectangle with no area paints nothing (the drawing layer would turn it around).
 void Fill(Gdiplus::Graphics* graphics, const Gdiplus::Brush* brush, int x, int y, int width, int height)
@@ -37,7 +73,7 @@ TCtrlMarco::TCtrlMarco()
 
 TCtrlMarco::~TCtrlMarco() { DisposeImage(); }
 
-QString TCtrlMarco::GetTypeName() const { return QStringLiteral("TCtrlMarco"); }
+QString TCtrlMarco::GetTypeName() const { return kClass.Name; }
 
 void TCtrlMarco::WriteProperties(TProjectStream& stream) const
 {
@@ -47,24 +83,8 @@ void TCtrlMarco::WriteProperties(TProjectStream& stream) const
 
 void TCtrlMarco::WriteFrameProperties(TProjectStream& stream) const
 {
-    stream.WriteInteger(u"Type", Type);
-    stream.WriteInteger(u"BorderSize", BorderSize);
-    stream.WriteInteger(u"ShadowSize", ShadowSize);
-    stream.WriteInteger(u"GradAlpha1", GradAlpha1);
-    stream.WriteInteger(u"GradAlpha2", GradAlpha2);
-    stream.WriteInteger(u"BorderAlpha", BorderAlpha);
-    stream.WriteInteger(u"ShadowAlpha", ShadowAlpha);
+    WritePublishedProperties(stream, *this, kClass);
     stream.WriteRect(u"ClientRect", ClientRect);
-    stream.WriteColor(u"ClientColor", ClientColor);
-    stream.WriteColor(u"BorderColor", BorderColor);
-    stream.WriteColor(u"ShadowColor", ShadowColor);
-    stream.WriteColor(u"GradColor1", GradColor1);
-    stream.WriteColor(u"GradColor2", GradColor2);
-    stream.WriteInteger(u"GradDirect", GradDirect);
-    stream.WriteBool(u"PaintClient", PaintClient);
-    stream.WriteBool(u"Stretch", Stretch);
-    stream.WriteBool(u"AntiAlias", AntiAlias);
-    stream.WriteBool(u"GammaCorrect", GammaCorrect);
     stream.WriteString(u"ImageName", ImageName);
     if (imageData_)
         WriteBufferObject(stream, imageData_, QStringLiteral("ImageFile"));
@@ -78,24 +98,8 @@ void TCtrlMarco::ReadProperty(QStringView key, QStringView value)
 
 bool TCtrlMarco::ReadFrameProperty(QStringView key, QStringView value)
 {
-    if (key == u"Type") SetType(ParseInteger(value));
-    else if (key == u"BorderSize") SetBorderSize(ParseInteger(value));
-    else if (key == u"ShadowSize") SetShadowSize(ParseInteger(value));
-    else if (key == u"GradAlpha1") SetGradAlpha1(ParseInteger(value));
-    else if (key == u"GradAlpha2") SetGradAlpha2(ParseInteger(value));
-    else if (key == u"BorderAlpha") SetBorderAlpha(ParseInteger(value));
-    else if (key == u"ShadowAlpha") SetShadowAlpha(ParseInteger(value));
-    else if (key == u"ClientRect") SetClientRect(ParseRect(value));
-    else if (key == u"ClientColor") SetClientColor(ParseColor(value));
-    else if (key == u"BorderColor") SetBorderColor(ParseColor(value));
-    else if (key == u"ShadowColor") SetShadowColor(ParseColor(value));
-    else if (key == u"GradColor1") SetGradColor1(ParseColor(value));
-    else if (key == u"GradColor2") SetGradColor2(ParseColor(value));
-    else if (key == u"GradDirect") SetGradDirect(ParseInteger(value));
-    else if (key == u"PaintClient") SetPaintClient(ParseBool(value));
-    else if (key == u"Stretch") SetStretch(ParseBool(value));
-    else if (key == u"AntiAlias") SetAntiAlias(ParseBool(value));
-    else if (key == u"GammaCorrect") SetGammaCorrect(ParseBool(value));
+    if (ReadPublishedProperty(*this, kClass, key, value)) return true;
+    if (key == u"ClientRect") SetClientRect(ParseRect(value));
     else if (key == u"ImageName") ImageName = UnescapeText(value);
     else return false;
     return true;

@@ -1,5 +1,6 @@
 #include "controls/CtrlObject.h"
 
+#include "controls/ControlClass.h"
 #include "controls/CtrlList.h"
 #include "controls/SharedResources.h"
 #include "objects/GdiHelpers.h"
@@ -21,43 +22,62 @@ TCtrlObject::~TCtrlObject()
         list->ForgetControl(this);
 }
 
-QString TCtrlObject::GetTypeName() const { return QStringLiteral("TCtrlObject"); }
+namespace {
+
+using enum TPropertyText;
+
+TControlClass Describe()
+{
+    TControlClass cls;
+    cls.Name = QStringLiteral("TCtrlObject");
+    cls.Ancestor = QStringLiteral("TBaseObject");
+    cls.Scripted = true;
+    cls.IsClass = IsObjectOf<TCtrlObject>;
+    TPropertyList<TCtrlObject> p(cls);
+    p.Prop("Name", "string", [](TCtrlObject& o) { return o.Name; },
+           [](TCtrlObject& o, const TScriptValue& v) { o.SetName(v.ToString()); });
+    p.Field("Visible", "Boolean", &TCtrlObject::Visible, &TCtrlObject::SetVisible);
+    p.Field("Left", "Integer", &TCtrlObject::Left, &TCtrlObject::SetLeft, ReadOnly);
+    p.Field("Top", "Integer", &TCtrlObject::Top, &TCtrlObject::SetTop, ReadOnly);
+    p.Field("Width", "Integer", &TCtrlObject::Width, &TCtrlObject::SetWidth, ReadOnly);
+    p.Field("Height", "Integer", &TCtrlObject::Height, &TCtrlObject::SetHeight, ReadOnly);
+    p.Field("Anchors", "Integer", &TCtrlObject::Anchors, &TCtrlObject::SetAnchors, Stored);
+    p.Field("BrdSize", "Integer", &TCtrlObject::BrdSize, &TCtrlObject::SetBrdSize, Stored);
+    p.Field("TabStop", "Boolean", &TCtrlObject::TabStop, &TCtrlObject::SetTabStop, Stored);
+    p.Field("Background", "TColor", &TCtrlObject::Background, &TCtrlObject::SetBackground, Stored);
+    p.Field("BackgAlpha", "Integer", &TCtrlObject::BackgAlpha, &TCtrlObject::SetBackgAlpha, Stored);
+    p.Field("Locked", "Boolean", &TCtrlObject::Locked, &TCtrlObject::SetLocked, Stored);
+    p.Field("Enabled", "Boolean", &TCtrlObject::Enabled, &TCtrlObject::SetEnabled, Stored);
+    p.Prop("Hint", "string", [](TCtrlObject& o) { return o.GetHint(); },
+           [](TCtrlObject& o, const TScriptValue& v) { o.SetHint(v.ToString()); }, Stored);
+    p.Prop("ShowHint", "Boolean", [](TCtrlObject& o) { return o.GetShowHint(); },
+           [](TCtrlObject& o, const TScriptValue& v) { o.SetShowHint(v.ToBoolean()); }, Stored);
+    p.Field("WaitHint", "Cardinal", &TCtrlObject::WaitHint, &TCtrlObject::SetWaitHint);
+    return cls;
+}
+
+const TControlClass kClass = Describe();
+[[maybe_unused]] const bool registered = RegisterControlClass(kClass);
+
+}  // namespace
+
+QString TCtrlObject::GetTypeName() const { return kClass.Name; }
 
 void TCtrlObject::WriteProperties(TProjectStream& stream) const
 {
     TBaseObject::WriteProperties(stream);
-    stream.WriteInteger(u"Anchors", Anchors);
+    WritePublishedProperties(stream, *this, kClass);
     stream.WritePoint(u"PosLT", PosLT);
     stream.WritePoint(u"PosRB", PosRB);
     stream.WriteSize(u"Dimen", Dimen);
-    stream.WriteInteger(u"BrdSize", BrdSize);
-    stream.WriteBool(u"TabStop", TabStop);
-    stream.WriteColor(u"Background", Background);
-    stream.WriteInteger(u"BackgAlpha", BackgAlpha);
-    stream.WriteBool(u"Locked", Locked);
-    stream.WriteBool(u"Enabled", Enabled);
-    stream.WriteString(u"Hint", GetHint());
-    stream.WriteBool(u"ShowHint", GetShowHint());
 }
 
 void TCtrlObject::ReadProperty(QStringView key, QStringView value)
 {
-    if (key == u"Anchors") SetAnchors(ParseInteger(value));
-    else if (key == u"PosLT") PosLT = ParsePoint(value);
+    if (ReadPublishedProperty(*this, kClass, key, value)) return;
+    if (key == u"PosLT") PosLT = ParsePoint(value);
     else if (key == u"PosRB") PosRB = ParsePoint(value);
     else if (key == u"Dimen") Dimen = ParseSize(value);
-    else if (key == u"BrdSize") SetBrdSize(ParseInteger(value));
-    else if (key == u"TabStop") SetTabStop(ParseBool(value));
-    else if (key == u"Background") SetBackground(ParseColor(value));
-    else if (key == u"BackgAlpha") SetBackgAlpha(ParseInteger(value));
-    else if (key == u"Locked") SetLocked(ParseBool(value));
-    else if (key == u"Enabled") SetEnabled(ParseBool(value));
-    else if (key == u"ShowHint") SetShowHint(ParseBool(value));
-    else if (key == u"Hint") SetHint(UnescapeText(value));
-    else if (key == u"Left") SetLeft(ParseInteger(value));
-    else if (key == u"Top") SetTop(ParseInteger(value));
-    else if (key == u"Width") SetWidth(ParseInteger(value));
-    else if (key == u"Height") SetHeight(ParseInteger(value));
     else TBaseObject::ReadProperty(key, value);
 }
 

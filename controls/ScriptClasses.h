@@ -1,28 +1,20 @@
 #pragma once
-// The program's classes as page scripts see them: the thirty classes with their ancestors, each
-// with the properties its family publishes. Each control family gives its class
-// a binding (how to recognise its objects and what it publishes) before scripts run; a class
-// without one is registered with the properties of its ancestors only.
+// The program's classes as page scripts see them: every registered class descriptor that is
+// scripted, with its ancestor and the properties it publishes. A class without code of its own is seen
+// with the properties of its ancestors only.
 #include <QString>
 #include <QStringList>
 
 class TBaseObject;
-class TScriptClass;
 class TScriptEngine;
 class TScriptObjects;
 
-using TScriptIsClassFunc = bool (*)(const TBaseObject* object);
-using TScriptPublishFunc = void (*)(TScriptClass& cls, TScriptObjects& objects);
-
-// Gives one of the thirty classes its binding; false for any other name. Either part may be
-// empty: without the test its objects are seen as the nearest recognised ancestor.
-bool SetScriptClassBinding(const QString& className, TScriptIsClassFunc isClass, TScriptPublishFunc publish);
-
-// The thirty class names in registration order.
+// The scripted class names, every class after its ancestor.
 QStringList ScriptClassNames();
 
-// Registers the thirty classes in order, each with its ancestor and its published properties.
+// Registers the scripted classes, every class after its ancestor, each with its published
+// properties.
 void RegisterScriptClasses(TScriptEngine& engine, TScriptObjects& objects);
 
-// The most derived registered class that recognises the object ("TBaseObject" at least).
+// The most derived scripted class that recognises the object ("TBaseObject" at least).
 QString ScriptClassName(const TBaseObject* object);
