@@ -2,6 +2,7 @@
 
 #include "objects/BaseDatos.h"
 #include "objects/FileUtils.h"
+#include "platform/shell/Shell.h"
 #include "reader/FolderMacros.h"
 #include "reader/ReaderConfig.h"
 

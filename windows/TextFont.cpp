@@ -4,10 +4,9 @@
 #include "objects/ProjectStream.h"
 #include "objects/ValueText.h"
 #include "platform/gdiplus/GdiPlusText.h"
+#include "platform/win32/WinGdi.h"
 #include "windows/ProgramFonts.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <cmath>
 
 namespace {
@@ -38,9 +37,7 @@ int ScreenPixelsPerInch()
 {
     if (screenPixelsPerInch > 0)
         return screenPixelsPerInch;
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const int dpi = screen ? qRound(screen->logicalDotsPerInchY()) : 96;
-    return dpi > 0 ? dpi : 96;
+    return GetDeviceCaps(nullptr, LOGPIXELSY);
 }
 
 void SetScreenPixelsPerInch(int pixelsPerInch)
