@@ -416,8 +416,8 @@ TParaNode* TParaLine::NodeAt(float x, float y) const
 TParagraph::TParagraph()
     : Fonts(std::make_unique<TListObject>(32)), DefaultFont(std::make_unique<TFontFormat>())
 {
-    DefaultFont->SetFace(DefFontFace);
-    DefaultFont->SetSize(float(DefFontsize));
+    DefaultFont->SetFace(TextSettings.DefFontFace);
+    DefaultFont->SetSize(float(TextSettings.DefFontsize));
 }
 
 TParagraph::~TParagraph()

@@ -11,27 +11,13 @@
 
 namespace {
 
-constexpr TColor kDefaultActiveColor = 0xFAAA60;
-const QString kDefaultFace = QStringLiteral("Verdana");
-constexpr int kDefaultSize = 10;
-
 int screenPixelsPerInch = 0;
 
 }  // namespace
 
-TColor ColorLink = kDefaultActiveColor;
-TColor ColorToolTip = kDefaultActiveColor;
-TColor ColorToolImg = kDefaultActiveColor;
-TColor ColorDiction = kDefaultActiveColor;
-QString DefFontFace = kDefaultFace;
-int DefFontsize = kDefaultSize;
+TTextSettings TextSettings;
 
-void ResetTextSettings()
-{
-    ColorLink = ColorToolTip = ColorToolImg = ColorDiction = kDefaultActiveColor;
-    DefFontFace = kDefaultFace;
-    DefFontsize = kDefaultSize;
-}
+void ResetTextSettings() { TextSettings = TTextSettings(); }
 
 int ScreenPixelsPerInch()
 {
@@ -110,7 +96,7 @@ void TTextFont::ReleaseFont()
 float TTextFont::GetEmSize() const
 {
     // A size of 0 or below (or no number at all) would give no font: the default size stands in.
-    const float size = (std::isfinite(Size) && Size > 0) ? Size : float(DefFontsize > 0 ? DefFontsize : 10);
+    const float size = (std::isfinite(Size) && Size > 0) ? Size : float(TextSettings.DefFontsize > 0 ? TextSettings.DefFontsize : 10);
     return size * (IdxMode != imNormal ? 0.7f : 1.0f) * 96.0f / float(ScreenPixelsPerInch());
 }
 

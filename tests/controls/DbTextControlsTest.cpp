@@ -128,7 +128,7 @@ TEST_F(DbTextControlsTest, ATextRowPaintsItsMarkupWithTheLinkWhereItIsHit)
     EXPECT_EQ(window.Codes, std::vector<int>{5});
     block.SetOwnerWindow(nullptr);
 
-    const quint32 linkRgb = ColorToGdiColor(ColorLink, 255) & 0xFFFFFFu;
+    const quint32 linkRgb = ColorToGdiColor(TextSettings.ColorLink, 255) & 0xFFFFFFu;
     int linkPixels = 0, strayLinkPixels = 0, darkPixels = 0;
     for (int y = 0; y < 300; ++y)
         for (int x = 0; x < 400; ++x) {

@@ -79,10 +79,10 @@ TEST_F(ReaderConfigTest, LoadThenSaveKeepsEveryValue)
     EXPECT_EQ(DataSettings.Book.Password, QStringLiteral("sécret=1"));
     EXPECT_EQ(DataSettings.Users.ConnType, 1);
     // The text model's own settings take the display keys.
-    EXPECT_EQ(ColorToolImg, TColor(0x80000005));
-    EXPECT_EQ(ColorLink, TColor(0x0000FF));
-    EXPECT_EQ(DefFontFace, QStringLiteral("Liberation Sans"));
-    EXPECT_EQ(DefFontsize, 14);
+    EXPECT_EQ(TextSettings.ColorToolImg, TColor(0x80000005));
+    EXPECT_EQ(TextSettings.ColorLink, TColor(0x0000FF));
+    EXPECT_EQ(TextSettings.DefFontFace, QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(TextSettings.DefFontsize, 14);
     EXPECT_EQ(ReaderSettings.ClockX, -20);
     EXPECT_FALSE(ReaderSettings.ShowClock);
     EXPECT_TRUE(DataSettings.DBReadOnly);
