@@ -11,6 +11,8 @@
 #include "platform/vcl/SysUtils.h"
 #include "windows/TextFont.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 constexpr UINT kErrorBoxFlags = 16;  // the stop icon
@@ -27,12 +29,6 @@ const QString kElementsSql = QStringLiteral(
 // The maker's notice, plain and for a block whose elements were changed by someone else.
 const QString kCopyrightPlain = QStringLiteral("© Contenido original del editor");
 const QString kCopyrightModified = QStringLiteral("© Contenido original del editor, modificado");
-
-// Closes the statement however the reading ends.
-struct TCloseGuard {
-    SqlHandle& Sql;
-    ~TCloseGuard() { Sql.Close(); }
-};
 
 }  // namespace
 
@@ -59,7 +55,7 @@ void TBloque::LoadFromDatabase(int blockCode)
         SqlHandle sql;
         BindSqlHandle(sql, ModuloDatos->SqlMaster);
         sql.OpenWithParam(kBlockSql, QStringLiteral("codigo"), blockCode);
-        TCloseGuard guard{sql};
+        const auto close = qScopeGuard([&sql] { sql.Close(); });
         if (!sql.Eof()) {
             BlockCode = blockCode;
             BlockName = sql.FieldString(QStringLiteral("nombre"));
@@ -77,7 +73,7 @@ void TBloque::LoadControls(int blockCode)
     SqlHandle sql;
     BindSqlHandle(sql, ModuloDatos->SqlDetail);
     sql.OpenWithParam(kElementsSql, QStringLiteral("codigo"), blockCode);
-    TCloseGuard guard{sql};
+    const auto close = qScopeGuard([&sql] { sql.Close(); });
     for (; !sql.Eof(); sql.Next())
         if (TCtrlObject* control = CreateControl(sql))
             Add(control);

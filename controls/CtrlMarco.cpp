@@ -11,6 +11,7 @@
 #include "platform/gdiplus/GdiPlusGraphics.h"
 
 #include <QBuffer>
+#include <QScopeGuard>
 #include <set>
 
 namespace {
@@ -366,13 +367,8 @@ void TCtrlMarco::PaintFrameSnapshot(Gdiplus::Graphics* graphics, int x, int y, i
     }
     // Assigned directly: going through SetType would drop the image.
     Type = kFrameImageSnapshot;
-    try {
-        PaintFrame(graphics, x, y, width, height, layer);
-    } catch (...) {
-        Type = kFrameImage;
-        throw;
-    }
-    Type = kFrameImage;
+    const auto restore = qScopeGuard([this] { Type = kFrameImage; });
+    PaintFrame(graphics, x, y, width, height, layer);
 }
 
 // ---- frame cache ----
@@ -426,14 +422,10 @@ TCtrlDBMarco* FindDBMarco(int code)
     }
     auto* frame = new TCtrlDBMarco;
     frameCache->Frames.Add(frame);
-    try {
-        sql.LoadObjectFromField(*frame, QStringLiteral("contenido"));
-    } catch (...) {
-        sql.Close();
-        frameCache->Frames.Remove(frame, true);
-        throw;
-    }
-    sql.Close();
+    const auto close = qScopeGuard([&sql] { sql.Close(); });
+    auto forget = qScopeGuard([frame] { frameCache->Frames.Remove(frame, true); });
+    sql.LoadObjectFromField(*frame, QStringLiteral("contenido"));
+    forget.dismiss();
     frame->Code = code;
     frame->UpdateBrushes();
     return frame;

@@ -4,6 +4,8 @@
 #include "objects/SqlHandle.h"
 #include "windows/Background.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 const QString kPageSql = QStringLiteral(
@@ -13,11 +15,6 @@ const QString kPageSql = QStringLiteral(
 constexpr int kNewFooterY = 640;
 constexpr int kBandShown = 1;
 constexpr int kBandPrinted = 2;
-
-struct TCloseGuard {
-    SqlHandle& Sql;
-    ~TCloseGuard() { Sql.Close(); }
-};
 
 void Grow(RECT& rect, const RECT& other)
 {
@@ -77,7 +74,8 @@ void TPagina::LoadFromDatabase(int pageCode)
     SqlHandle sql;
     BindSqlHandle(sql, ModuloDatos->SqlSubdet);
     sql.OpenWithParam(kPageSql, QStringLiteral("codigo"), pageCode);
-    TCloseGuard guard{sql};
+    // Closes the statement however the reading ends.
+    const auto close = qScopeGuard([&sql] { sql.Close(); });
     if (sql.Eof()) {
         Clear(true);
         return;

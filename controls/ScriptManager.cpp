@@ -9,6 +9,7 @@
 #include "objects/MsgUtils.h"
 #include "objects/SqlHandle.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 #include <climits>
 
@@ -225,13 +226,6 @@ TScriptValue TScriptManager::CallMethod(TScriptCall& call)
     if (!OnCallMethod)
         return TScriptValue();
     // Any book call may change the page, also one that fails half-way.
-    TScriptValue result;
-    try {
-        result = OnCallMethod(call);
-    } catch (...) {
-        objects_->KeepOnly(ShownPage());
-        throw;
-    }
-    objects_->KeepOnly(ShownPage());
-    return result;
+    const auto keep = qScopeGuard([this] { objects_->KeepOnly(ShownPage()); });
+    return OnCallMethod(call);
 }

@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QtEndian>
 
 namespace {
@@ -116,12 +117,9 @@ void SqlHandle::Commit()
     TIBTransaction* transaction = Sql().Transaction();
     if (!transaction || !transaction->InTransaction())
         return;
-    try {
-        transaction->CommitRetaining();
-    } catch (...) {
-        Rollback();
-        throw;
-    }
+    auto rollback = qScopeGuard([this] { Rollback(); });
+    transaction->CommitRetaining();
+    rollback.dismiss();
 }
 
 void SqlHandle::Rollback()
