@@ -1,4 +1,4 @@
-#include "controls/ControlClass.h"
+#include "controls/base/ControlClass.h"
 
 #include "objects/ProjectStream.h"
 #include "objects/ValueText.h"

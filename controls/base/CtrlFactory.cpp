@@ -1,6 +1,6 @@
-#include "controls/CtrlFactory.h"
+#include "controls/base/CtrlFactory.h"
 
-#include "controls/CtrlObject.h"
+#include "controls/base/CtrlObject.h"
 #include "objects/ObjectFactory.h"
 
 #include <QFile>

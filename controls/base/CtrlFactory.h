@@ -3,7 +3,7 @@
 // (through the element type of a row) and for the object factory (through the type names of
 // object texts), as the classes' descriptors say; and the process-wide list of temporary files
 // deleted at exit.
-#include "controls/ControlClass.h"
+#include "controls/base/ControlClass.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "controls/CtrlList.h"
+#include "controls/base/CtrlList.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Control lists: the one place where the controls of a page, a block or a band are handled as a
 // whole. List order is paint order (later items over earlier ones) and the reverse of hit order.
-#include "controls/CtrlObject.h"
+#include "controls/base/CtrlObject.h"
 #include "objects/ListObject.h"
 
 #include <cstdint>

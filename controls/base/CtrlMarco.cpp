@@ -1,7 +1,7 @@
-#include "controls/CtrlMarco.h"
+#include "controls/base/CtrlMarco.h"
 
-#include "controls/ControlClass.h"
-#include "controls/CtrlObject.h"
+#include "controls/base/ControlClass.h"
+#include "controls/base/CtrlObject.h"
 #include "objects/BaseDatos.h"
 #include "objects/GdiHelpers.h"
 #include "objects/ProjectStream.h"

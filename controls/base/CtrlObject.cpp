@@ -1,8 +1,8 @@
-#include "controls/CtrlObject.h"
+#include "controls/base/CtrlObject.h"
 
-#include "controls/ControlClass.h"
-#include "controls/CtrlList.h"
-#include "controls/SharedResources.h"
+#include "controls/base/ControlClass.h"
+#include "controls/base/CtrlList.h"
+#include "controls/base/SharedResources.h"
 #include "objects/GdiHelpers.h"
 #include "objects/ProjectStream.h"
 #include "objects/ValueText.h"

@@ -1,6 +1,6 @@
-#include "controls/SharedResources.h"
+#include "controls/base/SharedResources.h"
 
-#include "controls/CtrlMarco.h"
+#include "controls/base/CtrlMarco.h"
 #include "objects/GdiHelpers.h"
 #include "platform/gdiplus/GdiPlusGraphics.h"
 #include "platform/win32/WinUser.h"

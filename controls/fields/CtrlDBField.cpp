@@ -1,7 +1,7 @@
-#include "controls/CtrlDBField.h"
+#include "controls/fields/CtrlDBField.h"
 
-#include "controls/ControlClass.h"
-#include "controls/CtrlMarco.h"
+#include "controls/base/ControlClass.h"
+#include "controls/base/CtrlMarco.h"
 #include "objects/BaseDatos.h"
 #include "objects/Container.h"
 #include "objects/MsgUtils.h"

@@ -4,7 +4,7 @@
 // name, options, path, description and the property text). It paints the element's frame,
 // follows its link by posting a command to its owner window and keeps an optional hosted native
 // child window on the zoomed, scrolled position of the control.
-#include "controls/CtrlObject.h"
+#include "controls/base/CtrlObject.h"
 #include "windows/WndCommand.h"
 
 #include <QString>

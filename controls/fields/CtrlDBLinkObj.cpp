@@ -1,7 +1,7 @@
-#include "controls/CtrlDBLinkObj.h"
+#include "controls/fields/CtrlDBLinkObj.h"
 
-#include "controls/ControlClass.h"
-#include "controls/SharedResources.h"
+#include "controls/base/ControlClass.h"
+#include "controls/base/SharedResources.h"
 #include "platform/win32/WinUser.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #pragma once
-#include "controls/CtrlDBField.h"
+#include "controls/fields/CtrlDBField.h"
 
 // A display control that acts as a link: the link cursor over it, and the link followed when a
 // press and its release both happen on it.

@@ -1,7 +1,7 @@
-#include "controls/CtrlDBTestObj.h"
+#include "controls/fields/CtrlDBTestObj.h"
 
-#include "controls/ControlClass.h"
-#include "controls/ScriptObjects.h"
+#include "controls/base/ControlClass.h"
+#include "controls/script/ScriptObjects.h"
 #include "objects/ProjectStream.h"
 #include "objects/ValueText.h"
 #include "platform/script/ScriptError.h"

@@ -2,7 +2,7 @@
 // The base of the controls that take an answer from the reader. It carries the worth of its answer, a read-only
 // switch, the font of its text and the question it belongs to, and takes part in the scoring
 // protocol through which a page or an exam adds up points.
-#include "controls/CtrlDBField.h"
+#include "controls/fields/CtrlDBField.h"
 #include "windows/TextFont.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "controls/CtrlDBText.h"
+#include "controls/fields/CtrlDBText.h"
 
-#include "controls/ControlClass.h"
-#include "controls/ScriptObjects.h"
+#include "controls/base/ControlClass.h"
+#include "controls/script/ScriptObjects.h"
 #include "objects/SqlHandle.h"
 #include "platform/win32/WinUser.h"
 #include "windows/WndBase.h"

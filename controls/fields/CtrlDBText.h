@@ -2,7 +2,7 @@
 // The page's rich text: the element's markup laid out at the control's width and painted, with
 // its links, tool tips, tool images, dictionary words and inline buttons live under the mouse.
 // Outside those nodes the control behaves as a link control.
-#include "controls/CtrlDBLinkObj.h"
+#include "controls/fields/CtrlDBLinkObj.h"
 #include "windows/Paragraph.h"
 
 #include <memory>

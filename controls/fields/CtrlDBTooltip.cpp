@@ -1,7 +1,7 @@
-#include "controls/CtrlDBTooltip.h"
+#include "controls/fields/CtrlDBTooltip.h"
 
-#include "controls/ControlClass.h"
-#include "controls/CtrlFactory.h"
+#include "controls/base/ControlClass.h"
+#include "controls/base/CtrlFactory.h"
 
 namespace {
 

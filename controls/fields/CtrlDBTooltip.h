@@ -1,7 +1,7 @@
 #pragma once
 // An invisible area of the page: it only shows its hint (the element's description) quickly and
 // follows its link when clicked.
-#include "controls/CtrlDBLinkObj.h"
+#include "controls/fields/CtrlDBLinkObj.h"
 
 class TCtrlDBTooltip : public TCtrlDBLinkObj {
 public:

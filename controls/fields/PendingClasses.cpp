@@ -3,7 +3,7 @@
 // describes itself there, and its rows leave this list. A name the program never had (list boxes, scroll and track bars, tables, 2D
 // plots, graphs, crosswords) keeps only its element type: such rows find no class and are
 // skipped like any other unknown name.
-#include "controls/ControlClass.h"
+#include "controls/base/ControlClass.h"
 
 #include <array>
 #include <deque>

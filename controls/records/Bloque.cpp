@@ -1,8 +1,8 @@
-#include "controls/Bloque.h"
+#include "controls/records/Bloque.h"
 
-#include "controls/CtrlDBField.h"
-#include "controls/CtrlFactory.h"
-#include "controls/SharedResources.h"
+#include "controls/base/CtrlFactory.h"
+#include "controls/base/SharedResources.h"
+#include "controls/fields/CtrlDBField.h"
 #include "objects/BaseDatos.h"
 #include "objects/MsgUtils.h"
 #include "objects/SqlHandle.h"

@@ -2,7 +2,7 @@
 // The record of one block: its "bloque" row and its element rows ("bloque_elemento" joined with
 // "elemento") in their order, each turned into a page control through the element-type table and
 // the control factory. As a control list it then paints, hit-tests and animates them.
-#include "controls/CtrlList.h"
+#include "controls/base/CtrlList.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "controls/Pagina.h"
+#include "controls/records/Pagina.h"
 
 #include "objects/BaseDatos.h"
 #include "objects/SqlHandle.h"

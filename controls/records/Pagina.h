@@ -1,7 +1,7 @@
 #pragma once
 // The page record: the page's own block plus a header and a footer band and the page background,
 // with every control-list operation extended to the bands.
-#include "controls/Bloque.h"
+#include "controls/records/Bloque.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
-#include "controls/ScriptBook.h"
+#include "controls/script/ScriptBook.h"
 
-#include "controls/CtrlDBField.h"
-#include "controls/Pagina.h"
-#include "controls/ScriptManager.h"
-#include "controls/ScriptObjects.h"
+#include "controls/fields/CtrlDBField.h"
+#include "controls/records/Pagina.h"
+#include "controls/script/ScriptManager.h"
+#include "controls/script/ScriptObjects.h"
 #include "windows/WndBase.h"
 
 namespace {

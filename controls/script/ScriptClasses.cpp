@@ -1,7 +1,7 @@
-#include "controls/ScriptClasses.h"
+#include "controls/script/ScriptClasses.h"
 
-#include "controls/ControlClass.h"
-#include "controls/ScriptObjects.h"
+#include "controls/base/ControlClass.h"
+#include "controls/script/ScriptObjects.h"
 #include "platform/script/ScriptEngine.h"
 #include "windows/TextFont.h"
 

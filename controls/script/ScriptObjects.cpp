@@ -1,7 +1,7 @@
-#include "controls/ScriptObjects.h"
+#include "controls/script/ScriptObjects.h"
 
-#include "controls/Pagina.h"
-#include "controls/ScriptClasses.h"
+#include "controls/records/Pagina.h"
+#include "controls/script/ScriptClasses.h"
 #include "platform/script/ScriptEngine.h"
 
 namespace {

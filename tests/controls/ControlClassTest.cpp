@@ -1,11 +1,11 @@
 // A control class described and registered in this file alone: the factories create it by name
 // and by element type, page scripts see it with its published property, and its object text
 // carries the stored one. Nothing outside this file knows the class.
-#include "controls/ControlClass.h"
-#include "controls/CtrlDBLinkObj.h"
-#include "controls/CtrlFactory.h"
-#include "controls/ScriptClasses.h"
-#include "controls/ScriptObjects.h"
+#include "controls/base/ControlClass.h"
+#include "controls/base/CtrlFactory.h"
+#include "controls/fields/CtrlDBLinkObj.h"
+#include "controls/script/ScriptClasses.h"
+#include "controls/script/ScriptObjects.h"
 #include "objects/ObjectFactory.h"
 #include "objects/ProjectStream.h"
 #include "platform/script/ScriptEngine.h"

@@ -2,7 +2,7 @@
 // supplied by the control families, the object factory and the temporary files.
 #include "tests/controls/CtrlTestSupport.h"
 
-#include "controls/CtrlFactory.h"
+#include "controls/base/CtrlFactory.h"
 #include "objects/ObjectFactory.h"
 #include "tests/fixtures/TestSupport.h"
 

@@ -5,9 +5,9 @@
 #include "tests/controls/CtrlTestSupport.h"
 #include "tests/fixtures/FakeTextMeasurer.h"
 
-#include "controls/CtrlDBText.h"
-#include "controls/CtrlDBTooltip.h"
-#include "controls/CtrlFactory.h"
+#include "controls/base/CtrlFactory.h"
+#include "controls/fields/CtrlDBText.h"
+#include "controls/fields/CtrlDBTooltip.h"
 #include "platform/win32/WinTest.h"
 #include "platform/win32/WinUser.h"
 #include "windows/ParaCommand.h"
