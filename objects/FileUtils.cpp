@@ -78,9 +78,27 @@ QString PrivateTempFolder()
     return folder.isValid() ? folder.path() : QString();
 }
 
+namespace {
+
+QString& NamedProgramFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+}  // namespace
+
+QString ProgramFolder()
+{
+    const QString& named = NamedProgramFolder();
+    return named.isEmpty() ? QCoreApplication::applicationDirPath() : named;
+}
+
+void UseProgramFolder(const QString& folder) { NamedProgramFolder() = folder; }
+
 QString ExpandProgramPath(const QString& path)
 {
-    return ExpandRelativePath(QCoreApplication::applicationDirPath(), path);
+    return ExpandRelativePath(ProgramFolder(), path);
 }
 
 QString JoinPath(const QString& folder, const QString& name)

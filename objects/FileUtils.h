@@ -10,7 +10,12 @@
 // does not exist gives way to the current folder. An absolute path keeps its root, a trailing
 // separator is kept, and an empty path comes back empty.
 QString ExpandRelativePath(const QString& baseFolder, const QString& path);
-// ExpandRelativePath against the folder of the running program.
+// The program folder: the one folder that the program's own relative paths (configuration,
+// databases, fonts) resolve against. It is the executable's folder until a program names
+// another one at start (the reader, from its command line; tests, a temporary folder).
+QString ProgramFolder();
+void UseProgramFolder(const QString& folder);
+// ExpandRelativePath against the program folder.
 QString ExpandProgramPath(const QString& path);
 // True for "/x", "\\x" and paths with a drive letter.
 bool IsAbsolutePath(const QString& path);

@@ -6,7 +6,6 @@
 #include "platform/vcl/SysUtils.h"
 #include "platform/win32/WinGdi.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -117,7 +116,7 @@ void InstallProgramFonts()
     if (ProgramFontCollection)
         return;
     ProgramFontCollection = new Gdiplus::PrivateFontCollection;
-    InstallFontFolder(ProgramFontCollection, JoinPath(QCoreApplication::applicationDirPath(), QStringLiteral("Fonts")));
+    InstallFontFolder(ProgramFontCollection, JoinPath(ProgramFolder(), QStringLiteral("Fonts")));
     AddBookFontsToCollection(ProgramFontCollection);
     InterfaceFontSize = 13;
     InterfaceFontSizeLarge = 15;

@@ -1,4 +1,5 @@
 #include "reader/ReaderConfig.h"
+#include "objects/FileUtils.h"
 #include "tests/reader/ReaderTestSupport.h"
 #include "windows/TextFont.h"
 
@@ -187,7 +188,7 @@ TEST(ReaderFilesTest, CompanionFilesAreNamedAfterTheExecutable)
         SetProgramFolder(QString::fromUtf8(c.executable));
         EXPECT_EQ(GetConfigFilePath(), QString::fromUtf8(c.config));
         EXPECT_EQ(GetHelpFilePath(), QString::fromUtf8(c.help));
-        EXPECT_EQ(ProgramFolder, QFileInfo(QString::fromUtf8(c.executable)).path());
-        EXPECT_EQ(DataSettings.ProgramFolder, ProgramFolder);
+        // One program folder: the database paths resolve against the same one.
+        EXPECT_EQ(ProgramFolder(), QFileInfo(QString::fromUtf8(c.executable)).path());
     }
 }
