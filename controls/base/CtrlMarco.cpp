@@ -3,9 +3,9 @@
 #include "controls/base/ControlClass.h"
 #include "controls/base/CtrlObject.h"
 #include "objects/BaseDatos.h"
+#include "objects/BookRows.h"
 #include "objects/GdiHelpers.h"
 #include "objects/ProjectStream.h"
-#include "objects/SqlHandle.h"
 #include "objects/ValueText.h"
 #include "platform/gdiplus/GdiPlusBrushes2.h"
 #include "platform/gdiplus/GdiPlusGraphics.h"
@@ -411,20 +411,15 @@ TCtrlDBMarco* FindDBMarco(int code)
             return frame;
     if (!ModuloDatos)
         return nullptr;
-    SqlHandle sql;
-    BindSqlHandle(sql, ModuloDatos->SqlQuery1);
-    sql.OpenWithParam(QStringLiteral("SELECT contenido FROM marco WHERE codigo= :codigo"), QStringLiteral("codigo"),
-                      code);
-    if (sql.Eof()) {
-        sql.Close();
+    const std::optional<QByteArray> content = ReadFrameContent(code);
+    if (!content) {
         frameCache->Absent.insert(code);
         return nullptr;
     }
     auto* frame = new TCtrlDBMarco;
     frameCache->Frames.Add(frame);
-    const auto close = qScopeGuard([&sql] { sql.Close(); });
     auto forget = qScopeGuard([frame] { frameCache->Frames.Remove(frame, true); });
-    sql.LoadObjectFromField(*frame, QStringLiteral("contenido"));
+    LoadObjectFromBytes(*frame, *content);
     forget.dismiss();
     frame->Code = code;
     frame->UpdateBrushes();

@@ -3,14 +3,16 @@
 #include "controls/base/ControlClass.h"
 #include "controls/base/CtrlMarco.h"
 #include "objects/BaseDatos.h"
+#include "objects/BookRows.h"
 #include "objects/Container.h"
 #include "objects/MsgUtils.h"
-#include "objects/SqlHandle.h"
+#include "objects/GdiHelpers.h"
 #include "platform/gdiplus/GdiPlusImage.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/win32/WinUser.h"
 #include "windows/WndBase.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <cmath>
 
@@ -211,15 +213,15 @@ HWND TCtrlDBField::CreateControl(TObject*) { return nullptr; }
 
 void TCtrlDBField::Activate() {}
 
-void TCtrlDBField::ReadPosition(SqlHandle& sql)
+void TCtrlDBField::ReadPosition(const TElementRow& row)
 {
-    LlamaBlq = sql.FieldInt(QStringLiteral("llamapag"));
-    LlamaEle = sql.FieldInt(QStringLiteral("llamaele"));
-    SetFrame(sql.FieldInt(QStringLiteral("marco")));
-    const int x = sql.FieldInt(QStringLiteral("coorx"));
-    const int y = sql.FieldInt(QStringLiteral("coory"));
-    const int width = sql.FieldInt(QStringLiteral("ancho"));
-    const int height = sql.FieldInt(QStringLiteral("altura"));
+    LlamaBlq = row.LlamaPag;
+    LlamaEle = row.LlamaEle;
+    SetFrame(row.Frame);
+    const int x = row.X;
+    const int y = row.Y;
+    const int width = row.Width;
+    const int height = row.Height;
     PosLT.x = x;
     SetLeft(x);
     PosLT.y = y;
@@ -228,20 +230,19 @@ void TCtrlDBField::ReadPosition(SqlHandle& sql)
     SetWidth(width);
     Dimen.cy = height;
     SetHeight(height);
-    SetFlags(sql.FieldInt(QStringLiteral("flags")));
+    SetFlags(row.Flags);
 }
 
-void TCtrlDBField::ReadElement(SqlHandle& sql)
+void TCtrlDBField::ReadElement(const TElementRow& row)
 {
-    const int options = sql.FieldInt(QStringLiteral("opciones"));
-    ElementName = sql.FieldString(QStringLiteral("nombre"));
+    ElementName = row.Name;
     SetName(ElementName);
-    ElementPath = sql.FieldString(QStringLiteral("ruta"));
-    SetHint(sql.FieldString(QStringLiteral("descripcion")));
-    SetOptions(options);
+    ElementPath = row.Path;
+    SetHint(row.Description);
+    SetOptions(row.Options);
 }
 
-void TCtrlDBField::ReadContent(SqlHandle& sql) { sql.LoadObjectFromField(*this, QStringLiteral("contenido")); }
+void TCtrlDBField::ReadContent(const TElementRow& row) { LoadObjectFromBytes(*this, row.Content); }
 
 void TCtrlDBField::SetFlags(int flags)
 {
@@ -292,17 +293,13 @@ void TCtrlDBField::PostRunScript(const QString& name)
 
 std::unique_ptr<Gdiplus::Bitmap> TCtrlDBField::LoadElementImage(int elementCode)
 {
-    if (!ModuloDatos)
+    const std::optional<QByteArray> content = ReadImageContent(elementCode);
+    if (!content)
         return nullptr;
-    SqlHandle sql;
-    BindSqlHandle(sql, ModuloDatos->SqlQuery1);
-    sql.SetSQL(QStringLiteral("SELECT contenido FROM elemento WHERE codigo= :codigo and tipo_elem= :tipo_elem"));
-    sql.SetParamInt(QStringLiteral("codigo"), elementCode);
-    sql.SetParamInt(QStringLiteral("tipo_elem"), 1);
-    sql.Open();
-    if (sql.Eof())
-        return nullptr;
-    return sql.LoadImageFromBlob(QStringLiteral("contenido"));
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(*content);
+    buffer->open(QIODevice::ReadOnly);
+    return ImageFromStream(std::move(buffer));
 }
 
 TCtrlDBField* FindSiblingByName(const TCtrlObject* control, const QString& name, bool (*isClass)(const TCtrlDBField*))

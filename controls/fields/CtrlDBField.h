@@ -12,7 +12,7 @@
 #include <exception>
 #include <memory>
 
-class SqlHandle;
+struct TElementRow;
 class TCtrlDBMarco;
 namespace Gdiplus {
 class Bitmap;
@@ -91,9 +91,9 @@ public:
     // The hosted child for the host window, owned by this control; none for drawn controls.
     virtual HWND CreateControl(TObject* ownerComponent);
     virtual void Activate();
-    virtual void ReadPosition(SqlHandle& sql);
-    virtual void ReadElement(SqlHandle& sql);
-    virtual void ReadContent(SqlHandle& sql);
+    virtual void ReadPosition(const TElementRow& row);
+    virtual void ReadElement(const TElementRow& row);
+    virtual void ReadContent(const TElementRow& row);
     virtual void SetFlags(int flags);
     virtual void SetOptions(int options);
 

@@ -78,10 +78,10 @@ bool TCtrlDBTestObj::Evaluate(double& maximum, double& obtained)
     return EvaluateAnswer(maximum, obtained);
 }
 
-void TCtrlDBTestObj::ReadElement(SqlHandle& sql)
+void TCtrlDBTestObj::ReadElement(const TElementRow& row)
 {
-    ReadContent(sql);
-    TCtrlDBField::ReadElement(sql);
+    ReadContent(row);
+    TCtrlDBField::ReadElement(row);
 }
 
 bool TCtrlDBTestObj::EvaluateAnswer(double&, double&) { return true; }

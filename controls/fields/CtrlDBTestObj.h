@@ -30,7 +30,7 @@ public:
     // A member of a question adds nothing (its question scores it); else EvaluateAnswer.
     bool Evaluate(double& maximum, double& obtained) override;
     // The property text first, then the element columns.
-    void ReadElement(SqlHandle& sql) override;
+    void ReadElement(const TElementRow& row) override;
 
     // Adds SuccessVal to the maximum and the points earned or lost to obtained; false while the
     // reader has not answered.

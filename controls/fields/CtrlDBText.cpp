@@ -2,7 +2,7 @@
 
 #include "controls/base/ControlClass.h"
 #include "controls/script/ScriptObjects.h"
-#include "objects/SqlHandle.h"
+#include "objects/BookRows.h"
 #include "platform/win32/WinUser.h"
 #include "windows/WndBase.h"
 
@@ -66,10 +66,10 @@ TFontFormat* TCtrlDBText::GetFont() const { return Paragraph->GetDefaultFont(); 
 
 int TCtrlDBText::GetMaxWidth() const { return Paragraph->GetUsedWidth(); }
 
-void TCtrlDBText::ReadElement(SqlHandle& sql)
+void TCtrlDBText::ReadElement(const TElementRow& row)
 {
-    TCtrlDBLinkObj::ReadElement(sql);
-    SetText(sql.FieldBlobText(QStringLiteral("contenido")));
+    TCtrlDBLinkObj::ReadElement(row);
+    SetText(BlobText(row.Content));
 }
 
 void TCtrlDBText::SetFlags(int flags)

@@ -30,7 +30,7 @@ public:
 
     // ---- TCtrlDBField ----
     // The element columns, then the markup: "contenido" read whole as UTF-16 text.
-    void ReadElement(SqlHandle& sql) override;
+    void ReadElement(const TElementRow& row) override;
     void SetFlags(int flags) override;
 
     // ---- published ----

@@ -4,27 +4,18 @@
 #include "controls/base/SharedResources.h"
 #include "controls/fields/CtrlDBField.h"
 #include "objects/BaseDatos.h"
+#include "objects/BookRows.h"
 #include "objects/MsgUtils.h"
-#include "objects/SqlHandle.h"
 #include "platform/gdiplus/GdiPlusGraphics.h"
 #include "platform/gdiplus/GdiPlusText.h"
 #include "platform/vcl/SysUtils.h"
 #include "windows/TextFont.h"
 
-#include <QScopeGuard>
 
 namespace {
 
 constexpr UINT kErrorBoxFlags = 16;  // the stop icon
 
-const QString kBlockSql = QStringLiteral("SELECT codigo, nombre, descripcion, tipo, opciones FROM bloque WHERE codigo= :codigo");
-const QString kElementsSql = QStringLiteral(
-    "SELECT EL.codigo as elemento, EL.nombre as nombre, EL.opciones as opciones, EL.contenido as contenido, "
-    "EL.tipo_elem as tipo_elem, EL.ruta as ruta, EL.descripcion as descripcion, BE.codigo as codigo, "
-    "BE.bloque as bloque, BE.coorx as coorx, BE.coory as coory, BE.altura as altura, BE.ancho as ancho, "
-    "BE.flags as flags, BE.llamapag as llamapag, BE.llamaele as llamaele, BE.marco as marco "
-    "FROM bloque_elemento BE INNER JOIN elemento EL ON BE.elemento= EL.codigo "
-    "WHERE BE.bloque= :codigo ORDER BY BE.orden, BE.codigo");
 
 // The maker's notice, plain and for a block whose elements were changed by someone else.
 const QString kCopyrightPlain = QStringLiteral("© Contenido original del editor");
@@ -51,17 +42,13 @@ void TBloque::Clear(bool freeChildren)
 void TBloque::LoadFromDatabase(int blockCode)
 {
     Clear(true);
-    if (blockCode > 0 && ModuloDatos) {
-        SqlHandle sql;
-        BindSqlHandle(sql, ModuloDatos->SqlMaster);
-        sql.OpenWithParam(kBlockSql, QStringLiteral("codigo"), blockCode);
-        const auto close = qScopeGuard([&sql] { sql.Close(); });
-        if (!sql.Eof()) {
+    if (blockCode > 0) {
+        if (const std::optional<TBlockRow> row = ReadBlockRow(blockCode)) {
             BlockCode = blockCode;
-            BlockName = sql.FieldString(QStringLiteral("nombre"));
-            BlockDescription = sql.FieldString(QStringLiteral("descripcion"));
-            BlockType = sql.FieldInt(QStringLiteral("tipo"));
-            BlockOptions = sql.FieldInt(QStringLiteral("opciones"));
+            BlockName = row->Name;
+            BlockDescription = row->Description;
+            BlockType = row->Type;
+            BlockOptions = row->Options;
             LoadControls(blockCode);
         }
     }
@@ -70,18 +57,14 @@ void TBloque::LoadFromDatabase(int blockCode)
 
 void TBloque::LoadControls(int blockCode)
 {
-    SqlHandle sql;
-    BindSqlHandle(sql, ModuloDatos->SqlDetail);
-    sql.OpenWithParam(kElementsSql, QStringLiteral("codigo"), blockCode);
-    const auto close = qScopeGuard([&sql] { sql.Close(); });
-    for (; !sql.Eof(); sql.Next())
-        if (TCtrlObject* control = CreateControl(sql))
+    for (const TElementRow& row : ReadElementRows(blockCode))
+        if (TCtrlObject* control = CreateControl(row))
             Add(control);
 }
 
-TCtrlObject* TBloque::CreateControl(SqlHandle& sql)
+TCtrlObject* TBloque::CreateControl(const TElementRow& row)
 {
-    const QString className = ElementTypeClassName(sql.FieldInt(QStringLiteral("tipo_elem")));
+    const QString className = ElementTypeClassName(row.Type);
     std::unique_ptr<TCtrlObject> control(CreateCtrlByClassName(className));
     if (!control)
         return nullptr;
@@ -91,14 +74,14 @@ TCtrlObject* TBloque::CreateControl(SqlHandle& sql)
     try {
         // The block the row belongs to, for a page's own controls as for a band's.
         field->OwnerBlockCode = BlockCode;
-        field->ElementCode = sql.FieldInt(QStringLiteral("elemento"));
-        field->PlacementCode = sql.FieldInt(QStringLiteral("codigo"));
-        field->ReadElement(sql);
-        field->ReadPosition(sql);
+        field->ElementCode = row.Element;
+        field->PlacementCode = row.Placement;
+        field->ReadElement(row);
+        field->ReadPosition(row);
     } catch (const EDatabaseError&) {
         throw;  // the database itself failed: the page cannot load
     } catch (const std::exception& error) {
-        MessageBoxHook(nullptr, CreateElementErrorText(sql.FieldString(QStringLiteral("nombre")), error),
+        MessageBoxHook(nullptr, CreateElementErrorText(row.Name, error),
                        QStringLiteral("Error"), 0, kErrorBoxFlags);
         return nullptr;
     }

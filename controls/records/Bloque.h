@@ -6,7 +6,7 @@
 
 #include <QString>
 
-class SqlHandle;
+struct TElementRow;
 class TBackground;
 class TCtrlObject;
 
@@ -36,7 +36,7 @@ public:
     void LoadControls(int blockCode);
     // The control of the current element row, or none when its type makes no control or its
     // element data cannot be read (then the row's error is shown and the row skipped).
-    TCtrlObject* CreateControl(SqlHandle& sql);
+    TCtrlObject* CreateControl(const TElementRow& row);
     bool HasCopyrightOption() const { return (BlockOptions & 0x100) != 0; }
     void UpdateCopyrightFlags();
     // The maker's notice of the block; empty when it carries none.

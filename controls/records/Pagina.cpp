@@ -1,16 +1,12 @@
 #include "controls/records/Pagina.h"
 
 #include "objects/BaseDatos.h"
-#include "objects/SqlHandle.h"
+#include "objects/BookRows.h"
 #include "windows/Background.h"
 
-#include <QScopeGuard>
 
 namespace {
 
-const QString kPageSql = QStringLiteral(
-    "SELECT codigo, bloque, seccion, cab_pagina, cab_coorx, cab_coory, cab_flags, pie_pagina, pie_coorx, "
-    "pie_coory, pie_flags, propiedades, orden, alias FROM pagina WHERE codigo= :codigo");
 
 constexpr int kNewFooterY = 640;
 constexpr int kBandShown = 1;
@@ -71,36 +67,23 @@ void TPagina::LoadFromDatabase(int pageCode)
         Clear(true);
         return;
     }
-    SqlHandle sql;
-    BindSqlHandle(sql, ModuloDatos->SqlSubdet);
-    sql.OpenWithParam(kPageSql, QStringLiteral("codigo"), pageCode);
-    // Closes the statement however the reading ends.
-    const auto close = qScopeGuard([&sql] { sql.Close(); });
-    if (sql.Eof()) {
+    const std::optional<TPageRow> row = ReadPageRow(pageCode);
+    if (!row) {
         Clear(true);
         return;
     }
-    const int block = sql.FieldInt(QStringLiteral("bloque"));
-    const int header = sql.FieldInt(QStringLiteral("cab_pagina"));
-    const int footer = sql.FieldInt(QStringLiteral("pie_pagina"));
-    const int headerX = sql.FieldInt(QStringLiteral("cab_coorx"));
-    const int headerY = sql.FieldInt(QStringLiteral("cab_coory"));
-    const int footerX = sql.FieldInt(QStringLiteral("pie_coorx"));
-    const int footerY = sql.FieldInt(QStringLiteral("pie_coory"));
-    const int headerFlags = sql.FieldInt(QStringLiteral("cab_flags"));
-    const int footerFlags = sql.FieldInt(QStringLiteral("pie_flags"));
-    TBloque::LoadFromDatabase(block);
-    LoadBand(*HeaderBand, header, headerX, headerY);
-    LoadBand(*FooterBand, footer, footerX, footerY);
-    HeaderShown = (headerFlags & kBandShown) != 0;
-    HeaderPrinted = (headerFlags & kBandPrinted) != 0;
-    FooterShown = (footerFlags & kBandShown) != 0;
-    FooterPrinted = (footerFlags & kBandPrinted) != 0;
-    SectionCode = sql.FieldInt(QStringLiteral("seccion"));
-    PageAlias = sql.FieldString(QStringLiteral("alias"));
-    PageOrder = sql.FieldInt(QStringLiteral("orden"));
-    if (!sql.IsNull(QStringLiteral("propiedades")))
-        sql.LoadObjectFromField(*PageBackground, QStringLiteral("propiedades"));
+    TBloque::LoadFromDatabase(row->Block);
+    LoadBand(*HeaderBand, row->Header, row->HeaderX, row->HeaderY);
+    LoadBand(*FooterBand, row->Footer, row->FooterX, row->FooterY);
+    HeaderShown = (row->HeaderFlags & kBandShown) != 0;
+    HeaderPrinted = (row->HeaderFlags & kBandPrinted) != 0;
+    FooterShown = (row->FooterFlags & kBandShown) != 0;
+    FooterPrinted = (row->FooterFlags & kBandPrinted) != 0;
+    SectionCode = row->Section;
+    PageAlias = row->Alias;
+    PageOrder = row->Order;
+    if (row->Properties)
+        LoadObjectFromBytes(*PageBackground, *row->Properties);
     PageCode = pageCode;
 }
 
