@@ -17,7 +17,7 @@ const QString kErrorCaption = QStringLiteral("Error");
 
 }  // namespace
 
-QString ExpandProgramFolderPath(const TDataSettings& settings, const QString& path)
+QString ExpandProgramFolderPath(const QString& path)
 {
     if (path.isEmpty())
         return path;
@@ -25,7 +25,7 @@ QString ExpandProgramFolderPath(const TDataSettings& settings, const QString& pa
     unified.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (IsAbsolutePath(path))
         return unified;
-    QString folder = settings.ProgramFolder;
+    QString folder = ProgramFolder();
     folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return QDir::cleanPath(QDir(folder).filePath(unified));
 }
@@ -34,7 +34,7 @@ bool UsersReadOnlyMode(const TDataSettings& settings)
 {
     if (settings.DBReadOnly)
         return true;
-    const QString path = ExpandProgramFolderPath(settings, settings.Users.FileName);
+    const QString path = ExpandProgramFolderPath(settings.Users.FileName);
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists())
         return false;
@@ -45,7 +45,7 @@ bool UsersReadOnlyMode(const TDataSettings& settings)
 QString GetDataFilePath(const QString& path)
 {
     const QString name = ExtractFileName(path);
-    const QString folder = ExpandProgramFolderPath(DataSettings, DataSettings.DataFolder);
+    const QString folder = ExpandProgramFolderPath(DataSettings.DataFolder);
     if (folder.isEmpty())
         return name;
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
@@ -54,7 +54,7 @@ QString GetDataFilePath(const QString& path)
 QString BuildDatabaseName(const QString& srvrName, const QString& fileName, std::int32_t connType)
 {
     const bool unchanged = fileName.size() < 2 || IsAbsolutePath(fileName);
-    const QString file = unchanged ? fileName : ExpandProgramFolderPath(DataSettings, fileName);
+    const QString file = unchanged ? fileName : ExpandProgramFolderPath(fileName);
     if (srvrName.isEmpty())
         return file;
     switch (connType) {

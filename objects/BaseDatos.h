@@ -27,7 +27,6 @@ struct TDataSettings {
     bool DBReadOnly = false;     // key DBReadOnly: forces read-only mode
     bool UsersReadOnly = false;  // read-only mode of the users database, settled at connection
     QString DataFolder;          // key DataFolder: media files, relative to the program folder
-    QString ProgramFolder;       // the folder relative paths resolve against
 };
 
 // Process-wide; the reader's configuration fills it before the databases are connected.
@@ -37,9 +36,10 @@ extern TDataSettings DataSettings;
 // for anyone (the read-only attribute of this file system).
 bool UsersReadOnlyMode(const TDataSettings& settings);
 
-// The path made absolute against the program folder; "\" and "/" both separate, the result
-// uses "/". An absolute path comes back with its separators turned; an empty one stays empty.
-QString ExpandProgramFolderPath(const TDataSettings& settings, const QString& path);
+// The path made absolute against the program folder (ProgramFolder); "\" and "/" both
+// separate, the result uses "/". An absolute path comes back with its separators turned; an
+// empty one stays empty.
+QString ExpandProgramFolderPath(const QString& path);
 
 // The file-name part of the path inside the configured data folder; the bare file name when
 // no data folder is set.

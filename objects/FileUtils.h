@@ -2,35 +2,20 @@
 // Paths, files and folders. Every path given may use "\" or "/" (stored paths come from
 // Windows); every path returned uses "/". Nothing here changes the process's current folder.
 #include <QFile>
-#include <QImage>
-#include <QList>
 #include <QString>
 #include <cstdint>
 #include <memory>
-
-class QIcon;
-class QWidget;
-
-// Shell folder numbers understood by GetSpecialFolderPath (a creation flag in the high bits is ignored).
-constexpr int CSIDL_DESKTOP = 0x0000;
-constexpr int CSIDL_PERSONAL = 0x0005;
-constexpr int CSIDL_MYMUSIC = 0x000D;
-constexpr int CSIDL_MYVIDEO = 0x000E;
-constexpr int CSIDL_DESKTOPDIRECTORY = 0x0010;
-constexpr int CSIDL_FONTS = 0x0014;
-constexpr int CSIDL_TEMPLATES = 0x0015;
-constexpr int CSIDL_APPDATA = 0x001A;
-constexpr int CSIDL_LOCAL_APPDATA = 0x001C;
-constexpr int CSIDL_INTERNET_CACHE = 0x0020;
-constexpr int CSIDL_MYPICTURES = 0x0027;
-constexpr int CSIDL_PROFILE = 0x0028;
-constexpr int CSIDL_COMMON_DOCUMENTS = 0x002E;
 
 // The path made absolute against the base folder ("." and ".." resolved); a base folder that
 // does not exist gives way to the current folder. An absolute path keeps its root, a trailing
 // separator is kept, and an empty path comes back empty.
 QString ExpandRelativePath(const QString& baseFolder, const QString& path);
-// ExpandRelativePath against the folder of the running program.
+// The program folder: the one folder that the program's own relative paths (configuration,
+// databases, fonts) resolve against. It is the executable's folder until a program names
+// another one at start (the reader, from its command line; tests, a temporary folder).
+QString ProgramFolder();
+void UseProgramFolder(const QString& folder);
+// ExpandRelativePath against the program folder.
 QString ExpandProgramPath(const QString& path);
 // True for "/x", "\\x" and paths with a drive letter.
 bool IsAbsolutePath(const QString& path);
@@ -52,27 +37,9 @@ void DeleteFolderTree(const QString& folder, bool withSubfolders, bool withFiles
 // The file's version (major, minor in the high word; release, build in the low one): 0 on
 // success, a negative code otherwise. Linux files carry no version record, so it always fails.
 int GetFileVersion(const QString& path, std::uint64_t* version);
-// The folder of the desktop that plays the part of the shell folder; empty when there is none
-// or it does not exist. No trailing separator.
-QString GetSpecialFolderPath(int folder);
-// The folder dialog, centred on the screen and starting at path; true and the chosen folder
-// when confirmed, false with path unchanged when cancelled.
-bool BrowseForFolder(QWidget* owner, const QString& title, QString& path);
-// Asks for a computer name, starting with name; true and the name when confirmed.
-bool BrowseForComputer(QWidget* owner, const QString& title, QString& name);
-// Opens a document with the desktop's application for it, or an http, https or mailto address
-// with the desktop's handler. Programs, scripts and desktop entries are never started: false.
-bool ShellOpenFile(const QString& path);
 // The file opened for reading, owned by the caller; none when it is missing or not a file.
 std::unique_ptr<QFile> OpenContentFile(const QString& path);
 
 // The process's one private temporary folder (owner-only, removed at exit): every file written
 // for viewers, styles and fonts goes below it. Empty when it cannot be made.
 QString PrivateTempFolder();
-
-// Icon cache: pairs of 32x32 and 16x16 pictures under one index. It starts with six desktop
-// icons; pair 3 is the plain file's icon.
-int AddIconPair(const QIcon& large, const QIcon& small);
-int GetFileIconIndex(const QString& fileType);
-const QList<QImage>& LargeFileIcons();
-const QList<QImage>& SmallFileIcons();

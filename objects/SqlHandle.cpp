@@ -1,5 +1,6 @@
 #include "objects/SqlHandle.h"
 
+#include "objects/BookRows.h"
 #include "objects/GdiHelpers.h"
 #include "objects/ListObject.h"
 #include "platform/ibx/IBDatabase.h"
@@ -8,6 +9,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QtEndian>
 
 namespace {
@@ -116,12 +118,9 @@ void SqlHandle::Commit()
     TIBTransaction* transaction = Sql().Transaction();
     if (!transaction || !transaction->InTransaction())
         return;
-    try {
-        transaction->CommitRetaining();
-    } catch (...) {
-        Rollback();
-        throw;
-    }
+    auto rollback = qScopeGuard([this] { Rollback(); });
+    transaction->CommitRetaining();
+    rollback.dismiss();
 }
 
 void SqlHandle::Rollback()
@@ -191,15 +190,7 @@ QString SqlHandle::FieldNameText(const QString& name)
     return NameFromFieldVars(Field(name), Field(QStringLiteral("opciones")));
 }
 
-QString SqlHandle::FieldBlobText(const QString& name)
-{
-    const QByteArray bytes = Field(name).AsBytes();
-    const qsizetype count = bytes.size() / 2;
-    QString text(count, Qt::Uninitialized);
-    for (qsizetype i = 0; i < count; ++i)
-        text[i] = QChar(qFromLittleEndian<quint16>(bytes.constData() + 2 * i));
-    return text;
-}
+QString SqlHandle::FieldBlobText(const QString& name) { return BlobText(Field(name).AsBytes()); }
 
 std::unique_ptr<TIBBlobStream> SqlHandle::CreateBlobStream(TIBXSQLVAR* field, TBlobStreamMode mode)
 {
@@ -229,10 +220,7 @@ void SqlHandle::FieldToFile(const QString& path, const QString& name)
 
 bool SqlHandle::LoadObjectFromField(TBaseObject& object, const QString& name)
 {
-    QByteArray bytes = Field(name).AsBytes();
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    object.LoadFromStream(buffer);
+    LoadObjectFromBytes(object, Field(name).AsBytes());
     return true;
 }
 

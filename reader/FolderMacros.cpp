@@ -1,5 +1,7 @@
 #include "reader/FolderMacros.h"
 
+#include "objects/FileUtils.h"
+
 #include <array>
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // Paths in the configuration may start with a folder macro, "$(" name ")", that stands for one of
 // the user's special folders: "documentos", "doccomunes", "escritorio", "escritcomun".
-#include "objects/FileUtils.h"
+#include "platform/shell/Shell.h"
 
 #include <QString>
 #include <functional>

@@ -2,6 +2,7 @@
 
 #include "objects/BaseDatos.h"
 #include "objects/FileUtils.h"
+#include "platform/shell/Shell.h"
 #include "reader/FolderMacros.h"
 #include "reader/ReaderConfig.h"
 
@@ -268,8 +269,8 @@ void TFormConfigLibro::BtnUsuariosSrvrNameClick() { ChooseServer(Usuarios.EditSr
 
 void TFormConfigLibro::ChooseDatabase(QLineEdit* edit)
 {
-    const QString start = ExpandRelativePath(ProgramFolder, edit->text());
-    OpenDialog->setDirectory(start.isEmpty() ? ProgramFolder : QFileInfo(start).absolutePath());
+    const QString start = ExpandRelativePath(ProgramFolder(), edit->text());
+    OpenDialog->setDirectory(start.isEmpty() ? ProgramFolder() : QFileInfo(start).absolutePath());
     if (!start.isEmpty())
         OpenDialog->selectFile(start);
     if (OpenDialog->exec() == QDialog::Accepted && !OpenDialog->selectedFiles().isEmpty())
@@ -282,7 +283,7 @@ void TFormConfigLibro::BtnUsuariosFileNameClick() { ChooseDatabase(Usuarios.Edit
 void TFormConfigLibro::SpeedButton1Click()
 {
     // A relative folder is relative to the program folder, as the media files are looked up.
-    QString folder = ExpandRelativePath(ProgramFolder, EditDataFolder->text());
+    QString folder = ExpandRelativePath(ProgramFolder(), EditDataFolder->text());
     if (BrowseForFolder(this, QStringLiteral("Seleccione la carpeta donde se encuentran los archivos de vídeo"), folder))
         EditDataFolder->setText(folder);
 }

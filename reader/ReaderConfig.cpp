@@ -1,5 +1,6 @@
 #include "reader/ReaderConfig.h"
 
+#include "objects/FileUtils.h"
 #include "platform/vcl/SysUtils.h"
 #include "windows/TextFont.h"
 
@@ -11,7 +12,6 @@
 #include <vector>
 
 TReaderSettings ReaderSettings;
-QString ProgramFolder;
 
 namespace {
 
@@ -42,12 +42,12 @@ std::vector<ConfigKey> ConfigKeys(TReaderSettings& s, TDataSettings& d)
         {u"Usuarios.Password", &d.Users.Password},
         {u"Usuarios.SrvrName", &d.Users.SrvrName},
         {u"Usuarios.ConnType", &d.Users.ConnType},
-        {u"ColorLink", ColorRef{&::ColorLink}},
-        {u"ColorToolTip", ColorRef{&::ColorToolTip}},
-        {u"ColorToolImg", ColorRef{&::ColorToolImg}},
-        {u"ColorDiction", ColorRef{&::ColorDiction}},
-        {u"DefFontFace", &::DefFontFace},
-        {u"DefFontsize", &::DefFontsize},
+        {u"ColorLink", ColorRef{&TextSettings.ColorLink}},
+        {u"ColorToolTip", ColorRef{&TextSettings.ColorToolTip}},
+        {u"ColorToolImg", ColorRef{&TextSettings.ColorToolImg}},
+        {u"ColorDiction", ColorRef{&TextSettings.ColorDiction}},
+        {u"DefFontFace", &TextSettings.DefFontFace},
+        {u"DefFontsize", &TextSettings.DefFontsize},
         {u"SpellLang", &s.SpellLang},
         {u"PageStretch", &s.PageStretch},
         {u"ClockX", &s.ClockX},
@@ -114,8 +114,7 @@ void ApplyToApplication()
 void SetProgramFolder(const QString& executablePath)
 {
     ExecutablePath = QFileInfo(executablePath).absoluteFilePath();
-    ProgramFolder = QFileInfo(ExecutablePath).absolutePath();
-    DataSettings.ProgramFolder = ProgramFolder;
+    UseProgramFolder(QFileInfo(ExecutablePath).absolutePath());
 }
 
 QString GetConfigFilePath() { return CompanionFilePath(".cfg"); }
@@ -125,9 +124,7 @@ void SetConfigDefaults()
 {
     ReaderSettings = TReaderSettings();
     ResetTextSettings();
-    const QString folder = DataSettings.ProgramFolder;
     DataSettings = TDataSettings();
-    DataSettings.ProgramFolder = folder;
 }
 
 void ReadConfigKeys(const TConfigBase& config, TReaderSettings& settings, TDataSettings& data)

@@ -59,9 +59,8 @@ struct TReaderSettings {
 
 extern TReaderSettings ReaderSettings;
 
-// The folder of the running executable; set before anything else.
-extern QString ProgramFolder;
-// Remembers the executable's path and its folder (also for the database settings).
+// Remembers the executable's path and makes its folder the program folder (ProgramFolder in
+// objects/FileUtils.h); done before anything else.
 void SetProgramFolder(const QString& executablePath);
 
 // The executable's path with its extension replaced.

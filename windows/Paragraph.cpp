@@ -4,8 +4,6 @@
 #include "platform/gdiplus/GdiPlusText.h"
 #include "windows/ParaParser.h"
 
-#include <QImage>
-#include <QPainter>
 #include <climits>
 #include <cmath>
 #include <typeinfo>
@@ -31,18 +29,10 @@ namespace {
 
 void OutlineButton(Gdiplus::Graphics* graphics, const Gdiplus::RectF& box, int state)
 {
-    if (state == pbHot) {
-        // A dotted outline; the layer's pens draw solid lines only.
-        if (QPainter* painter = graphics->GetPainter()) {
-            painter->save();
-            painter->setPen(QPen(Qt::black, 1.0, Qt::DotLine));
-            painter->setBrush(Qt::NoBrush);
-            painter->drawRect(QRectF(box.X, box.Y, box.Width, box.Height));
-            painter->restore();
-        }
-        return;
-    }
-    Gdiplus::Pen pen(Gdiplus::Color(state == pbPressed ? 0xFF000000 : 0xFF808080), 1.0f);
+    // Hot: a dotted black outline; pressed: solid black; otherwise solid grey.
+    Gdiplus::Pen pen(Gdiplus::Color(state == pbPressed || state == pbHot ? 0xFF000000 : 0xFF808080), 1.0f);
+    if (state == pbHot)
+        pen.SetDashStyle(Gdiplus::DashStyleDot);
     graphics->DrawRectangle(&pen, box);
 }
 
@@ -426,8 +416,8 @@ TParaNode* TParaLine::NodeAt(float x, float y) const
 TParagraph::TParagraph()
     : Fonts(std::make_unique<TListObject>(32)), DefaultFont(std::make_unique<TFontFormat>())
 {
-    DefaultFont->SetFace(DefFontFace);
-    DefaultFont->SetSize(float(DefFontsize));
+    DefaultFont->SetFace(TextSettings.DefFontFace);
+    DefaultFont->SetSize(float(TextSettings.DefFontsize));
 }
 
 TParagraph::~TParagraph()
@@ -523,10 +513,8 @@ void TParagraph::Layout(Gdiplus::Graphics* graphics)
 
 void TParagraph::LayoutOnScreen()
 {
-    QImage screen(1, 1, QImage::Format_ARGB32_Premultiplied);
-    const int dotsPerMeter = qRound(ScreenPixelsPerInch() / 0.0254);
-    screen.setDotsPerMeterX(dotsPerMeter);
-    screen.setDotsPerMeterY(dotsPerMeter);
+    Gdiplus::Bitmap screen(1, 1);
+    screen.SetResolution(Gdiplus::REAL(ScreenPixelsPerInch()), Gdiplus::REAL(ScreenPixelsPerInch()));
     Gdiplus::Graphics graphics(&screen);
     Layout(&graphics);
 }

@@ -186,7 +186,7 @@ public:
 class TParaLinkTxt : public TParaTool {
 public:
     TParaLinkTxt(const QString& text, int index, float width, float height, TFontFormat* font, int block)
-        : TParaTool(text, index, width, height, font, ColorLink), Block(block)
+        : TParaTool(text, index, width, height, font, TextSettings.ColorLink), Block(block)
     {
     }
     int Block;
@@ -196,7 +196,7 @@ public:
 class TParaLinkUrl : public TParaTool {
 public:
     TParaLinkUrl(const QString& text, int index, float width, float height, TFontFormat* font, const QString& url)
-        : TParaTool(text, index, width, height, font, ColorLink), Url(url)
+        : TParaTool(text, index, width, height, font, TextSettings.ColorLink), Url(url)
     {
     }
     QString Url;
@@ -206,7 +206,7 @@ public:
 class TParaToolTip : public TParaTool {
 public:
     TParaToolTip(const QString& text, int index, float width, float height, TFontFormat* font, const QString& tip)
-        : TParaTool(text, index, width, height, font, ColorToolTip), Tip(tip)
+        : TParaTool(text, index, width, height, font, TextSettings.ColorToolTip), Tip(tip)
     {
     }
     QString Tip;
@@ -217,7 +217,7 @@ class TParaToolImg : public TParaTool {
 public:
     TParaToolImg(const QString& text, int index, float width, float height, TFontFormat* font, int element,
                  int number2, int number3)
-        : TParaTool(text, index, width, height, font, ColorToolImg), Element(element), Number2(number2),
+        : TParaTool(text, index, width, height, font, TextSettings.ColorToolImg), Element(element), Number2(number2),
           Number3(number3)
     {
     }
@@ -231,7 +231,7 @@ public:
 class TParaDiccion : public TParaTool {
 public:
     TParaDiccion(const QString& text, int index, float width, float height, TFontFormat* font, const QString& word)
-        : TParaTool(text, index, width, height, font, ColorDiction), Word(word)
+        : TParaTool(text, index, width, height, font, TextSettings.ColorDiction), Word(word)
     {
     }
     QString Word;

@@ -4,13 +4,11 @@
 #include "objects/FileUtils.h"
 #include "objects/SqlHandle.h"
 #include "platform/vcl/SysUtils.h"
+#include "platform/win32/WinGdi.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontDatabase>
-#include <map>
 
 Gdiplus::PrivateFontCollection* ProgramFontCollection = nullptr;
 QStringList* ProgramFontFiles = nullptr;
@@ -26,31 +24,6 @@ namespace {
 const QStringList kFontMasks = {QStringLiteral("*.ttf"), QStringLiteral("*.fon"), QStringLiteral("*.fnt"),
                                 QStringLiteral("*.otf"), QStringLiteral("*.pfm")};
 const QString kInterfaceFace = QStringLiteral("arial narrow");
-
-// The process's font table: files added by path, each addition removed once by its path.
-std::multimap<QString, int>& FontTable()
-{
-    static std::multimap<QString, int> table;
-    return table;
-}
-
-bool AddFontResource(const QString& path)
-{
-    const int id = QFontDatabase::addApplicationFont(path);
-    if (id < 0)
-        return false;
-    FontTable().emplace(path, id);
-    return true;
-}
-
-void RemoveFontResource(const QString& path)
-{
-    auto found = FontTable().find(path);
-    if (found == FontTable().end())
-        return;
-    QFontDatabase::removeApplicationFont(found->second);
-    FontTable().erase(found);
-}
 
 bool HasFontExtension(const QString& name)
 {
@@ -143,7 +116,7 @@ void InstallProgramFonts()
     if (ProgramFontCollection)
         return;
     ProgramFontCollection = new Gdiplus::PrivateFontCollection;
-    InstallFontFolder(ProgramFontCollection, JoinPath(QCoreApplication::applicationDirPath(), QStringLiteral("Fonts")));
+    InstallFontFolder(ProgramFontCollection, JoinPath(ProgramFolder(), QStringLiteral("Fonts")));
     AddBookFontsToCollection(ProgramFontCollection);
     InterfaceFontSize = 13;
     InterfaceFontSizeLarge = 15;

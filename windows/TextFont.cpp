@@ -4,43 +4,26 @@
 #include "objects/ProjectStream.h"
 #include "objects/ValueText.h"
 #include "platform/gdiplus/GdiPlusText.h"
+#include "platform/win32/WinGdi.h"
 #include "windows/ProgramFonts.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <cmath>
 
 namespace {
-
-constexpr TColor kDefaultActiveColor = 0xFAAA60;
-const QString kDefaultFace = QStringLiteral("Verdana");
-constexpr int kDefaultSize = 10;
 
 int screenPixelsPerInch = 0;
 
 }  // namespace
 
-TColor ColorLink = kDefaultActiveColor;
-TColor ColorToolTip = kDefaultActiveColor;
-TColor ColorToolImg = kDefaultActiveColor;
-TColor ColorDiction = kDefaultActiveColor;
-QString DefFontFace = kDefaultFace;
-int DefFontsize = kDefaultSize;
+TTextSettings TextSettings;
 
-void ResetTextSettings()
-{
-    ColorLink = ColorToolTip = ColorToolImg = ColorDiction = kDefaultActiveColor;
-    DefFontFace = kDefaultFace;
-    DefFontsize = kDefaultSize;
-}
+void ResetTextSettings() { TextSettings = TTextSettings(); }
 
 int ScreenPixelsPerInch()
 {
     if (screenPixelsPerInch > 0)
         return screenPixelsPerInch;
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const int dpi = screen ? qRound(screen->logicalDotsPerInchY()) : 96;
-    return dpi > 0 ? dpi : 96;
+    return GetDeviceCaps(nullptr, LOGPIXELSY);
 }
 
 void SetScreenPixelsPerInch(int pixelsPerInch)
@@ -113,7 +96,7 @@ void TTextFont::ReleaseFont()
 float TTextFont::GetEmSize() const
 {
     // A size of 0 or below (or no number at all) would give no font: the default size stands in.
-    const float size = (std::isfinite(Size) && Size > 0) ? Size : float(DefFontsize > 0 ? DefFontsize : 10);
+    const float size = (std::isfinite(Size) && Size > 0) ? Size : float(TextSettings.DefFontsize > 0 ? TextSettings.DefFontsize : 10);
     return size * (IdxMode != imNormal ? 0.7f : 1.0f) * 96.0f / float(ScreenPixelsPerInch());
 }
 

@@ -12,13 +12,18 @@
 #include <QString>
 #include <memory>
 
-extern TColor ColorLink;
-extern TColor ColorToolTip;
-extern TColor ColorToolImg;
-extern TColor ColorDiction;
-extern QString DefFontFace;
-extern int DefFontsize;
-// Puts the six text settings back to their start values.
+// The text settings of the program, one set: the reader's configuration reads and writes them,
+// the paragraph model draws with them.
+struct TTextSettings {
+    TColor ColorLink = 0xFAAA60;
+    TColor ColorToolTip = 0xFAAA60;
+    TColor ColorToolImg = 0xFAAA60;
+    TColor ColorDiction = 0xFAAA60;
+    QString DefFontFace = QStringLiteral("Verdana");
+    int DefFontsize = 10;
+};
+extern TTextSettings TextSettings;
+// Puts the text settings back to their start values.
 void ResetTextSettings();
 
 // Longest face name a font keeps.

@@ -5,6 +5,7 @@
 #include "platform/win32/WinGdi.h"
 #include "platform/win32/WinUser.h"
 
+#include <QScopeGuard>
 #include <vector>
 
 TShowToolTipFunc ShowToolTipHandler = nullptr;
@@ -838,25 +839,20 @@ int TWndBase::ShowModal()
         ReleaseCapture();
     }
     ModalResult = 0;
-    try {
-        // A window freed meanwhile (its owner went, say) ends the loop as a cancel.
-        while (*alive && ModalResult == 0) {
-            if (ApplicationTerminated())
-                ModalResult = 2;
-            else
-                HandleMessage();
-        }
-    } catch (...) {
+    // However the loop ends, the owner gets its state back and a living window is hidden.
+    const auto release = qScopeGuard([&] {
         ReleaseFromModal(owner, ownerAlive, parent, wasEnabled, previousActive);
         if (*alive)
             Show(false);
-        throw;
+    });
+    // A window freed meanwhile (its owner went, say) ends the loop as a cancel.
+    while (*alive && ModalResult == 0) {
+        if (ApplicationTerminated())
+            ModalResult = 2;
+        else
+            HandleMessage();
     }
-    const int result = *alive ? ModalResult : 2;
-    ReleaseFromModal(owner, ownerAlive, parent, wasEnabled, previousActive);
-    if (*alive)
-        Show(false);
-    return result;
+    return *alive ? ModalResult : 2;
 }
 
 // Gives the window behind a modal loop back its own enabled state, so that loops nested on one

@@ -1,5 +1,7 @@
 #include "platform/gdiplus/GdiPlusGraphics.h"
 
+#include "platform/gdiplus/GdiPlusPainter.h"
+
 namespace Gdiplus {
 
 namespace {
@@ -16,24 +18,24 @@ bool Antialiased(SmoothingMode mode)
 
 }  // namespace
 
-Graphics::Graphics(Image* image)
+Graphics::Graphics(Image* image) : surface_(std::make_unique<Surface>())
 {
-    if (!image || image->ActiveFrame().isNull() || !painter_.begin(&image->ActiveFrame()))
+    if (!image || image->ActiveFrame().isNull() || !surface_->Painter.begin(&image->ActiveFrame()))
         SetStatus(InvalidParameter);
     SetInterpolationMode(interpolation_);
 }
 
-Graphics::Graphics(QPaintDevice* device)
+Graphics::Graphics(QPaintDevice* device) : surface_(std::make_unique<Surface>())
 {
-    if (!device || !painter_.begin(device))
+    if (!device || !surface_->Painter.begin(device))
         SetStatus(InvalidParameter);
     SetInterpolationMode(interpolation_);
 }
 
 Graphics::~Graphics()
 {
-    if (painter_.isActive())
-        painter_.end();
+    if (surface_->Painter.isActive())
+        surface_->Painter.end();
 }
 
 Status Graphics::GetLastStatus() const
@@ -52,21 +54,21 @@ Status Graphics::SetStatus(Status status) const
 
 Status Graphics::Usable() const
 {
-    return painter_.isActive() ? Ok : SetStatus(WrongState);
+    return surface_->Painter.isActive() ? Ok : SetStatus(WrongState);
 }
 
-QPainter* Graphics::GetPainter() { return painter_.isActive() ? &painter_ : nullptr; }
+Surface* SurfaceOf(Graphics& graphics) { return graphics.surface_.get(); }
 
 Status Graphics::Clear(const Color& color)
 {
     if (Usable() != Ok)
         return WrongState;
     // The clip is kept in device space, so dropping the transform keeps it.
-    painter_.save();
-    painter_.setWorldTransform(QTransform());
-    painter_.setCompositionMode(QPainter::CompositionMode_Source);
-    painter_.fillRect(QRect(0, 0, painter_.device()->width(), painter_.device()->height()), color.ToQColor());
-    painter_.restore();
+    surface_->Painter.save();
+    surface_->Painter.setWorldTransform(QTransform());
+    surface_->Painter.setCompositionMode(QPainter::CompositionMode_Source);
+    surface_->Painter.fillRect(QRect(0, 0, surface_->Painter.device()->width(), surface_->Painter.device()->height()), color.ToQColor());
+    surface_->Painter.restore();
     return Ok;
 }
 
@@ -76,7 +78,7 @@ Status Graphics::FillRectangle(const Brush* brush, const RectF& rect)
         return WrongState;
     if (!brush)
         return SetStatus(InvalidParameter);
-    painter_.fillRect(rect.ToQRectF(), brush->ToQBrush());
+    surface_->Painter.fillRect(rect.ToQRectF(), brush->ToQBrush());
     return Ok;
 }
 
@@ -101,11 +103,11 @@ Status Graphics::DrawRectangle(const Pen* pen, const RectF& rect)
         return WrongState;
     if (!pen)
         return SetStatus(InvalidParameter);
-    painter_.save();
-    painter_.setPen(pen->ToQPen());
-    painter_.setBrush(Qt::NoBrush);
-    painter_.drawRect(rect.ToQRectF());
-    painter_.restore();
+    surface_->Painter.save();
+    surface_->Painter.setPen(pen->ToQPen());
+    surface_->Painter.setBrush(Qt::NoBrush);
+    surface_->Painter.drawRect(rect.ToQRectF());
+    surface_->Painter.restore();
     return Ok;
 }
 
@@ -130,10 +132,10 @@ Status Graphics::DrawLine(const Pen* pen, REAL x1, REAL y1, REAL x2, REAL y2)
         return WrongState;
     if (!pen)
         return SetStatus(InvalidParameter);
-    painter_.save();
-    painter_.setPen(pen->ToQPen());
-    painter_.drawLine(QPointF(x1, y1), QPointF(x2, y2));
-    painter_.restore();
+    surface_->Painter.save();
+    surface_->Painter.setPen(pen->ToQPen());
+    surface_->Painter.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+    surface_->Painter.restore();
     return Ok;
 }
 
@@ -150,7 +152,7 @@ Status Graphics::DrawImageRect(Image* image, const QRectF& dest, const QRectF& s
         return SetStatus(InvalidParameter);
     if (srcUnit != UnitPixel)
         return SetStatus(NotImplemented);
-    painter_.drawImage(dest, image->ActiveFrame(), source);
+    surface_->Painter.drawImage(dest, image->ActiveFrame(), source);
     return Ok;
 }
 
@@ -214,11 +216,11 @@ Status Graphics::DrawImage(Image* image, const PointF* destPoints, int count, RE
     const QPointF xAxis = (destPoints[1].ToQPointF() - origin) / srcWidth;
     const QPointF yAxis = (destPoints[2].ToQPointF() - origin) / srcHeight;
     const QTransform placement(xAxis.x(), xAxis.y(), yAxis.x(), yAxis.y(), origin.x(), origin.y());
-    painter_.save();
-    painter_.setWorldTransform(placement, true);
+    surface_->Painter.save();
+    surface_->Painter.setWorldTransform(placement, true);
     const QRectF source(srcX, srcY, srcWidth, srcHeight);
     const Status status = DrawImageRect(image, QRectF(0, 0, srcWidth, srcHeight), source, srcUnit);
-    painter_.restore();
+    surface_->Painter.restore();
     return status;
 }
 
@@ -227,8 +229,8 @@ Status Graphics::SetInterpolationMode(InterpolationMode mode)
     if (mode == InterpolationModeInvalid)
         return SetStatus(InvalidParameter);
     interpolation_ = mode == InterpolationModeDefault ? InterpolationModeBilinear : mode;
-    if (painter_.isActive())
-        painter_.setRenderHint(QPainter::SmoothPixmapTransform, SmoothImages(interpolation_));
+    if (surface_->Painter.isActive())
+        surface_->Painter.setRenderHint(QPainter::SmoothPixmapTransform, SmoothImages(interpolation_));
     return Ok;
 }
 
@@ -237,41 +239,42 @@ Status Graphics::SetSmoothingMode(SmoothingMode mode)
     if (mode == SmoothingModeInvalid)
         return SetStatus(InvalidParameter);
     smoothing_ = mode == SmoothingModeDefault || mode == SmoothingModeHighSpeed ? SmoothingModeNone : mode;
-    if (painter_.isActive())
-        painter_.setRenderHint(QPainter::Antialiasing, Antialiased(smoothing_));
+    if (surface_->Painter.isActive())
+        surface_->Painter.setRenderHint(QPainter::Antialiasing, Antialiased(smoothing_));
     return Ok;
 }
 
-QPainterPath Graphics::WholeSurface() const
+ClipArea Graphics::WholeSurface() const
 {
     QPainterPath device;
-    device.addRect(QRectF(0, 0, painter_.device()->width(), painter_.device()->height()));
-    return painter_.worldTransform().inverted().map(device);
+    device.addRect(QRectF(0, 0, surface_->Painter.device()->width(), surface_->Painter.device()->height()));
+    return {surface_->Painter.worldTransform().inverted().map(device)};
 }
 
-Status Graphics::CombineClip(const QPainterPath& area, CombineMode mode)
+Status Graphics::CombineClip(const ClipArea& clip, CombineMode mode)
 {
     if (Usable() != Ok)
         return WrongState;
-    const QPainterPath current = painter_.hasClipping() ? painter_.clipPath() : WholeSurface();
+    const QPainterPath& area = clip.Path;
+    const QPainterPath current = surface_->Painter.hasClipping() ? surface_->Painter.clipPath() : WholeSurface().Path;
     switch (mode) {
     case CombineModeReplace:
-        painter_.setClipPath(area);
+        surface_->Painter.setClipPath(area);
         break;
     case CombineModeIntersect:
-        painter_.setClipPath(current.intersected(area));
+        surface_->Painter.setClipPath(current.intersected(area));
         break;
     case CombineModeUnion:
-        painter_.setClipPath(current.united(area));
+        surface_->Painter.setClipPath(current.united(area));
         break;
     case CombineModeXor:
-        painter_.setClipPath(current.united(area).subtracted(current.intersected(area)));
+        surface_->Painter.setClipPath(current.united(area).subtracted(current.intersected(area)));
         break;
     case CombineModeExclude:
-        painter_.setClipPath(current.subtracted(area));
+        surface_->Painter.setClipPath(current.subtracted(area));
         break;
     case CombineModeComplement:
-        painter_.setClipPath(area.subtracted(current));
+        surface_->Painter.setClipPath(area.subtracted(current));
         break;
     default:
         return SetStatus(InvalidParameter);
@@ -281,8 +284,8 @@ Status Graphics::CombineClip(const QPainterPath& area, CombineMode mode)
 
 Status Graphics::SetClip(const RectF& rect, CombineMode mode)
 {
-    QPainterPath area;
-    area.addRect(rect.ToQRectF());
+    ClipArea area;
+    area.Path.addRect(rect.ToQRectF());
     return CombineClip(area, mode);
 }
 
@@ -299,7 +302,7 @@ Status Graphics::ResetClip()
 {
     if (Usable() != Ok)
         return WrongState;
-    painter_.setClipping(false);
+    surface_->Painter.setClipping(false);
     return Ok;
 }
 
@@ -309,23 +312,23 @@ Status Graphics::GetClipBounds(RectF* rect) const
         return WrongState;
     if (!rect)
         return SetStatus(InvalidParameter);
-    const QRectF bounds = (painter_.hasClipping() ? painter_.clipPath() : WholeSurface()).boundingRect();
+    const QRectF bounds = (surface_->Painter.hasClipping() ? surface_->Painter.clipPath() : WholeSurface().Path).boundingRect();
     *rect = RectF(REAL(bounds.x()), REAL(bounds.y()), REAL(bounds.width()), REAL(bounds.height()));
     return Ok;
 }
 
 bool Graphics::IsClipEmpty() const
 {
-    return painter_.isActive() && painter_.hasClipping() && painter_.clipPath().isEmpty();
+    return surface_->Painter.isActive() && surface_->Painter.hasClipping() && surface_->Painter.clipPath().isEmpty();
 }
 
 Status Graphics::Transform(const QTransform& step, MatrixOrder order)
 {
     if (Usable() != Ok)
         return WrongState;
-    const QTransform current = painter_.worldTransform();
+    const QTransform current = surface_->Painter.worldTransform();
     // Qt maps row vectors: the step applied first is the left factor.
-    painter_.setWorldTransform(order == MatrixOrderPrepend ? step * current : current * step);
+    surface_->Painter.setWorldTransform(order == MatrixOrderPrepend ? step * current : current * step);
     return Ok;
 }
 
@@ -348,7 +351,7 @@ Status Graphics::ResetTransform()
 {
     if (Usable() != Ok)
         return WrongState;
-    painter_.setWorldTransform(QTransform());
+    surface_->Painter.setWorldTransform(QTransform());
     return Ok;
 }
 
@@ -356,7 +359,7 @@ GraphicsState Graphics::Save()
 {
     if (Usable() != Ok)
         return 0;
-    painter_.save();
+    surface_->Painter.save();
     saved_.push_back({interpolation_, smoothing_});
     return GraphicsState(saved_.size());
 }
@@ -368,7 +371,7 @@ Status Graphics::Restore(GraphicsState state)
     if (state == 0 || state > saved_.size())
         return Ok;
     while (saved_.size() >= state) {
-        painter_.restore();
+        surface_->Painter.restore();
         interpolation_ = saved_.back().interpolation;
         smoothing_ = saved_.back().smoothing;
         saved_.pop_back();

@@ -1,14 +1,20 @@
 #pragma once
-// The drawing surface of the layer: a QPainter over an image's active frame or over any Qt
-// paint device, with the modes, clip, transform and saved states callers set on it.
+// The drawing surface of the layer: over an image's active frame or over any Qt paint device,
+// with the modes, clip, transform and saved states callers set on it. What draws behind it is
+// the layer's own business (GdiPlusPainter.h, for the layer's other parts only).
 #include "platform/gdiplus/GdiPlusBrush.h"
 #include "platform/gdiplus/GdiPlusImage.h"
 #include "platform/gdiplus/GdiPlusPen.h"
-#include <QPainter>
-#include <QPainterPath>
+#include <memory>
 #include <vector>
 
+class QPaintDevice;
+class QTransform;
+
 namespace Gdiplus {
+
+struct Surface;
+struct ClipArea;
 
 class Graphics {
 public:
@@ -59,8 +65,6 @@ public:
     Status IntersectClip(const RectF& rect);
     Status IntersectClip(const Rect& rect);
     Status ResetClip();
-    // Combines the clip with an area given in world coordinates; the base of every SetClip.
-    Status CombineClip(const QPainterPath& area, CombineMode mode);
     Status GetClipBounds(RectF* rect) const;
     bool IsClipEmpty() const;
 
@@ -73,10 +77,9 @@ public:
     GraphicsState Save();
     Status Restore(GraphicsState state);
 
-    // The painter, for the other parts of the drawing layer; null when the surface is unusable.
-    QPainter* GetPainter();
-
 private:
+    friend Surface* SurfaceOf(Graphics& graphics);
+
     struct Modes {
         InterpolationMode interpolation;
         SmoothingMode smoothing;
@@ -86,9 +89,11 @@ private:
     Status Usable() const;
     Status Transform(const QTransform& step, MatrixOrder order);
     Status DrawImageRect(Image* image, const QRectF& dest, const QRectF& source, Unit srcUnit);
-    QPainterPath WholeSurface() const;
+    // Combines the clip with an area given in world coordinates; the base of every SetClip.
+    Status CombineClip(const ClipArea& area, CombineMode mode);
+    ClipArea WholeSurface() const;
 
-    QPainter painter_;
+    std::unique_ptr<Surface> surface_;
     InterpolationMode interpolation_ = InterpolationModeBilinear;
     SmoothingMode smoothing_ = SmoothingModeNone;
     std::vector<Modes> saved_;

@@ -217,4 +217,14 @@ Status Bitmap::GetPixel(int x, int y, Color* color)
     return Ok;
 }
 
+Status Bitmap::SetResolution(REAL xdpi, REAL ydpi)
+{
+    QImage& frame = ActiveFrame();
+    if (frame.isNull() || !(xdpi > 0) || !(ydpi > 0))
+        return SetStatus(InvalidParameter);
+    frame.setDotsPerMeterX(qRound(xdpi / 0.0254));
+    frame.setDotsPerMeterY(qRound(ydpi / 0.0254));
+    return Ok;
+}
+
 }  // namespace Gdiplus

@@ -85,6 +85,8 @@ public:
     explicit Bitmap(std::unique_ptr<QIODevice> stream);
 
     Status GetPixel(int x, int y, Color* color);
+    // Dots per inch of the active frame, which text drawn on it is sized by.
+    Status SetResolution(REAL xdpi, REAL ydpi);
 };
 
 }  // namespace Gdiplus

@@ -57,10 +57,35 @@ Status Pen::SetWidth(REAL width)
     return Ok;
 }
 
+Status Pen::SetDashStyle(DashStyle style)
+{
+    if (style < DashStyleSolid || style >= DashStyleCustom)
+        return SetStatus(InvalidParameter);
+    dash_ = style;
+    return Ok;
+}
+
 QPen Pen::ToQPen() const
 {
     // A width of 0 is Qt's cosmetic pen: one device pixel whatever the transform.
-    return QPen(brush_, width_, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    QPen pen(brush_, width_, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    switch (dash_) {
+    case DashStyleDash:
+        pen.setDashPattern({3, 1});
+        break;
+    case DashStyleDot:
+        pen.setDashPattern({1, 1});
+        break;
+    case DashStyleDashDot:
+        pen.setDashPattern({3, 1, 1, 1});
+        break;
+    case DashStyleDashDotDot:
+        pen.setDashPattern({3, 1, 1, 1, 1, 1});
+        break;
+    default:
+        break;
+    }
+    return pen;
 }
 
 }  // namespace Gdiplus

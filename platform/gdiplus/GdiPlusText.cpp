@@ -1,5 +1,7 @@
 #include "platform/gdiplus/GdiPlusText.h"
 
+#include "platform/gdiplus/GdiPlusPainter.h"
+
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
@@ -41,9 +43,10 @@ public:
         return SizeF(REAL(metrics.horizontalAdvance(text.toString()) * scale), REAL(metrics.lineSpacing() * scale));
     }
 
-    void Draw(QPainter& painter, const Font& font, QStringView text, const PointF& topLeft, const QBrush& brush,
+    void Draw(Graphics& graphics, const Font& font, QStringView text, const PointF& topLeft, const QBrush& brush,
               REAL dpi) override
     {
+        QPainter& painter = *GetPainter(graphics);
         const QFont qfont = QtFont(font);
         const QFontMetricsF metrics(qfont);
         const qreal scale = font.GetPixelSize(dpi) / kReferencePixels;
@@ -162,7 +165,7 @@ TextMeasurer* SetTextMeasurer(TextMeasurer* measurer)
 
 Status SetTextRenderingHint(Graphics* graphics, TextRenderingHint hint)
 {
-    QPainter* painter = graphics ? graphics->GetPainter() : nullptr;
+    QPainter* painter = graphics ? GetPainter(*graphics) : nullptr;
     if (!painter || hint < TextRenderingHintSystemDefault || hint > TextRenderingHintClearTypeGridFit)
         return InvalidParameter;
     const bool singleBit = hint == TextRenderingHintSingleBitPerPixel || hint == TextRenderingHintSingleBitPerPixelGridFit;
@@ -172,7 +175,7 @@ Status SetTextRenderingHint(Graphics* graphics, TextRenderingHint hint)
 
 TextRenderingHint GetTextRenderingHint(Graphics* graphics)
 {
-    QPainter* painter = graphics ? graphics->GetPainter() : nullptr;
+    QPainter* painter = graphics ? GetPainter(*graphics) : nullptr;
     if (!painter)
         return TextRenderingHintSystemDefault;
     return painter->testRenderHint(QPainter::TextAntialiasing) ? TextRenderingHintAntiAlias
@@ -185,7 +188,7 @@ Status MeasureString(Graphics* graphics, QStringView text, const Font* font, con
     if (!graphics || !font || !boundingBox || !font->IsAvailable())
         return InvalidParameter;
     format = OrDefault(format);
-    const TTextBox box = LayOut(text, *font, format, DeviceDpi(graphics->GetPainter()));
+    const TTextBox box = LayOut(text, *font, format, DeviceDpi(GetPainter(*graphics)));
     boundingBox->X = Aligned(layoutRect.X, layoutRect.Width, box.size.Width, format->GetAlignment());
     boundingBox->Y = Aligned(layoutRect.Y, layoutRect.Height, box.size.Height, format->GetLineAlignment());
     boundingBox->Width = box.size.Width;
@@ -202,7 +205,7 @@ Status MeasureString(Graphics* graphics, QStringView text, const Font* font, con
 Status DrawString(Graphics* graphics, QStringView text, const Font* font, const RectF& layoutRect,
                   const StringFormat* format, const Brush* brush)
 {
-    QPainter* painter = graphics ? graphics->GetPainter() : nullptr;
+    QPainter* painter = graphics ? GetPainter(*graphics) : nullptr;
     if (!painter || !font || !brush || !font->IsAvailable())
         return InvalidParameter;
     format = OrDefault(format);
@@ -211,7 +214,7 @@ Status DrawString(Graphics* graphics, QStringView text, const Font* font, const 
     REAL y = Aligned(layoutRect.Y, layoutRect.Height, box.size.Height, format->GetLineAlignment());
     for (int i = 0; i < box.lines.size(); ++i) {
         const REAL x = Aligned(layoutRect.X, layoutRect.Width, box.sizes[i].Width, format->GetAlignment());
-        ActiveTextMeasurer().Draw(*painter, *font, box.lines[i], PointF(x, y), brush->ToQBrush(), dpi);
+        ActiveTextMeasurer().Draw(*graphics, *font, box.lines[i], PointF(x, y), brush->ToQBrush(), dpi);
         y += box.sizes[i].Height;
     }
     return Ok;

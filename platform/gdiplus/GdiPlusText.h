@@ -8,8 +8,6 @@
 #include <QBrush>
 #include <QStringView>
 
-class QPainter;
-
 namespace Gdiplus {
 
 // A family's design values in font units.
@@ -27,7 +25,7 @@ public:
     // pixels of a device of that resolution.
     virtual SizeF Measure(const Font& font, QStringView text, REAL dpi) = 0;
     // Draws one line with the top-left corner of its line box at the point.
-    virtual void Draw(QPainter& painter, const Font& font, QStringView text, const PointF& topLeft,
+    virtual void Draw(Graphics& graphics, const Font& font, QStringView text, const PointF& topLeft,
                       const QBrush& brush, REAL dpi) = 0;
     virtual FontDesignMetrics Metrics(const FontFamily& family, int style) = 0;
 };

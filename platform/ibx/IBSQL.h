@@ -82,6 +82,8 @@ public:
     // Runs the statement; a SELECT stands on its first row afterwards (Eof when none).
     void ExecQuery();
     bool Eof() const { return eof_; }
+    // True between a query's run and its Close.
+    bool CursorOpen() const { return cursorOpen_; }
     // Steps to the next row; false at the end.
     bool Next();
     // Closes an open result; text and parameters stay for another run.

@@ -2,9 +2,14 @@
 #include "platform/win32/WinGdi.h"
 #include "platform/win32/WinState.h"
 
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
+#include <QString>
 
 #include <algorithm>
+#include <map>
 
 struct HGDIOBJ__ {
     enum Kind { Bitmap, DefaultBitmap, NullBrush } kind = Bitmap;
@@ -274,5 +279,46 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, const POINT* dstPoint, const SIZE* size
     const POINT from = srcPoint ? *srcPoint : POINT{0, 0};
     rec->layered = source->copy(from.x, from.y, rec->Width(), rec->Height()).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     ShowPainted(hwnd);
+    return 1;
+}
+
+int GetDeviceCaps(HDC, int index)
+{
+    if (index != LOGPIXELSX && index != LOGPIXELSY)
+        return 0;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return 96;
+    const int dpi = qRound(index == LOGPIXELSX ? screen->logicalDotsPerInchX() : screen->logicalDotsPerInchY());
+    return dpi > 0 ? dpi : 96;
+}
+
+namespace {
+
+// The process's font table: files added by path, each addition removed once by its path.
+std::multimap<QString, int>& FontTable()
+{
+    static std::multimap<QString, int> table;
+    return table;
+}
+
+}  // namespace
+
+int AddFontResource(const QString& path)
+{
+    const int id = QFontDatabase::addApplicationFont(path);
+    if (id < 0)
+        return 0;
+    FontTable().emplace(path, id);
+    return int(QFontDatabase::applicationFontFamilies(id).size());
+}
+
+BOOL RemoveFontResource(const QString& path)
+{
+    auto found = FontTable().find(path);
+    if (found == FontTable().end())
+        return 0;
+    QFontDatabase::removeApplicationFont(found->second);
+    FontTable().erase(found);
     return 1;
 }

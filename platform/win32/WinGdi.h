@@ -5,6 +5,7 @@
 #include "platform/win32/WinTypes.h"
 
 class QImage;
+class QString;
 
 HDC GetDC(HWND hwnd);  // null: the screen
 int ReleaseDC(HWND hwnd, HDC dc);
@@ -30,3 +31,16 @@ QImage* GetDCImage(HDC dc);
 // moves or resizes the window.
 BOOL UpdateLayeredWindow(HWND hwnd, HDC dstDC, const POINT* dstPoint, const SIZE* size, HDC srcDC,
                          const POINT* srcPoint, TColor colorKey, const BLENDFUNCTION* blend, DWORD flags);
+
+// Device capabilities asked of a context: the resolution in dots per logical inch. Every context
+// answers with the screen's.
+constexpr int LOGPIXELSX = 88;
+constexpr int LOGPIXELSY = 90;
+// 0 for an index not listed above.
+int GetDeviceCaps(HDC dc, int index);
+
+// Font files the process adds for itself (nothing is installed for other programs). Each
+// addition is removed once by the same path; the count of faces added, 0 when the file holds
+// none.
+int AddFontResource(const QString& path);
+BOOL RemoveFontResource(const QString& path);

@@ -1,7 +1,7 @@
 // The block record without a database: the maker's notice and the band rules of a page.
 #include "tests/controls/CtrlTestSupport.h"
 
-#include "controls/Pagina.h"
+#include "controls/records/Pagina.h"
 
 using namespace kovtest;
 

@@ -1,7 +1,7 @@
 // Frames painted and probed by pixel, their property text and their image.
 #include "tests/controls/CtrlTestSupport.h"
 
-#include "controls/CtrlMarco.h"
+#include "controls/base/CtrlMarco.h"
 #include "objects/GdiHelpers.h"
 #include "platform/gdiplus/GdiPlusCodecs.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 // Shared pieces of the page-control tests: stand-in controls of each base whose calls the tests
 // read, a canvas to paint into and probe, and the shared drawing resources for a test's life.
-#include "controls/CtrlDBLinkObj.h"
-#include "controls/CtrlDBTestObj.h"
-#include "controls/CtrlList.h"
-#include "controls/SharedResources.h"
+#include "controls/base/CtrlList.h"
+#include "controls/base/SharedResources.h"
+#include "controls/fields/CtrlDBLinkObj.h"
+#include "controls/fields/CtrlDBTestObj.h"
 #include "objects/GdiHelpers.h"
 #include "platform/gdiplus/GdiPlusGraphics.h"
 

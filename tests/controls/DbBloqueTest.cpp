@@ -4,11 +4,12 @@
 #include "tests/controls/CtrlTestSupport.h"
 #include "tests/objects/DbTestSupport.h"
 
-#include "controls/Bloque.h"
-#include "controls/CtrlFactory.h"
-#include "controls/CtrlMarco.h"
-#include "controls/Pagina.h"
+#include "controls/base/CtrlFactory.h"
+#include "controls/base/CtrlMarco.h"
+#include "controls/records/Bloque.h"
+#include "controls/records/Pagina.h"
 #include "db/demo/DemoBook.h"
+#include "objects/BookRows.h"
 #include "objects/SqlHandle.h"
 #include "objects/ValueText.h"
 #include "windows/Background.h"
@@ -25,9 +26,9 @@ class TStubPanel : public TStubField {
 public:
     TStubPanel() : TStubField(etPanel) {}
     int Number = 0;
-    void ReadElement(SqlHandle& sql) override
+    void ReadElement(const TElementRow& row) override
     {
-        TStubField::ReadElement(sql);
+        TStubField::ReadElement(row);
         Number = ParseIntText(ElementPath);
     }
 };
@@ -279,6 +280,34 @@ TEST_F(DbBloqueTest, APageLoadsItsBandsFlagsAndBackground)
     EXPECT_EQ(page.Count() + page.HeaderBand->Count() + page.FooterBand->Count(), 0);
     EXPECT_EQ(page.PageCode, 0);
     EXPECT_TRUE(page.PageAlias.isEmpty());
+}
+
+// Notes, when its placement has been read (frame included), whether any statement of the data
+// module still had a cursor open: rows are read whole before controls are built from them.
+class TCursorProbe : public TStubField {
+public:
+    TCursorProbe() : TStubField(etText) {}
+    void ReadPosition(const TElementRow& row) override
+    {
+        TStubField::ReadPosition(row);
+        ++Probed;
+        for (const TIBSQL* sql : {&ModuloDatos->SqlMaster, &ModuloDatos->SqlDetail, &ModuloDatos->SqlSubdet,
+                                  &ModuloDatos->SqlQuery1})
+            OpenCursors += sql->CursorOpen() ? 1 : 0;
+    }
+    static inline int Probed = 0;
+    static inline int OpenCursors = 0;
+};
+
+TEST_F(DbBloqueTest, ControlsAreBuiltFromRowsWithNoCursorOpen)
+{
+    PlantBlockFixture();
+    Connect();
+    ASSERT_TRUE(SetControlCreator(QStringLiteral("TCtrlDBText"), [] { return static_cast<TCtrlObject*>(new TCursorProbe); }));
+    TPagina page;
+    page.LoadFromDatabase(50);
+    EXPECT_EQ(TCursorProbe::Probed, 2);  // the two texts of block 10, one of them framed
+    EXPECT_EQ(TCursorProbe::OpenCursors, 0);
 }
 
 TEST_F(DbBloqueTest, ErrorsOfTheDatabaseItselfReachTheCaller)

@@ -3,11 +3,11 @@
 #include "tests/controls/CtrlTestSupport.h"
 #include "tests/objects/DbTestSupport.h"
 
-#include "controls/Bloque.h"
-#include "controls/CtrlDBText.h"
-#include "controls/CtrlDBTooltip.h"
-#include "controls/CtrlFactory.h"
-#include "controls/Pagina.h"
+#include "controls/base/CtrlFactory.h"
+#include "controls/fields/CtrlDBText.h"
+#include "controls/fields/CtrlDBTooltip.h"
+#include "controls/records/Bloque.h"
+#include "controls/records/Pagina.h"
 #include "db/demo/DemoBook.h"
 #include "objects/SqlHandle.h"
 #include "windows/WndBase.h"
@@ -128,7 +128,7 @@ TEST_F(DbTextControlsTest, ATextRowPaintsItsMarkupWithTheLinkWhereItIsHit)
     EXPECT_EQ(window.Codes, std::vector<int>{5});
     block.SetOwnerWindow(nullptr);
 
-    const quint32 linkRgb = ColorToGdiColor(ColorLink, 255) & 0xFFFFFFu;
+    const quint32 linkRgb = ColorToGdiColor(TextSettings.ColorLink, 255) & 0xFFFFFFu;
     int linkPixels = 0, strayLinkPixels = 0, darkPixels = 0;
     for (int y = 0; y < 300; ++y)
         for (int x = 0; x < 400; ++x) {

@@ -1,21 +1,22 @@
 // Page scripts against pages of a real book database: the registered functions, constants and
 // classes, the commands they raise on the book window, the error boxes, and references to
 // controls that go with their page.
-#include "controls/CtrlDBLinkObj.h"
-#include "controls/CtrlDBText.h"
-#include "controls/CtrlDBTestObj.h"
-#include "controls/CtrlFactory.h"
-#include "controls/Pagina.h"
-#include "controls/ScriptBook.h"
-#include "controls/ScriptClasses.h"
-#include "controls/ScriptManager.h"
-#include "controls/ScriptObjects.h"
-#include "platform/script/ScriptEngine.h"
-#include "controls/SharedResources.h"
+#include "controls/base/ControlClass.h"
+#include "controls/base/CtrlFactory.h"
+#include "controls/base/SharedResources.h"
+#include "controls/fields/CtrlDBLinkObj.h"
+#include "controls/fields/CtrlDBTestObj.h"
+#include "controls/fields/CtrlDBText.h"
+#include "controls/records/Pagina.h"
+#include "controls/script/ScriptBook.h"
+#include "controls/script/ScriptClasses.h"
+#include "controls/script/ScriptManager.h"
+#include "controls/script/ScriptObjects.h"
 #include "db/demo/DemoBook.h"
 #include "objects/GdiHelpers.h"
 #include "objects/SqlHandle.h"
 #include "platform/gdiplus/GdiPlusGraphics.h"
+#include "platform/script/ScriptEngine.h"
 #include "tests/objects/DbTestSupport.h"
 #include "windows/WndBase.h"
 
@@ -554,8 +555,15 @@ TEST_F(ScriptBinding, TheClassTableIsThePrograms)
     const QStringList names = ScriptClassNames();
     ASSERT_EQ(names.size(), 30);
     EXPECT_EQ(names.front(), QStringLiteral("TBaseObject"));
-    EXPECT_EQ(names.back(), QStringLiteral("TCtrlDBBlockB"));
-    EXPECT_FALSE(SetScriptClassBinding(QStringLiteral("TCtrlDBReference"), nullptr, nullptr));
+    EXPECT_TRUE(names.contains(QStringLiteral("TCtrlDBBlockB")));
+    // Every class comes after its ancestor.
+    for (const QString& name : names) {
+        const TControlClass* cls = FindControlClass(name);
+        ASSERT_NE(cls, nullptr);
+        if (name != u"TBaseObject")
+            EXPECT_LT(names.indexOf(cls->Ancestor), names.indexOf(name)) << name.toStdString();
+    }
+    EXPECT_FALSE(names.contains(QStringLiteral("TCtrlDBReference")));
     TScriptTestAnswer answer;
     EXPECT_EQ(ScriptClassName(&answer), QStringLiteral("TCtrlDBTestObj"));
     EXPECT_EQ(ScriptClassName(&book.Page), QStringLiteral("TListObject"));

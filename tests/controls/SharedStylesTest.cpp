@@ -1,6 +1,6 @@
 // The shared drawing resources: the program's own cursors and pictures, and the counted share of
 // the language, the main style list and the current style.
-#include "controls/SharedResources.h"
+#include "controls/base/SharedResources.h"
 #include "platform/win32/WinTest.h"
 #include "windows/Language.h"
 #include "windows/MainStyleList.h"

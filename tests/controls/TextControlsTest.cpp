@@ -5,9 +5,9 @@
 #include "tests/controls/CtrlTestSupport.h"
 #include "tests/fixtures/FakeTextMeasurer.h"
 
-#include "controls/CtrlDBText.h"
-#include "controls/CtrlDBTooltip.h"
-#include "controls/CtrlFactory.h"
+#include "controls/base/CtrlFactory.h"
+#include "controls/fields/CtrlDBText.h"
+#include "controls/fields/CtrlDBTooltip.h"
 #include "platform/win32/WinTest.h"
 #include "platform/win32/WinUser.h"
 #include "windows/ParaCommand.h"
@@ -98,8 +98,8 @@ protected:
         SharedResourcesTest::SetUp();
         TestSetScreenSize(1024, 768);
         SetScreenPixelsPerInch(96);
-        DefFontFace = QStringLiteral("Verdana");
-        DefFontsize = 10;
+        TextSettings.DefFontFace = QStringLiteral("Verdana");
+        TextSettings.DefFontsize = 10;
         text = new TCtrlDBText;
         text->SetLeft(20);
         text->SetTop(30);
@@ -125,7 +125,7 @@ protected:
         list.MouseUp(p.x, p.y);
     }
     // The canvas was painted: probing ends painting, so it comes last.
-    quint32 LinkRgb() const { return ColorToGdiColor(ColorLink, 255) & 0xFFFFFFu; }
+    quint32 LinkRgb() const { return ColorToGdiColor(TextSettings.ColorLink, 255) & 0xFFFFFFu; }
 
     TFakeTextMeasurer measurer;
     TOwnerWindow window;  // outlives the list: controls leave it when freed

@@ -3,6 +3,7 @@
 #include "db/demo/DemoBook.h"
 #include "objects/BaseDatos.h"
 #include "objects/BookIndexTree.h"
+#include "objects/FileUtils.h"
 #include "objects/ListIndex.h"
 #include "objects/MsgUtils.h"
 #include "tests/fixtures/TestSupport.h"
@@ -29,7 +30,7 @@ protected:
         MessageBoxHook = CaptureBox;
         BuildDemoDatabases(dir.Path());
         DataSettings = TDataSettings();
-        DataSettings.ProgramFolder = dir.Path();
+        UseProgramFolder(dir.Path());
         DataSettings.Book.FileName = QStringLiteral("libro.fdb");
         DataSettings.Users.FileName = QStringLiteral("usuarios.fdb");
     }

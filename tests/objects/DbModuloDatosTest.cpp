@@ -1,4 +1,5 @@
 // The data module on real embedded databases made from the schemas at test time.
+#include "objects/FileUtils.h"
 #include "objects/SqlHandle.h"
 #include "tests/objects/DbTestSupport.h"
 
@@ -166,7 +167,7 @@ TEST_F(ModuloDatosTest, CloseCommitsAndAFailedCommitStillDisconnectsBoth)
 TEST(DatabaseNames, BuildDatabaseNameTable)
 {
     DataSettings = TDataSettings();
-    DataSettings.ProgramFolder = QStringLiteral("/opt/libro");
+    UseProgramFolder(QStringLiteral("/opt/libro"));
     struct Case {
         const char* server;
         const char* file;
@@ -195,7 +196,7 @@ TEST(DatabaseNames, BuildDatabaseNameTable)
 TEST(DatabaseNames, ApplyDatabaseParamsKeepsShortNamesAndSetsTheLogin)
 {
     DataSettings = TDataSettings();
-    DataSettings.ProgramFolder = QStringLiteral("/opt/libro");
+    UseProgramFolder(QStringLiteral("/opt/libro"));
     TIBDatabase database;
     database.SetDatabaseName(QStringLiteral("/keep.fdb"));
     database.SetParam(QStringLiteral("stale"), QStringLiteral("x"));
@@ -215,7 +216,7 @@ TEST(DatabaseNames, ApplyDatabaseParamsKeepsShortNamesAndSetsTheLogin)
 TEST(DatabaseNames, DataFilePathTable)
 {
     DataSettings = TDataSettings();
-    DataSettings.ProgramFolder = QStringLiteral("/opt/libro");
+    UseProgramFolder(QStringLiteral("/opt/libro"));
     const std::tuple<const char*, const char*, const char*> cases[] = {
         {"", "C:\\videos\\a.mpg", "a.mpg"},
         {"media", "C:\\videos\\a.mpg", "/opt/libro/media/a.mpg"},

@@ -2,6 +2,7 @@
 // A book and a users database made from the schemas for each test, the data-module settings
 // pointing at them, and a message hook that records every box shown.
 #include "objects/BaseDatos.h"
+#include "objects/FileUtils.h"
 #include "objects/MsgUtils.h"
 #include "platform/vcl/SysUtils.h"
 #include "tests/fixtures/DbFixture.h"
@@ -42,7 +43,7 @@ protected:
         bookPath = CreateBookDatabase(dir);
         usersPath = CreateUsersDatabase(dir);
         DataSettings = TDataSettings();
-        DataSettings.ProgramFolder = dir.Path();
+        UseProgramFolder(dir.Path());
         DataSettings.Book.FileName = QStringLiteral("libro.fdb");
         DataSettings.Users.FileName = QStringLiteral("usuarios.fdb");
     }

@@ -1,17 +1,9 @@
 #include "objects/FileUtils.h"
 #include "tests/fixtures/TestSupport.h"
 
-#include <QApplication>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QIcon>
-#include <QInputDialog>
-#include <QPixmap>
-#include <QTimer>
-#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -203,18 +195,6 @@ TEST(FileUtils, GetFileVersionFailsForEveryFileOnLinux)
     EXPECT_EQ(version, 7u);
 }
 
-TEST(FileUtils, SpecialFoldersMapToExistingDesktopFolders)
-{
-    const QString home = QDir::homePath();
-    EXPECT_EQ(GetSpecialFolderPath(CSIDL_PROFILE), home);
-    EXPECT_EQ(GetSpecialFolderPath(CSIDL_PROFILE | 0x8000), home);  // the creation flag is ignored
-    EXPECT_EQ(GetSpecialFolderPath(0x99), "");
-    for (const int folder : {CSIDL_DESKTOP, CSIDL_PERSONAL, CSIDL_COMMON_DOCUMENTS, CSIDL_APPDATA}) {
-        const QString path = GetSpecialFolderPath(folder);
-        EXPECT_TRUE(path.isEmpty() || (QFileInfo(path).isDir() && !path.endsWith('/'))) << folder;
-    }
-}
-
 TEST(FileUtils, OpenContentFileOpensOnlyExistingFiles)
 {
     kovtest::TempDir temp;
@@ -226,121 +206,3 @@ TEST(FileUtils, OpenContentFileOpensOnlyExistingFiles)
     EXPECT_EQ(OpenContentFile(temp.File("missing.dat")), nullptr);
     EXPECT_EQ(OpenContentFile(temp.Path()), nullptr);
 }
-
-namespace {
-
-// Takes the place of the desktop's handlers, so that nothing is really opened.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    UrlRecorder()
-    {
-        for (const char* scheme : {"file", "http", "https", "mailto"})
-            QDesktopServices::setUrlHandler(scheme, this, "Open");
-    }
-    ~UrlRecorder() override
-    {
-        for (const char* scheme : {"file", "http", "https", "mailto"})
-            QDesktopServices::unsetUrlHandler(scheme);
-    }
-    QList<QUrl> Opened;
-public slots:
-    void Open(const QUrl& url) { Opened.append(url); }
-};
-
-}  // namespace
-
-TEST(FileUtils, ShellOpenFileOpensDocumentsAndAddressesButNeverPrograms)
-{
-    kovtest::TempDir temp;
-    WriteFile(temp.File("doc.pdf"), "%PDF-1.4\n");
-    WriteFile(temp.File("run.sh"), "#!/bin/sh\necho hi\n");
-    WriteFile(temp.File("app.desktop"), "[Desktop Entry]\nType=Application\nExec=/bin/true\n");
-    QFile::copy("/bin/true", temp.File("tool"));
-    UrlRecorder recorder;
-
-    struct Case { QString path; bool opened; QUrl url; };
-    const Case cases[] = {
-        {temp.File("doc.pdf"), true, QUrl::fromLocalFile(temp.File("doc.pdf"))},
-        {QString(temp.File("doc.pdf")).replace('/', '\\'), true, QUrl::fromLocalFile(temp.File("doc.pdf"))},
-        {"https://example.org/a?b=1", true, QUrl("https://example.org/a?b=1")},
-        {"HTTP://example.org/", true, QUrl("http://example.org/")},
-        {"mailto:alguien@example.org", true, QUrl("mailto:alguien@example.org")},
-        {temp.File("run.sh"), false, {}},
-        {temp.File("app.desktop"), false, {}},
-        {temp.File("tool"), false, {}},
-        {temp.File("missing.pdf"), false, {}},
-        {"javascript:alert(1)", false, {}},
-        {"ftp://example.org/f", false, {}},
-    };
-    for (const Case& c : cases) {
-        recorder.Opened.clear();
-        EXPECT_EQ(ShellOpenFile(c.path), c.opened) << c.path.toStdString();
-        if (c.opened) {
-            ASSERT_EQ(recorder.Opened.size(), 1) << c.path.toStdString();
-            EXPECT_EQ(recorder.Opened.front(), c.url);
-        } else {
-            EXPECT_TRUE(recorder.Opened.isEmpty()) << c.path.toStdString();
-        }
-    }
-}
-
-namespace {
-
-// Answers the next modal dialog: accept with the text given (when it asks for one) or reject.
-void AnswerNextDialog(bool accept, const QString& text = QString())
-{
-    QTimer::singleShot(0, [=] {
-        QWidget* modal = QApplication::activeModalWidget();
-        ASSERT_NE(modal, nullptr);
-        if (auto* input = qobject_cast<QInputDialog*>(modal); input && !text.isNull())
-            input->setTextValue(text);
-        if (accept)
-            qobject_cast<QDialog*>(modal)->accept();
-        else
-            qobject_cast<QDialog*>(modal)->reject();
-    });
-}
-
-}  // namespace
-
-TEST(FileUtils, BrowseDialogsChangeTheValueOnlyWhenConfirmed)
-{
-    kovtest::TempDir temp;
-    QString folder = temp.Path();
-    AnswerNextDialog(false);
-    EXPECT_FALSE(BrowseForFolder(nullptr, "Seleccione la carpeta", folder));
-    EXPECT_EQ(folder, temp.Path());
-    AnswerNextDialog(true);
-    EXPECT_TRUE(BrowseForFolder(nullptr, "Seleccione la carpeta", folder));
-    EXPECT_EQ(QFileInfo(folder).canonicalFilePath(), QFileInfo(temp.Path()).canonicalFilePath());
-
-    QString server = "viejo";
-    AnswerNextDialog(false, "nuevo");
-    EXPECT_FALSE(BrowseForComputer(nullptr, "Seleccione el servidor", server));
-    EXPECT_EQ(server, "viejo");
-    AnswerNextDialog(true, " nuevo ");
-    EXPECT_TRUE(BrowseForComputer(nullptr, "Seleccione el servidor", server));
-    EXPECT_EQ(server, "nuevo");
-}
-
-TEST(FileUtils, IconCachePairsLargeAndSmallPictures)
-{
-    const qsizetype before = LargeFileIcons().size();
-    ASSERT_GE(before, 6);  // the six start icons
-    EXPECT_EQ(SmallFileIcons().size(), before);
-    EXPECT_EQ(AddIconPair(QIcon(), QIcon()), -1);
-
-    QPixmap pixmap(40, 40);
-    pixmap.fill(Qt::red);
-    const QIcon icon(pixmap);
-    EXPECT_EQ(AddIconPair(icon, icon), before);
-    EXPECT_EQ(LargeFileIcons().back().size(), QSize(32, 32));
-    EXPECT_EQ(SmallFileIcons().back().size(), QSize(16, 16));
-    EXPECT_EQ(SmallFileIcons().back().pixelColor(8, 8), QColor(Qt::red));
-
-    const int index = GetFileIconIndex(".zz-no-such-type");
-    EXPECT_TRUE(index == 3 || index == LargeFileIcons().size() - 1);
-}
-
-#include "FileUtilsTest.moc"

@@ -1,4 +1,5 @@
 #include "reader/ReaderConfig.h"
+#include "objects/FileUtils.h"
 #include "tests/reader/ReaderTestSupport.h"
 #include "windows/TextFont.h"
 
@@ -79,10 +80,10 @@ TEST_F(ReaderConfigTest, LoadThenSaveKeepsEveryValue)
     EXPECT_EQ(DataSettings.Book.Password, QStringLiteral("sécret=1"));
     EXPECT_EQ(DataSettings.Users.ConnType, 1);
     // The text model's own settings take the display keys.
-    EXPECT_EQ(ColorToolImg, TColor(0x80000005));
-    EXPECT_EQ(ColorLink, TColor(0x0000FF));
-    EXPECT_EQ(DefFontFace, QStringLiteral("Liberation Sans"));
-    EXPECT_EQ(DefFontsize, 14);
+    EXPECT_EQ(TextSettings.ColorToolImg, TColor(0x80000005));
+    EXPECT_EQ(TextSettings.ColorLink, TColor(0x0000FF));
+    EXPECT_EQ(TextSettings.DefFontFace, QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(TextSettings.DefFontsize, 14);
     EXPECT_EQ(ReaderSettings.ClockX, -20);
     EXPECT_FALSE(ReaderSettings.ShowClock);
     EXPECT_TRUE(DataSettings.DBReadOnly);
@@ -187,7 +188,7 @@ TEST(ReaderFilesTest, CompanionFilesAreNamedAfterTheExecutable)
         SetProgramFolder(QString::fromUtf8(c.executable));
         EXPECT_EQ(GetConfigFilePath(), QString::fromUtf8(c.config));
         EXPECT_EQ(GetHelpFilePath(), QString::fromUtf8(c.help));
-        EXPECT_EQ(ProgramFolder, QFileInfo(QString::fromUtf8(c.executable)).path());
-        EXPECT_EQ(DataSettings.ProgramFolder, ProgramFolder);
+        // One program folder: the database paths resolve against the same one.
+        EXPECT_EQ(ProgramFolder(), QFileInfo(QString::fromUtf8(c.executable)).path());
     }
 }

@@ -56,7 +56,7 @@ protected:
         kovtest::CreateBookDatabase(dir);
         kovtest::CreateUsersDatabase(dir);
         DataSettings = TDataSettings();
-        DataSettings.ProgramFolder = dir.Path();
+        UseProgramFolder(dir.Path());
         DataSettings.Book.FileName = QStringLiteral("libro.fdb");
         DataSettings.Users.FileName = QStringLiteral("usuarios.fdb");
     }

@@ -1,6 +1,7 @@
 // Book fonts from the table `fuente`: written into the private folder under safe names, rows
 // without content skipped, and removed again after printing.
 #include "objects/BaseDatos.h"
+#include "objects/FileUtils.h"
 #include "objects/MsgUtils.h"
 #include "tests/fixtures/DbFixture.h"
 #include "windows/ProgramFonts.h"
@@ -29,7 +30,7 @@ TEST(DbTextFonts, BookFontsAreWrittenSafelyAndRemoved)
     const TMessageBoxFunc previous = MessageBoxHook;
     MessageBoxHook = SilentBox;
     DataSettings = TDataSettings();
-    DataSettings.ProgramFolder = dir.Path();
+    UseProgramFolder(dir.Path());
     DataSettings.Book.FileName = QStringLiteral("libro.fdb");
     DataSettings.Users.FileName = QStringLiteral("usuarios.fdb");
     {

@@ -152,11 +152,11 @@ TEST(ParaLayout, ToolRunsUseTheirColourAndTheTextGoesBack)
     paragraph->Paint(fixture.Graphics(), 0, 0);
     const QColor red(255, 0, 0);
     EXPECT_EQ(FindDraw(fixture.Measurer, "a")->Color, red);
-    EXPECT_EQ(FindDraw(fixture.Measurer, "b")->Color, ToQColor(ColorLink));
+    EXPECT_EQ(FindDraw(fixture.Measurer, "b")->Color, ToQColor(TextSettings.ColorLink));
     EXPECT_EQ(FindDraw(fixture.Measurer, "c")->Color, red);
-    EXPECT_EQ(FindDraw(fixture.Measurer, "d")->Color, ToQColor(ColorToolTip));
-    EXPECT_EQ(FindDraw(fixture.Measurer, "e")->Color, ToQColor(ColorDiction));
-    EXPECT_EQ(FindDraw(fixture.Measurer, "f")->Color, ToQColor(ColorToolImg));
+    EXPECT_EQ(FindDraw(fixture.Measurer, "d")->Color, ToQColor(TextSettings.ColorToolTip));
+    EXPECT_EQ(FindDraw(fixture.Measurer, "e")->Color, ToQColor(TextSettings.ColorDiction));
+    EXPECT_EQ(FindDraw(fixture.Measurer, "f")->Color, ToQColor(TextSettings.ColorToolImg));
 }
 
 TEST(ParaLayout, RelayoutOnlyWhenNeeded)

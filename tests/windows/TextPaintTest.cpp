@@ -73,7 +73,7 @@ TEST_F(TextPaint, MixedMarkupStaysInItsBoxAndShowsTheLink)
         }
     }
     ASSERT_NE(link, nullptr);
-    const QRgb linkColour = qRgb(ColorLink & 0xFF, (ColorLink >> 8) & 0xFF, (ColorLink >> 16) & 0xFF);
+    const QRgb linkColour = qRgb(TextSettings.ColorLink & 0xFF, (TextSettings.ColorLink >> 8) & 0xFF, (TextSettings.ColorLink >> 16) & 0xFF);
     const TInkBox linkInk = Ink(linkColour, true);
     ASSERT_FALSE(linkInk.Empty());
     EXPECT_GE(linkInk.left, int(link->PosX));

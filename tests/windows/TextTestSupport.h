@@ -80,8 +80,8 @@ public:
     TTextFixture() : surface_(400, 300, QImage::Format_ARGB32_Premultiplied), graphics_(&surface_)
     {
         SetScreenPixelsPerInch(96);
-        DefFontFace = QStringLiteral("Verdana");
-        DefFontsize = 10;
+        TextSettings.DefFontFace = QStringLiteral("Verdana");
+        TextSettings.DefFontsize = 10;
     }
     ~TTextFixture() { SetScreenPixelsPerInch(0); }
 

@@ -1,10 +1,9 @@
 #include "tests/windows/WindowsTestSupport.h"
 
 #include "objects/AnsiText.h"
-#include "platform/gdiplus/GdiPlusGraphics.h"
+#include "platform/gdiplus/GdiPlusPainter.h"
 
 #include <QBuffer>
-#include <QPainter>
 #include <QtEndian>
 
 namespace kovtest {
@@ -12,7 +11,7 @@ namespace kovtest {
 void TFakeControl::Draw(Gdiplus::Graphics* graphics, int, int, int layer)
 {
     DrawnLayers.push_back(layer);
-    if (QPainter* painter = graphics->GetPainter())
+    if (QPainter* painter = Gdiplus::GetPainter(*graphics))
         painter->fillRect(QRect(Box.left, Box.top, Box.right - Box.left, Box.bottom - Box.top), Fill);
 }
 

@@ -1,4 +1,5 @@
 #include "platform/gdiplus/GdiPlusGraphics.h"
+#include "platform/gdiplus/GdiPlusPainter.h"
 
 #include <gtest/gtest.h>
 
@@ -204,6 +205,37 @@ TEST(GdiPlusGraphics, PenDrawsOutlinesAndLines)
     EXPECT_EQ(PixelAt(*canvas, 12, 17), White);
 }
 
+TEST(GdiPlusGraphics, DashStylesRepeatTheirPatternInPenWidths)
+{
+    // A 2-unit pen along y = 5 from x = 0: each pattern unit is two pixels long.
+    struct Case {
+        DashStyle style;
+        const char* pixels;  // x = 0, 2, 4, ...: '#' drawn, '.' a gap
+    };
+    const Case cases[] = {
+        {DashStyleSolid, "#########"},
+        {DashStyleDash, "###.###.#"},
+        {DashStyleDot, "#.#.#.#.#"},
+        {DashStyleDashDot, "###.#.###"},
+        {DashStyleDashDotDot, "###.#.#.#"},
+    };
+    for (const Case& c : cases) {
+        auto canvas = WhiteCanvas();
+        {
+            Graphics g(canvas.get());
+            Pen red(Color(Red), 2);
+            ASSERT_EQ(red.SetDashStyle(c.style), Ok);
+            EXPECT_EQ(red.GetDashStyle(), c.style);
+            ASSERT_EQ(g.DrawLine(&red, 0, 5, 18, 5), Ok);
+        }
+        for (int i = 0; c.pixels[i]; ++i)
+            EXPECT_EQ(PixelAt(*canvas, 2 * i, 4), c.pixels[i] == '#' ? Red : White) << c.style << " at " << 2 * i;
+    }
+    Pen pen(Color(Red), 1);
+    EXPECT_EQ(pen.SetDashStyle(DashStyleCustom), InvalidParameter);
+    EXPECT_EQ(pen.GetDashStyle(), DashStyleSolid);
+}
+
 TEST(GdiPlusGraphics, UnusableSurfaceFailsEveryCall)
 {
     Bitmap broken(0, 0);
@@ -212,7 +244,7 @@ TEST(GdiPlusGraphics, UnusableSurfaceFailsEveryCall)
     SolidBrush red{Color(Red)};
     EXPECT_EQ(g.FillRectangle(&red, 0, 0, 1, 1), WrongState);
     EXPECT_EQ(g.Clear(Color(Red)), WrongState);
-    EXPECT_EQ(g.GetPainter(), nullptr);
+    EXPECT_EQ(GetPainter(g), nullptr);
     Graphics none(static_cast<QPaintDevice*>(nullptr));
     EXPECT_EQ(none.DrawImage(&broken, 0, 0), WrongState);
 }

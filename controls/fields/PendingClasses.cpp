@@ -1,0 +1,93 @@
+// The classes that book rows, object texts and scripts name but that the program has no code
+// for: names, element types and script ancestors only. A family that gets its own files
+// describes itself there, and its rows leave this list. A name the program never had (list boxes, scroll and track bars, tables, 2D
+// plots, graphs, crosswords) keeps only its element type: such rows find no class and are
+// skipped like any other unknown name.
+#include "controls/base/ControlClass.h"
+
+#include <array>
+#include <deque>
+
+namespace {
+
+constexpr TElementType kNone = -1;
+
+struct TPendingRow {
+    const char* Name;
+    const char* Ancestor;  // empty: scripts do not see the class
+    bool InFactory;
+    TElementType Type;
+};
+
+constexpr std::array<TPendingRow, 41> kPending{{
+    // abstract families scripts see
+    {"TCtrlDBLinkDyn", "TCtrlDBLinkObj", false, kNone},
+    {"TCtrlDBVisor", "TCtrlDBField", false, kNone},
+    {"TCtrlDBBlock", "TCtrlDBTestObj", false, kNone},
+    // page controls
+    {"TCtrlDBImage", "TCtrlDBLinkObj", true, etImage},
+    {"TCtrlDBMovie", "TCtrlDBField", true, etMovie},
+    {"TCtrlDBFlash", "TCtrlDBVisor", true, etFlash},
+    {"TCtrlDBMetafile", "TCtrlDBLinkObj", true, etMetafile},
+    {"TCtrlDBWebFile", "TCtrlDBVisor", true, etWebfile},
+    {"TCtrlDBLink", "TCtrlDBLinkDyn", true, etLink},
+    {"TCtrlDBPanel", "TCtrlDBLinkObj", true, etPanel},
+    {"TCtrlDBShape", "TCtrlDBLinkObj", true, etShape},
+    {"TCtrlDBButton", "TCtrlDBField", true, etButton},
+    {"TCtrlDBLabel", "TCtrlDBLinkDyn", true, etLabel},
+    {"TCtrlDBEdit", "TCtrlDBTestObj", true, etEdit},
+    {"TCtrlDBCheckBox", "TCtrlDBTestObj", true, etCheckBox},
+    {"TCtrlDBComboBox", "TCtrlDBTestObj", true, etComboBox},
+    {"TCtrlDBBlockA", "TCtrlDBBlock", true, etBlockA},
+    {"TCtrlDBBlockB", "TCtrlDBBlock", true, etBlockB},
+    {"TCtrlDBQuestion", "TCtrlDBTestObj", true, etQuestion},
+    {"TCtrlDBAudio", "TCtrlDBField", true, etAudio},
+    {"TCtrlDBEquation", "TCtrlDBLinkObj", true, etEquation},
+    {"TCtrlDBReference", "", true, etReference},
+    {"TCtrlDBFunc3D", "", true, etFunc3D},
+    {"TCtrlDBWordSearch", "", true, etWordSearch},
+    {"TCtrlDBPuzzleA", "", true, etPuzzleA},
+    {"TCtrlDBPuzzleB", "", true, etPuzzleB},
+    {"TCtrlDBQuestFlash", "", true, etQuestFlash},
+    {"TCtrlDBMemo", "", true, etMemo},
+    {"TCtrlDBGeoPlane", "", true, etGeoPlane},
+    // the program's own window controls
+    {"TCtrlButton", "", true, kNone},
+    {"TCtrlText", "", true, kNone},
+    {"TCtrlLabel", "", true, kNone},
+    {"TCtrlPanel", "", true, kNone},
+    {"TCtrlImage", "", true, kNone},
+    // names the program never had
+    {"TCtrlDBListBox", "", false, etListBox},
+    {"TCtrlDBScrollBar", "", false, etScrollBar},
+    {"TCtrlDBTrackBar", "", false, etTrackBar},
+    {"TCtrlDBTable", "", false, etTable},
+    {"TCtrlDBFunc2D", "", false, etFunc2D},
+    {"TCtrlDBGraph", "", false, etGraph},
+    {"TCtrlDBCrossWord", "", false, etCrossWord},
+}};
+
+TControlClass Describe(const TPendingRow& row)
+{
+    TControlClass cls;
+    cls.Name = QString::fromLatin1(row.Name);
+    cls.Ancestor = QString::fromLatin1(row.Ancestor);
+    cls.Scripted = !cls.Ancestor.isEmpty();
+    cls.InFactory = row.InFactory;
+    if (row.Type != kNone)
+        cls.ElementTypes = {row.Type};
+    return cls;
+}
+
+// A deque keeps the descriptors where the registry points while it grows.
+bool RegisterPending()
+{
+    static std::deque<TControlClass> descriptors;
+    for (const TPendingRow& row : kPending)
+        RegisterControlClass(descriptors.emplace_back(Describe(row)));
+    return true;
+}
+
+const bool registered = RegisterPending();
+
+}  // namespace

@@ -1,0 +1,237 @@
+#include "controls/records/Pagina.h"
+
+#include "objects/BaseDatos.h"
+#include "objects/BookRows.h"
+#include "windows/Background.h"
+
+
+namespace {
+
+
+constexpr int kNewFooterY = 640;
+constexpr int kBandShown = 1;
+constexpr int kBandPrinted = 2;
+
+void Grow(RECT& rect, const RECT& other)
+{
+    rect.left = std::min(rect.left, other.left);
+    rect.top = std::min(rect.top, other.top);
+    rect.right = std::max(rect.right, other.right);
+    rect.bottom = std::max(rect.bottom, other.bottom);
+}
+
+}  // namespace
+
+TPagina::TPagina()
+    : HeaderBand(std::make_unique<TBloque>()),
+      FooterBand(std::make_unique<TBloque>()),
+      PageBackground(std::make_unique<TBackground>())
+{
+    FooterBand->BandY = kNewFooterY;
+    PageBackground->SetBackMode(bmNone);
+}
+
+TPagina::~TPagina()
+{
+    // The bands and the background go before the page's own block.
+    HeaderBand.reset();
+    FooterBand.reset();
+    PageBackground.reset();
+    TCtrlList::Clear(true);
+}
+
+QString TPagina::GetTypeName() const { return QStringLiteral("TPagina"); }
+
+TBackground* TPagina::GetBackground() { return PageBackground.get(); }
+
+void TPagina::Clear(bool freeChildren)
+{
+    PageCode = 0;
+    SectionCode = 0;
+    PageOrder = 0;
+    PageAlias.clear();
+    HeaderShown = HeaderPrinted = FooterShown = FooterPrinted = true;
+    if (HeaderBand)
+        HeaderBand->Clear(freeChildren);
+    if (FooterBand)
+        FooterBand->Clear(freeChildren);
+    TBloque::Clear(freeChildren);
+}
+
+void TPagina::LoadFromDatabase(int pageCode)
+{
+    PageBackground->SetDefaults();
+    PageBackground->SetBackMode(bmSolid);
+    PageBackground->SetBackColor(0xFFFFFF);
+    if (pageCode <= 0 || !ModuloDatos) {
+        Clear(true);
+        return;
+    }
+    const std::optional<TPageRow> row = ReadPageRow(pageCode);
+    if (!row) {
+        Clear(true);
+        return;
+    }
+    TBloque::LoadFromDatabase(row->Block);
+    LoadBand(*HeaderBand, row->Header, row->HeaderX, row->HeaderY);
+    LoadBand(*FooterBand, row->Footer, row->FooterX, row->FooterY);
+    HeaderShown = (row->HeaderFlags & kBandShown) != 0;
+    HeaderPrinted = (row->HeaderFlags & kBandPrinted) != 0;
+    FooterShown = (row->FooterFlags & kBandShown) != 0;
+    FooterPrinted = (row->FooterFlags & kBandPrinted) != 0;
+    SectionCode = row->Section;
+    PageAlias = row->Alias;
+    PageOrder = row->Order;
+    if (row->Properties)
+        LoadObjectFromBytes(*PageBackground, *row->Properties);
+    PageCode = pageCode;
+}
+
+void TPagina::LoadBand(TBloque& band, int blockCode, int x, int y)
+{
+    band.LoadFromDatabase(blockCode);
+    band.BandX = x;
+    band.BandY = y;
+    if (x != 0 || y != 0)
+        band.OffsetAnchors(x, y);
+}
+
+void TPagina::SetAreaSize(int width, int height)
+{
+    TBloque::SetAreaSize(width, height);
+    PageBackground->SetSize(width, height);
+}
+
+void TPagina::SetOwnerWindow(TWndBase* window)
+{
+    HeaderBand->SetOwnerWindow(window);
+    FooterBand->SetOwnerWindow(window);
+    TBloque::SetOwnerWindow(window);
+}
+
+void TPagina::SetViewport(int scrollX, int scrollY, float zoom)
+{
+    HeaderBand->SetViewport(scrollX, scrollY, zoom);
+    FooterBand->SetViewport(scrollX, scrollY, zoom);
+    TBloque::SetViewport(scrollX, scrollY, zoom);
+}
+
+void TPagina::ApplyAnchors(int parentWidth, int parentHeight)
+{
+    HeaderBand->ApplyAnchors(parentWidth, parentHeight);
+    FooterBand->ApplyAnchors(parentWidth, parentHeight);
+    TBloque::ApplyAnchors(parentWidth, parentHeight);
+}
+
+void TPagina::StoreAnchors(int parentWidth, int parentHeight)
+{
+    HeaderBand->StoreAnchors(parentWidth, parentHeight);
+    FooterBand->StoreAnchors(parentWidth, parentHeight);
+    TBloque::StoreAnchors(parentWidth, parentHeight);
+}
+
+void TPagina::AttachAll(TObject* ownerComponent, HWND hostWindow)
+{
+    HeaderBand->AttachAll(ownerComponent, hostWindow);
+    FooterBand->AttachAll(ownerComponent, hostWindow);
+    TBloque::AttachAll(ownerComponent, hostWindow);
+}
+
+void TPagina::DetachAll()
+{
+    TBloque::DetachAll();
+    if (FooterBand)
+        FooterBand->DetachAll();
+    if (HeaderBand)
+        HeaderBand->DetachAll();
+}
+
+RECT TPagina::GetExtent()
+{
+    RECT rect = TBloque::GetExtent();
+    if (EditMode || HeaderShown)
+        Grow(rect, HeaderBand->GetExtent());
+    if (EditMode || FooterShown)
+        Grow(rect, FooterBand->GetExtent());
+    return rect;
+}
+
+void TPagina::PaintLayer(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer)
+{
+    if (EditMode || HeaderShown)
+        HeaderBand->PaintLayer(graphics, offsetX, offsetY, layer);
+    if (EditMode || FooterShown)
+        FooterBand->PaintLayer(graphics, offsetX, offsetY, layer);
+    TBloque::PaintLayer(graphics, offsetX, offsetY, layer);
+}
+
+void TPagina::PaintLayerRect(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer, const RECT& clip)
+{
+    if (EditMode || HeaderShown)
+        HeaderBand->PaintLayerRect(graphics, offsetX, offsetY, layer, clip);
+    if (EditMode || FooterShown)
+        FooterBand->PaintLayerRect(graphics, offsetX, offsetY, layer, clip);
+    TBloque::PaintLayerRect(graphics, offsetX, offsetY, layer, clip);
+}
+
+bool TPagina::PaintSnapshotLayer(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer, const RECT& clip)
+{
+    bool painted = false;
+    if (HeaderPrinted)
+        painted = HeaderBand->PaintSnapshotLayer(graphics, offsetX, offsetY, layer, clip) || painted;
+    if (FooterPrinted)
+        painted = FooterBand->PaintSnapshotLayer(graphics, offsetX, offsetY, layer, clip) || painted;
+    return TBloque::PaintSnapshotLayer(graphics, offsetX, offsetY, layer, clip) || painted;
+}
+
+bool TPagina::ExtendsBelow(int y)
+{
+    bool below = false;
+    if (HeaderPrinted)
+        below = HeaderBand->ExtendsBelow(y) || below;
+    if (FooterPrinted)
+        below = FooterBand->ExtendsBelow(y) || below;
+    return TBloque::ExtendsBelow(y) || below;
+}
+
+bool TPagina::MouseDown(int x, int y)
+{
+    bool result = false;
+    if (HeaderShown)
+        result = HeaderBand->MouseDown(x, y) || result;
+    if (FooterShown)
+        result = FooterBand->MouseDown(x, y) || result;
+    return TBloque::MouseDown(x, y) || result;
+}
+
+bool TPagina::MouseMove(int x, int y)
+{
+    bool result = false;
+    if (HeaderShown)
+        result = HeaderBand->MouseMove(x, y) || result;
+    if (FooterShown)
+        result = FooterBand->MouseMove(x, y) || result;
+    return TBloque::MouseMove(x, y) || result;
+}
+
+bool TPagina::MouseUp(int x, int y)
+{
+    bool result = false;
+    if (HeaderShown)
+        result = HeaderBand->MouseUp(x, y) || result;
+    if (FooterShown)
+        result = FooterBand->MouseUp(x, y) || result;
+    return TBloque::MouseUp(x, y) || result;
+}
+
+TCtrlObject* TPagina::ControlAt(int x, int y)
+{
+    if (TCtrlObject* control = TBloque::ControlAt(x, y))
+        return control;
+    if (HeaderShown)
+        if (TCtrlObject* control = HeaderBand->ControlAt(x, y))
+            return control;
+    if (FooterShown)
+        return FooterBand->ControlAt(x, y);
+    return nullptr;
+}

@@ -1,0 +1,96 @@
+#include "controls/script/ScriptClasses.h"
+
+#include "controls/base/ControlClass.h"
+#include "controls/script/ScriptObjects.h"
+#include "platform/script/ScriptEngine.h"
+#include "windows/TextFont.h"
+
+#include <algorithm>
+
+namespace {
+
+// The classes of the lower folders that scripts see; the page's classes describe themselves.
+TControlClass Plain(const char* name, const char* ancestor, TScriptIsClassFunc isClass)
+{
+    TControlClass cls;
+    cls.Name = QString::fromLatin1(name);
+    cls.Ancestor = QString::fromLatin1(ancestor);
+    cls.Scripted = true;
+    cls.IsClass = isClass;
+    return cls;
+}
+
+const TControlClass kBaseObject = Plain("TBaseObject", "TObject", IsObjectOf<TBaseObject>);
+const TControlClass kListObject = Plain("TListObject", "TBaseObject", IsObjectOf<TListObject>);
+const TControlClass kTextFont = Plain("TTextFont", "TBaseObject", IsObjectOf<TTextFont>);
+const bool registered = RegisterControlClass(kBaseObject) && RegisterControlClass(kListObject) &&
+                        RegisterControlClass(kTextFont);
+
+// Classes above it in the tree of scripted classes (TBaseObject has depth 0).
+int Depth(const TControlClass& cls)
+{
+    int depth = 0;
+    for (const TControlClass* c = FindControlClass(cls.Ancestor); c; c = FindControlClass(c->Ancestor))
+        ++depth;
+    return depth;
+}
+
+// Ancestors first; classes of one depth by name, so that every run registers them alike.
+std::vector<const TControlClass*> ScriptedClasses()
+{
+    (void)registered;
+    std::vector<const TControlClass*> classes;
+    for (const TControlClass* cls : ControlClasses())
+        if (cls->Scripted)
+            classes.push_back(cls);
+    std::ranges::sort(classes, [](const TControlClass* a, const TControlClass* b) {
+        const int da = Depth(*a), db = Depth(*b);
+        return da != db ? da < db : a->Name < b->Name;
+    });
+    return classes;
+}
+
+void Publish(TScriptClass& target, const TControlClass& cls, TScriptObjects& objects)
+{
+    for (const TPublishedProperty& p : cls.Properties) {
+        TScriptHandler get = [&p, &objects](TScriptCall& c) {
+            return p.Get(*static_cast<TBaseObject*>(c.Instance), &objects);
+        };
+        TScriptSetHandler set;
+        if (p.Set)
+            set = [&p](TScriptCall& c, const TScriptValue& v) { p.Set(*static_cast<TBaseObject*>(c.Instance), v); };
+        target.AddProperty(p.Name, p.Type, std::move(get), std::move(set));
+    }
+}
+
+}  // namespace
+
+QStringList ScriptClassNames()
+{
+    QStringList names;
+    for (const TControlClass* cls : ScriptedClasses())
+        names << cls->Name;
+    return names;
+}
+
+void RegisterScriptClasses(TScriptEngine& engine, TScriptObjects& objects)
+{
+    for (const TControlClass* cls : ScriptedClasses())
+        Publish(*engine.AddClass(cls->Name, cls->Ancestor), *cls, objects);
+}
+
+QString ScriptClassName(const TBaseObject* object)
+{
+    const TControlClass* best = &kBaseObject;
+    int bestDepth = 0;
+    for (const TControlClass* cls : ScriptedClasses()) {
+        if (cls->IsClass && cls->IsClass(object)) {
+            const int depth = Depth(*cls);
+            if (depth > bestDepth) {
+                best = cls;
+                bestDepth = depth;
+            }
+        }
+    }
+    return best->Name;
+}

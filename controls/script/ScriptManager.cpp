@@ -1,0 +1,231 @@
+#include "controls/script/ScriptManager.h"
+
+#include "controls/base/CtrlFactory.h"
+#include "controls/fields/CtrlDBField.h"
+#include "controls/records/Pagina.h"
+#include "controls/script/ScriptClasses.h"
+#include "controls/script/ScriptObjects.h"
+#include "objects/BaseDatos.h"
+#include "objects/MsgUtils.h"
+#include "objects/SqlHandle.h"
+
+#include <QScopeGuard>
+#include <algorithm>
+#include <climits>
+
+const QString kScriptErrorCaption = QStringLiteral("Error en Script");
+
+namespace {
+
+constexpr int kScriptElementType = 33;
+
+struct TNamedValue {
+    const char* Name;
+    int Value;
+};
+
+const TNamedValue kIntegerConstants[] = {
+    {"MB_OK", 0},        {"MB_OKCANCEL", 1},         {"MB_YESNO", 4},         {"MB_YESNOCANCEL", 3},
+    {"MB_ICONEXCLAMATION", 48}, {"MB_ICONINFORMATION", 64}, {"MB_ICONQUESTION", 32}, {"MB_ICONSTOP", 16},
+    {"IDOK", 1},         {"IDYES", 6},               {"IDNO", 7},             {"IDCANCEL", 2},
+    {"IDABORT", 3},      {"IDRETRY", 4},             {"IDIGNORE", 5},
+};
+
+const TNamedValue kColorConstants[] = {
+    {"clAqua", 0xFFFF00},   {"clBlack", 0},         {"clBlue", 0xFF0000},   {"clDkGray", 0x808080},
+    {"clFuchsia", 0xFF00FF}, {"clGray", 0x808080},  {"clGreen", 0x8000},    {"clLime", 0xFF00},
+    {"clLtGray", 0xC0C0C0}, {"clMaroon", 0x80},     {"clNavy", 0x800000},   {"clOlive", 0x8080},
+    {"clPurple", 0x800080}, {"clRed", 0xFF},        {"clSilver", 0xC0C0C0}, {"clTeal", 0x808000},
+    {"clWhite", 0xFFFFFF},  {"clYellow", 0xFFFF},
+};
+
+// In registration order; every one is answered through CallMethod.
+const char* const kFunctions[] = {
+    "function FindCtrl(const Name: string): TCtrlObject",
+    "function FindByType(Type: integer): TCtrlObject",
+    "function ShowDialog(const Msg: string; const Tit: string; Flags: integer= 0): integer",
+    "function ColorRGB(R, G, B: integer): TColor",
+    "procedure Invalidate()",
+    "procedure Sleep(Time: integer)",
+    "procedure NextPage()",
+    "procedure PrevPage()",
+    "procedure GotoPage(const Alias: string)",
+    "procedure ShowElement(const Alias: string)",
+};
+
+TIBSQL& BookQuery()
+{
+    if (!ModuloDatos)
+        throw EDatabaseError(QStringLiteral("The book database is not open"));
+    return ModuloDatos->SqlQuery1;
+}
+
+// The shared statement is closed when the read is done, also when it raises, so it is never
+// left open across a script's run.
+class TClosingQuery {
+public:
+    TClosingQuery() { BindSqlHandle(sql_, BookQuery()); }
+    ~TClosingQuery()
+    {
+        try {
+            sql_.Close();
+        } catch (const Exception&) {
+            // Closing a statement that failed to open; the first error is the one that counts.
+        }
+    }
+    SqlHandle* operator->() { return &sql_; }
+
+private:
+    SqlHandle sql_;
+};
+
+bool SameName(const QString& name, const char* expected)
+{
+    return name.compare(QLatin1StringView(expected), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+QString ScriptSyntaxOf(int options)
+{
+    return (options & 15) == 1 ? QStringLiteral("C++Script") : QStringLiteral("PascalScript");
+}
+
+TColor ScriptColorRGB(qint64 r, qint64 g, qint64 b)
+{
+    return TColor((r & 0xFF) | (g & 0xFF) << 8 | (b & 0xFF) << 16);
+}
+
+TScriptManager::TScriptManager(HWND ownerHandle) : OwnerHandle(ownerHandle) {}
+
+TScriptManager::~TScriptManager() { FreeScript(); }
+
+void TScriptManager::FreeScript()
+{
+    // The engine's handlers refer to the object table: the engine goes first.
+    Engine.reset();
+    objects_.reset();
+}
+
+void TScriptManager::CreateEngine()
+{
+    Engine = std::make_unique<TScriptEngine>();
+    objects_ = std::make_unique<TScriptObjects>(*Engine);
+    Engine->SetUnitHandler([this](const QString& name) { return GetUnit(name); });
+    RegisterScriptClasses(*Engine, *objects_);
+    for (const TNamedValue& c : kIntegerConstants)
+        Engine->AddConstant(QString::fromLatin1(c.Name), QStringLiteral("Integer"), c.Value);
+    for (int type = etFile; type <= etTable; ++type)
+        Engine->AddConstant(ElementTypeScriptName(type), QStringLiteral("Integer"), type);
+    for (const TNamedValue& c : kColorConstants)
+        Engine->AddConstant(QString::fromLatin1(c.Name), QStringLiteral("TColor"), c.Value);
+    for (const char* declaration : kFunctions)
+        Engine->AddFunction(QString::fromLatin1(declaration), [this](TScriptCall& call) { return CallMethod(call); });
+    Engine->AddVariable(QStringLiteral("Sender"), QStringLiteral("TCtrlDBField"));
+}
+
+void TScriptManager::Prepare(TBaseObject* sender)
+{
+    if (!Engine)
+        CreateEngine();
+    Engine->Clear();  // raises while running
+    objects_->ReleaseAll();
+    // A sender that is not on the shown page may be gone already: only its address is compared.
+    TPagina* page = ShownPage();
+    TCtrlDBField* control = nullptr;
+    if (sender && (!OnShownPage || IsControlOnPage(page, sender)))
+        control = dynamic_cast<TCtrlDBField*>(sender);
+    Engine->SetVariable(QStringLiteral("Sender"), objects_->Control(control));
+}
+
+void TScriptManager::RunElementScript(int elementCode, TBaseObject* sender)
+{
+    if (Engine && Engine->IsRunning())
+        return ShowScriptError(QStringLiteral("The script is running"));
+    Prepare(sender);
+    QString source;
+    int options = 0;
+    {
+        TClosingQuery sql;
+        sql->SetSQL(QStringLiteral("SELECT contenido, opciones FROM elemento WHERE codigo= :codigo"));
+        sql->SetParamInt(QStringLiteral("codigo"), elementCode);
+        sql->Open();
+        source = sql->FieldBlobText(QStringLiteral("contenido"));
+        options = sql->FieldInt(QStringLiteral("opciones"));
+    }
+    RunSource(ScriptSyntaxOf(options), source);
+}
+
+void TScriptManager::RunNamedScript(const QString& name, TBaseObject* sender)
+{
+    if (Engine && Engine->IsRunning())
+        return ShowScriptError(QStringLiteral("The script is running"));
+    Prepare(sender);
+    QString source;
+    QString syntax;
+    bool found = false;
+    {
+        TClosingQuery sql;
+        sql->SetSQL(QStringLiteral("SELECT contenido, syntax FROM script WHERE nombre= :nombre"));
+        sql->SetParamString(QStringLiteral("nombre"), name);
+        sql->Open();
+        found = !sql->Eof();
+        if (found) {
+            syntax = sql->FieldString(QStringLiteral("syntax"));
+            source = sql->FieldBlobText(QStringLiteral("contenido"));
+        }
+    }
+    if (!found)
+        return ShowScriptError(QStringLiteral("El script \"%1\" no existe").arg(name));
+    RunSource(syntax, source);
+}
+
+void TScriptManager::RunSource(const QString& syntax, const QString& source)
+{
+    Engine->SetSyntaxType(syntax);
+    Engine->SetSource(source);
+    const bool ok = Engine->Run();
+    // Nothing a run held stays reachable for the next one.
+    objects_->ReleaseAll();
+    if (!ok)
+        ShowScriptError(Engine->ErrorMessage() + QStringLiteral(" in line ") + Engine->ErrorPos());
+}
+
+void TScriptManager::ShowScriptError(const QString& text)
+{
+    MessageBoxHook(OwnerHandle, text, kScriptErrorCaption, 0, MB_ICONERROR);
+}
+
+QString TScriptManager::GetUnit(const QString& unitName)
+{
+    if (!ModuloDatos)
+        return QString();
+    TClosingQuery sql;
+    sql->SetSQL(QStringLiteral("SELECT contenido FROM elemento WHERE nombre= :nombre and tipo_elem= :tipo_elem"));
+    sql->SetParamString(QStringLiteral("nombre"), unitName);
+    sql->SetParamInt(QStringLiteral("tipo_elem"), kScriptElementType);
+    sql->Open();
+    return sql->Eof() ? QString() : sql->FieldBlobText(QStringLiteral("contenido"));
+}
+
+TScriptValue TScriptManager::CallMethod(TScriptCall& call)
+{
+    std::vector<TScriptValue>& p = call.Params;
+    if (SameName(call.Name, "ShowDialog")) {
+        const int button = MessageBoxHook(OwnerHandle, p[0].ToString(), p[1].ToString(), 0, UINT(p[2].ToInteger()));
+        // The box runs its own message loop, in which the page may change.
+        objects_->KeepOnly(ShownPage());
+        return button;
+    }
+    if (SameName(call.Name, "ColorRGB"))
+        return qint64(ScriptColorRGB(p[0].ToInteger(), p[1].ToInteger(), p[2].ToInteger()));
+    if (SameName(call.Name, "Sleep")) {
+        call.Engine->Sleep(int(std::clamp<qint64>(p[0].ToInteger(), 0, INT_MAX)));
+        return TScriptValue();
+    }
+    if (!OnCallMethod)
+        return TScriptValue();
+    // Any book call may change the page, also one that fails half-way.
+    const auto keep = qScopeGuard([this] { objects_->KeepOnly(ShownPage()); });
+    return OnCallMethod(call);
+}

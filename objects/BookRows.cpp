@@ -1,0 +1,158 @@
+#include "objects/BookRows.h"
+
+#include "objects/BaseDatos.h"
+#include "objects/ListObject.h"
+#include "objects/SqlHandle.h"
+#include "platform/ibx/IBSQL.h"
+
+#include <QBuffer>
+#include <QScopeGuard>
+#include <QtEndian>
+
+namespace {
+
+const QString kPageSql = QStringLiteral(
+    "SELECT codigo, bloque, seccion, cab_pagina, cab_coorx, cab_coory, cab_flags, pie_pagina, pie_coorx, "
+    "pie_coory, pie_flags, propiedades, orden, alias FROM pagina WHERE codigo= :codigo");
+const QString kBlockSql = QStringLiteral("SELECT codigo, nombre, descripcion, tipo, opciones FROM bloque WHERE codigo= :codigo");
+const QString kElementsSql = QStringLiteral(
+    "SELECT EL.codigo as elemento, EL.nombre as nombre, EL.opciones as opciones, EL.contenido as contenido, "
+    "EL.tipo_elem as tipo_elem, EL.ruta as ruta, EL.descripcion as descripcion, BE.codigo as codigo, "
+    "BE.bloque as bloque, BE.coorx as coorx, BE.coory as coory, BE.altura as altura, BE.ancho as ancho, "
+    "BE.flags as flags, BE.llamapag as llamapag, BE.llamaele as llamaele, BE.marco as marco "
+    "FROM bloque_elemento BE INNER JOIN elemento EL ON BE.elemento= EL.codigo "
+    "WHERE BE.bloque= :codigo ORDER BY BE.orden, BE.codigo");
+const QString kFrameSql = QStringLiteral("SELECT contenido FROM marco WHERE codigo= :codigo");
+const QString kImageSql = QStringLiteral("SELECT contenido FROM elemento WHERE codigo= :codigo and tipo_elem= :tipo_elem");
+constexpr int kImageElement = 1;
+
+TPageRow PageRow(SqlHandle& sql)
+{
+    TPageRow row;
+    row.Block = sql.FieldInt(QStringLiteral("bloque"));
+    row.Header = sql.FieldInt(QStringLiteral("cab_pagina"));
+    row.Footer = sql.FieldInt(QStringLiteral("pie_pagina"));
+    row.HeaderX = sql.FieldInt(QStringLiteral("cab_coorx"));
+    row.HeaderY = sql.FieldInt(QStringLiteral("cab_coory"));
+    row.FooterX = sql.FieldInt(QStringLiteral("pie_coorx"));
+    row.FooterY = sql.FieldInt(QStringLiteral("pie_coory"));
+    row.HeaderFlags = sql.FieldInt(QStringLiteral("cab_flags"));
+    row.FooterFlags = sql.FieldInt(QStringLiteral("pie_flags"));
+    row.Section = sql.FieldInt(QStringLiteral("seccion"));
+    row.Alias = sql.FieldString(QStringLiteral("alias"));
+    row.Order = sql.FieldInt(QStringLiteral("orden"));
+    if (!sql.IsNull(QStringLiteral("propiedades")))
+        row.Properties = sql.Field(QStringLiteral("propiedades")).AsBytes();
+    return row;
+}
+
+TElementRow ElementRow(SqlHandle& sql)
+{
+    TElementRow row;
+    row.Element = sql.FieldInt(QStringLiteral("elemento"));
+    row.Placement = sql.FieldInt(QStringLiteral("codigo"));
+    row.Type = sql.FieldInt(QStringLiteral("tipo_elem"));
+    row.Options = sql.FieldInt(QStringLiteral("opciones"));
+    row.Name = sql.FieldString(QStringLiteral("nombre"));
+    row.Path = sql.FieldString(QStringLiteral("ruta"));
+    row.Description = sql.FieldString(QStringLiteral("descripcion"));
+    row.Content = sql.Field(QStringLiteral("contenido")).AsBytes();
+    row.LlamaPag = sql.FieldInt(QStringLiteral("llamapag"));
+    row.LlamaEle = sql.FieldInt(QStringLiteral("llamaele"));
+    row.Frame = sql.FieldInt(QStringLiteral("marco"));
+    row.X = sql.FieldInt(QStringLiteral("coorx"));
+    row.Y = sql.FieldInt(QStringLiteral("coory"));
+    row.Width = sql.FieldInt(QStringLiteral("ancho"));
+    row.Height = sql.FieldInt(QStringLiteral("altura"));
+    row.Flags = sql.FieldInt(QStringLiteral("flags"));
+    return row;
+}
+
+}  // namespace
+
+std::optional<TPageRow> ReadPageRow(int pageCode)
+{
+    if (!ModuloDatos)
+        return std::nullopt;
+    SqlHandle sql;
+    BindSqlHandle(sql, ModuloDatos->SqlSubdet);
+    sql.OpenWithParam(kPageSql, QStringLiteral("codigo"), pageCode);
+    const auto close = qScopeGuard([&sql] { sql.Close(); });
+    if (sql.Eof())
+        return std::nullopt;
+    return PageRow(sql);
+}
+
+std::optional<TBlockRow> ReadBlockRow(int blockCode)
+{
+    if (!ModuloDatos)
+        return std::nullopt;
+    SqlHandle sql;
+    BindSqlHandle(sql, ModuloDatos->SqlMaster);
+    sql.OpenWithParam(kBlockSql, QStringLiteral("codigo"), blockCode);
+    const auto close = qScopeGuard([&sql] { sql.Close(); });
+    if (sql.Eof())
+        return std::nullopt;
+    return TBlockRow{sql.FieldString(QStringLiteral("nombre")), sql.FieldString(QStringLiteral("descripcion")),
+                     sql.FieldInt(QStringLiteral("tipo")), sql.FieldInt(QStringLiteral("opciones"))};
+}
+
+std::vector<TElementRow> ReadElementRows(int blockCode)
+{
+    std::vector<TElementRow> rows;
+    if (!ModuloDatos)
+        return rows;
+    SqlHandle sql;
+    BindSqlHandle(sql, ModuloDatos->SqlDetail);
+    sql.OpenWithParam(kElementsSql, QStringLiteral("codigo"), blockCode);
+    const auto close = qScopeGuard([&sql] { sql.Close(); });
+    for (; !sql.Eof(); sql.Next())
+        rows.push_back(ElementRow(sql));
+    return rows;
+}
+
+std::optional<QByteArray> ReadFrameContent(int frameCode)
+{
+    if (!ModuloDatos)
+        return std::nullopt;
+    SqlHandle sql;
+    BindSqlHandle(sql, ModuloDatos->SqlQuery1);
+    sql.OpenWithParam(kFrameSql, QStringLiteral("codigo"), frameCode);
+    const auto close = qScopeGuard([&sql] { sql.Close(); });
+    if (sql.Eof())
+        return std::nullopt;
+    return sql.Field(QStringLiteral("contenido")).AsBytes();
+}
+
+std::optional<QByteArray> ReadImageContent(int elementCode)
+{
+    if (!ModuloDatos)
+        return std::nullopt;
+    SqlHandle sql;
+    BindSqlHandle(sql, ModuloDatos->SqlQuery1);
+    sql.SetSQL(kImageSql);
+    sql.SetParamInt(QStringLiteral("codigo"), elementCode);
+    sql.SetParamInt(QStringLiteral("tipo_elem"), kImageElement);
+    sql.Open();
+    const auto close = qScopeGuard([&sql] { sql.Close(); });
+    if (sql.Eof())
+        return std::nullopt;
+    return sql.Field(QStringLiteral("contenido")).AsBytes();
+}
+
+QString BlobText(const QByteArray& bytes)
+{
+    const qsizetype count = bytes.size() / 2;
+    QString text(count, Qt::Uninitialized);
+    for (qsizetype i = 0; i < count; ++i)
+        text[i] = QChar(qFromLittleEndian<quint16>(bytes.constData() + 2 * i));
+    return text;
+}
+
+void LoadObjectFromBytes(TBaseObject& object, const QByteArray& bytes)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    object.LoadFromStream(buffer);
+}

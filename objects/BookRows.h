@@ -1,0 +1,60 @@
+#pragma once
+// The book's rows that a page is built from: the page, its blocks, their elements with their
+// placements, and the frames. They are read here and nowhere else; each statement is read to
+// the end and closed before its rows are used, so building a control (which may look up a
+// frame) never queries while another cursor is open. The shared statements of the data module
+// stay inside this layer.
+#include <QByteArray>
+#include <QString>
+#include <optional>
+#include <vector>
+
+class TBaseObject;
+
+struct TPageRow {
+    int Block = 0;
+    int Section = 0;
+    int Header = 0, HeaderX = 0, HeaderY = 0, HeaderFlags = 0;
+    int Footer = 0, FooterX = 0, FooterY = 0, FooterFlags = 0;
+    int Order = 0;
+    QString Alias;
+    std::optional<QByteArray> Properties;  // the background, when the page has one
+};
+
+struct TBlockRow {
+    QString Name;
+    QString Description;
+    int Type = 0;
+    int Options = 0;
+};
+
+// An element placed in a block (bloque_elemento joined with elemento).
+struct TElementRow {
+    int Placement = 0;  // bloque_elemento.codigo
+    int Element = 0;    // elemento.codigo
+    int Type = 0;       // elemento.tipo_elem
+    int Options = 0;
+    QString Name;
+    QString Path;
+    QString Description;
+    QByteArray Content;
+    int LlamaPag = 0, LlamaEle = 0;
+    int Frame = 0;
+    int X = 0, Y = 0, Width = 0, Height = 0;
+    int Flags = 0;
+};
+
+// None when there is no data module or no such row.
+std::optional<TPageRow> ReadPageRow(int pageCode);
+std::optional<TBlockRow> ReadBlockRow(int blockCode);
+// The block's elements in their order; empty without a data module.
+std::vector<TElementRow> ReadElementRows(int blockCode);
+// The stored frame; none when it does not exist.
+std::optional<QByteArray> ReadFrameContent(int frameCode);
+// The content of an image element; none when there is no image element of that code.
+std::optional<QByteArray> ReadImageContent(int elementCode);
+
+// A blob as UTF-16LE text; an odd last byte is dropped.
+QString BlobText(const QByteArray& bytes);
+// Reads the object from its stored object text.
+void LoadObjectFromBytes(TBaseObject& object, const QByteArray& bytes);

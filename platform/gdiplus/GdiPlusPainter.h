@@ -1,0 +1,28 @@
+#pragma once
+// Private to the drawing layer (its sources and its tests): the Qt painter behind a Graphics.
+// Code outside platform/gdiplus draws through Graphics, pens and brushes only.
+#include "platform/gdiplus/GdiPlusGraphics.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace Gdiplus {
+
+struct Surface {
+    QPainter Painter;
+};
+
+struct ClipArea {
+    QPainterPath Path;
+};
+
+Surface* SurfaceOf(Graphics& graphics);
+
+// The painter; null when the surface is unusable.
+inline QPainter* GetPainter(Graphics& graphics)
+{
+    Surface* surface = SurfaceOf(graphics);
+    return surface && surface->Painter.isActive() ? &surface->Painter : nullptr;
+}
+
+}  // namespace Gdiplus

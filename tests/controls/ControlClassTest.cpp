@@ -1,0 +1,105 @@
+// A control class described and registered in this file alone: the factories create it by name
+// and by element type, page scripts see it with its published property, and its object text
+// carries the stored one. Nothing outside this file knows the class.
+#include "controls/base/ControlClass.h"
+#include "controls/base/CtrlFactory.h"
+#include "controls/fields/CtrlDBLinkObj.h"
+#include "controls/script/ScriptClasses.h"
+#include "controls/script/ScriptObjects.h"
+#include "objects/ObjectFactory.h"
+#include "objects/ProjectStream.h"
+#include "platform/script/ScriptEngine.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+class TCtrlDBDial : public TCtrlDBLinkObj {
+public:
+    TCtrlDBDial() : TCtrlDBLinkObj(etTrackBar) {}
+    int Position = 0;
+    QString GetTypeName() const override;
+    void WriteProperties(TProjectStream& stream) const override;
+    void ReadProperty(QStringView key, QStringView value) override;
+};
+
+TControlClass Describe()
+{
+    TControlClass cls;
+    cls.Name = QStringLiteral("TCtrlDBDial");
+    cls.Ancestor = QStringLiteral("TCtrlDBLinkObj");
+    cls.Create = NewControl<TCtrlDBDial>;
+    cls.InFactory = true;
+    cls.Scripted = true;
+    cls.IsClass = IsObjectOf<TCtrlDBDial>;
+    TPropertyList<TCtrlDBDial> p(cls);
+    p.Direct("Position", "Integer", &TCtrlDBDial::Position, TPropertyText::Stored);
+    return cls;
+}
+
+const TControlClass kDial = Describe();
+const bool registered = RegisterControlClass(kDial);
+
+QString TCtrlDBDial::GetTypeName() const { return kDial.Name; }
+
+void TCtrlDBDial::WriteProperties(TProjectStream& stream) const
+{
+    TCtrlDBLinkObj::WriteProperties(stream);
+    WritePublishedProperties(stream, *this, kDial);
+}
+
+void TCtrlDBDial::ReadProperty(QStringView key, QStringView value)
+{
+    if (!ReadPublishedProperty(*this, kDial, key, value))
+        TCtrlDBLinkObj::ReadProperty(key, value);
+}
+
+TEST(ControlClass, ARegisteredClassIsMadeByTheFactories)
+{
+    ASSERT_TRUE(registered);
+    EXPECT_FALSE(RegisterControlClass(kDial));  // one descriptor per name
+    EXPECT_TRUE(ControlClassNames().contains(u"TCtrlDBDial"));
+    std::unique_ptr<TCtrlObject> byName(CreateCtrlByClassName(QStringLiteral("TCtrlDBDial")));
+    EXPECT_NE(dynamic_cast<TCtrlDBDial*>(byName.get()), nullptr);
+    std::unique_ptr<TBaseObject> byText(CreateObjectByTypeName(QStringLiteral("TCtrlDBDial"), QStringLiteral("d")));
+    EXPECT_NE(dynamic_cast<TCtrlDBDial*>(byText.get()), nullptr);
+}
+
+TEST(ControlClass, ScriptsSeeTheClassAndItsProperty)
+{
+    EXPECT_TRUE(ScriptClassNames().contains(u"TCtrlDBDial"));
+    TCtrlDBDial dial;
+    EXPECT_EQ(ScriptClassName(&dial), u"TCtrlDBDial");
+
+    TScriptEngine engine;
+    TScriptObjects objects(engine);
+    RegisterScriptClasses(engine, objects);
+    const TScriptClass* cls = engine.FindClass(QStringLiteral("TCtrlDBDial"));
+    ASSERT_NE(cls, nullptr);
+    EXPECT_EQ(cls->Ancestor()->Name(), u"TCtrlDBLinkObj");
+    const TScriptProperty* position = cls->FindProperty(QStringLiteral("Position"));
+    ASSERT_NE(position, nullptr);
+    std::vector<TScriptValue> params;
+    TScriptCall call{&engine, static_cast<TBaseObject*>(&dial), cls, QStringLiteral("Position"), params};
+    position->setter(call, TScriptValue(42));
+    EXPECT_EQ(dial.Position, 42);
+    EXPECT_EQ(position->getter(call).ToInteger(), 42);
+    // The ancestors' properties come along.
+    EXPECT_NE(cls->FindProperty(QStringLiteral("LlamaBlq")), nullptr);
+}
+
+TEST(ControlClass, TheObjectTextCarriesTheStoredProperty)
+{
+    TCtrlDBDial dial;
+    dial.Position = 7;
+    TProjectStream text;
+    text.WriteObjectBlock(dial);
+    const QByteArray bytes = text.data();
+    const QString written = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+    EXPECT_TRUE(written.contains(u"Position=7")) << written.toStdString();
+    dial.ReadProperty(u"Position", u"9");
+    EXPECT_EQ(dial.Position, 9);
+}
+
+}  // namespace
