@@ -1,5 +1,7 @@
 #include "objects/AnsiText.h"
 
+#include <QStringDecoder>
+#include <QtEndian>
 #include <array>
 
 namespace {
@@ -25,6 +27,22 @@ QString AnsiToText(QByteArrayView bytes, int codePage)
     QString text(bytes.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < bytes.size(); ++i)
         text[i] = QChar(AnsiChar(static_cast<unsigned char>(bytes[i])));
+    return text;
+}
+
+QByteArray AnsiToUtf16Bytes(QByteArrayView bytes, int codePage)
+{
+    if (codePage == CP_UTF8) {
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        QByteArray text(decoder.requiredSpace(bytes.size()) * 2, Qt::Uninitialized);
+        auto* begin = reinterpret_cast<QChar*>(text.data());
+        const QChar* end = decoder.appendToBuffer(begin, bytes);
+        text.resize((end - begin) * 2);
+        return text;
+    }
+    QByteArray text(bytes.size() * 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        qToLittleEndian<char16_t>(AnsiChar(static_cast<unsigned char>(bytes[i])), text.data() + 2 * i);
     return text;
 }
 

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <memory>
+#include <utility>
 
 // ---- TConfigList ----
 
@@ -141,7 +142,7 @@ bool TConfigBase::ReadFromStream(QIODevice& stream)
                        QStringLiteral("Error"), 0, MB_ICONERROR);
         return false;
     }
-    if (header.Length < 0)
+    if (header.Length < 0 || 2 * qint64(header.Length) > kConfigTextLimit)
         return false;
     QByteArray bytes;
     // The decompressor decides how much text there is, up to the announced length; so a
@@ -149,16 +150,20 @@ bool TConfigBase::ReadFromStream(QIODevice& stream)
     const InflateResult r = InflateUpTo(stream, wide ? 2 * qint64(header.Length) : header.Length, bytes);
     if (r == InflateResult::Truncated || r == InflateResult::Implausible)
         return false;
-    if (wide)
+    if (wide) {
         SetText(QStringView(reinterpret_cast<const QChar*>(bytes.constData()), bytes.size() / 2));
-    else
-        SetText(AnsiToText(bytes));
+    } else {
+        // The 8-bit bytes go before the lines are made: one copy of the text at a time.
+        const QString text = AnsiToText(std::exchange(bytes, QByteArray()));
+        SetText(text);
+    }
     AfterLoad();
     return true;
 }
 
 void TConfigBase::SaveFile(const QString& path)
 {
+    RemoveInterruptedSaves(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw EFCreateError(QStringLiteral("No se puede crear el archivo %1").arg(path));
@@ -167,6 +172,7 @@ void TConfigBase::SaveFile(const QString& path)
     if (!file.commit())
         throw EFCreateError(QStringLiteral("No se puede crear el archivo %1").arg(path));
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    SyncParentFolder(path);
 }
 
 void TConfigBase::WriteToStream(QIODevice& stream)

@@ -3,9 +3,13 @@
 #include "objects/AnsiText.h"
 #include "platform/vcl/SysUtils.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace {
@@ -57,6 +61,9 @@ InflateResult InflateUpTo(QIODevice& source, qint64 limit, QByteArray& out)
         const qint64 available = source.size() - source.pos();
         if (limit > available * kMaxInflateRatio + kInflateSlack)
             return InflateResult::Implausible;
+        // The bytes there can hold that much: room for it at once, so that growing never holds
+        // an old and a new copy together.
+        out.reserve(limit);
     }
     z_stream z{};
     if (inflateInit(&z) != Z_OK)
@@ -127,11 +134,62 @@ qint64 DeflateTo(QIODevice& target, QByteArrayView data)
     return written;
 }
 
+namespace {
+
+// A temporary sibling as the atomic save makes it: the target's name, a full stop and six
+// letters or digits.
+bool IsSaveSiblingName(const QString& name, const QString& targetName)
+{
+    constexpr int kRandomChars = 6;
+    if (name.size() != targetName.size() + 1 + kRandomChars || !name.startsWith(targetName + u'.'))
+        return false;
+    for (QChar c : QStringView(name).right(kRandomChars)) {
+        if (c.unicode() > 0x7F || !c.isLetterOrNumber())
+            return false;
+    }
+    return true;
+}
+
+// Only a complete container of this user's is taken for a save's leftover; anything else with
+// a name of that shape is someone's own file.
+bool IsLeftoverContainer(const QFileInfo& file)
+{
+    if (file.isSymLink() || !file.isFile() || file.ownerId() != ::geteuid())
+        return false;
+    QFile f(file.filePath());
+    ContainerHeader header;
+    return f.open(QIODevice::ReadOnly) && header.Read(f) && header.HasMagic();
+}
+
+}  // namespace
+
+void RemoveInterruptedSaves(const QString& path)
+{
+    const QFileInfo target(path);
+    const QDir folder = target.absoluteDir();
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (IsSaveSiblingName(name, target.fileName()) && IsLeftoverContainer(QFileInfo(folder.filePath(name))))
+            QFile::remove(folder.filePath(name));
+    }
+}
+
+void SyncParentFolder(const QString& path)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 // ---- TProjectSave ----
 
 std::unique_ptr<TProjectSave> TProjectSave::CreateForFile(const QString& path)
 {
     std::unique_ptr<TProjectSave> saver(new TProjectSave);
+    RemoveInterruptedSaves(path);
     saver->file_ = std::make_unique<QSaveFile>(path);
     if (!saver->file_->open(QIODevice::WriteOnly))
         throw EFCreateError(QStringLiteral("No se puede crear el archivo %1").arg(path));
@@ -168,51 +226,67 @@ void TProjectSave::Save()
     target.seek(end);
     if (file_ && !file_->commit())
         throw EFCreateError(QStringLiteral("No se puede crear el archivo %1").arg(file_->fileName()));
+    if (file_)
+        SyncParentFolder(file_->fileName());
 }
 
 // ---- TProjectLoad ----
 
-std::unique_ptr<TProjectLoad> TProjectLoad::CreateForFile(const QString& path, int codePage)
+std::unique_ptr<TProjectLoad> TProjectLoad::CreateForFile(const QString& path, int codePage, qint64 limit)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw EFOpenError(QStringLiteral("No se puede abrir el archivo %1").arg(path));
     std::unique_ptr<TProjectLoad> loader(new TProjectLoad);
-    loader->Load(file, codePage);
+    loader->Load(file, codePage, limit);
     return loader;
 }
 
-std::unique_ptr<TProjectLoad> TProjectLoad::CreateForStream(QIODevice* stream, bool owns, int codePage)
+std::unique_ptr<TProjectLoad> TProjectLoad::CreateForStream(QIODevice* stream, bool owns, int codePage,
+                                                           qint64 limit)
 {
     std::unique_ptr<QIODevice> owned(owns ? stream : nullptr);
     std::unique_ptr<TProjectLoad> loader(new TProjectLoad);
-    loader->Load(*stream, codePage);
+    loader->Load(*stream, codePage, limit);
     return loader;
 }
 
-void TProjectLoad::Load(QIODevice& source, int codePage)
+namespace {
+
+// The text of a container whose header has been read, as UTF-16LE bytes; empty when the header
+// or the data is not acceptable. Nothing is inflated for a text beyond the limit, and a "2004"
+// text is held once as read and once converted, never more.
+QByteArray DecodeText(QIODevice& source, const ContainerHeader& header, int codePage, qint64 limit)
+{
+    const qint64 length = header.Length;
+    if (!header.HasMagic() || length < 0 || 2 * length > limit)
+        return {};
+    const QByteArray version = header.VersionText();
+    QByteArray bytes;
+    if (version == "2010") {
+        if (InflateUpTo(source, 2 * length, bytes) == InflateResult::Complete)
+            return bytes;
+    } else if (version == "2009") {
+        // Writers disagree whether this length counts bytes or UTF-16 units: take up to
+        // twice it and accept a stream that ends anywhere from the byte count on.
+        const InflateResult r = InflateUpTo(source, 2 * length, bytes);
+        if (r == InflateResult::Complete || (r == InflateResult::StreamEnd && bytes.size() >= length))
+            return bytes;
+    } else if (version == "2004") {
+        if (InflateUpTo(source, length, bytes) == InflateResult::Complete)
+            return AnsiToUtf16Bytes(bytes, codePage);
+    }
+    return {};
+}
+
+}  // namespace
+
+void TProjectLoad::Load(QIODevice& source, int codePage, qint64 limit)
 {
     ContainerHeader header;
     QByteArray text;
-    if (header.Read(source) && header.HasMagic() && header.Length >= 0) {
-        const QByteArray version = header.VersionText();
-        QByteArray bytes;
-        if (version == "2010") {
-            if (InflateUpTo(source, 2 * qint64(header.Length), bytes) == InflateResult::Complete)
-                text = bytes;
-        } else if (version == "2009") {
-            // Writers disagree whether this length counts bytes or UTF-16 units: take up to
-            // twice it and accept a stream that ends anywhere from the byte count on.
-            const InflateResult r = InflateUpTo(source, 2 * qint64(header.Length), bytes);
-            if (r == InflateResult::Complete || (r == InflateResult::StreamEnd && bytes.size() >= header.Length))
-                text = bytes;
-        } else if (version == "2004") {
-            if (InflateUpTo(source, header.Length, bytes) == InflateResult::Complete) {
-                const QString converted = AnsiToText(bytes, codePage);
-                text = QByteArray(reinterpret_cast<const char*>(converted.utf16()), converted.size() * 2);
-            }
-        }
-    }
+    if (header.Read(source))
+        text = DecodeText(source, header, codePage, limit);
     text.truncate(text.size() & ~qsizetype(1));
     close();
     setData(text);

@@ -22,6 +22,13 @@ struct ContainerHeader {
     bool Read(QIODevice& source);
 };
 
+// The most text, in bytes of UTF-16, that each use of a container accepts. A header announcing
+// more is refused before anything is inflated, as a bad header is; every version's text can
+// take up to twice its Length in bytes.
+constexpr qint64 kConfigTextLimit = qint64(1) << 20;       // settings: a few kilobytes in practice
+constexpr qint64 kPropertiesTextLimit = qint64(64) << 20;  // an element's properties
+constexpr qint64 kObjectTextLimit = qint64(256) << 20;     // stored objects, pictures as hex text included
+
 // What became of a bounded decompression.
 enum class InflateResult {
     Complete,   // the limit was reached
@@ -31,11 +38,18 @@ enum class InflateResult {
 };
 
 // Decompresses from the source's position until `limit` bytes are out or the stream ends.
-// Memory grows with the data actually delivered, never with the announced limit.
+// Room for the limit is made only when the compressed bytes there could inflate to it (a
+// sequential source's output grows with the data delivered); callers bound the limit by use.
 // Damaged data raises EZDecompressionError.
 InflateResult InflateUpTo(QIODevice& source, qint64 limit, QByteArray& out);
 // Compresses the bytes at level 9 onto the target at its position; returns the bytes written.
 qint64 DeflateTo(QIODevice& target, QByteArrayView data);
+
+// The program's own files are replaced through a temporary sibling "name.XXXXXX" that is
+// renamed over them. Before a save, such a sibling that a killed save left behind is removed;
+// after it, the folder is synced so that the rename survives a power loss.
+void RemoveInterruptedSaves(const QString& path);
+void SyncParentFolder(const QString& path);
 
 // Writes one or more blocks into a container. Nothing reaches the target before Save(); a file
 // is replaced atomically, so a failed save leaves the previous file whole.
@@ -56,13 +70,16 @@ private:
 };
 
 // The decoded UTF-16 text of one container, positioned at 0 for ReadBlock. A bad magic, an
-// unknown version or a length the data cannot hold leaves the text empty.
+// unknown version, a length the data cannot hold or one beyond the use's limit leaves the text
+// empty.
 class TProjectLoad : public TProjectStream {
 public:
-    static std::unique_ptr<TProjectLoad> CreateForFile(const QString& path, int codePage = 0);
-    static std::unique_ptr<TProjectLoad> CreateForStream(QIODevice* stream, bool owns, int codePage = 0);
+    static std::unique_ptr<TProjectLoad> CreateForFile(const QString& path, int codePage = 0,
+                                                       qint64 limit = kObjectTextLimit);
+    static std::unique_ptr<TProjectLoad> CreateForStream(QIODevice* stream, bool owns, int codePage = 0,
+                                                         qint64 limit = kObjectTextLimit);
 
 private:
     TProjectLoad() = default;
-    void Load(QIODevice& source, int codePage);
+    void Load(QIODevice& source, int codePage, qint64 limit);
 };

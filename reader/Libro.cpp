@@ -28,6 +28,11 @@ void RunReader(std::unique_ptr<TModuloDatos>& module)
 
 }  // namespace
 
+void ShowUncaughtException()
+{
+    MessageBoxHook(nullptr, ExceptionMessage(std::current_exception()), QStringLiteral("Error"), 0, MB_ICONERROR);
+}
+
 bool IsConfigSwitch(const QStringList& arguments)
 {
     static const std::array<QString, 4> switches = {QStringLiteral("/config"), QStringLiteral("/c"),
@@ -66,10 +71,8 @@ int LibroMain(const QString& executablePath, const QStringList& arguments)
             RunConfigurationOnly();
         else
             RunReader(module);
-    } catch (const Exception& e) {
-        MessageBoxHook(nullptr, e.Message(), QStringLiteral("Error"), 0, MB_ICONERROR);
-    } catch (const std::exception& e) {
-        MessageBoxHook(nullptr, QString::fromUtf8(e.what()), QStringLiteral("Error"), 0, MB_ICONERROR);
+    } catch (...) {
+        ShowUncaughtException();
     }
     SaveReaderConfig(configPath);
     SingleInstanceMutex = nullptr;

@@ -12,6 +12,9 @@ extern TSingleInstance* SingleInstanceMutex;
 // True when the first argument, in any case, is "/config", "/c", "-config" or "-c".
 bool IsConfigSwitch(const QStringList& arguments);
 
+// Inside a handler: shows what was caught, whatever it is, as an error box.
+void ShowUncaughtException();
+
 // Shows the configuration form as the only window until it closes.
 void RunConfigurationOnly();
 

@@ -1,6 +1,7 @@
 #include "reader/ReaderConfig.h"
 
 #include "objects/FileUtils.h"
+#include "objects/MsgUtils.h"
 #include "platform/vcl/SysUtils.h"
 #include "windows/TextFont.h"
 
@@ -181,8 +182,15 @@ void LoadReaderConfig(const QString& path)
 {
     try {
         LoadConfigFile(path);
-    } catch (const Exception&) {
-        // An unreadable file leaves the defaults in force, like a missing one.
+    } catch (...) {
+        // A file that cannot be read for any reason, running out of memory included, leaves
+        // every default in force; the reader starts all the same and says so once.
+        SetConfigDefaults();
+        MessageBoxHook(nullptr,
+                       QStringLiteral("No se ha podido leer el archivo de configuración; se usan los valores "
+                                      "predeterminados.\r\n\r\n")
+                           + ExceptionMessage(std::current_exception()),
+                       QStringLiteral("Error"), 0, MB_ICONERROR);
     }
     DataSettings.UsersReadOnly = UsersReadOnlyMode(DataSettings);
 }
@@ -191,7 +199,7 @@ void SaveReaderConfig(const QString& path)
 {
     try {
         SaveConfigFile(path);
-    } catch (const std::exception&) {
+    } catch (...) {
         // The reader is ending; there is nobody left to tell.
     }
 }

@@ -76,7 +76,8 @@ void WriteConfigKeys(TConfigBase& config, const TReaderSettings& settings, const
 // Points the configuration file's load and save hooks at the settings above.
 void InstallConfigHooks();
 // Loads the file when there is one and settles read-only mode of the users database, also
-// when there is no file or it cannot be read (the defaults stay then).
+// when there is no file or it cannot be read (the defaults stay then; a failure to read it is
+// shown once).
 void LoadReaderConfig(const QString& path);
 // Writes every setting back; a failure is dropped, as the program is ending.
 void SaveReaderConfig(const QString& path);

@@ -6,5 +6,11 @@
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    return LibroMain(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
+    try {
+        return LibroMain(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
+    } catch (...) {
+        // The last handler: what escapes everything else is reported, never left to abort.
+        ShowUncaughtException();
+        return 1;
+    }
 }

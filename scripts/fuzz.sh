@@ -2,6 +2,8 @@
 # Builds the libFuzzer targets with clang and runs each briefly (KOV_FUZZ_SECONDS, default 20).
 # An existing build folder (KOV_FUZZ_DIR, e.g. the one scripts/test.sh made) is reused as it is.
 set -euo pipefail
+# --long [name...]: the long runs that grow the committed corpora (scripts/fuzz-long.sh).
+[ "${1:-}" = "--long" ] && exec "$(dirname "$0")/fuzz-long.sh" "${@:2}"
 cd "$(dirname "$0")/.."
 build=${KOV_FUZZ_DIR:-build-fuzz}
 seconds=${KOV_FUZZ_SECONDS:-20}

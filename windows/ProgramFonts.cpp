@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 Gdiplus::PrivateFontCollection* ProgramFontCollection = nullptr;
 QStringList* ProgramFontFiles = nullptr;
@@ -82,6 +83,20 @@ void ChooseInterfaceFonts()
                                       Gdiplus::UnitPixel);
     InterfaceFontBoldLarge = new Gdiplus::Font(InterfaceFontFamily, InterfaceFontSizeLarge,
                                                Gdiplus::FontStyleBold, Gdiplus::UnitPixel);
+}
+
+// Rows whose guids reduce to the same safe name ("." and an empty one both give "_") each keep a
+// file of their own: the later ones get "~2", "~3"... before the extension.
+QString UniqueFontFileName(const QString& name, QSet<QString>& taken)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString base = dot > 0 ? name.left(dot) : name;
+    const QString extension = dot > 0 ? name.mid(dot) : QString();
+    QString candidate = name;
+    for (int n = 2; taken.contains(candidate); ++n)
+        candidate = base + u'~' + QString::number(n) + extension;
+    taken.insert(candidate);
+    return candidate;
 }
 
 template <typename T>
@@ -165,10 +180,12 @@ std::unique_ptr<TBookFontList> InstallBookFonts()
     const QString folder = BookFontFolder();
     if (folder.isEmpty())
         return list;
+    QSet<QString> taken;
     try {
         ForEachBookFont([&](SqlHandle& sql) {
-            const QString name = BookFontFileName(sql.FieldString(QStringLiteral("guid")),
-                                                  sql.FieldString(QStringLiteral("archivo")));
+            const QString name = UniqueFontFileName(BookFontFileName(sql.FieldString(QStringLiteral("guid")),
+                                                                     sql.FieldString(QStringLiteral("archivo"))),
+                                                    taken);
             const QString path = JoinPath(folder, name);
             if (QFileInfo(path).absolutePath() != QFileInfo(folder).absoluteFilePath())
                 return;

@@ -35,7 +35,8 @@ struct TBookFontFile {
 using TBookFontList = std::vector<TBookFontFile>;
 
 // Writes every font of `fuente` into the process's private temporary folder and adds it to the
-// font table. The files are named after the row's `guid`, reduced to a safe base name.
+// font table. The files are named after the row's `guid`, reduced to a safe base name; rows whose
+// names coincide still get a file each.
 std::unique_ptr<TBookFontList> InstallBookFonts();
 // Removes the installed files from the font table, then deletes every file of the list.
 void RemoveBookFonts(std::unique_ptr<TBookFontList> list);

@@ -55,7 +55,7 @@ TCtrlDBField::~TCtrlDBField()
 
 void TCtrlDBField::LoadFromStream(QIODevice& stream)
 {
-    auto text = TProjectLoad::CreateForStream(&stream, false, Utf8Content ? 65001 : 0);
+    auto text = TProjectLoad::CreateForStream(&stream, false, Utf8Content ? 65001 : 0, kPropertiesTextLimit);
     TLoadObject loader;
     loader.Target = this;
     loader.ReadBlock(*text);

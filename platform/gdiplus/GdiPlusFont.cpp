@@ -3,6 +3,10 @@
 
 #include <QByteArray>
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHash>
+#include <QMutex>
+#include <QPointer>
 #include <algorithm>
 #include <array>
 
@@ -71,9 +75,62 @@ const QString& FallbackFace()
 
 }  // namespace
 
+namespace {
+
+// Asking the font database about a face costs a fontconfig substitution every time, and text
+// layout asks for every font it makes: the answers are kept until the application's fonts
+// change. The database is not asked under the lock, since it may announce a change itself.
+struct TFaceAnswers {
+    QMutex mutex;
+    QHash<QString, bool> installed;
+    quint64 generation = 0;
+    QPointer<QGuiApplication> watched;
+
+    void Forget()
+    {
+        QMutexLocker lock(&mutex);
+        installed.clear();
+        ++generation;
+    }
+};
+
+TFaceAnswers& FaceAnswers()
+{
+    static TFaceAnswers answers;
+    return answers;
+}
+
+}  // namespace
+
 bool IsFontFaceInstalled(const QString& face)
 {
-    return !face.isEmpty() && QFontDatabase::hasFamily(face);
+    if (face.isEmpty())
+        return false;
+    auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!application)
+        return QFontDatabase::hasFamily(face);
+    TFaceAnswers& answers = FaceAnswers();
+    const QString key = face.toCaseFolded();
+    quint64 generation = 0;
+    {
+        QMutexLocker lock(&answers.mutex);
+        if (answers.watched != application) {
+            QObject::connect(application, &QGuiApplication::fontDatabaseChanged, application,
+                             [] { FaceAnswers().Forget(); }, Qt::DirectConnection);
+            answers.watched = application;
+            answers.installed.clear();
+            ++answers.generation;
+        }
+        const auto found = answers.installed.constFind(key);
+        if (found != answers.installed.constEnd())
+            return *found;
+        generation = answers.generation;
+    }
+    const bool installed = QFontDatabase::hasFamily(face);
+    QMutexLocker lock(&answers.mutex);
+    if (answers.generation == generation)
+        answers.installed.insert(key, installed);
+    return installed;
 }
 
 QString SubstituteFontFace(const QString& face)

@@ -26,3 +26,7 @@ class EZDecompressionError : public Exception { using Exception::Exception; };
 class EConvertError : public Exception { using Exception::Exception; };
 // A database failure reported by the client library or by the data layer.
 class EDatabaseError : public Exception { using Exception::Exception; };
+
+// The text a handler shows for whatever it caught: the message of one of the family, the class
+// library's text for running out of memory, the description of any other standard exception.
+QString ExceptionMessage(const std::exception_ptr& error);

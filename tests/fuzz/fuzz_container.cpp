@@ -1,4 +1,5 @@
 // Containers and configuration files are read from disk and from books.
+#include "objects/AnsiText.h"
 #include "objects/ConfigFile.h"
 #include "objects/Container.h"
 #include "platform/vcl/SysUtils.h"
@@ -8,12 +9,17 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    for (int codePage : {0, 65001}) {
+    // Objects in the 8-bit code page, element properties in UTF-8: each with its own limit.
+    const struct {
+        int codePage;
+        qint64 limit;
+    } uses[] = {{CP_ANSI, kObjectTextLimit}, {CP_UTF8, kPropertiesTextLimit}};
+    for (const auto& use : uses) {
         auto* source = new QBuffer;
         source->setData(bytes);
         source->open(QIODevice::ReadOnly);
         try {
-            TProjectLoad::CreateForStream(source, true, codePage);
+            TProjectLoad::CreateForStream(source, true, use.codePage, use.limit);
         } catch (const EZDecompressionError&) {
         }
     }

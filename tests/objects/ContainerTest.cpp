@@ -3,9 +3,11 @@
 #include "objects/Container.h"
 #include "objects/MsgUtils.h"
 #include "platform/vcl/SysUtils.h"
+#include "tests/fixtures/MemoryBomb.h"
 #include "tests/fixtures/TestSupport.h"
 #include "tests/objects/TestItem.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
@@ -48,13 +50,16 @@ QByteArray Container(const char* version, qint32 length, const QByteArray& text)
     return file + packed;
 }
 
-QString LoadedText(const QByteArray& container, int codePage = 0)
+QString LoadedText(const QByteArray& container, int codePage = 0, qint64 limit = kObjectTextLimit)
 {
     QBuffer* source = new QBuffer;
     source->setData(container);
     source->open(QIODevice::ReadOnly);
-    return TProjectLoad::CreateForStream(source, true, codePage)->Text();
+    return TProjectLoad::CreateForStream(source, true, codePage, limit)->Text();
 }
+
+constexpr qint64 kGiB = qint64(1) << 30;
+constexpr qint64 kMiB = qint64(1) << 20;
 
 class Containers : public ::testing::Test {
 protected:
@@ -162,6 +167,76 @@ TEST_F(Containers, DamagedContainersAreRefusedCleanly)
     QByteArray corrupt = good;
     for (int i = 18; i < 40; ++i) corrupt[i] = char(0xFF);
     EXPECT_THROW(LoadedText(corrupt), EZDecompressionError);
+}
+
+TEST_F(Containers, GibibyteBombIsRefusedBeforeAnythingIsInflated)
+{
+    for (const char* version : {"2010", "2009", "2004"}) {
+        const QByteArray bomb = kovtest::ZeroBombContainer(version, kGiB);
+        EXPECT_LT(bomb.size(), 2 * kMiB) << version;
+        for (qint64 limit : {kObjectTextLimit, kPropertiesTextLimit}) {
+            for (int codePage : {CP_ANSI, CP_UTF8}) {
+                QString text = "unchanged";
+                const qint64 peak = kovtest::PeakHeapGrowth([&] { text = LoadedText(bomb, codePage, limit); });
+                EXPECT_TRUE(text.isEmpty()) << version;
+                EXPECT_GE(peak, 0);
+                EXPECT_LT(peak, 4 * kMiB) << version << " " << limit;
+            }
+        }
+    }
+}
+
+TEST_F(Containers, TextAtTheLimitLoadsWithOneConvertedCopy)
+{
+    // A "2004" text of 4 MiB becomes 8 MiB of UTF-16, the most this limit allows: the loader
+    // holds the 8-bit bytes and the converted text, nothing more.
+    const qint64 limit = 8 * kMiB;
+    const qint64 bytes = limit / 2;
+    const QByteArray atLimit = kovtest::ZeroBombContainer("2004", bytes);
+    for (int codePage : {CP_ANSI, CP_UTF8}) {
+        qint64 size = 0;
+        const qint64 peak = kovtest::PeakHeapGrowth([&] {
+            QBuffer source;
+            source.setData(atLimit);
+            source.open(QIODevice::ReadOnly);
+            size = TProjectLoad::CreateForStream(&source, false, codePage, limit)->size();
+        });
+        EXPECT_EQ(size, limit) << codePage;
+        EXPECT_LT(peak, 3 * bytes + kMiB) << codePage;
+    }
+    // One byte more than the limit allows: refused from the header alone.
+    const QByteArray over = kovtest::ZeroBombContainer("2004", bytes + 1);
+    EXPECT_TRUE(LoadedText(over, CP_ANSI, limit).isEmpty());
+    EXPECT_EQ(LoadedText(over, CP_ANSI, 2 * limit).size(), bytes + 1);
+}
+
+TEST_F(Containers, SaveRemovesWhatAnInterruptedSaveLeftAndNothingElse)
+{
+    TTestItem item;
+    item.Count = 4;
+    const QString target = dir.File("item.kov");
+    item.SaveToFile(dir.File("complete.kov"));
+    // A save killed between linking its temporary file and renaming it leaves a complete
+    // container under the target's name and six random letters.
+    ASSERT_TRUE(QFile::copy(dir.File("complete.kov"), target + ".q7RtZb"));
+    // Files of that shape that are not such leftovers stay.
+    ASSERT_TRUE(QFile::copy(dir.File("complete.kov"), target + ".bak"));
+    ASSERT_TRUE(QFile::copy(dir.File("complete.kov"), dir.File("other.kov.q7RtZb")));
+    QFile notes(target + ".Notes1");
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("not a container");
+    notes.close();
+    ASSERT_TRUE(QFile::link(dir.File("complete.kov"), target + ".Lnk123"));
+
+    item.SaveToFile(target);
+
+    EXPECT_FALSE(QFile::exists(target + ".q7RtZb"));
+    for (const QString& kept : {target + ".bak", dir.File("other.kov.q7RtZb"), target + ".Notes1", target + ".Lnk123",
+                                dir.File("complete.kov")})
+        EXPECT_TRUE(QFileInfo(kept).exists() || QFileInfo(kept).isSymLink()) << kept.toStdString();
+    TTestItem back;
+    back.LoadFromFile(target);
+    EXPECT_EQ(back.Count, 4);
 }
 
 // ---- configuration files ----
@@ -302,6 +377,73 @@ TEST_F(ConfigFiles, A2009FileWhoseLengthCountsBytesLoadsWhole)
     bytes.open(QIODevice::ReadOnly);
     ASSERT_TRUE(c.ReadFromStream(bytes));
     EXPECT_EQ(c.Lines, (QStringList{"A=1", "B=2"}));
+}
+
+TEST_F(ConfigFiles, GibibyteBombIsRefusedBeforeAnythingIsInflated)
+{
+    int loads = 0;
+    TConfigFile::AfterLoadHandler = [&loads](TConfigFile&) { ++loads; };
+    for (const char* version : {"2010", "2009", "2004"}) {
+        const QString path = dir.File(QStringLiteral("bomb%1.cfg").arg(version));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kovtest::ZeroBombContainer(version, kGiB));
+        file.close();
+        bool loaded = true;
+        TConfigFile config;
+        const qint64 peak = kovtest::PeakHeapGrowth([&] { loaded = config.LoadFile(path); });
+        EXPECT_FALSE(loaded) << version;
+        EXPECT_TRUE(config.Lines.isEmpty());
+        EXPECT_GE(peak, 0);
+        EXPECT_LT(peak, 4 * kMiB) << version;
+    }
+    EXPECT_EQ(loads, 0);
+    EXPECT_EQ(g_messages, 0);
+}
+
+TEST_F(ConfigFiles, TextUpToTheLimitLoads)
+{
+    // Half a mebibyte of 8-bit text is the most: a mebibyte once converted.
+    const struct {
+        const char* version;
+        qint64 inflated;
+        bool loads;
+    } cases[] = {
+        {"2004", kConfigTextLimit / 2, true},
+        {"2004", kConfigTextLimit / 2 + 1, false},
+        {"2010", kConfigTextLimit, true},
+        {"2010", kConfigTextLimit + 2, false},
+        {"2009", kConfigTextLimit / 2 + 1, false},
+    };
+    for (const auto& c : cases) {
+        QBuffer bytes;
+        bytes.setData(kovtest::ZeroBombContainer(c.version, c.inflated));
+        bytes.open(QIODevice::ReadOnly);
+        TConfigBase config;
+        EXPECT_EQ(config.ReadFromStream(bytes), c.loads) << c.version << " " << c.inflated;
+    }
+}
+
+TEST_F(ConfigFiles, SaveRemovesWhatAnInterruptedSaveLeft)
+{
+    const QString path = dir.File("Libro.cfg");
+    TConfigBase config;
+    config.WriteInteger(u"ClockX", 5);
+    config.SaveFile(dir.File("old.cfg"));
+    ASSERT_TRUE(QFile::copy(dir.File("old.cfg"), path + ".AbCdEf"));
+    ASSERT_TRUE(QFile::copy(dir.File("old.cfg"), path + ".backup1"));
+
+    config.WriteInteger(u"ClockX", 6);
+    config.SaveFile(path);
+
+    EXPECT_FALSE(QFile::exists(path + ".AbCdEf"));
+    EXPECT_TRUE(QFile::exists(path + ".backup1"));
+    EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files).size(), 3);
+    TConfigBase back;
+    ASSERT_TRUE(back.LoadFile(path));
+    int clock = 0;
+    EXPECT_TRUE(back.ReadInteger(u"ClockX", clock));
+    EXPECT_EQ(clock, 6);
 }
 
 TEST_F(ConfigFiles, DamagedFilesAreRefusedCleanly)

@@ -1,8 +1,10 @@
 #include "objects/BaseDatos.h"
+#include "platform/vcl/SysUtils.h"
 #include "reader/FormConfigLibro.h"
 #include "reader/Libro.h"
 #include "reader/ReaderConfig.h"
 #include "reader/SingleInstance.h"
+#include "tests/fixtures/MemoryBomb.h"
 #include "tests/fixtures/ModalAnswer.h"
 #include "tests/reader/ReaderTestSupport.h"
 
@@ -10,6 +12,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
+#include <new>
+#include <stdexcept>
 #include <gtest/gtest.h>
 
 using readertest::ConfigLines;
@@ -92,6 +97,68 @@ TEST_F(LibroMainTest, ConfigurationOnlyModeNeverAttachesADatabase)
     EXPECT_TRUE(saved.contains("MailTo=lector@example.org"));
     EXPECT_TRUE(saved.contains("Database.FileName=/no/such/libro.fdb"));
     EXPECT_TRUE(saved.contains("HttpPort=8998"));
+}
+
+TEST_F(LibroMainTest, GibibyteBombAsConfigurationStartsWithTheDefaults)
+{
+    QFile bomb(Config());
+    ASSERT_TRUE(bomb.open(QIODevice::WriteOnly));
+    bomb.write(kovtest::ZeroBombContainer("2010", qint64(1) << 30));
+    bomb.close();
+    FormVisit visit;
+    VisitFormWhenShown(visit, [](TFormConfigLibro& form) { form.BtnCancel->click(); });
+    int result = -1;
+    const qint64 peak = kovtest::PeakHeapGrowth([&] { result = LibroMain(Executable(), {"/c"}); });
+
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(visit.shown);
+    EXPECT_LT(peak, qint64(64) << 20);
+    // Refused like a bad header: nothing said, and the defaults replace it at the end.
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(ConfigLines(Config()), readertest::DefaultLines());
+}
+
+TEST_F(LibroMainTest, ConfigurationThatFailsToLoadStartsWithTheDefaultsAndOneMessage)
+{
+    readertest::WriteConfig(Config(), {"ClockX=5", "MailTo=a@b.c"});
+    QByteArray bytes = readertest::FileBytes(Config());
+    for (qsizetype i = 18; i < bytes.size(); ++i)
+        bytes[i] = char(0xFF);
+    QFile file(Config());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    FormVisit visit;
+    VisitFormWhenShown(visit, [](TFormConfigLibro& form) { form.BtnCancel->click(); });
+
+    EXPECT_EQ(LibroMain(Executable(), {"/c"}), 0);
+    EXPECT_TRUE(visit.shown);
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(ConfigLines(Config()), readertest::DefaultLines());
+}
+
+TEST(ShowUncaughtExceptionTest, AnythingCaughtIsShownAsAnError)
+{
+    const struct {
+        std::function<void()> raise;
+        const char* text;
+    } cases[] = {
+        {[] { throw std::bad_alloc(); }, "Out of memory"},
+        {[] { throw EFOpenError(QStringLiteral("No se puede abrir el archivo x")); }, "No se puede abrir el archivo x"},
+        {[] { throw std::logic_error("lógica"); }, "lógica"},
+        {[] { throw 7; }, "Unknown exception"},
+    };
+    for (const auto& c : cases) {
+        readertest::RecordingMessageBox boxes;
+        try {
+            c.raise();
+        } catch (...) {
+            ShowUncaughtException();
+        }
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].text, QString::fromUtf8(c.text));
+        EXPECT_EQ(boxes.Boxes()[0].caption, "Error");
+    }
 }
 
 TEST_F(LibroMainTest, NameIsFreeAgainAfterTheRun)

@@ -1,3 +1,4 @@
+#include "platform/vcl/SysUtils.h"
 #include "reader/ReaderConfig.h"
 #include "objects/FileUtils.h"
 #include "tests/reader/ReaderTestSupport.h"
@@ -5,6 +6,9 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <functional>
+#include <new>
+#include <stdexcept>
 #include <gtest/gtest.h>
 
 using readertest::ConfigLines;
@@ -164,12 +168,58 @@ TEST_F(ReaderConfigTest, ReadOnlyModeIsSettledWithoutConfigurationFile)
 
 TEST_F(ReaderConfigTest, UnreadableFileLeavesTheDefaults)
 {
+    readertest::RecordingMessageBox boxes;
     WriteConfig(GetConfigFilePath(), {"ClockX=9"});
     QFile::setPermissions(GetConfigFilePath(), QFile::Permissions());
     if (QFile(GetConfigFilePath()).open(QIODevice::ReadOnly))
         GTEST_SKIP() << "running with permission to read any file";
     LoadReaderConfig(GetConfigFilePath());
     EXPECT_EQ(ReaderSettings.ClockX, 0);
+}
+
+TEST_F(ReaderConfigTest, AnyFailureWhileLoadingLeavesTheDefaultsAndSaysSoOnce)
+{
+    const struct {
+        std::function<void()> fail;
+        const char* says;
+    } cases[] = {
+        {[] { throw std::bad_alloc(); }, "Out of memory"},
+        {[] { throw EZDecompressionError(QStringLiteral("Error de descompresión")); }, "Error de descompresión"},
+        {[] { throw std::runtime_error("roto"); }, "roto"},
+    };
+    for (const auto& c : cases) {
+        SetConfigDefaults();
+        InstallConfigHooks();
+        // The failure comes after part of the file has been applied.
+        TConfigFile::AfterLoadHandler = [fail = c.fail](TConfigFile& config) {
+            ReadConfigKeys(config, ReaderSettings, DataSettings);
+            fail();
+        };
+        WriteConfig(GetConfigFilePath(), {"ClockX=9", "HttpPort=81"});
+        readertest::RecordingMessageBox boxes;
+        LoadReaderConfig(GetConfigFilePath());
+        EXPECT_EQ(ReaderSettings.ClockX, 0) << c.says;
+        EXPECT_EQ(ReaderSettings.HttpPort, 8998) << c.says;
+        ASSERT_EQ(boxes.Boxes().size(), 1u) << c.says;
+        EXPECT_EQ(boxes.Boxes()[0].caption, "Error");
+        EXPECT_TRUE(boxes.Boxes()[0].text.contains(QString::fromUtf8(c.says))) << c.says;
+    }
+}
+
+TEST_F(ReaderConfigTest, DamagedFileLeavesTheDefaultsAndSaysSoOnce)
+{
+    WriteConfig(GetConfigFilePath(), {"ClockX=9"});
+    QByteArray bytes = readertest::FileBytes(GetConfigFilePath());
+    for (qsizetype i = 18; i < bytes.size(); ++i)
+        bytes[i] = char(0xFF);
+    QFile file(GetConfigFilePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    readertest::RecordingMessageBox boxes;
+    LoadReaderConfig(GetConfigFilePath());
+    EXPECT_EQ(ReaderSettings.ClockX, 0);
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
 }
 
 TEST(ReaderFilesTest, CompanionFilesAreNamedAfterTheExecutable)

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <gtest/gtest.h>
 
 namespace {
@@ -53,6 +54,51 @@ TEST(DbTextFonts, BookFontsAreWrittenSafelyAndRemoved)
         RemoveBookFonts(std::move(list));
         for (const TBookFontFile& file : copy)
             EXPECT_FALSE(QFile::exists(file.Path));
+        module.CloseDatabases();
+    }
+    MessageBoxHook = previous;
+}
+
+TEST(DbTextFonts, RowsWhoseNamesCoincideKeepAFileEach)
+{
+    kovtest::TempDir dir;
+    kovtest::CreateBookDatabase(dir);
+    kovtest::CreateUsersDatabase(dir);
+    // ".", an empty guid and a NULL one all reduce to "_"; "a/b" and "a\b" both to "a_b".
+    kovtest::RunScript(dir.File("libro.fdb"),
+                       "INSERT INTO fuente (codigo, guid, archivo, contenido) VALUES (1, '.', 'f.ttf', x'01');\n"
+                       "INSERT INTO fuente (codigo, guid, archivo, contenido) VALUES (2, '', 'f.ttf', x'02');\n"
+                       "INSERT INTO fuente (codigo, guid, archivo, contenido) VALUES (3, NULL, 'f.ttf', x'03');\n"
+                       "INSERT INTO fuente (codigo, guid, archivo, contenido) VALUES (4, 'a/b', 'f.otf', x'04');\n"
+                       "INSERT INTO fuente (codigo, guid, archivo, contenido) VALUES (5, 'a\\b', 'f.otf', x'05');\n");
+    const TMessageBoxFunc previous = MessageBoxHook;
+    MessageBoxHook = SilentBox;
+    DataSettings = TDataSettings();
+    UseProgramFolder(dir.Path());
+    DataSettings.Book.FileName = QStringLiteral("libro.fdb");
+    DataSettings.Users.FileName = QStringLiteral("usuarios.fdb");
+    {
+        TModuloDatos module;
+        ASSERT_TRUE(ConnectDatabases(nullptr));
+        auto list = InstallBookFonts();
+        ASSERT_EQ(list->size(), 5u);
+        QSet<QString> paths;
+        for (const TBookFontFile& file : *list)
+            paths.insert(file.Path);
+        EXPECT_EQ(paths.size(), 5);
+        // Every row's own bytes are in its own file, in row order.
+        for (size_t i = 0; i < list->size(); ++i) {
+            QFile font(list->at(i).Path);
+            ASSERT_TRUE(font.open(QIODevice::ReadOnly));
+            EXPECT_EQ(font.readAll(), QByteArray(1, char(i + 1))) << list->at(i).Path.toStdString();
+        }
+        EXPECT_EQ(QFileInfo(list->at(0).Path).fileName(), "_.ttf");
+        EXPECT_EQ(QFileInfo(list->at(1).Path).fileName(), "_~2.ttf");
+        EXPECT_EQ(QFileInfo(list->at(3).Path).fileName(), "a_b.otf");
+        EXPECT_EQ(QFileInfo(list->at(4).Path).fileName(), "a_b~2.otf");
+        RemoveBookFonts(std::move(list));
+        for (const QString& path : paths)
+            EXPECT_FALSE(QFile::exists(path));
         module.CloseDatabases();
     }
     MessageBoxHook = previous;
