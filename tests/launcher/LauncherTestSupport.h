@@ -5,6 +5,7 @@
 #include "launcher/LauncherProbe.h"
 #include "objects/ConfigFile.h"
 #include "objects/MsgUtils.h"
+#include "tests/fixtures/MessageBoxes.h"
 #include "tests/fixtures/TestSupport.h"
 
 #include <QCoreApplication>
@@ -28,69 +29,9 @@ struct FakeProbe : TLauncherProbe {
     bool IsUserAdmin() override { return admin; }
 };
 
-struct ShownBox {
-    QString text;
-    QString caption;
-    UINT flags;
-};
-
-// Replaces the message box for the life of the object: each box is kept and answered with the
-// next scripted answer (IDOK once the script is used up).
-class ScriptedMessageBox {
-public:
-    explicit ScriptedMessageBox(std::deque<int> answers = {})
-    {
-        Boxes().clear();
-        Answers() = std::move(answers);
-        previous_ = MessageBoxHook;
-        MessageBoxHook = &Show;
-    }
-    ~ScriptedMessageBox() { MessageBoxHook = previous_; }
-    static std::vector<ShownBox>& Boxes()
-    {
-        static std::vector<ShownBox> boxes;
-        return boxes;
-    }
-
-private:
-    static std::deque<int>& Answers()
-    {
-        static std::deque<int> answers;
-        return answers;
-    }
-    static int Show(HWND, const QString& text, const QString& caption, int, UINT flags)
-    {
-        Boxes().push_back({text, caption, flags});
-        if (Answers().empty())
-            return IDOK;
-        const int answer = Answers().front();
-        Answers().pop_front();
-        return answer;
-    }
-    TMessageBoxFunc previous_;
-};
-
-// An environment variable set for the life of the object, then put back as it was.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const QString& value)
-        : name_(name), had_(qEnvironmentVariableIsSet(name)), previous_(qgetenv(name))
-    {
-        qputenv(name, value.toUtf8());
-    }
-    ~ScopedEnv()
-    {
-        if (had_)
-            qputenv(name_, previous_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool had_;
-    QByteArray previous_;
-};
+using kovtest::ScriptedMessageBox;
+using kovtest::ShownBox;
+using kovtest::ScopedEnv;
 
 inline void WriteConfig(const QString& path, const QStringList& lines, const QByteArray& version = "2010")
 {

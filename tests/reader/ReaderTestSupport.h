@@ -4,6 +4,7 @@
 // built reader that runs in a folder of its own.
 #include "objects/ConfigFile.h"
 #include "objects/MsgUtils.h"
+#include "tests/fixtures/MessageBoxes.h"
 #include "tests/fixtures/TestSupport.h"
 
 #include <QCoreApplication>
@@ -14,27 +15,7 @@
 
 namespace readertest {
 
-// An environment variable set for the life of the object, then put back as it was.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const QString& value)
-        : name_(name), had_(qEnvironmentVariableIsSet(name)), previous_(qgetenv(name))
-    {
-        qputenv(name, value.toUtf8());
-    }
-    ~ScopedEnv()
-    {
-        if (had_)
-            qputenv(name_, previous_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool had_;
-    QByteArray previous_;
-};
+using kovtest::ScopedEnv;
 
 // Points the per-user runtime folder (lock and socket) at a temporary folder for one test.
 class ScopedRuntimeFolder {
@@ -89,31 +70,8 @@ inline QByteArray FileBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-struct RecordedBox {
-    QString text;
-    QString caption;
-    UINT flags;
-};
-
-// Replaces the message box for the life of the object; every box is kept, none waits.
-class RecordingMessageBox {
-public:
-    RecordingMessageBox() { Boxes().clear(); previous_ = MessageBoxHook; MessageBoxHook = &Record; }
-    ~RecordingMessageBox() { MessageBoxHook = previous_; }
-    static std::vector<RecordedBox>& Boxes()
-    {
-        static std::vector<RecordedBox> boxes;
-        return boxes;
-    }
-
-private:
-    static int Record(HWND, const QString& text, const QString& caption, int, UINT flags)
-    {
-        Boxes().push_back({text, caption, flags});
-        return IDOK;
-    }
-    TMessageBoxFunc previous_;
-};
+using RecordedBox = kovtest::ShownBox;
+using RecordingMessageBox = kovtest::ScriptedMessageBox;
 
 // Runs the event loop until the condition holds or the time is up; the condition's last answer.
 inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000)

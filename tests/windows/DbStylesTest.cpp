@@ -17,32 +17,14 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+using kovtest::Boxes;
+using kovtest::CaptureBox;
+
 namespace {
-
-QStringList& Boxes()
-{
-    static QStringList boxes;
-    return boxes;
-}
-
-int CaptureBox(HWND, const QString& text, const QString& caption, int, UINT)
-{
-    Boxes().append(caption + u'|' + text);
-    return IDOK;
-}
 
 QString PackageLiteral(TColor pages)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::ReadWrite);
-    auto save = TProjectSave::CreateForStream(&buffer, false);
-    save->WriteHeader(QStringLiteral("TStyleList"), QString());
-    save->IncIndent();
-    save->WriteColor(u"ColorPages", pages);
-    save->Unindent();
-    save->WriteLine(u"[End]");
-    save->Save();
-    const QByteArray package = kovtest::BuildPackage(kPackageWideVersion, {{QStringLiteral("Estilos.prj"), buffer.data()}});
+    const QByteArray package = kovtest::BuildPackage(kPackageWideVersion, {{QStringLiteral("Estilos.prj"), kovtest::StyleProject(pages)}});
     return QStringLiteral("x'%1'").arg(QString::fromLatin1(package.toHex()));
 }
 

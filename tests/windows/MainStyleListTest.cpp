@@ -14,34 +14,12 @@
 
 using kovtest::BuildPackage;
 using kovtest::EncodePng;
+using kovtest::StyleProject;
+
+using kovtest::Boxes;
+using kovtest::CaptureBox;
 
 namespace {
-
-QStringList& Boxes()
-{
-    static QStringList boxes;
-    return boxes;
-}
-
-int CaptureBox(HWND, const QString& text, const QString& caption, int, UINT)
-{
-    Boxes().append(caption + u'|' + text);
-    return IDOK;
-}
-
-QByteArray Project(TColor pages)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::ReadWrite);
-    auto save = TProjectSave::CreateForStream(&buffer, false);
-    save->WriteHeader(QStringLiteral("TStyleList"), QString());
-    save->IncIndent();
-    save->WriteColor(u"ColorPages", pages);
-    save->Unindent();
-    save->WriteLine(u"[End]");
-    save->Save();
-    return buffer.data();
-}
 
 QImage Square(QColor colour)
 {
@@ -69,7 +47,7 @@ protected:
         const QString path = dir.File(name);
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(BuildPackage(kPackageWideVersion, {{QStringLiteral("Estilos.prj"), Project(pages)},
+        file.write(BuildPackage(kPackageWideVersion, {{QStringLiteral("Estilos.prj"), StyleProject(pages)},
                                                       {QStringLiteral("ParaButton.png"), EncodePng(Square(Qt::red))},
                                                       {QStringLiteral("TabImage07.png"), EncodePng(Square(Qt::green))},
                                                       {QStringLiteral("FlashMax1.bmp"), EncodePng(Square(Qt::blue))}}));
@@ -155,7 +133,7 @@ TEST_F(MainStyleListTest, SwitchReplacesStyleAndImages)
     const QString other = dir.File(QStringLiteral("otro.dat"));
     QFile file(other);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(BuildPackage(kPackageWideVersion, {{QStringLiteral("Estilos.prj"), Project(0x222222)}}));
+    file.write(BuildPackage(kPackageWideVersion, {{QStringLiteral("Estilos.prj"), StyleProject(0x222222)}}));
     file.close();
     AddEntry(list, 7, other);
     ASSERT_TRUE(list.SelectStyle(7));

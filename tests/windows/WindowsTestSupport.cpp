@@ -1,5 +1,8 @@
 #include "tests/windows/WindowsTestSupport.h"
 
+#include "objects/Container.h"
+#include <QBuffer>
+
 #include "objects/AnsiText.h"
 #include "platform/gdiplus/GdiPlusPainter.h"
 
@@ -75,6 +78,32 @@ QImage NineGridImage()
         for (int col = 0; col < 3; ++col)
             painter.fillRect(col * 10, row * 10, 10, 10, colours[row][col]);
     return image;
+}
+
+QByteArray StyleProject(TColor pages)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    auto save = TProjectSave::CreateForStream(&buffer, false);
+    save->WriteHeader(QStringLiteral("TStyleList"), QString());
+    save->IncIndent();
+    save->WriteColor(u"ColorPages", pages);
+    save->Unindent();
+    save->WriteLine(u"[End]");
+    save->Save();
+    return buffer.data();
+}
+
+QStringList& Boxes()
+{
+    static QStringList boxes;
+    return boxes;
+}
+
+int CaptureBox(HWND, const QString& text, const QString& caption, int, UINT)
+{
+    Boxes().append(caption + u'|' + text);
+    return IDOK;
 }
 
 }  // namespace kovtest

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -74,5 +75,11 @@ QByteArray BuildPackage(quint32 version, const std::vector<TPackageEntry>& entri
 QByteArray EncodePng(const QImage& image);
 // A 30 × 30 frame image: 10-pixel corners, edges and centre, each in its own colour.
 QImage NineGridImage();
+// A style project ("Estilos.prj") whose one setting is the colour of the pages.
+QByteArray StyleProject(TColor pages);
+
+// Message boxes kept as "caption|text" by CaptureBox, answered with IDOK.
+QStringList& Boxes();
+int CaptureBox(HWND, const QString& text, const QString& caption, int, UINT);
 
 }  // namespace kovtest
