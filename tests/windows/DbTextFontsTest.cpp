@@ -4,6 +4,7 @@
 #include "objects/FileUtils.h"
 #include "objects/MsgUtils.h"
 #include "tests/fixtures/DbFixture.h"
+#include "tests/fixtures/MessageBoxes.h"
 #include "windows/ProgramFonts.h"
 
 #include <QDir>
@@ -14,26 +15,31 @@
 
 namespace {
 
-int SilentBox(HWND, const QString&, const QString&, int, UINT)
-{
-    return IDOK;
-}
+// Two fresh databases whose book holds the given `fuente` rows, opened by the data module's
+// settings; boxes are answered silently.
+class DbTextFonts : public ::testing::Test {
+protected:
+    void PlantFonts(const char* rows)
+    {
+        kovtest::CreateBookDatabase(dir);
+        kovtest::CreateUsersDatabase(dir);
+        kovtest::RunScript(dir.File("libro.fdb"), rows);
+        DataSettings = TDataSettings();
+        UseProgramFolder(dir.Path());
+        DataSettings.Book.FileName = QStringLiteral("libro.fdb");
+        DataSettings.Users.FileName = QStringLiteral("usuarios.fdb");
+    }
 
-TEST(DbTextFonts, BookFontsAreWrittenSafelyAndRemoved)
-{
     kovtest::TempDir dir;
-    kovtest::CreateBookDatabase(dir);
-    kovtest::CreateUsersDatabase(dir);
-    kovtest::RunScript(dir.File("libro.fdb"),
-                       "INSERT INTO fuente (codigo, guid, archivo, contenido) VALUES (1, 'g1', 'Serif.TTF', x'00010203');\n"
-                       "INSERT INTO fuente (codigo, guid, archivo, contenido) VALUES (2, '../../escape', 'x.otf', x'0405');\n"
-                       "INSERT INTO fuente (codigo, guid, archivo, contenido) VALUES (3, 'g3', 'none.ttf', NULL);\n");
-    const TMessageBoxFunc previous = MessageBoxHook;
-    MessageBoxHook = SilentBox;
-    DataSettings = TDataSettings();
-    UseProgramFolder(dir.Path());
-    DataSettings.Book.FileName = QStringLiteral("libro.fdb");
-    DataSettings.Users.FileName = QStringLiteral("usuarios.fdb");
+    kovtest::ScriptedMessageBox boxes;
+};
+
+TEST_F(DbTextFonts, BookFontsAreWrittenSafelyAndRemoved)
+{
+    PlantFonts(
+        "INSERT INTO fuente (codigo, guid, archivo, contenido) VALUES (1, 'g1', 'Serif.TTF', x'00010203');\n"
+        "INSERT INTO fuente (codigo, guid, archivo, contenido) VALUES (2, '../../escape', 'x.otf', x'0405');\n"
+        "INSERT INTO fuente (codigo, guid, archivo, contenido) VALUES (3, 'g3', 'none.ttf', NULL);\n");
     {
         TModuloDatos module;
         ASSERT_TRUE(ConnectDatabases(nullptr));
@@ -56,27 +62,17 @@ TEST(DbTextFonts, BookFontsAreWrittenSafelyAndRemoved)
             EXPECT_FALSE(QFile::exists(file.Path));
         module.CloseDatabases();
     }
-    MessageBoxHook = previous;
 }
 
-TEST(DbTextFonts, RowsWhoseNamesCoincideKeepAFileEach)
+TEST_F(DbTextFonts, RowsWhoseNamesCoincideKeepAFileEach)
 {
-    kovtest::TempDir dir;
-    kovtest::CreateBookDatabase(dir);
-    kovtest::CreateUsersDatabase(dir);
     // ".", an empty guid and a NULL one all reduce to "_"; "a/b" and "a\b" both to "a_b".
-    kovtest::RunScript(dir.File("libro.fdb"),
-                       "INSERT INTO fuente (codigo, guid, archivo, contenido) VALUES (1, '.', 'f.ttf', x'01');\n"
-                       "INSERT INTO fuente (codigo, guid, archivo, contenido) VALUES (2, '', 'f.ttf', x'02');\n"
-                       "INSERT INTO fuente (codigo, guid, archivo, contenido) VALUES (3, NULL, 'f.ttf', x'03');\n"
-                       "INSERT INTO fuente (codigo, guid, archivo, contenido) VALUES (4, 'a/b', 'f.otf', x'04');\n"
-                       "INSERT INTO fuente (codigo, guid, archivo, contenido) VALUES (5, 'a\\b', 'f.otf', x'05');\n");
-    const TMessageBoxFunc previous = MessageBoxHook;
-    MessageBoxHook = SilentBox;
-    DataSettings = TDataSettings();
-    UseProgramFolder(dir.Path());
-    DataSettings.Book.FileName = QStringLiteral("libro.fdb");
-    DataSettings.Users.FileName = QStringLiteral("usuarios.fdb");
+    PlantFonts(
+        "INSERT INTO fuente (codigo, guid, archivo, contenido) VALUES (1, '.', 'f.ttf', x'01');\n"
+        "INSERT INTO fuente (codigo, guid, archivo, contenido) VALUES (2, '', 'f.ttf', x'02');\n"
+        "INSERT INTO fuente (codigo, guid, archivo, contenido) VALUES (3, NULL, 'f.ttf', x'03');\n"
+        "INSERT INTO fuente (codigo, guid, archivo, contenido) VALUES (4, 'a/b', 'f.otf', x'04');\n"
+        "INSERT INTO fuente (codigo, guid, archivo, contenido) VALUES (5, 'a\\b', 'f.otf', x'05');\n");
     {
         TModuloDatos module;
         ASSERT_TRUE(ConnectDatabases(nullptr));
@@ -101,7 +97,6 @@ TEST(DbTextFonts, RowsWhoseNamesCoincideKeepAFileEach)
             EXPECT_FALSE(QFile::exists(path));
         module.CloseDatabases();
     }
-    MessageBoxHook = previous;
 }
 
 }  // namespace
