@@ -1,11 +1,11 @@
 #include "objects/ConfigFile.h"
 
 #include "objects/AnsiText.h"
+#include "objects/AtomicFile.h"
 #include "objects/MsgUtils.h"
 #include "platform/vcl/SysUtils.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <memory>
 #include <utility>
 
@@ -164,15 +164,14 @@ bool TConfigBase::ReadFromStream(QIODevice& stream)
 void TConfigBase::SaveFile(const QString& path)
 {
     RemoveInterruptedSaves(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    TAtomicFile file(path);
+    if (!file.Open())
         throw EFCreateError(QStringLiteral("No se puede crear el archivo %1").arg(path));
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    WriteToStream(file);
-    if (!file.commit())
+    // Settings may hold logins: the new file is the owner's only, whatever the old one was.
+    file.Device().setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    WriteToStream(file.Device());
+    if (!file.Commit())
         throw EFCreateError(QStringLiteral("No se puede crear el archivo %1").arg(path));
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    SyncParentFolder(path);
 }
 
 void TConfigBase::WriteToStream(QIODevice& stream)

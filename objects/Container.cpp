@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QtEndian>
 #include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -136,20 +135,6 @@ qint64 DeflateTo(QIODevice& target, QByteArrayView data)
 
 namespace {
 
-// A temporary sibling as the atomic save makes it: the target's name, a full stop and six
-// letters or digits.
-bool IsSaveSiblingName(const QString& name, const QString& targetName)
-{
-    constexpr int kRandomChars = 6;
-    if (name.size() != targetName.size() + 1 + kRandomChars || !name.startsWith(targetName + u'.'))
-        return false;
-    for (QChar c : QStringView(name).right(kRandomChars)) {
-        if (c.unicode() > 0x7F || !c.isLetterOrNumber())
-            return false;
-    }
-    return true;
-}
-
 // Only a complete container of this user's is taken for a save's leftover; anything else with
 // a name of that shape is someone's own file.
 bool IsLeftoverContainer(const QFileInfo& file)
@@ -169,19 +154,10 @@ void RemoveInterruptedSaves(const QString& path)
     const QDir folder = target.absoluteDir();
     const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
-        if (IsSaveSiblingName(name, target.fileName()) && IsLeftoverContainer(QFileInfo(folder.filePath(name))))
+        if (TAtomicFile::IsTemporaryName(name, target.fileName()) &&
+            IsLeftoverContainer(QFileInfo(folder.filePath(name))))
             QFile::remove(folder.filePath(name));
     }
-}
-
-void SyncParentFolder(const QString& path)
-{
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 // ---- TProjectSave ----
@@ -190,10 +166,10 @@ std::unique_ptr<TProjectSave> TProjectSave::CreateForFile(const QString& path)
 {
     std::unique_ptr<TProjectSave> saver(new TProjectSave);
     RemoveInterruptedSaves(path);
-    saver->file_ = std::make_unique<QSaveFile>(path);
-    if (!saver->file_->open(QIODevice::WriteOnly))
+    saver->file_ = std::make_unique<TAtomicFile>(path);
+    if (!saver->file_->Open())
         throw EFCreateError(QStringLiteral("No se puede crear el archivo %1").arg(path));
-    saver->target_ = saver->file_.get();
+    saver->target_ = &saver->file_->Device();
     return saver;
 }
 
@@ -224,10 +200,8 @@ void TProjectSave::Save()
     if (!target.seek(start) || target.write(header.Encode()) != ContainerHeader::kSize)
         throw EFCreateError(QStringLiteral("No se puede escribir: %1").arg(target.errorString()));
     target.seek(end);
-    if (file_ && !file_->commit())
-        throw EFCreateError(QStringLiteral("No se puede crear el archivo %1").arg(file_->fileName()));
-    if (file_)
-        SyncParentFolder(file_->fileName());
+    if (file_ && !file_->Commit())
+        throw EFCreateError(QStringLiteral("No se puede crear el archivo %1").arg(file_->FileName()));
 }
 
 // ---- TProjectLoad ----

@@ -1,10 +1,10 @@
 #pragma once
 // Container files: a 16-byte header ("KOV ", four version digits, the text length and the
 // compressed size, little-endian) followed by a zlib stream of the text.
+#include "objects/AtomicFile.h"
 #include "objects/ProjectStream.h"
 
 #include <QByteArray>
-#include <QSaveFile>
 #include <memory>
 
 struct ContainerHeader {
@@ -45,11 +45,8 @@ InflateResult InflateUpTo(QIODevice& source, qint64 limit, QByteArray& out);
 // Compresses the bytes at level 9 onto the target at its position; returns the bytes written.
 qint64 DeflateTo(QIODevice& target, QByteArrayView data);
 
-// The program's own files are replaced through a temporary sibling "name.XXXXXX" that is
-// renamed over them. Before a save, such a sibling that a killed save left behind is removed;
-// after it, the folder is synced so that the rename survives a power loss.
+// Before a save, the temporary sibling of the target that a killed save left behind is removed.
 void RemoveInterruptedSaves(const QString& path);
-void SyncParentFolder(const QString& path);
 
 // Writes one or more blocks into a container. Nothing reaches the target before Save(); a file
 // is replaced atomically, so a failed save leaves the previous file whole.
@@ -66,7 +63,7 @@ private:
     TProjectSave() = default;
     QIODevice* target_ = nullptr;
     bool ownsTarget_ = false;
-    std::unique_ptr<QSaveFile> file_;
+    std::unique_ptr<TAtomicFile> file_;
 };
 
 // The decoded UTF-16 text of one container, positioned at 0 for ReadBlock. A bad magic, an

@@ -114,6 +114,29 @@ TEST_F(Containers, MissingFileRaisesOpenErrorAndUnwritableRaisesCreateError)
     EXPECT_THROW(object.SaveToFile(dir.File("no/such/folder/x.kov")), EFCreateError);
 }
 
+// A replaced file keeps what the user set on it: its permissions, and a symbolic link stays a
+// link to the file that now holds the new data. Nothing temporary is left beside it.
+TEST_F(Containers, SaveReplacesTheFileBehindALinkAndKeepsItsPermissions)
+{
+    TTestItem item;
+    item.Count = 1;
+    const QString real = dir.File("real.kov");
+    item.SaveToFile(real);
+    ASSERT_TRUE(QFile::setPermissions(real, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    ASSERT_TRUE(QFile::link(real, dir.File("link.kov")));
+
+    item.Count = 2;
+    item.SaveToFile(dir.File("link.kov"));
+
+    EXPECT_TRUE(QFileInfo(dir.File("link.kov")).isSymLink());
+    // The owner, group and others bits: rw-r-----.
+    EXPECT_EQ(int(QFileInfo(real).permissions() & 0x0FFF), 0x0640);
+    TTestItem back;
+    back.LoadFromFile(real);
+    EXPECT_EQ(back.Count, 2);
+    EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
+}
+
 TEST_F(Containers, VersionsAndTheirLengths)
 {
     const QString word = QString::fromUtf8("Cañón");
@@ -216,22 +239,25 @@ TEST_F(Containers, SaveRemovesWhatAnInterruptedSaveLeftAndNothingElse)
     item.Count = 4;
     const QString target = dir.File("item.kov");
     item.SaveToFile(dir.File("complete.kov"));
-    // A save killed between linking its temporary file and renaming it leaves a complete
-    // container under the target's name and six random letters.
-    ASSERT_TRUE(QFile::copy(dir.File("complete.kov"), target + ".q7RtZb"));
-    // Files of that shape that are not such leftovers stay.
+    // A save killed between writing its temporary file and renaming it leaves a complete
+    // container under the target's name, the save marker and six random letters.
+    ASSERT_TRUE(QFile::copy(dir.File("complete.kov"), target + ".~sav-q7RtZb"));
+    // The user's own copies stay, even complete containers with six letters after a full stop.
     ASSERT_TRUE(QFile::copy(dir.File("complete.kov"), target + ".bak"));
-    ASSERT_TRUE(QFile::copy(dir.File("complete.kov"), dir.File("other.kov.q7RtZb")));
-    QFile notes(target + ".Notes1");
+    ASSERT_TRUE(QFile::copy(dir.File("complete.kov"), target + ".backup"));
+    ASSERT_TRUE(QFile::copy(dir.File("complete.kov"), target + ".q7RtZb"));
+    ASSERT_TRUE(QFile::copy(dir.File("complete.kov"), dir.File("other.kov.~sav-q7RtZb")));
+    QFile notes(target + ".~sav-Notes1");
     ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
     notes.write("not a container");
     notes.close();
-    ASSERT_TRUE(QFile::link(dir.File("complete.kov"), target + ".Lnk123"));
+    ASSERT_TRUE(QFile::link(dir.File("complete.kov"), target + ".~sav-Lnk123"));
 
     item.SaveToFile(target);
 
-    EXPECT_FALSE(QFile::exists(target + ".q7RtZb"));
-    for (const QString& kept : {target + ".bak", dir.File("other.kov.q7RtZb"), target + ".Notes1", target + ".Lnk123",
+    EXPECT_FALSE(QFile::exists(target + ".~sav-q7RtZb"));
+    for (const QString& kept : {target + ".bak", target + ".backup", target + ".q7RtZb",
+                                dir.File("other.kov.~sav-q7RtZb"), target + ".~sav-Notes1", target + ".~sav-Lnk123",
                                 dir.File("complete.kov")})
         EXPECT_TRUE(QFileInfo(kept).exists() || QFileInfo(kept).isSymLink()) << kept.toStdString();
     TTestItem back;
@@ -430,14 +456,14 @@ TEST_F(ConfigFiles, SaveRemovesWhatAnInterruptedSaveLeft)
     TConfigBase config;
     config.WriteInteger(u"ClockX", 5);
     config.SaveFile(dir.File("old.cfg"));
-    ASSERT_TRUE(QFile::copy(dir.File("old.cfg"), path + ".AbCdEf"));
-    ASSERT_TRUE(QFile::copy(dir.File("old.cfg"), path + ".backup1"));
+    ASSERT_TRUE(QFile::copy(dir.File("old.cfg"), path + ".~sav-AbCdEf"));
+    ASSERT_TRUE(QFile::copy(dir.File("old.cfg"), path + ".backup"));
 
     config.WriteInteger(u"ClockX", 6);
     config.SaveFile(path);
 
-    EXPECT_FALSE(QFile::exists(path + ".AbCdEf"));
-    EXPECT_TRUE(QFile::exists(path + ".backup1"));
+    EXPECT_FALSE(QFile::exists(path + ".~sav-AbCdEf"));
+    EXPECT_TRUE(QFile::exists(path + ".backup"));
     EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files).size(), 3);
     TConfigBase back;
     ASSERT_TRUE(back.LoadFile(path));
