@@ -1,9 +1,11 @@
 #include "objects/BookRows.h"
 
 #include "objects/BaseDatos.h"
+#include "objects/ElementType.h"
 #include "objects/ListObject.h"
 #include "objects/SqlHandle.h"
 #include "platform/ibx/IBSQL.h"
+#include "platform/vcl/SysUtils.h"
 
 #include <QBuffer>
 #include <QScopeGuard>
@@ -25,6 +27,10 @@ const QString kElementsSql = QStringLiteral(
 const QString kFrameSql = QStringLiteral("SELECT contenido FROM marco WHERE codigo= :codigo");
 const QString kImageSql = QStringLiteral("SELECT contenido FROM elemento WHERE codigo= :codigo and tipo_elem= :tipo_elem");
 constexpr int kImageElement = 1;
+const QString kElementScriptSql = QStringLiteral("SELECT contenido, opciones FROM elemento WHERE codigo= :codigo");
+const QString kNamedScriptSql = QStringLiteral("SELECT contenido, syntax FROM script WHERE nombre= :nombre");
+const QString kScriptUnitSql =
+    QStringLiteral("SELECT contenido FROM elemento WHERE nombre= :nombre and tipo_elem= :tipo_elem");
 
 TPageRow PageRow(SqlHandle& sql)
 {
@@ -138,6 +144,50 @@ std::optional<QByteArray> ReadImageContent(int elementCode)
     if (sql.Eof())
         return std::nullopt;
     return sql.Field(QStringLiteral("contenido")).AsBytes();
+}
+
+TElementScript ReadElementScript(int elementCode)
+{
+    if (!ModuloDatos)
+        throw EDatabaseError(QStringLiteral("The book database is not open"));
+    SqlHandle sql;
+    BindSqlHandle(sql, ModuloDatos->SqlQuery1);
+    sql.SetSQL(kElementScriptSql);
+    sql.SetParamInt(QStringLiteral("codigo"), elementCode);
+    sql.Open();
+    const auto close = qScopeGuard([&sql] { sql.Close(); });
+    return TElementScript{sql.FieldBlobText(QStringLiteral("contenido")), sql.FieldInt(QStringLiteral("opciones"))};
+}
+
+std::optional<TNamedScript> ReadNamedScript(const QString& name)
+{
+    if (!ModuloDatos)
+        return std::nullopt;
+    SqlHandle sql;
+    BindSqlHandle(sql, ModuloDatos->SqlQuery1);
+    sql.SetSQL(kNamedScriptSql);
+    sql.SetParamString(QStringLiteral("nombre"), name);
+    sql.Open();
+    const auto close = qScopeGuard([&sql] { sql.Close(); });
+    if (sql.Eof())
+        return std::nullopt;
+    return TNamedScript{sql.FieldBlobText(QStringLiteral("contenido")), sql.FieldString(QStringLiteral("syntax"))};
+}
+
+std::optional<QString> ReadScriptUnit(const QString& name)
+{
+    if (!ModuloDatos)
+        return std::nullopt;
+    SqlHandle sql;
+    BindSqlHandle(sql, ModuloDatos->SqlQuery1);
+    sql.SetSQL(kScriptUnitSql);
+    sql.SetParamString(QStringLiteral("nombre"), name);
+    sql.SetParamInt(QStringLiteral("tipo_elem"), etScript);
+    sql.Open();
+    const auto close = qScopeGuard([&sql] { sql.Close(); });
+    if (sql.Eof())
+        return std::nullopt;
+    return sql.FieldBlobText(QStringLiteral("contenido"));
 }
 
 QString BlobText(const QByteArray& bytes)

@@ -54,6 +54,21 @@ std::optional<QByteArray> ReadFrameContent(int frameCode);
 // The content of an image element; none when there is no image element of that code.
 std::optional<QByteArray> ReadImageContent(int elementCode);
 
+// Page scripts: a script element's source and options (a missing element or data module raises
+// the database error); a named script's source and dialect; the source of the script element a
+// script includes by name. None when there is no data module or no such row.
+struct TElementScript {
+    QString Source;
+    int Options = 0;
+};
+struct TNamedScript {
+    QString Source;
+    QString Syntax;
+};
+TElementScript ReadElementScript(int elementCode);
+std::optional<TNamedScript> ReadNamedScript(const QString& name);
+std::optional<QString> ReadScriptUnit(const QString& name);
+
 // A blob as UTF-16LE text; an odd last byte is dropped.
 QString BlobText(const QByteArray& bytes);
 // Reads the object from its stored object text.

@@ -1,10 +1,9 @@
 #include "objects/ValueText.h"
 
 #include "platform/vcl/SysUtils.h"
+#include "platform/win32/WinGdi.h"
 
-#include <QGuiApplication>
 #include <QLocale>
-#include <QPalette>
 #include <QStringList>
 
 QChar DecimalSeparator()
@@ -202,24 +201,7 @@ quint32 ColorToRGB(TColor color)
     const quint32 top = value >> 24;
     if (top != 0x80u && top != 0xFFu)
         return value & 0x00FFFFFFu;
-    // System colours follow the platform palette; indexes as the class library numbers them.
-    const QPalette palette = QGuiApplication::palette();
-    QColor c;
-    switch (value & 0xFFu) {
-    case 1: case 2: case 15: c = palette.color(QPalette::Button); break;        // desktop, caption, face
-    case 5: c = palette.color(QPalette::Base); break;                           // window
-    case 6: c = palette.color(QPalette::Mid); break;                            // frame
-    case 13: c = palette.color(QPalette::Highlight); break;
-    case 14: c = palette.color(QPalette::HighlightedText); break;
-    case 16: c = palette.color(QPalette::Dark); break;                          // shadow
-    case 17: c = palette.color(QPalette::PlaceholderText); break;               // grey text
-    case 20: c = palette.color(QPalette::Light); break;                         // highlight edge
-    case 23: c = palette.color(QPalette::ToolTipText); break;
-    case 24: c = palette.color(QPalette::ToolTipBase); break;
-    case 9: c = palette.color(QPalette::HighlightedText); break;                // caption text
-    default: c = palette.color(QPalette::WindowText); break;                   // window and button text
-    }
-    return quint32(c.red()) | (quint32(c.green()) << 8) | (quint32(c.blue()) << 16);
+    return GetSysColor(int(value & 0xFFu));
 }
 
 QString FormatColorHex(TColor color)

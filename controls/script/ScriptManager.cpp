@@ -6,8 +6,8 @@
 #include "controls/script/ScriptClasses.h"
 #include "controls/script/ScriptObjects.h"
 #include "objects/BaseDatos.h"
+#include "objects/BookRows.h"
 #include "objects/MsgUtils.h"
-#include "objects/SqlHandle.h"
 
 #include <QScopeGuard>
 #include <algorithm>
@@ -16,8 +16,6 @@
 const QString kScriptErrorCaption = QStringLiteral("Error en Script");
 
 namespace {
-
-constexpr int kScriptElementType = 33;
 
 struct TNamedValue {
     const char* Name;
@@ -51,32 +49,6 @@ const char* const kFunctions[] = {
     "procedure PrevPage()",
     "procedure GotoPage(const Alias: string)",
     "procedure ShowElement(const Alias: string)",
-};
-
-TIBSQL& BookQuery()
-{
-    if (!ModuloDatos)
-        throw EDatabaseError(QStringLiteral("The book database is not open"));
-    return ModuloDatos->SqlQuery1;
-}
-
-// The shared statement is closed when the read is done, also when it raises, so it is never
-// left open across a script's run.
-class TClosingQuery {
-public:
-    TClosingQuery() { BindSqlHandle(sql_, BookQuery()); }
-    ~TClosingQuery()
-    {
-        try {
-            sql_.Close();
-        } catch (const Exception&) {
-            // Closing a statement that failed to open; the first error is the one that counts.
-        }
-    }
-    SqlHandle* operator->() { return &sql_; }
-
-private:
-    SqlHandle sql_;
 };
 
 bool SameName(const QString& name, const char* expected)
@@ -143,17 +115,8 @@ void TScriptManager::RunElementScript(int elementCode, TBaseObject* sender)
     if (Engine && Engine->IsRunning())
         return ShowScriptError(QStringLiteral("The script is running"));
     Prepare(sender);
-    QString source;
-    int options = 0;
-    {
-        TClosingQuery sql;
-        sql->SetSQL(QStringLiteral("SELECT contenido, opciones FROM elemento WHERE codigo= :codigo"));
-        sql->SetParamInt(QStringLiteral("codigo"), elementCode);
-        sql->Open();
-        source = sql->FieldBlobText(QStringLiteral("contenido"));
-        options = sql->FieldInt(QStringLiteral("opciones"));
-    }
-    RunSource(ScriptSyntaxOf(options), source);
+    const TElementScript script = ReadElementScript(elementCode);
+    RunSource(ScriptSyntaxOf(script.Options), script.Source);
 }
 
 void TScriptManager::RunNamedScript(const QString& name, TBaseObject* sender)
@@ -161,23 +124,10 @@ void TScriptManager::RunNamedScript(const QString& name, TBaseObject* sender)
     if (Engine && Engine->IsRunning())
         return ShowScriptError(QStringLiteral("The script is running"));
     Prepare(sender);
-    QString source;
-    QString syntax;
-    bool found = false;
-    {
-        TClosingQuery sql;
-        sql->SetSQL(QStringLiteral("SELECT contenido, syntax FROM script WHERE nombre= :nombre"));
-        sql->SetParamString(QStringLiteral("nombre"), name);
-        sql->Open();
-        found = !sql->Eof();
-        if (found) {
-            syntax = sql->FieldString(QStringLiteral("syntax"));
-            source = sql->FieldBlobText(QStringLiteral("contenido"));
-        }
-    }
-    if (!found)
+    const std::optional<TNamedScript> script = ReadNamedScript(name);
+    if (!script)
         return ShowScriptError(QStringLiteral("El script \"%1\" no existe").arg(name));
-    RunSource(syntax, source);
+    RunSource(script->Syntax, script->Source);
 }
 
 void TScriptManager::RunSource(const QString& syntax, const QString& source)
@@ -198,14 +148,7 @@ void TScriptManager::ShowScriptError(const QString& text)
 
 QString TScriptManager::GetUnit(const QString& unitName)
 {
-    if (!ModuloDatos)
-        return QString();
-    TClosingQuery sql;
-    sql->SetSQL(QStringLiteral("SELECT contenido FROM elemento WHERE nombre= :nombre and tipo_elem= :tipo_elem"));
-    sql->SetParamString(QStringLiteral("nombre"), unitName);
-    sql->SetParamInt(QStringLiteral("tipo_elem"), kScriptElementType);
-    sql->Open();
-    return sql->Eof() ? QString() : sql->FieldBlobText(QStringLiteral("contenido"));
+    return ReadScriptUnit(unitName).value_or(QString());
 }
 
 TScriptValue TScriptManager::CallMethod(TScriptCall& call)

@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPalette>
 #include <QScreen>
 #include <QString>
 
@@ -321,4 +322,24 @@ BOOL RemoveFontResource(const QString& path)
     QFontDatabase::removeApplicationFont(found->second);
     FontTable().erase(found);
     return 1;
+}
+
+DWORD GetSysColor(int index)
+{
+    const QPalette palette = QGuiApplication::palette();
+    QColor c;
+    switch (index) {
+    case COLOR_BACKGROUND: case COLOR_ACTIVECAPTION: case COLOR_BTNFACE: c = palette.color(QPalette::Button); break;
+    case COLOR_WINDOW: c = palette.color(QPalette::Base); break;
+    case COLOR_WINDOWFRAME: c = palette.color(QPalette::Mid); break;
+    case COLOR_HIGHLIGHT: c = palette.color(QPalette::Highlight); break;
+    case COLOR_HIGHLIGHTTEXT: case COLOR_CAPTIONTEXT: c = palette.color(QPalette::HighlightedText); break;
+    case COLOR_BTNSHADOW: c = palette.color(QPalette::Dark); break;
+    case COLOR_GRAYTEXT: c = palette.color(QPalette::PlaceholderText); break;
+    case COLOR_BTNHIGHLIGHT: c = palette.color(QPalette::Light); break;
+    case COLOR_INFOTEXT: c = palette.color(QPalette::ToolTipText); break;
+    case COLOR_INFOBK: c = palette.color(QPalette::ToolTipBase); break;
+    default: c = palette.color(QPalette::WindowText); break;
+    }
+    return DWORD(c.red()) | (DWORD(c.green()) << 8) | (DWORD(c.blue()) << 16);
 }
