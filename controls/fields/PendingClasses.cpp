@@ -19,7 +19,7 @@ struct TPendingRow {
     TElementType Type;
 };
 
-constexpr std::array<TPendingRow, 37> kPending{{
+constexpr std::array<TPendingRow, 35> kPending{{
     // abstract families scripts see
     {"TCtrlDBLinkDyn", "TCtrlDBLinkObj", false, kNone},
     {"TCtrlDBVisor", "TCtrlDBField", false, kNone},
@@ -50,9 +50,6 @@ constexpr std::array<TPendingRow, 37> kPending{{
     {"TCtrlDBQuestFlash", "", true, etQuestFlash},
     {"TCtrlDBMemo", "", true, etMemo},
     {"TCtrlDBGeoPlane", "", true, etGeoPlane},
-    // the program's own window controls
-    {"TCtrlPanel", "", true, kNone},
-    {"TCtrlImage", "", true, kNone},
     // names the program never had
     {"TCtrlDBListBox", "", false, etListBox},
     {"TCtrlDBScrollBar", "", false, etScrollBar},

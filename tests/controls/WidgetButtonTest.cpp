@@ -4,7 +4,7 @@
 #include "tests/controls/CtrlTestSupport.h"
 #include "tests/fixtures/MessageBoxes.h"
 #include "tests/fixtures/TestSupport.h"
-#include "tests/windows/WindowsTestSupport.h"
+#include "tests/controls/WidgetTestSupport.h"
 
 #include "controls/base/CtrlFactory.h"
 #include "controls/widgets/CtrlButton.h"
@@ -88,32 +88,13 @@ public:
     }
 };
 
-// A style package with the test strips, current for the test's life.
-class TStylePackageScope {
+// The test strips as a style package.
+class TButtonStyles : public TStylePackageScope {
 public:
-    TStylePackageScope()
+    TButtonStyles()
+        : TStylePackageScope({{QStringLiteral("Boton.png"), Strip(4, 25, 30)}, {QStringLiteral("Foto.png"), Strip(1, 40, 20)}})
     {
-        QFile file(dir_.File(QStringLiteral("estilo.dat")));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(BuildPackage(kPackageWideVersion, {{QStringLiteral("Boton.png"), EncodePng(Strip(4, 25, 30))},
-                                                      {QStringLiteral("Foto.png"), EncodePng(Strip(1, 40, 20))}}));
-        file.close();
-        previous_ = StylePackage;
-        // The shared resources free the current package when they go.
-        package_ = new TFileList(file.fileName());
-        StylePackage = package_;
     }
-    ~TStylePackageScope()
-    {
-        if (StylePackage == package_)
-            delete package_;
-        StylePackage = previous_;
-    }
-
-private:
-    TempDir dir_;
-    TFileList* package_ = nullptr;
-    TFileList* previous_ = nullptr;
 };
 
 class ButtonTest : public SharedResourcesTest {
@@ -137,7 +118,7 @@ protected:
         SharedResourcesTest::TearDown();
     }
 
-    TStylePackageScope style;
+    TButtonStyles style;
     TOwnerWindow window;
     TCtrlButton* button = nullptr;
     std::vector<TSeen> events;
@@ -365,7 +346,7 @@ TEST_F(ButtonTest, ObjectTextKeepsActionDrawBackAndDownAction)
 
 class BitmapTest : public SharedResourcesTest {
 protected:
-    TStylePackageScope style;
+    TButtonStyles style;
 };
 
 TEST_F(BitmapTest, ProportionalSizingFollowsTheOneSideThatChanged)
@@ -454,7 +435,7 @@ protected:
         bar.MouseUp(button->Left + 1, button->Top + 1);
     }
 
-    TStylePackageScope style;
+    TButtonStyles style;
     TCtrlButtonBar bar;
     TCtrlButton *a = nullptr, *b = nullptr, *c = nullptr;
     std::vector<int> codes;
