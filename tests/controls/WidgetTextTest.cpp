@@ -87,6 +87,26 @@ TEST_F(LabelTest, AutoSizeAddsTwiceTheBorder)
     EXPECT_EQ(label.Height, 2 * 2 + 15);
 }
 
+TEST_F(LabelTest, WithoutSingleLineTheTextWrapsAtTheInnerWidthAndAutoSizeFitsIt)
+{
+    label.SetWidth(40);
+    label.SetAutoSize(true);
+    label.SetText(QStringLiteral("aaaa bbbb"));  // 54 pixels on one line
+    label.RecalcNow();
+    EXPECT_EQ(label.TextWidth, 25);
+    EXPECT_EQ(label.TextHeight, 29);  // two lines of 14.4
+    EXPECT_EQ(label.Width, 25);
+    EXPECT_EQ(label.Height, 29);
+    label.RecalcNow();  // fitted to its text, it keeps the same lines
+    EXPECT_EQ(label.Width, 25);
+    Paint();
+    ASSERT_EQ(measurer.Draws.size(), 2u);
+    EXPECT_EQ(measurer.Draws[1].Text, u"bbbb");
+    label.SetSingleLine(true);
+    label.RecalcNow();
+    EXPECT_EQ(label.Width, 55);
+}
+
 struct TAlignCase {
     int Horz, Vert;
     float X, Y;
