@@ -6,6 +6,14 @@
 
 #include <QString>
 
+// The widgets an element style dresses live in the controls library, above this one: the
+// operations that touch them are defined there (controls/widgets/StyleWidgets.cpp), so only
+// programs that have the widgets call them.
+class TCtrlButton;
+class TCtrlObject;
+class TCtrlTrackBar;
+class TWndBase;
+
 class TStyleBase : public TBaseObject {
 public:
     // The look a style has when its text does not say otherwise; most element styles keep
@@ -32,6 +40,8 @@ public:
     void ReadProperty(QStringView key, QStringView value) override;
     // The element's position in a parent area of that size; its own size is not subtracted.
     virtual void CalcPosition(int& x, int& y, int width, int height) const;
+    // Moves the control to the element's position in a parent area of that size.
+    void PlaceControl(TCtrlObject* control, int width, int height) const;
 };
 
 class TStyleControl : public TStyleObject {
@@ -58,6 +68,9 @@ public:
     void ReadProperty(QStringView key, QStringView value) override;
     // The interface-language text under the style's name; empty when there is none.
     QString GetHint() const;
+    void ApplyImage(TCtrlButton* button) const;
+    // A new button of the style, at Left and Top as they stand, shown (and owned) by the window.
+    TCtrlButton* CreateButton(TWndBase* window) const;
 };
 
 class TStyleTrackBar : public TStyleControl {
@@ -72,6 +85,9 @@ public:
 
     QString GetTypeName() const override;
     void ReadProperty(QStringView key, QStringView value) override;
+    // Frames, orientation, caps and the images of the current style package; a positive Width
+    // or Height overrides the size the images gave.
+    void ApplyTo(TCtrlTrackBar* bar) const;
 };
 
 class TStyleButtonBar : public TStyleBase {

@@ -3,6 +3,7 @@
 #include "controls/base/CtrlMarco.h"
 #include "objects/GdiHelpers.h"
 #include "platform/gdiplus/GdiPlusGraphics.h"
+#include "platform/gdiplus/GdiPlusText.h"
 #include "platform/win32/WinUser.h"
 #include "windows/FileListItem.h"
 #include "windows/Language.h"
@@ -145,4 +146,91 @@ void DrawDottedRect(Gdiplus::Graphics* graphics, const Gdiplus::Brush* brush, fl
     for (int py = top; py < bottom; ++py) dot(right, py);
     for (int px = right; px > left; --px) dot(px, bottom);
     for (int py = bottom; py > top; --py) dot(left, py);
+}
+
+namespace {
+
+float MeasuredWidth(Gdiplus::Graphics* graphics, QStringView text, const Gdiplus::Font* font)
+{
+    Gdiplus::RectF box;
+    Gdiplus::MeasureString(graphics, text, font, Gdiplus::PointF(0, 0), nullptr, &box);
+    return box.Width;
+}
+
+// One line of the text (no line feeds) broken at spaces.
+void WrapLine(Gdiplus::Graphics* graphics, QStringView line, const Gdiplus::Font* font, float width, QStringList& lines)
+{
+    while (!line.isEmpty()) {
+        qsizetype fits = line.size();
+        if (MeasuredWidth(graphics, line, font) > width) {
+            fits = 0;
+            for (qsizetype space = line.indexOf(u' '); space > 0; space = line.indexOf(u' ', space + 1)) {
+                if (MeasuredWidth(graphics, line.left(space), font) > width)
+                    break;
+                fits = space;
+            }
+            if (fits == 0) {
+                const qsizetype space = line.indexOf(u' ');
+                fits = space > 0 ? space : line.size();
+            }
+        }
+        lines << line.left(fits).toString();
+        line = line.mid(fits);
+        while (line.startsWith(u' '))
+            line = line.mid(1);
+    }
+}
+
+}  // namespace
+
+QStringList WrapTextLines(Gdiplus::Graphics* graphics, QStringView text, const Gdiplus::Font* font, float width)
+{
+    QStringList lines;
+    for (QStringView line : text.split(u'\n')) {
+        QString plain = line.toString();
+        plain.remove(u'\r');
+        if (width <= 0 || plain.isEmpty())
+            lines << plain;
+        else
+            WrapLine(graphics, plain, font, width, lines);
+    }
+    return lines;
+}
+
+void DrawTextInRect(Gdiplus::Graphics* graphics, const QString& text, int horzAlign, const TFont& font,
+                    int vertAlign, const RECT& rect)
+{
+    if (!graphics)
+        return;
+    qsizetype length = text.size();
+    while (length > 0 && (text[length - 1] == u'\r' || text[length - 1] == u'\n'))
+        --length;
+    TTextFont textFont;
+    textFont.AssignFromFont(&font);
+    Gdiplus::Font* gdiFont = textFont.GetFont();
+    const QStringList lines =
+        WrapTextLines(graphics, QStringView(text).left(length), gdiFont, float(rect.right - rect.left));
+    Gdiplus::RectF measured;
+    Gdiplus::MeasureString(graphics, lines.join(u'\n'), gdiFont, Gdiplus::PointF(0, 0), nullptr, &measured);
+    const int available = rect.bottom - rect.top;
+    const int h = std::min(int(measured.Height), available);
+    RECT box = rect;
+    if (vertAlign == 1) {
+        box.top += (available - h) / 2;
+        box.bottom = box.top + h;
+    } else if (vertAlign == 2) {
+        box.top = box.bottom - h;
+    } else {
+        box.bottom = box.top + h;
+    }
+    Gdiplus::StringFormat format;
+    format.SetAlignment(horzAlign == 0 ? Gdiplus::StringAlignmentNear
+                        : horzAlign == 1 ? Gdiplus::StringAlignmentCenter
+                                         : Gdiplus::StringAlignmentFar);
+    Gdiplus::SolidBrush brush(Gdiplus::Color(ColorToGdiColor(font.Color, 255)));
+    const Gdiplus::RectF area(float(box.left), float(box.top), float(box.right - box.left), float(box.bottom - box.top));
+    const Gdiplus::GraphicsState state = graphics->Save();
+    graphics->SetClip(area);
+    Gdiplus::DrawString(graphics, lines.join(u'\n'), gdiFont, area, &format, &brush);
+    graphics->Restore(state);
 }

@@ -8,10 +8,13 @@
 #include "platform/win32/WinTypes.h"
 
 #include <QString>
+#include <QStringList>
+#include <QStringView>
 #include <cstdint>
 
 class TTextFont;
 namespace Gdiplus {
+class Font;
 class Graphics;
 }
 
@@ -66,3 +69,16 @@ std::int32_t CommandFromActionName(const QString& name);
 // A rectangle outline of 1-pixel dots, one on and one off, from the top-left corner.
 void DrawDottedRect(Gdiplus::Graphics* graphics, const Gdiplus::Brush* brush, float x, float y, float width,
                     float height);
+
+struct TFont;
+
+// The text broken into lines no wider than the width: at its own line feeds (carriage returns
+// dropped) and, inside a line, after the last space that still fits; a word wider than the
+// width stands alone on its line. A width of 0 or less breaks only at line feeds.
+QStringList WrapTextLines(Gdiplus::Graphics* graphics, QStringView text, const Gdiplus::Font* font, float width);
+
+// Word-wrapped text of a class-library font in a rectangle, without its trailing line breaks:
+// horizontally 0 left, 1 centred, else right; vertically 0 top, 1 centred, 2 bottom; a text
+// taller than the rectangle starts at its top. Nothing is drawn outside the rectangle.
+void DrawTextInRect(Gdiplus::Graphics* graphics, const QString& text, int horzAlign, const TFont& font,
+                    int vertAlign, const RECT& rect);

@@ -19,7 +19,7 @@ struct TPendingRow {
     TElementType Type;
 };
 
-constexpr std::array<TPendingRow, 41> kPending{{
+constexpr std::array<TPendingRow, 35> kPending{{
     // abstract families scripts see
     {"TCtrlDBLinkDyn", "TCtrlDBLinkObj", false, kNone},
     {"TCtrlDBVisor", "TCtrlDBField", false, kNone},
@@ -33,7 +33,6 @@ constexpr std::array<TPendingRow, 41> kPending{{
     {"TCtrlDBLink", "TCtrlDBLinkDyn", true, etLink},
     {"TCtrlDBPanel", "TCtrlDBLinkObj", true, etPanel},
     {"TCtrlDBShape", "TCtrlDBLinkObj", true, etShape},
-    {"TCtrlDBButton", "TCtrlDBField", true, etButton},
     {"TCtrlDBLabel", "TCtrlDBLinkDyn", true, etLabel},
     {"TCtrlDBEdit", "TCtrlDBTestObj", true, etEdit},
     {"TCtrlDBCheckBox", "TCtrlDBTestObj", true, etCheckBox},
@@ -51,12 +50,6 @@ constexpr std::array<TPendingRow, 41> kPending{{
     {"TCtrlDBQuestFlash", "", true, etQuestFlash},
     {"TCtrlDBMemo", "", true, etMemo},
     {"TCtrlDBGeoPlane", "", true, etGeoPlane},
-    // the program's own window controls
-    {"TCtrlButton", "", true, kNone},
-    {"TCtrlText", "", true, kNone},
-    {"TCtrlLabel", "", true, kNone},
-    {"TCtrlPanel", "", true, kNone},
-    {"TCtrlImage", "", true, kNone},
     // names the program never had
     {"TCtrlDBListBox", "", false, etListBox},
     {"TCtrlDBScrollBar", "", false, etScrollBar},

@@ -5,7 +5,11 @@
 #include "platform/ibx/IBSQL.h"
 #include "platform/vcl/SysUtils.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
 #include <QtEndian>
 #include <QFile>
 #include <QVariant>
@@ -244,10 +248,43 @@ const char* const kMarkScript = R"({
   Invalidate();
 })";
 
+// One state of a button element's picture: 0 normal, 1 hover, 2 pressed (shifted by a pixel).
+QByteArray ButtonPicture(const QString& caption, int state)
+{
+    QImage image(160, 32, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor faces[] = {QColor(0xDF, 0xEE, 0xEA), QColor(0xF6, 0xC4, 0x8F), QColor(0xF2, 0xA1, 0x54)};
+    const QRectF box = QRectF(1, 1, 157, 29).translated(state == 2 ? 1 : 0, state == 2 ? 1 : 0);
+    painter.setPen(QPen(QColor(0x2F, 0x5D, 0x62), 1.5));
+    painter.setBrush(faces[state]);
+    painter.drawRoundedRect(box, 8, 8);
+    painter.setPen(QColor(0x1E, 0x2B, 0x2D));
+    painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 11));
+    painter.drawText(box, Qt::AlignCenter, caption);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The button element's property text: its action and its normal, hover and pressed pictures.
 QByteArray ButtonText(const QString& name, const QString& action)
 {
-    return Container({QStringLiteral("[TCtrlDBButton:%1]").arg(name), QStringLiteral("   Action=") + action,
-                      QStringLiteral("[End]")});
+    QStringList lines{QStringLiteral("[TCtrlDBButton:%1]").arg(name), QStringLiteral("   Action=") + action};
+    for (int state = 0; state < 3; ++state) {
+        const QByteArray picture = ButtonPicture(name, state);
+        lines << QStringLiteral("   [TBufferObject:ImageFile%1]").arg(state)
+              << QStringLiteral("      Size=%1").arg(picture.size());
+        for (qsizetype at = 0; at < picture.size(); at += 1024)
+            lines << QStringLiteral("      Data=") + QString::fromLatin1(picture.mid(at, 1024).toHex().toUpper());
+        lines << QStringLiteral("   [End]");
+    }
+    lines << QStringLiteral("[End]");
+    return Container(lines);
 }
 
 void FillDemoScripts(TIBSQL& sql)

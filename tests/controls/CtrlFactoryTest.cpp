@@ -74,7 +74,7 @@ TEST_F(CtrlFactoryCreators, NamesAreComparedExactlyAndUnbuiltClassesGiveNone)
     EXPECT_EQ(dynamic_cast<TCtrlDBField*>(made.get())->ElementType, etImage);
     for (const QString& other : {QStringLiteral("tctrldbimage"), QStringLiteral(" TCtrlDBImage"),
                                  QStringLiteral("TCtrlDBImage "), QString(), QStringLiteral("TCtrlDBListBox"),
-                                 QStringLiteral("TCtrlDBButton")})
+                                 QStringLiteral("TCtrlDBGeoPlane")})
         EXPECT_EQ(std::unique_ptr<TCtrlObject>(CreateCtrlByClassName(other)), nullptr) << other.toStdString();
     // Only the factory's own names take a creator.
     EXPECT_FALSE(SetControlCreator(QStringLiteral("TCtrlDBListBox"), NewImageStub));
@@ -87,7 +87,7 @@ TEST_F(CtrlFactoryCreators, TheObjectFactoryCreatesControlsByTypeName)
     std::unique_ptr<TBaseObject> made(CreateObjectByTypeName(QStringLiteral("TCtrlDBImage"), QStringLiteral("foto")));
     ASSERT_NE(dynamic_cast<TStubField*>(made.get()), nullptr);
     EXPECT_EQ(made->Name, u"foto");
-    EXPECT_EQ(CreateObjectByTypeName(QStringLiteral("TCtrlDBButton")), nullptr);
+    EXPECT_EQ(CreateObjectByTypeName(QStringLiteral("TCtrlDBGeoPlane")), nullptr);
     // Classes already built come from the factory's own table, whether or not a program
     // refers to them.
     for (const char16_t* built : {u"TCtrlDBText", u"TCtrlDBTooltip"}) {

@@ -1,0 +1,308 @@
+#include "controls/widgets/CtrlButton.h"
+
+#include "controls/base/ControlClass.h"
+#include "objects/GdiHelpers.h"
+#include "objects/MsgUtils.h"
+#include "objects/ProjectStream.h"
+#include "objects/ValueText.h"
+#include "platform/gdiplus/GdiPlusGraphics.h"
+#include "platform/vcl/SysUtils.h"
+#include "platform/win32/WinUser.h"
+#include "windows/FileListItem.h"
+#include "windows/MainStyleList.h"
+#include "windows/WndBase.h"
+
+namespace {
+
+TControlClass DescribeButton()
+{
+    TControlClass cls;
+    cls.Name = QStringLiteral("TCtrlButton");
+    cls.Create = NewControl<TCtrlButton>;
+    cls.InFactory = true;
+    return cls;
+}
+
+// The picture exists only as the buttons' base: neither factory nor scripts know it.
+const TControlClass kButtonClass = DescribeButton();
+[[maybe_unused]] const bool registered = RegisterControlClass(kButtonClass);
+
+// a * b / c rounded to the nearest whole number; c is never 0 here.
+int MulDiv(int a, int b, int c) { return int((qint64(a) * b + (qint64(c) / 2)) / c); }
+
+std::unique_ptr<Gdiplus::Bitmap> CopyImage(Gdiplus::Image* image)
+{
+    const int w = int(image->GetWidth()), h = int(image->GetHeight());
+    auto copy = std::make_unique<Gdiplus::Bitmap>(w, h);
+    Gdiplus::Graphics graphics(copy.get());
+    graphics.DrawImage(image, 0, 0, w, h);
+    return copy;
+}
+
+}  // namespace
+
+// ---- TCtrlBitmap ----
+
+TCtrlBitmap::TCtrlBitmap() = default;
+TCtrlBitmap::~TCtrlBitmap() = default;
+
+QString TCtrlBitmap::GetTypeName() const { return QStringLiteral("TCtrlBitmap"); }
+
+int TCtrlBitmap::FrameWidth() const { return Image ? int(Image->GetWidth()) / std::max(FrameColumns, 1) : 0; }
+int TCtrlBitmap::FrameHeight() const { return Image ? int(Image->GetHeight()) / std::max(FrameRows, 1) : 0; }
+
+void TCtrlBitmap::WriteProperties(TProjectStream& stream) const
+{
+    TCtrlObject::WriteProperties(stream);
+    stream.WriteBool(u"Stretch", Stretch);
+    stream.WriteBool(u"Proportional", Proportional);
+    if (!ImageName.isEmpty())
+        stream.WriteString(u"ImageName", ImageName);
+    else if (Image)
+        WriteImageObject(stream, Image.get(), QString());
+}
+
+void TCtrlBitmap::ReadProperty(QStringView key, QStringView value)
+{
+    if (key == u"Stretch") SetStretch(ParseBool(value));
+    else if (key == u"Proportional") SetProportional(ParseBool(value));
+    else if (key == u"ImageName") SetImageName(UnescapeText(value));
+    else TCtrlObject::ReadProperty(key, value);
+}
+
+void TCtrlBitmap::ReadChild(QIODevice& stream, const QString& typeName, const QString& name)
+{
+    if (typeName != u"TBufferObject" || !name.isEmpty()) {
+        TCtrlObject::ReadChild(stream, typeName, name);
+        return;
+    }
+    std::unique_ptr<QBuffer> data = ReadBufferObject(stream);
+    Image.reset();
+    if (data) {
+        data->seek(0);
+        Image = ImageFromStream(std::move(data));
+    }
+    Dirty = true;
+}
+
+void TCtrlBitmap::SetStretch(bool value)
+{
+    if (value == Stretch)
+        return;
+    Stretch = value;
+    Dirty = true;
+}
+
+void TCtrlBitmap::SetProportional(bool value)
+{
+    if (value == Proportional)
+        return;
+    Proportional = value;
+    Dirty = true;
+}
+
+void TCtrlBitmap::SetImageName(const QString& name)
+{
+    Dirty = true;
+    Image.reset();
+    ImageName = name;
+    if (StylePackage)
+        TakeImage(StylePackage->LoadImage(name));
+}
+
+void TCtrlBitmap::SetImage(Gdiplus::Image* image)
+{
+    Dirty = true;
+    Image.reset();
+    if (image)
+        TakeImage(CopyImage(image));
+}
+
+void TCtrlBitmap::TakeImage(std::unique_ptr<Gdiplus::Bitmap> image)
+{
+    Image = std::move(image);
+    if (!Image)
+        return;
+    SetWidth(FrameWidth());
+    SetHeight(FrameHeight());
+}
+
+void TCtrlBitmap::Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer)
+{
+    if (!Image) {
+        TCtrlObject::Paint(graphics, offsetX, offsetY, layer);
+        return;
+    }
+    graphics->DrawImage(Image.get(), Left - offsetX, Top - offsetY, Width, Height);
+}
+
+void TCtrlBitmap::Recalc(Gdiplus::Graphics* graphics)
+{
+    if (Image && !Stretch) {
+        SetWidth(FrameWidth());
+        SetHeight(FrameHeight());
+    }
+    TCtrlObject::Recalc(graphics);
+}
+
+void TCtrlBitmap::SetSize(int width, int height)
+{
+    if (!Image || !Stretch || !Proportional) {
+        TCtrlObject::SetSize(width, height);
+        return;
+    }
+    // A locked control keeps its size on every road; a frame of no pixels has no proportion.
+    const int fw = FrameWidth(), fh = FrameHeight();
+    if (Locked || fw <= 0 || fh <= 0)
+        return;
+    const bool widthChanged = width != Width, heightChanged = height != Height;
+    if (widthChanged == heightChanged)
+        return;
+    if (widthChanged) {
+        SetHeight(MulDiv(fh, width, fw));
+        SetWidth(width);
+    } else {
+        SetWidth(MulDiv(fw, height, fh));
+        SetHeight(height);
+    }
+}
+
+// ---- TCtrlButton ----
+
+TCtrlButton::TCtrlButton()
+{
+    SetHeight(28);
+    BrdSize = 2;
+    Stretch = false;
+    FrameColumns = 4;
+}
+
+TCtrlButton::~TCtrlButton()
+{
+    SetOwnerWindow(nullptr);
+    OnCommand = nullptr;
+}
+
+QString TCtrlButton::GetTypeName() const { return kButtonClass.Name; }
+
+void TCtrlButton::WriteProperties(TProjectStream& stream) const
+{
+    TCtrlBitmap::WriteProperties(stream);
+    stream.WriteInteger(u"Action", Action);
+    stream.WriteBool(u"DrawBack", DrawBack);
+    stream.WriteBool(u"DownAction", DownAction);
+}
+
+void TCtrlButton::ReadProperty(QStringView key, QStringView value)
+{
+    if (key == u"Action") Action = ParseInteger(value);
+    else if (key == u"DrawBack") DrawBack = ParseInteger(value) != 0;
+    else if (key == u"DownAction") SetDownAction(ParseBool(value));
+    else TCtrlBitmap::ReadProperty(key, value);
+}
+
+void TCtrlButton::SetEnabled(bool value)
+{
+    TCtrlBitmap::SetEnabled(value);
+    State = kStateNormal;
+    Pressed = false;
+}
+
+void TCtrlButton::SetVisible(bool value)
+{
+    TCtrlBitmap::SetVisible(value);
+    State = kStateNormal;
+    Pressed = false;
+}
+
+void TCtrlButton::SetKind(int value)
+{
+    Kind = value;
+    SetDown(false);
+    if (Kind == kButtonToggle)
+        SetDownAction(false);
+}
+
+void TCtrlButton::SetDown(bool value)
+{
+    Down = value;
+    State = Down ? kStatePressed : kStateNormal;
+}
+
+void TCtrlButton::Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer)
+{
+    if (!Image) {
+        TCtrlObject::Paint(graphics, offsetX, offsetY, layer);
+        return;
+    }
+    const Gdiplus::Rect box(Left - offsetX, Top - offsetY, Width, Height);
+    const int frame = Enabled ? State : kFrameDisabled;
+    if (DrawBack && Enabled && (State == kStateHover || State == kStatePressed)) {
+        Gdiplus::SolidBrush back(Gdiplus::Color(ColorToGdiColor(Background, 255)));
+        graphics->FillRectangle(&back, box);
+    }
+    graphics->DrawImage(Image.get(), box, frame * Width, 0, Width, Height, Gdiplus::UnitPixel);
+}
+
+bool TCtrlButton::Inside(int x, int y) const
+{
+    return x >= Left && x < Left + Width && y >= Top && y < Top + Height;
+}
+
+bool TCtrlButton::MouseMove(int x, int y)
+{
+    const int state = Inside(x, y) ? ((Pressed || Down) ? kStatePressed : kStateHover)
+                                   : (Down ? kStatePressed : kStateNormal);
+    if (state == State)
+        return false;
+    State = state;
+    return true;
+}
+
+bool TCtrlButton::MouseDown(int, int)
+{
+    Pressed = true;
+    State = kStatePressed;
+    if (DownAction)
+        Fire(kPhasePress);
+    return true;
+}
+
+bool TCtrlButton::MouseUp(int x, int y)
+{
+    if (!Inside(x, y)) {
+        Pressed = false;
+        State = kStateNormal;
+        return true;
+    }
+    State = kStateHover;
+    if (!Pressed)
+        return true;
+    Pressed = false;
+    if (Kind == kButtonToggle) {
+        SetDown(GroupIndex != 0 ? true : !Down);
+        if (!Down)
+            return true;
+    }
+    try {
+        Fire(kPhaseRelease);
+    } catch (const Exception& error) {
+        MessageBoxHook(GetActiveWindow(), error.Message(), QStringLiteral("Error"), 0, MB_ICONERROR);
+    }
+    return true;
+}
+
+// The handlers may free the button (a dialog that closes): the event is copied first and
+// nothing of the button is touched after the command.
+void TCtrlButton::Fire(int phase)
+{
+    const TCtrlCommandEvent event = OnCommand;
+    const int code = Action;
+    if (OwnerWindow) {
+        auto record = std::make_unique<TWndCommand>(OwnerWindow, code, std::intptr_t(this));
+        record->TextValue = phase;
+        TWndBase::ExecuteCommand(OwnerWindow, std::move(record));
+    }
+    if (event)
+        event(this, code, std::intptr_t(this), phase);
+}

@@ -1,0 +1,164 @@
+#include "controls/widgets/CtrlDBButton.h"
+
+#include "controls/base/ControlClass.h"
+#include "controls/base/SharedResources.h"
+#include "objects/GdiHelpers.h"
+#include "objects/ProjectStream.h"
+#include "objects/ValueText.h"
+#include "platform/gdiplus/GdiPlusGraphics.h"
+
+namespace {
+
+TControlClass Describe()
+{
+    TControlClass cls;
+    cls.Name = QStringLiteral("TCtrlDBButton");
+    cls.Ancestor = QStringLiteral("TCtrlDBField");
+    cls.Create = NewControl<TCtrlDBButton>;
+    cls.InFactory = true;
+    cls.Scripted = true;
+    cls.ElementTypes = {etButton};
+    cls.IsClass = IsObjectOf<TCtrlDBButton>;
+    TPropertyList<TCtrlDBButton> p(cls);
+    p.Prop("Action", "string", [](TCtrlDBButton& o) { return o.Action; },
+           [](TCtrlDBButton& o, const TScriptValue& v) { o.Action = v.ToString(); });
+    return cls;
+}
+
+const TControlClass kClass = Describe();
+[[maybe_unused]] const bool registered = RegisterControlClass(kClass);
+
+QString ImageBlockName(int index) { return QStringLiteral("ImageFile%1").arg(index); }
+
+}  // namespace
+
+TCtrlDBButton::TCtrlDBButton() : TCtrlDBField(etButton) {}
+
+TCtrlDBButton::~TCtrlDBButton() = default;
+
+QString TCtrlDBButton::GetTypeName() const { return kClass.Name; }
+
+void TCtrlDBButton::WriteProperties(TProjectStream& stream) const
+{
+    TCtrlDBField::WriteProperties(stream);
+    stream.WriteRect(u"Client", Client);
+    stream.WriteString(u"Action", Action);
+    for (int i = 0; i < kDBButtonImages; ++i)
+        if (ImageData[i])
+            WriteBufferObject(stream, ImageData[i], ImageBlockName(i));
+}
+
+void TCtrlDBButton::ReadProperty(QStringView key, QStringView value)
+{
+    if (key == u"Client") Client = ParseRect(value);
+    else if (key == u"Action") Action = UnescapeText(value);
+    else TCtrlDBField::ReadProperty(key, value);
+}
+
+void TCtrlDBButton::ReadChild(QIODevice& stream, const QString& typeName, const QString& name)
+{
+    int index = -1;
+    for (int i = 0; i < kDBButtonImages && typeName == u"TBufferObject"; ++i)
+        if (name == ImageBlockName(i))
+            index = i;
+    if (index < 0) {
+        TCtrlDBField::ReadChild(stream, typeName, name);
+        return;
+    }
+    FreeImage(index);
+    std::unique_ptr<QBuffer> data = ReadBufferObject(stream);
+    if (data) {
+        QIODevice* raw = data.get();
+        data->seek(0);
+        Images[index] = ImageFromStream(std::move(data));
+        ImageData[index] = Images[index] ? raw : nullptr;
+    }
+    Dirty = true;
+}
+
+void TCtrlDBButton::FreeImage(int index)
+{
+    if (index < 0 || index >= kDBButtonImages)
+        return;
+    Images[index].reset();
+    ImageData[index] = nullptr;
+}
+
+Gdiplus::Bitmap* TCtrlDBButton::GetImage(int index) const
+{
+    return Images[(index >= 0 && index < kDBButtonImages) ? index : 0].get();
+}
+
+bool TCtrlDBButton::InClient(int x, int y) const
+{
+    return x >= Left + Client.left && x < Left + Client.right && y >= Top + Client.top && y < Top + Client.bottom;
+}
+
+void TCtrlDBButton::Recalc(Gdiplus::Graphics* graphics)
+{
+    int width = 0, height = 0;
+    for (const auto& image : Images) {
+        if (!image)
+            continue;
+        width = std::max(width, int(image->GetWidth()));
+        height = std::max(height, int(image->GetHeight()));
+    }
+    Width = width;
+    Height = height;
+    TCtrlDBField::Recalc(graphics);
+    if (Client.left == 0 && Client.top == 0 && Client.right == 0 && Client.bottom == 0)
+        Client = RECT{0, 0, width, height};
+}
+
+void TCtrlDBButton::SetSize(int, int) {}
+
+void TCtrlDBButton::Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int)
+{
+    if (Gdiplus::Bitmap* image = GetImage(State))
+        graphics->DrawImage(image, Left - offsetX, Top - offsetY, int(image->GetWidth()), int(image->GetHeight()));
+}
+
+bool TCtrlDBButton::ContainsPoint(int x, int y)
+{
+    return IsEditMode() ? TCtrlObject::ContainsPoint(x, y) : InClient(x, y);
+}
+
+bool TCtrlDBButton::MouseMove(int x, int y)
+{
+    const int state = InClient(x, y) ? (Pressed ? 2 : 1) : 0;
+    if (state == State)
+        return false;
+    State = state;
+    return true;
+}
+
+bool TCtrlDBButton::MouseDown(int x, int y)
+{
+    if (!InClient(x, y))
+        return false;
+    State = 2;
+    Pressed = true;
+    return true;
+}
+
+bool TCtrlDBButton::MouseUp(int x, int y)
+{
+    Pressed = false;
+    if (!InClient(x, y))
+        return false;
+    State = 1;
+    const int command = CommandFromActionName(Action);
+    if (command == 0)
+        FollowLink();
+    else if (command > 0)
+        PostCommand(command, 0);
+    else if (!Action.isEmpty())
+        PostRunScript(Action);
+    return true;
+}
+
+void TCtrlDBButton::ReadElement(const TElementRow& row)
+{
+    ReadContent(row);
+    TCtrlDBField::ReadElement(row);
+}

@@ -1,0 +1,188 @@
+#include "controls/widgets/CtrlPanel.h"
+
+#include "controls/base/ControlClass.h"
+#include "controls/base/SharedResources.h"
+#include "objects/GdiHelpers.h"
+#include "objects/ProjectStream.h"
+#include "objects/ValueText.h"
+#include "platform/gdiplus/GdiPlusBrushes2.h"
+#include "platform/gdiplus/GdiPlusGraphics.h"
+#include "platform/gdiplus/GdiPlusPen.h"
+#include "windows/FileListItem.h"
+
+namespace {
+
+TControlClass Describe()
+{
+    TControlClass cls;
+    cls.Name = QStringLiteral("TCtrlPanel");
+    cls.Create = NewControl<TCtrlPanel>;
+    cls.InFactory = true;
+    return cls;
+}
+
+const TControlClass kClass = Describe();
+[[maybe_unused]] const bool registered = RegisterControlClass(kClass);
+
+// The gradient's direction as the drawing layer names it; directions outside the table shade
+// from top to bottom.
+Gdiplus::LinearGradientMode GradientMode(int direct)
+{
+    switch (direct) {
+    case 1: return Gdiplus::LinearGradientModeHorizontal;
+    case 2: return Gdiplus::LinearGradientModeForwardDiagonal;
+    case 3: return Gdiplus::LinearGradientModeBackwardDiagonal;
+    default: return Gdiplus::LinearGradientModeVertical;
+    }
+}
+
+}  // namespace
+
+TCtrlPanel::TCtrlPanel()
+{
+    Font.Name = QStringLiteral("Arial");
+    Font.Size = 12;
+    BrdSize = 2;
+    Background = clWindow;
+    SetWidth(120);
+    SetHeight(80);
+}
+
+TCtrlPanel::~TCtrlPanel() = default;
+
+QString TCtrlPanel::GetTypeName() const { return kClass.Name; }
+
+void TCtrlPanel::WriteProperties(TProjectStream& stream) const
+{
+    TCtrlObject::WriteProperties(stream);
+    stream.WriteInteger(u"FillMode", FillMode);
+    stream.WriteInteger(u"ShadowSize", ShadowSize);
+    stream.WriteColor(u"BorderColor", BorderColor);
+    stream.WriteColor(u"ShadowColor", ShadowColor);
+    stream.WriteColor(u"GradColor1", GradColor1);
+    stream.WriteColor(u"GradColor2", GradColor2);
+    stream.WriteInteger(u"GradDirect", GradDirect);
+    stream.WriteInteger(u"VertAlign", VertAlign);
+    stream.WriteInteger(u"HorzAlign", HorzAlign);
+    stream.WriteBool(u"Stretch", Stretch);
+    stream.WriteString(u"Caption", Caption);
+    stream.WriteString(u"ImageName", ImageName);
+    stream.WriteFont(QStringLiteral("Font"), Font);
+}
+
+void TCtrlPanel::ReadProperty(QStringView key, QStringView value)
+{
+    if (key == u"FillMode") SetFillMode(ParseInteger(value));
+    else if (key == u"ShadowSize") SetShadowSize(ParseInteger(value));
+    else if (key == u"BorderColor") SetBorderColor(ParseColor(value));
+    else if (key == u"ShadowColor") SetShadowColor(ParseColor(value));
+    else if (key == u"GradColor1") SetGradColor1(ParseColor(value));
+    else if (key == u"GradColor2") SetGradColor2(ParseColor(value));
+    else if (key == u"GradDirect") SetGradDirect(ParseInteger(value));
+    else if (key == u"VertAlign") SetVertAlign(ParseInteger(value));
+    else if (key == u"HorzAlign") SetHorzAlign(ParseInteger(value));
+    else if (key == u"Stretch") SetStretch(ParseBool(value));
+    else if (key == u"Caption") SetCaption(UnescapeText(value));
+    else if (key == u"ImageName") ImageName = UnescapeText(value);
+    else TCtrlObject::ReadProperty(key, value);
+}
+
+void TCtrlPanel::ReadChild(QIODevice& stream, const QString& typeName, const QString& name)
+{
+    if (typeName == u"TFontObject" && name == u"Font")
+        ReadFontBlock(stream, Font);
+    else
+        TCtrlObject::ReadChild(stream, typeName, name);
+}
+
+void TCtrlPanel::SetVertAlign(int value)
+{
+    VertAlign = value;
+    Dirty = true;
+}
+
+void TCtrlPanel::SetHorzAlign(int value)
+{
+    HorzAlign = value;
+    Dirty = true;
+}
+
+void TCtrlPanel::SetStretch(bool value)
+{
+    Stretch = value;
+    Dirty = true;
+}
+
+void TCtrlPanel::SetCaption(const QString& text)
+{
+    Caption = text;
+    Dirty = true;
+}
+
+void TCtrlPanel::LoadImage(TFileList* package, const QString& name)
+{
+    Image.reset();
+    if (package)
+        Image = package->LoadImage(name);
+}
+
+void TCtrlPanel::Recalc(Gdiplus::Graphics*)
+{
+    const int border = 2 * BrdSize;
+    if (FillMode == kFillImage && !Stretch && Image) {
+        SetWidth(border + int(Image->GetWidth()));
+        SetHeight(border + int(Image->GetHeight()));
+    }
+    if (Width < border)
+        SetWidth(border);
+    if (Height < border)
+        SetHeight(border);
+    Dirty = false;
+}
+
+void TCtrlPanel::SetSize(int width, int height)
+{
+    if (FillMode == kFillImage && !Stretch)
+        return;
+    TCtrlObject::SetSize(width, height);
+}
+
+void TCtrlPanel::Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer)
+{
+    if (layer != kLayerMiddle)
+        return;
+    const float x = float(Left - offsetX), y = float(Top - offsetY);
+    float areaX = x, areaY = y, areaW = float(Width), areaH = float(Height);
+    if (BrdSize != 0) {
+        Gdiplus::Pen pen(Gdiplus::Color(ColorToGdiColor(BorderColor, 255)), float(BrdSize));
+        graphics->DrawRectangle(&pen, x, y, float(Width), float(Height));
+        areaX += BrdSize;
+        areaY += BrdSize;
+        areaW -= 2 * BrdSize;
+        areaH -= 2 * BrdSize;
+    }
+    if (FillMode == kFillImage) {
+        if (Image)
+            graphics->DrawImage(Image.get(), x, y, float(Width), float(Height));
+    } else {
+        Fill(graphics, areaX, areaY, areaW, areaH);
+    }
+    if (Caption.isEmpty())
+        return;
+    const int left = Left - offsetX, top = Top - offsetY;
+    DrawTextInRect(graphics, Caption, HorzAlign, Font, VertAlign,
+                   RECT{left + BrdSize + 4, top + BrdSize, left + Width - BrdSize - 4, top + Height - BrdSize});
+}
+
+void TCtrlPanel::Fill(Gdiplus::Graphics* graphics, float x, float y, float width, float height)
+{
+    if (FillMode == kFillSolid) {
+        Gdiplus::SolidBrush brush(Gdiplus::Color(ColorToGdiColor(Background, 255)));
+        graphics->FillRectangle(&brush, x, y, width, height);
+    } else if (FillMode == kFillGradient && width > 0 && height > 0) {
+        const Gdiplus::RectF area(x, y, width, height);
+        Gdiplus::LinearGradientBrush brush(area, Gdiplus::Color(ColorToGdiColor(GradColor1, 255)),
+                                           Gdiplus::Color(ColorToGdiColor(GradColor2, 255)), GradientMode(GradDirect));
+        graphics->FillRectangle(&brush, area);
+    }
+}
