@@ -148,6 +148,7 @@ protected:
 
 private:
     LRESULT Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    void PassKeyToParent(UINT message, WPARAM wParam, LPARAM lParam);
     static void LeaveMessage(TWndBase* self, const std::shared_ptr<bool>& alive);
     static void ReleaseFromModal(TWndBase* owner, const std::shared_ptr<bool>& ownerAlive, HWND parent, bool wasEnabled, HWND previousActive);
 

@@ -443,6 +443,16 @@ BOOL IsWindowEnabled(HWND hwnd)
     return rec && rec->IsEnabled();
 }
 
+BOOL AnimateWindow(HWND hwnd, DWORD, DWORD flags)
+{
+    if (!Find(hwnd))
+        return 0;
+    if (flags & AW_HIDE)
+        return ShowWindow(hwnd, SW_HIDE) ? 1 : 0;
+    ShowWindow(hwnd, (flags & AW_ACTIVATE) ? SW_SHOW : SW_SHOWNA);
+    return IsWindowVisible(hwnd);
+}
+
 BOOL EnableWindow(HWND hwnd, BOOL enable)
 {
     TWindowRecord* rec = Find(hwnd);

@@ -187,4 +187,35 @@ TEST_F(WndDialogTest, DraggingAnEmptyPartMovesTheDialog)
     EXPECT_EQ(dialog.Top, 105);
 }
 
+// Keeps the keys that reach it.
+class TKeyOwner : public TWndBase {
+public:
+    void CreateParams(DWORD& style, DWORD&) override { style = WS_POPUP; }
+    void KeyDown(UINT& key) override { Keys.push_back(key); }
+    std::vector<UINT> Keys;
+};
+
+TEST_F(WndDialogTest, KeysDoNotReachAnOwnerThatAModalLoopDisabled)
+{
+    TKeyOwner owner;
+    owner.SetBounds(0, 0, 300, 200);
+    owner.Show(true);
+    auto* dialog = new TWndDialog;
+    dialog->SetBounds(10, 10, 50, 50);
+    dialog->SetOwner(&owner);
+    dialog->StartTimer(1, 0, [dialog](int) {
+        dialog->StopTimer();
+        SetFocus(dialog->Handle);
+        TestKey('A', true);
+        dialog->SetModalResult(1);
+    });
+    EXPECT_EQ(dialog->ShowModal(), 1);
+    EXPECT_TRUE(owner.Keys.empty());
+    // Without the loop the key goes on to the owner as before.
+    SetFocus(dialog->Handle);
+    TestKey('B', true);
+    EXPECT_EQ(owner.Keys, std::vector<UINT>{UINT('B')});
+    delete dialog;
+}
+
 }  // namespace
