@@ -17,6 +17,7 @@ TMainStyleList* MainStyles = nullptr;
 TFileList* StylePackage = nullptr;
 TStyleList* CurrentStyle = nullptr;
 TStyleImages StyleImages;
+TMessageBoxFunc StyledMessageBox = nullptr;
 
 namespace {
 
@@ -161,6 +162,9 @@ bool TMainStyleList::LoadStyle(TMainStyleObject* entry)
     StylePackage = package.release();
     delete CurrentStyle;
     CurrentStyle = style.release();
+    // A hook someone else put in place (a test's, say) stays.
+    if (StyledMessageBox && MessageBoxHook == DefaultMessageBox)
+        MessageBoxHook = StyledMessageBox;
     return true;
 }
 
@@ -173,6 +177,8 @@ void TMainStyleList::UnloadStyle()
     delete StylePackage;
     StylePackage = nullptr;
     CurrentCode = -1;
+    if (StyledMessageBox && MessageBoxHook == StyledMessageBox)
+        MessageBoxHook = DefaultMessageBox;
 }
 
 void TMainStyleList::Clear(bool freeChildren)

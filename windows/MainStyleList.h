@@ -3,6 +3,7 @@
 // program, the others come from the book's table `estilo`. Loading a package builds the current
 // style from it and takes out the images that many parts of the program share.
 #include "objects/ListObject.h"
+#include "objects/MsgUtils.h"
 #include "platform/gdiplus/GdiPlusImage.h"
 
 #include <array>
@@ -63,3 +64,6 @@ extern TMainStyleList* MainStyles;
 extern TFileList* StylePackage;
 extern TStyleList* CurrentStyle;
 extern TStyleImages StyleImages;
+// The styled message box that a loaded style puts behind MessageBoxHook; it lives with the
+// dialogs of the controls library, which fill this in. Null: messages keep the default box.
+extern TMessageBoxFunc StyledMessageBox;

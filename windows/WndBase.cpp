@@ -239,10 +239,10 @@ LRESULT TWndBase::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         UINT key = UINT(wParam);
         KeyDown(key);
         if (key != 0)
-            SendMessageW(GetParentHandle(), WM_KEYDOWN, wParam, lParam);
+            PassKeyToParent(WM_KEYDOWN, wParam, lParam);
         return 0;
     }
-    case WM_KEYUP: SendMessageW(GetParentHandle(), WM_KEYUP, wParam, lParam); return 0;
+    case WM_KEYUP: PassKeyToParent(WM_KEYUP, wParam, lParam); return 0;
     case WM_CHAR: KeyPress(QChar(LOWORD(wParam))); return 0;
     case WM_COMMAND: Command(wParam, lParam); return 0;
     case WM_SYSCOMMAND:
@@ -263,6 +263,14 @@ LRESULT TWndBase::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_WNDCOMMAND: ExecuteCommand(this, std::unique_ptr<TWndCommand>(reinterpret_cast<TWndCommand*>(lParam))); return 0;
     default: return DefWindowProcW(hwnd, message, wParam, lParam);
     }
+}
+
+// A window that a modal loop has disabled takes no keys, also not those passed on to it.
+void TWndBase::PassKeyToParent(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const HWND parent = GetParentHandle();
+    if (IsWindowEnabled(parent))
+        SendMessageW(parent, message, wParam, lParam);
 }
 
 // ---- State ----

@@ -120,6 +120,9 @@ public:
     void SetPosition(int x, int y);
     void SetSize(int width, int height);
     void SetModalResult(int value) { ModalResult = value; }
+    // Expires once the object is freed, also when it freed itself after its window went: who
+    // created a modal window checks it before freeing the window after the loop.
+    std::weak_ptr<const bool> Liveness() const { return alive_; }
     void SetParentHandle(HWND parent);
     TListObject* GetControls();
     TWndControl* GetControl(int index) const;
@@ -145,6 +148,7 @@ protected:
 
 private:
     LRESULT Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    void PassKeyToParent(UINT message, WPARAM wParam, LPARAM lParam);
     static void LeaveMessage(TWndBase* self, const std::shared_ptr<bool>& alive);
     static void ReleaseFromModal(TWndBase* owner, const std::shared_ptr<bool>& ownerAlive, HWND parent, bool wasEnabled, HWND previousActive);
 
@@ -153,6 +157,13 @@ private:
     int messageDepth_ = 0;
     bool freePending_ = false;
 };
+
+// True while the window that handed out the flag (TWndBase::Liveness) is still there.
+inline bool IsAlive(const std::weak_ptr<const bool>& flag)
+{
+    const std::shared_ptr<const bool> alive = flag.lock();
+    return alive && *alive;
+}
 
 // Shows a hint as a tool tip (the pop-up windows set it); without it hints are not shown.
 using TShowToolTipFunc = void (*)(TWndBase* owner, int x, int y, TWndControl* control, const QString& text);

@@ -1,65 +1,266 @@
-// The built-in "EDIT" class: a single-line text field shown by a QLineEdit, which reads its
-// own keys and mouse; the window procedure answers the text and selection messages.
+// The built-in "EDIT" class: a text field shown by a QLineEdit, or by a QPlainTextEdit with
+// ES_MULTILINE. The widget reads its own keys and mouse and keeps every key typed into it; the
+// window procedure answers the text, selection and limit messages. Changes of the text reach
+// the parent as WM_COMMAND with EN_CHANGE, and the parent chooses the field's colours through
+// WM_CTLCOLOREDIT before each paint.
+#include "platform/win32/WinGdi.h"
 #include "platform/win32/WinState.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+
+#include <type_traits>
 
 namespace winlayer {
 namespace {
 
-class TEditWidget : public QLineEdit {
+// The limit of a field that was given none (and of EM_LIMITTEXT with 0).
+constexpr int kDefaultLimit = 32767;
+constexpr int kLargestLimit = 0x7FFFFFFE;
+
+QColor ToQColor(TColor color)
+{
+    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+}
+
+void Notify(HWND hwnd, WORD code)
+{
+    const TWindowRecord* rec = Find(hwnd);
+    if (!rec || !rec->IsChild() || rec->destroying)
+        return;
+    const WPARAM wParam = MAKEWPARAM(int(rec->id), code);
+    const HWND parent = rec->parent;
+    Guarded([&] { SendMessageW(parent, WM_COMMAND, wParam, LPARAM(hwnd)); });
+}
+
+// The parent answers with a brush for the field and may set the text colours on the context.
+void AskColours(HWND hwnd, QWidget* widget)
+{
+    const HWND parent = GetParent(hwnd);
+    if (!parent)
+        return;
+    const HDC dc = GetDC(nullptr);
+    LRESULT brush = 0;
+    Guarded([&] { brush = SendMessageW(parent, WM_CTLCOLOREDIT, WPARAM(dc), LPARAM(hwnd)); });
+    TColor base = 0, background = 0, text = 0;
+    const bool painted = SolidBrushColor(reinterpret_cast<HGDIOBJ>(brush), &base) && ContextColors(dc, &background, &text);
+    ReleaseDC(nullptr, dc);
+    if (!painted)
+        return;
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Base, ToQColor(base));
+    palette.setColor(QPalette::Text, ToQColor(text));
+    if (palette != widget->palette())
+        widget->setPalette(palette);
+}
+
+// What both kinds of field share: the layer's focus follows Qt's, keys typed into the field
+// never travel on to the window behind it, and colours are asked for before painting.
+template <typename Base>
+class TEditWidget : public Base {
 public:
-    TEditWidget(HWND hwnd, QWidget* parent) : QLineEdit(parent), hwnd_(hwnd) {}
+    TEditWidget(HWND hwnd, QWidget* parent) : Base(parent), hwnd_(hwnd) {}
+
+    HWND Handle() const { return hwnd_; }
 
 protected:
-    // A click into the field gives it the layer's focus as well.
     void focusInEvent(QFocusEvent* e) override
     {
-        QLineEdit::focusInEvent(e);
+        Base::focusInEvent(e);
         if (GetFocus() != hwnd_)
             Guarded([&] { SetFocus(hwnd_); });
     }
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        Base::keyPressEvent(e);
+        e->accept();
+    }
+    void keyReleaseEvent(QKeyEvent* e) override
+    {
+        Base::keyReleaseEvent(e);
+        e->accept();
+    }
+    // The answer is painted at once: the widget's own background was filled before this call.
+    void paintEvent(QPaintEvent* e) override
+    {
+        AskColours(hwnd_, this);
+        {
+            QPainter painter(PaintTarget());
+            painter.fillRect(e->rect(), this->palette().color(QPalette::Base));
+        }
+        Base::paintEvent(e);
+    }
 
 private:
+    QWidget* PaintTarget()
+    {
+        if constexpr (std::is_base_of_v<QAbstractScrollArea, Base>)
+            return this->viewport();
+        else
+            return this;
+    }
+
     HWND hwnd_;
 };
 
-QLineEdit* EditOf(HWND hwnd)
+class TLineWidget : public TEditWidget<QLineEdit> {
+public:
+    TLineWidget(HWND hwnd, QWidget* parent, const QString& text) : TEditWidget(hwnd, parent)
+    {
+        setMaxLength(kDefaultLimit);
+        setText(text);
+        // Also for WM_SETTEXT, as single-line fields report it.
+        connect(this, &QLineEdit::textChanged, this, [hwnd] { Notify(hwnd, EN_CHANGE); });
+    }
+};
+
+// Lines are kept with "\n" inside and handed out with "\r\n", as multi-line fields store them.
+class TMemoWidget : public TEditWidget<QPlainTextEdit> {
+public:
+    TMemoWidget(HWND hwnd, QWidget* parent) : TEditWidget(hwnd, parent)
+    {
+        setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        connect(this, &QPlainTextEdit::textChanged, this, [this] {
+            if (!settingText_)
+                Notify(Handle(), EN_CHANGE);
+        });
+    }
+
+    int Limit = kDefaultLimit;
+
+    // Multi-line fields do not report text set by the program.
+    void SetText(const QString& text)
+    {
+        settingText_ = true;
+        setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        settingText_ = false;
+    }
+    QString Text() const { return toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")); }
+    // Room left for typing, counting the selection that the typing replaces.
+    qsizetype Room() const
+    {
+        const QTextCursor cursor = textCursor();
+        return qsizetype(Limit) - Text().size() + (cursor.selectionEnd() - cursor.selectionStart());
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        const bool line = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+        const qsizetype needed = line ? 2 : (e->text().isEmpty() || !e->text()[0].isPrint() ? 0 : e->text().size());
+        if (needed > 0 && needed > Room()) {
+            e->accept();
+            return;
+        }
+        TEditWidget::keyPressEvent(e);
+    }
+    void insertFromMimeData(const QMimeData* source) override
+    {
+        QString text = source->text();
+        text.truncate(std::max<qsizetype>(0, Room()));
+        insertPlainText(text);
+    }
+
+private:
+    bool settingText_ = false;
+};
+
+QLineEdit* LineOf(const TWindowRecord* rec)
 {
-    const TWindowRecord* rec = Find(hwnd);
-    return rec ? qobject_cast<QLineEdit*>(rec->widget.data()) : nullptr;
+    return rec ? dynamic_cast<QLineEdit*>(rec->widget.data()) : nullptr;
+}
+
+TMemoWidget* MemoOf(const TWindowRecord* rec)
+{
+    return rec ? dynamic_cast<TMemoWidget*>(rec->widget.data()) : nullptr;
+}
+
+// The system's rules: a negative start removes the selection (the caller checks it); a negative
+// end or one beyond the text selects to the end; the two ends may come in either order.
+std::pair<int, int> SelectionRange(WPARAM wParam, LPARAM lParam, int length)
+{
+    const int start = std::min(int(LONG(wParam)), length);
+    int end = int(LONG(lParam));
+    if (end < 0 || end > length)
+        end = length;
+    return {std::min(start, end), std::max(start, end)};
+}
+
+LRESULT AnswerSelection(int start, int end, WPARAM wParam, LPARAM lParam)
+{
+    if (auto* out = reinterpret_cast<DWORD*>(wParam))
+        *out = DWORD(start);
+    if (auto* out = reinterpret_cast<DWORD*>(lParam))
+        *out = DWORD(end);
+    return start > 0xFFFF || end > 0xFFFF ? LRESULT(-1) : LRESULT(MAKELPARAM(start, end));
+}
+
+LRESULT LineWindowProc(QLineEdit* edit, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_SETTEXT: edit->setText(lParam ? QString::fromUtf16(reinterpret_cast<LPCWSTR>(lParam)) : QString()); return 1;
+    case WM_GETTEXTLENGTH: return LRESULT(edit->text().size());
+    case WM_GETTEXT: return CopyTextOut(edit->text(), wParam, lParam);
+    case EM_SETSEL: {
+        if (LONG(wParam) < 0) {
+            edit->deselect();
+            return 0;
+        }
+        const auto [from, to] = SelectionRange(wParam, lParam, int(edit->text().size()));
+        edit->setSelection(from, to - from);
+        return 0;
+    }
+    case EM_GETSEL: {
+        const int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+        const int end = edit->hasSelectedText() ? edit->selectionEnd() : start;
+        return AnswerSelection(start, end, wParam, lParam);
+    }
+    case EM_LIMITTEXT: edit->setMaxLength(wParam == 0 ? kLargestLimit : int(std::min<WPARAM>(wParam, kLargestLimit))); return 0;
+    case EM_GETLIMITTEXT: return LRESULT(edit->maxLength());
+    default: return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+}
+
+LRESULT MemoWindowProc(TMemoWidget* memo, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_SETTEXT: memo->SetText(lParam ? QString::fromUtf16(reinterpret_cast<LPCWSTR>(lParam)) : QString()); return 1;
+    case WM_GETTEXTLENGTH: return LRESULT(memo->Text().size());
+    case WM_GETTEXT: return CopyTextOut(memo->Text(), wParam, lParam);
+    case EM_SETSEL: {
+        QTextCursor cursor = memo->textCursor();
+        if (LONG(wParam) < 0) {
+            cursor.clearSelection();
+        } else {
+            const auto [from, to] = SelectionRange(wParam, lParam, int(memo->document()->characterCount() - 1));
+            cursor.setPosition(from);
+            cursor.setPosition(to, QTextCursor::KeepAnchor);
+        }
+        memo->setTextCursor(cursor);
+        return 0;
+    }
+    case EM_GETSEL: {
+        const QTextCursor cursor = memo->textCursor();
+        return AnswerSelection(cursor.selectionStart(), cursor.selectionEnd(), wParam, lParam);
+    }
+    case EM_LIMITTEXT: memo->Limit = wParam == 0 ? kLargestLimit : int(std::min<WPARAM>(wParam, kLargestLimit)); return 0;
+    case EM_GETLIMITTEXT: return LRESULT(memo->Limit);
+    default: return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
 }
 
 LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    QLineEdit* edit = EditOf(hwnd);
-    if (!edit)
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    switch (message) {
-    case WM_SETTEXT:
-        edit->setText(lParam ? QString::fromUtf16(reinterpret_cast<LPCWSTR>(lParam)) : QString());
-        return 1;
-    case WM_GETTEXTLENGTH:
-        return LRESULT(edit->text().size());
-    case WM_GETTEXT:
-        return CopyTextOut(edit->text(), wParam, lParam);
-    case EM_SETSEL: {
-        const int length = int(edit->text().size());
-        const int start = int(LONG(wParam));
-        int end = int(LONG(lParam));
-        if (start < 0) {
-            edit->deselect();
-            return 0;
-        }
-        if (end < 0 || end > length)
-            end = length;
-        const int from = std::min(start, length);
-        edit->setSelection(from, std::max(0, end - from));
-        return 0;
-    }
-    default:
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
+    const TWindowRecord* rec = Find(hwnd);
+    if (TMemoWidget* memo = MemoOf(rec))
+        return MemoWindowProc(memo, hwnd, message, wParam, lParam);
+    if (QLineEdit* edit = LineOf(rec))
+        return LineWindowProc(edit, hwnd, message, wParam, lParam);
+    return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
 }  // namespace
@@ -73,11 +274,23 @@ std::shared_ptr<const TWindowClass> EditClass()
 
 QWidget* CreateEditWidget(TWindowRecord& rec, QWidget* parent)
 {
-    auto* edit = new TEditWidget(rec.handle, parent);
-    edit->setFrame((rec.style & WS_BORDER) != 0);
-    edit->setText(rec.text);
-    edit->setEnabled(rec.IsEnabled());
-    return edit;
+    QWidget* widget;
+    if (rec.style & ES_MULTILINE) {
+        auto* memo = new TMemoWidget(rec.handle, parent);
+        memo->SetText(rec.text);
+        memo->setFrameShape((rec.style & WS_BORDER) ? QFrame::StyledPanel : QFrame::NoFrame);
+        memo->setVerticalScrollBarPolicy((rec.style & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        memo->setHorizontalScrollBarPolicy((rec.style & WS_HSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        memo->setReadOnly((rec.style & ES_READONLY) != 0);
+        widget = memo;
+    } else {
+        auto* edit = new TLineWidget(rec.handle, parent, rec.text);
+        edit->setFrame((rec.style & WS_BORDER) != 0);
+        edit->setReadOnly((rec.style & ES_READONLY) != 0);
+        widget = edit;
+    }
+    widget->setEnabled(rec.IsEnabled());
+    return widget;
 }
 
 }  // namespace winlayer

@@ -11,10 +11,12 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 struct HGDIOBJ__ {
-    enum Kind { Bitmap, DefaultBitmap, NullBrush } kind = Bitmap;
+    enum Kind { Bitmap, DefaultBitmap, NullBrush, SolidBrush } kind = Bitmap;
     QImage image;
+    TColor color = 0;
     HDC selectedIn = nullptr;
 };
 
@@ -22,6 +24,8 @@ struct HDC__ {
     enum Kind { Screen, Window, Memory } kind = Screen;
     HWND hwnd = nullptr;
     HGDIOBJ bitmap = nullptr;
+    TColor bkColor = 0xFFFFFF;
+    TColor textColor = 0;
 };
 
 namespace winlayer {
@@ -30,8 +34,8 @@ namespace {
 // Larger pictures are refused rather than allocated.
 constexpr qint64 kMaxDibPixels = qint64(16384) * 16384;
 
-HGDIOBJ__ defaultBitmap{HGDIOBJ__::DefaultBitmap, QImage(), nullptr};
-HGDIOBJ__ nullBrush{HGDIOBJ__::NullBrush, QImage(), nullptr};
+HGDIOBJ__ defaultBitmap{HGDIOBJ__::DefaultBitmap, QImage(), 0, nullptr};
+HGDIOBJ__ nullBrush{HGDIOBJ__::NullBrush, QImage(), 0, nullptr};
 
 std::vector<std::unique_ptr<HDC__>>& Contexts()
 {
@@ -103,6 +107,25 @@ void ShowPainted(HWND hwnd)
 }
 
 }  // namespace
+
+bool SolidBrushColor(HGDIOBJ brush, TColor* color)
+{
+    const HGDIOBJ__* object = Object(brush);
+    if (!object || object->kind != HGDIOBJ__::SolidBrush)
+        return false;
+    *color = object->color;
+    return true;
+}
+
+bool ContextColors(HDC dc, TColor* background, TColor* text)
+{
+    const HDC__* context = Context(dc);
+    if (!context)
+        return false;
+    *background = context->bkColor;
+    *text = context->textColor;
+    return true;
+}
 
 void DeleteDCsOf(HWND hwnd)
 {
@@ -199,7 +222,8 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
 {
     HDC__* context = Context(dc);
     HGDIOBJ__* bitmap = Object(object);
-    if (!context || context->kind != HDC__::Memory || !bitmap || bitmap->kind == HGDIOBJ__::NullBrush)
+    if (!context || context->kind != HDC__::Memory || !bitmap || bitmap->kind == HGDIOBJ__::NullBrush ||
+        bitmap->kind == HGDIOBJ__::SolidBrush)
         return nullptr;
     if (bitmap->selectedIn && bitmap->selectedIn != dc)
         return nullptr;  // a bitmap sits in one context at a time
@@ -226,6 +250,31 @@ BOOL DeleteObject(HGDIOBJ object)
 HGDIOBJ GetStockObject(int index)
 {
     return index == NULL_BRUSH ? &nullBrush : nullptr;
+}
+
+HBRUSH CreateSolidBrush(TColor color)
+{
+    auto object = std::make_unique<HGDIOBJ__>();
+    object->kind = HGDIOBJ__::SolidBrush;
+    object->color = color;
+    Objects().push_back(std::move(object));
+    return Objects().back().get();
+}
+
+TColor SetBkColor(HDC dc, TColor color)
+{
+    HDC__* context = Context(dc);
+    if (!context)
+        return CLR_INVALID;
+    return std::exchange(context->bkColor, color);
+}
+
+TColor SetTextColor(HDC dc, TColor color)
+{
+    HDC__* context = Context(dc);
+    if (!context)
+        return CLR_INVALID;
+    return std::exchange(context->textColor, color);
 }
 
 QImage* GetDCImage(HDC dc)

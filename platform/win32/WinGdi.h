@@ -21,6 +21,13 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 // Fails for a bitmap that is still selected into a context.
 BOOL DeleteObject(HGDIOBJ object);
 HGDIOBJ GetStockObject(int index);
+// A brush of one colour, freed with DeleteObject.
+HBRUSH CreateSolidBrush(TColor color);
+// Colours a context keeps for the text drawn through it; the previous one is returned
+// (CLR_INVALID for a context that is not one).
+TColor SetBkColor(HDC dc, TColor color);
+TColor SetTextColor(HDC dc, TColor color);
+constexpr TColor CLR_INVALID = TColor(0xFFFFFFFF);
 BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop);
 
 // The picture a context paints into; null for the screen or a memory context without bitmap.

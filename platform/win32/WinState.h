@@ -31,6 +31,7 @@ struct TWindowRecord {
     RECT rect;              // parent's client coordinates, screen coordinates for top-level windows
     QString text;
     LONG_PTR userData = 0;
+    LONG_PTR id = 0;  // a child's identifier, given as the menu at creation
     bool destroying = false;
     std::vector<HWND> children;  // z-order, top first
     QImage surface;              // what the window painted last
@@ -78,6 +79,8 @@ UINT VirtualKeyFromQt(int qtKey);
 std::shared_ptr<const TWindowClass> EditClass();
 QWidget* CreateEditWidget(TWindowRecord& rec, QWidget* parent);
 void DeleteDCsOf(HWND hwnd);
+bool SolidBrushColor(HGDIOBJ brush, TColor* color);
+bool ContextColors(HDC dc, TColor* background, TColor* text);
 // Copies a window text into a WM_GETTEXT buffer of the given size; returns the characters copied.
 LRESULT CopyTextOut(const QString& text, WPARAM size, LPARAM buffer);
 

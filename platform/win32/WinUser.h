@@ -64,6 +64,9 @@ HWND GetAncestor(HWND hwnd, UINT flags);
 BOOL IsChild(HWND parent, HWND hwnd);
 
 BOOL ShowWindow(HWND hwnd, int command);
+// Shows (activating it with AW_ACTIVATE) or hides (AW_HIDE) a window at once; the sliding steps
+// are not played, the window is where the slide would end.
+BOOL AnimateWindow(HWND hwnd, DWORD time, DWORD flags);
 // Visible with all its ancestors.
 BOOL IsWindowVisible(HWND hwnd);
 // Returns non-zero when the window was disabled before the call.

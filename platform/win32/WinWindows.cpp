@@ -273,9 +273,10 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     rec->exStyle = exStyle;
     rec->rect = {x, y, x + std::max(0, width), y + std::max(0, height)};
     rec->text = FromWide(windowName);
-    if (child)
+    if (child) {
         rec->parent = parent;
-    else
+        rec->id = LONG_PTR(menu);
+    } else
         rec->owner = RootOf(parent);
     TWindowRecord& r = *rec;
     Records()[std::uintptr_t(hwnd)] = std::move(rec);
@@ -350,6 +351,7 @@ LONG_PTR GetWindowLongPtrW(HWND hwnd, int index)
         return 0;
     switch (index) {
     case GWLP_USERDATA: return rec->userData;
+    case GWLP_ID: return rec->id;
     case GWL_STYLE: return LONG_PTR(LONG(rec->style));
     case GWL_EXSTYLE: return LONG_PTR(LONG(rec->exStyle));
     default: return 0;
@@ -364,6 +366,7 @@ LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value)
     const LONG_PTR old = GetWindowLongPtrW(hwnd, index);
     switch (index) {
     case GWLP_USERDATA: rec->userData = value; break;
+    case GWLP_ID: rec->id = value; break;
     case GWL_STYLE: rec->style = DWORD(value); break;
     case GWL_EXSTYLE: rec->exStyle = DWORD(value); break;
     default: return 0;
@@ -438,6 +441,16 @@ BOOL IsWindowEnabled(HWND hwnd)
 {
     const TWindowRecord* rec = Find(hwnd);
     return rec && rec->IsEnabled();
+}
+
+BOOL AnimateWindow(HWND hwnd, DWORD, DWORD flags)
+{
+    if (!Find(hwnd))
+        return 0;
+    if (flags & AW_HIDE)
+        return ShowWindow(hwnd, SW_HIDE) ? 1 : 0;
+    ShowWindow(hwnd, (flags & AW_ACTIVATE) ? SW_SHOW : SW_SHOWNA);
+    return IsWindowVisible(hwnd);
 }
 
 BOOL EnableWindow(HWND hwnd, BOOL enable)

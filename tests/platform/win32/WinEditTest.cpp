@@ -1,0 +1,193 @@
+// The layer's EDIT class: single- and multi-line fields, their text with the line breaks
+// callers store, change notifications to the parent, selection and length limits, keys that
+// stay in the field, and the colours the parent chooses.
+#include "platform/win32/WinGdi.h"
+#include "platform/win32/WinTest.h"
+#include "platform/win32/WinUser.h"
+
+#include <QImage>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct TNote {
+    WORD id, code;
+    HWND edit;
+};
+std::vector<TNote> notes;
+std::vector<UINT> hostKeys;
+HBRUSH hostBrush = nullptr;
+
+LRESULT HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND: notes.push_back({LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam)}); return 0;
+    case WM_KEYDOWN: hostKeys.push_back(UINT(wParam)); return 0;
+    case WM_CTLCOLOREDIT:
+        if (!hostBrush)
+            return 0;
+        SetBkColor(reinterpret_cast<HDC>(wParam), 0xE6E6E6);
+        SetTextColor(reinterpret_cast<HDC>(wParam), 0x0000FF);
+        return LRESULT(hostBrush);
+    default: return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+}
+
+QString TextOf(HWND hwnd)
+{
+    WCHAR buffer[256] = {};
+    GetWindowTextW(hwnd, buffer, 256);
+    return QString::fromUtf16(buffer);
+}
+
+class WinEditTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static const bool registered = [] {
+            WNDCLASSW wc;
+            wc.lpfnWndProc = HostProc;
+            wc.lpszClassName = u"EditHost";
+            return RegisterClassW(&wc) != 0;
+        }();
+        ASSERT_TRUE(registered);
+        TestSetScreenSize(1024, 768);
+        notes.clear();
+        hostKeys.clear();
+        host = CreateWindowExW(0, u"EditHost", u"", WS_POPUP | WS_VISIBLE, 10, 10, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    }
+    void TearDown() override
+    {
+        DestroyWindow(host);
+        if (hostBrush)
+            DeleteObject(hostBrush);
+        hostBrush = nullptr;
+        TestProcessPosted();
+        EXPECT_EQ(TestWindowCount(), 0);
+    }
+    HWND Edit(DWORD style, int id = 7)
+    {
+        return CreateWindowExW(0, u"EDIT", u"", WS_CHILD | WS_VISIBLE | style, 5, 5, 200, 100, host,
+                               reinterpret_cast<HMENU>(std::intptr_t(id)), nullptr, nullptr);
+    }
+    void Type(HWND edit, const QString& text)
+    {
+        SetFocus(edit);
+        for (QChar ch : text) {
+            TestKey(ch.toUpper().unicode(), true, QString(ch));
+            TestKey(ch.toUpper().unicode(), false);
+        }
+    }
+    HWND host = nullptr;
+};
+
+TEST_F(WinEditTest, MultiLineFieldsHandOutTheirLinesWithCarriageReturns)
+{
+    HWND memo = Edit(ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL | ES_AUTOVSCROLL);
+    ASSERT_NE(memo, nullptr);
+    SetWindowTextW(memo, u"primera\r\nsegunda");
+    EXPECT_EQ(TextOf(memo), QStringLiteral("primera\r\nsegunda"));
+    EXPECT_EQ(GetWindowTextLengthW(memo), 16);
+    // Return typed into the field breaks the line there.
+    SendMessageW(memo, EM_SETSEL, 7, 7);
+    SetFocus(memo);
+    TestKey(VK_RETURN, true, QStringLiteral("\r"));
+    EXPECT_EQ(TextOf(memo), QStringLiteral("primera\r\n\r\nsegunda"));
+    EXPECT_EQ(GetWindowLongPtrW(memo, GWLP_ID), 7);
+}
+
+TEST_F(WinEditTest, ChangesReachTheParentWithTheFieldsIdentifier)
+{
+    struct Case {
+        DWORD style;
+        bool notifiesSetText;  // single-line fields report text set by the program, multi-line ones do not
+    };
+    for (const Case c : {Case{0, true}, Case{ES_MULTILINE, false}}) {
+        HWND edit = Edit(c.style, 42);
+        notes.clear();
+        SetWindowTextW(edit, u"hola");
+        EXPECT_EQ(notes.size(), c.notifiesSetText ? 1u : 0u) << c.style;
+        notes.clear();
+        Type(edit, QStringLiteral("ab"));
+        ASSERT_EQ(notes.size(), 2u) << c.style;
+        EXPECT_EQ(notes[0].id, 42);
+        EXPECT_EQ(notes[0].code, EN_CHANGE);
+        EXPECT_EQ(notes[0].edit, edit);
+        DestroyWindow(edit);
+    }
+}
+
+TEST_F(WinEditTest, SelectionFollowsTheSystemsRules)
+{
+    struct Case {
+        LONG start, end;
+        DWORD selStart, selEnd;
+    };
+    // Text "abcdef".
+    const Case cases[] = {{0, -1, 0, 6}, {2, 4, 2, 4}, {1, 1000, 1, 6}, {4, 2, 2, 4}, {9, 12, 6, 6}, {-1, 0, 3, 3}};
+    for (DWORD style : {DWORD(0), ES_MULTILINE}) {
+        HWND edit = Edit(style);
+        SetWindowTextW(edit, u"abcdef");
+        for (const Case& c : cases) {
+            SendMessageW(edit, EM_SETSEL, 3, 3);
+            SendMessageW(edit, EM_SETSEL, WPARAM(c.start), LPARAM(c.end));
+            DWORD start = 99, end = 99;
+            const LRESULT packed = SendMessageW(edit, EM_GETSEL, WPARAM(&start), LPARAM(&end));
+            EXPECT_EQ(start, c.selStart) << style << " " << c.start << "," << c.end;
+            EXPECT_EQ(end, c.selEnd) << style << " " << c.start << "," << c.end;
+            EXPECT_EQ(LOWORD(packed), c.selStart);
+            EXPECT_EQ(HIWORD(packed), c.selEnd);
+        }
+        DestroyWindow(edit);
+    }
+}
+
+TEST_F(WinEditTest, TypingStopsAtTheLimit)
+{
+    for (DWORD style : {DWORD(0), ES_MULTILINE}) {
+        HWND edit = Edit(style);
+        EXPECT_EQ(SendMessageW(edit, EM_GETLIMITTEXT, 0, 0), 32767);
+        SendMessageW(edit, EM_LIMITTEXT, 3, 0);
+        EXPECT_EQ(SendMessageW(edit, EM_GETLIMITTEXT, 0, 0), 3);
+        Type(edit, QStringLiteral("abcde"));
+        EXPECT_EQ(TextOf(edit), QStringLiteral("abc")) << style;
+        // A selection makes room for what replaces it.
+        SendMessageW(edit, EM_SETSEL, 1, 2);
+        Type(edit, QStringLiteral("xy"));
+        EXPECT_EQ(TextOf(edit), QStringLiteral("axc")) << style;
+        DestroyWindow(edit);
+    }
+}
+
+TEST_F(WinEditTest, ReturnAndEscapeStayInTheField)
+{
+    for (DWORD style : {DWORD(0), ES_MULTILINE}) {
+        HWND edit = Edit(style);
+        SetFocus(edit);
+        for (UINT key : {VK_RETURN, VK_ESCAPE, VK_TAB, UINT('A')}) {
+            TestKey(key, true, key == UINT('A') ? QStringLiteral("a") : QString());
+            TestKey(key, false);
+        }
+        TestProcessPosted();
+        EXPECT_TRUE(hostKeys.empty()) << style;
+        EXPECT_EQ(GetFocus(), edit);
+        DestroyWindow(edit);
+    }
+}
+
+TEST_F(WinEditTest, TheParentChoosesTheFieldsColours)
+{
+    hostBrush = CreateSolidBrush(0xE6E6E6);
+    for (DWORD style : {DWORD(0), ES_MULTILINE}) {
+        HWND edit = Edit(style);
+        const QImage picture = TestWindowWidget(edit)->grab().toImage();
+        EXPECT_EQ(picture.pixelColor(150, 50).rgb(), QColor(0xE6, 0xE6, 0xE6).rgb()) << style;
+        EXPECT_EQ(TestWindowWidget(edit)->palette().color(QPalette::Text), QColor(255, 0, 0)) << style;
+        DestroyWindow(edit);
+    }
+}
+
+}  // namespace

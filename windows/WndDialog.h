@@ -1,0 +1,36 @@
+#pragma once
+// The base of the program's floating windows (dialogs, tool windows, pop-ups, tool tips, the
+// magnifier): a hidden, movable top-level layered window whose whole picture, soft edges and
+// shadows included, is composed with per-pixel alpha and pushed to the system at every repaint
+// request. The centre of the background's frame can be forced opaque, so that text drawn there
+// with transparency stays readable.
+#include "windows/WndBase.h"
+
+class TCtrlButton;
+class TCtrlLabel;
+
+class TWndDialog : public TWndBase {
+public:
+    TWndDialog();
+
+    bool OpaqueCentre = true;
+
+    void CreateParams(DWORD& style, DWORD& exStyle) override;
+    void Show(bool value) override;
+    void Update() override;
+    void Invalidate(bool updateNow) override;
+    void InvalidateRect(const RECT& rect, bool updateNow) override;
+    void Paint(HDC dc) override;
+    Gdiplus::ARGB GetBackColor() override;
+    void DestroyHandle() override;
+
+    // An image button and a text label joined to the dialog's Controls. The button classes
+    // live with the page controls, so these two are defined in the controls library.
+    TCtrlButton* AddButton(int code, const QString& imageName);
+    TCtrlLabel* AddLabel(int x, int y);
+
+    // Makes a block of the picture's pixels take the given alpha, their colours scaled to it.
+    // Rows count from the top; the block is clamped to the picture.
+    static void SetOpaqueRect(const BITMAPINFOHEADER& header, void* pixels, int firstRow, int endRow, int firstColumn,
+                              int endColumn, BYTE alpha);
+};
