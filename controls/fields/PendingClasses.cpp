@@ -5,7 +5,6 @@
 // skipped like any other unknown name.
 #include "controls/base/ControlClass.h"
 
-#include <array>
 #include <deque>
 
 namespace {
@@ -19,11 +18,10 @@ struct TPendingRow {
     TElementType Type;
 };
 
-constexpr std::array<TPendingRow, 35> kPending{{
+constexpr TPendingRow kPending[] = {
     // abstract families scripts see
     {"TCtrlDBLinkDyn", "TCtrlDBLinkObj", false, kNone},
     {"TCtrlDBVisor", "TCtrlDBField", false, kNone},
-    {"TCtrlDBBlock", "TCtrlDBTestObj", false, kNone},
     // page controls
     {"TCtrlDBImage", "TCtrlDBLinkObj", true, etImage},
     {"TCtrlDBMovie", "TCtrlDBField", true, etMovie},
@@ -35,18 +33,12 @@ constexpr std::array<TPendingRow, 35> kPending{{
     {"TCtrlDBShape", "TCtrlDBLinkObj", true, etShape},
     {"TCtrlDBLabel", "TCtrlDBLinkDyn", true, etLabel},
     {"TCtrlDBEdit", "TCtrlDBTestObj", true, etEdit},
-    {"TCtrlDBCheckBox", "TCtrlDBTestObj", true, etCheckBox},
     {"TCtrlDBComboBox", "TCtrlDBTestObj", true, etComboBox},
-    {"TCtrlDBBlockA", "TCtrlDBBlock", true, etBlockA},
-    {"TCtrlDBBlockB", "TCtrlDBBlock", true, etBlockB},
     {"TCtrlDBQuestion", "TCtrlDBTestObj", true, etQuestion},
     {"TCtrlDBAudio", "TCtrlDBField", true, etAudio},
     {"TCtrlDBEquation", "TCtrlDBLinkObj", true, etEquation},
     {"TCtrlDBReference", "", true, etReference},
     {"TCtrlDBFunc3D", "", true, etFunc3D},
-    {"TCtrlDBWordSearch", "", true, etWordSearch},
-    {"TCtrlDBPuzzleA", "", true, etPuzzleA},
-    {"TCtrlDBPuzzleB", "", true, etPuzzleB},
     {"TCtrlDBQuestFlash", "", true, etQuestFlash},
     {"TCtrlDBMemo", "", true, etMemo},
     {"TCtrlDBGeoPlane", "", true, etGeoPlane},
@@ -58,7 +50,7 @@ constexpr std::array<TPendingRow, 35> kPending{{
     {"TCtrlDBFunc2D", "", false, etFunc2D},
     {"TCtrlDBGraph", "", false, etGraph},
     {"TCtrlDBCrossWord", "", false, etCrossWord},
-}};
+};
 
 TControlClass Describe(const TPendingRow& row)
 {

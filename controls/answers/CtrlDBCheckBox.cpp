@@ -1,0 +1,226 @@
+#include "controls/answers/CtrlDBCheckBox.h"
+
+#include "controls/base/ControlClass.h"
+#include "objects/ProjectStream.h"
+#include "objects/ValueText.h"
+#include "platform/gdiplus/GdiPlusGraphics.h"
+#include "platform/gdiplus/GdiPlusText.h"
+#include "windows/MainStyleList.h"
+
+#include <algorithm>
+
+namespace {
+
+TControlClass Describe()
+{
+    TControlClass cls;
+    cls.Name = QStringLiteral("TCtrlDBCheckBox");
+    cls.Ancestor = QStringLiteral("TCtrlDBTestObj");
+    cls.Create = NewControl<TCtrlDBCheckBox>;
+    cls.InFactory = true;
+    cls.Scripted = true;
+    cls.ElementTypes = {etCheckBox};
+    cls.IsClass = IsObjectOf<TCtrlDBCheckBox>;
+    TPropertyList<TCtrlDBCheckBox> p(cls);
+    p.Prop("Caption", "string", [](TCtrlDBCheckBox& o) { return o.Caption; },
+           [](TCtrlDBCheckBox& o, const TScriptValue& v) { o.SetCaption(v.ToString()); });
+    p.Field("ThreeStates", "Boolean", &TCtrlDBCheckBox::ThreeStates, &TCtrlDBCheckBox::SetThreeStates);
+    p.Field("Transparent", "Boolean", &TCtrlDBCheckBox::Transparent, &TCtrlDBCheckBox::SetTransparent);
+    p.Field("Correct", "Boolean", &TCtrlDBCheckBox::Correct, &TCtrlDBCheckBox::SetCorrect);
+    p.Field("Checked", "Boolean", &TCtrlDBCheckBox::Checked, &TCtrlDBCheckBox::SetChecked);
+    p.Field("AntiAlias", "Boolean", &TCtrlDBCheckBox::AntiAlias, &TCtrlDBCheckBox::SetAntiAlias);
+    p.Field("Group", "Integer", &TCtrlDBCheckBox::Group, &TCtrlDBCheckBox::SetGroup);
+    return cls;
+}
+
+const TControlClass kClass = Describe();
+[[maybe_unused]] const bool registered = RegisterControlClass(kClass);
+
+// Gap between the image and the caption.
+constexpr int kCaptionGap = 8;
+constexpr int kStripFrames = 4;
+
+int Half(int value) { return value / 2; }  // truncates toward zero, as the layout wants
+
+}  // namespace
+
+QString AnswerHead(const QString& answer)
+{
+    const qsizetype bracket = answer.indexOf(u']');
+    return bracket < 0 ? QString() : answer.left(bracket);
+}
+
+TCtrlDBCheckBox::TCtrlDBCheckBox() : TCtrlDBTestObj(etCheckBox) {}
+
+TCtrlDBCheckBox::~TCtrlDBCheckBox() = default;
+
+QString TCtrlDBCheckBox::GetTypeName() const { return kClass.Name; }
+
+void TCtrlDBCheckBox::WriteProperties(TProjectStream& stream) const
+{
+    TCtrlDBTestObj::WriteProperties(stream);
+    stream.WriteString(u"Caption", Caption);
+    stream.WriteString(u"ImageName", ImageName);
+    stream.WriteInteger(u"Group", Group);
+    stream.WriteBool(u"ThreeStates", ThreeStates);
+    stream.WriteBool(u"Transparent", Transparent);
+    stream.WriteBool(u"Correct", Correct);
+    stream.WriteBool(u"AntiAlias", AntiAlias);
+}
+
+void TCtrlDBCheckBox::ReadProperty(QStringView key, QStringView value)
+{
+    if (key == u"Caption")
+        SetCaption(UnescapeText(value));
+    else if (key == u"ImageName")
+        SetImageName(UnescapeText(value));
+    else if (key == u"Group")
+        Group = ParseInteger(value);
+    else if (key == u"ThreeStates")
+        ThreeStates = ParseBool(value);
+    else if (key == u"Transparent")
+        Transparent = ParseBool(value);
+    else if (key == u"Correct")
+        Correct = ParseBool(value);
+    else if (key == u"AntiAlias")
+        AntiAlias = ParseBool(value);
+    else
+        TCtrlDBTestObj::ReadProperty(key, value);
+}
+
+void TCtrlDBCheckBox::SetCaption(const QString& value)
+{
+    if (value != Caption)
+        Caption = value;
+}
+
+void TCtrlDBCheckBox::SetImageName(const QString& value)
+{
+    if (value != ImageName)
+        ImageName = value;
+}
+
+void TCtrlDBCheckBox::SetChecked(bool value)
+{
+    Checked = value;
+    DrawState = Checked ? 1 : 0;
+}
+
+Gdiplus::Bitmap* TCtrlDBCheckBox::StripImage() const
+{
+    return Group == 0 ? StyleImages.CheckBox.get() : StyleImages.RadioButton.get();
+}
+
+void TCtrlDBCheckBox::Recalc(Gdiplus::Graphics* graphics)
+{
+    Gdiplus::RectF box;
+    if (graphics && Gdiplus::MeasureString(graphics, Caption, Font.GetFont(), Gdiplus::PointF(0, 0), nullptr, &box) == Gdiplus::Ok) {
+        TextWidth = int(box.Width + 0.5f);
+        TextHeight = int(box.Height + 0.5f);
+    }
+    Gdiplus::Bitmap* strip = StripImage();
+    const int frameWidth = strip ? int(strip->GetWidth()) / kStripFrames : 0;
+    const int imageHeight = strip ? int(strip->GetHeight()) : 0;
+    SetWidth(frameWidth + TextWidth + kCaptionGap);
+    SetHeight(std::max(imageHeight, TextHeight));
+    TCtrlDBTestObj::Recalc(graphics);
+}
+
+void TCtrlDBCheckBox::SetSize(int, int) {}
+
+// A box drawn before any style package is loaded shows its caption without the image.
+void TCtrlDBCheckBox::Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int)
+{
+    const int x = Left - offsetX;
+    const int y = Top - offsetY;
+    Gdiplus::Bitmap* strip = StripImage();
+    const int frameWidth = strip ? int(strip->GetWidth()) / kStripFrames : 0;
+    if (strip) {
+        const int frame = IsEditMode() ? (Correct ? 1 : 0) : DrawState;
+        const int imageHeight = int(strip->GetHeight());
+        graphics->DrawImage(strip, Gdiplus::Rect(x, y + Half(Height - imageHeight), frameWidth, imageHeight),
+                            frameWidth * frame, 0, frameWidth, imageHeight, Gdiplus::UnitPixel);
+    }
+    const Gdiplus::TextRenderingHint hint = Gdiplus::GetTextRenderingHint(graphics);
+    if (AntiAlias)
+        Gdiplus::SetTextRenderingHint(graphics, Gdiplus::TextRenderingHintAntiAlias);
+    Gdiplus::DrawString(graphics, Caption, Font.GetFont(),
+                        Gdiplus::PointF(float(x + frameWidth + kCaptionGap), float(y + Half(Height - TextHeight))),
+                        nullptr, Font.GetBrush());
+    if (AntiAlias)
+        Gdiplus::SetTextRenderingHint(graphics, hint);
+}
+
+bool TCtrlDBCheckBox::Attach(TObject* ownerComponent, HWND hostWindow)
+{
+    SetChecked(Correct && (IsEditMode() || ReadOnly));
+    return TCtrlDBTestObj::Attach(ownerComponent, hostWindow);
+}
+
+bool TCtrlDBCheckBox::MouseDown(int, int)
+{
+    if (ReadOnly)
+        return false;
+    DrawState = 2;
+    return true;
+}
+
+bool TCtrlDBCheckBox::MouseUp(int x, int y)
+{
+    if (ReadOnly)
+        return false;
+    if (ContainsPoint(x, y)) {
+        if (Group != 0 && !Checked)
+            ForEachInGroup([](TCtrlDBCheckBox& box) { box.SetChecked(false); });
+        Checked = !Checked;
+    }
+    DrawState = Checked ? 1 : 0;
+    return true;
+}
+
+template <class F>
+void TCtrlDBCheckBox::ForEachInGroup(F&& f) const
+{
+    const TListObject* list = Owner();
+    if (!list)
+        return;
+    for (int i = 0; i < list->Count(); ++i) {
+        auto* box = dynamic_cast<TCtrlDBCheckBox*>(list->GetItem(i));
+        if (box && box->GetTypeName() == kClass.Name && box->Group == Group)
+            f(*box);
+    }
+}
+
+bool TCtrlDBCheckBox::EvaluateAnswer(double& maximum, double& obtained)
+{
+    if (Group == 0) {
+        maximum += SuccessVal;
+        obtained += Checked == Correct ? SuccessVal : -FailedVal;
+        return true;
+    }
+    if (!Correct)
+        return true;
+    maximum += SuccessVal;
+    // An unanswered group neither earns nor loses.
+    bool answered = Checked;
+    if (const TListObject* list = Owner()) {
+        for (int i = list->Count() - 1; i >= 0 && !answered; --i) {
+            auto* box = dynamic_cast<const TCtrlDBCheckBox*>(list->GetItem(i));
+            answered = box && box->Group == Group && box->Checked;
+        }
+    }
+    if (answered)
+        obtained += Checked ? SuccessVal : -FailedVal;
+    return true;
+}
+
+void TCtrlDBCheckBox::SetAnswer(const QString& answer)
+{
+    SetChecked(AnswerHead(answer).toLower() == u"si");
+}
+
+void TCtrlDBCheckBox::ClearAnswer()
+{
+    Checked = false;
+    DrawState = 0;
+}
