@@ -826,8 +826,19 @@ BOOL TWndBase::PostCommand(TWndBase* target, std::unique_ptr<TWndCommand> record
 
 // ---- Modal loop ----
 
+namespace {
+int modalLoops = 0;
+}
+
+int ModalLoopDepth()
+{
+    return modalLoops;
+}
+
 int TWndBase::ShowModal()
 {
+    ++modalLoops;
+    const auto countDown = qScopeGuard([] { --modalLoops; });
     Show(true);
     const std::shared_ptr<bool> alive = alive_;
     TWndBase* owner = Owner;
