@@ -34,23 +34,6 @@ namespace {
 
 constexpr int kElementScript = 33;
 
-// The topic bar's nine-grid around "CtrlTopic.png".
-TBackInfo TopicBarBackInfo()
-{
-    TBackInfo info;
-    info.Init();
-    info.SizeLT = SIZE{12, 12};
-    info.SizeLB = SIZE{12, 14};
-    info.SizeRT = SIZE{80, 16};
-    info.SizeRB = SIZE{12, 14};
-    info.StRect = RECT{12, 12, 80, 14};
-    info.ClRect = RECT{10, 8, 10, 8};
-    info.BkRect = RECT{12, 12, 12, 14};
-    info.BkType = 0;
-    info.Color = POINT{0, 0};
-    return info;
-}
-
 // A fixed picture of the style package on a bar, drawn at its own size.
 void AddBaseImage(TWndBase* bar, int x, int y, const QString& image)
 {
