@@ -207,6 +207,26 @@ TEST_F(ToolWindowTest, DeactivationClosesTheToolWindowButItsOwnToolTipDoesNot)
     kept->Close();
 }
 
+// The tip hands the press to the tool window, which closes and takes the tip with it: both go
+// once, and the press still reaches the opener.
+TEST_F(ToolWindowTest, APressOnATipThatClosesItsToolWindowFreesBothOnce)
+{
+    TWndToolBuscar* bar = Open();
+    const std::weak_ptr<const bool> barLife = bar->Liveness();
+    TWndToolTip* tip = ShowToolTip(bar, 600, 400, nullptr, QStringLiteral("Fuera de la barra"));
+    const std::weak_ptr<const bool> tipLife = tip->Liveness();
+    const POINT at{tip->Left + 4, tip->Top + 4};
+    ASSERT_EQ(WindowFromPoint(at), tip->Handle);
+    TestMouse(WM_LBUTTONDOWN, at);
+    EXPECT_FALSE(IsAlive(tipLife));
+    EXPECT_FALSE(IsAlive(barLife));
+    TestProcessPosted();
+    ASSERT_EQ(opener.Presses.size(), 1u);
+    EXPECT_EQ(opener.Presses[0].x, at.x - 100);
+    EXPECT_EQ(opener.Presses[0].y, at.y - 100);
+    TestMouse(WM_LBUTTONUP, at);
+}
+
 TEST_F(ToolWindowTest, PressingTheOpenerAgainClosesTheDropDownWithoutPassingThePressOn)
 {
     auto* opener_button = new TCtrlButton;
