@@ -8,8 +8,8 @@
 #include "objects/ConfigFile.h"
 #include "platform/vcl/SysUtils.h"
 
-#include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <cstdio>
 
 // The embedded engine's exit path trips LeakSanitizer in sanitizer builds; the other checks
@@ -37,8 +37,14 @@ void WriteReaderConfig(const QString& file, const QString& folder)
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    // The pictures are drawn with text, which needs the font database of a GUI application; the
+    // builder never shows a window, so it needs no display either.
+    // The arguments are taken first: the application consumes options of its own ("--style").
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     const bool configOnly = args.size() == 4 && args[1] == u"--reader-config";
     const bool styleOnly = args.size() == 3 && args[1] == u"--style";
     if (args.size() != 2 && !configOnly && !styleOnly) {
