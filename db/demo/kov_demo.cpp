@@ -8,8 +8,8 @@
 #include "objects/ConfigFile.h"
 #include "platform/vcl/SysUtils.h"
 
-#include <QDir>
 #include <QGuiApplication>
+#include <QDir>
 #include <cstdio>
 
 // The embedded engine's exit path trips LeakSanitizer in sanitizer builds; the other checks
@@ -37,13 +37,14 @@ void WriteReaderConfig(const QString& file, const QString& folder)
 
 int main(int argc, char* argv[])
 {
-    // The pictures are drawn with text, which needs the font database of a GUI application; the
-    // builder never shows a window, so it needs no display either.
-    // The arguments are taken first: the application consumes options of its own ("--style").
+    // The demo draws its pictures and button captions with fonts, which need a GUI application;
+    // the builder runs at build time, where there may be no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Read before the application takes its own options out of argv: it would eat "--style".
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const bool configOnly = args.size() == 4 && args[1] == u"--reader-config";
     const bool styleOnly = args.size() == 3 && args[1] == u"--style";
