@@ -57,6 +57,7 @@ TLstContent::~TLstContent()
 {
     if (ZoomWindow) {
         ZoomWindow->OnPaintContent = nullptr;
+        ZoomWindow->OnDestroy = nullptr;
         ZoomWindow.reset();
     }
     if (Handle) {
@@ -718,6 +719,8 @@ TWndCtrlZoom* TLstContent::GetZoomWindow()
         ZoomWindow = std::make_unique<TWndCtrlZoom>();
         ZoomWindow->SetParentHandle(Handle);
         ZoomWindow->OnPaintContent = [this](Gdiplus::Graphics* graphics) { PaintZoom(graphics); };
+        // A window object goes with its window, also when a parent window takes it along.
+        ZoomWindow->OnDestroy = [this] { (void)ZoomWindow.release(); };
         UpdateZoomScroll();
     }
     return ZoomWindow.get();

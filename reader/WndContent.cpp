@@ -25,8 +25,9 @@ constexpr int kWheelDivisor = 10;  // one notch of 120 scrolls 12 pixels
 
 TWndContent::TWndContent(std::unique_ptr<TLstContent> pageView) : PageView(std::move(pageView))
 {
-    // Nothing covers the page until a style gives the frame.
+    // Nothing covers or clips the page until a style gives the frame.
     Background->SetBackMode(bmNone);
+    Background->BackInfo.ClRect = RECT{0, 0, 0, 0};
     VertBar = new TWndScrollBar();
     HorzBar = new TWndScrollBar();
     VertBar->SetOwner(this);
