@@ -27,7 +27,7 @@ TWndContent::TWndContent(std::unique_ptr<TLstContent> pageView) : PageView(std::
 {
     // Nothing covers or clips the page until a style gives the frame.
     Background->SetBackMode(bmNone);
-    Background->BackInfo.ClRect = RECT{0, 0, 0, 0};
+    Background->BackInfo.StRect = RECT{0, 0, 0, 0};
     VertBar = new TWndScrollBar();
     HorzBar = new TWndScrollBar();
     VertBar->SetOwner(this);
@@ -312,7 +312,7 @@ void TWndContent::PaintWindow(Gdiplus::Graphics*) {}
 
 void TWndContent::PaintBehind(Gdiplus::Graphics* graphics)
 {
-    const RECT& inset = Background->BackInfo.ClRect;
+    const RECT& inset = Background->BackInfo.StRect;  // the frame's edges
     if (PageView)
         PageView->PaintBackground(graphics);
     graphics->SetClip(Gdiplus::Rect(inset.left, inset.top, Width - inset.left - inset.right, Height - inset.top - inset.bottom));
