@@ -538,6 +538,11 @@ void TestKey(UINT virtualKey, bool down, const QString& text)
     Guarded([&] { InputKey(virtualKey, down, text); });
 }
 
+DWORD GetTickCount()
+{
+    return LayerClock();
+}
+
 void TestAdvanceClock(int milliseconds)
 {
     clockOffset += milliseconds;

@@ -118,3 +118,5 @@ BOOL GetCursorPos(POINT* point);
 BOOL SetCursorPos(int x, int y);
 int GetSystemMetrics(int index);
 UINT GetDoubleClickTime();
+// Milliseconds on the layer's clock, which tests move with TestAdvanceClock.
+DWORD GetTickCount();
