@@ -8,7 +8,7 @@
 #include "objects/ConfigFile.h"
 #include "platform/vcl/SysUtils.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <cstdio>
 
@@ -37,8 +37,14 @@ void WriteReaderConfig(const QString& file, const QString& folder)
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    // Read before the GUI application takes its own options ("--style") out of the list.
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    // Button pictures are drawn with text, which needs the GUI application; no screen is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     const bool configOnly = args.size() == 4 && args[1] == u"--reader-config";
     const bool styleOnly = args.size() == 3 && args[1] == u"--style";
     if (args.size() != 2 && !configOnly && !styleOnly) {
