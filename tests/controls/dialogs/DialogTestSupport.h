@@ -58,7 +58,7 @@ protected:
 template <class T>
 T* WindowObject(HWND hwnd)
 {
-    return dynamic_cast<T*>(reinterpret_cast<TWndBase*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)));
+    return dynamic_cast<T*>(reinterpret_cast<TNativeWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)));
 }
 
 // Runs once the modal loop started next is running, on the window active then. A window the
