@@ -8,6 +8,7 @@
 
 #include <QScopeGuard>
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -32,14 +33,7 @@ void SetArialFont(TCtrlLabel& label, float size, bool bold, TColor colour)
     label.SetFont(font);
 }
 
-// The hook is pointed at the styled box only while a style package is loaded.
-const bool registered = [] {
-    StyledMessageBox = ShowMessageBox;
-    return true;
-}();
-
-}  // namespace
-
+// Where the box places its caption, text and buttons inside the frame image.
 TBackInfo MessageBoxBackInfo()
 {
     TBackInfo info;
@@ -55,6 +49,14 @@ TBackInfo MessageBoxBackInfo()
     info.Color = POINT{16, 32};
     return info;
 }
+
+// The hook is pointed at the styled box only while a style package is loaded.
+const bool registered = [] {
+    StyledMessageBox = ShowMessageBox;
+    return true;
+}();
+
+}  // namespace
 
 // ---- The dialog's own buttons and labels ----
 

@@ -11,9 +11,6 @@
 class TCtrlLabel;
 class TCtrlText;
 
-// Where the box places its caption, text and buttons inside the frame image.
-TBackInfo MessageBoxBackInfo();
-
 class TWndDialogBox : public TWndDialog {
 public:
     TWndDialogBox();

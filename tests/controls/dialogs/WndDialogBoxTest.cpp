@@ -162,6 +162,25 @@ TEST_F(TBoxTest, ThePushedPictureIsTransparentOutsideWithTheFramesAlphaAndAnOpaq
     ShowMessageBox(nullptr, QStringLiteral("Hola mundo"), QStringLiteral("Aviso"), 0, MB_OKCANCEL);
 }
 
+TEST_F(TBoxTest, DraggingAnEmptyPartMovesTheBoxAndPressingAButtonDoesNot)
+{
+    OnModal<TWndDialogBox>([](TWndDialogBox& box) {
+        const int left = box.Left, top = box.Top;
+        TestMouseAt(box.Handle, WM_LBUTTONDOWN, 40, 20);
+        TestMouseAt(box.Handle, WM_MOUSEMOVE, 70, 35);
+        TestMouseAt(box.Handle, WM_LBUTTONUP, 40, 20);
+        EXPECT_EQ(box.Left, left + 30);
+        EXPECT_EQ(box.Top, top + 15);
+        TCtrlButton& ok = *Buttons(box)[0];
+        const int x = ok.Left + 10, y = ok.Top + 10;
+        TestMouseAt(box.Handle, WM_LBUTTONDOWN, x, y);
+        TestMouseAt(box.Handle, WM_MOUSEMOVE, x + 3, y + 2);
+        EXPECT_EQ(box.Left, left + 30);
+        TestMouseAt(box.Handle, WM_LBUTTONUP, x + 3, y + 2);
+    });
+    EXPECT_EQ(ShowMessageBox(nullptr, QStringLiteral("Una caja que se mueve por sus partes vacías"), QString(), 0, MB_OK), 1);
+}
+
 TEST_F(TBoxTest, EnterAnswersTheFirstButtonAndEscapeCancels)
 {
     struct Case {
