@@ -9,26 +9,13 @@
 
 #include <cmath>
 
-namespace {
-
-int screenPixelsPerInch = 0;
-
-}  // namespace
-
 TTextSettings TextSettings;
 
 void ResetTextSettings() { TextSettings = TTextSettings(); }
 
 int ScreenPixelsPerInch()
 {
-    if (screenPixelsPerInch > 0)
-        return screenPixelsPerInch;
     return GetDeviceCaps(nullptr, LOGPIXELSY);
-}
-
-void SetScreenPixelsPerInch(int pixelsPerInch)
-{
-    screenPixelsPerInch = pixelsPerInch;
 }
 
 // ---- TTextFont ----
