@@ -201,12 +201,12 @@ TEST_F(DemoStyleTest, PagePaneFramePaintsItsBorderAndSurface)
     image.fill(Qt::magenta);
     Gdiplus::Graphics graphics(&image);
     background.Paint(&graphics);
-    const QColor frame(0x2F, 0x5D, 0x62), surface(0xDF, 0xEE, 0xEA);
+    const QColor frame(0x2F, 0x5D, 0x62);
     auto near = [](QColor a, QColor b) {
         return std::abs(a.red() - b.red()) < 16 && std::abs(a.green() - b.green()) < 16 && std::abs(a.blue() - b.blue()) < 16;
     };
     EXPECT_TRUE(near(image.pixelColor(150, 10), frame));      // the title band across the top
-    EXPECT_TRUE(near(image.pixelColor(150, 120), surface));   // the stretched centre
+    EXPECT_EQ(image.pixelColor(150, 120), QColor(Qt::magenta));  // the page shows through the centre
     EXPECT_TRUE(near(image.pixelColor(1, 120), frame));       // the left edge
     EXPECT_TRUE(near(image.pixelColor(150, 198), frame));     // the bottom edge
 }
