@@ -9,6 +9,7 @@
 #include "controls/answers/CtrlDBCheckBox.h"
 #include "controls/answers/CtrlDBComboBox.h"
 #include "controls/answers/CtrlDBEdit.h"
+#include "controls/answers/CtrlDBPuzzle.h"
 #include "controls/answers/CtrlDBWordSearch.h"
 #include "controls/records/Pagina.h"
 #include "controls/script/ScriptBook.h"
@@ -195,6 +196,10 @@ TEST_F(ExercisePageTest, ThePageHoldsEveryKindOfAnswer)
         EXPECT_EQ(GetParent(field->HostedChild), host.GetHandle());
     }
     EXPECT_EQ(Control<TCtrlDBBlockA>("Pez")->Target, Control<TCtrlDBBlockB>("Branquias"));
+    auto* puzzle = Control<TCtrlDBPuzzleA>("Puzle del paisaje");
+    ASSERT_NE(puzzle->Picture, nullptr) << "the linked picture, cut into 4 × 4 pieces";
+    EXPECT_EQ(puzzle->Picture->GetWidth(), 300u);
+    EXPECT_EQ(puzzle->Pieces.size(), 16u);
 
     // The page's button marks the page: it asks its window for command 140.
     auto* button = Control("Botón de corregir");
