@@ -173,6 +173,24 @@ protected:
                 answer->SetAnswer(value);
     }
 
+    // Stores a PascalScript element and runs it on the shown page.
+    void RunPascal(int code, const QString& source)
+    {
+        SqlHandle h;
+        BindSqlHandle(h, module->SqlQuery1);
+        h.SetSQL(QStringLiteral("INSERT INTO elemento (codigo, nombre, tipo_elem, opciones, contenido) "
+                                "VALUES (:codigo, 'Guion', 33, 2, :contenido)"));
+        h.SetParamInt(QStringLiteral("codigo"), code);
+        QByteArray utf16(source.size() * 2, Qt::Uninitialized);
+        for (qsizetype i = 0; i < source.size(); ++i)
+            qToLittleEndian<quint16>(source[i].unicode(), utf16.data() + 2 * i);
+        h.Query()->ParamByName(QStringLiteral("contenido")).SetBlobData(utf16);
+        h.Execute();
+        h.Commit();
+        h.Close();
+        manager.RunElementScript(code, nullptr);
+    }
+
     std::unique_ptr<TModuloDatos> module;
     THostWindow host;
     TObject owner;
@@ -296,35 +314,41 @@ TEST_F(ExercisePageTest, AScriptSetsAndReadsAnAnswer)
     TExerciseBook book(page, host);
     book.BindScripts(manager);
     const QString source = QStringLiteral(
-        "var c: TCtrlDBCheckBox; k: TCtrlDBComboBox; e: TCtrlDBEdit;\n"
+        "var c: TCtrlDBCheckBox; k: TCtrlDBComboBox; e: TCtrlDBEdit; l: TStringList;\n"
         "begin\n"
         "  c := TCtrlDBCheckBox(FindCtrl('LAS PLANTAS HACEN LA FOTOSÍNTESIS'));\n"
         "  c.Checked := True;\n"
         "  if c.Checked then ShowDialog('marcada', '');\n"
         "  k := TCtrlDBComboBox(FindCtrl('La gallina es un'));\n"
-        "  if k.OptIndex = 2 then ShowDialog(k.Options, '');\n"
+        "  if k.OptIndex = 2 then ShowDialog(k.Options.Strings[1], '');\n"
+        "  l := TStringList.Create;\n"
+        "  l.Add('Pez');\n"
+        "  l.Add('Ave');\n"
+        "  k.Options := l;\n"
+        "  l.Free;\n"
+        "  k.OptIndex := 2;\n"
         "  e := TCtrlDBEdit(FindCtrl('Número pi'));\n"
         "  e.Error := '0,1';\n"
-        "  if e.Type = 2 then ShowDialog(e.Values, '');\n"
+        "  e.Values.Add('3,1416');\n"
+        "  if e.Type = 2 then ShowDialog(e.Values.Text, '');\n"
         "end.");
-    SqlHandle h;
-    BindSqlHandle(h, module->SqlQuery1);
-    h.SetSQL(QStringLiteral("INSERT INTO elemento (codigo, nombre, tipo_elem, opciones, contenido) "
-                            "VALUES (5000, 'Guion', 33, 2, :contenido)"));
-    QByteArray utf16(source.size() * 2, Qt::Uninitialized);
-    for (qsizetype i = 0; i < source.size(); ++i)
-        qToLittleEndian<quint16>(source[i].unicode(), utf16.data() + 2 * i);
-    h.Query()->ParamByName(QStringLiteral("contenido")).SetBlobData(utf16);
-    h.Execute();
-    h.Commit();
-    h.Close();
-    manager.RunElementScript(5000, nullptr);
+    RunPascal(5000, source);
 
     QStringList texts;
     for (const ShownBox& b : ShownBoxes())
         texts << b.Text;
-    EXPECT_EQ(texts, (QStringList{"marcada", "Mamífero\r\nAve\r\nReptil", "3,14"}));
+    EXPECT_EQ(texts, (QStringList{"marcada", "Ave", "3,14\r\n3,1416\r\n"}));
     EXPECT_TRUE(Control<TCtrlDBCheckBox>("Las plantas hacen la fotosíntesis")->Checked);
+    auto* hen = Control<TCtrlDBComboBox>("La gallina es un");
+    EXPECT_EQ(hen->Options.Lines(), (QStringList{"Pez", "Ave"})) << "the script's list was copied";
+    // The page shown again: its new combo box lists the script's options.
+    hen->Detach();
+    hen->Attach(&owner, host.GetHandle());
+    SendMessageW(hen->HostedChild, CB_SETCURSEL, 2, 0);
+    EXPECT_EQ(GetControlText(hen->HostedChild), u"Ave");
+    Totals chosen;
+    hen->Evaluate(chosen.Maximum, chosen.Obtained);
+    EXPECT_EQ(chosen, (Totals{2, 2}));
     Type("Número pi", "3,2");
     Totals pi;
     Control("Número pi")->Evaluate(pi.Maximum, pi.Obtained);
