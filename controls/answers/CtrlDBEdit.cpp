@@ -173,8 +173,10 @@ bool TCtrlDBEdit::Matches(const QString& line, const QString& answer) const
 {
     try {
         switch (Type) {
+        // Composed and decomposed accents compare alike, as the user's locale has them.
         case kEditText: {
-            QString a = answer, b = line;
+            QString a = answer.normalized(QString::NormalizationForm_C);
+            QString b = line.normalized(QString::NormalizationForm_C);
             if (!Tildes) {
                 FoldAccents(a);
                 FoldAccents(b);

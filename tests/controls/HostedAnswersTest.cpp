@@ -105,6 +105,8 @@ TEST_F(HostedAnswersTest, EditMarksEachKindOfTypedAnswer)
         {kEditText, true, true, cancion, "0", "Canción", {2, 2}},
         {kEditText, false, true, {"rojo", "roja"}, "0", "roja", {2, 2}},
         {kEditText, false, true, {" rojo"}, "0", "rojo", {2, -0.5}},  // accepted lines are not trimmed
+        {kEditText, true, true, cancion, "0", QStringLiteral("Cancio\u0301n"), {2, 2}},  // a decomposed accent
+        {kEditText, false, false, cancion, "0", QStringLiteral("cancio\u0301n"), {2, 2}},
         {kEditText, false, true, cancion, "0", "   ", {2, 0}},  // unanswered: the maximum only
         {kEditInteger, false, true, {"10"}, "2", "12", {2, 2}},
         {kEditInteger, false, true, {"10"}, "2", "13", {2, -0.5}},
