@@ -8,7 +8,7 @@
 #include "objects/ConfigFile.h"
 #include "platform/vcl/SysUtils.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <cstdio>
 
@@ -37,8 +37,16 @@ void WriteReaderConfig(const QString& file, const QString& folder)
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    // The builder draws pictures with text, which needs fonts and so a GUI application; it never
+    // shows a window, so it needs no display.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Only the program's name goes to the application, which would take "--style" for itself.
+    int appArgc = 1;
+    QGuiApplication app(appArgc, argv);
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
     const bool configOnly = args.size() == 4 && args[1] == u"--reader-config";
     const bool styleOnly = args.size() == 3 && args[1] == u"--style";
     if (args.size() != 2 && !configOnly && !styleOnly) {
