@@ -454,13 +454,14 @@ HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name)
 {
     static HCURSOR__ arrow{QCursor(Qt::ArrowCursor)}, ibeam{QCursor(Qt::IBeamCursor)},
         wait{QCursor(Qt::WaitCursor)}, cross{QCursor(Qt::CrossCursor)},
-        sizeAll{QCursor(Qt::SizeAllCursor)}, hand{QCursor(Qt::PointingHandCursor)};
+        sizeAll{QCursor(Qt::SizeAllCursor)}, sizeNS{QCursor(Qt::SizeVerCursor)}, hand{QCursor(Qt::PointingHandCursor)};
     switch (std::uintptr_t(name)) {
     case IDC_ARROW: return &arrow;
     case IDC_IBEAM: return &ibeam;
     case IDC_WAIT: return &wait;
     case IDC_CROSS: return &cross;
     case IDC_SIZEALL: return &sizeAll;
+    case IDC_SIZENS: return &sizeNS;
     case IDC_HAND: return &hand;
     default: return instance ? ProgramCursor(WORD(std::uintptr_t(name))) : nullptr;
     }
