@@ -19,7 +19,7 @@ enum DashStyle {
 
 // Where a closed figure's outline goes: centred on it, or wholly inside it. A pen of width 1 or
 // less is always centred.
-enum PenAlignment {
+enum PenAlignment : int {
     PenAlignmentCenter = 0,
     PenAlignmentInset = 1,
 };
@@ -27,7 +27,7 @@ enum PenAlignment {
 // The end of a line: the plain caps stay within half the pen's width of the end, the anchors
 // are figures about twice the pen's width across, centred on the end (the arrow's tip on it).
 // Values the layer does not know end flat.
-enum LineCap {
+enum LineCap : int {
     LineCapFlat = 0,
     LineCapSquare = 1,
     LineCapRound = 2,

@@ -9,6 +9,8 @@
 #include "controls/display/CtrlDBImage.h"
 #include "objects/BookRows.h"
 #include "platform/win32/WinPrint.h"
+#include "platform/win32/WinTest.h"
+#include "windows/WndBase.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -261,7 +263,7 @@ TEST_F(ImageTest, FlagsChooseSizeToolBarAndInterpolation)
 TEST_F(ImageTest, ToolButtonsChooseTheTool)
 {
     auto image = Viewer(400, 300, 200, 150);
-    for (const auto [code, tool] : {std::pair{kImageMove, kToolMove}, std::pair{kImageRegion, kToolRegion},
+    for (const auto& [code, tool] : {std::pair{kImageMove, kToolMove}, std::pair{kImageRegion, kToolRegion},
                                     std::pair{kImageZoom, kToolZoom}}) {
         image->ToolCommand(nullptr, code, 0, 0);
         EXPECT_EQ(image->Tool, tool);
@@ -270,6 +272,74 @@ TEST_F(ImageTest, ToolButtonsChooseTheTool)
     EXPECT_FALSE(image->ContainsPoint(220, 10));
     auto plain = Viewer(400, 300, 200, 150, false);
     EXPECT_FALSE(plain->ContainsPoint(30, 20)) << "a plain picture without link or hint lets points through";
+}
+
+// Remembers the commands posted to it.
+class TCommandSink : public TWndBase {
+public:
+    struct Seen {
+        int Code;
+        TBaseObject* Sender;
+        std::intptr_t Value;
+    };
+    std::vector<Seen> Commands;
+    void CreateParams(DWORD& style, DWORD&) override { style = WS_POPUP; }
+    void HandleCommand(TWndCommand& command) override
+    {
+        Commands.push_back({command.Code, command.Sender, command.Value});
+    }
+};
+
+TEST_F(ImageTest, BackAsksTheOwnerWindowToGoBackAndTheBarGivesTheHints)
+{
+    TCommandSink sink;
+    auto image = Viewer(400, 300, 200, 150);
+    image->SetHint(QStringLiteral("NUMERO=1"));
+    image->OwnerWindow = &sink;
+    image->ToolCommand(nullptr, kImageBack, 0, 0);
+    TestProcessPosted();
+    ASSERT_EQ(sink.Commands.size(), 1u);
+    EXPECT_EQ(sink.Commands[0].Code, kCmdHistoryBack);
+    EXPECT_EQ(sink.Commands[0].Sender, &sink) << "the book window goes back on its own behalf";
+    EXPECT_EQ(sink.Commands[0].Value, 0);
+
+    image->Recalc(nullptr);
+    TCtrlButtonBar* bar = image->GetToolBar();
+    TCtrlButton* print = bar->FindButton(kImagePrint);
+    ASSERT_NE(print, nullptr);
+    EXPECT_TRUE(image->GetHint().isEmpty()) << "no button under the pointer: no hint, not the description";
+    image->MouseMove(print->Left + 1, print->Top + 1);
+    EXPECT_EQ(image->GetHint(), u"Imprimir");
+    EXPECT_TRUE(image->GetShowHint());
+    image->OwnerWindow = nullptr;
+}
+
+TEST_F(ImageTest, EditModeResizingKeepsTheAspectOfAProportionalPicture)
+{
+    struct Case {
+        bool EditMode, Proportional;
+        int Width, Height;
+        int ExpectedWidth, ExpectedHeight;
+    };
+    // A 400 × 300 picture in a 200 × 150 box.
+    const Case cases[] = {
+        {true, true, 100, 150, 100, 75},   // the width changed: the height follows
+        {true, true, 200, 30, 40, 30},     // the height changed: the width follows
+        {true, true, 100, 100, 100, 100},  // both changed: as asked
+        {true, false, 100, 150, 100, 150},
+        {false, true, 100, 150, 100, 150},
+    };
+    for (const Case& c : cases) {
+        TCtrlList list;
+        list.SetEditMode(c.EditMode);
+        auto image = Viewer(400, 300, 200, 150, false);
+        image->Proportional = c.Proportional;
+        TCtrlDBImage* placed = image.release();
+        list.Add(placed);
+        placed->SetSize(c.Width, c.Height);
+        EXPECT_EQ(placed->Width, c.ExpectedWidth) << c.Width << "x" << c.Height;
+        EXPECT_EQ(placed->Height, c.ExpectedHeight) << c.Width << "x" << c.Height;
+    }
 }
 
 TEST_F(ImageTest, AnimatedPicturesAskForRepaintsOnlyWhenTheFrameChanges)
