@@ -1,5 +1,6 @@
 // The display controls read from element rows of a real book database: the demo book's page of
-// links, labels, shapes, a panel and an image viewer, loaded and painted.
+// links, labels, shapes, a panel and an image viewer, loaded and painted; and the viewer's tool
+// bar with the demo style's pictures.
 #include "tests/controls/CtrlTestSupport.h"
 #include "tests/objects/DbTestSupport.h"
 
@@ -10,8 +11,14 @@
 #include "controls/display/CtrlDBShape.h"
 #include "controls/records/Pagina.h"
 #include "db/demo/DemoBook.h"
+#include "db/demo/DemoStyle.h"
+#include "windows/FileListItem.h"
+#include "tests/fixtures/TestSupport.h"
+#include "windows/MainStyleList.h"
 #include "windows/Background.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <set>
 
 using namespace kovtest;
@@ -101,6 +108,66 @@ TEST_F(DbDisplayControlsTest, TheDemoPageShowsEveryDisplayControl)
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->GetText(), u"Ciencias de la naturaleza");
     page.DetachAll();
+}
+
+// The viewer's buttons with the pictures of the demo style, driven by the mouse.
+class DemoStyleImageTest : public SharedResourcesTest {
+protected:
+    void SetUp() override
+    {
+        SharedResourcesTest::SetUp();
+        const QString path = dir.File(QStringLiteral("Libro.dat"));
+        BuildDemoStylePackage(path);
+        // The shared resources free the current package at the end of the test.
+        StylePackage = new TFileList(path);
+    }
+    TempDir dir;
+};
+
+TEST_F(DemoStyleImageTest, TheToolBarsButtonsTurnThePictureAndChooseTheTool)
+{
+    TCtrlList list;
+    auto* image = new TCtrlDBImage;
+    list.Add(image);
+    image->Left = 20;
+    image->Top = 10;
+    image->Width = 200;
+    image->Height = 150;
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    image->SetPictureData(bytes);
+    image->SetCanModify(true);
+    TCanvas canvas(300, 400);
+    list.Paint(canvas.Graphics.get(), 0, 0);
+
+    TCtrlButtonBar* bar = image->GetToolBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->Width, 28);
+    EXPECT_EQ(bar->Left + bar->Width, 220) << "at the picture's right edge";
+    const auto click = [&](int code) {
+        TCtrlButton* button = bar->FindButton(code);
+        const int x = button->Left + 5, y = button->Top + 5;
+        list.MouseMove(x, y);
+        list.MouseDown(x, y);
+        list.MouseUp(x, y);
+    };
+    click(kImageRotate);
+    EXPECT_EQ(image->Height, 266);
+    EXPECT_EQ(image->CurrentPicture()->GetWidth(), 300u);
+    click(kImageMove);
+    EXPECT_EQ(image->Tool, kToolMove);
+    EXPECT_TRUE(bar->FindButton(kImageMove)->Down);
+    EXPECT_FALSE(bar->FindButton(kImageZoom)->Down) << "the tools are one group";
+    list.MouseMove(60, 100);
+    list.MouseDown(60, 100);
+    list.MouseMove(40, 100);
+    list.MouseUp(40, 100);
+    EXPECT_NEAR(image->View.X, 20 * 300 / 200.0, 0.01) << "a drag on the picture moves it";
+    EXPECT_EQ(image->Height, 266) << "the drag did not reach the buttons";
 }
 
 }  // namespace

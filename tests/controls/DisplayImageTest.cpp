@@ -164,6 +164,17 @@ TEST_F(ImageTest, NoPictureOrNoBoxChangesNothingAndNeverCrashes)
     empty->Draw(canvas.Graphics.get(), 0, 0, kLayerMiddle);
     EXPECT_EQ(canvas.Pixel(50, 40), 0xDCDCDCu) << "a light-grey box";
 
+    // A picture wider than the drawing layer's limit is refused before it is decoded.
+    QImage wide(Gdiplus::MaxImageSide + 1, 1, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    QByteArray wideBytes;
+    QBuffer wideBuffer(&wideBytes);
+    wideBuffer.open(QIODevice::WriteOnly);
+    wide.save(&wideBuffer, "PNG");
+    TCtrlDBImage capped;
+    capped.SetPictureData(wideBytes);
+    EXPECT_EQ(capped.CurrentPicture(), nullptr);
+
     auto flat = Viewer(400, 300, 0, 0);
     for (const int tool : {kToolMove, kToolZoom, kToolRegion}) {
         flat->Tool = tool;
