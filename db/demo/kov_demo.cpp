@@ -37,16 +37,15 @@ void WriteReaderConfig(const QString& file, const QString& folder)
 
 int main(int argc, char* argv[])
 {
-    // The builder draws pictures with text, which needs fonts and so a GUI application; it never
-    // shows a window, so it needs no display.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+    // The demo draws its pictures and button captions with fonts, which need a GUI application;
+    // the builder runs at build time, where there may be no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Only the program's name goes to the application, which would take "--style" for itself.
-    int appArgc = 1;
-    QGuiApplication app(appArgc, argv);
+    // Read before the application takes its own options out of argv: it would eat "--style".
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
+    QGuiApplication app(argc, argv);
     const bool configOnly = args.size() == 4 && args[1] == u"--reader-config";
     const bool styleOnly = args.size() == 3 && args[1] == u"--style";
     if (args.size() != 2 && !configOnly && !styleOnly) {

@@ -222,9 +222,9 @@ QWidget* CreateWidget(TWindowRecord& rec)
     if (rec.IsChild())
         if (const TWindowRecord* parentRec = Find(rec.parent))
             parent = parentRec->widget;
-    QWidget* widget = rec.windowClass == EditClass()
-        ? CreateEditWidget(rec, parent)
-        : new TWinWidget(rec.handle, parent, parent ? Qt::Widget : Qt::Window | Qt::FramelessWindowHint);
+    QWidget* widget = rec.windowClass == EditClass()    ? CreateEditWidget(rec, parent)
+                      : rec.windowClass == ComboClass() ? CreateComboWidget(rec, parent)
+                                                        : new TWinWidget(rec.handle, parent, parent ? Qt::Widget : Qt::Window | Qt::FramelessWindowHint);
     if (!parent) {
         widget->setAttribute(Qt::WA_ShowWithoutActivating);
         if (rec.exStyle & WS_EX_LAYERED)
@@ -292,8 +292,8 @@ void InputKey(UINT virtualKey, bool down, const QString& text)
     const TWindowRecord* rec = Find(target);
     if (!rec)
         return;
-    if (rec->windowClass == EditClass()) {
-        // The text field reads its keys itself.
+    if (IsFieldClass(*rec)) {
+        // The field reads its keys itself.
         QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, QtKeyFromVirtual(virtualKey), Qt::NoModifier, text);
         if (rec->widget)
             QCoreApplication::sendEvent(rec->widget, &event);
@@ -537,6 +537,11 @@ void TestMouseAt(HWND hwnd, UINT message, int x, int y)
 void TestKey(UINT virtualKey, bool down, const QString& text)
 {
     Guarded([&] { InputKey(virtualKey, down, text); });
+}
+
+DWORD GetTickCount()
+{
+    return LayerClock();
 }
 
 void TestAdvanceClock(int milliseconds)
