@@ -20,18 +20,12 @@ struct TPendingRow {
 
 constexpr TPendingRow kPending[] = {
     // abstract families scripts see
-    {"TCtrlDBLinkDyn", "TCtrlDBLinkObj", false, kNone},
     {"TCtrlDBVisor", "TCtrlDBField", false, kNone},
     // page controls
-    {"TCtrlDBImage", "TCtrlDBLinkObj", true, etImage},
     {"TCtrlDBMovie", "TCtrlDBField", true, etMovie},
     {"TCtrlDBFlash", "TCtrlDBVisor", true, etFlash},
     {"TCtrlDBMetafile", "TCtrlDBLinkObj", true, etMetafile},
     {"TCtrlDBWebFile", "TCtrlDBVisor", true, etWebfile},
-    {"TCtrlDBLink", "TCtrlDBLinkDyn", true, etLink},
-    {"TCtrlDBPanel", "TCtrlDBLinkObj", true, etPanel},
-    {"TCtrlDBShape", "TCtrlDBLinkObj", true, etShape},
-    {"TCtrlDBLabel", "TCtrlDBLinkDyn", true, etLabel},
     {"TCtrlDBQuestion", "TCtrlDBTestObj", true, etQuestion},
     {"TCtrlDBAudio", "TCtrlDBField", true, etAudio},
     {"TCtrlDBEquation", "TCtrlDBLinkObj", true, etEquation},

@@ -506,7 +506,7 @@ HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name)
     static HCURSOR__ arrow{QCursor(Qt::ArrowCursor)}, ibeam{QCursor(Qt::IBeamCursor)},
         wait{QCursor(Qt::WaitCursor)}, cross{QCursor(Qt::CrossCursor)},
         sizeAll{QCursor(Qt::SizeAllCursor)}, hand{QCursor(Qt::PointingHandCursor)},
-        sizeWE{QCursor(Qt::SizeHorCursor)};
+        sizeWE{QCursor(Qt::SizeHorCursor)}, sizeNS{QCursor(Qt::SizeVerCursor)};
     switch (std::uintptr_t(name)) {
     case IDC_ARROW: return &arrow;
     case IDC_IBEAM: return &ibeam;
@@ -514,6 +514,7 @@ HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name)
     case IDC_CROSS: return &cross;
     case IDC_SIZEALL: return &sizeAll;
     case IDC_SIZEWE: return &sizeWE;
+    case IDC_SIZENS: return &sizeNS;
     case IDC_HAND: return &hand;
     default: return instance ? ProgramCursor(WORD(std::uintptr_t(name))) : nullptr;
     }

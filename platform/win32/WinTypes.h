@@ -353,6 +353,7 @@ constexpr int IDC_IBEAM = 32513;
 constexpr int IDC_WAIT = 32514;
 constexpr int IDC_CROSS = 32515;
 constexpr int IDC_SIZEWE = 32644;
+constexpr int IDC_SIZENS = 32645;
 constexpr int IDC_SIZEALL = 32646;
 constexpr int IDC_HAND = 32649;
 
