@@ -114,7 +114,6 @@ int LibroMain(const QString& executablePath, const QStringList& arguments)
 {
     SetProgramFolder(executablePath);
     SetConfigDefaults();
-    InstallConfigHooks();
     const QString configPath = GetConfigFilePath();
     LoadReaderConfig(configPath);
 

@@ -235,9 +235,9 @@ QWidget* CreateWidget(TWindowRecord& rec)
     if (rec.IsChild())
         if (const TWindowRecord* parentRec = Find(rec.parent))
             parent = parentRec->widget;
-    QWidget* widget = rec.windowClass == EditClass()
-        ? CreateEditWidget(rec, parent)
-        : new TWinWidget(rec.handle, parent, parent ? Qt::Widget : Qt::Window | Qt::FramelessWindowHint);
+    QWidget* widget = rec.windowClass == EditClass()    ? CreateEditWidget(rec, parent)
+                      : rec.windowClass == ComboClass() ? CreateComboWidget(rec, parent)
+                                                        : new TWinWidget(rec.handle, parent, parent ? Qt::Widget : Qt::Window | Qt::FramelessWindowHint);
     if (!parent) {
         widget->setAttribute(Qt::WA_ShowWithoutActivating);
         if (rec.exStyle & WS_EX_LAYERED)
@@ -317,8 +317,8 @@ void InputKey(UINT virtualKey, bool down, const QString& text)
         if (!rec)
             return;
     }
-    if (rec->windowClass == EditClass()) {
-        // The text field reads its keys itself.
+    if (IsFieldClass(*rec)) {
+        // The field reads its keys itself.
         QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, QtKeyFromVirtual(virtualKey), Qt::NoModifier, text);
         if (rec->widget)
             QCoreApplication::sendEvent(rec->widget, &event);
@@ -506,7 +506,7 @@ HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name)
     static HCURSOR__ arrow{QCursor(Qt::ArrowCursor)}, ibeam{QCursor(Qt::IBeamCursor)},
         wait{QCursor(Qt::WaitCursor)}, cross{QCursor(Qt::CrossCursor)},
         sizeAll{QCursor(Qt::SizeAllCursor)}, hand{QCursor(Qt::PointingHandCursor)},
-        sizeWE{QCursor(Qt::SizeHorCursor)};
+        sizeWE{QCursor(Qt::SizeHorCursor)}, sizeNS{QCursor(Qt::SizeVerCursor)};
     switch (std::uintptr_t(name)) {
     case IDC_ARROW: return &arrow;
     case IDC_IBEAM: return &ibeam;
@@ -514,6 +514,7 @@ HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name)
     case IDC_CROSS: return &cross;
     case IDC_SIZEALL: return &sizeAll;
     case IDC_SIZEWE: return &sizeWE;
+    case IDC_SIZENS: return &sizeNS;
     case IDC_HAND: return &hand;
     default: return instance ? ProgramCursor(WORD(std::uintptr_t(name))) : nullptr;
     }
@@ -589,6 +590,11 @@ void TestMouseAt(HWND hwnd, UINT message, int x, int y)
 void TestKey(UINT virtualKey, bool down, const QString& text)
 {
     Guarded([&] { InputKey(virtualKey, down, text); });
+}
+
+DWORD GetTickCount()
+{
+    return LayerClock();
 }
 
 void TestAdvanceClock(int milliseconds)

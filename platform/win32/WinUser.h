@@ -20,7 +20,8 @@ BOOL UnregisterClassW(LPCWSTR className, HINSTANCE instance);
 // Sends WM_GETMINMAXINFO (top-level windows), WM_NCCREATE, WM_CREATE, then WM_SIZE and WM_MOVE,
 // all synchronously, and shows the window when the style has WS_VISIBLE. A window with WS_CHILD
 // needs a valid parent; for any other window the given parent becomes its owner.
-// "EDIT" is built in: a single-line text field.
+// "EDIT" is built in: a single-line text field (ES_MULTILINE: several lines); so is "COMBOBOX",
+// a drop-down list chosen from.
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style,
                      int x, int y, int width, int height, HWND parent, HMENU menu,
                      HINSTANCE instance, void* param);
@@ -124,3 +125,5 @@ BOOL GetCursorPos(POINT* point);
 BOOL SetCursorPos(int x, int y);
 int GetSystemMetrics(int index);
 UINT GetDoubleClickTime();
+// Milliseconds on the layer's clock, which tests move with TestAdvanceClock.
+DWORD GetTickCount();
