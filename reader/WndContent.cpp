@@ -56,6 +56,7 @@ void TWndContent::ApplyStyle(TStyleWindBackgnd& style)
     Background->SetBackInfo(style.BackInfo);
     if (CurrentStyle)
         Background->SetBackColor(CurrentStyle->ColorBackg);
+    frameLayer_.reset();
     SetMargins(style.ClientRect);
     Resize(Width, Height);
 }
@@ -313,13 +314,55 @@ void TWndContent::PaintWindow(Gdiplus::Graphics*) {}
 void TWndContent::PaintBehind(Gdiplus::Graphics* graphics)
 {
     const RECT& inset = Background->BackInfo.StRect;  // the frame's edges
-    if (PageView)
+    const Gdiplus::Rect inner(inset.left, inset.top, Width - inset.left - inset.right, Height - inset.top - inset.bottom);
+    if (PageView) {
+        // Inside the frame an opaque page background hides the book's: only the edges need it.
+        if (PageView->PageHidesBackground())
+            graphics->SetClip(inner, Gdiplus::CombineModeExclude);
         PageView->PaintBackground(graphics);
-    graphics->SetClip(Gdiplus::Rect(inset.left, inset.top, Width - inset.left - inset.right, Height - inset.top - inset.bottom));
+    }
+    graphics->SetClip(inner);
 }
 
 void TWndContent::PaintOver(Gdiplus::Graphics* graphics)
 {
     graphics->ResetClip();
-    Background->Paint(graphics);
+    if (!frameLayer_ || int(frameLayer_->GetWidth()) != Width || int(frameLayer_->GetHeight()) != Height)
+        BuildFrameLayer();
+    for (const Gdiplus::Rect& tile : frameTiles_)
+        graphics->DrawImage(frameLayer_.get(), tile, tile.X, tile.Y, tile.Width, tile.Height, Gdiplus::UnitPixel);
+}
+
+void TWndContent::BuildFrameLayer()
+{
+    constexpr int kTile = 32;
+    frameTiles_.clear();
+    frameLayer_.reset();
+    if (Width <= 0 || Height <= 0)
+        return;
+    frameLayer_ = std::make_unique<Gdiplus::Bitmap>(Width, Height, Gdiplus::PixelFormat32bppPARGB);
+    {
+        Gdiplus::Graphics layer(frameLayer_.get());
+        Background->Paint(&layer);
+    }
+    // Runs of tiles along each row that hold any pixel that is not fully transparent.
+    const QImage& pixels = frameLayer_->ActiveFrame();
+    for (int top = 0; top < Height; top += kTile) {
+        const int rows = std::min(kTile, Height - top);
+        int runStart = -1;
+        for (int left = 0; left <= Width; left += kTile) {
+            bool shown = false;
+            for (int y = top; left < Width && !shown && y < top + rows; ++y) {
+                const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+                for (int x = left; !shown && x < std::min(left + kTile, Width); ++x)
+                    shown = qAlpha(line[x]) != 0;
+            }
+            if (shown && runStart < 0)
+                runStart = left;
+            if (!shown && runStart >= 0) {
+                frameTiles_.emplace_back(runStart, top, std::min(left, Width) - runStart, rows);
+                runStart = -1;
+            }
+        }
+    }
 }
