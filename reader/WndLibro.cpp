@@ -372,8 +372,10 @@ void TWndLibro::ShowPopup(TWndPopup* popup, const RECT& screenRect)
     CurrentPopup = popup;
     popup->HotRect = screenRect;
     popup->SetCloseDelay(0);
-    popup->OnDestroy = [this, popup] {
-        if (CurrentPopup == popup)
+    // Pop-ups still open when the book window goes are freed with its child windows, after the
+    // book window's own part is gone.
+    popup->OnDestroy = [this, popup, alive = Liveness()] {
+        if (IsAlive(alive) && CurrentPopup == popup)
             CurrentPopup = nullptr;
     };
 }
