@@ -347,22 +347,29 @@ void TWndContent::BuildFrameLayer()
     }
     // Runs of tiles along each row that hold any pixel that is not fully transparent.
     const QImage& pixels = frameLayer_->ActiveFrame();
+    auto shown = [&pixels](int left, int top, int right, int bottom) {
+        for (int y = top; y < bottom; ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+            for (int x = left; x < right; ++x)
+                if (qAlpha(line[x]) != 0)
+                    return true;
+        }
+        return false;
+    };
     for (int top = 0; top < Height; top += kTile) {
-        const int rows = std::min(kTile, Height - top);
+        const int bottom = std::min(top + kTile, Height);
         int runStart = -1;
-        for (int left = 0; left <= Width; left += kTile) {
-            bool shown = false;
-            for (int y = top; left < Width && !shown && y < top + rows; ++y) {
-                const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
-                for (int x = left; !shown && x < std::min(left + kTile, Width); ++x)
-                    shown = qAlpha(line[x]) != 0;
-            }
-            if (shown && runStart < 0)
-                runStart = left;
-            if (!shown && runStart >= 0) {
-                frameTiles_.emplace_back(runStart, top, std::min(left, Width) - runStart, rows);
+        for (int left = 0; left < Width; left += kTile) {
+            const int right = std::min(left + kTile, Width);
+            if (shown(left, top, right, bottom)) {
+                if (runStart < 0)
+                    runStart = left;
+            } else if (runStart >= 0) {
+                frameTiles_.emplace_back(runStart, top, left - runStart, bottom - top);
                 runStart = -1;
             }
         }
+        if (runStart >= 0)
+            frameTiles_.emplace_back(runStart, top, Width - runStart, bottom - top);
     }
 }
