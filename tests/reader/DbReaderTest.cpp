@@ -8,7 +8,15 @@
 #include "objects/ListIndex.h"
 #include "reader/CtrlContent.h"
 #include "reader/LstPagina.h"
+#include "reader/Libro.h"
+#include "reader/SingleInstance.h"
 #include "reader/WndContent.h"
+#include "platform/ibx/IBDatabase.h"
+#include "platform/ibx/IBSQL.h"
+#include "tests/fixtures/DbFixture.h"
+#include "tests/reader/ReaderTestSupport.h"
+
+#include <QtEndian>
 #include "tests/reader/ReaderFixture.h"
 #include "windows/WndPanel.h"
 
@@ -507,6 +515,89 @@ TEST_F(ShallowScreenTest, GetsTheDeepestModeOfItsSizeAndNarrowIndexes)
 {
     EXPECT_EQ(Display().Applied.back(), (TDisplayMode{1024, 768, 32, 60}));
     EXPECT_EQ(Index().Width, 254);
+}
+
+// ---- a second reader and the book's own scripts ----
+
+class SecondReaderTest : public ReaderFixture {
+protected:
+    void Configure() override
+    {
+        instance.emplace(SingleInstanceName, runtime.Path());
+        ASSERT_TRUE(instance->Acquire());
+        SingleInstanceMutex = &*instance;
+    }
+    void TearDown() override
+    {
+        ReaderFixture::TearDown();
+        SingleInstanceMutex = nullptr;
+        instance.reset();
+    }
+    readertest::ScopedRuntimeFolder runtime;
+    std::optional<TSingleInstance> instance;
+};
+
+TEST_F(SecondReaderTest, ASecondReadersRequestBringsTheReaderBack)
+{
+    ShowWindow(form->Handle, SW_MINIMIZE);
+    ASSERT_TRUE(IsIconic(form->Handle));
+    EXPECT_TRUE(SendRestoreRequest(SingleInstanceName, runtime.Path()));
+    EXPECT_TRUE(readertest::WaitFor([&] { return !IsIconic(form->Handle); }));
+    form.reset();
+    EXPECT_FALSE(instance->OnRestore);  // a closed form answers no more
+}
+
+// Named scripts of the book that move through it with the scripts' own functions.
+class BookScriptTest : public ReaderFixture {
+protected:
+    void Configure() override
+    {
+        TIBDatabase database;
+        database.SetDatabaseName(dir.File(QStringLiteral("libro.fdb")));
+        database.SetLogin(kovtest::kDbUser, kovtest::kDbPassword);
+        database.Open();
+        TIBTransaction transaction;
+        transaction.SetDefaultDatabase(&database);
+        transaction.StartTransaction();
+        TIBSQL sql(&database);
+        sql.SetTransaction(&transaction);
+        sql.SetSQL(QStringLiteral("INSERT INTO script (codigo, nombre, syntax, contenido) VALUES (:c, :n, 'PascalScript', :t)"));
+        const std::pair<const char*, const char*> scripts[] = {
+            {"Adelante", "begin NextPage; end."},
+            {"Atras", "begin PrevPage; end."},
+            {"A la polis", "begin GotoPage('POLIS'); end."},
+        };
+        int code = 10;
+        for (const auto& [name, source] : scripts) {
+            const QString text = QString::fromUtf8(source);
+            QByteArray utf16(text.size() * 2, Qt::Uninitialized);
+            for (qsizetype i = 0; i < text.size(); ++i)
+                qToLittleEndian<quint16>(text[i].unicode(), utf16.data() + 2 * i);
+            sql.ParamByName(QStringLiteral("c")).SetInteger(code++);
+            sql.ParamByName(QStringLiteral("n")).SetString(QString::fromUtf8(name));
+            sql.ParamByName(QStringLiteral("t")).SetBlobData(utf16);
+            sql.ExecQuery();
+        }
+        transaction.Commit();
+        database.Close();
+    }
+    void Run(const char* name)
+    {
+        const QString text = QString::fromUtf8(name);
+        TWndBase::ExecuteCommand(BookWindow, std::make_unique<TWndCommand>(BookWindow, cmRunScript, 0, &text));
+        ReportShown();
+    }
+};
+
+TEST_F(BookScriptTest, ScriptsTurnPagesAndGoToAliases)
+{
+    Run("Adelante");
+    EXPECT_EQ(ShownPage(Book()), 102);
+    Run("Atras");
+    EXPECT_EQ(ShownPage(Book()), 101);
+    Run("A la polis");  // aliases are looked up in small letters
+    EXPECT_EQ(ShownPage(Book()), 204);
+    EXPECT_EQ(HistoryBlocks(), (std::vector<int>{101, 102, 101, 204}));
 }
 
 }  // namespace
