@@ -709,24 +709,24 @@ void TWndLibro::HandleKey(UINT& key)
     case VK_PRIOR: code = ctrl ? cmPreviousTopic : cmPreviousPage; break;
     case VK_NEXT: code = ctrl ? cmNextTopic : cmNextPage; break;
     case VK_ADD:
-    case VK_F1 + 7: code = cmZoomIn; break;
+    case VK_F8: code = cmZoomIn; break;
     case VK_SUBTRACT:
-    case VK_F1 + 6: code = cmZoomOut; break;
+    case VK_F7: code = cmZoomOut; break;
     case VK_F1: code = cmHelp; break;
-    case VK_F1 + 2: code = cmStretchMode; break;
-    case VK_F1 + 3:
+    case VK_F3: code = cmStretchMode; break;
+    case VK_F4:
         if (alt)
             return;  // Alt+F4 closes the form
         code = cmIndexesToggle;
         break;
-    case VK_F1 + 4: code = cmBarsToggle; break;
-    case VK_F1 + 5: code = cmZoomStep; break;
-    case VK_F1 + 8: code = cmMagnifier; break;
-    case VK_F1 + 10:
+    case VK_F5: code = cmBarsToggle; break;
+    case VK_F6: code = cmZoomStep; break;
+    case VK_F9: code = cmMagnifier; break;
+    case VK_F11:
         code = cmResultPlugin;
         consume = false;
         break;
-    case VK_F1 + 11:
+    case VK_F12:
         if (ctrl) {
             TFormConfigLibro form;
             form.exec();

@@ -163,10 +163,10 @@ TEST_F(ReaderFixture, KeyTable)
     ReportShown();
     const auto bars = [](ReaderFixture& f) { return f.Book().BottomBar->Visible; };
     const std::vector<KeyCase> keys = {
-        {"F5 hides the bars", VK_F1 + 4, false, [&](ReaderFixture& f) { return !bars(f); }},
+        {"F5 hides the bars", VK_F5, false, [&](ReaderFixture& f) { return !bars(f); }},
         {"Esc shows them", VK_ESCAPE, false, bars},
-        {"F4 hides the index", VK_F1 + 3, false, [](ReaderFixture& f) { return !f.Index().Visible; }},
-        {"F4 shows it", VK_F1 + 3, false, [](ReaderFixture& f) { return f.Index().Visible; }},
+        {"F4 hides the index", VK_F4, false, [](ReaderFixture& f) { return !f.Index().Visible; }},
+        {"F4 shows it", VK_F4, false, [](ReaderFixture& f) { return f.Index().Visible; }},
         {"browser forward: next page", VK_BROWSER_FORWARD, false,
          [](ReaderFixture& f) { return f.CurrentBlock() == 102; }},
         {"browser back: previous page", VK_BROWSER_BACK, false,
@@ -189,16 +189,16 @@ TEST_F(ReaderFixture, HandleKeyConsumesWhatItUses)
         UINT key;
         bool consumed;
     };
-    for (const Case& c : {Case{VK_F1 + 4, true}, Case{VK_F1 + 4, true}, Case{VK_F1 + 10, false}, Case{'A', false}}) {
+    for (const Case& c : {Case{VK_F5, true}, Case{VK_F5, true}, Case{VK_F11, false}, Case{'A', false}}) {
         UINT key = c.key;
         Book().HandleKey(key);
         EXPECT_EQ(key == 0, c.consumed) << c.key;
     }
     TestKey(VK_MENU, true);
-    UINT key = VK_F1 + 3;
+    UINT key = VK_F4;
     Book().HandleKey(key);
     TestKey(VK_MENU, false);
-    EXPECT_EQ(key, VK_F1 + 3);
+    EXPECT_EQ(key, VK_F4);
     EXPECT_TRUE(Index().Visible);
 }
 
@@ -598,6 +598,40 @@ TEST_F(BookScriptTest, ScriptsTurnPagesAndGoToAliases)
     Run("A la polis");  // aliases are looked up in small letters
     EXPECT_EQ(ShownPage(Book()), 204);
     EXPECT_EQ(HistoryBlocks(), (std::vector<int>{101, 102, 101, 204}));
+}
+
+// ---- settings that leave parts out ----
+
+class PlainBookTest : public ReaderFixture {
+protected:
+    void Configure() override
+    {
+        ReaderSettings.HideContent = true;
+        ReaderSettings.ShowBrowser = false;
+        ReaderSettings.ShowHistory = false;
+        ReaderSettings.ShowClock = false;
+    }
+};
+
+TEST_F(PlainBookTest, TheIndexStartsHiddenAndTheBarsLeaveOutTheirParts)
+{
+    EXPECT_FALSE(Index().Visible);
+    EXPECT_EQ(Book().ContentWindow->Left, 0);
+    EXPECT_EQ(Book().ContentWindow->Width, Book().Width - Book().RightBar->Width);
+    EXPECT_EQ(Book().TopicBar, nullptr);
+    EXPECT_EQ(Book().HistoryBackButton, nullptr);
+    for (int i = 0; i < Book().RightBar->Controls->Count(); ++i)
+        if (auto* button = dynamic_cast<TCtrlButton*>(Book().RightBar->GetControl(i)))
+            EXPECT_NE(button->Action, cmClock);
+    // The commands that need the missing parts do nothing; the rest still work.
+    Command(cmOpenTopicBar);
+    Command(cmNextPage);
+    Command(cmHistoryBack);
+    EXPECT_EQ(ShownPage(Book()), 101);
+    EXPECT_EQ(HistoryBlocks(), (std::vector<int>{101, 102}));
+    Key(VK_F4);
+    EXPECT_TRUE(Index().Visible);
+    EXPECT_EQ(Book().ContentWindow->Left, Index().Width);
 }
 
 }  // namespace
