@@ -29,7 +29,6 @@
 #include <QFile>
 #include <cmath>
 
-
 namespace {
 
 constexpr int kElementScript = 33;
@@ -97,7 +96,10 @@ void TWndLibro::Build()
     view->SetCentred(true);
     view->SetStretchMode(ReaderSettings.PageStretch);
     PageView = view.get();
-    ContentWindow = new TWndContent(std::move(view));
+    // Ours until it joins the children, after the bars and the indexes (the layout follows the
+    // children's order).
+    auto content = std::make_unique<TWndContent>(std::move(view));
+    ContentWindow = content.get();
     PageView->LoadLanguage(0);
     BottomBar = new TWndPanel;
     BottomBar->SetOwner(this);
@@ -108,6 +110,7 @@ void TWndLibro::Build()
     CreateIndexes(indexWidth);
     ContentWindow->SetAlign(alClient);
     ContentWindow->SetOwner(this);
+    content.release();
     BuildTopPanel();
     FillIndexes();
     UpdateHistoryButtons();

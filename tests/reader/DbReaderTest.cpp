@@ -15,6 +15,8 @@
 #include "platform/ibx/IBSQL.h"
 #include "tests/fixtures/DbFixture.h"
 #include "tests/reader/ReaderTestSupport.h"
+#include "windows/MainStyleList.h"
+#include "db/demo/DemoStyle.h"
 
 #include <QtEndian>
 #include "tests/reader/ReaderFixture.h"
@@ -632,6 +634,51 @@ TEST_F(PlainBookTest, TheIndexStartsHiddenAndTheBarsLeaveOutTheirParts)
     Key(VK_F4);
     EXPECT_TRUE(Index().Visible);
     EXPECT_EQ(Book().ContentWindow->Left, Index().Width);
+}
+
+// ---- a section with a book style of its own ----
+
+// "Grecia" carries style 7, a copy of the demo's look stored in the book.
+class StyledSectionTest : public ReaderFixture {
+protected:
+    void Configure() override
+    {
+        const QString package = dir.File(QStringLiteral("estilo7.dat"));
+        BuildDemoStylePackage(package);
+        TIBDatabase database;
+        database.SetDatabaseName(dir.File(QStringLiteral("libro.fdb")));
+        database.SetLogin(kovtest::kDbUser, kovtest::kDbPassword);
+        database.Open();
+        TIBTransaction transaction;
+        transaction.SetDefaultDatabase(&database);
+        transaction.StartTransaction();
+        TIBSQL sql(&database);
+        sql.SetTransaction(&transaction);
+        sql.SetSQL(QStringLiteral("INSERT INTO estilo (codigo, nombre, guid, contenido) VALUES (7, 'Grecia', 'grecia', :c)"));
+        sql.ParamByName(QStringLiteral("c")).SetBlobData(readertest::FileBytes(package));
+        sql.ExecQuery();
+        sql.SetSQL(QStringLiteral("UPDATE seccion SET estilo = 7 WHERE codigo = 11"));
+        sql.ExecQuery();
+        transaction.Commit();
+        database.Close();
+    }
+};
+
+TEST_F(StyledSectionTest, ThePagesSectionSwitchesTheBookStyleAndTheBarsAreRebuilt)
+{
+    ASSERT_EQ(MainStyles->CurrentCode, 0);
+    TCtrlContent* topic = Book().TopicBar;
+    Command(cmGoToBlock, 204);
+    EXPECT_EQ(MainStyles->CurrentCode, 7);
+    EXPECT_NE(Book().TopicBar, topic);  // rebuilt with the bars
+    EXPECT_EQ(Book().TopicBar->PageNumber, 14);
+    // The rebuilt history buttons show the history as it is.
+    EXPECT_TRUE(Book().HistoryBackButton->Enabled);
+    EXPECT_FALSE(Book().HistoryForwardButton->Enabled);
+    Command(cmHistoryBack);
+    EXPECT_EQ(MainStyles->CurrentCode, 0);
+    EXPECT_FALSE(Book().HistoryBackButton->Enabled);
+    EXPECT_TRUE(Book().HistoryForwardButton->Enabled);
 }
 
 }  // namespace
