@@ -469,6 +469,23 @@ TEST_F(ReaderFixture, CloseCommandEndsTheReaderAndASecondStartClosesTheForm)
     EXPECT_EQ(BookWindow, nullptr);
     EXPECT_TRUE(ApplicationTerminated());
     EXPECT_FALSE(IsWindowVisible(form->Handle));
+    TestResetTerminated();
+    PostMessageW(form->Handle, WM_START_BOOK, 0, 0);
+    TestProcessPosted();
+    EXPECT_TRUE(ApplicationTerminated());
+}
+
+// Page keys are the book's even while a text field of the reader has the focus.
+TEST_F(ReaderFixture, PageKeysReachTheBookFromATextField)
+{
+    const HWND edit = CreateEditControl(form->Handle, 10, 10, 100, 20, 0);
+    SetFocus(edit);
+    ASSERT_EQ(GetFocus(), edit);
+    Key(VK_NEXT);
+    Key(VK_HOME);
+    EXPECT_EQ(HistoryBlocks(), (std::vector<int>{101, 102, 101}));
+    EXPECT_EQ(GetControlText(edit), QString());
+    DestroyWindow(edit);
 }
 
 class NarrowScreenTest : public ReaderFixture {
