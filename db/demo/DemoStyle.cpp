@@ -358,9 +358,12 @@ std::vector<TEntry> Pictures()
     // Nine-grid frames, each large enough for its corners.
     const std::pair<const char16_t*, QSize> panes[] = {
         {u"IdxContenido.png", {260, 120}}, {u"IdxAnimac.png", {280, 120}}, {u"IdxExamen.png", {300, 120}},
-        {u"IdxDiccionario.png", {260, 160}}, {u"Contenido.png", {96, 96}}};
+        {u"IdxDiccionario.png", {260, 160}}};
     for (const auto& [name, size] : panes)
         add(QString::fromUtf16(name), Frame(size.width(), size.height(), 40));
+    // The page's frame is painted over the page: the page shows through its centre, and its
+    // title band stays inside the top edge.
+    add(QStringLiteral("Contenido.png"), Frame(96, 96, 18, Qt::transparent));
     add(QStringLiteral("DialogoA.png"), Frame(96, 96, 30));
     add(QStringLiteral("DialogoB.png"), Frame(96, 96, 8));
     add(QStringLiteral("DialogoC.png"), Frame(96, 96, 8));

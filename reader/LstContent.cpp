@@ -1,0 +1,775 @@
+#include "reader/LstContent.h"
+
+#include "controls/base/CtrlList.h"
+#include "controls/records/Pagina.h"
+#include "objects/BaseDatos.h"
+#include "objects/SqlHandle.h"
+#include "platform/gdiplus/GdiPlusGraphics.h"
+#include "platform/win32/WinGdi.h"
+#include "platform/win32/WinUser.h"
+#include "windows/Background.h"
+#include "windows/Language.h"
+#include "windows/MainStyleList.h"
+#include "windows/StyleList.h"
+#include "windows/WndBase.h"
+#include "windows/WndCtrlZoom.h"
+
+#include <QScopeGuard>
+#include <cmath>
+
+namespace {
+
+constexpr char16_t kClassName[] = u"TLstContent";
+constexpr int kOutside = -32000;  // a point no control contains: the mouse left the view
+constexpr int kCentringSlack = 16;
+constexpr UINT kLstClassStyle = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+
+bool classRegistered = false;
+
+void RegisterViewClass()
+{
+    if (classRegistered)
+        return;
+    WNDCLASSW wc;
+    wc.style = kLstClassStyle;
+    wc.lpfnWndProc = TLstContent::WindowProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(IDC_ARROW));
+    wc.hbrBackground = GetStockObject(NULL_BRUSH);
+    wc.lpszClassName = kClassName;
+    classRegistered = RegisterClassW(&wc) != 0;
+}
+
+// Halves go to the even neighbour, as the class library rounds.
+int RoundEven(double value)
+{
+    return int(std::nearbyint(value));
+}
+
+}  // namespace
+
+TLstContent::TLstContent(TObject* owner) : Owner(owner)
+{
+    OnPaintBitmap = [](TLstContent* sender, Gdiplus::Graphics* graphics) { sender->PaintBitmap(graphics); };
+}
+
+TLstContent::~TLstContent()
+{
+    if (ZoomWindow) {
+        ZoomWindow->OnPaintContent = nullptr;
+        ZoomWindow->OnDestroy = nullptr;
+        ZoomWindow.reset();
+    }
+    if (Handle) {
+        // Timers and messages of the window must no longer reach this object.
+        SetWindowLongPtrW(Handle, GWLP_USERDATA, 0);
+        const HWND old = Handle;
+        Handle = nullptr;
+        DestroyWindow(old);
+    }
+    ClearPage();
+    FreeBitmap();
+    ToolList.reset();
+    Pagina.reset();
+}
+
+// ---- The window ----
+
+LRESULT TLstContent::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, LONG_PTR(cs->lpCreateParams));
+    }
+    auto* view = reinterpret_cast<TLstContent*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!view)
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    if (message == WM_NCCREATE)
+        view->Handle = hwnd;
+    return view->WndProc(hwnd, message, wParam, lParam);
+}
+
+HWND TLstContent::GetHandle()
+{
+    if (Handle || !ParentHandle)
+        return Handle;
+    RegisterViewClass();
+    const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | (Visible ? WS_VISIBLE : 0);
+    Handle = CreateWindowExW(0, kClassName, u"", style, Left, Top, Width, Height, ParentHandle, nullptr,
+                             GetModuleHandleW(nullptr), this);
+    return Handle;
+}
+
+void TLstContent::SetParentHandle(HWND parent)
+{
+    ParentHandle = parent;
+    if (Handle)
+        SetParent(Handle, parent);
+    else
+        GetHandle();
+}
+
+void TLstContent::SetBounds(int left, int top, int width, int height)
+{
+    Left = left;
+    Top = top;
+    if (Handle) {
+        MoveWindow(Handle, left, top, width, height, 1);
+        return;
+    }
+    Width = width;
+    Height = height;
+    Resize();
+}
+
+void TLstContent::Show(bool value)
+{
+    Visible = value;
+    if (Handle)
+        ShowWindow(Handle, value ? SW_SHOW : SW_HIDE);
+}
+
+void TLstContent::Invalidate()
+{
+    if (Handle)
+        InvalidateRect(Handle, nullptr, 0);
+}
+
+LRESULT TLstContent::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // The window has no frame of its own: the margins are the frame, outside the view's points.
+    const int x = GET_X_LPARAM(lParam) - Margins.left, y = GET_Y_LPARAM(lParam) - Margins.top;
+    switch (message) {
+    case WM_SIZE:
+        Width = LOWORD(std::uintptr_t(lParam));
+        Height = HIWORD(std::uintptr_t(lParam));
+        Resize();
+        return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        const HDC dc = BeginPaint(hwnd, &ps);
+        const auto end = qScopeGuard([&] { EndPaint(hwnd, &ps); });
+        PaintWindow(dc);
+        return 0;
+    }
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_MOUSEWHEEL: return SendMessageW(GetParent(hwnd), message, wParam, lParam);
+    case WM_TIMER: TimerTick(wParam); return 0;
+    case WM_LBUTTONDOWN:
+        SetFocus(hwnd);
+        MouseDown(x, y);
+        return 0;
+    case WM_MOUSEMOVE: MouseMove(x, y); return 0;
+    case WM_LBUTTONUP: MouseUp(x, y); return 0;
+    case WM_DESTROY:
+        Handle = nullptr;
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    default: return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+}
+
+void TLstContent::Resize()
+{
+    SetBitmapSize(Width, Height);
+    LayoutControls();
+}
+
+// ---- Painting ----
+
+void TLstContent::FreeBitmap()
+{
+    Graphics.reset();
+    if (OldBitmap)
+        SelectObject(MemoryDC, OldBitmap);
+    if (Bitmap)
+        DeleteObject(Bitmap);
+    if (MemoryDC)
+        DeleteDC(MemoryDC);
+    OldBitmap = nullptr;
+    Bitmap = nullptr;
+    MemoryDC = nullptr;
+}
+
+void TLstContent::BuildBitmap(HDC dc)
+{
+    FreeBitmap();
+    BITMAPINFO info;
+    info.bmiHeader = BITMAPINFOHEADER();
+    info.bmiHeader.biWidth = BitmapWidth;
+    info.bmiHeader.biHeight = BitmapHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    info.bmiHeader.biSizeImage = DWORD(DibLineSize(BitmapWidth, 24)) * DWORD(std::max(BitmapHeight, 0));
+    MemoryDC = CreateCompatibleDC(dc);
+    void* bits = nullptr;
+    Bitmap = CreateDIBSection(MemoryDC, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!Bitmap)
+        return;
+    OldBitmap = SelectObject(MemoryDC, Bitmap);
+    Graphics = std::make_unique<Gdiplus::Graphics>(GetDCImage(MemoryDC));
+}
+
+void TLstContent::PaintWindow(HDC dc)
+{
+    if (!Graphics)
+        BuildBitmap(dc);
+    if (!Graphics)
+        return;
+    if (OnBeforePaint)
+        OnBeforePaint(this, Graphics.get());
+    if (OnPaintBitmap)
+        OnPaintBitmap(this, Graphics.get());
+    if (OnAfterPaint)
+        OnAfterPaint(this, Graphics.get());
+    if (Pagina)
+        Pagina->PaintCopyright(Graphics.get(), BitmapHeight - Margins.bottom);
+    if (dc)
+        BitBlt(dc, 0, 0, BitmapWidth, BitmapHeight, MemoryDC, 0, 0, SRCCOPY);
+}
+
+void TLstContent::RepaintNow()
+{
+    if (!Handle)
+        return;
+    const HDC dc = GetDC(Handle);
+    PaintWindow(dc);
+    ReleaseDC(Handle, dc);
+}
+
+void TLstContent::PaintBitmap(Gdiplus::Graphics* graphics)
+{
+    PaintPageBackground(graphics);
+    PaintPage(graphics);
+}
+
+void TLstContent::PaintBackground(Gdiplus::Graphics* graphics)
+{
+    if (CurrentStyle)
+        CurrentStyle->PaintBackground(graphics, ParentHandle, 0, 0);
+}
+
+void TLstContent::PaintPageBackground(Gdiplus::Graphics* graphics)
+{
+    if (TBackground* background = Pagina ? Pagina->GetBackground() : nullptr)
+        background->Paint(graphics);
+}
+
+RECT TLstContent::VisibleRect() const
+{
+    RECT rect;
+    rect.left = RoundEven((ScrollX - OffsetX) / double(Scale));
+    rect.top = RoundEven((ScrollY - OffsetY) / double(Scale));
+    rect.right = RoundEven(rect.left + Width / double(Scale));
+    rect.bottom = RoundEven(rect.top + Height / double(Scale));
+    return rect;
+}
+
+void TLstContent::PaintPage(Gdiplus::Graphics* graphics)
+{
+    const RECT visible = VisibleRect();
+    graphics->ScaleTransform(Scale, Scale);
+    graphics->TranslateTransform(Gdiplus::REAL(Margins.left + OffsetX - ScrollX),
+                                 Gdiplus::REAL(Margins.top + OffsetY - ScrollY), Gdiplus::MatrixOrderAppend);
+    // Every page control lies under every marker; within a list the lower layer goes first.
+    for (TCtrlList* list : {static_cast<TCtrlList*>(Pagina.get()), ToolList.get()})
+        if (list)
+            for (int layer : {kLayerBottom, kLayerMiddle, kLayerTop})
+                list->PaintLayerRect(graphics, 0, 0, layer, visible);
+    graphics->ResetTransform();
+}
+
+// ---- Placement, zoom and scrolling ----
+
+void TLstContent::SetPagina(std::unique_ptr<TPagina> page)
+{
+    Hovered = nullptr;
+    HintControl = nullptr;
+    Pagina = std::move(page);
+}
+
+void TLstContent::SetCentred(bool value)
+{
+    if (value == Centred)
+        return;
+    Centred = value;
+    ComputeScale();
+}
+
+void TLstContent::SetStretchMode(int mode)
+{
+    if (mode == StretchMode)
+        return;
+    StretchMode = mode;
+    ComputeScale();
+}
+
+void TLstContent::SetZoom(float factor)
+{
+    if (factor == Scale)
+        return;
+    ZoomFactor = factor;
+    Scale = factor;
+    ScrollTo(ScrollX, ScrollY);
+    ComputeScale();
+}
+
+void TLstContent::ScrollTo(int x, int y)
+{
+    ScrollX = x;
+    ScrollY = y;
+    for (TCtrlList* list : {static_cast<TCtrlList*>(Pagina.get()), ToolList.get()})
+        if (list)
+            list->SetViewport(x - OffsetX, y - OffsetY, Scale);
+    UpdateZoomScroll();
+}
+
+void TLstContent::SetMargins(const RECT& rect)
+{
+    Margins = rect;
+}
+
+void TLstContent::SetScrollBarEdges(int vertBarLeft, int horzBarTop)
+{
+    VertBarLeft = vertBarLeft;
+    HorzBarTop = horzBarTop;
+}
+
+void TLstContent::SetBitmapSize(int width, int height)
+{
+    FreeBitmap();
+    BitmapWidth = width;
+    BitmapHeight = height;
+    if (Pagina)
+        Pagina->SetAreaSize(width, height);
+    ComputeScale();
+}
+
+void TLstContent::ComputeScale()
+{
+    Scale = ZoomFactor;
+    int width = Width;
+    const int height = Height;
+    const int areaWidth = width - Margins.left - Margins.right;
+    const int areaHeight = height - Margins.top - Margins.bottom;
+    const RECT extent = Pagina ? Pagina->GetExtent() : RECT{0, 0, 0, 0};
+    const int pw = extent.right - extent.left, ph = extent.bottom - extent.top;
+    if (StretchMode != smNone && pw != 0 && ph != 0) {
+        switch (StretchMode) {
+        case smWholePage: {
+            const float sx = float(areaWidth) / float(pw), sy = float(areaHeight) / float(ph);
+            Scale = sx < sy ? sx : sy;
+            break;
+        }
+        case smPageWidth:
+            Scale = float(areaWidth) / float(pw);
+            if (float(areaHeight) < float(ph) * Scale) {  // a vertical bar will take its place
+                Scale = float(VertBarLeft - 4 - Margins.left) / float(pw);
+                width = VertBarLeft - 4;
+            }
+            break;
+        case smPageHeight:
+            Scale = float(areaHeight) / float(ph);
+            if (float(areaWidth) < float(pw) * Scale)
+                Scale = float(HorzBarTop - 4 - Margins.top) / float(ph);
+            break;
+        default: break;
+        }
+    }
+    OffsetX = 0;
+    OffsetY = 0;
+    if (Centred) {
+        int right = extent.right;
+        if (right < PageAreaWidth + kCentringSlack)
+            right = PageAreaWidth;
+        OffsetX = std::max(0, RoundEven(((width - Margins.left - Margins.right) - right * double(Scale)) * 0.5));
+    }
+}
+
+void TLstContent::UpdateExtent()
+{
+    RECT extent = Pagina ? Pagina->GetExtent() : RECT{0, 0, 0, 0};
+    if (ToolList)
+        ToolList->AddExtent(extent);
+    ExtentWidth = extent.right;
+    ExtentHeight = extent.bottom;
+}
+
+POINT TLstContent::ViewToPage(int x, int y) const
+{
+    if (Scale == 1.0f)
+        return POINT{x + ScrollX - OffsetX, y + ScrollY - OffsetY};
+    return POINT{RoundEven((x + ScrollX - OffsetX) / double(Scale)), RoundEven((y + ScrollY - OffsetY) / double(Scale))};
+}
+
+POINT TLstContent::PageToView(POINT point) const
+{
+    return POINT{RoundEven(point.x * double(Scale) - ScrollX + OffsetX), RoundEven(point.y * double(Scale) - ScrollY + OffsetY)};
+}
+
+POINT TLstContent::PageToScreen(POINT point)
+{
+    POINT view = PageToView(point);
+    // Window points include the frame that the margins keep around the view's points.
+    view.x += Margins.left;
+    view.y += Margins.top;
+    if (Handle)
+        ClientToScreen(Handle, &view);
+    return view;
+}
+
+// ---- Controls ----
+
+TCtrlObject* TLstContent::GetControl(int index)
+{
+    return Pagina ? Pagina->GetControl(index) : nullptr;
+}
+
+TPagina* TLstContent::GetPagina()
+{
+    return Pagina.get();
+}
+
+TCtrlList* TLstContent::GetToolList()
+{
+    if (!ToolList)
+        ToolList = CreateToolList();
+    return ToolList.get();
+}
+
+std::unique_ptr<TCtrlList> TLstContent::CreateToolList()
+{
+    return std::make_unique<TCtrlList>();
+}
+
+void TLstContent::LoadReaderMarks(int) {}
+
+void TLstContent::LoadPage(int block)
+{
+    if (!Pagina)
+        Pagina = std::make_unique<TPagina>();
+    Pagina->LoadFromDatabase(block);
+    Pagina->SetAreaSize(BitmapWidth, BitmapHeight);
+}
+
+void TLstContent::StartControls()
+{
+    for (TCtrlList* list : {static_cast<TCtrlList*>(Pagina.get()), ToolList.get()})
+        if (list)
+            list->AttachAll(Owner, Handle);
+    if (!Handle || (Pagina && Pagina->EditMode))
+        return;
+    SetTimer(Handle, kAnimTimer, kAnimInterval, nullptr);
+    AnimStart = GetTickCount();
+}
+
+void TLstContent::StopControls()
+{
+    StopHintTimer();
+    for (TCtrlList* list : {static_cast<TCtrlList*>(Pagina.get()), ToolList.get()})
+        if (list)
+            list->DetachAll();
+}
+
+void TLstContent::AfterShow() {}
+
+void TLstContent::LayoutControls()
+{
+    for (TCtrlList* list : {static_cast<TCtrlList*>(Pagina.get()), ToolList.get()})
+        if (list)
+            list->ApplyAnchors(Width, Height);
+}
+
+void TLstContent::StoreAnchors(int width, int height)
+{
+    for (TCtrlList* list : {static_cast<TCtrlList*>(Pagina.get()), ToolList.get()})
+        if (list)
+            list->StoreAnchors(width, height);
+}
+
+void TLstContent::ShowBlock(int block, int)
+{
+    const bool windowExists = Handle != nullptr;
+    if (windowExists)
+        KillTimer(Handle, kVisitTimer);
+    LoadPage(block);
+    LoadReaderMarks(block);
+    LayoutControls();
+    if (ParentHandle)
+        InvalidateRect(ParentHandle, nullptr, 0);
+    ComputeScale();
+    if (windowExists)
+        SetTimer(Handle, kVisitTimer, kVisitInterval, nullptr);
+}
+
+void TLstContent::LoadLanguage(int)
+{
+    if (!ModuloDatos || !ProgramLanguage)
+        return;
+    SqlHandle sql;
+    BindSqlHandle(sql, ModuloDatos->SqlQuery1);
+    sql.SetSQL(QStringLiteral("SELECT guid, contenido FROM idioma"));
+    sql.Open();
+    const auto close = qScopeGuard([&sql] { sql.Close(); });
+    ProgramLanguage->LoadFromQuery(sql, QStringLiteral("contenido"));
+}
+
+int TLstContent::FindPageByAlias(const QString&) { return 0; }
+int TLstContent::FindElementByAlias(const QString&) { return 0; }
+void TLstContent::LoadAnswers(const QString&) {}
+int TLstContent::FindPreviousVisited() { return -1; }
+
+void TLstContent::ClearPage()
+{
+    Hovered = nullptr;
+    HintControl = nullptr;
+    if (Pagina)
+        Pagina->Clear(true);
+    if (ToolList)
+        ToolList->Clear(true);
+}
+
+void TLstContent::AttachWindow(TWndBase* window)
+{
+    OwnerWindow = window;
+    for (TCtrlList* list : {static_cast<TCtrlList*>(Pagina.get()), ToolList.get()})
+        if (list)
+            list->SetOwnerWindow(window);
+}
+
+void TLstContent::RemoveControl(TCtrlObject* control, bool free)
+{
+    if (!control)
+        return;
+    if (Hovered == control)
+        Hovered = nullptr;
+    if (HintControl == control)
+        HintControl = nullptr;
+    if (ToolList)
+        ToolList->Remove(control, false);
+    if (Pagina)
+        Pagina->Remove(control, false);
+    if (free)
+        delete control;
+}
+
+void TLstContent::SetInsertMode(int mode)
+{
+    InsertMode = (Pagina && Pagina->GetCode() > 0) ? mode : 0;
+}
+
+TColor TLstContent::GetBackColor()
+{
+    const TBackground* background = Pagina ? Pagina->GetBackground() : nullptr;
+    if (!background || background->BackMode == bmNone)
+        return 0xFFFFFF;
+    return background->BackColor;
+}
+
+bool TLstContent::GetMark(double& mark)
+{
+    double maximum = 0, obtained = 0;
+    for (int i = 0; Pagina && i < Pagina->Count(); ++i)
+        if (TCtrlObject* control = Pagina->GetControl(i); control && !control->Evaluate(maximum, obtained))
+            return false;
+    obtained = std::max(obtained, 0.0);
+    mark = std::fabs(maximum) > 0.0001 ? obtained * 10 / maximum : 0;
+    return true;
+}
+
+// ---- Timers ----
+
+void TLstContent::TimerTick(UINT_PTR id)
+{
+    switch (id) {
+    case kHoverHintTimer:
+        StopHintTimer();
+        ShowHoverHint();
+        break;
+    case kAnimTimer:
+        if (Pagina && Pagina->AnimateControls(GetTickCount() - AnimStart, VisibleRect()))
+            RepaintNow();
+        break;
+    default: break;  // the visit belongs to the book's view
+    }
+}
+
+// ---- Input ----
+
+TCtrlObject* TLstContent::ControlAt(int x, int y)
+{
+    if (ToolList)
+        if (TCtrlObject* marker = ToolList->ControlAt(x, y))
+            return marker;
+    return Pagina ? Pagina->ControlAt(x, y) : nullptr;
+}
+
+bool TLstContent::MouseDown(int x, int y)
+{
+    bool result = false;
+    if (IsZoomActive()) {
+        ZoomWindow->SetPagina(Pagina.get());
+        SetActiveWindow(ZoomWindow->GetHandle());
+        POINT screen{x + Margins.left, y + Margins.top};
+        if (Handle)
+            ClientToScreen(Handle, &screen);
+        ZoomWindow->MouseDown(screen.x - ZoomWindow->Left, screen.y - ZoomWindow->Top);
+    } else {
+        const POINT page = ViewToPage(x, y);
+        Hovered = ControlAt(page.x, page.y);
+        if (Hovered && !Hovered->Enabled)
+            Hovered = nullptr;
+        result = Hovered ? Hovered->MouseDown(page.x, page.y) : false;
+        Pressed = true;
+    }
+    if (result)
+        RepaintNow();
+    StopHintTimer();
+    return result;
+}
+
+bool TLstContent::MouseMove(int x, int y)
+{
+    POINT page = ViewToPage(x, y);
+    if (!Pressed) {
+        POINT cursor;
+        GetCursorPos(&cursor);
+        if (WindowFromPoint(cursor) != Handle)
+            page = POINT{kOutside, kOutside};
+    }
+    bool result = false;
+    if (!Pressed) {
+        TCtrlObject* target = ControlAt(page.x, page.y);
+        if (target != Hovered) {
+            if (Hovered)
+                result = Hovered->MouseMove(page.x, page.y);  // lets it leave its hover look
+            Hovered = target;
+            HintControl = nullptr;
+        }
+        if (!HintControl) {
+            StopHintTimer();
+            if (target && target->GetShowHint() && Handle) {
+                HintControl = target;
+                if (target->WaitHint < 1)
+                    PostMessageW(Handle, WM_TIMER, kHoverHintTimer, 0);
+                else
+                    HintTimer = SetTimer(Handle, kHoverHintTimer, target->WaitHint, nullptr);
+            }
+        }
+    }
+    if (Hovered)
+        result = Hovered->MouseMove(page.x, page.y) || result;
+    if (Handle) {
+        const HWND holder = GetCapture();
+        if (!holder || holder == Handle) {
+            if (Hovered || Pressed)
+                SetCapture(Handle);
+            else if (holder)
+                ReleaseCapture();
+        }
+    }
+    if (result)
+        RepaintNow();
+    return result;
+}
+
+bool TLstContent::MouseUp(int x, int y)
+{
+    Pressed = false;
+    bool result = false;
+    if (!IsZoomActive() && Hovered) {
+        const POINT page = ViewToPage(x, y);
+        result = Hovered->MouseUp(page.x, page.y);
+    }
+    if (Handle && GetCapture() == Handle)
+        ReleaseCapture();
+    if (result)
+        RepaintNow();
+    return result;
+}
+
+void TLstContent::StopHintTimer()
+{
+    if (!HintTimer)
+        return;
+    if (Handle)
+        KillTimer(Handle, kHoverHintTimer);
+    HintTimer = 0;
+}
+
+void TLstContent::ShowHoverHint()
+{
+    if (!Hovered || !Hovered->GetShowHint())
+        return;
+    const QString text = Hovered->GetHint();
+    if (text.isEmpty() || !ShowToolTipHandler)
+        return;
+    POINT cursor;
+    GetCursorPos(&cursor);
+    ShowToolTipHandler(OwnerWindow, cursor.x, cursor.y, Hovered, text);
+}
+
+// ---- Magnifier ----
+
+TWndCtrlZoom* TLstContent::GetZoomWindow()
+{
+    if (!ZoomWindow) {
+        ZoomWindow = std::make_unique<TWndCtrlZoom>();
+        ZoomWindow->SetParentHandle(Handle);
+        ZoomWindow->OnPaintContent = [this](Gdiplus::Graphics* graphics) { PaintZoom(graphics); };
+        // A window object goes with its window, also when a parent window takes it along.
+        ZoomWindow->OnDestroy = [this] { (void)ZoomWindow.release(); };
+        UpdateZoomScroll();
+    }
+    return ZoomWindow.get();
+}
+
+bool TLstContent::IsZoomActive() const
+{
+    return ZoomWindow && ZoomWindow->Handle && IsWindowVisible(ZoomWindow->Handle);
+}
+
+void TLstContent::ShowZoom(bool on)
+{
+    if (!on && !ZoomWindow)
+        return;
+    if (on)
+        GetZoomWindow()->SetPagina(Pagina.get());
+    ZoomWindow->Show(on);
+}
+
+void TLstContent::UpdateZoomScroll()
+{
+    if (IsZoomActive())
+        ZoomWindow->SetScrollPos(ScrollX, ScrollY);
+}
+
+void TLstContent::PaintZoom(Gdiplus::Graphics* graphics)
+{
+    if (!ZoomWindow)
+        return;
+    const double factor = ZoomWindow->Zoom;
+    const int hw = ZoomWindow->Width / 2, hh = ZoomWindow->Height / 2;
+    const int sw = RoundEven(hw / factor), sh = RoundEven(hh / factor);
+    POINT parent{ZoomWindow->Left + hw, ZoomWindow->Top + hh};
+    POINT view = parent;
+    if (ParentHandle)
+        ScreenToClient(ParentHandle, &parent);
+    if (Handle)
+        ScreenToClient(Handle, &view);
+    const POINT centre = ViewToPage(view.x - Margins.left, view.y - Margins.top);
+    RECT source;
+    source.left = centre.x - sw;
+    source.top = centre.y - sh;
+    source.right = RoundEven(ZoomWindow->Width / factor + source.left);
+    source.bottom = RoundEven(ZoomWindow->Height / factor + source.top);
+    if (CurrentStyle)
+        CurrentStyle->PaintBackground(graphics, ParentHandle, parent.x - sw, parent.y - sh);
+    PaintPageBackground(graphics);
+    if (Pagina)
+        Pagina->PaintSnapshot(graphics, source.left, source.top, source);
+    if (ToolList)
+        ToolList->PaintRect(graphics, source.left, source.top, source);
+}

@@ -1,0 +1,179 @@
+#pragma once
+// The page view: a native child window that shows one page (a TPagina with its controls) and
+// the reader's markers laid over it. It paints the whole window off screen, converts between
+// window pixels and page units (zoom, scroll offset, centring), fits the page in four stretch
+// modes, routes the mouse to the topmost control with capture and hover hints, animates the
+// controls every 40 ms, starts the 25 s visit timer for each shown block and drives the
+// magnifier.
+#include "platform/gdiplus/GdiPlusTypes.h"
+#include "platform/vcl/Classes.h"
+#include "platform/win32/WinTypes.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace Gdiplus {
+class Graphics;
+}
+class TCtrlList;
+class TCtrlObject;
+class TPagina;
+class TWndBase;
+class TWndCtrlZoom;
+
+// Window timers of the page view.
+constexpr UINT_PTR kVisitTimer = 100;
+constexpr UINT kVisitInterval = 25000;
+constexpr UINT_PTR kHoverHintTimer = 1000;
+constexpr UINT_PTR kAnimTimer = 1001;
+constexpr UINT kAnimInterval = 40;
+
+// Insert modes: the next click places a post-it or a reading point.
+constexpr int kInsertPostit = 350;
+constexpr int kInsertPoint = 351;
+
+enum TStretchMode : int { smNone = 0, smWholePage = 1, smPageWidth = 2, smPageHeight = 3 };
+
+// Texts, switches and margins of printing and of the page footer, kept by every view.
+struct PrintSettings {
+    QString Title;
+    QString Description1;
+    QString Description2;
+    QString PageNumText;
+    bool PrintDescription = false;
+    bool PrintPageNum = false;
+    bool PrintBackground = false;
+    float MarginX = 28.0f;  // millimetres
+    float MarginY = 15.0f;
+};
+
+class TLstContent : public TObject {
+public:
+    using TPaintEvent = std::function<void(TLstContent* sender, Gdiplus::Graphics* graphics)>;
+
+    explicit TLstContent(TObject* owner = nullptr);
+    ~TLstContent() override;
+
+    TPaintEvent OnBeforePaint;
+    TPaintEvent OnPaintBitmap;
+    TPaintEvent OnAfterPaint;
+    std::unique_ptr<TPagina> Pagina;
+    std::unique_ptr<TWndCtrlZoom> ZoomWindow;
+    int ReaderUser = 0;
+    UINT_PTR HintTimer = 0;
+    std::uint32_t AnimStart = 0;
+    int BitmapWidth = 0, BitmapHeight = 0;
+    float ZoomFactor = 1.0f;
+    HBITMAP Bitmap = nullptr;
+    HGDIOBJ OldBitmap = nullptr;
+    HDC MemoryDC = nullptr;
+    std::unique_ptr<Gdiplus::Graphics> Graphics;
+    std::unique_ptr<TCtrlList> ToolList;
+    TWndBase* OwnerWindow = nullptr;
+    TCtrlObject* Hovered = nullptr;
+    TCtrlObject* HintControl = nullptr;
+    ::PrintSettings PrintSettings;
+    int ScrollX = 0, ScrollY = 0;
+    int VertBarLeft = 0, HorzBarTop = 0;
+    int PageAreaWidth = 648, PageAreaHeight = 1000;
+    RECT Margins{0, 0, 0, 0};
+    bool Pressed = false;
+    bool Centred = false;
+    int InsertMode = 0;
+    float Scale = 1.0f;
+    int OffsetX = 0, OffsetY = 0;
+    int ExtentWidth = 0, ExtentHeight = 0;
+    int StretchMode = smNone;
+
+    // The native window and its place in the parent's client area.
+    TObject* Owner = nullptr;
+    HWND Handle = nullptr;
+    HWND ParentHandle = nullptr;
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+    bool Visible = false;
+
+    // ---- virtual operations of the view ----
+    virtual TCtrlObject* GetControl(int index);
+    virtual TPagina* GetPagina();
+    virtual TCtrlList* GetToolList();
+    virtual void TimerTick(UINT_PTR id);
+    virtual void LoadReaderMarks(int block);
+    virtual void LoadPage(int block);
+    virtual std::unique_ptr<TCtrlList> CreateToolList();
+    virtual void StartControls();
+    virtual void StopControls();
+    virtual void AfterShow();
+    virtual void PaintBackground(Gdiplus::Graphics* graphics);
+    virtual void PaintPageBackground(Gdiplus::Graphics* graphics);
+    virtual void PaintPage(Gdiplus::Graphics* graphics);
+    virtual void LayoutControls();
+    virtual void StoreAnchors(int width, int height);
+    virtual void ShowBlock(int block, int viewParam);
+    virtual void LoadLanguage(int unused);
+    virtual int FindPageByAlias(const QString& alias);
+    virtual int FindElementByAlias(const QString& alias);
+    virtual void LoadAnswers(const QString& text);
+    virtual int FindPreviousVisited();
+    virtual void ClearPage();
+    virtual void AttachWindow(TWndBase* window);
+
+    // ---- window ----
+    HWND GetHandle();
+    void SetParentHandle(HWND parent);
+    void SetBounds(int left, int top, int width, int height);
+    void Show(bool value);
+    void Invalidate();
+    virtual LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    virtual void PaintWindow(HDC dc);
+    virtual void Resize();
+    // Paints at once into the window instead of waiting for the next paint message.
+    void RepaintNow();
+
+    // ---- placement, zoom and scrolling ----
+    void SetPagina(std::unique_ptr<TPagina> page);
+    void SetCentred(bool value);
+    void SetStretchMode(int mode);
+    void SetZoom(float factor);
+    void ScrollTo(int x, int y);
+    void SetMargins(const RECT& rect);
+    void SetScrollBarEdges(int vertBarLeft, int horzBarTop);
+    void SetBitmapSize(int width, int height);
+    void ComputeScale();
+    void UpdateExtent();
+    POINT ViewToPage(int x, int y) const;
+    POINT PageToView(POINT point) const;
+    POINT PageToScreen(POINT point);
+    // The visible part of the page, in page units.
+    RECT VisibleRect() const;
+
+    // ---- controls ----
+    TCtrlObject* ControlAt(int x, int y);
+    void RemoveControl(TCtrlObject* control, bool free);
+    void SetInsertMode(int mode);
+    TColor GetBackColor();
+    // The page's mark on the scale of 0 to 10; false when a control is unanswered.
+    bool GetMark(double& mark);
+
+    // ---- input (view coordinates), hints and the magnifier ----
+    virtual bool MouseDown(int x, int y);
+    virtual bool MouseMove(int x, int y);
+    virtual bool MouseUp(int x, int y);
+    void StopHintTimer();
+    void ShowHoverHint();
+    TWndCtrlZoom* GetZoomWindow();
+    bool IsZoomActive() const;
+    void ShowZoom(bool on);
+    void UpdateZoomScroll();
+    void PaintZoom(Gdiplus::Graphics* graphics);
+
+    // The paint that the constructor puts behind OnPaintBitmap.
+    void PaintBitmap(Gdiplus::Graphics* graphics);
+
+    static LRESULT WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+private:
+    void FreeBitmap();
+    void BuildBitmap(HDC dc);
+};

@@ -1,0 +1,325 @@
+#include "reader/WndContent.h"
+
+#include "controls/records/Pagina.h"
+#include "objects/GdiHelpers.h"
+#include "platform/gdiplus/GdiPlusGraphics.h"
+#include "platform/win32/WinUser.h"
+#include "reader/LstContent.h"
+#include "windows/MainStyleList.h"
+#include "windows/StyleList.h"
+#include "windows/WndScrollBar.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kBarSmallChange = 8;
+constexpr int kBarLargeChange = 24;
+constexpr int kBarGap = 4;         // between a bar and the frame, and between the bars' areas
+constexpr int kBarStart = 96;      // the bars leave the frame's corner ornaments free
+constexpr int kBarEndGap = 32;
+constexpr int kWheelDivisor = 10;  // one notch of 120 scrolls 12 pixels
+
+}  // namespace
+
+TWndContent::TWndContent(std::unique_ptr<TLstContent> pageView) : PageView(std::move(pageView))
+{
+    // Nothing covers or clips the page until a style gives the frame.
+    Background->SetBackMode(bmNone);
+    Background->BackInfo.StRect = RECT{0, 0, 0, 0};
+    VertBar = new TWndScrollBar();
+    HorzBar = new TWndScrollBar();
+    VertBar->SetOwner(this);
+    HorzBar->SetOwner(this);
+}
+
+TWndContent::~TWndContent()
+{
+    // The view's window goes before this one, which is its parent.
+    PageView.reset();
+}
+
+void TWndContent::ApplyStyle(TStyleWindBackgnd& style)
+{
+    Styled = true;
+    HorzBar->SetHorizontal(1);
+    for (TWndScrollBar* bar : {VertBar, HorzBar}) {
+        bar->SetSmallChange(kBarSmallChange);
+        bar->SetLargeChange(kBarLargeChange);
+    }
+    VertBar->LoadSkin(StylePackage, style.VertBarImage);
+    HorzBar->LoadSkin(StylePackage, style.HorzBarImage);
+    Background->SetDefaults();
+    Background->SetBackMode(style.BackMode);
+    Background->SetImage(StylePackage, style.BackgndImage);
+    Background->SetBackInfo(style.BackInfo);
+    if (CurrentStyle)
+        Background->SetBackColor(CurrentStyle->ColorBackg);
+    SetMargins(style.ClientRect);
+    Resize(Width, Height);
+}
+
+void TWndContent::SetMargins(const RECT& rect)
+{
+    if (PageView)
+        PageView->SetMargins(rect);
+    Margins = rect;
+    AlignChildren();
+}
+
+// ---- Window ----
+
+void TWndContent::HandleCreated()
+{
+    if (PageView) {
+        PageView->OnBeforePaint = [this](TLstContent*, Gdiplus::Graphics* graphics) { PaintBehind(graphics); };
+        PageView->OnAfterPaint = [this](TLstContent*, Gdiplus::Graphics* graphics) { PaintOver(graphics); };
+        PageView->SetParentHandle(Handle);
+        PageView->Show(true);
+    }
+    for (TWndScrollBar* bar : {VertBar, HorzBar}) {
+        bar->SetParentHandle(Handle);
+        bar->GetHandle();
+    }
+    AlignChildren();
+}
+
+void TWndContent::CreateParams(DWORD&, DWORD&) {}
+
+void TWndContent::Resize(int width, int height)
+{
+    TWndBase::Resize(width, height);
+    if (PageView)
+        PageView->SetBitmapSize(width, height);
+}
+
+void TWndContent::AlignChildren()
+{
+    if (!Handle)
+        return;
+    const int w = Width, h = Height;
+    const RECT& m = Margins;
+    VertBar->SetBounds(w - m.right - VertBar->Width - kBarGap, m.top + kBarStart, VertBar->Width,
+                       (h - m.bottom - kBarEndGap) - (m.top + kBarStart));
+    HorzBar->SetBounds(m.left + kBarStart, h - m.bottom - HorzBar->Height - kBarGap,
+                       (w - m.right - kBarEndGap) - (m.left + kBarStart), HorzBar->Height);
+    if (PageView) {
+        PageView->SetScrollBarEdges(VertBar->Left, HorzBar->Top);
+        PageView->SetBounds(0, 0, w, h);
+    }
+    UpdateScrollBars();
+}
+
+void TWndContent::UpdateScrollBars()
+{
+    if (!PageView)
+        return;
+    const int cw = int(std::nearbyint(PageView->ExtentWidth * double(PageView->Scale)));
+    const int ch = int(std::nearbyint(PageView->ExtentHeight * double(PageView->Scale)));
+    int aw = std::max(0, Width - Margins.left - Margins.right);
+    int ah = std::max(0, Height - Margins.top - Margins.bottom);
+    bool needH = aw < cw;
+    const bool needV = ah < ch;
+    if (needV) {
+        aw = VertBar->Left - Margins.left - kBarGap;
+        needH = cw > 0 && aw < cw;
+    }
+    if (needH)
+        HorzBar->SetPageSize(aw);
+    else
+        HorzBar->SetPosition(0);
+    if (needV)
+        VertBar->SetPageSize(needH ? HorzBar->Top - Margins.top - kBarGap : ah);
+    else
+        VertBar->SetPosition(0);
+    HorzBar->Show(needH);
+    VertBar->Show(needV);
+    HorzBar->SetMax(cw);
+    VertBar->SetMax(ch);
+    ApplyScroll();
+}
+
+void TWndContent::ApplyScroll()
+{
+    if (PageView)
+        PageView->ScrollTo(HorzBar->Position, VertBar->Position);
+}
+
+void TWndContent::UpdateLayout()
+{
+    if (!PageView)
+        return;
+    PageView->UpdateExtent();
+    UpdateScrollBars();
+}
+
+// ---- Blocks ----
+
+void TWndContent::ShowBlock(int block, int viewParam)
+{
+    Busy = true;
+    SetCursorMode(0);
+    HotControl = nullptr;  // the page's controls are about to be freed
+    VertBar->SetPosition(0);
+    HorzBar->SetPosition(0);
+    if (PageView) {
+        PageView->ClearPage();
+        PageView->ShowBlock(block, viewParam);
+        PageView->AttachWindow(this);
+        PageView->StartControls();
+    }
+    UpdateLayout();
+    Busy = false;
+    if (PageView)
+        PageView->Invalidate();
+    if (Styled && Owner)
+        ExecuteCommand(Owner, std::make_unique<TWndCommand>(this, kCmdBlockShown, block));
+}
+
+void TWndContent::GoToBlock(int block, int viewParam, int y)
+{
+    SetCursorMode(0);
+    TPagina* shown = PageView ? PageView->GetPagina() : nullptr;
+    if (block < 1 || (shown && shown->GetCode() == block))
+        return;
+    ShowBlock(block, viewParam);
+    VertBar->SetPosition(std::max(0, std::min(y, VertBar->Max - Height)));
+}
+
+void TWndContent::SetZoom(float factor)
+{
+    if (!PageView)
+        return;
+    PageView->SetZoom(factor);
+    UpdateLayout();
+    PageView->Invalidate();
+}
+
+void TWndContent::SetStretchMode(int mode)
+{
+    if (!PageView)
+        return;
+    PageView->SetStretchMode(mode);
+    UpdateLayout();
+    PageView->Invalidate();
+}
+
+float TWndContent::GetZoom() const
+{
+    return PageView ? PageView->Scale : 1.0f;
+}
+
+int TWndContent::GetStretchMode() const
+{
+    return PageView ? PageView->StretchMode : 0;
+}
+
+void TWndContent::SetCursorMode(int mode)
+{
+    if (PageView)
+        PageView->SetInsertMode(mode);
+}
+
+int TWndContent::GetLastVisited()
+{
+    return PageView ? PageView->FindPreviousVisited() : -1;
+}
+
+bool TWndContent::IsZoomActive() const
+{
+    return PageView && PageView->IsZoomActive();
+}
+
+void TWndContent::ShowZoom(bool on)
+{
+    if (PageView)
+        PageView->ShowZoom(on);
+}
+
+// ---- Commands and input ----
+
+void TWndContent::HandleCommand(TWndCommand& command)
+{
+    switch (command.Code) {
+    case kCmdScrollVert:
+    case kCmdScrollHorz:
+        if (Busy || !PageView)
+            return;
+        ApplyScroll();
+        Invalidate(false);
+        PageView->RepaintNow();
+        return;
+    default: TWndBase::HandleCommand(command);
+    }
+}
+
+bool TWndContent::MouseMove(int x, int y)
+{
+    return PageView && PageView->MouseMove(x - PageView->Left - Margins.left, y - PageView->Top - Margins.top);
+}
+
+bool TWndContent::MouseDown(int x, int y)
+{
+    return PageView && PageView->MouseDown(x - PageView->Left - Margins.left, y - PageView->Top - Margins.top);
+}
+
+bool TWndContent::MouseUp(int x, int y)
+{
+    return PageView && PageView->MouseUp(x - PageView->Left - Margins.left, y - PageView->Top - Margins.top);
+}
+
+void TWndContent::MouseWheel(int, int delta, int, int)
+{
+    if (VertBar->Visible)
+        VertBar->SetPosition(VertBar->Position - delta / kWheelDivisor);
+}
+
+void TWndContent::ContentToScreen(POINT& point)
+{
+    if (PageView)
+        point = PageView->PageToScreen(point);
+}
+
+void TWndContent::RectToScreen(RECT& rect)
+{
+    TWndBase::RectToScreen(rect);
+    if (PageView) {
+        rect.left += PageView->Left;
+        rect.right += PageView->Left;
+        rect.top += PageView->Top;
+        rect.bottom += PageView->Top;
+    }
+}
+
+Gdiplus::ARGB TWndContent::GetBackColor()
+{
+    return ColorToGdiColor(PageView ? PageView->GetBackColor() : 0xFFFFFF, 255);
+}
+
+// ---- Painting: the view paints the whole area through these two ----
+
+void TWndContent::Paint(HDC dc)
+{
+    if (dc || !Handle)
+        return;
+    PAINTSTRUCT ps;
+    BeginPaint(Handle, &ps);
+    EndPaint(Handle, &ps);
+}
+
+void TWndContent::PaintWindow(Gdiplus::Graphics*) {}
+
+void TWndContent::PaintBehind(Gdiplus::Graphics* graphics)
+{
+    const RECT& inset = Background->BackInfo.StRect;  // the frame's edges
+    if (PageView)
+        PageView->PaintBackground(graphics);
+    graphics->SetClip(Gdiplus::Rect(inset.left, inset.top, Width - inset.left - inset.right, Height - inset.top - inset.bottom));
+}
+
+void TWndContent::PaintOver(Gdiplus::Graphics* graphics)
+{
+    graphics->ResetClip();
+    Background->Paint(graphics);
+}
