@@ -93,8 +93,8 @@ Gdiplus::Font* TTextFont::GetFont()
         return Font.get();
     const float emSize = GetEmSize();
     const auto unit = Gdiplus::Unit(Unit);
-    if (ProgramFontCollection) {
-        const Gdiplus::FontFamily family(Face, ProgramFontCollection);
+    if (Gdiplus::PrivateFontCollection* collection = ProgramFonts.ProgramFontCollection.get()) {
+        const Gdiplus::FontFamily family(Face, collection);
         if (family.IsAvailable()) {
             Font = std::make_unique<Gdiplus::Font>(&family, emSize, Style, unit);
             if (Font->IsAvailable())
@@ -268,7 +268,7 @@ void TFontFormat::Measure()
 {
     Gdiplus::FontFamily family;
     if (InPrivateCollection)
-        family = Gdiplus::FontFamily(Face, ProgramFontCollection);
+        family = Gdiplus::FontFamily(Face, ProgramFonts.ProgramFontCollection.get());
     else
         Font->GetFamily(&family);
     if (!family.IsAvailable())
