@@ -213,16 +213,11 @@ void TListObject::WriteProperties(TProjectStream& stream) const
 
 void TListObject::ReadChild(QIODevice& stream, const QString& typeName, const QString& name)
 {
-    TBaseObject* child = CreateChildObject(stream, typeName, name);
-    if (child == nullptr)
+    std::unique_ptr<TBaseObject> child(CreateChildObject(stream, typeName, name));
+    if (!child)
         return;
-    try {
-        child->ReadBlock(stream);
-    } catch (...) {
-        delete child;
-        throw;
-    }
-    Add(child);
+    child->ReadBlock(stream);
+    Add(child.release());
 }
 
 void TListObject::Clear(bool freeChildren)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The long mode of scripts/fuzz.sh, which CI does not run: scripts/fuzz.sh --long [name...].
 # Each target (all, or the named ones, one after another) runs for KOV_FUZZ_SECONDS (default
-# 3600) on KOV_FUZZ_WORKERS workers (default 4), starting from its corpus in
+# 3600) on KOV_FUZZ_WORKERS workers (default 4), or until KOV_FUZZ_RUNS runs if that is set
+# and comes first, starting from its corpus in
 # tests/fuzz/corpus/<name>; the corpus is then minimised and written back, so that coverage
 # accumulates from run to run (commit it). Prints each target's total runs and runs per second.
 # A finding stops that target; its input is kept under <build>/findings.
@@ -10,6 +11,8 @@ cd "$(dirname "$0")/.."
 build=${KOV_FUZZ_LONG_DIR:-build-fuzz-long}
 seconds=${KOV_FUZZ_SECONDS:-3600}
 workers=${KOV_FUZZ_WORKERS:-4}
+limit=()
+[ -n "${KOV_FUZZ_RUNS:-}" ] && limit=(-runs="$KOV_FUZZ_RUNS")
 # Optimised: the sanitizers stay on, the runs per second go up several times.
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOV_FUZZ=ON >/dev/null
 cmake --build "$build" -j "${KOV_FUZZ_JOBS:-$(nproc)}" --target fuzzers
@@ -30,7 +33,7 @@ for name in "${names[@]}"; do
   mkdir -p "$corpus"
   echo "fuzzing $name for ${seconds}s on $workers workers (log: $log)"
   started=$(date +%s)
-  "$fuzzer" -fork="$workers" -max_total_time="$seconds" -rss_limit_mb=2048 \
+  "$fuzzer" -fork="$workers" -max_total_time="$seconds" -rss_limit_mb=2048 "${limit[@]}" \
     -artifact_prefix="$build/findings/$name-" "$work" "$corpus" >"$log" 2>&1 || failed=1
   elapsed=$(( $(date +%s) - started ))
   # Fork mode reports the runs of all its workers together: "#<runs>: cov: ...".

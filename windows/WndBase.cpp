@@ -12,8 +12,7 @@ TShowToolTipFunc ShowToolTipHandler = nullptr;
 
 namespace {
 
-constexpr char16_t kBaseClassName[] = u"__WINDOW_BASE__";
-bool baseClassRegistered = false;
+TNativeClass baseClass{u"__WINDOW_BASE__"};
 
 // Frees what a list owns and lets go of the rest.
 void FreeOwnedItems(TListObject& list)
@@ -33,35 +32,16 @@ void DiscardPostedCommands(HWND hwnd)
         delete reinterpret_cast<TWndCommand*>(msg.lParam);
 }
 
-// Runs at the end of a scope, also when an exception passes.
-template <typename F>
-struct TFinally {
-    F call;
-    ~TFinally() { call(); }
-};
-template <typename F>
-TFinally(F) -> TFinally<F>;
-
 }  // namespace
 
 void RegisterBaseWindowClass()
 {
-    if (baseClassRegistered)
-        return;
-    WNDCLASSW wc;
-    wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = TWndBase::BaseWindowProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(IDC_ARROW));
-    wc.hbrBackground = GetStockObject(NULL_BRUSH);
-    wc.lpszClassName = kBaseClassName;
-    baseClassRegistered = RegisterClassW(&wc) != 0;
+    baseClass.Register();
 }
 
 void UnregisterBaseWindowClass()
 {
-    if (baseClassRegistered && UnregisterClassW(kBaseClassName, GetModuleHandleW(nullptr)))
-        baseClassRegistered = false;
+    baseClass.Unregister();
 }
 
 HWND CreateEditControl(HWND parent, int x, int y, int width, int height, DWORD style)
@@ -90,7 +70,7 @@ int DibLineSize(int width, int bitsPerPixel)
 
 // ---- Creation and destruction ----
 
-TWndBase::TWndBase() : Background(std::make_unique<TBackground>()) {}
+TWndBase::TWndBase() : TNativeWindow(true), Background(std::make_unique<TBackground>()) {}
 
 TWndBase::TWndBase(HWND adopted) : TWndBase()
 {
@@ -107,14 +87,11 @@ TWndBase::TWndBase(HWND adopted) : TWndBase()
 
 TWndBase::~TWndBase()
 {
-    *alive_ = false;
-    HotControl = nullptr;
     // Detached first, so that destroying the window does not reach (and free) this object again.
-    // An adopted window's slot belongs to its owner and stays untouched.
-    if (Handle && OwnsHandle) {
-        SetWindowLongPtrW(Handle, GWLP_USERDATA, 0);
+    Detach();
+    HotControl = nullptr;
+    if (Handle && OwnsHandle)
         DiscardPostedCommands(Handle);
-    }
     TWndBase::DestroyHandle();
     if (auto children = std::move(Children))
         FreeOwnedItems(*children);
@@ -134,7 +111,6 @@ HWND TWndBase::GetHandle()
 {
     if (Handle)
         return Handle;
-    RegisterBaseWindowClass();
     DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
     DWORD exStyle = 0;
     CreateParams(style, exStyle);
@@ -142,10 +118,7 @@ HWND TWndBase::GetHandle()
     const HWND parent = GetParentHandle();
     if (Handle)
         return Handle;
-    const HWND hwnd = CreateWindowExW(exStyle, kBaseClassName, u"", style, Left, Top, Width, Height, parent, nullptr,
-                                      GetModuleHandleW(nullptr), this);
-    Handle = hwnd;
-    if (!hwnd)
+    if (!CreateHandle(baseClass, exStyle, style, Left, Top, Width, Height, parent))
         return nullptr;
     if (ParentHandle && (style & WS_CHILD))
         SetParent(Handle, ParentHandle);
@@ -165,59 +138,22 @@ void TWndBase::DestroyHandle()
         return;
     if (OnDestroy)
         OnDestroy();
-    const HWND old = Handle;
-    Handle = nullptr;
-    if (OwnsHandle)
-        DestroyWindow(old);
+    ReleaseHandle();
 }
 
-// ---- Binding messages to the object ----
-
-LRESULT TWndBase::BaseWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_NCCREATE) {
-        const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, LONG_PTR(cs->lpCreateParams));
-    }
-    auto* window = reinterpret_cast<TWndBase*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (!window)
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    return window->Dispatch(hwnd, message, wParam, lParam);
-}
-
-// A window that destroys itself inside one of its own messages is freed once the outermost of
-// them has returned, so the calls still on the stack keep a live object.
-LRESULT TWndBase::Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    // Known from the first bound message, so that work done during creation (a resize laying
-    // out children) finds the window instead of making another.
-    if (message == WM_NCCREATE && !Handle)
-        Handle = hwnd;
-    const std::shared_ptr<bool> alive = alive_;
-    ++messageDepth_;
-    TFinally leave{[this, &alive] { LeaveMessage(this, alive); }};
-    return WndProc(hwnd, message, wParam, lParam);
-}
-
-void TWndBase::LeaveMessage(TWndBase* self, const std::shared_ptr<bool>& alive)
-{
-    if (!*alive)
-        return;
-    if (--self->messageDepth_ == 0 && self->freePending_)
-        delete self;
-}
+// ---- Messages ----
 
 LRESULT TWndBase::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
     switch (message) {
     case WM_DESTROY: {
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        Unbind(hwnd);
         const LRESULT result = DefWindowProcW(hwnd, message, wParam, lParam);
         DiscardPostedCommands(hwnd);
         // The derived close steps run while the whole object is still there.
         DestroyHandle();
-        freePending_ = true;
+        FreeAfterMessage();
         return result;
     }
     case WM_SIZE:
@@ -555,10 +491,10 @@ void TWndBase::Paint(HDC dc)
     PAINTSTRUCT ps;
     const HWND hwnd = GetHandle();
     const HDC target = dc ? dc : BeginPaint(hwnd, &ps);
-    TFinally end{[&] {
+    const auto end = qScopeGuard([&] {
         if (!dc)
             EndPaint(hwnd, &ps);
-    }};
+    });
     Gdiplus::Graphics graphics(GetDCImage(target));
     PaintWindow(&graphics);
 }
@@ -826,12 +762,23 @@ BOOL TWndBase::PostCommand(TWndBase* target, std::unique_ptr<TWndCommand> record
 
 // ---- Modal loop ----
 
+namespace {
+int modalLoops = 0;
+}
+
+int ModalLoopDepth()
+{
+    return modalLoops;
+}
+
 int TWndBase::ShowModal()
 {
+    ++modalLoops;
+    const auto countDown = qScopeGuard([] { --modalLoops; });
     Show(true);
-    const std::shared_ptr<bool> alive = alive_;
+    const std::weak_ptr<const bool> life = Liveness();
     TWndBase* owner = Owner;
-    const std::shared_ptr<bool> ownerAlive = owner ? owner->alive_ : nullptr;
+    const std::weak_ptr<const bool> ownerLife = owner ? owner->Liveness() : std::weak_ptr<const bool>();
     const HWND parent = owner ? nullptr : GetParentHandle();
     const HWND previousActive = GetActiveWindow();
     bool wasEnabled = true;
@@ -849,27 +796,27 @@ int TWndBase::ShowModal()
     ModalResult = 0;
     // However the loop ends, the owner gets its state back and a living window is hidden.
     const auto release = qScopeGuard([&] {
-        ReleaseFromModal(owner, ownerAlive, parent, wasEnabled, previousActive);
-        if (*alive)
+        ReleaseFromModal(owner, ownerLife, parent, wasEnabled, previousActive);
+        if (IsAlive(life))
             Show(false);
     });
     // A window freed meanwhile (its owner went, say) ends the loop as a cancel.
-    while (*alive && ModalResult == 0) {
+    while (IsAlive(life) && ModalResult == 0) {
         if (ApplicationTerminated())
             ModalResult = 2;
         else
             HandleMessage();
     }
-    return *alive ? ModalResult : 2;
+    return IsAlive(life) ? ModalResult : 2;
 }
 
 // Gives the window behind a modal loop back its own enabled state, so that loops nested on one
 // owner leave it disabled until the outermost one ends. Uses no member: the object may be gone.
-void TWndBase::ReleaseFromModal(TWndBase* owner, const std::shared_ptr<bool>& ownerAlive, HWND parent, bool wasEnabled,
-                                HWND previousActive)
+void TWndBase::ReleaseFromModal(TWndBase* owner, const std::weak_ptr<const bool>& ownerLife, HWND parent,
+                                bool wasEnabled, HWND previousActive)
 {
     HWND reactivate = previousActive;
-    if (owner && ownerAlive && *ownerAlive) {
+    if (owner && IsAlive(ownerLife)) {
         owner->SetEnabled(wasEnabled);
         if (wasEnabled)
             reactivate = owner->GetHandle();

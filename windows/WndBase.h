@@ -9,6 +9,7 @@
 #include "platform/gdiplus/GdiPlusTypes.h"
 #include "platform/win32/WinTypes.h"
 #include "windows/Background.h"
+#include "windows/NativeWindow.h"
 #include "windows/WndCommand.h"
 #include "windows/WndControl.h"
 
@@ -24,14 +25,13 @@ constexpr UINT_PTR kGeneralTimer = 1001;
 
 enum TWndAlign : BYTE { alNone = 0, alTop = 1, alBottom = 2, alLeft = 3, alRight = 4, alClient = 5 };
 
-class TWndBase : public TBaseObject {
+class TWndBase : public TBaseObject, public TNativeWindow {
 public:
     TWndBase();
     // Adopts a window of someone else's: neither owns it nor receives its messages.
     explicit TWndBase(HWND adopted);
     ~TWndBase() override;
 
-    bool OwnsHandle = true;
     bool Dragging = false;
     TWndBase* Owner = nullptr;
     std::unique_ptr<TBackground> Background;
@@ -42,7 +42,6 @@ public:
     bool TopMost = false;
     int Left = 0, Top = 0, Width = 128, Height = 48;
     bool CaptureOnHover = true;
-    HWND Handle = nullptr;
     HWND ParentHandle = nullptr;
     UINT_PTR HintTimer = 0;
     UINT_PTR TimerId = 0;
@@ -106,7 +105,7 @@ public:
     virtual void SetBounds(int left, int top, int width, int height);
     virtual void SetFocusedControl(TWndControl* control);
     virtual void RectToScreen(RECT& rect);
-    virtual LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
     virtual Gdiplus::ARGB GetBackColor();
     virtual void BringToFront();
     virtual int ShowModal();
@@ -120,9 +119,6 @@ public:
     void SetPosition(int x, int y);
     void SetSize(int width, int height);
     void SetModalResult(int value) { ModalResult = value; }
-    // Expires once the object is freed, also when it freed itself after its window went: who
-    // created a modal window checks it before freeing the window after the loop.
-    std::weak_ptr<const bool> Liveness() const { return alive_; }
     void SetParentHandle(HWND parent);
     TListObject* GetControls();
     TWndControl* GetControl(int index) const;
@@ -139,35 +135,22 @@ public:
     static void ExecuteCommand(TWndBase* target, std::unique_ptr<TWndCommand> record);
     static BOOL PostCommand(TWndBase* target, std::unique_ptr<TWndCommand> record);
 
-    // The class's window procedure: binds the window to the object at WM_NCCREATE.
-    static LRESULT BaseWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-
 protected:
     // The page controls' window hint for one control at the cursor.
     void ShowHintFor(TWndControl* control);
 
 private:
-    LRESULT Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void PassKeyToParent(UINT message, WPARAM wParam, LPARAM lParam);
-    static void LeaveMessage(TWndBase* self, const std::shared_ptr<bool>& alive);
-    static void ReleaseFromModal(TWndBase* owner, const std::shared_ptr<bool>& ownerAlive, HWND parent, bool wasEnabled, HWND previousActive);
-
-    // False once the object is freed; held by whoever may outlive it on the stack.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-    int messageDepth_ = 0;
-    bool freePending_ = false;
+    static void ReleaseFromModal(TWndBase* owner, const std::weak_ptr<const bool>& ownerLife, HWND parent,
+                                 bool wasEnabled, HWND previousActive);
 };
-
-// True while the window that handed out the flag (TWndBase::Liveness) is still there.
-inline bool IsAlive(const std::weak_ptr<const bool>& flag)
-{
-    const std::shared_ptr<const bool> alive = flag.lock();
-    return alive && *alive;
-}
 
 // Shows a hint as a tool tip (the pop-up windows set it); without it hints are not shown.
 using TShowToolTipFunc = void (*)(TWndBase* owner, int x, int y, TWndControl* control, const QString& text);
 extern TShowToolTipFunc ShowToolTipHandler;
+
+// How many modal loops of the program's own windows (TWndBase::ShowModal) run at this moment.
+int ModalLoopDepth();
 
 void RegisterBaseWindowClass();
 void UnregisterBaseWindowClass();

@@ -5,64 +5,25 @@
 
 namespace {
 
-constexpr char16_t kBasicClassName[] = u"__WINDOW_BASIC__";
+TNativeClass basicClass{u"__WINDOW_BASIC__"};
 constexpr UINT_PTR kBasicTimer = 1001;
-bool basicClassRegistered = false;
 
 }  // namespace
 
 void RegisterBasicWindowClass()
 {
-    if (basicClassRegistered)
-        return;
-    WNDCLASSW wc;
-    wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = TWndBasic::BasicWindowProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(IDC_ARROW));
-    wc.hbrBackground = GetStockObject(NULL_BRUSH);
-    wc.lpszClassName = kBasicClassName;
-    basicClassRegistered = RegisterClassW(&wc) != 0;
+    basicClass.Register();
 }
 
 void UnregisterBasicWindowClass()
 {
-    if (basicClassRegistered && UnregisterClassW(kBasicClassName, GetModuleHandleW(nullptr)))
-        basicClassRegistered = false;
+    basicClass.Unregister();
 }
 
 TWndBasic::~TWndBasic()
 {
-    *alive_ = false;
-    if (Handle)
-        SetWindowLongPtrW(Handle, GWLP_USERDATA, 0);
+    Detach();
     TWndBasic::DestroyHandle();
-}
-
-LRESULT TWndBasic::BasicWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_NCCREATE) {
-        const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, LONG_PTR(cs->lpCreateParams));
-    }
-    auto* window = reinterpret_cast<TWndBasic*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (!window)
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    if (message == WM_NCCREATE && !window->Handle)
-        window->Handle = hwnd;
-    // Freed after the outermost of its own messages when it goes inside one of them.
-    const std::shared_ptr<bool> alive = window->alive_;
-    ++window->messageDepth_;
-    struct TLeave {
-        TWndBasic* window;
-        const std::shared_ptr<bool>& alive;
-        ~TLeave()
-        {
-            if (*alive && --window->messageDepth_ == 0 && window->freePending_)
-                delete window;
-        }
-    } leave{window, alive};
-    return window->WndProc(hwnd, message, wParam, lParam);
 }
 
 LRESULT TWndBasic::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -72,10 +33,10 @@ LRESULT TWndBasic::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
             return handled;
     switch (message) {
     case WM_DESTROY: {
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        Unbind(hwnd);
         const LRESULT result = DefWindowProcW(hwnd, message, wParam, lParam);
         DestroyHandle();
-        freePending_ = true;
+        FreeAfterMessage();
         return result;
     }
     case WM_SIZE:
@@ -90,15 +51,11 @@ HWND TWndBasic::GetHandle()
 {
     if (Handle)
         return Handle;
-    RegisterBasicWindowClass();
     DWORD style = WS_CLIPSIBLINGS | WS_CLIPCHILDREN | (ParentHandle ? WS_CHILD : 0);
     DWORD exStyle = 0;
     CreateParams(style, exStyle);
-    Handle = CreateWindowExW(exStyle, kBasicClassName, u"", style, Left, Top, Width, Height, ParentHandle, nullptr,
-                             GetModuleHandleW(nullptr), this);
-    if (!Handle)
+    if (!CreateHandle(basicClass, exStyle, style, Left, Top, Width, Height, ParentHandle))
         return nullptr;
-    OwnsHandle = true;
     if (ParentHandle && (style & WS_CHILD))
         SetParent(Handle, ParentHandle);
     EnableWindow(Handle, Enabled);
@@ -118,10 +75,7 @@ void TWndBasic::DestroyHandle()
     StopTimer();
     if (OnDestroy)
         OnDestroy();
-    const HWND old = Handle;
-    Handle = nullptr;
-    if (OwnsHandle)
-        DestroyWindow(old);
+    ReleaseHandle();
 }
 
 void TWndBasic::CreateParams(DWORD&, DWORD&) {}

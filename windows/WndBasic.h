@@ -4,13 +4,14 @@
 // as the target of notification messages and as a periodic timer.
 #include "platform/vcl/Classes.h"
 #include "platform/win32/WinTypes.h"
+#include "windows/NativeWindow.h"
 
 #include <functional>
 #include <memory>
 
-class TWndBasic : public TObject {
+class TWndBasic : public TObject, public TNativeWindow {
 public:
-    TWndBasic() = default;
+    TWndBasic() : TNativeWindow(false) {}
     // Destroys its window (detached first, so that the window's going does not free it again).
     ~TWndBasic() override;
 
@@ -20,8 +21,6 @@ public:
     std::function<LRESULT(TWndBasic* sender, UINT message, WPARAM wParam, LPARAM lParam)> OnMessage;
     int TimerTag = 0;
     UINT_PTR TimerId = 0;
-    bool OwnsHandle = false;
-    HWND Handle = nullptr;
     HWND ParentHandle = nullptr;
     int Left = 0, Top = 0, Width = 128, Height = 48;
     bool Enabled = true;
@@ -45,17 +44,10 @@ public:
     virtual void SetPosition(int x, int y);
     virtual void SetSize(int width, int height);
     virtual void SetBounds(int left, int top, int width, int height);
-    virtual LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
 
     void StartTimer(UINT interval, int tag, std::function<void(int tag)> callback);
     void StopTimer();
-
-    static LRESULT BasicWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-
-private:
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-    int messageDepth_ = 0;
-    bool freePending_ = false;
 };
 
 void RegisterBasicWindowClass();

@@ -4,6 +4,8 @@
 #include "platform/win32/WinGdi.h"
 #include "platform/win32/WinUser.h"
 
+#include <QScopeGuard>
+
 TWndContainer::~TWndContainer()
 {
     FreeBuffer();
@@ -34,16 +36,10 @@ void TWndContainer::Paint(HDC dc)
     PAINTSTRUCT ps;
     const HWND hwnd = GetHandle();
     const HDC target = dc ? dc : BeginPaint(hwnd, &ps);
-    struct TEndPaint {
-        HWND hwnd;
-        HDC given;
-        PAINTSTRUCT* ps;
-        ~TEndPaint()
-        {
-            if (!given)
-                EndPaint(hwnd, ps);
-        }
-    } end{hwnd, dc, &ps};
+    const auto end = qScopeGuard([&] {
+        if (!dc)
+            EndPaint(hwnd, &ps);
+    });
     if (!Bitmap) {
         BITMAPINFO info;
         info.bmiHeader.biWidth = Width;

@@ -25,7 +25,8 @@ public:
     void DestroyHandle() override;
 
     // An image button and a text label joined to the dialog's Controls. The button classes
-    // live with the page controls, so these two are defined in the controls library.
+    // live with the page controls, so these two are defined beside the dialogs built on them
+    // (controls/dialogs).
     TCtrlButton* AddButton(int code, const QString& imageName);
     TCtrlLabel* AddLabel(int x, int y);
 

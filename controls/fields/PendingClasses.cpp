@@ -20,27 +20,18 @@ struct TPendingRow {
 
 constexpr TPendingRow kPending[] = {
     // abstract families scripts see
-    {"TCtrlDBLinkDyn", "TCtrlDBLinkObj", false, kNone},
     {"TCtrlDBVisor", "TCtrlDBField", false, kNone},
     // page controls
-    {"TCtrlDBImage", "TCtrlDBLinkObj", true, etImage},
     {"TCtrlDBMovie", "TCtrlDBField", true, etMovie},
     {"TCtrlDBFlash", "TCtrlDBVisor", true, etFlash},
     {"TCtrlDBMetafile", "TCtrlDBLinkObj", true, etMetafile},
     {"TCtrlDBWebFile", "TCtrlDBVisor", true, etWebfile},
-    {"TCtrlDBLink", "TCtrlDBLinkDyn", true, etLink},
-    {"TCtrlDBPanel", "TCtrlDBLinkObj", true, etPanel},
-    {"TCtrlDBShape", "TCtrlDBLinkObj", true, etShape},
-    {"TCtrlDBLabel", "TCtrlDBLinkDyn", true, etLabel},
-    {"TCtrlDBEdit", "TCtrlDBTestObj", true, etEdit},
-    {"TCtrlDBComboBox", "TCtrlDBTestObj", true, etComboBox},
     {"TCtrlDBQuestion", "TCtrlDBTestObj", true, etQuestion},
     {"TCtrlDBAudio", "TCtrlDBField", true, etAudio},
     {"TCtrlDBEquation", "TCtrlDBLinkObj", true, etEquation},
     {"TCtrlDBReference", "", true, etReference},
     {"TCtrlDBFunc3D", "", true, etFunc3D},
     {"TCtrlDBQuestFlash", "", true, etQuestFlash},
-    {"TCtrlDBMemo", "", true, etMemo},
     {"TCtrlDBGeoPlane", "", true, etGeoPlane},
     // names the program never had
     {"TCtrlDBListBox", "", false, etListBox},

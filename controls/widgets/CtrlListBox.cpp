@@ -68,7 +68,9 @@ void TCtrlListBox::SetItemIndex(int index)
     ItemIndex = std::max(-1, std::min(index, int(Items.size()) - 1));
     TopIndex = std::min(TopIndex, ItemIndex);
     TopIndex = std::max(TopIndex, 0);
-    TopIndex = std::max(TopIndex, ItemIndex - ScrollBar->PageSize + 1);
+    // Until a paint has learned the page (a new list, a new font) it counts as one row: a
+    // page of none would put the first row shown past the selection.
+    TopIndex = std::max(TopIndex, ItemIndex - std::max(ScrollBar->PageSize, 1) + 1);
     ScrollBar->SetPosition(TopIndex);
 }
 

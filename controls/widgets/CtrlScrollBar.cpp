@@ -139,7 +139,9 @@ bool TCtrlScrollBar::MouseDown(int x, int y)
 
 bool TCtrlScrollBar::MouseUp(int x, int y)
 {
-    const bool clicked = PressedPart != kPartNone;
+    // The pressed part outlives its press; only a release that ends a press on the bar steps,
+    // not one that comes after a press elsewhere.
+    const bool clicked = Pressed && PressedPart != kPartNone;
     if (clicked)
         Click(x, y);
     Pressed = false;

@@ -358,6 +358,293 @@ void FillDemoTexts(TIBSQL& sql)
     Run(sql, placement, {2202, 1202, 2, 40, 60, 200, 20, 2, 101});
 }
 
+// ---- display controls: links, labels, every shape, a panel and an image viewer on page 310 ----
+
+// A small garden under the sun: the picture of the stem on page 101 and of the image viewer.
+QByteArray GardenPicture(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(QRectF(0, 0, width, height * 0.6), QColor(0x9C, 0xD3, 0xF5));
+    painter.fillRect(QRectF(0, height * 0.6, width, height * 0.4), QColor(0x6A, 0xB0, 0x4C));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xFF, 0xD2, 0x3F));
+    painter.drawEllipse(QPointF(width * 0.82, height * 0.2), width * 0.08, width * 0.08);
+    painter.setBrush(QColor(0x7A, 0x4E, 0x2D));
+    painter.drawRect(QRectF(width * 0.3, height * 0.35, width * 0.06, height * 0.4));
+    painter.setBrush(QColor(0x2E, 0x7D, 0x32));
+    painter.drawEllipse(QPointF(width * 0.33, height * 0.3), width * 0.16, height * 0.18);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// An element's property text: one block of the class with its keys.
+QByteArray PropertyText(const QString& type, const QStringList& keys, const QStringList& font = {})
+{
+    QStringList lines{QStringLiteral("[%1]").arg(type)};
+    for (const QString& key : keys)
+        lines << QStringLiteral("   ") + key;
+    if (!font.isEmpty()) {
+        lines << QStringLiteral("   [TTextFont]");
+        for (const QString& key : font)
+            lines << QStringLiteral("      ") + key;
+        lines << QStringLiteral("   [End]");
+    }
+    lines << QStringLiteral("[End]");
+    return Container(lines);
+}
+
+struct DisplayElement {
+    int code;
+    int type;
+    const char* name;
+    const char* description;
+    QByteArray content;
+    int x, y, width, height;
+    int flags;
+    int llamapag;
+};
+
+void FillDemoDisplayPage(TIBSQL& sql)
+{
+    constexpr int kPage = 310;
+    Run(sql, QStringLiteral("INSERT INTO bloque (codigo, nombre, descripcion) VALUES (:p0, :p1, :p2)"),
+        {kPage, QStringLiteral("Enlaces, formas e imágenes"), QString()});
+    Run(sql, QStringLiteral("INSERT INTO pagina (codigo, bloque, seccion, orden, alias, cab_pagina, pie_pagina, "
+                            "pie_coory, propiedades) VALUES (:p0, :p1, 7, 10, :p2, :p3, :p4, 640, :p5)"),
+        {kPage, kPage, QStringLiteral("formas"), kHeaderBlock, kFooterBlock, PageBackgroundText()});
+    // The band labels and the photo of page 101.
+    const QString update = QStringLiteral("UPDATE elemento SET contenido= :p0 WHERE codigo= :p1");
+    Run(sql, update, {PropertyText(QStringLiteral("TCtrlDBLabel"),
+                                   {QStringLiteral("Text=Ciencias de la naturaleza"), QStringLiteral("VertAlign=1"),
+                                    QStringLiteral("HorzAlign=1"), QStringLiteral("BorderWidth1=0"),
+                                    QStringLiteral("BorderWidth2=0")},
+                                   {QStringLiteral("Face=Arial"), QStringLiteral("Size=14"), QStringLiteral("Style=1")}),
+                      1001});
+    Run(sql, update, {PropertyText(QStringLiteral("TCtrlDBLabel"),
+                                   {QStringLiteral("Text=Volver al índice"), QStringLiteral("SingleLine=1"),
+                                    QStringLiteral("TextColor0=$00800000"), QStringLiteral("TextColor1=$000000C0"),
+                                    QStringLiteral("HorzOffset2=1"), QStringLiteral("VertOffset2=1")},
+                                   {QStringLiteral("Face=Arial"), QStringLiteral("Size=10")}),
+                      1002});
+    Run(sql, update, {GardenPicture(200, 150), 1004});
+
+    const int viewer = 2 | (1 << 17) | (1 << 19);  // proportional, with its tool bar
+    const DisplayElement elements[] = {
+        {1910, 11, "Título de las formas", "",
+         PropertyText(QStringLiteral("TCtrlDBLabel"),
+                      {QStringLiteral("Text=Enlaces, formas e imágenes"), QStringLiteral("AutoSize=1"),
+                       QStringLiteral("SingleLine=1"), QStringLiteral("TextColor0=$00602000")},
+                      {QStringLiteral("Face=Arial"), QStringLiteral("Size=18"), QStringLiteral("Style=1")}),
+         40, 50, 400, 30, 2, 0},
+        {1911, 11, "Etiqueta con enlace", "Vuelve a la raíz",
+         PropertyText(QStringLiteral("TCtrlDBLabel"),
+                      {QStringLiteral("Text=Volver a «Raíz, tallo y hoja»"), QStringLiteral("SingleLine=1"),
+                       QStringLiteral("Borders=4,2,4,2"), QStringLiteral("TextColor0=$00A04000"),
+                       QStringLiteral("TextColor1=$000000C0"), QStringLiteral("BackTrans1=0"),
+                       QStringLiteral("BackColor1=$00C0F0FF"), QStringLiteral("BackTrans2=0"),
+                       QStringLiteral("BackColor2=$0080D0FF"), QStringLiteral("HorzOffset2=1"),
+                       QStringLiteral("VertOffset2=1")},
+                      {QStringLiteral("Face=Arial"), QStringLiteral("Size=11")}),
+         40, 92, 260, 24, 2, 101},
+        {1912, 9, "Línea horizontal", "",
+         PropertyText(QStringLiteral("TCtrlDBShape"), {QStringLiteral("ShapeType=0"), QStringLiteral("BrdSize=4"),
+                                                       QStringLiteral("BorderColor=$00804000"),
+                                                       QStringLiteral("LineCapIni=2"), QStringLiteral("LineCapEnd=20")}),
+         40, 134, 260, 4, 2, 0},
+        {1913, 9, "Línea vertical", "",
+         PropertyText(QStringLiteral("TCtrlDBShape"), {QStringLiteral("ShapeType=1"), QStringLiteral("BrdSize=3"),
+                                                       QStringLiteral("BorderColor=$00008000")}),
+         460, 50, 3, 90, 2, 0},
+        {1914, 9, "Línea diagonal", "",
+         PropertyText(QStringLiteral("TCtrlDBShape"), {QStringLiteral("ShapeType=2"), QStringLiteral("BrdSize=2"),
+                                                       QStringLiteral("AntiAlias=1"), QStringLiteral("LineInvert=1")}),
+         490, 50, 90, 90, 2, 0},
+        {1915, 9, "Rectángulo degradado", "",
+         PropertyText(QStringLiteral("TCtrlDBShape"),
+                      {QStringLiteral("ShapeType=3"), QStringLiteral("FillMode=1"), QStringLiteral("BrdSize=3"),
+                       QStringLiteral("BorderColor=$00800000"), QStringLiteral("GradColor1=$00FFFFFF"),
+                       QStringLiteral("GradColor2=$00FF9040"), QStringLiteral("GradDirect=1")}),
+         40, 156, 120, 70, 2, 0},
+        {1916, 9, "Elipse", "Una elipse que lleva a la fotosíntesis",
+         PropertyText(QStringLiteral("TCtrlDBShape"),
+                      {QStringLiteral("ShapeType=4"), QStringLiteral("BrdSize=2"), QStringLiteral("AntiAlias=1"),
+                       QStringLiteral("Background=$0080E0FF"), QStringLiteral("BorderColor=$00006080")}),
+         180, 156, 120, 70, 2, 0},
+        {1917, 9, "Hexágono", "",
+         PropertyText(QStringLiteral("TCtrlDBShape"),
+                      {QStringLiteral("ShapeType=5"), QStringLiteral("Vertices=6"), QStringLiteral("Angle=30"),
+                       QStringLiteral("FillMode=1"), QStringLiteral("GradColor1=$00C0FFC0"),
+                       QStringLiteral("GradColor2=$00409040"), QStringLiteral("AntiAlias=1"),
+                       QStringLiteral("BrdSize=2"), QStringLiteral("BorderColor=$00205020")}),
+         40, 244, 100, 90, 2, 0},
+        {1918, 9, "Flecha", "",
+         PropertyText(QStringLiteral("TCtrlDBShape"),
+                      {QStringLiteral("ShapeType=6"), QStringLiteral("ArrowType=2"), QStringLiteral("BrdSize=5"),
+                       QStringLiteral("Background=$000080FF"), QStringLiteral("BorderColor=$00004080"),
+                       QStringLiteral("ShadowSize=3"), QStringLiteral("ShadowAlpha=96")}),
+         160, 260, 140, 60, 2, 0},
+        {1919, 7, "Zona de la elipse", "",
+         PropertyText(QStringLiteral("TCtrlDBLink"),
+                      {QStringLiteral("BorderWidth1=2"), QStringLiteral("BorderColor1=$000080FF"),
+                       QStringLiteral("BorderWidth2=2"), QStringLiteral("BorderColor2=$000040C0"),
+                       QStringLiteral("HorzOffset2=1"), QStringLiteral("VertOffset2=1")}),
+         176, 152, 128, 78, 2, 102},
+        {1920, 8, "Recuadro", "",
+         PropertyText(QStringLiteral("TCtrlDBPanel"),
+                      {QStringLiteral("Type=1"), QStringLiteral("BorderSize=2"), QStringLiteral("ShadowSize=5"),
+                       QStringLiteral("BorderColor=$00804000"), QStringLiteral("GradColor1=$00FFF8F0"),
+                       QStringLiteral("GradColor2=$00F0D0B0"), QStringLiteral("GradDirect=0")}),
+         40, 356, 260, 130, 2, 0},
+        {1921, 11, "Texto del recuadro", "",
+         PropertyText(QStringLiteral("TCtrlDBLabel"),
+                      {QStringLiteral("Text=Un recuadro con borde, degradado y sombra. La elipse de arriba lleva a "
+                                      "«La fotosíntesis»; la etiqueta azul, a la raíz."),
+                       QStringLiteral("TextColor0=$00402000")},
+                      {QStringLiteral("Face=Arial"), QStringLiteral("Size=11")}),
+         52, 368, 236, 106, 2, 0},
+        {1922, 1, "Mapa del jardín", "NUMERO=3\r\nTITULO=Mapa del jardín\r\nFECHA=2026", GardenPicture(400, 300),
+         330, 156, 280, 210, viewer, 0},
+    };
+    for (const DisplayElement& e : elements) {
+        Run(sql, QStringLiteral("INSERT INTO elemento (codigo, tipo_elem, nombre, descripcion, contenido) "
+                                "VALUES (:p0, :p1, :p2, :p3, :p4)"),
+            {e.code, e.type, QString::fromUtf8(e.name), QString::fromUtf8(e.description), e.content});
+        Run(sql, QStringLiteral("INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, coory, ancho, "
+                                "altura, flags, llamapag) VALUES (:p0, :p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9)"),
+            {e.code + 1000, kPage, e.code, e.code, e.x, e.y, e.width, e.height, e.flags, e.llamapag});
+    }
+}
+
+// ---- the exercise page: every kind of answer, marked by its "Corregir" button ----
+
+constexpr int kExercisePage = 300;
+
+// The property text of one control: its block with the keys given, child blocks included.
+QByteArray ControlText(const char* type, const QString& name, const QStringList& keys)
+{
+    QStringList lines{QStringLiteral("[%1:%2]").arg(QString::fromLatin1(type), name)};
+    for (const QString& key : keys)
+        lines << QStringLiteral("   ") + key;
+    lines << QStringLiteral("[End]");
+    return Container(lines);
+}
+
+QStringList StringsBlock(const QString& name, const QStringList& strings)
+{
+    QStringList lines{QStringLiteral("[TStringsObject:%1]").arg(name)};
+    for (const QString& s : strings)
+        lines << QStringLiteral("   String=") + s;
+    lines << QStringLiteral("[End]");
+    return lines;
+}
+
+// A framed block of the joining activity; a source names its destination.
+QByteArray BlockText(const char* type, const QString& name, const QString& text, const QString& destination)
+{
+    QStringList keys{QStringLiteral("Text=") + text, QStringLiteral("SuccessVal=1,5"), QStringLiteral("FailedVal=0,5"),
+                     QStringLiteral("Type=0"), QStringLiteral("BorderSize=2"), QStringLiteral("ShadowSize=3"),
+                     QStringLiteral("ClientColor=$00E0FFFF"), QStringLiteral("BorderColor=$00800000")};
+    if (!destination.isEmpty())
+        keys << QStringLiteral("BlockName=") + destination;
+    return ControlText(type, name, keys);
+}
+
+// The picture the puzzle cuts: a sun over green hills under a blue sky.
+QByteArray PuzzlePicture()
+{
+    QImage image(300, 240, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, 240);
+    sky.setColorAt(0, QColor(0x3A, 0x7B, 0xD5));
+    sky.setColorAt(1, QColor(0xBF, 0xE3, 0xFF));
+    painter.fillRect(image.rect(), sky);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xFF, 0xD2, 0x3F));
+    painter.drawEllipse(QPointF(220, 60), 34, 34);
+    painter.setBrush(QColor(0x4C, 0xA6, 0x3A));
+    painter.drawEllipse(QPointF(60, 260), 160, 110);
+    painter.setBrush(QColor(0x2E, 0x7D, 0x32));
+    painter.drawEllipse(QPointF(260, 270), 150, 100);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+void FillDemoExercises(TIBSQL& sql)
+{
+    constexpr int kPuzzlePicture = 1399;  // an image element that no page shows by itself
+    Run(sql, QStringLiteral("INSERT INTO elemento (codigo, tipo_elem, nombre, contenido) VALUES (:p0, 1, :p1, :p2)"),
+        {kPuzzlePicture, QStringLiteral("Dibujo del puzle"), PuzzlePicture()});
+    Run(sql, QStringLiteral("INSERT INTO bloque (codigo, nombre, descripcion) VALUES (:p0, :p1, :p2)"),
+        {kExercisePage, QStringLiteral("Ejercicios de repaso"), QString()});
+    Run(sql, QStringLiteral("INSERT INTO pagina (codigo, bloque, seccion, orden, alias) VALUES (:p0, :p1, 3, 2, :p2)"),
+        {kExercisePage, kExercisePage, QStringLiteral("ejercicios")});
+    struct Element {
+        int type;
+        QString name;
+        QByteArray content;
+        int x, y, width, height, llamaele;
+    };
+    const auto prompt = [](const char16_t* text) { return ScriptText(QStringLiteral("<A L>") + QString::fromUtf16(text)); };
+    const QString grid = QStringLiteral("PEZQRTOSOLMAAVENURRANABICLMNSDTUVWXY");
+    const Element elements[] = {
+        {4, "Enunciado", prompt(u"<B><S 14>Repasa lo aprendido<s><b> y pulsa Corregir"), 40, 16, 560, 30, 0},
+        {13, "Las plantas hacen la fotosíntesis",
+         ControlText("TCtrlDBCheckBox", "Fotosíntesis", {"Caption=Las plantas hacen la fotosíntesis", "Group=0",
+                                                        "Correct=1", "SuccessVal=2", "FailedVal=0,5"}),
+         40, 56, 300, 24, 0},
+        {4, "Pregunta de las patas", prompt(u"¿Cuántas patas tiene un insecto?"), 40, 88, 300, 22, 0},
+        {13, "Cuatro patas", ControlText("TCtrlDBCheckBox", "Cuatro", {"Caption=Cuatro", "Group=1", "SuccessVal=3", "FailedVal=1"}), 40, 112, 100, 24, 0},
+        {13, "Seis patas", ControlText("TCtrlDBCheckBox", "Seis", {"Caption=Seis", "Group=1", "Correct=1", "SuccessVal=3", "FailedVal=1"}), 160, 112, 100, 24, 0},
+        {13, "Ocho patas", ControlText("TCtrlDBCheckBox", "Ocho", {"Caption=Ocho", "Group=1", "SuccessVal=3", "FailedVal=1"}), 280, 112, 100, 24, 0},
+        {4, "Pregunta de la capital", prompt(u"Capital de Francia:"), 40, 150, 180, 22, 0},
+        {12, "Capital de Francia", ControlText("TCtrlDBEdit", "Capital", {"Value=París", "Tildes=0"}), 250, 148, 120, 25, 0},
+        {4, "Pregunta de la araña", prompt(u"Patas de una araña:"), 40, 182, 180, 22, 0},
+        {12, "Patas de una araña", ControlText("TCtrlDBEdit", "Arana", {"Value=8", "Type=1", "FailedVal=0,5"}), 250, 180, 60, 25, 0},
+        {4, "Pregunta de pi", prompt(u"Pi con dos decimales:"), 40, 214, 200, 22, 0},
+        {12, "Número pi", ControlText("TCtrlDBEdit", "Pi", {"Value=3,14", "Error=0,005", "Type=2", "SuccessVal=2", "FailedVal=1"}), 250, 212, 80, 25, 0},
+        {4, "Pregunta de la gallina", prompt(u"La gallina es un:"), 40, 246, 180, 22, 0},
+        {14, "La gallina es un",
+         ControlText("TCtrlDBComboBox", "Gallina", QStringList{"OptIndex=2", "SuccessVal=2", "FailedVal=0,5"}
+                                                       + StringsBlock("Options", {"Mamífero", "Ave", "Reptil"})),
+         250, 244, 120, 24, 0},
+        {4, "Pregunta del vertebrado", prompt(u"Explica qué es un vertebrado:"), 40, 280, 280, 22, 0},
+        {35, "Qué es un vertebrado", QByteArray(), 40, 304, 280, 88, 0},
+        {4, "Pregunta de la respiración", prompt(u"Une cada animal y cómo respira:"), 360, 280, 270, 22, 0},
+        {18, "Pez", BlockText("TCtrlDBBlockA", "Pez", "Pez", "Branquias"), 360, 304, 90, 40, 0},
+        {18, "Perro", BlockText("TCtrlDBBlockA", "Perro", "Perro", "Pulmones"), 360, 356, 90, 40, 0},
+        {19, "Pulmones", BlockText("TCtrlDBBlockB", "Pulmones", "Pulmones", QString()), 520, 304, 100, 40, 0},
+        {19, "Branquias", BlockText("TCtrlDBBlockB", "Branquias", "Branquias", QString()), 520, 356, 100, 40, 0},
+        {4, "Pregunta de la sopa", prompt(u"Busca PEZ, OSO, AVE y RANA:"), 40, 410, 320, 22, 0},
+        {28, "Sopa de letras",
+         ControlText("TCtrlDBWordSearch", "Sopa", QStringList{"Rows=6", "Cols=6", "BorderColor=$00800000", "Text=" + grid}
+                                                      + StringsBlock(QString(), {"PEZ", "OSO", "AVE", "RANA"})),
+         40, 436, 131, 131, 0},
+        {30, "Puzle del paisaje", QByteArray(), 220, 436, 150, 120, kPuzzlePicture},
+        {31, "Puzle reservado", QByteArray(), 390, 436, 10, 10, 0},
+        {10, "Botón de corregir", ButtonText(QStringLiteral("Corregir"), QStringLiteral("Corregir")), 460, 580, 160, 32, 0},
+    };
+    int order = 0;
+    for (const Element& e : elements) {
+        ++order;
+        Run(sql, QStringLiteral("INSERT INTO elemento (codigo, tipo_elem, nombre, contenido) VALUES (:p0, :p1, :p2, :p3)"),
+            {1300 + order, e.type, e.name, e.content});
+        Run(sql, QStringLiteral("INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, coory, ancho, "
+                                "altura, flags, llamaele) VALUES (:p0, :p1, :p2, :p3, :p4, :p5, :p6, :p7, 2, :p8)"),
+            {2300 + order, kExercisePage, 1300 + order, order, e.x, e.y, e.width, e.height, e.llamaele});
+    }
+}
+
 }  // namespace
 
 void FillDemoBook(TIBDatabase& database)
@@ -386,6 +673,8 @@ void FillDemoBook(TIBDatabase& database)
     FillDemoPageControls(sql);
     FillDemoScripts(sql);
     FillDemoTexts(sql);
+    FillDemoExercises(sql);
+    FillDemoDisplayPage(sql);
     transaction.Commit();
 }
 

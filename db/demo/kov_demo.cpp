@@ -37,14 +37,14 @@ void WriteReaderConfig(const QString& file, const QString& folder)
 
 int main(int argc, char* argv[])
 {
-    // Taken before the application object, which would take "--style" as its own option.
+    // The demo draws its pictures and button captions with fonts, which need a GUI application;
+    // the builder runs at build time, where there may be no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Read before the application takes its own options out of argv: it would eat "--style".
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
-    // The buttons' pictures are drawn with text, which needs the font database of a GUI
-    // application; the builder never shows a window, so no display is needed.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const bool configOnly = args.size() == 4 && args[1] == u"--reader-config";
     const bool styleOnly = args.size() == 3 && args[1] == u"--style";

@@ -2,6 +2,10 @@
 
 #include "platform/gdiplus/GdiPlusPainter.h"
 
+#include <QPolygonF>
+#include <algorithm>
+#include <cmath>
+
 namespace Gdiplus {
 
 namespace {
@@ -14,6 +18,43 @@ bool SmoothImages(InterpolationMode mode)
 bool Antialiased(SmoothingMode mode)
 {
     return mode == SmoothingModeAntiAlias || mode == SmoothingModeHighQuality;
+}
+
+// The figure of a line cap at the end point; outward points away from the line.
+QPainterPath CapFigure(LineCap cap, QPointF end, QPointF outward, REAL width)
+{
+    const qreal length = std::hypot(outward.x(), outward.y());
+    const QPointF d = outward / length;
+    const QPointF n(-d.y(), d.x());
+    const qreal half = width / 2;
+    QPainterPath figure;
+    switch (cap) {
+    case LineCapSquare:
+        figure.addPolygon(QPolygonF{end + n * half, end + n * half + d * half, end - n * half + d * half, end - n * half});
+        break;
+    case LineCapRound:
+        figure.addEllipse(end, half, half);
+        break;
+    case LineCapTriangle:
+        figure.addPolygon(QPolygonF{end + n * half, end + d * half, end - n * half});
+        break;
+    case LineCapSquareAnchor:
+        figure.addPolygon(QPolygonF{end + (n + d) * width, end + (d - n) * width, end - (n + d) * width, end + (n - d) * width});
+        break;
+    case LineCapRoundAnchor:
+        figure.addEllipse(end, width, width);
+        break;
+    case LineCapDiamondAnchor:
+        figure.addPolygon(QPolygonF{end + n * width, end + d * width, end - n * width, end - d * width});
+        break;
+    case LineCapArrowAnchor:
+        figure.addPolygon(QPolygonF{end, end - d * (2 * width) + n * width, end - d * (2 * width) - n * width});
+        break;
+    default:
+        break;
+    }
+    figure.closeSubpath();
+    return figure;
 }
 
 }  // namespace
@@ -103,6 +144,12 @@ Status Graphics::DrawRectangle(const Pen* pen, const RectF& rect)
         return WrongState;
     if (!pen)
         return SetStatus(InvalidParameter);
+    if (pen->DrawsInside()) {
+        QPainterPath figure;
+        figure.addRect(rect.ToQRectF());
+        StrokeFigure(surface_->Painter, figure, *pen);
+        return Ok;
+    }
     surface_->Painter.save();
     surface_->Painter.setPen(pen->ToQPen());
     surface_->Painter.setBrush(Qt::NoBrush);
@@ -133,8 +180,17 @@ Status Graphics::DrawLine(const Pen* pen, REAL x1, REAL y1, REAL x2, REAL y2)
     if (!pen)
         return SetStatus(InvalidParameter);
     surface_->Painter.save();
-    surface_->Painter.setPen(pen->ToQPen());
+    const QPen line = pen->ToQPen();
+    surface_->Painter.setPen(line);
     surface_->Painter.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+    const QPointF start(x1, y1), end(x2, y2);
+    if (start != end) {
+        surface_->Painter.setPen(Qt::NoPen);
+        surface_->Painter.setBrush(line.brush());
+        const REAL width = std::max(pen->GetWidth(), REAL(1));
+        surface_->Painter.drawPath(CapFigure(pen->GetStartCap(), start, start - end, width));
+        surface_->Painter.drawPath(CapFigure(pen->GetEndCap(), end, end - start, width));
+    }
     surface_->Painter.restore();
     return Ok;
 }

@@ -25,4 +25,10 @@ inline QPainter* GetPainter(Graphics& graphics)
     return surface && surface->Painter.isActive() ? &surface->Painter : nullptr;
 }
 
+class Pen;
+
+// Outlines a closed figure with the pen: centred on it, or for an inset pen a band of the pen's
+// width just inside it.
+void StrokeFigure(QPainter& painter, const QPainterPath& figure, const Pen& pen);
+
 }  // namespace Gdiplus

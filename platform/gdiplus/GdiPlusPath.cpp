@@ -21,6 +21,19 @@ QPolygonF ToPolygon(const PointF* points, int count)
 
 }  // namespace
 
+// The inset band is the centred stroke of twice the width, cut to the figure's inside.
+void StrokeFigure(QPainter& painter, const QPainterPath& figure, const Pen& pen)
+{
+    painter.save();
+    QPen stroke = pen.ToQPen();
+    if (pen.DrawsInside()) {
+        stroke.setWidthF(pen.GetWidth() * 2);
+        painter.setClipPath(figure, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    }
+    painter.strokePath(figure, stroke);
+    painter.restore();
+}
+
 GraphicsPath::GraphicsPath(FillMode mode) : mode_(mode) { path_.setFillRule(ToFillRule(mode)); }
 
 Status GraphicsPath::AddPolygon(const PointF* points, int count)
@@ -86,7 +99,7 @@ Status DrawPath(Graphics* graphics, const Pen* pen, const GraphicsPath* path)
     QPainter* painter = GetPainter(*graphics);
     if (!painter)
         return WrongState;
-    painter->strokePath(path->ToQPainterPath(), pen->ToQPen());
+    StrokeFigure(*painter, path->ToQPainterPath(), *pen);
     return Ok;
 }
 
@@ -106,6 +119,43 @@ Status DrawPolygon(Graphics* graphics, const Pen* pen, const PointF* points, int
     GraphicsPath path;
     path.AddPolygon(points, count);
     return DrawPath(graphics, pen, &path);
+}
+
+}  // namespace Gdiplus
+
+namespace Gdiplus {
+
+namespace {
+
+QPainterPath EllipseFigure(REAL x, REAL y, REAL width, REAL height)
+{
+    QPainterPath figure;
+    figure.addEllipse(QRectF(x, y, width, height));
+    return figure;
+}
+
+}  // namespace
+
+Status FillEllipse(Graphics* graphics, const Brush* brush, REAL x, REAL y, REAL width, REAL height)
+{
+    if (!graphics || !brush)
+        return InvalidParameter;
+    QPainter* painter = GetPainter(*graphics);
+    if (!painter)
+        return WrongState;
+    painter->fillPath(EllipseFigure(x, y, width, height), brush->ToQBrush());
+    return Ok;
+}
+
+Status DrawEllipse(Graphics* graphics, const Pen* pen, REAL x, REAL y, REAL width, REAL height)
+{
+    if (!graphics || !pen)
+        return InvalidParameter;
+    QPainter* painter = GetPainter(*graphics);
+    if (!painter)
+        return WrongState;
+    StrokeFigure(*painter, EllipseFigure(x, y, width, height), *pen);
+    return Ok;
 }
 
 }  // namespace Gdiplus

@@ -65,6 +65,26 @@ Status Pen::SetDashStyle(DashStyle style)
     return Ok;
 }
 
+Status Pen::SetAlignment(PenAlignment alignment)
+{
+    if (alignment != PenAlignmentCenter && alignment != PenAlignmentInset)
+        return SetStatus(InvalidParameter);
+    alignment_ = alignment;
+    return Ok;
+}
+
+Status Pen::SetStartCap(LineCap cap)
+{
+    startCap_ = cap;
+    return Ok;
+}
+
+Status Pen::SetEndCap(LineCap cap)
+{
+    endCap_ = cap;
+    return Ok;
+}
+
 QPen Pen::ToQPen() const
 {
     // A width of 0 is Qt's cosmetic pen: one device pixel whatever the transform.

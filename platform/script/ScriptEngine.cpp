@@ -1,5 +1,6 @@
 #include "platform/script/ScriptEngine.h"
 #include "platform/script/ScriptCompiler.h"
+#include <QScopeGuard>
 #include <QThread>
 
 namespace {
@@ -100,11 +101,13 @@ bool TScriptEngine::Execute()
         return false;
     }
     ClearError();
-    struct TRunning {
-        TScriptEngine& e;
-        explicit TRunning(TScriptEngine& engine) : e(engine) { e.running_ = true; e.sleptThisRun_ = 0; ++runDepth; }
-        ~TRunning() { e.running_ = false; --runDepth; }
-    } running(*this);
+    running_ = true;
+    sleptThisRun_ = 0;
+    ++runDepth;
+    const auto stopped = qScopeGuard([this] {
+        running_ = false;
+        --runDepth;
+    });
     TScriptRun run{*this, program_->globals.data(), nullptr, 0, maxSteps_, 0, maxCallDepth_};
     static const TExprList noArgs;
     try {

@@ -1,4 +1,5 @@
 #include "platform/script/ScriptNodes.h"
+#include <QScopeGuard>
 #include <pthread.h>
 #include <cmath>
 
@@ -917,11 +918,8 @@ TFlow TTryStmt::Exec(TScriptRun& run) const
             throw;
         error = e;
     }
-    struct THandling {
-        TScriptRun& run;
-        THandling(TScriptRun& r, const EScriptError* e) : run(r) { run.handling.push_back(e); }
-        ~THandling() { run.handling.pop_back(); }
-    } handling(run, &*error);
+    run.handling.push_back(&*error);
+    const auto handled = qScopeGuard([&run] { run.handling.pop_back(); });
     if (errorVar) {
         auto object = std::make_shared<TScriptException>(TScriptException{error->Message()});
         void* instance = object.get();
@@ -1138,6 +1136,9 @@ TScriptValue CallScriptRoutine(TScriptRun& run, const TScriptRoutine& routine, c
             frame.values[i] = AtPos(args[i]->pos, [&] { return v.ConvertTo(sig.params[i].type); });
         }
     }
+    // A small struct rather than a scope guard: every script call nests one of these frames on
+    // the native stack, and in unoptimised builds the guard's larger frame cuts the recursion
+    // depth that the stack check allows.
     struct TEnter {
         TScriptRun& run;
         TScriptFrame* saved;

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 
+#include <optional>
 #include <type_traits>
 
 namespace winlayer {
@@ -37,8 +38,20 @@ void Notify(HWND hwnd, WORD code)
     Guarded([&] { SendMessageW(parent, WM_COMMAND, wParam, LPARAM(hwnd)); });
 }
 
-// The parent answers with a brush for the field and may set the text colours on the context.
-void AskColours(HWND hwnd, QWidget* widget)
+// The field's background colour, and its text colour when one is given.
+void SetBase(QWidget* widget, TColor base, const TColor* text)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Base, ToQColor(base));
+    if (text)
+        palette.setColor(QPalette::Text, ToQColor(*text));
+    if (palette != widget->palette())
+        widget->setPalette(palette);
+}
+
+// The parent answers with a brush for the field and may set the text colours on the context;
+// a parent that chooses none leaves the field its own background colour, when it has one.
+void AskColours(HWND hwnd, QWidget* widget, const std::optional<TColor>& own)
 {
     const HWND parent = GetParent(hwnd);
     if (!parent)
@@ -49,13 +62,10 @@ void AskColours(HWND hwnd, QWidget* widget)
     TColor base = 0, background = 0, text = 0;
     const bool painted = SolidBrushColor(reinterpret_cast<HGDIOBJ>(brush), &base) && ContextColors(dc, &background, &text);
     ReleaseDC(nullptr, dc);
-    if (!painted)
-        return;
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Base, ToQColor(base));
-    palette.setColor(QPalette::Text, ToQColor(text));
-    if (palette != widget->palette())
-        widget->setPalette(palette);
+    if (painted)
+        SetBase(widget, base, &text);
+    else if (own)
+        SetBase(widget, *own, nullptr);
 }
 
 // What both kinds of field share: the layer's focus follows Qt's, keys typed into the field
@@ -66,6 +76,9 @@ public:
     TEditWidget(HWND hwnd, QWidget* parent) : Base(parent), hwnd_(hwnd) {}
 
     HWND Handle() const { return hwnd_; }
+
+    std::optional<TColor> OwnColour;
+    HFONT Font = nullptr;  // as given by WM_SETFONT; the caller owns it
 
 protected:
     void focusInEvent(QFocusEvent* e) override
@@ -87,7 +100,7 @@ protected:
     // The answer is painted at once: the widget's own background was filled before this call.
     void paintEvent(QPaintEvent* e) override
     {
-        AskColours(hwnd_, this);
+        AskColours(hwnd_, this, OwnColour);
         {
             QPainter painter(PaintTarget());
             painter.fillRect(e->rect(), this->palette().color(QPalette::Base));
@@ -169,9 +182,9 @@ private:
     bool settingText_ = false;
 };
 
-QLineEdit* LineOf(const TWindowRecord* rec)
+TLineWidget* LineOf(const TWindowRecord* rec)
 {
-    return rec ? dynamic_cast<QLineEdit*>(rec->widget.data()) : nullptr;
+    return rec ? dynamic_cast<TLineWidget*>(rec->widget.data()) : nullptr;
 }
 
 TMemoWidget* MemoOf(const TWindowRecord* rec)
@@ -197,6 +210,40 @@ LRESULT AnswerSelection(int start, int end, WPARAM wParam, LPARAM lParam)
     if (auto* out = reinterpret_cast<DWORD*>(lParam))
         *out = DWORD(end);
     return start > 0xFFFF || end > 0xFFFF ? LRESULT(-1) : LRESULT(MAKELPARAM(start, end));
+}
+
+// Messages both kinds of field answer alike; false when the message is none of them.
+template <typename Widget>
+bool CommonFieldMessage(Widget* field, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    result = 0;
+    switch (message) {
+    case WM_SETFONT: {
+        QFont font;
+        if (FontOf(reinterpret_cast<HGDIOBJ>(wParam), &font)) {
+            field->Font = reinterpret_cast<HFONT>(wParam);
+            field->setFont(font);
+        }
+        return true;
+    }
+    case WM_GETFONT: result = LRESULT(field->Font); return true;
+    // The style keeps ES_READONLY in step, as the system does.
+    case EM_SETREADONLY:
+        field->setReadOnly(wParam != 0);
+        if (TWindowRecord* rec = Find(field->Handle()))
+            rec->style = wParam ? (rec->style | ES_READONLY) : (rec->style & ~ES_READONLY);
+        result = 1;
+        return true;
+    case EM_SETBKGNDCOLOR:
+        field->OwnColour = wParam ? std::nullopt : std::optional<TColor>(TColor(lParam));
+        SetBase(field, field->OwnColour ? *field->OwnColour : GetSysColor(COLOR_WINDOW), nullptr);
+        if constexpr (std::is_base_of_v<QAbstractScrollArea, Widget>)
+            field->viewport()->update();
+        else
+            field->update();
+        return true;
+    default: return false;
+    }
 }
 
 LRESULT LineWindowProc(QLineEdit* edit, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -256,10 +303,13 @@ LRESULT MemoWindowProc(TMemoWidget* memo, HWND hwnd, UINT message, WPARAM wParam
 LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const TWindowRecord* rec = Find(hwnd);
+    LRESULT result = 0;
     if (TMemoWidget* memo = MemoOf(rec))
-        return MemoWindowProc(memo, hwnd, message, wParam, lParam);
-    if (QLineEdit* edit = LineOf(rec))
-        return LineWindowProc(edit, hwnd, message, wParam, lParam);
+        return CommonFieldMessage(memo, message, wParam, lParam, result) ? result
+                                                                          : MemoWindowProc(memo, hwnd, message, wParam, lParam);
+    if (TLineWidget* edit = LineOf(rec))
+        return CommonFieldMessage(edit, message, wParam, lParam, result) ? result
+                                                                          : LineWindowProc(edit, hwnd, message, wParam, lParam);
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 

@@ -10,14 +10,16 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <utility>
 
 struct HGDIOBJ__ {
-    enum Kind { Bitmap, DefaultBitmap, NullBrush, SolidBrush } kind = Bitmap;
+    enum Kind { Bitmap, DefaultBitmap, NullBrush, SolidBrush, Font } kind = Bitmap;
     QImage image;
     TColor color = 0;
     HDC selectedIn = nullptr;
+    QFont font;
 };
 
 struct HDC__ {
@@ -34,8 +36,8 @@ namespace {
 // Larger pictures are refused rather than allocated.
 constexpr qint64 kMaxDibPixels = qint64(16384) * 16384;
 
-HGDIOBJ__ defaultBitmap{HGDIOBJ__::DefaultBitmap, QImage(), 0, nullptr};
-HGDIOBJ__ nullBrush{HGDIOBJ__::NullBrush, QImage(), 0, nullptr};
+HGDIOBJ__ defaultBitmap{HGDIOBJ__::DefaultBitmap, QImage(), 0, nullptr, QFont()};
+HGDIOBJ__ nullBrush{HGDIOBJ__::NullBrush, QImage(), 0, nullptr, QFont()};
 
 std::vector<std::unique_ptr<HDC__>>& Contexts()
 {
@@ -114,6 +116,15 @@ bool SolidBrushColor(HGDIOBJ brush, TColor* color)
     if (!object || object->kind != HGDIOBJ__::SolidBrush)
         return false;
     *color = object->color;
+    return true;
+}
+
+bool FontOf(HGDIOBJ font, QFont* out)
+{
+    const HGDIOBJ__* object = Object(font);
+    if (!object || object->kind != HGDIOBJ__::Font)
+        return false;
+    *out = object->font;
     return true;
 }
 
@@ -223,7 +234,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
     HDC__* context = Context(dc);
     HGDIOBJ__* bitmap = Object(object);
     if (!context || context->kind != HDC__::Memory || !bitmap || bitmap->kind == HGDIOBJ__::NullBrush ||
-        bitmap->kind == HGDIOBJ__::SolidBrush)
+        bitmap->kind == HGDIOBJ__::SolidBrush || bitmap->kind == HGDIOBJ__::Font)
         return nullptr;
     if (bitmap->selectedIn && bitmap->selectedIn != dc)
         return nullptr;  // a bitmap sits in one context at a time
@@ -257,6 +268,23 @@ HBRUSH CreateSolidBrush(TColor color)
     auto object = std::make_unique<HGDIOBJ__>();
     object->kind = HGDIOBJ__::SolidBrush;
     object->color = color;
+    Objects().push_back(std::move(object));
+    return Objects().back().get();
+}
+
+HFONT CreateFontW(int height, int, int, int, int weight, DWORD italic, DWORD underline, DWORD strikeOut, DWORD, DWORD,
+                  DWORD, DWORD, DWORD, LPCWSTR faceName)
+{
+    QFont font(faceName ? QString::fromUtf16(faceName) : QString());
+    if (height != 0)
+        font.setPixelSize(std::abs(height));
+    font.setWeight(weight >= 700 ? QFont::Bold : QFont::Normal);
+    font.setItalic(italic != 0);
+    font.setUnderline(underline != 0);
+    font.setStrikeOut(strikeOut != 0);
+    auto object = std::make_unique<HGDIOBJ__>();
+    object->kind = HGDIOBJ__::Font;
+    object->font = font;
     Objects().push_back(std::move(object));
     return Objects().back().get();
 }
@@ -332,10 +360,23 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, const POINT* dstPoint, const SIZE* size
     return 1;
 }
 
+namespace {
+
+int pixelsPerInchOverride = 0;
+
+}  // namespace
+
+void TestSetScreenPixelsPerInch(int pixelsPerInch)
+{
+    pixelsPerInchOverride = pixelsPerInch;
+}
+
 int GetDeviceCaps(HDC, int index)
 {
     if (index != LOGPIXELSX && index != LOGPIXELSY)
         return 0;
+    if (pixelsPerInchOverride > 0)
+        return pixelsPerInchOverride;
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return 96;

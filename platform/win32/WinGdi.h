@@ -23,6 +23,11 @@ BOOL DeleteObject(HGDIOBJ object);
 HGDIOBJ GetStockObject(int index);
 // A brush of one colour, freed with DeleteObject.
 HBRUSH CreateSolidBrush(TColor color);
+// A font for WM_SETFONT, freed with DeleteObject after the windows that use it: height in pixels
+// (negative: the character height, as the system takes it), weight 400 normal and 700 bold.
+HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                  DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+                  DWORD pitchAndFamily, LPCWSTR faceName);
 // Colours a context keeps for the text drawn through it; the previous one is returned
 // (CLR_INVALID for a context that is not one).
 TColor SetBkColor(HDC dc, TColor color);

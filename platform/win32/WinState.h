@@ -3,6 +3,7 @@
 // the layer share. Nothing outside platform/win32 includes this header.
 #include "platform/win32/WinUser.h"
 
+#include <QFont>
 #include <QImage>
 #include <QPointer>
 #include <QString>
@@ -11,6 +12,8 @@
 #include <memory>
 #include <stdexcept>
 #include <vector>
+
+class QKeyEvent;
 
 struct TWindowClass {
     QString name;
@@ -76,10 +79,16 @@ QWidget* CreateWidget(TWindowRecord& rec);
 void InputMouse(UINT message, POINT screen, int wheelDelta);
 void InputKey(UINT virtualKey, bool down, const QString& text);
 UINT VirtualKeyFromQt(int qtKey);
+UINT VirtualKeyFromEvent(const QKeyEvent& e);
 std::shared_ptr<const TWindowClass> EditClass();
 QWidget* CreateEditWidget(TWindowRecord& rec, QWidget* parent);
 void DeleteDCsOf(HWND hwnd);
 bool SolidBrushColor(HGDIOBJ brush, TColor* color);
+bool FontOf(HGDIOBJ font, QFont* out);
+// The native fields: "EDIT" and "COMBOBOX" windows shown by Qt's own input widgets.
+bool IsFieldClass(const TWindowRecord& rec);
+std::shared_ptr<const TWindowClass> ComboClass();
+QWidget* CreateComboWidget(TWindowRecord& rec, QWidget* parent);
 bool ContextColors(HDC dc, TColor* background, TColor* text);
 // Copies a window text into a WM_GETTEXT buffer of the given size; returns the characters copied.
 LRESULT CopyTextOut(const QString& text, WPARAM size, LPARAM buffer);

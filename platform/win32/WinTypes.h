@@ -53,6 +53,7 @@ struct HGDIOBJ__;
 using HGDIOBJ = HGDIOBJ__*;
 using HBITMAP = HGDIOBJ;
 using HBRUSH = HGDIOBJ;
+using HFONT = HGDIOBJ;
 struct HDC__;
 using HDC = HDC__*;
 
@@ -91,6 +92,13 @@ struct CREATESTRUCTW {
     LPCWSTR lpszName = nullptr;
     LPCWSTR lpszClass = nullptr;
     DWORD dwExStyle = 0;
+};
+
+// The data block of WM_COPYDATA.
+struct COPYDATASTRUCT {
+    std::uintptr_t dwData = 0;
+    DWORD cbData = 0;
+    void* lpData = nullptr;
 };
 
 struct MINMAXINFO {
@@ -163,6 +171,8 @@ constexpr UINT WM_CANCELMODE = 0x001F;
 constexpr UINT WM_SETCURSOR = 0x0020;
 constexpr UINT WM_GETMINMAXINFO = 0x0024;
 constexpr UINT WM_NEXTDLGCTL = 0x0028;
+constexpr UINT WM_SETFONT = 0x0030;
+constexpr UINT WM_GETFONT = 0x0031;
 constexpr UINT WM_COPYDATA = 0x004A;
 constexpr UINT WM_NCCREATE = 0x0081;
 constexpr UINT WM_NCDESTROY = 0x0082;
@@ -189,6 +199,22 @@ constexpr UINT EM_SETSEL = 0x00B1;
 constexpr UINT EM_LIMITTEXT = 0x00C5;
 constexpr UINT EM_SETLIMITTEXT = EM_LIMITTEXT;
 constexpr UINT EM_GETLIMITTEXT = 0x00D5;
+constexpr UINT EM_SETREADONLY = 0x00CF;
+// A field's own background colour (lParam), used where its parent chooses none; wParam non-zero
+// goes back to the window colour. Combo boxes take it too.
+constexpr UINT EM_SETBKGNDCOLOR = 0x0443;
+
+// "COMBOBOX" messages: items by index, the selection (-1: none), item texts.
+constexpr UINT CB_ADDSTRING = 0x0143;
+constexpr UINT CB_GETCOUNT = 0x0146;
+constexpr UINT CB_GETCURSEL = 0x0147;
+constexpr UINT CB_GETLBTEXT = 0x0148;
+constexpr UINT CB_GETLBTEXTLEN = 0x0149;
+constexpr UINT CB_RESETCONTENT = 0x014B;
+constexpr UINT CB_SETCURSEL = 0x014E;
+constexpr LRESULT CB_ERR = -1;
+// Notification of a COMBOBOX in the high word of WM_COMMAND's wParam: the reader chose an item.
+constexpr WORD CBN_SELCHANGE = 1;
 // Notification of an EDIT in the high word of WM_COMMAND's wParam (the low word is its id).
 constexpr WORD EN_CHANGE = 0x0300;
 
@@ -226,7 +252,11 @@ constexpr UINT VK_RIGHT = 0x27;
 constexpr UINT VK_DOWN = 0x28;
 constexpr UINT VK_INSERT = 0x2D;
 constexpr UINT VK_DELETE = 0x2E;
-constexpr UINT VK_F1 = 0x70;
+constexpr UINT VK_F1 = 0x70;  // F2..F12 follow in order
+constexpr UINT VK_ADD = 0x6B;       // numeric keypad +
+constexpr UINT VK_SUBTRACT = 0x6D;  // numeric keypad −
+constexpr UINT VK_BROWSER_BACK = 0xA6;
+constexpr UINT VK_BROWSER_FORWARD = 0xA7;
 
 // ---- Window and class styles ----
 constexpr DWORD WS_OVERLAPPED = 0x00000000;
@@ -234,6 +264,7 @@ constexpr DWORD WS_POPUP = 0x80000000;
 constexpr DWORD WS_CHILD = 0x40000000;
 constexpr DWORD WS_VISIBLE = 0x10000000;
 constexpr DWORD WS_DISABLED = 0x08000000;
+constexpr DWORD WS_MINIMIZE = 0x20000000;
 constexpr DWORD WS_CLIPSIBLINGS = 0x04000000;
 constexpr DWORD WS_CLIPCHILDREN = 0x02000000;
 constexpr DWORD WS_BORDER = 0x00800000;
@@ -256,6 +287,8 @@ constexpr DWORD ES_AUTOHSCROLL = 0x0080;
 constexpr DWORD ES_READONLY = 0x0800;
 constexpr DWORD ES_WANTRETURN = 0x1000;
 constexpr DWORD ES_NUMBER = 0x2000;
+// A combo box whose list is chosen from, with no typing.
+constexpr DWORD CBS_DROPDOWNLIST = 0x0003;
 
 constexpr UINT CS_VREDRAW = 0x0001;
 constexpr UINT CS_HREDRAW = 0x0002;
@@ -267,6 +300,8 @@ constexpr int SW_SHOWNORMAL = 1;
 constexpr int SW_SHOWNOACTIVATE = 4;
 constexpr int SW_SHOW = 5;
 constexpr int SW_SHOWNA = 8;
+constexpr int SW_MINIMIZE = 6;
+constexpr int SW_RESTORE = 9;
 
 constexpr DWORD AW_HOR_POSITIVE = 0x00000001;
 constexpr DWORD AW_HOR_NEGATIVE = 0x00000002;
@@ -317,6 +352,8 @@ constexpr int IDC_ARROW = 32512;
 constexpr int IDC_IBEAM = 32513;
 constexpr int IDC_WAIT = 32514;
 constexpr int IDC_CROSS = 32515;
+constexpr int IDC_SIZEWE = 32644;
+constexpr int IDC_SIZENS = 32645;
 constexpr int IDC_SIZEALL = 32646;
 constexpr int IDC_HAND = 32649;
 

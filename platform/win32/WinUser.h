@@ -20,7 +20,8 @@ BOOL UnregisterClassW(LPCWSTR className, HINSTANCE instance);
 // Sends WM_GETMINMAXINFO (top-level windows), WM_NCCREATE, WM_CREATE, then WM_SIZE and WM_MOVE,
 // all synchronously, and shows the window when the style has WS_VISIBLE. A window with WS_CHILD
 // needs a valid parent; for any other window the given parent becomes its owner.
-// "EDIT" is built in: a single-line text field.
+// "EDIT" is built in: a single-line text field (ES_MULTILINE: several lines); so is "COMBOBOX",
+// a drop-down list chosen from.
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style,
                      int x, int y, int width, int height, HWND parent, HMENU menu,
                      HINSTANCE instance, void* param);
@@ -46,6 +47,10 @@ void PostQuitMessage(int exitCode);
 void HandleMessage();
 // True once PostQuitMessage ran.
 bool ApplicationTerminated();
+// Sees every key-down message before it is delivered (the application's message hook); true
+// means handled: the key goes no further. Null removes it.
+using TApplicationMessageHook = bool (*)(MSG& msg);
+void SetApplicationMessageHook(TApplicationMessageHook hook);
 
 // An exception that leaves a window procedure called from the event loop (input, timers, posted
 // messages, paints) is handed to this handler; the default writes it to the Qt log.
@@ -69,6 +74,8 @@ BOOL ShowWindow(HWND hwnd, int command);
 BOOL AnimateWindow(HWND hwnd, DWORD time, DWORD flags);
 // Visible with all its ancestors.
 BOOL IsWindowVisible(HWND hwnd);
+// SW_MINIMIZE leaves a top-level window minimised until SW_RESTORE.
+BOOL IsIconic(HWND hwnd);
 // Returns non-zero when the window was disabled before the call.
 BOOL EnableWindow(HWND hwnd, BOOL enable);
 BOOL IsWindowEnabled(HWND hwnd);

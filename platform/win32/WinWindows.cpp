@@ -33,6 +33,8 @@ std::shared_ptr<const TWindowClass> FindClass(const QString& name)
 {
     if (name.compare(u"EDIT", Qt::CaseInsensitive) == 0)
         return EditClass();
+    if (name.compare(u"COMBOBOX", Qt::CaseInsensitive) == 0)
+        return ComboClass();
     for (const auto& cls : Classes())
         if (cls->name.compare(name, Qt::CaseInsensitive) == 0)
             return cls;
@@ -465,7 +467,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable)
         rec->style &= ~WS_DISABLED;
     else
         rec->style |= WS_DISABLED;
-    if (rec->windowClass == EditClass() && rec->widget)
+    if (IsFieldClass(*rec) && rec->widget)
         rec->widget->setEnabled(enable);
     if (!enable && IsInside(GetFocus(), hwnd))
         SetFocus(nullptr);

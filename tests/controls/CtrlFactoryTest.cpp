@@ -64,33 +64,33 @@ protected:
     QStringList given_;
 };
 
-TCtrlObject* NewImageStub() { return new TStubField(etImage); }
+TCtrlObject* NewMetafileStub() { return new TStubField(etMetafile); }
 
 TEST_F(CtrlFactoryCreators, NamesAreComparedExactlyAndUnbuiltClassesGiveNone)
 {
-    Give(QStringLiteral("TCtrlDBImage"), NewImageStub);
-    std::unique_ptr<TCtrlObject> made(CreateCtrlByClassName(QStringLiteral("TCtrlDBImage")));
+    Give(QStringLiteral("TCtrlDBMetafile"), NewMetafileStub);
+    std::unique_ptr<TCtrlObject> made(CreateCtrlByClassName(QStringLiteral("TCtrlDBMetafile")));
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(dynamic_cast<TCtrlDBField*>(made.get())->ElementType, etImage);
-    for (const QString& other : {QStringLiteral("tctrldbimage"), QStringLiteral(" TCtrlDBImage"),
-                                 QStringLiteral("TCtrlDBImage "), QString(), QStringLiteral("TCtrlDBListBox"),
+    EXPECT_EQ(dynamic_cast<TCtrlDBField*>(made.get())->ElementType, etMetafile);
+    for (const QString& other : {QStringLiteral("tctrldbmetafile"), QStringLiteral(" TCtrlDBMetafile"),
+                                 QStringLiteral("TCtrlDBMetafile "), QString(), QStringLiteral("TCtrlDBListBox"),
                                  QStringLiteral("TCtrlDBGeoPlane")})
         EXPECT_EQ(std::unique_ptr<TCtrlObject>(CreateCtrlByClassName(other)), nullptr) << other.toStdString();
     // Only the factory's own names take a creator.
-    EXPECT_FALSE(SetControlCreator(QStringLiteral("TCtrlDBListBox"), NewImageStub));
-    EXPECT_FALSE(SetControlCreator(QStringLiteral("TStubField"), NewImageStub));
+    EXPECT_FALSE(SetControlCreator(QStringLiteral("TCtrlDBListBox"), NewMetafileStub));
+    EXPECT_FALSE(SetControlCreator(QStringLiteral("TStubField"), NewMetafileStub));
 }
 
 TEST_F(CtrlFactoryCreators, TheObjectFactoryCreatesControlsByTypeName)
 {
-    Give(QStringLiteral("TCtrlDBImage"), NewImageStub);
-    std::unique_ptr<TBaseObject> made(CreateObjectByTypeName(QStringLiteral("TCtrlDBImage"), QStringLiteral("foto")));
+    Give(QStringLiteral("TCtrlDBMetafile"), NewMetafileStub);
+    std::unique_ptr<TBaseObject> made(CreateObjectByTypeName(QStringLiteral("TCtrlDBMetafile"), QStringLiteral("foto")));
     ASSERT_NE(dynamic_cast<TStubField*>(made.get()), nullptr);
     EXPECT_EQ(made->Name, u"foto");
     EXPECT_EQ(CreateObjectByTypeName(QStringLiteral("TCtrlDBGeoPlane")), nullptr);
     // Classes already built come from the factory's own table, whether or not a program
     // refers to them.
-    for (const char16_t* built : {u"TCtrlDBText", u"TCtrlDBTooltip"}) {
+    for (const char16_t* built : {u"TCtrlDBText", u"TCtrlDBTooltip", u"TCtrlDBImage", u"TCtrlDBShape", u"TCtrlDBLink"}) {
         std::unique_ptr<TBaseObject> control(CreateObjectByTypeName(QString::fromUtf16(built)));
         EXPECT_NE(dynamic_cast<TCtrlObject*>(control.get()), nullptr) << QString::fromUtf16(built).toStdString();
     }

@@ -6,6 +6,9 @@
 #include "controls/base/SharedResources.h"
 #include "controls/fields/CtrlDBLinkObj.h"
 #include "controls/fields/CtrlDBTestObj.h"
+#include "controls/display/CtrlDBLabel.h"
+#include "controls/display/CtrlDBPanel.h"
+#include "controls/display/CtrlDBShape.h"
 #include "controls/fields/CtrlDBText.h"
 #include "controls/records/Pagina.h"
 #include "controls/script/ScriptBook.h"
@@ -237,6 +240,31 @@ TEST_F(ScriptBinding, ScriptsReadAndWriteARichTextsMarkup)
               (QStringList{"uno", "fuente"}));
     EXPECT_EQ(text->GetText(), "dos");
     EXPECT_FALSE(text->GetAntiAlias());
+}
+
+TEST_F(ScriptBinding, ScriptsReachLabelsShapesAndPanelFrames)
+{
+    auto* label = new TCtrlDBLabel;
+    label->Name = QStringLiteral("Etiqueta");
+    book.Page.Add(label);
+    auto* shape = new TCtrlDBShape;
+    shape->Name = QStringLiteral("Forma");
+    book.Page.Add(shape);
+    auto* panel = new TCtrlDBPanel;
+    panel->Name = QStringLiteral("Recuadro");
+    book.Page.Add(panel);
+    EXPECT_EQ(RunPascal("var l: TCtrlDBLabel; s: TCtrlDBShape;\nbegin\n"
+                        "  l := TCtrlDBLabel(FindCtrl('Etiqueta'));\n  ShowDialog(l.Text, '');\n"
+                        "  l.Text := 'Otra';\n  l.BackColorOver := $0000FF;\n  l.TransparentOver := False;\n"
+                        "  if l.Font <> nil then ShowDialog('fuente', '');\n"
+                        "  s := TCtrlDBShape(FindCtrl('Forma'));\n  s.ShapeType := 5;\n  s.Vertices := 5;\n"
+                        "  TCtrlDBPanel(FindCtrl('Recuadro')).Panel.GradColor1 := $00FF00;\nend."),
+              (QStringList{"Texto", "fuente"}));
+    EXPECT_EQ(label->GetText(), u"Otra");
+    EXPECT_EQ(label->GetBackColor(kLinkOver), 0x0000FFu);
+    EXPECT_FALSE(label->GetTransparent(kLinkOver));
+    EXPECT_EQ(shape->GetVertices().size(), 5u) << "the corners follow at once";
+    EXPECT_EQ(panel->Panel.GradColor1, 0x00FF00u);
 }
 
 // ---- the page, painted ----

@@ -100,6 +100,16 @@ TEST_F(ScrollBarTest, ClicksStepOncePerRelease)
     }
 }
 
+TEST_F(ScrollBarTest, AReleaseWithoutAPressOnTheBarDoesNotStep)
+{
+    bar.SetPosition(50);
+    Click(210);  // the second arrow: one step
+    EXPECT_EQ(bar.Position, 51);
+    EXPECT_FALSE(bar.MouseUp(8, 210));  // pressed elsewhere, released on the same arrow
+    EXPECT_EQ(bar.Position, 51);
+    EXPECT_EQ(changes, (std::vector<int>{50, 51}));
+}
+
 TEST_F(ScrollBarTest, DraggingTheThumbStopsAtTheArrows)
 {
     bar.MouseDown(8, 20);  // on the thumb at 16

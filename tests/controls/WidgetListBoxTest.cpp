@@ -127,6 +127,27 @@ TEST_F(ListBoxTest, TheSelectionIsScrolledIntoView)
     EXPECT_EQ(list->ItemIndex, 3);
 }
 
+TEST_F(ListBoxTest, ASelectionMadeBeforeThePageIsKnownIsShown)
+{
+    for (bool newFont : {false, true}) {
+        SCOPED_TRACE(newFont ? "after a new font" : "on a new list");
+        TCtrlListBox fresh;
+        fresh.MoveTo(10, 10);
+        fresh.SetSize(100, 72);
+        if (newFont) {
+            TCanvas first(200, 120);
+            fresh.Draw(first.Graphics.get(), 0, 0, kLayerMiddle);
+            fresh.SetFont(TTextFont(QStringLiteral("Arial"), 10));
+        }
+        fresh.SetItems(Rows(20));
+        fresh.SetItemIndex(10);
+        EXPECT_EQ(fresh.TopIndex, 10);
+        TCanvas canvas(200, 120);
+        fresh.Draw(canvas.Graphics.get(), 0, 0, kLayerMiddle);
+        EXPECT_EQ(canvas.Pixel(100, RowY(0)), 0xDCDCDCu);  // the selected row, first on the page
+    }
+}
+
 TEST_F(ListBoxTest, TheScrollBarMovesTheRows)
 {
     list->SetItems(Rows(20));

@@ -45,6 +45,22 @@ const char16_t* const kPictures[] = {
     u"TrackSoundThumb.png", u"VertBar01.bmp", u"VertBar11.bmp",
 };
 
+// Button pictures of the program's own windows: four frames side by side.
+const char* const kButtonPictures[] = {
+    "AudioClose.png", "AudioPause.png", "AudioPlay.png", "AudioStop.png", "BtnAnterior1.png",
+    "BtnBuscarPagina.png", "BtnBuscarPostit.png", "BtnBuscarPunto.png", "BtnBuscarTexto.png",
+    "BtnBuscarUltimo.png", "BtnIdxAnimac.png", "BtnIdxAutoeva.png", "BtnIdxDiccion.png", "BtnIdxMateria.png",
+    "BtnInsertPrint.png", "BtnInsertPunto.png", "BtnInsertTooltip.png", "BtnSiguiente1.png",
+    "BtnSonidoActiva.png", "BtnSonidoMudo.png", "BtnZoomDefault.png", "BtnZoomFullScr.png", "BtnZoomIn.png",
+    "BtnZoomOut.png", "BtnZoomViewer.png", "CtrlTopicAnt.png", "CtrlTopicCer.png", "CtrlTopicSig.png",
+    "CtrlTopicVer.png", "DicBloque.png", "DicCerrar.png", "DicElemento.png", "DlgAceptar.png", "DlgCancelar.png",
+    "DlgCerrar.png", "DlgClose.png", "DlgDelete.png", "DlgDetener.png", "DlgFind.png", "DlgMaxim.png",
+    "DlgMinim.png", "DlgNo.png", "DlgRelojCambiar.png", "DlgSi.png", "FlashMax1.png", "ImageBack.png",
+    "ImageMove.png", "ImageNoScale.png", "ImagePrint.png", "ImageRegion.png", "ImageRotate.png",
+    "ImageShowAll.png", "ImageZoom.png", "PostitBtnAnt.png", "PostitBtnBor.png", "PostitBtnCer.png",
+    "PostitBtnIrA.png", "PostitBtnMod.png", "PostitBtnSig.png",
+};
+
 class DemoStyleTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -111,6 +127,12 @@ TEST_F(DemoStyleTest, EveryNamedPictureIsThereAndDecodes)
     EXPECT_GE(std::size(kPictures), 100u);
     for (const char16_t* name : kPictures)
         Picture(QString::fromUtf16(name), "named picture");
+}
+
+TEST_F(DemoStyleTest, ButtonPicturesOfTheWindowsHoldFourFrames)
+{
+    for (const char* name : kButtonPictures)
+        ExpectStrip(QString::fromLatin1(name), 4, "window button");
 }
 
 TEST_F(DemoStyleTest, EveryWindowStyleFindsItsPictures)

@@ -1,0 +1,78 @@
+#pragma once
+// The frame of the reader's input windows: a styled background, a title, a close button at the
+// top right, Cancel and Accept at the bottom right, Enter and Escape as accept and cancel, modal
+// results 1 and 2, centred on the screen. TWndInputDialog is layered and draws its inputs
+// itself; TWndEditDialog is a plain window that hosts native text fields.
+#include "windows/WndContainer.h"
+#include "windows/WndDialog.h"
+
+class TCtrlButton;
+class TCtrlEdit;
+class TCtrlLabel;
+class TStyleInputDialog;
+
+// Commands of the dialogs' buttons.
+constexpr int kDialogClose = 100;
+constexpr int kDialogAccept = 101;
+constexpr int kDialogCancel = 102;
+
+class TWndInputDialog : public TWndDialog {
+public:
+    TWndInputDialog();
+
+    TCtrlLabel* TitleLabel = nullptr;
+    TCtrlButton* CloseButton = nullptr;
+    TCtrlButton* AcceptButton = nullptr;
+    TCtrlButton* CancelButton = nullptr;
+
+    virtual void ApplyStyle(const TStyleInputDialog& style);
+
+    void HandleCreated() override;
+    // Accept and cancel act only while their buttons are enabled; other codes go nowhere.
+    void HandleCommand(TWndCommand& command) override;
+    void KeyDown(UINT& key) override;
+};
+
+// The go-to-page dialog: accepts only a page number of one to five digits.
+class TWndSelectPage : public TWndInputDialog {
+public:
+    TWndSelectPage();
+
+    int PageNumber = 0;  // shown when the dialog opens (0: empty); the number read on accept
+    TCtrlLabel* PageLabel = nullptr;
+    TCtrlEdit* PageEdit = nullptr;
+
+    void ApplyStyle(const TStyleInputDialog& style) override;
+    void HandleCreated() override;
+    void HandleCommand(TWndCommand& command) override;
+    int GetPageNumber();
+
+    static bool IsPageNumber(const QString& text);
+
+private:
+    void PageChanged();
+};
+
+class TWndEditDialog : public TWndContainer {
+public:
+    TWndEditDialog();
+    ~TWndEditDialog() override;
+
+    HBRUSH EditBrush = nullptr;  // light grey behind the native fields
+    TCtrlLabel* TitleLabel = nullptr;
+    TCtrlButton* AcceptButton = nullptr;
+    TCtrlButton* CancelButton = nullptr;
+    TCtrlButton* CloseButton = nullptr;
+
+    virtual void ApplyStyle(const TStyleInputDialog& style);
+    TCtrlButton* AddButton(int code, const QString& imageName);
+    TCtrlLabel* AddLabel(int x, int y);
+    // Puts the text into a native field with all of it selected.
+    static void SetEditText(HWND edit, const QString& text);
+
+    void CreateParams(DWORD& style, DWORD& exStyle) override;
+    void HandleCreated() override;
+    void Show(bool value) override;
+    void HandleCommand(TWndCommand& command) override;
+    LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+};

@@ -1,0 +1,35 @@
+#pragma once
+// A decorative panel on the page: a frame of its own painted over the control's box (border,
+// solid, gradient or nine-piece image body and drop shadow). Scripts reach the frame's settings
+// through its Panel property.
+#include "controls/base/CtrlMarco.h"
+#include "controls/fields/CtrlDBLinkObj.h"
+
+class TCtrlDBPanel : public TCtrlDBLinkObj {
+public:
+    TCtrlDBPanel();
+    ~TCtrlDBPanel() override;
+
+    TCtrlMarco Panel;
+
+    // ---- TBaseObject ----
+    QString GetTypeName() const override;
+    // The control's keys, then the frame's without a block of their own.
+    void WriteProperties(TProjectStream& stream) const override;
+    // Older texts name the body "FillMode", "Background" and "BrdSize": they are the frame's.
+    void ReadProperty(QStringView key, QStringView value) override;
+    void ReadChild(QIODevice& stream, const QString& typeName, const QString& name) override;
+
+    // ---- TCtrlObject ----
+    void Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer) override;
+    void PaintSnapshot(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer) override;
+    bool Attach(TObject* ownerComponent, HWND hostWindow) override;
+    // Never smaller than the frame's image corners and twice the border.
+    void Recalc(Gdiplus::Graphics* graphics) override;
+    // The body's drop shadow lies inside.
+    RECT GetPaintRect() const override;
+
+    // ---- TCtrlDBField ----
+    // The property text first, then the element columns.
+    void ReadElement(const TElementRow& row) override;
+};

@@ -1,0 +1,372 @@
+#include "controls/display/CtrlDBShape.h"
+
+#include "controls/base/ControlClass.h"
+#include "objects/GdiHelpers.h"
+#include "objects/ProjectStream.h"
+#include "objects/ValueText.h"
+#include "platform/gdiplus/GdiPlusBrushes2.h"
+#include "platform/gdiplus/GdiPlusGraphics.h"
+#include "platform/gdiplus/GdiPlusPath.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+TControlClass Describe()
+{
+    TControlClass cls;
+    cls.Name = QStringLiteral("TCtrlDBShape");
+    cls.Ancestor = QStringLiteral("TCtrlDBLinkObj");
+    cls.Create = NewControl<TCtrlDBShape>;
+    cls.InFactory = true;
+    cls.Scripted = true;
+    cls.ElementTypes = {etShape};
+    cls.IsClass = IsObjectOf<TCtrlDBShape>;
+    using S = TCtrlDBShape;
+    TPropertyList<S> p(cls);
+    p.Field("ShapeType", "Integer", &S::ShapeType, &S::SetShapeType);
+    p.Direct("FillMode", "Integer", &S::FillMode);
+    p.Direct("BorderColor", "TColor", &S::BorderColor);
+    p.Direct("ShadowColor", "TColor", &S::ShadowColor);
+    p.Direct("GradColor1", "TColor", &S::GradColor1);
+    p.Direct("GradColor2", "TColor", &S::GradColor2);
+    p.Direct("ShadowSize", "Integer", &S::ShadowSize);
+    p.Direct("ShadowAlpha", "Integer", &S::ShadowAlpha);
+    p.Direct("GradAlpha1", "Integer", &S::GradAlpha1);
+    p.Direct("GradAlpha2", "Integer", &S::GradAlpha2);
+    p.Direct("GradDirect", "Integer", &S::GradDirect);
+    p.Field("Vertices", "Integer", &S::Vertices, &S::SetVertices);
+    p.Field("Angle", "Integer", &S::Angle, &S::SetAngle);
+    p.Direct("BorderAlpha", "Integer", &S::BorderAlpha);
+    p.Direct("LineCapIni", "Integer", &S::LineCapIni);
+    p.Direct("LineCapEnd", "Integer", &S::LineCapEnd);
+    p.Direct("LineInvert", "Boolean", &S::LineInvert);
+    p.Direct("AntiAlias", "Boolean", &S::AntiAlias);
+    p.Direct("GammaCorrect", "Boolean", &S::GammaCorrect);
+    p.Direct("ArrowType", "Integer", &S::ArrowType);
+    return cls;
+}
+
+const TControlClass kClass = Describe();
+[[maybe_unused]] const bool registered = RegisterControlClass(kClass);
+
+bool IsLine(int type) { return type == kShapeHorzLine || type == kShapeVertLine || type == kShapeDiagLine; }
+
+Gdiplus::LinearGradientMode GradientMode(int direct)
+{
+    switch (direct) {
+    case 1:
+        return Gdiplus::LinearGradientModeHorizontal;
+    case 2:
+        return Gdiplus::LinearGradientModeForwardDiagonal;
+    case 3:
+        return Gdiplus::LinearGradientModeBackwardDiagonal;
+    default:
+        return Gdiplus::LinearGradientModeVertical;
+    }
+}
+
+}  // namespace
+
+TCtrlDBShape::TCtrlDBShape() : TCtrlDBLinkObj(etShape)
+{
+    BrdSize = 2;
+    Background = clWindow;
+    BackgAlpha = 255;
+    SetWidth(128);
+    SetHeight(48);
+}
+
+TCtrlDBShape::~TCtrlDBShape() = default;
+
+QString TCtrlDBShape::GetTypeName() const { return kClass.Name; }
+
+void TCtrlDBShape::WriteProperties(TProjectStream& stream) const
+{
+    TCtrlDBLinkObj::WriteProperties(stream);
+    stream.WriteInteger(u"ShapeType", ShapeType);
+    stream.WriteInteger(u"FillMode", FillMode);
+    stream.WriteColor(u"BorderColor", BorderColor);
+    stream.WriteColor(u"ShadowColor", ShadowColor);
+    stream.WriteInteger(u"ShadowSize", ShadowSize);
+    stream.WriteInteger(u"ShadowAlpha", ShadowAlpha);
+    stream.WriteColor(u"GradColor1", GradColor1);
+    stream.WriteColor(u"GradColor2", GradColor2);
+    stream.WriteInteger(u"GradDirect", GradDirect);
+    stream.WriteInteger(u"Angle", Angle);
+    stream.WriteInteger(u"Vertices", Vertices);
+    stream.WriteInteger(u"BorderAlpha", BorderAlpha);
+    stream.WriteInteger(u"GradAlpha1", GradAlpha1);
+    stream.WriteInteger(u"GradAlpha2", GradAlpha2);
+    stream.WriteInteger(u"LineCapIni", LineCapIni);
+    stream.WriteInteger(u"LineCapEnd", LineCapEnd);
+    stream.WriteBool(u"LineInvert", LineInvert);
+    stream.WriteBool(u"AntiAlias", AntiAlias);
+    stream.WriteBool(u"GammaCorrect", GammaCorrect);
+    stream.WriteInteger(u"ArrowType", ArrowType);
+}
+
+void TCtrlDBShape::ReadProperty(QStringView key, QStringView value)
+{
+    if (key == u"ShapeType") SetShapeType(ParseInteger(value));
+    else if (key == u"FillMode") FillMode = ParseInteger(value);
+    else if (key == u"BorderColor") BorderColor = ParseColor(value);
+    else if (key == u"ShadowColor") ShadowColor = ParseColor(value);
+    else if (key == u"ShadowSize") ShadowSize = ParseInteger(value);
+    else if (key == u"ShadowAlpha") ShadowAlpha = ParseInteger(value);
+    else if (key == u"GradColor1") GradColor1 = ParseColor(value);
+    else if (key == u"GradColor2") GradColor2 = ParseColor(value);
+    else if (key == u"GradDirect") GradDirect = ParseInteger(value);
+    else if (key == u"Angle") SetAngle(ParseInteger(value));
+    else if (key == u"Vertices") SetVertices(ParseInteger(value));
+    else if (key == u"BorderAlpha") BorderAlpha = ParseInteger(value);
+    else if (key == u"GradAlpha1") GradAlpha1 = ParseInteger(value);
+    else if (key == u"GradAlpha2") GradAlpha2 = ParseInteger(value);
+    else if (key == u"LineCapIni") LineCapIni = ParseInteger(value);
+    else if (key == u"LineCapEnd") LineCapEnd = ParseInteger(value);
+    else if (key == u"LineInvert") LineInvert = ParseBool(value);
+    else if (key == u"AntiAlias") AntiAlias = ParseBool(value);
+    else if (key == u"GammaCorrect") GammaCorrect = ParseBool(value);
+    else if (key == u"ArrowType") ArrowType = ParseInteger(value);
+    else TCtrlDBLinkObj::ReadProperty(key, value);
+}
+
+void TCtrlDBShape::ReadElement(const TElementRow& row)
+{
+    ReadContent(row);
+    TCtrlDBLinkObj::ReadElement(row);
+}
+
+// Turning a horizontal line into a vertical one, or back, turns its box with it.
+void TCtrlDBShape::SetShapeType(int value)
+{
+    if (value == ShapeType)
+        return;
+    const bool turned = (value == kShapeHorzLine && ShapeType == kShapeVertLine)
+                        || (value == kShapeVertLine && ShapeType == kShapeHorzLine);
+    if (turned)
+        std::swap(Width, Height);
+    ShapeType = value;
+    LayerMask = value == kShapeArrow ? (kLayerBottom | kLayerMiddle | kLayerTop) : kLayerMiddle;
+    SetDirty(true);
+    RebuildVertices();
+}
+
+void TCtrlDBShape::SetVertices(int value)
+{
+    Vertices = value;
+    RebuildVertices();
+}
+
+void TCtrlDBShape::SetAngle(int value)
+{
+    Angle = value;
+    RebuildVertices();
+}
+
+// Corners on the ellipse inscribed in the box, clockwise from the angle; a polygon without
+// corners has none.
+void TCtrlDBShape::RebuildVertices()
+{
+    VertexArray.clear();
+    if (ShapeType != kShapePolygon || Vertices <= 0)
+        return;
+    const int hw = Width / 2, hh = Height / 2;
+    const double start = Angle * std::numbers::pi / 180.0;
+    const double step = 2 * std::numbers::pi / Vertices;
+    VertexArray.reserve(std::size_t(Vertices));
+    for (int i = 0; i < Vertices; ++i) {
+        const double theta = start + i * step;
+        VertexArray.emplace_back(float(Left + hw + std::sin(theta) * hw), float(Top + hh - std::cos(theta) * hh));
+    }
+}
+
+void TCtrlDBShape::Recalc(Gdiplus::Graphics* graphics)
+{
+    const int b = BrdSize;
+    switch (ShapeType) {
+    case kShapeVertLine:
+        if (b >= Height)
+            SetHeight(Width > 0 ? Width : 128);
+        SetWidth(b);
+        break;
+    case kShapeHorzLine:
+        if (b >= Width)
+            SetWidth(Height > 0 ? Height : 128);
+        SetHeight(b);
+        break;
+    case kShapeDiagLine:
+        SetWidth(std::max(Width, 1));
+        SetHeight(std::max(Height, 1));
+        break;
+    case kShapeArrow:
+        break;
+    default:
+        if (2 * b >= Width)
+            SetWidth(2 * b);
+        if (2 * b >= Height)
+            SetHeight(2 * b);
+        break;
+    }
+    TCtrlDBLinkObj::Recalc(graphics);
+    RebuildVertices();
+    SetDirty(false);
+}
+
+RECT TCtrlDBShape::GetPaintRect() const
+{
+    if (ShapeType != kShapeArrow)
+        return TCtrlDBLinkObj::GetPaintRect();
+    return RECT{Left - BrdSize, Top - BrdSize, Left + Width + BrdSize, Top + Height + BrdSize};
+}
+
+bool TCtrlDBShape::Attach(TObject* ownerComponent, HWND hostWindow)
+{
+    FillBrush.SetColor(Gdiplus::Color(ColorToGdiColor(Background, BackgAlpha)));
+    BorderPen.SetColor(Gdiplus::Color(ColorToGdiColor(BorderColor, BorderAlpha)));
+    BorderPen.SetWidth(float(std::max(BrdSize, 0)));
+    BorderPen.SetAlignment(Gdiplus::PenAlignmentInset);
+    GradARGB1 = ColorToGdiColor(GradColor1, GradAlpha1);
+    GradARGB2 = ColorToGdiColor(GradColor2, GradAlpha2);
+    const bool line = IsLine(ShapeType);
+    BorderPen.SetStartCap(Gdiplus::LineCap(line ? LineCapIni : 0));
+    BorderPen.SetEndCap(Gdiplus::LineCap(line ? LineCapEnd : 0));
+    if (ShapeType == kShapeArrow) {
+        if (!Arrow)
+            Arrow = std::make_unique<TDrawArrow>();
+        Arrow->SetArrowType(std::uint32_t(ArrowType));
+        Arrow->SetArrowSize(BrdSize);
+        Arrow->SetLineColor(BorderColor);
+        Arrow->SetArrowColor(Background);
+        Arrow->SetArrowAlpha(BackgAlpha);
+        Arrow->SetShadowSize(ShadowSize);
+        Arrow->SetShadowColor(ShadowColor);
+        Arrow->SetShadowAlpha(ShadowAlpha);
+    }
+    return TCtrlDBLinkObj::Attach(ownerComponent, hostWindow);
+}
+
+void TCtrlDBShape::Detach()
+{
+    TCtrlDBLinkObj::Detach();
+    Arrow.reset();
+}
+
+std::unique_ptr<Gdiplus::Brush> TCtrlDBShape::GradientBrush(float x, float y) const
+{
+    auto brush = std::make_unique<Gdiplus::LinearGradientBrush>(
+        Gdiplus::RectF(x - 1, y - 1, float(Width + 1), float(Height + 1)), Gdiplus::Color(GradARGB1),
+        Gdiplus::Color(GradARGB2), GradientMode(GradDirect));
+    brush->SetGammaCorrection(GammaCorrect);
+    return brush;
+}
+
+void TCtrlDBShape::Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer)
+{
+    const int x = Left - offsetX, y = Top - offsetY;
+    const int h = BrdSize / 2;
+    const Gdiplus::SmoothingMode smoothing = graphics->GetSmoothingMode();
+    if (AntiAlias)
+        graphics->SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
+    switch (ShapeType) {
+    case kShapeHorzLine:
+        graphics->DrawLine(&BorderPen, x, y + h, x + Width, y + h);
+        break;
+    case kShapeVertLine:
+        graphics->DrawLine(&BorderPen, x + h, y, x + h, y + Height);
+        break;
+    case kShapeDiagLine:
+        if (LineInvert)
+            graphics->DrawLine(&BorderPen, x + Width, y, x, y + Height);
+        else
+            graphics->DrawLine(&BorderPen, x, y, x + Width, y + Height);
+        break;
+    case kShapeRectangle:
+        PaintRectangle(graphics, x, y);
+        break;
+    case kShapeEllipse:
+        PaintEllipse(graphics, x, y);
+        break;
+    case kShapePolygon:
+        PaintPolygon(graphics, offsetX, offsetY);
+        break;
+    case kShapeArrow:
+        PaintArrow(graphics, offsetX, offsetY, layer);
+        break;
+    default:
+        break;
+    }
+    if (AntiAlias)
+        graphics->SetSmoothingMode(smoothing);
+}
+
+void TCtrlDBShape::PaintRectangle(Gdiplus::Graphics* graphics, int x, int y)
+{
+    const int b = BrdSize;
+    if (FillMode == kShapeFillSolid)
+        graphics->FillRectangle(&FillBrush, x + b, y + b, Width - 2 * b, Height - 2 * b);
+    else if (FillMode == kShapeFillGradient)
+        graphics->FillRectangle(GradientBrush(float(x), float(y)).get(), x, y, Width, Height);
+    if (b == 1) {
+        const int x2 = x + Width - 1, y2 = y + Height - 1;
+        const Gdiplus::PointF corners[] = {{float(x), float(y)}, {float(x2), float(y)}, {float(x2), float(y2)},
+                                           {float(x), float(y2)}};
+        Gdiplus::DrawPolygon(graphics, &BorderPen, corners, 4);
+    } else if (b > 1) {
+        graphics->DrawRectangle(&BorderPen, x, y, Width, Height);
+    }
+}
+
+void TCtrlDBShape::PaintEllipse(Gdiplus::Graphics* graphics, int x, int y)
+{
+    const int b = BrdSize;
+    const int inset = b > 1 ? 1 : 0;
+    const float fx = float(x + inset), fy = float(y + inset);
+    const float fw = float(Width - 2 * inset), fh = float(Height - 2 * inset);
+    // The border covers the fill's edge, so the fill need not be smooth.
+    if (b > 0 && AntiAlias)
+        graphics->SetSmoothingMode(Gdiplus::SmoothingModeHighSpeed);
+    if (FillMode == kShapeFillSolid)
+        Gdiplus::FillEllipse(graphics, &FillBrush, fx, fy, fw, fh);
+    else if (FillMode == kShapeFillGradient)
+        Gdiplus::FillEllipse(graphics, GradientBrush(fx, fy).get(), fx, fy, fw, fh);
+    if (b >= 1) {
+        if (AntiAlias)
+            graphics->SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
+        Gdiplus::DrawEllipse(graphics, &BorderPen, float(x), float(y), float(Width), float(Height));
+    }
+}
+
+void TCtrlDBShape::PaintPolygon(Gdiplus::Graphics* graphics, int offsetX, int offsetY)
+{
+    if (VertexArray.empty())
+        return;
+    std::vector<Gdiplus::PointF> points;
+    points.reserve(VertexArray.size());
+    for (const Gdiplus::PointF& p : VertexArray)
+        points.emplace_back(p.X - float(offsetX), p.Y - float(offsetY));
+    const int count = int(points.size());
+    if (FillMode == kShapeFillSolid)
+        Gdiplus::FillPolygon(graphics, &FillBrush, points.data(), count);
+    else if (FillMode == kShapeFillGradient)
+        Gdiplus::FillPolygon(graphics, GradientBrush(float(Left - offsetX), float(Top - offsetY)).get(), points.data(),
+                             count);
+    if (BrdSize > 0)
+        Gdiplus::DrawPolygon(graphics, &BorderPen, points.data(), count);
+}
+
+void TCtrlDBShape::PaintArrow(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer)
+{
+    if (!Arrow)
+        return;
+    if (LineInvert) {
+        Arrow->SetStartPoint(Left + Width, Top);
+        Arrow->SetEndPoint(Left, Top + Height);
+    } else {
+        Arrow->SetStartPoint(Left, Top);
+        Arrow->SetEndPoint(Left + Width, Top + Height);
+    }
+    Arrow->Paint(graphics, offsetX, offsetY, layer);
+}

@@ -1,0 +1,85 @@
+#include "platform/win32/WinPrint.h"
+
+#include "platform/win32/WinGdi.h"
+
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace {
+
+TPrintDialogHook& DialogHook()
+{
+    static TPrintDialogHook hook;
+    return hook;
+}
+
+}  // namespace
+
+TPrintDialogHook SetPrintDialogHook(TPrintDialogHook hook)
+{
+    TPrintDialogHook previous = std::move(DialogHook());
+    DialogHook() = std::move(hook);
+    return previous;
+}
+
+std::unique_ptr<TPrintJob> PrintDlg(HWND, DWORD flags)
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (DialogHook()) {
+        const QString path = DialogHook()();
+        if (path.isEmpty())
+            return nullptr;
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(path);
+    } else {
+        QPrintDialog dialog(printer.get());
+        QAbstractPrintDialog::PrintDialogOptions options = dialog.options();
+        if (flags & PD_NOSELECTION)
+            options &= ~QAbstractPrintDialog::PrintSelection;
+        if (flags & PD_NOPAGENUMS)
+            options &= ~QAbstractPrintDialog::PrintPageRange;
+        dialog.setOptions(options);
+        if (dialog.exec() != QDialog::Accepted)
+            return nullptr;
+    }
+    return std::unique_ptr<TPrintJob>(new TPrintJob(std::move(printer)));
+}
+
+TPrintJob::TPrintJob(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer)) {}
+
+TPrintJob::~TPrintJob() = default;
+
+bool TPrintJob::StartDoc(const QString& documentName)
+{
+    printer_->setDocName(documentName);
+    printer_->setCreator(documentName);
+    return true;
+}
+
+// Qt starts the first page with the painter; only a later page needs asking for.
+bool TPrintJob::StartPage()
+{
+    if (pages_++ > 0)
+        return printer_->newPage();
+    return true;
+}
+
+QPaintDevice* TPrintJob::Device() { return printer_.get(); }
+
+bool TPrintJob::EndPage() { return true; }
+
+bool TPrintJob::EndDoc() { return printer_->printerState() != QPrinter::Error; }
+
+int TPrintJob::GetDeviceCaps(int index) const
+{
+    switch (index) {
+    case LOGPIXELSX:
+        return printer_->logicalDpiX();
+    case LOGPIXELSY:
+        return printer_->logicalDpiY();
+    case HORZRES:
+        return printer_->width();
+    default:
+        return 0;
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+// Printing from a control: the print dialog chooses a printer (or a PDF file) and returns a
+// print job; the job's page is a paint device the drawing layer paints on, in device pixels.
+// A job holds one document; it is sent when the job ends or is freed.
+#include "platform/win32/WinTypes.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QPaintDevice;
+class QPrinter;
+
+// Dialog flags: return a device context, no page numbers, no selection.
+constexpr DWORD PD_RETURNDC = 0x100;
+constexpr DWORD PD_NOSELECTION = 0x4;
+constexpr DWORD PD_NOPAGENUMS = 0x8;
+
+// Device capability of a print job's page: its printable width in device pixels (LOGPIXELSX
+// and LOGPIXELSY of WinGdi.h answer its resolution).
+constexpr int HORZRES = 8;
+
+class TPrintJob {
+public:
+    ~TPrintJob();
+    TPrintJob(const TPrintJob&) = delete;
+    TPrintJob& operator=(const TPrintJob&) = delete;
+
+    // The document's name, as the print queue shows it.
+    bool StartDoc(const QString& documentName);
+    bool StartPage();
+    // The page to paint between StartPage and EndPage; only one painter at a time.
+    QPaintDevice* Device();
+    bool EndPage();
+    bool EndDoc();
+    // LOGPIXELSX, LOGPIXELSY or HORZRES; 0 for other indexes.
+    int GetDeviceCaps(int index) const;
+
+private:
+    friend std::unique_ptr<TPrintJob> PrintDlg(HWND owner, DWORD flags);
+    explicit TPrintJob(std::unique_ptr<QPrinter> printer);
+
+    std::unique_ptr<QPrinter> printer_;
+    int pages_ = 0;
+};
+
+// Shows the print dialog modally; none when the reader cancels it.
+std::unique_ptr<TPrintJob> PrintDlg(HWND owner, DWORD flags);
+
+// Answers the print dialog in its place (tests and runs without a display): the path of a PDF
+// file to print into, or an empty text to cancel. None shows the dialog again. Returns the
+// previous hook.
+using TPrintDialogHook = std::function<QString()>;
+TPrintDialogHook SetPrintDialogHook(TPrintDialogHook hook);
