@@ -9,7 +9,6 @@
 #include "objects/ProjectStream.h"
 #include "platform/win32/WinTest.h"
 #include "platform/win32/WinUser.h"
-#include "windows/TextFont.h"
 #include "windows/WndBase.h"
 
 #include <QBuffer>
@@ -222,7 +221,7 @@ TEST_F(HostedAnswersTest, ReadOnlyOrEditModeFieldsShowTheSolutionAndRefuseTyping
 // The field takes the control's colour and font; a script's change shows at the next activation.
 TEST_F(HostedAnswersTest, FieldsTakeTheControlsColourAndFont)
 {
-    SetScreenPixelsPerInch(96);
+    TestSetScreenPixelsPerInch(96);
     auto* edit = Add<TCtrlDBEdit>();
     edit->SetBackground(0x0000FFFF);  // yellow
     edit->Font.SetSize(18);
@@ -235,7 +234,7 @@ TEST_F(HostedAnswersTest, FieldsTakeTheControlsColourAndFont)
     edit->SetBackground(0x00FF0000);
     edit->Activate();
     EXPECT_EQ(widget->palette().color(QPalette::Base), QColor(0, 0, 255));
-    SetScreenPixelsPerInch(0);
+    TestSetScreenPixelsPerInch(0);
 }
 
 // ---------------------------------------------------------------- memo
