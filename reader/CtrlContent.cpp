@@ -66,8 +66,8 @@ TCtrlContent::TCtrlContent()
     CaptionLabel->AutoSize = false;
     CaptionLabel->HorzAlign = kAlignFar;
     CaptionLabel->SetText(LanguageText(QStringLiteral("CtrlContent")));
-    if (InterfaceFontFamily)
-        NumberFont = std::make_unique<Gdiplus::Font>(InterfaceFontFamily, float(InterfaceFontSizeLarge),
+    if (ProgramFonts.InterfaceFontFamily)
+        NumberFont = std::make_unique<Gdiplus::Font>(ProgramFonts.InterfaceFontFamily.get(), float(ProgramFonts.InterfaceFontSizeLarge),
                                                      Gdiplus::FontStyleBold, Gdiplus::UnitPixel);
     NumberFormat->SetAlignment(Gdiplus::StringAlignmentFar);
     Width = 512;

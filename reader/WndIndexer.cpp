@@ -118,7 +118,7 @@ void TWndIndexer::UpdateRows()
 
 const Gdiplus::Font* TWndIndexer::GetRowStyle(int index, TIndexRow* row)
 {
-    return GroupHasChildren(index, row->Level) ? InterfaceFontBold : InterfaceFont;
+    return GroupHasChildren(index, row->Level) ? ProgramFonts.InterfaceFontBold.get() : ProgramFonts.InterfaceFont.get();
 }
 
 // Every row is measured, not only those from FirstShown on: a rebuilt list may be painted or

@@ -24,7 +24,8 @@
 #include <QFile>
 #include <cmath>
 
-#if __has_include("reader/WndContent.h")
+// The content window joins the book window once its interface settles.
+#if defined(KOV_JOIN_CONTENT_WINDOW) && __has_include("reader/WndContent.h")
 #include "reader/LstPagina.h"
 #include "reader/WndContent.h"
 #define KOV_CONTENT_WINDOW 1

@@ -12,7 +12,7 @@ using readertest::ReaderFixture;
 namespace {
 
 // The demo's pages in reading order, as the subjects index numbers them.
-const std::vector<int> kPagesInOrder = {101, 102, 103, 104, 105, 106, 107, 108, 201, 202, 203, 204, 205};
+const std::vector<int> kPagesInOrder = {101, 102, 103, 300, 104, 105, 106, 107, 108, 310, 201, 202, 203, 204, 205};
 
 TEST_F(ReaderFixture, StartShowsTheStartPageAndTheIndexMarksItsSection)
 {
@@ -38,7 +38,7 @@ TEST_F(ReaderFixture, KeysMoveThroughTheBookAndTheHistoryStepsBack)
     Key(VK_PRIOR);
     Key(VK_NEXT, true);  // next topic: from "Los animales" to "Mezclas"
     Key(VK_HOME);
-    EXPECT_EQ(HistoryBlocks(), (std::vector<int>{101, 102, 103, 104, 103, 104, 101}));
+    EXPECT_EQ(HistoryBlocks(), (std::vector<int>{101, 102, 103, 300, 103, 104, 101}));
     Command(cmHistoryBack);
     EXPECT_EQ(CurrentBlock(), 104);
     Command(cmHistoryBack);
@@ -60,13 +60,13 @@ TEST_F(ReaderFixture, NextPageWalksEveryPageOfBothBooksAndStopsAtTheEnd)
     for (size_t i = 0; i < kPagesInOrder.size(); ++i)
         EXPECT_EQ(Index().FindCodeByNumber(int(i) + 1), kPagesInOrder[i]);
     EXPECT_EQ(Index().FindCodeByNumber(0), 0);
-    EXPECT_EQ(Index().FindCodeByNumber(14), 0);
+    EXPECT_EQ(Index().FindCodeByNumber(int(kPagesInOrder.size()) + 1), 0);
 }
 
 TEST_F(ReaderFixture, GoToPageNumberAndAliasAddHistoryItems)
 {
     ReportShown();
-    EXPECT_TRUE(Book().GoToPageNumber(11));
+    EXPECT_TRUE(Book().GoToPageNumber(13));
     EXPECT_FALSE(Book().GoToPageNumber(99));
     EXPECT_EQ(CurrentBlock(), 203);
 }
@@ -96,7 +96,7 @@ TEST_F(ReaderFixture, ShowingAPageOpensTheBranchesAboveIt)
     EXPECT_EQ(Index().CurrentTopic->Caption, QStringLiteral("Grecia"));
     EXPECT_GT(Index().VisibleCount(), before);
     EXPECT_LT(Index().VisibleIndexOf(Index().CurrentTopic), Index().VisibleCount());
-    EXPECT_EQ(Index().ShownNumber, 12);
+    EXPECT_EQ(Index().ShownNumber, 14);
 }
 
 struct BarCase {
