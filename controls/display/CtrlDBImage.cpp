@@ -292,7 +292,10 @@ void TCtrlDBImage::Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, 
         if (Shared.LightGreyBrush)
             graphics->FillRectangle(Shared.LightGreyBrush, r);
     } else {
-        const bool scaled = ToolBar || int(picture->GetWidth()) != Width || int(picture->GetHeight()) != Height;
+        // A mode the drawing layer does not know leaves the graphics' own, as a refused setting would.
+        const bool scaled = (ToolBar || int(picture->GetWidth()) != Width || int(picture->GetHeight()) != Height)
+                            && Interpolation >= Gdiplus::InterpolationModeDefault
+                            && Interpolation <= Gdiplus::InterpolationModeHighQualityBicubic;
         const Gdiplus::InterpolationMode mode = graphics->GetInterpolationMode();
         if (scaled)
             graphics->SetInterpolationMode(Gdiplus::InterpolationMode(Interpolation));

@@ -267,8 +267,12 @@ TEST_F(ImageTest, FlagsChooseSizeToolBarAndInterpolation)
         image->SetViewport(0, s.ScrollY, s.Zoom);
         EXPECT_EQ(bar->Top, s.Top) << s.ScrollY;
     }
-    image->SetFlags(kFlagVisible);
+    image->SetFlags(kFlagVisible | (0x7F << kImageInterpolationShift));
     EXPECT_EQ(image->GetToolBar(), nullptr);
+    EXPECT_EQ(image->Interpolation, 0x7F);
+    TCanvas canvas(400, 700);
+    image->Draw(canvas.Graphics.get(), 0, 0, kLayerMiddle);
+    EXPECT_EQ(canvas.Pixel(5, 105), kRed) << "a mode the layer does not know still draws the picture";
 }
 
 TEST_F(ImageTest, ToolButtonsChooseTheTool)
