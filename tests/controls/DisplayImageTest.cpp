@@ -451,6 +451,22 @@ TEST_F(ImagePrintTest, PrintsOnePageWithTheHeadingFromTheHint)
     EXPECT_EQ(number.Style & 1, 1) << "bold";
 }
 
+TEST_F(ImagePrintTest, TheHeadingIsWrittenAsTextWithItsFont)
+{
+    TempDir dir;
+    auto image = Viewer(400, 300, 200, 150);
+    for (const bool withHeading : {false, true}) {
+        Answer = dir.File(withHeading ? QStringLiteral("con.pdf") : QStringLiteral("sin.pdf"));
+        image->SetHint(withHeading ? QStringLiteral("TITULO=Mapa") : QString());
+        image->PrintImage();
+        QFile file(Answer);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray pdf = file.readAll();
+        EXPECT_EQ(PdfPageCount(pdf), 1);
+        EXPECT_EQ(pdf.contains("/Type /Font"), withHeading) << "a font is embedded only for text";
+    }
+}
+
 TEST_F(ImagePrintTest, OtherHintLinesGoOverThePictureAndACancelledDialogPrintsNothing)
 {
     TempDir dir;
