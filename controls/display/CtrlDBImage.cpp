@@ -60,7 +60,7 @@ const TToolButton kToolButtons[] = {
 };
 constexpr int kToolGap = 4;
 
-// A region narrower than this box edge makes no sense to zoom into.
+// A box this small or smaller is not zoomed into by a region.
 constexpr int kMinRegionBox = 8;
 
 int ToolButtonCode(int tool)
