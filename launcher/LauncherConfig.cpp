@@ -91,12 +91,15 @@ void ReadLauncherKeys(const TConfigBase& config, TLauncherSettings& settings)
     }
 }
 
+void TLauncherConfigFile::AfterLoad()
+{
+    ReadLauncherKeys(*this, LauncherSettings);
+}
+
 void LoadLauncherSettings()
 {
     SetLauncherDefaults();
-    TConfigFile::AfterLoadHandler = [](TConfigFile& config) { ReadLauncherKeys(config, LauncherSettings); };
-    TConfigFile::BeforeSaveHandler = nullptr;
-    LoadConfigFile(GetLauncherConfigPath());
+    LoadConfigFile<TLauncherConfigFile>(GetLauncherConfigPath());
 }
 
 QString ExpandLauncherPath(const QString& path) { return ExpandRelativePath(LauncherFolder, path); }

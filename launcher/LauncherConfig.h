@@ -42,6 +42,12 @@ void SetLauncherDefaults();
 // Every key present replaces its default; a number that is not a decimal integer raises
 // EConvertError, because a launcher that guessed would start the wrong thing or wait wrongly.
 void ReadLauncherKeys(const TConfigBase& config, TLauncherSettings& settings);
+// The launcher's configuration file: a load reads its keys into LauncherSettings.
+class TLauncherConfigFile : public TConfigFile {
+public:
+    void AfterLoad() override;
+};
+
 // Defaults, then the configuration file when there is one.
 void LoadLauncherSettings();
 

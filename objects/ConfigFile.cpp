@@ -202,32 +202,3 @@ void TConfigBase::WriteToStream(QIODevice& stream)
         throw EFCreateError(stream.errorString());
     stream.seek(end);
 }
-
-// ---- TConfigFile ----
-
-std::function<void(TConfigFile&)> TConfigFile::AfterLoadHandler;
-std::function<void(TConfigFile&)> TConfigFile::BeforeSaveHandler;
-
-void TConfigFile::AfterLoad()
-{
-    if (AfterLoadHandler)
-        AfterLoadHandler(*this);
-}
-
-void TConfigFile::BeforeSave()
-{
-    if (BeforeSaveHandler)
-        BeforeSaveHandler(*this);
-}
-
-bool LoadConfigFile(const QString& path)
-{
-    TConfigFile config;
-    return config.LoadFile(path);
-}
-
-void SaveConfigFile(const QString& path, TConfigFile* config)
-{
-    std::unique_ptr<TConfigFile> owned(config ? config : new TConfigFile);
-    owned->SaveFile(path);
-}

@@ -3,7 +3,7 @@
 #include "objects/Container.h"
 
 #include <QStringList>
-#include <functional>
+#include <memory>
 
 // Ordered name=value lines; names compare without regard to case, the first match counts.
 class TConfigList {
@@ -50,18 +50,24 @@ public:
     virtual void BeforeSave() {}
 };
 
-// The class the programs use. A program copies its settings out of the list after a load and
-// into it before a save by installing these handlers at start-up.
-class TConfigFile : public TConfigBase {
-public:
-    static std::function<void(TConfigFile&)> AfterLoadHandler;
-    static std::function<void(TConfigFile&)> BeforeSaveHandler;
+// The class a program derives its own configuration from: its AfterLoad copies the program's keys
+// out of the list into its settings, its BeforeSave copies them back in.
+class TConfigFile : public TConfigBase {};
 
-    void AfterLoad() override;
-    void BeforeSave() override;
-};
+// Loads the file through a new configuration of the program's class; false when there is no file
+// or it was not accepted, and the settings keep what they held.
+template <class TConfig>
+bool LoadConfigFile(const QString& path)
+{
+    TConfig config;
+    return config.LoadFile(path);
+}
 
-bool LoadConfigFile(const QString& path);
-// Takes ownership of `config` (none: a new one is made); raises EFCreateError when the file
-// cannot be written.
-void SaveConfigFile(const QString& path, TConfigFile* config = nullptr);
+// Saves through `config`, which it takes over, or through a new configuration of the program's
+// class; raises EFCreateError when the file cannot be written.
+template <class TConfig>
+void SaveConfigFile(const QString& path, TConfigFile* config = nullptr)
+{
+    const std::unique_ptr<TConfigFile> owned(config ? config : new TConfig);
+    owned->SaveFile(path);
+}

@@ -5,27 +5,10 @@
 #include "platform/gdiplus/GdiPlusCodecs.h"
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
 #include <limits>
-
-namespace {
-
-// Qt needs no start-up of its own; the token records that drawing may begin, which needs the
-// application object for fonts and the screen.
-unsigned GdiPlusToken = 0;
-
-}  // namespace
-
-void StartGdiPlus()
-{
-    if (GdiPlusToken == 0 && QGuiApplication::instance())
-        GdiPlusToken = 1;
-}
-
-void StopGdiPlus() { GdiPlusToken = 0; }
 
 Gdiplus::ARGB ColorToGdiColor(TColor color, int alpha)
 {

@@ -13,9 +13,6 @@
 
 class TProjectStream;
 
-void StartGdiPlus();
-void StopGdiPlus();
-
 // The colour (system colours resolved) with that alpha (0-255) as a drawing-layer colour.
 Gdiplus::ARGB ColorToGdiColor(TColor color, int alpha);
 

@@ -1,13 +1,20 @@
 #include "reader/Libro.h"
 
+#include "controls/base/SharedResources.h"
 #include "objects/BaseDatos.h"
 #include "objects/MsgUtils.h"
 #include "platform/vcl/SysUtils.h"
+#include "platform/win32/WinUser.h"
 #include "reader/FormConfigLibro.h"
+#include "reader/LibroPrincipal.h"
 #include "reader/ReaderConfig.h"
 #include "reader/SingleInstance.h"
 
-#include <QTextStream>
+#include <QApplication>
+#include <QScopeGuard>
+#include <QSocketNotifier>
+#include <csignal>
+#include <unistd.h>
 #include <algorithm>
 #include <array>
 #include <exception>
@@ -17,13 +24,67 @@ TSingleInstance* SingleInstanceMutex = nullptr;
 
 namespace {
 
-// The normal mode: the data module lives until the reader ends.
+int terminationPipe[2] = {-1, -1};
+
+void OnTerminationSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(terminationPipe[1], &byte, 1);
+}
+
+// A request to end the session (SIGTERM, SIGINT, SIGHUP) closes the main form the way its close
+// button does, so that the screen mode is restored and the settings are saved.
+class TTerminationWatch {
+public:
+    TTerminationWatch()
+    {
+        if (terminationPipe[0] < 0 && ::pipe(terminationPipe) != 0)
+            return;
+        notifier_ = std::make_unique<QSocketNotifier>(terminationPipe[0], QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [] {
+            char byte;
+            [[maybe_unused]] const ssize_t got = ::read(terminationPipe[0], &byte, 1);
+            if (FormLibroPrincipal)
+                FormLibroPrincipal->Close();
+            else
+                PostQuitMessage(0);
+        });
+        for (int signalNumber : {SIGTERM, SIGINT, SIGHUP})
+            std::signal(signalNumber, OnTerminationSignal);
+    }
+    ~TTerminationWatch()
+    {
+        for (int signalNumber : {SIGTERM, SIGINT, SIGHUP})
+            std::signal(signalNumber, SIG_DFL);
+    }
+
+private:
+    std::unique_ptr<QSocketNotifier> notifier_;
+};
+
+// Errors that leave a window's handler end in the application's exception box.
+void ShowLoopException(const std::exception& error)
+{
+    const auto* own = dynamic_cast<const Exception*>(&error);
+    MessageBoxHook(GetActiveWindow(), own ? own->Message() : QString::fromLocal8Bit(error.what()),
+                   QStringLiteral("Error"), 0, MB_ICONERROR);
+}
+
+// The normal mode: the data module lives until the reader ends; the main form until its loop
+// ends.
 void RunReader(std::unique_ptr<TModuloDatos>& module)
 {
+    TTerminationWatch watch;
     module = std::make_unique<TModuloDatos>();
-    if (!ConnectDatabases(nullptr))
+    CreateSharedResources();
+    const auto freeResources = qScopeGuard([] { FreeSharedResources(); });
+    TFormLibroPrincipal form;
+    if (!module->IsConnected())
         return;  // the data module has told the user why
-    QTextStream(stdout) << QStringLiteral("Libro: bases de datos conectadas.") << Qt::endl;
+    SetExceptionHandler(ShowLoopException);
+    form.Show();
+    QApplication::exec();
+    SetExceptionHandler(nullptr);
 }
 
 }  // namespace
@@ -53,7 +114,6 @@ int LibroMain(const QString& executablePath, const QStringList& arguments)
 {
     SetProgramFolder(executablePath);
     SetConfigDefaults();
-    InstallConfigHooks();
     const QString configPath = GetConfigFilePath();
     LoadReaderConfig(configPath);
 

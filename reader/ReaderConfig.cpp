@@ -167,21 +167,27 @@ void WriteConfigKeys(TConfigBase& config, const TReaderSettings& settings, const
     }
 }
 
-void InstallConfigHooks()
+void TReaderConfigFile::AfterLoad()
 {
-    TConfigFile::AfterLoadHandler = [](TConfigFile& config) {
-        ReadConfigKeys(config, ReaderSettings, DataSettings);
-        ApplyToApplication();
-    };
-    TConfigFile::BeforeSaveHandler = [](TConfigFile& config) {
-        WriteConfigKeys(config, ReaderSettings, DataSettings);
-    };
+    ReadConfigKeys(*this, ReaderSettings, DataSettings);
+    ApplyToApplication();
+}
+
+void TReaderConfigFile::BeforeSave()
+{
+    WriteConfigKeys(*this, ReaderSettings, DataSettings);
 }
 
 void LoadReaderConfig(const QString& path)
 {
+    TReaderConfigFile config;
+    LoadReaderConfig(path, config);
+}
+
+void LoadReaderConfig(const QString& path, TConfigFile& config)
+{
     try {
-        LoadConfigFile(path);
+        config.LoadFile(path);
     } catch (...) {
         // A file that cannot be read for any reason, running out of memory included, leaves
         // every default in force; the reader starts all the same and says so once.
@@ -198,7 +204,7 @@ void LoadReaderConfig(const QString& path)
 void SaveReaderConfig(const QString& path)
 {
     try {
-        SaveConfigFile(path);
+        SaveConfigFile<TReaderConfigFile>(path);
     } catch (...) {
         // The reader is ending; there is nobody left to tell.
     }

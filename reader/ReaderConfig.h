@@ -73,11 +73,18 @@ void SetConfigDefaults();
 void ReadConfigKeys(const TConfigBase& config, TReaderSettings& settings, TDataSettings& data);
 void WriteConfigKeys(TConfigBase& config, const TReaderSettings& settings, const TDataSettings& data);
 
-// Points the configuration file's load and save hooks at the settings above.
-void InstallConfigHooks();
-// Loads the file when there is one and settles read-only mode of the users database, also
-// when there is no file or it cannot be read (the defaults stay then; a failure to read it is
-// shown once).
+// The reader's configuration file: a load copies its keys into ReaderSettings, DataSettings and
+// the text settings and applies the program's icon and title; a save writes them back.
+class TReaderConfigFile : public TConfigFile {
+public:
+    void AfterLoad() override;
+    void BeforeSave() override;
+};
+
+// Loads the file through the configuration given (the reader's own when none is) when there is
+// one, and settles read-only mode of the users database, also when there is no file or it cannot
+// be read (the defaults stay then; a failure to read it is shown once).
 void LoadReaderConfig(const QString& path);
+void LoadReaderConfig(const QString& path, TConfigFile& config);
 // Writes every setting back; a failure is dropped, as the program is ending.
 void SaveReaderConfig(const QString& path);

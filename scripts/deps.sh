@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libqt6printsupport6
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
   fonts-liberation2 fonts-dejavu-core
+  libx11-dev libxrandr-dev qt6-qpa-plugins xvfb imagemagick
 )
 missing=()
 for p in "${packages[@]}"; do

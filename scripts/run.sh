@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the reader and the demo book, and starts the reader on it.
+# Installs what is missing, builds the reader and the demo book, and starts the reader on it
+# full screen. Without a display the reader runs on a virtual one (Xvfb): a picture of its first
+# page is saved as a PNG file whose path is printed, and the reader is closed again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -14,4 +16,50 @@ cp -f "$build/reader/Libro" "$run/Libro"
 # Its default style package goes beside it.
 cp -f "$build/reader/Libro.dat" "$run/Libro.dat"
 [ -f "$run/Libro.cfg" ] || "$build/db/kov_demo" --reader-config "$run/Libro.cfg" "$build/demo"
-exec "$run/Libro" "$@"
+
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ "${QT_QPA_PLATFORM:-}" != offscreen ]; then
+  exec "$run/Libro" "$@"
+fi
+
+# ---- No display: a virtual screen, one picture of the first page, then the reader closes ----
+shot="$(cd "$build/demo" && pwd)/primera-pagina.png"
+rm -f "$shot"
+work=$(mktemp -d)
+xvfb_pid=""
+libro_pid=""
+cleanup() {
+  [ -z "$libro_pid" ] || kill "$libro_pid" 2>/dev/null || true
+  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+# Xvfb picks a free display and writes its number.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(cat "$work/display")"
+unset WAYLAND_DISPLAY
+export QT_QPA_PLATFORM=xcb
+"$run/Libro" "$@" &
+libro_pid=$!
+# The picture is taken once the screen holds something and has stopped changing.
+previous=""
+for i in $(seq 1 60); do
+  sleep 1
+  kill -0 "$libro_pid" 2>/dev/null || { echo "The reader ended before showing its first page" >&2; exit 1; }
+  import -window root "$work/shot$i.png"
+  colours=$(identify -format '%k' "$work/shot$i.png")
+  if [ -n "$previous" ] && [ "$colours" -gt 16 ] &&
+     [ "$(compare -metric AE "$previous" "$work/shot$i.png" null: 2>&1 || true)" = 0 ]; then
+    cp "$work/shot$i.png" "$shot"
+    break
+  fi
+  previous="$work/shot$i.png"
+done
+# The reader closes as on its close button and saves its settings.
+kill -TERM "$libro_pid"
+wait "$libro_pid" || true
+libro_pid=""
+[ -f "$shot" ] || { echo "No stable picture of the first page" >&2; exit 1; }
+echo "$shot"

@@ -11,14 +11,7 @@
 #include <QFileInfo>
 #include <QSet>
 
-Gdiplus::PrivateFontCollection* ProgramFontCollection = nullptr;
-QStringList* ProgramFontFiles = nullptr;
-Gdiplus::FontFamily* InterfaceFontFamily = nullptr;
-int InterfaceFontSize = 13;
-int InterfaceFontSizeLarge = 15;
-Gdiplus::Font* InterfaceFontBold = nullptr;
-Gdiplus::Font* InterfaceFont = nullptr;
-Gdiplus::Font* InterfaceFontBoldLarge = nullptr;
+TProgramFonts ProgramFonts;
 
 namespace {
 
@@ -66,23 +59,24 @@ void AddBookFontsToCollection(Gdiplus::PrivateFontCollection* collection)
     }
 }
 
-void ChooseInterfaceFonts()
+void ChooseInterfaceFonts(TProgramFonts& fonts)
 {
     if (Gdiplus::IsFontFaceInstalled(kInterfaceFace)) {
-        InterfaceFontFamily = new Gdiplus::FontFamily(kInterfaceFace);
-    } else if (!ProgramFontCollection->FindFamily(kInterfaceFace).isEmpty()) {
-        InterfaceFontFamily = new Gdiplus::FontFamily(kInterfaceFace, ProgramFontCollection);
+        fonts.InterfaceFontFamily = std::make_unique<Gdiplus::FontFamily>(kInterfaceFace);
+    } else if (!fonts.ProgramFontCollection->FindFamily(kInterfaceFace).isEmpty()) {
+        fonts.InterfaceFontFamily =
+            std::make_unique<Gdiplus::FontFamily>(kInterfaceFace, fonts.ProgramFontCollection.get());
     } else {
-        InterfaceFontFamily = new Gdiplus::FontFamily(QStringLiteral("arial"));
-        InterfaceFontSize = 12;
-        InterfaceFontSizeLarge = 14;
+        fonts.InterfaceFontFamily = std::make_unique<Gdiplus::FontFamily>(QStringLiteral("arial"));
+        fonts.InterfaceFontSize = 12;
+        fonts.InterfaceFontSizeLarge = 14;
     }
-    InterfaceFontBold = new Gdiplus::Font(InterfaceFontFamily, InterfaceFontSize, Gdiplus::FontStyleBold,
-                                          Gdiplus::UnitPixel);
-    InterfaceFont = new Gdiplus::Font(InterfaceFontFamily, InterfaceFontSize, Gdiplus::FontStyleRegular,
-                                      Gdiplus::UnitPixel);
-    InterfaceFontBoldLarge = new Gdiplus::Font(InterfaceFontFamily, InterfaceFontSizeLarge,
-                                               Gdiplus::FontStyleBold, Gdiplus::UnitPixel);
+    const auto make = [&fonts](int size, int style) {
+        return std::make_unique<Gdiplus::Font>(fonts.InterfaceFontFamily.get(), size, style, Gdiplus::UnitPixel);
+    };
+    fonts.InterfaceFontBold = make(fonts.InterfaceFontSize, Gdiplus::FontStyleBold);
+    fonts.InterfaceFont = make(fonts.InterfaceFontSize, Gdiplus::FontStyleRegular);
+    fonts.InterfaceFontBoldLarge = make(fonts.InterfaceFontSizeLarge, Gdiplus::FontStyleBold);
 }
 
 // Rows whose guids reduce to the same safe name ("." and an empty one both give "_") each keep a
@@ -99,13 +93,6 @@ QString UniqueFontFileName(const QString& name, QSet<QString>& taken)
     return candidate;
 }
 
-template <typename T>
-void FreeAndNull(T*& object)
-{
-    delete object;
-    object = nullptr;
-}
-
 }  // namespace
 
 void InstallFontFolder(Gdiplus::PrivateFontCollection* collection, const QString& folder)
@@ -119,37 +106,34 @@ void InstallFontFolder(Gdiplus::PrivateFontCollection* collection, const QString
         if (collection)
             collection->AddFontFile(path);
         AddFontResource(path);
-        if (ProgramFontFiles)
-            ProgramFontFiles->append(path);
+        ProgramFonts.ProgramFontFiles.append(path);
     }
 }
 
 void InstallProgramFonts()
 {
-    if (!ProgramFontFiles)
-        ProgramFontFiles = new QStringList;
-    if (ProgramFontCollection)
+    TProgramFonts& fonts = ProgramFonts;
+    if (fonts.ProgramFontCollection)
         return;
-    ProgramFontCollection = new Gdiplus::PrivateFontCollection;
-    InstallFontFolder(ProgramFontCollection, JoinPath(ProgramFolder(), QStringLiteral("Fonts")));
-    AddBookFontsToCollection(ProgramFontCollection);
-    InterfaceFontSize = 13;
-    InterfaceFontSizeLarge = 15;
-    ChooseInterfaceFonts();
+    fonts.ProgramFontCollection = std::make_unique<Gdiplus::PrivateFontCollection>();
+    InstallFontFolder(fonts.ProgramFontCollection.get(), JoinPath(ProgramFolder(), QStringLiteral("Fonts")));
+    AddBookFontsToCollection(fonts.ProgramFontCollection.get());
+    fonts.InterfaceFontSize = 13;
+    fonts.InterfaceFontSizeLarge = 15;
+    ChooseInterfaceFonts(fonts);
 }
 
 void RemoveProgramFonts()
 {
-    FreeAndNull(InterfaceFontBold);
-    FreeAndNull(InterfaceFont);
-    FreeAndNull(InterfaceFontBoldLarge);
-    FreeAndNull(InterfaceFontFamily);
-    FreeAndNull(ProgramFontCollection);
-    if (ProgramFontFiles) {
-        for (const QString& path : *ProgramFontFiles)
-            RemoveFontResource(path);
-        FreeAndNull(ProgramFontFiles);
-    }
+    TProgramFonts& fonts = ProgramFonts;
+    fonts.InterfaceFontBold.reset();
+    fonts.InterfaceFont.reset();
+    fonts.InterfaceFontBoldLarge.reset();
+    fonts.InterfaceFontFamily.reset();
+    fonts.ProgramFontCollection.reset();
+    for (const QString& path : std::as_const(fonts.ProgramFontFiles))
+        RemoveFontResource(path);
+    fonts.ProgramFontFiles.clear();
 }
 
 QString BookFontFolder()

@@ -11,18 +11,25 @@
 #include <memory>
 #include <vector>
 
-// Created by InstallProgramFonts, freed by RemoveProgramFonts; none outside that span.
-extern Gdiplus::PrivateFontCollection* ProgramFontCollection;
-extern QStringList* ProgramFontFiles;
-extern Gdiplus::FontFamily* InterfaceFontFamily;
-extern int InterfaceFontSize;
-extern int InterfaceFontSizeLarge;
-extern Gdiplus::Font* InterfaceFontBold;
-extern Gdiplus::Font* InterfaceFont;
-extern Gdiplus::Font* InterfaceFontBoldLarge;
+// The program's fonts, made by InstallProgramFonts and freed by RemoveProgramFonts (none outside
+// that span). Process-wide by nature: the faces are added to the process's own font table, the
+// collection is searched by every TTextFont, and the interface fonts are shared by every window
+// that draws captions.
+struct TProgramFonts {
+    std::unique_ptr<Gdiplus::PrivateFontCollection> ProgramFontCollection;
+    // Files added to the process's font table, each to be removed from it again.
+    QStringList ProgramFontFiles;
+    std::unique_ptr<Gdiplus::FontFamily> InterfaceFontFamily;
+    int InterfaceFontSize = 13;
+    int InterfaceFontSizeLarge = 15;
+    std::unique_ptr<Gdiplus::Font> InterfaceFontBold;
+    std::unique_ptr<Gdiplus::Font> InterfaceFont;
+    std::unique_ptr<Gdiplus::Font> InterfaceFontBoldLarge;
+};
+extern TProgramFonts ProgramFonts;
 
 // Adds the font files of one folder (no subfolders) to the collection and to the process's font
-// table, remembering their paths in ProgramFontFiles.
+// table, remembering their paths in ProgramFonts.ProgramFontFiles.
 void InstallFontFolder(Gdiplus::PrivateFontCollection* collection, const QString& folder);
 void InstallProgramFonts();
 void RemoveProgramFonts();

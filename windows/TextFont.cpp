@@ -9,26 +9,13 @@
 
 #include <cmath>
 
-namespace {
-
-int screenPixelsPerInch = 0;
-
-}  // namespace
-
 TTextSettings TextSettings;
 
 void ResetTextSettings() { TextSettings = TTextSettings(); }
 
 int ScreenPixelsPerInch()
 {
-    if (screenPixelsPerInch > 0)
-        return screenPixelsPerInch;
     return GetDeviceCaps(nullptr, LOGPIXELSY);
-}
-
-void SetScreenPixelsPerInch(int pixelsPerInch)
-{
-    screenPixelsPerInch = pixelsPerInch;
 }
 
 // ---- TTextFont ----
@@ -106,8 +93,8 @@ Gdiplus::Font* TTextFont::GetFont()
         return Font.get();
     const float emSize = GetEmSize();
     const auto unit = Gdiplus::Unit(Unit);
-    if (ProgramFontCollection) {
-        const Gdiplus::FontFamily family(Face, ProgramFontCollection);
+    if (Gdiplus::PrivateFontCollection* collection = ProgramFonts.ProgramFontCollection.get()) {
+        const Gdiplus::FontFamily family(Face, collection);
         if (family.IsAvailable()) {
             Font = std::make_unique<Gdiplus::Font>(&family, emSize, Style, unit);
             if (Font->IsAvailable())
@@ -281,7 +268,7 @@ void TFontFormat::Measure()
 {
     Gdiplus::FontFamily family;
     if (InPrivateCollection)
-        family = Gdiplus::FontFamily(Face, ProgramFontCollection);
+        family = Gdiplus::FontFamily(Face, ProgramFonts.ProgramFontCollection.get());
     else
         Font->GetFamily(&family);
     if (!family.IsAvailable())

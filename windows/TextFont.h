@@ -29,10 +29,8 @@ void ResetTextSettings();
 // Longest face name a font keeps.
 constexpr int kMaxFaceLength = 32;
 
-// Logical pixels per inch of the screen, which font sizes are corrected by; a value set here
-// (tests) replaces the primary screen's, 0 goes back to it.
+// Logical pixels per inch of the screen, which font sizes are corrected by.
 int ScreenPixelsPerInch();
-void SetScreenPixelsPerInch(int pixelsPerInch);
 
 enum TIdxMode : int { imNormal = 0, imLowered = 1, imRaised = 2 };
 

@@ -762,8 +762,19 @@ BOOL TWndBase::PostCommand(TWndBase* target, std::unique_ptr<TWndCommand> record
 
 // ---- Modal loop ----
 
+namespace {
+int modalLoops = 0;
+}
+
+int ModalLoopDepth()
+{
+    return modalLoops;
+}
+
 int TWndBase::ShowModal()
 {
+    ++modalLoops;
+    const auto countDown = qScopeGuard([] { --modalLoops; });
     Show(true);
     const std::weak_ptr<const bool> life = Liveness();
     TWndBase* owner = Owner;

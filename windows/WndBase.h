@@ -149,6 +149,9 @@ private:
 using TShowToolTipFunc = void (*)(TWndBase* owner, int x, int y, TWndControl* control, const QString& text);
 extern TShowToolTipFunc ShowToolTipHandler;
 
+// How many modal loops of the program's own windows (TWndBase::ShowModal) run at this moment.
+int ModalLoopDepth();
+
 void RegisterBaseWindowClass();
 void UnregisterBaseWindowClass();
 

@@ -2,12 +2,12 @@
 
 #include "controls/answers/CtrlDBCheckBox.h"
 #include "controls/base/ControlClass.h"
+#include "controls/script/ScriptObjects.h"
 #include "objects/ProjectStream.h"
 #include "objects/ValueText.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/win32/WinUser.h"
 
-#include <QRegularExpression>
 
 namespace {
 
@@ -22,11 +22,9 @@ TControlClass Describe()
     cls.ElementTypes = {etComboBox};
     cls.IsClass = IsObjectOf<TCtrlDBComboBox>;
     TPropertyList<TCtrlDBComboBox> p(cls);
-    // Scripts read and give the options as one text, a line each.
-    p.Prop("Options", "string", [](TCtrlDBComboBox& o) { return o.Options.join(QStringLiteral("\r\n")); },
-           [](TCtrlDBComboBox& o, const TScriptValue& v) {
-               o.SetOptions(v.ToString().split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))));
-           });
+    p.Part("Options", "TStrings",
+           [](TCtrlDBComboBox& o, TScriptObjects& objects) { return objects.StringsOf(&o.Options, &o); },
+           [](TCtrlDBComboBox& o, const TScriptValue& v) { o.SetOptions(ScriptStringsOf(v).Lines()); });
     p.Field("OptIndex", "Integer", &TCtrlDBComboBox::OptIndex, &TCtrlDBComboBox::SetOptIndex);
     return cls;
 }
@@ -58,7 +56,7 @@ void TCtrlDBComboBox::WriteProperties(TProjectStream& stream) const
 {
     TCtrlDBTestObj::WriteProperties(stream);
     stream.WriteInteger(u"OptIndex", OptIndex);
-    stream.WriteStrings(QStringLiteral("Options"), Options);
+    stream.WriteStrings(QStringLiteral("Options"), Options.Lines());
 }
 
 void TCtrlDBComboBox::ReadProperty(QStringView key, QStringView value)
@@ -71,10 +69,13 @@ void TCtrlDBComboBox::ReadProperty(QStringView key, QStringView value)
 
 void TCtrlDBComboBox::ReadChild(QIODevice& stream, const QString& typeName, const QString& name)
 {
-    if (typeName == u"TStringsObject")
-        ReadStringsBlock(stream, Options);
-    else
+    if (typeName == u"TStringsObject") {
+        QStringList options;  // the block replaces the options
+        ReadStringsBlock(stream, options);
+        SetOptions(options);
+    } else {
         TCtrlDBTestObj::ReadChild(stream, typeName, name);
+    }
 }
 
 HWND TCtrlDBComboBox::CreateControl(TObject*) { return CreateHostedField(HostWindow, u"COMBOBOX", CBS_DROPDOWNLIST); }
@@ -106,7 +107,7 @@ void TCtrlDBComboBox::FillItems()
         EnableWindow(HostedChild, !showsKey);
         SendMessageW(HostedChild, CB_RESETCONTENT, 0, 0);
         SendMessageW(HostedChild, CB_ADDSTRING, 0, LPARAM(u""));
-        for (const QString& option : Options)
+        for (const QString& option : Options.Lines())
             SendMessageW(HostedChild, CB_ADDSTRING, 0, LPARAM(option.utf16()));
     }
     if (showsKey)

@@ -3,6 +3,7 @@
 // options; one option is the correct one. The reader's choice lives in the combo box.
 #include "controls/answers/HostedField.h"
 #include "controls/fields/CtrlDBTestObj.h"
+#include "platform/script/ScriptStringList.h"
 
 #include <QStringList>
 
@@ -11,7 +12,7 @@ public:
     TCtrlDBComboBox();
     ~TCtrlDBComboBox() override;
 
-    QStringList Options;
+    TScriptStringList Options;  // scripts see the list itself
     int OptIndex = 1;  // the correct entry, counting the empty first entry as 0
 
     // ---- TBaseObject ----
@@ -41,7 +42,7 @@ public:
     int ItemIndex() const;
 
     using TCtrlDBTestObj::SetOptions;  // the element's option bits
-    void SetOptions(const QStringList& value) { Options = value; }
+    void SetOptions(const QStringList& value) { Options.SetLines(value); }
     void SetOptIndex(int value) { OptIndex = value; }
 
 private:

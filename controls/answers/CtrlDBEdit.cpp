@@ -2,6 +2,7 @@
 
 #include "controls/base/ControlClass.h"
 #include "controls/base/SharedResources.h"
+#include "controls/script/ScriptObjects.h"
 #include "objects/GdiHelpers.h"
 #include "objects/MsgUtils.h"
 #include "objects/ProjectStream.h"
@@ -28,11 +29,8 @@ TControlClass DescribeEdit()
     cls.ElementTypes = {etEdit};
     cls.IsClass = IsObjectOf<TCtrlDBEdit>;
     TPropertyList<TCtrlDBEdit> p(cls);
-    // Scripts read and give the accepted answers as one text, a line each.
-    p.Prop("Values", "string", [](TCtrlDBEdit& o) { return o.Values.join(QStringLiteral("\r\n")); },
-           [](TCtrlDBEdit& o, const TScriptValue& v) {
-               o.SetValues(v.ToString().split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))));
-           });
+    p.Part("Values", "TStrings", [](TCtrlDBEdit& o, TScriptObjects& objects) { return objects.StringsOf(&o.Values, &o); },
+           [](TCtrlDBEdit& o, const TScriptValue& v) { o.SetValues(ScriptStringsOf(v).Lines()); });
     p.Prop("Error", "string", [](TCtrlDBEdit& o) { return o.Error; },
            [](TCtrlDBEdit& o, const TScriptValue& v) { o.Error = v.ToString(); });
     p.Direct("Type", "Integer", &TCtrlDBEdit::Type);
@@ -126,7 +124,7 @@ QString TCtrlDBEdit::GetTypeName() const { return kEditClass.Name; }
 void TCtrlDBEdit::WriteProperties(TProjectStream& stream) const
 {
     TCtrlDBTestObj::WriteProperties(stream);
-    stream.WriteValue(u"Value", EncodeEditValues(Values));
+    stream.WriteValue(u"Value", EncodeEditValues(Values.Lines()));
     stream.WriteString(u"Error", Error);
     stream.WriteInteger(u"Type", Type);
     stream.WriteBool(u"CaseMode", CaseMode);
@@ -136,7 +134,7 @@ void TCtrlDBEdit::WriteProperties(TProjectStream& stream) const
 void TCtrlDBEdit::ReadProperty(QStringView key, QStringView value)
 {
     if (key == u"Value")
-        Values = DecodeEditValues(value);
+        Values.SetLines(DecodeEditValues(value));
     else if (key == u"Error")
         Error = UnescapeText(value);
     else if (key == u"Type")
@@ -158,8 +156,8 @@ void TCtrlDBEdit::Activate()
         SetFieldColour(HostedChild, Background);
         SetFieldReadOnly(HostedChild, IsFieldReadOnly(*this));
         font_.Apply(HostedChild, Font);
-        if (IsFieldReadOnly(*this) && !Values.isEmpty())
-            SetFieldText(HostedChild, Values.first());
+        if (IsFieldReadOnly(*this) && Values.Count() > 0)
+            SetFieldText(HostedChild, Values.Get(0));
     }
     PlaceChild();
 }
@@ -175,8 +173,10 @@ bool TCtrlDBEdit::Matches(const QString& line, const QString& answer) const
 {
     try {
         switch (Type) {
+        // Composed and decomposed accents compare alike, as the user's locale has them.
         case kEditText: {
-            QString a = answer, b = line;
+            QString a = answer.normalized(QString::NormalizationForm_C);
+            QString b = line.normalized(QString::NormalizationForm_C);
             if (!Tildes) {
                 FoldAccents(a);
                 FoldAccents(b);
@@ -201,7 +201,7 @@ bool TCtrlDBEdit::EvaluateAnswer(double& maximum, double& obtained)
     const QString answer = FieldText(HostedChild).trimmed();
     if (!answer.isEmpty()) {
         bool matched = false;
-        for (const QString& line : Values)
+        for (const QString& line : Values.Lines())
             if ((matched = Matches(line, answer)))
                 break;
         obtained += matched ? SuccessVal : -FailedVal;

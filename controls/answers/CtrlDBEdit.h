@@ -5,6 +5,7 @@
 // they only count in the maximum. What the reader typed lives in the field.
 #include "controls/answers/HostedField.h"
 #include "controls/fields/CtrlDBTestObj.h"
+#include "platform/script/ScriptStringList.h"
 
 #include <QStringList>
 
@@ -18,7 +19,7 @@ public:
     TCtrlDBEdit();
     ~TCtrlDBEdit() override;
 
-    QStringList Values;  // accepted answers, one a line
+    TScriptStringList Values;  // accepted answers, one a line; scripts see the list itself
     QString Error = QStringLiteral("0");  // tolerance of the numeric kinds, read when marking
     int Type = kEditText;  // other values never match
     bool CaseMode = false;  // text compared with its case
@@ -50,7 +51,7 @@ public:
     // Whether a typed answer, trimmed, matches the accepted line.
     bool Matches(const QString& line, const QString& answer) const;
 
-    void SetValues(const QStringList& value) { Values = value; }
+    void SetValues(const QStringList& value) { Values.SetLines(value); }
 
 private:
     THostedFont font_;

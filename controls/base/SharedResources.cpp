@@ -47,7 +47,6 @@ void CreateSharedResources()
     created = true;
     Shared.SectionSeparator = QStringLiteral(".");
     Shared.Space = QStringLiteral(" ");
-    StartGdiPlus();
     ResetDBMarcoCache();
     RegisterStyleFactory();
     CurrentStyle = new TStyleList;
@@ -90,7 +89,6 @@ void FreeSharedResources()
     Drop(StylePackage);
     Drop(CurrentStyle);
     FreeDBMarcoCache();
-    StopGdiPlus();
     // Cursors are the system's shared objects: forgotten, not destroyed.
     Shared = TSharedResources();
     created = false;

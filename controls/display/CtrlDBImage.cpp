@@ -520,7 +520,7 @@ void TCtrlDBImage::PrintImage()
 
         // The interface family exists once the program's fonts are installed.
         const Gdiplus::FontFamily fallback(QStringLiteral("Arial"));
-        Gdiplus::Font font(InterfaceFontFamily ? InterfaceFontFamily : &fallback, float(u(3)), Gdiplus::FontStyleBold,
+        Gdiplus::Font font(ProgramFonts.InterfaceFontFamily ? ProgramFonts.InterfaceFontFamily.get() : &fallback, float(u(3)), Gdiplus::FontStyleBold,
                            Gdiplus::UnitPixel);
         Gdiplus::SetTextRenderingHint(&graphics, Gdiplus::TextRenderingHintAntiAlias);
         Gdiplus::SolidBrush ink(Gdiplus::Color(0xFF000000));

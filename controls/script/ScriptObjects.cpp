@@ -2,7 +2,10 @@
 
 #include "controls/records/Pagina.h"
 #include "controls/script/ScriptClasses.h"
+#include "platform/script/ScriptClass.h"
 #include "platform/script/ScriptEngine.h"
+#include "platform/script/ScriptError.h"
+#include "platform/script/ScriptStringList.h"
 
 namespace {
 
@@ -60,6 +63,25 @@ TScriptValue TScriptObjects::PartOf(TBaseObject* object, TCtrlObject* holder)
     if (!object || !holder)
         return TScriptValue();
     return TScriptValue::Object(object, ClassOf(object), EntryOf(holder).life.Watch());
+}
+
+TScriptValue TScriptObjects::StringsOf(TScriptStringList* list, TCtrlObject* holder)
+{
+    if (!list || !holder)
+        return TScriptValue();
+    return TScriptValue::Object(list, engine_.FindClass(QStringLiteral("TStrings")), EntryOf(holder).life.Watch());
+}
+
+const TScriptStringList& ScriptStringsOf(const TScriptValue& value)
+{
+    const TScriptObjectRef* ref = value.ObjectRef();
+    bool strings = false;
+    for (const TScriptClass* c = ref ? ref->cls : nullptr; c && !strings; c = c->Ancestor())
+        strings = c->Name().compare(u"TStrings", Qt::CaseInsensitive) == 0;
+    auto* list = strings ? static_cast<const TScriptStringList*>(value.Instance()) : nullptr;
+    if (!list)
+        throw EScriptError(QStringLiteral("A string list is needed"));
+    return *list;
 }
 
 void TScriptObjects::KeepOnly(const TPagina* page)

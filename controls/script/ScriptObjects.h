@@ -14,6 +14,7 @@ class TBaseObject;
 class TCtrlObject;
 class TPagina;
 class TScriptEngine;
+class TScriptStringList;
 
 class TScriptObjects {
 public:
@@ -25,6 +26,8 @@ public:
     TScriptValue Control(TCtrlObject* control);
     // An object that lives exactly as long as the control holding it (its font, its frame).
     TScriptValue PartOf(TBaseObject* object, TCtrlObject* holder);
+    // A string list of the control, seen by scripts as a TStrings that lives as long as it.
+    TScriptValue StringsOf(TScriptStringList* list, TCtrlObject* holder);
 
     // Every reference to a control that is not on the page (its own list or its bands), or
     // that is there as an object of another class, goes stale. No page: every reference does.
@@ -45,6 +48,10 @@ private:
     // Keyed by the control as a TBaseObject, taken while it lives: the key is only compared.
     std::unordered_map<const TBaseObject*, TEntry> entries_;
 };
+
+// The string list a script hands over (a TStrings or a TStringList); raises EScriptError for
+// nil or any other object.
+const TScriptStringList& ScriptStringsOf(const TScriptValue& value);
 
 // True when the object is one of the page's controls (its own list or its bands); compares
 // pointers only, so it is safe for an object that may be gone.

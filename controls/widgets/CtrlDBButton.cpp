@@ -143,10 +143,15 @@ bool TCtrlDBButton::MouseDown(int x, int y)
 
 bool TCtrlDBButton::MouseUp(int x, int y)
 {
+    const bool pressed = Pressed;
     Pressed = false;
     if (!InClient(x, y))
         return false;
     State = 1;
+    // Only a release that ends a press on the button acts: a press on the empty page dragged
+    // over the button and let go there does not.
+    if (!pressed)
+        return true;
     const int command = CommandFromActionName(Action);
     if (command == 0)
         FollowLink();

@@ -521,6 +521,130 @@ void FillDemoDisplayPage(TIBSQL& sql)
     }
 }
 
+// ---- the exercise page: every kind of answer, marked by its "Corregir" button ----
+
+constexpr int kExercisePage = 300;
+
+// The property text of one control: its block with the keys given, child blocks included.
+QByteArray ControlText(const char* type, const QString& name, const QStringList& keys)
+{
+    QStringList lines{QStringLiteral("[%1:%2]").arg(QString::fromLatin1(type), name)};
+    for (const QString& key : keys)
+        lines << QStringLiteral("   ") + key;
+    lines << QStringLiteral("[End]");
+    return Container(lines);
+}
+
+QStringList StringsBlock(const QString& name, const QStringList& strings)
+{
+    QStringList lines{QStringLiteral("[TStringsObject:%1]").arg(name)};
+    for (const QString& s : strings)
+        lines << QStringLiteral("   String=") + s;
+    lines << QStringLiteral("[End]");
+    return lines;
+}
+
+// A framed block of the joining activity; a source names its destination.
+QByteArray BlockText(const char* type, const QString& name, const QString& text, const QString& destination)
+{
+    QStringList keys{QStringLiteral("Text=") + text, QStringLiteral("SuccessVal=1,5"), QStringLiteral("FailedVal=0,5"),
+                     QStringLiteral("Type=0"), QStringLiteral("BorderSize=2"), QStringLiteral("ShadowSize=3"),
+                     QStringLiteral("ClientColor=$00E0FFFF"), QStringLiteral("BorderColor=$00800000")};
+    if (!destination.isEmpty())
+        keys << QStringLiteral("BlockName=") + destination;
+    return ControlText(type, name, keys);
+}
+
+// The picture the puzzle cuts: a sun over green hills under a blue sky.
+QByteArray PuzzlePicture()
+{
+    QImage image(300, 240, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, 240);
+    sky.setColorAt(0, QColor(0x3A, 0x7B, 0xD5));
+    sky.setColorAt(1, QColor(0xBF, 0xE3, 0xFF));
+    painter.fillRect(image.rect(), sky);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xFF, 0xD2, 0x3F));
+    painter.drawEllipse(QPointF(220, 60), 34, 34);
+    painter.setBrush(QColor(0x4C, 0xA6, 0x3A));
+    painter.drawEllipse(QPointF(60, 260), 160, 110);
+    painter.setBrush(QColor(0x2E, 0x7D, 0x32));
+    painter.drawEllipse(QPointF(260, 270), 150, 100);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+void FillDemoExercises(TIBSQL& sql)
+{
+    constexpr int kPuzzlePicture = 1399;  // an image element that no page shows by itself
+    Run(sql, QStringLiteral("INSERT INTO elemento (codigo, tipo_elem, nombre, contenido) VALUES (:p0, 1, :p1, :p2)"),
+        {kPuzzlePicture, QStringLiteral("Dibujo del puzle"), PuzzlePicture()});
+    Run(sql, QStringLiteral("INSERT INTO bloque (codigo, nombre, descripcion) VALUES (:p0, :p1, :p2)"),
+        {kExercisePage, QStringLiteral("Ejercicios de repaso"), QString()});
+    Run(sql, QStringLiteral("INSERT INTO pagina (codigo, bloque, seccion, orden, alias) VALUES (:p0, :p1, 3, 2, :p2)"),
+        {kExercisePage, kExercisePage, QStringLiteral("ejercicios")});
+    struct Element {
+        int type;
+        QString name;
+        QByteArray content;
+        int x, y, width, height, llamaele;
+    };
+    const auto prompt = [](const char16_t* text) { return ScriptText(QStringLiteral("<A L>") + QString::fromUtf16(text)); };
+    const QString grid = QStringLiteral("PEZQRTOSOLMAAVENURRANABICLMNSDTUVWXY");
+    const Element elements[] = {
+        {4, "Enunciado", prompt(u"<B><S 14>Repasa lo aprendido<s><b> y pulsa Corregir"), 40, 16, 560, 30, 0},
+        {13, "Las plantas hacen la fotosíntesis",
+         ControlText("TCtrlDBCheckBox", "Fotosíntesis", {"Caption=Las plantas hacen la fotosíntesis", "Group=0",
+                                                        "Correct=1", "SuccessVal=2", "FailedVal=0,5"}),
+         40, 56, 300, 24, 0},
+        {4, "Pregunta de las patas", prompt(u"¿Cuántas patas tiene un insecto?"), 40, 88, 300, 22, 0},
+        {13, "Cuatro patas", ControlText("TCtrlDBCheckBox", "Cuatro", {"Caption=Cuatro", "Group=1", "SuccessVal=3", "FailedVal=1"}), 40, 112, 100, 24, 0},
+        {13, "Seis patas", ControlText("TCtrlDBCheckBox", "Seis", {"Caption=Seis", "Group=1", "Correct=1", "SuccessVal=3", "FailedVal=1"}), 160, 112, 100, 24, 0},
+        {13, "Ocho patas", ControlText("TCtrlDBCheckBox", "Ocho", {"Caption=Ocho", "Group=1", "SuccessVal=3", "FailedVal=1"}), 280, 112, 100, 24, 0},
+        {4, "Pregunta de la capital", prompt(u"Capital de Francia:"), 40, 150, 180, 22, 0},
+        {12, "Capital de Francia", ControlText("TCtrlDBEdit", "Capital", {"Value=París", "Tildes=0"}), 250, 148, 120, 25, 0},
+        {4, "Pregunta de la araña", prompt(u"Patas de una araña:"), 40, 182, 180, 22, 0},
+        {12, "Patas de una araña", ControlText("TCtrlDBEdit", "Arana", {"Value=8", "Type=1", "FailedVal=0,5"}), 250, 180, 60, 25, 0},
+        {4, "Pregunta de pi", prompt(u"Pi con dos decimales:"), 40, 214, 200, 22, 0},
+        {12, "Número pi", ControlText("TCtrlDBEdit", "Pi", {"Value=3,14", "Error=0,005", "Type=2", "SuccessVal=2", "FailedVal=1"}), 250, 212, 80, 25, 0},
+        {4, "Pregunta de la gallina", prompt(u"La gallina es un:"), 40, 246, 180, 22, 0},
+        {14, "La gallina es un",
+         ControlText("TCtrlDBComboBox", "Gallina", QStringList{"OptIndex=2", "SuccessVal=2", "FailedVal=0,5"}
+                                                       + StringsBlock("Options", {"Mamífero", "Ave", "Reptil"})),
+         250, 244, 120, 24, 0},
+        {4, "Pregunta del vertebrado", prompt(u"Explica qué es un vertebrado:"), 40, 280, 280, 22, 0},
+        {35, "Qué es un vertebrado", QByteArray(), 40, 304, 280, 88, 0},
+        {4, "Pregunta de la respiración", prompt(u"Une cada animal y cómo respira:"), 360, 280, 270, 22, 0},
+        {18, "Pez", BlockText("TCtrlDBBlockA", "Pez", "Pez", "Branquias"), 360, 304, 90, 40, 0},
+        {18, "Perro", BlockText("TCtrlDBBlockA", "Perro", "Perro", "Pulmones"), 360, 356, 90, 40, 0},
+        {19, "Pulmones", BlockText("TCtrlDBBlockB", "Pulmones", "Pulmones", QString()), 520, 304, 100, 40, 0},
+        {19, "Branquias", BlockText("TCtrlDBBlockB", "Branquias", "Branquias", QString()), 520, 356, 100, 40, 0},
+        {4, "Pregunta de la sopa", prompt(u"Busca PEZ, OSO, AVE y RANA:"), 40, 410, 320, 22, 0},
+        {28, "Sopa de letras",
+         ControlText("TCtrlDBWordSearch", "Sopa", QStringList{"Rows=6", "Cols=6", "BorderColor=$00800000", "Text=" + grid}
+                                                      + StringsBlock(QString(), {"PEZ", "OSO", "AVE", "RANA"})),
+         40, 436, 131, 131, 0},
+        {30, "Puzle del paisaje", QByteArray(), 220, 436, 150, 120, kPuzzlePicture},
+        {31, "Puzle reservado", QByteArray(), 390, 436, 10, 10, 0},
+        {10, "Botón de corregir", ButtonText(QStringLiteral("Corregir"), QStringLiteral("Corregir")), 460, 580, 160, 32, 0},
+    };
+    int order = 0;
+    for (const Element& e : elements) {
+        ++order;
+        Run(sql, QStringLiteral("INSERT INTO elemento (codigo, tipo_elem, nombre, contenido) VALUES (:p0, :p1, :p2, :p3)"),
+            {1300 + order, e.type, e.name, e.content});
+        Run(sql, QStringLiteral("INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, coory, ancho, "
+                                "altura, flags, llamaele) VALUES (:p0, :p1, :p2, :p3, :p4, :p5, :p6, :p7, 2, :p8)"),
+            {2300 + order, kExercisePage, 1300 + order, order, e.x, e.y, e.width, e.height, e.llamaele});
+    }
+}
+
 }  // namespace
 
 void FillDemoBook(TIBDatabase& database)
@@ -549,6 +673,7 @@ void FillDemoBook(TIBDatabase& database)
     FillDemoPageControls(sql);
     FillDemoScripts(sql);
     FillDemoTexts(sql);
+    FillDemoExercises(sql);
     FillDemoDisplayPage(sql);
     transaction.Commit();
 }

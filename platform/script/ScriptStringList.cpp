@@ -215,6 +215,13 @@ void TScriptStringList::SetValue(const QString& name, const QString& value)
         items_[i] = line;
 }
 
+void TScriptStringList::SetLines(const QStringList& lines)
+{
+    items_ = lines;
+    if (sorted_)
+        Sort();
+}
+
 void TScriptStringList::Register(TScriptRegistry& registry)
 {
     auto self = [](TScriptCall& c) { return static_cast<TScriptStringList*>(c.Instance); };

@@ -14,6 +14,9 @@ public:
     void Insert(qint64 index, const QString& s);
     void Delete(qint64 index);
     void Clear() { items_.clear(); }
+    // The lines as they are, for a host that keeps its own list in one of these.
+    const QStringList& Lines() const { return items_; }
+    void SetLines(const QStringList& lines);
     int IndexOf(const QString& s) const;  // without regard to case
     // Binary search of a sorted list: true when found; index is where s is or would go.
     bool Find(const QString& s, qint64& index) const;

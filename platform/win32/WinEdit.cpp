@@ -38,6 +38,7 @@ void Notify(HWND hwnd, WORD code)
     Guarded([&] { SendMessageW(parent, WM_COMMAND, wParam, LPARAM(hwnd)); });
 }
 
+// The field's background colour, and its text colour when one is given.
 void SetBase(QWidget* widget, TColor base, const TColor* text)
 {
     QPalette palette = widget->palette();
@@ -226,7 +227,13 @@ bool CommonFieldMessage(Widget* field, UINT message, WPARAM wParam, LPARAM lPara
         return true;
     }
     case WM_GETFONT: result = LRESULT(field->Font); return true;
-    case EM_SETREADONLY: field->setReadOnly(wParam != 0); result = 1; return true;
+    // The style keeps ES_READONLY in step, as the system does.
+    case EM_SETREADONLY:
+        field->setReadOnly(wParam != 0);
+        if (TWindowRecord* rec = Find(field->Handle()))
+            rec->style = wParam ? (rec->style | ES_READONLY) : (rec->style & ~ES_READONLY);
+        result = 1;
+        return true;
     case EM_SETBKGNDCOLOR:
         field->OwnColour = wParam ? std::nullopt : std::optional<TColor>(TColor(lParam));
         SetBase(field, field->OwnColour ? *field->OwnColour : GetSysColor(COLOR_WINDOW), nullptr);

@@ -360,10 +360,23 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, const POINT* dstPoint, const SIZE* size
     return 1;
 }
 
+namespace {
+
+int pixelsPerInchOverride = 0;
+
+}  // namespace
+
+void TestSetScreenPixelsPerInch(int pixelsPerInch)
+{
+    pixelsPerInchOverride = pixelsPerInch;
+}
+
 int GetDeviceCaps(HDC, int index)
 {
     if (index != LOGPIXELSX && index != LOGPIXELSY)
         return 0;
+    if (pixelsPerInchOverride > 0)
+        return pixelsPerInchOverride;
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return 96;

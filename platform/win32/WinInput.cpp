@@ -25,6 +25,7 @@ namespace winlayer {
 namespace {
 
 HWND focusWnd = nullptr;
+TApplicationMessageHook applicationHook = nullptr;
 HWND activeWnd = nullptr;
 HWND captureWnd = nullptr;
 HCURSOR currentCursor = nullptr;
@@ -80,11 +81,11 @@ protected:
     }
     void keyPressEvent(QKeyEvent* e) override
     {
-        Guarded([&] { InputKey(VirtualKeyFromQt(e->key()), true, e->text()); });
+        Guarded([&] { InputKey(VirtualKeyFromEvent(*e), true, e->text()); });
     }
     void keyReleaseEvent(QKeyEvent* e) override
     {
-        Guarded([&] { InputKey(VirtualKeyFromQt(e->key()), false, QString()); });
+        Guarded([&] { InputKey(VirtualKeyFromEvent(*e), false, QString()); });
     }
     // Tab belongs to the windows, not to Qt's focus chain.
     bool focusNextPrevChild(bool) override { return false; }
@@ -187,7 +188,7 @@ const std::pair<int, UINT> keyTable[] = {
     {Qt::Key_Space, VK_SPACE}, {Qt::Key_PageUp, VK_PRIOR}, {Qt::Key_PageDown, VK_NEXT},
     {Qt::Key_End, VK_END}, {Qt::Key_Home, VK_HOME}, {Qt::Key_Left, VK_LEFT}, {Qt::Key_Up, VK_UP},
     {Qt::Key_Right, VK_RIGHT}, {Qt::Key_Down, VK_DOWN}, {Qt::Key_Insert, VK_INSERT},
-    {Qt::Key_Delete, VK_DELETE},
+    {Qt::Key_Delete, VK_DELETE}, {Qt::Key_Back, VK_BROWSER_BACK}, {Qt::Key_Forward, VK_BROWSER_FORWARD},
 };
 
 int QtKeyFromVirtual(UINT vk)
@@ -203,6 +204,18 @@ int QtKeyFromVirtual(UINT vk)
 }
 
 }  // namespace
+
+// The keypad's plus and minus have keys of their own; the same characters elsewhere do not.
+UINT VirtualKeyFromEvent(const QKeyEvent& e)
+{
+    if (e.modifiers() & Qt::KeypadModifier) {
+        if (e.key() == Qt::Key_Plus)
+            return VK_ADD;
+        if (e.key() == Qt::Key_Minus)
+            return VK_SUBTRACT;
+    }
+    return VirtualKeyFromQt(e.key());
+}
 
 UINT VirtualKeyFromQt(int qtKey)
 {
@@ -292,6 +305,18 @@ void InputKey(UINT virtualKey, bool down, const QString& text)
     const TWindowRecord* rec = Find(target);
     if (!rec)
         return;
+    if (down && applicationHook) {
+        MSG msg;
+        msg.hwnd = target;
+        msg.message = WM_KEYDOWN;
+        msg.wParam = virtualKey;
+        msg.lParam = 1;
+        if (applicationHook(msg))
+            return;
+        rec = Find(target);
+        if (!rec)
+            return;
+    }
     if (IsFieldClass(*rec)) {
         // The field reads its keys itself.
         QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, QtKeyFromVirtual(virtualKey), Qt::NoModifier, text);
@@ -309,12 +334,38 @@ void InputKey(UINT virtualKey, bool down, const QString& text)
 
 using namespace winlayer;
 
+void SetApplicationMessageHook(TApplicationMessageHook hook)
+{
+    applicationHook = hook;
+}
+
+BOOL IsIconic(HWND hwnd)
+{
+    const TWindowRecord* rec = Find(hwnd);
+    return rec && (rec->style & WS_MINIMIZE) != 0;
+}
+
 BOOL ShowWindow(HWND hwnd, int command)
 {
     TWindowRecord* rec = Find(hwnd);
     if (!rec)
         return 0;
     const BOOL wasVisible = rec->IsVisible();
+    if (command == SW_MINIMIZE && !rec->IsChild()) {
+        rec->style |= WS_MINIMIZE;
+        if (rec->widget)
+            rec->widget->showMinimized();
+        HandOffActivation(hwnd);
+        return wasVisible;
+    }
+    if (command == SW_RESTORE && (rec->style & WS_MINIMIZE)) {
+        rec->style &= ~WS_MINIMIZE;
+        if (rec->widget && wasVisible) {
+            rec->widget->showNormal();
+            rec->widget->raise();
+        }
+        command = SW_SHOW;
+    }
     if (command == SW_HIDE) {
         if (!wasVisible)
             return 0;
@@ -454,13 +505,15 @@ HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name)
 {
     static HCURSOR__ arrow{QCursor(Qt::ArrowCursor)}, ibeam{QCursor(Qt::IBeamCursor)},
         wait{QCursor(Qt::WaitCursor)}, cross{QCursor(Qt::CrossCursor)},
-        sizeAll{QCursor(Qt::SizeAllCursor)}, sizeNS{QCursor(Qt::SizeVerCursor)}, hand{QCursor(Qt::PointingHandCursor)};
+        sizeAll{QCursor(Qt::SizeAllCursor)}, hand{QCursor(Qt::PointingHandCursor)},
+        sizeWE{QCursor(Qt::SizeHorCursor)}, sizeNS{QCursor(Qt::SizeVerCursor)};
     switch (std::uintptr_t(name)) {
     case IDC_ARROW: return &arrow;
     case IDC_IBEAM: return &ibeam;
     case IDC_WAIT: return &wait;
     case IDC_CROSS: return &cross;
     case IDC_SIZEALL: return &sizeAll;
+    case IDC_SIZEWE: return &sizeWE;
     case IDC_SIZENS: return &sizeNS;
     case IDC_HAND: return &hand;
     default: return instance ? ProgramCursor(WORD(std::uintptr_t(name))) : nullptr;

@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <vector>
 
+class QKeyEvent;
+
 struct TWindowClass {
     QString name;
     WNDPROC proc = nullptr;
@@ -77,6 +79,7 @@ QWidget* CreateWidget(TWindowRecord& rec);
 void InputMouse(UINT message, POINT screen, int wheelDelta);
 void InputKey(UINT virtualKey, bool down, const QString& text);
 UINT VirtualKeyFromQt(int qtKey);
+UINT VirtualKeyFromEvent(const QKeyEvent& e);
 std::shared_ptr<const TWindowClass> EditClass();
 QWidget* CreateEditWidget(TWindowRecord& rec, QWidget* parent);
 void DeleteDCsOf(HWND hwnd);

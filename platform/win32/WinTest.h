@@ -44,6 +44,8 @@ int TestWindowCount();
 
 // Screen size seen by GetSystemMetrics; 0 × 0 goes back to the real screen.
 void TestSetScreenSize(int width, int height);
+// Logical pixels per inch seen by GetDeviceCaps; 0 goes back to the real screen's.
+void TestSetScreenPixelsPerInch(int pixelsPerInch);
 void TestResetTerminated();
 
 // The picture and hot spot of a cursor; a null picture for no cursor.

@@ -94,6 +94,13 @@ struct CREATESTRUCTW {
     DWORD dwExStyle = 0;
 };
 
+// The data block of WM_COPYDATA.
+struct COPYDATASTRUCT {
+    std::uintptr_t dwData = 0;
+    DWORD cbData = 0;
+    void* lpData = nullptr;
+};
+
 struct MINMAXINFO {
     POINT ptReserved, ptMaxSize, ptMaxPosition, ptMinTrackSize, ptMaxTrackSize;
 };
@@ -245,7 +252,11 @@ constexpr UINT VK_RIGHT = 0x27;
 constexpr UINT VK_DOWN = 0x28;
 constexpr UINT VK_INSERT = 0x2D;
 constexpr UINT VK_DELETE = 0x2E;
-constexpr UINT VK_F1 = 0x70;
+constexpr UINT VK_F1 = 0x70;  // F2..F12 follow in order
+constexpr UINT VK_ADD = 0x6B;       // numeric keypad +
+constexpr UINT VK_SUBTRACT = 0x6D;  // numeric keypad −
+constexpr UINT VK_BROWSER_BACK = 0xA6;
+constexpr UINT VK_BROWSER_FORWARD = 0xA7;
 
 // ---- Window and class styles ----
 constexpr DWORD WS_OVERLAPPED = 0x00000000;
@@ -253,6 +264,7 @@ constexpr DWORD WS_POPUP = 0x80000000;
 constexpr DWORD WS_CHILD = 0x40000000;
 constexpr DWORD WS_VISIBLE = 0x10000000;
 constexpr DWORD WS_DISABLED = 0x08000000;
+constexpr DWORD WS_MINIMIZE = 0x20000000;
 constexpr DWORD WS_CLIPSIBLINGS = 0x04000000;
 constexpr DWORD WS_CLIPCHILDREN = 0x02000000;
 constexpr DWORD WS_BORDER = 0x00800000;
@@ -288,6 +300,8 @@ constexpr int SW_SHOWNORMAL = 1;
 constexpr int SW_SHOWNOACTIVATE = 4;
 constexpr int SW_SHOW = 5;
 constexpr int SW_SHOWNA = 8;
+constexpr int SW_MINIMIZE = 6;
+constexpr int SW_RESTORE = 9;
 
 constexpr DWORD AW_HOR_POSITIVE = 0x00000001;
 constexpr DWORD AW_HOR_NEGATIVE = 0x00000002;
@@ -338,6 +352,7 @@ constexpr int IDC_ARROW = 32512;
 constexpr int IDC_IBEAM = 32513;
 constexpr int IDC_WAIT = 32514;
 constexpr int IDC_CROSS = 32515;
+constexpr int IDC_SIZEWE = 32644;
 constexpr int IDC_SIZENS = 32645;
 constexpr int IDC_SIZEALL = 32646;
 constexpr int IDC_HAND = 32649;

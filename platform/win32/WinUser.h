@@ -47,6 +47,10 @@ void PostQuitMessage(int exitCode);
 void HandleMessage();
 // True once PostQuitMessage ran.
 bool ApplicationTerminated();
+// Sees every key-down message before it is delivered (the application's message hook); true
+// means handled: the key goes no further. Null removes it.
+using TApplicationMessageHook = bool (*)(MSG& msg);
+void SetApplicationMessageHook(TApplicationMessageHook hook);
 
 // An exception that leaves a window procedure called from the event loop (input, timers, posted
 // messages, paints) is handed to this handler; the default writes it to the Qt log.
@@ -70,6 +74,8 @@ BOOL ShowWindow(HWND hwnd, int command);
 BOOL AnimateWindow(HWND hwnd, DWORD time, DWORD flags);
 // Visible with all its ancestors.
 BOOL IsWindowVisible(HWND hwnd);
+// SW_MINIMIZE leaves a top-level window minimised until SW_RESTORE.
+BOOL IsIconic(HWND hwnd);
 // Returns non-zero when the window was disabled before the call.
 BOOL EnableWindow(HWND hwnd, BOOL enable);
 BOOL IsWindowEnabled(HWND hwnd);

@@ -10,6 +10,7 @@
 #include "controls/records/Pagina.h"
 #include "db/demo/DemoBook.h"
 #include "objects/SqlHandle.h"
+#include "platform/win32/WinTest.h"
 #include "windows/WndBase.h"
 
 #include <QtEndian>
@@ -32,12 +33,12 @@ protected:
     {
         DatabaseTest::SetUp();
         CreateSharedResources();
-        SetScreenPixelsPerInch(96);
+        TestSetScreenPixelsPerInch(96);
     }
     void TearDown() override
     {
         module.reset();
-        SetScreenPixelsPerInch(0);
+        TestSetScreenPixelsPerInch(0);
         FreeSharedResources();
         DatabaseTest::TearDown();
     }

@@ -9,6 +9,7 @@
 #include "objects/ProjectStream.h"
 #include "platform/win32/WinTest.h"
 #include "platform/win32/WinUser.h"
+#include "windows/TextFont.h"
 #include "windows/WndBase.h"
 
 #include <QBuffer>
@@ -105,6 +106,8 @@ TEST_F(HostedAnswersTest, EditMarksEachKindOfTypedAnswer)
         {kEditText, true, true, cancion, "0", "Canción", {2, 2}},
         {kEditText, false, true, {"rojo", "roja"}, "0", "roja", {2, 2}},
         {kEditText, false, true, {" rojo"}, "0", "rojo", {2, -0.5}},  // accepted lines are not trimmed
+        {kEditText, true, true, cancion, "0", QStringLiteral("Cancio\u0301n"), {2, 2}},  // a decomposed accent
+        {kEditText, false, false, cancion, "0", QStringLiteral("cancio\u0301n"), {2, 2}},
         {kEditText, false, true, cancion, "0", "   ", {2, 0}},  // unanswered: the maximum only
         {kEditInteger, false, true, {"10"}, "2", "12", {2, 2}},
         {kEditInteger, false, true, {"10"}, "2", "13", {2, -0.5}},
@@ -126,7 +129,7 @@ TEST_F(HostedAnswersTest, EditMarksEachKindOfTypedAnswer)
         edit->Type = k.Type;
         edit->CaseMode = k.CaseMode;
         edit->Tildes = k.Tildes;
-        edit->Values = k.Values;
+        edit->SetValues(k.Values);
         edit->Error = k.Error;
         Type(edit, k.Typed);
         EXPECT_EQ(Evaluate(*edit), k.Expected) << k.Type << " " << k.Typed.toStdString();
@@ -164,7 +167,7 @@ TEST_F(HostedAnswersTest, EditValidatesTypedNumbers)
 TEST_F(HostedAnswersTest, AcceptedAnswersAreStoredWithTheirOwnEscapes)
 {
     TCtrlDBEdit edit;
-    edit.Values = {QStringLiteral("a&b"), QStringLiteral("línea"), QStringLiteral("tab\there")};
+    edit.SetValues({QStringLiteral("a&b"), QStringLiteral("línea"), QStringLiteral("tab\there")});
     edit.Error = QStringLiteral("0,5");
     edit.Type = kEditReal;
     edit.CaseMode = true;
@@ -175,7 +178,7 @@ TEST_F(HostedAnswersTest, AcceptedAnswersAreStoredWithTheirOwnEscapes)
         << stream.Text().toStdString();
     TCtrlDBEdit back;
     RoundTrip(edit, back);
-    EXPECT_EQ(back.Values, edit.Values);
+    EXPECT_EQ(back.Values.Lines(), edit.Values.Lines());
     EXPECT_EQ(back.Error, edit.Error);
     EXPECT_EQ(back.Type, kEditReal);
     EXPECT_TRUE(back.CaseMode);
@@ -191,12 +194,12 @@ TEST_F(HostedAnswersTest, AcceptedAnswersAreStoredWithTheirOwnEscapes)
 TEST_F(HostedAnswersTest, ReadOnlyOrEditModeFieldsShowTheSolutionAndRefuseTyping)
 {
     auto* edit = Add<TCtrlDBEdit>();
-    edit->Values = {QStringLiteral("París"), QStringLiteral("Paris")};
+    edit->SetValues({QStringLiteral("París"), QStringLiteral("Paris")});
     edit->ReadOnly = true;
     auto* memo = Add<TCtrlDBMemo>(10, 60);
     memo->ReadOnly = true;
     auto* open = Add<TCtrlDBEdit>(10, 200);
-    open->Values = {QStringLiteral("Roma")};
+    open->SetValues({QStringLiteral("Roma")});
     AttachAll();
     EXPECT_EQ(Text(edit), u"París");
     EXPECT_TRUE(static_cast<QLineEdit*>(TestWindowWidget(edit->HostedChild))->isReadOnly());
@@ -208,7 +211,7 @@ TEST_F(HostedAnswersTest, ReadOnlyOrEditModeFieldsShowTheSolutionAndRefuseTyping
     // The page opened for editing shows the solution too.
     TCtrlList editing;
     auto* authored = new TCtrlDBEdit;
-    authored->Values = {QStringLiteral("Roma")};
+    authored->SetValues({QStringLiteral("Roma")});
     editing.Add(authored);
     editing.SetEditMode(true);
     editing.AttachAll(&owner, host.GetHandle());
@@ -219,6 +222,7 @@ TEST_F(HostedAnswersTest, ReadOnlyOrEditModeFieldsShowTheSolutionAndRefuseTyping
 // The field takes the control's colour and font; a script's change shows at the next activation.
 TEST_F(HostedAnswersTest, FieldsTakeTheControlsColourAndFont)
 {
+    TestSetScreenPixelsPerInch(96);
     auto* edit = Add<TCtrlDBEdit>();
     edit->SetBackground(0x0000FFFF);  // yellow
     edit->Font.SetSize(18);
@@ -231,6 +235,7 @@ TEST_F(HostedAnswersTest, FieldsTakeTheControlsColourAndFont)
     edit->SetBackground(0x00FF0000);
     edit->Activate();
     EXPECT_EQ(widget->palette().color(QPalette::Base), QColor(0, 0, 255));
+    TestSetScreenPixelsPerInch(0);
 }
 
 // ---------------------------------------------------------------- memo
@@ -251,7 +256,7 @@ TEST_F(HostedAnswersTest, MemoOnlyCountsInTheMaximum)
 
 TCtrlDBComboBox* Colours(TCtrlDBComboBox* combo)
 {
-    combo->Options = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+    combo->SetOptions({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
     combo->OptIndex = 2;
     return combo;
 }
@@ -276,7 +281,7 @@ TEST_F(HostedAnswersTest, ComboBoxMarksTheChosenOption)
 
     // Shown again: the entries stay and so does the reader's choice.
     widget->setCurrentIndex(3);
-    combo->Options << QStringLiteral("D");
+    combo->Options.Add(QStringLiteral("D"));
     combo->Attach(&owner, host.GetHandle());
     EXPECT_EQ(widget->count(), 4);
     EXPECT_EQ(combo->ItemIndex(), 3);
@@ -295,7 +300,7 @@ TEST_F(HostedAnswersTest, ComboBoxKeysAndDefaults)
     EXPECT_TRUE(stream.Text().contains(QStringLiteral("[TStringsObject:Options]")));
     TCtrlDBComboBox back;
     RoundTrip(combo, back);
-    EXPECT_EQ(back.Options, combo.Options);
+    EXPECT_EQ(back.Options.Lines(), combo.Options.Lines());
     EXPECT_EQ(back.OptIndex, 2);
     EXPECT_EQ(std::vector<int>({back.Width, back.Height, back.BrdSize}), std::vector<int>({60, 24, 0}));
 }

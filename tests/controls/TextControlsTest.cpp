@@ -97,7 +97,7 @@ protected:
     {
         SharedResourcesTest::SetUp();
         TestSetScreenSize(1024, 768);
-        SetScreenPixelsPerInch(96);
+        TestSetScreenPixelsPerInch(96);
         TextSettings.DefFontFace = QStringLiteral("Verdana");
         TextSettings.DefFontsize = 10;
         text = new TCtrlDBText;
@@ -113,7 +113,7 @@ protected:
         list.Clear(true);
         ReleaseCapture();
         TestProcessPosted();
-        SetScreenPixelsPerInch(0);
+        TestSetScreenPixelsPerInch(0);
         SharedResourcesTest::TearDown();
     }
     void PaintAll(int offsetX = 0, int offsetY = 0) { list.Paint(canvas.Graphics.get(), offsetX, offsetY); }

@@ -615,6 +615,25 @@ TEST_F(DBButtonTest, ActionsOnRelease)
     EXPECT_FALSE(button->Pressed);
 }
 
+TEST_F(DBButtonTest, AReleaseThatEndsNoPressOnTheButtonDoesNothing)
+{
+    button->Action = QStringLiteral("Corregir");
+    // A press on the empty page, moved over the button and let go there.
+    EXPECT_FALSE(list.MouseDown(10, 10));
+    list.MouseMove(110, 60);
+    EXPECT_EQ(button->State, 1);
+    EXPECT_TRUE(list.MouseUp(110, 60));
+    TestProcessPosted();
+    EXPECT_TRUE(window.Seen.empty());
+    EXPECT_EQ(button->State, 1);
+    // The same release after a press on the button corrects the page.
+    list.MouseDown(110, 60);
+    list.MouseUp(110, 60);
+    TestProcessPosted();
+    ASSERT_EQ(window.Seen.size(), 1u);
+    EXPECT_EQ(window.Seen[0].Code, 140);
+}
+
 TEST_F(DBButtonTest, PicturesClientAndActionSurviveTheObjectText)
 {
     button->Client = RECT{1, 2, 3, 4};

@@ -81,6 +81,7 @@ TEST_F(DemoBook, BookStructureNumbersBooksSectionsAndPages)
         {102, 3, "1.1.2.", "La fotosíntesis", false},
         {0, 2, "1.2.", "Los animales", false},
         {103, 3, "1.2.1.", "Vertebrados", false},
+        {300, 3, "1.2.2.", "Ejercicios de repaso", false},
         {0, 1, "2.", "La materia", false},
         {0, 2, "2.a.", "Mezclas", false},
         {104, 3, "2.a.1.", "Mezclas homogéneas", false},

@@ -56,7 +56,6 @@ protected:
     void TearDown() override
     {
         MessageBoxHook = DefaultMessageBox;
-        TConfigFile::AfterLoadHandler = nullptr;
         SetLauncherDefaults();
     }
     QString launcher() const { return dir.File("Kelvadrin"); }

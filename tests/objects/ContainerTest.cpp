@@ -277,6 +277,18 @@ int CaptureBox(HWND, const QString& text, const QString& caption, int, UINT)
     return IDOK;
 }
 
+// A program's configuration with one key, ClockX: loads note it and count, saves write 42.
+struct TClockConfig : TConfigFile {
+    static inline int Clock = 0;
+    static inline int Loads = 0;
+    void AfterLoad() override
+    {
+        ++Loads;
+        ReadInteger(u"ClockX", Clock);
+    }
+    void BeforeSave() override { WriteInteger(u"ClockX", 42); }
+};
+
 class ConfigFiles : public ::testing::Test {
 protected:
     void SetUp() override
@@ -287,8 +299,8 @@ protected:
     void TearDown() override
     {
         MessageBoxHook = DefaultMessageBox;
-        TConfigFile::AfterLoadHandler = nullptr;
-        TConfigFile::BeforeSaveHandler = nullptr;
+        TClockConfig::Clock = 0;
+        TClockConfig::Loads = 0;
     }
     kovtest::TempDir dir;
 };
@@ -353,8 +365,10 @@ TEST_F(ConfigFiles, EachVersionRoundTrips)
 
 TEST_F(ConfigFiles, SavedFileIsAContainerOthersCanReadAndOnlyTheOwnerCanRead)
 {
-    TConfigFile::BeforeSaveHandler = [](TConfigFile& c) { c.WriteString(u"Database.Password", "s3cret"); };
-    SaveConfigFile(dir.File("libro.cfg"));
+    struct TPasswordConfig : TConfigFile {
+        void BeforeSave() override { WriteString(u"Database.Password", "s3cret"); }
+    };
+    SaveConfigFile<TPasswordConfig>(dir.File("libro.cfg"));
     QFile file(dir.File("libro.cfg"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
@@ -366,17 +380,19 @@ TEST_F(ConfigFiles, SavedFileIsAContainerOthersCanReadAndOnlyTheOwnerCanRead)
               QFileDevice::Permissions());
 }
 
-TEST_F(ConfigFiles, HooksCarryTheSettings)
+TEST_F(ConfigFiles, TheProgramsOwnClassCarriesTheSettings)
 {
-    int clock = 0;
-    TConfigFile::AfterLoadHandler = [&](TConfigFile& c) { c.ReadInteger(u"ClockX", clock); };
-    TConfigFile::BeforeSaveHandler = [](TConfigFile& c) { c.WriteInteger(u"ClockX", 42); };
-    EXPECT_FALSE(LoadConfigFile(dir.File("none.cfg")));
+    EXPECT_FALSE(LoadConfigFile<TClockConfig>(dir.File("none.cfg")));
     EXPECT_EQ(g_messages, 0);
-    SaveConfigFile(dir.File("a.cfg"), new TConfigFile);
-    EXPECT_TRUE(LoadConfigFile(dir.File("a.cfg")));
-    EXPECT_EQ(clock, 42);
-    EXPECT_THROW(SaveConfigFile(dir.File("missing/dir/a.cfg")), EFCreateError);
+    EXPECT_EQ(TClockConfig::Loads, 0);
+    // A configuration handed over is saved as it is: it writes no key of its own.
+    SaveConfigFile<TClockConfig>(dir.File("given.cfg"), new TConfigFile);
+    EXPECT_TRUE(LoadConfigFile<TClockConfig>(dir.File("given.cfg")));
+    EXPECT_EQ(TClockConfig::Clock, 0);
+    SaveConfigFile<TClockConfig>(dir.File("a.cfg"));
+    EXPECT_TRUE(LoadConfigFile<TClockConfig>(dir.File("a.cfg")));
+    EXPECT_EQ(TClockConfig::Clock, 42);
+    EXPECT_THROW(SaveConfigFile<TClockConfig>(dir.File("missing/dir/a.cfg")), EFCreateError);
 }
 
 TEST_F(ConfigFiles, OtherVersionShowsTheMessageAndAppliesNothing)
@@ -385,10 +401,8 @@ TEST_F(ConfigFiles, OtherVersionShowsTheMessageAndAppliesNothing)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(Container("2011", 5, Utf16Bytes("Clock=1")));
     file.close();
-    bool applied = false;
-    TConfigFile::AfterLoadHandler = [&](TConfigFile&) { applied = true; };
-    EXPECT_FALSE(LoadConfigFile(dir.File("new.cfg")));
-    EXPECT_FALSE(applied);
+    EXPECT_FALSE(LoadConfigFile<TClockConfig>(dir.File("new.cfg")));
+    EXPECT_EQ(TClockConfig::Loads, 0);
     EXPECT_EQ(g_messages, 1);
     EXPECT_EQ(g_message, QString::fromUtf8("Versión incorrecta del archivo de configuración."));
     EXPECT_EQ(g_caption, "Error");
@@ -407,8 +421,6 @@ TEST_F(ConfigFiles, A2009FileWhoseLengthCountsBytesLoadsWhole)
 
 TEST_F(ConfigFiles, GibibyteBombIsRefusedBeforeAnythingIsInflated)
 {
-    int loads = 0;
-    TConfigFile::AfterLoadHandler = [&loads](TConfigFile&) { ++loads; };
     for (const char* version : {"2010", "2009", "2004"}) {
         const QString path = dir.File(QStringLiteral("bomb%1.cfg").arg(version));
         QFile file(path);
@@ -416,14 +428,14 @@ TEST_F(ConfigFiles, GibibyteBombIsRefusedBeforeAnythingIsInflated)
         file.write(kovtest::ZeroBombContainer(version, kGiB));
         file.close();
         bool loaded = true;
-        TConfigFile config;
+        TClockConfig config;
         const qint64 peak = kovtest::PeakHeapGrowth([&] { loaded = config.LoadFile(path); });
         EXPECT_FALSE(loaded) << version;
         EXPECT_TRUE(config.Lines.isEmpty());
         EXPECT_GE(peak, 0);
         EXPECT_LT(peak, 4 * kMiB) << version;
     }
-    EXPECT_EQ(loads, 0);
+    EXPECT_EQ(TClockConfig::Loads, 0);
     EXPECT_EQ(g_messages, 0);
 }
 

@@ -8,7 +8,7 @@
 
 using readertest::ConfigLines;
 
-TEST(DbLibroTest, ReaderConnectsBothDatabasesEndsAndSaves)
+TEST(DbLibroTest, ReaderRunsUntilAskedToEndThenSaves)
 {
     readertest::ScopedRuntimeFolder runtime;
     kovtest::TempDir folder;
@@ -25,11 +25,13 @@ TEST(DbLibroTest, ReaderConnectsBothDatabasesEndsAndSaves)
     environment.insert("ASAN_OPTIONS", "detect_leaks=0");
     reader.setProcessEnvironment(environment);
     reader.start(libro, {});
+    ASSERT_TRUE(reader.waitForStarted());
+    // The reader keeps running with its book open; a session's end request closes it in order.
+    EXPECT_FALSE(reader.waitForFinished(3000));
+    reader.terminate();
     ASSERT_TRUE(reader.waitForFinished(60000));
-    const QString out = QString::fromUtf8(reader.readAllStandardOutput());
     EXPECT_EQ(reader.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
-    EXPECT_TRUE(out.contains(QStringLiteral("bases de datos conectadas"))) << out.toStdString();
 
     const QStringList saved = ConfigLines(folder.File("Libro.cfg"));
     EXPECT_TRUE(saved.contains("Database.FileName=libro.fdb"));

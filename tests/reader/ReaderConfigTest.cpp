@@ -39,7 +39,6 @@ protected:
     {
         SetProgramFolder(dir.File("Libro"));
         SetConfigDefaults();
-        InstallConfigHooks();
     }
     // Loads the lines as the reader's configuration and gives back what the reader saves.
     QStringList LoadAndSave(const QStringList& lines)
@@ -187,17 +186,22 @@ TEST_F(ReaderConfigTest, AnyFailureWhileLoadingLeavesTheDefaultsAndSaysSoOnce)
         {[] { throw EZDecompressionError(QStringLiteral("Error de descompresión")); }, "Error de descompresión"},
         {[] { throw std::runtime_error("roto"); }, "roto"},
     };
+    // The failure comes after part of the file has been applied.
+    struct TFailingConfig : TReaderConfigFile {
+        std::function<void()> fail;
+        void AfterLoad() override
+        {
+            ReadConfigKeys(*this, ReaderSettings, DataSettings);
+            fail();
+        }
+    };
     for (const auto& c : cases) {
         SetConfigDefaults();
-        InstallConfigHooks();
-        // The failure comes after part of the file has been applied.
-        TConfigFile::AfterLoadHandler = [fail = c.fail](TConfigFile& config) {
-            ReadConfigKeys(config, ReaderSettings, DataSettings);
-            fail();
-        };
         WriteConfig(GetConfigFilePath(), {"ClockX=9", "HttpPort=81"});
         readertest::RecordingMessageBox boxes;
-        LoadReaderConfig(GetConfigFilePath());
+        TFailingConfig config;
+        config.fail = c.fail;
+        LoadReaderConfig(GetConfigFilePath(), config);
         EXPECT_EQ(ReaderSettings.ClockX, 0) << c.says;
         EXPECT_EQ(ReaderSettings.HttpPort, 8998) << c.says;
         ASSERT_EQ(boxes.Boxes().size(), 1u) << c.says;

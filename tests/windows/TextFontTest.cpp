@@ -53,14 +53,14 @@ TEST(TextFont, EmSizeFollowsModeAndScreen)
     } rows[] = {{96, imNormal, 10, 10}, {96, imLowered, 10, 7.0f}, {96, imRaised, 10, 7.0f},
                 {120, imRaised, 10, 5.6f}, {96, imNormal, 0, 10}, {96, imNormal, -3, 10}};
     for (const auto& row : rows) {
-        SetScreenPixelsPerInch(row.pixelsPerInch);
+        TestSetScreenPixelsPerInch(row.pixelsPerInch);
         TTextFont font;
         font.SetSize(row.size);
         font.SetIdxMode(row.mode);
         ASSERT_NE(font.GetFont(), nullptr);
         EXPECT_NEAR(font.GetFont()->GetSize(), row.em, 1e-5) << row.pixelsPerInch << " " << row.mode;
     }
-    SetScreenPixelsPerInch(0);
+    TestSetScreenPixelsPerInch(0);
 }
 
 TEST(TextFont, AssignCopiesEverythingAndDropsTheFontOnAFaceChange)

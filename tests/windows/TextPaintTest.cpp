@@ -1,6 +1,7 @@
 // Mixed markup painted with real fonts: the ink stays inside the measured box, the link colour
 // shows where the link run is and nowhere else, and runs of different sizes share a baseline.
 #include "platform/gdiplus/GdiPlusText.h"
+#include "platform/win32/WinTest.h"
 #include "windows/Paragraph.h"
 
 #include <QImage>
@@ -24,10 +25,10 @@ class TextPaint : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetScreenPixelsPerInch(96);
+        TestSetScreenPixelsPerInch(96);
         surface.fill(Qt::white);
     }
-    void TearDown() override { SetScreenPixelsPerInch(0); }
+    void TearDown() override { TestSetScreenPixelsPerInch(0); }
 
     TInkBox Ink(QRgb colour = 0, bool exact = false) const
     {

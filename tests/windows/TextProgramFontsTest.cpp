@@ -27,8 +27,8 @@ TEST(ProgramFonts, FolderFilesByExtension)
     text.write("not a font");
     text.close();
 
-    QStringList files;
-    ProgramFontFiles = &files;
+    const QStringList& files = ProgramFonts.ProgramFontFiles;
+    ASSERT_TRUE(files.isEmpty());
     {
         Gdiplus::PrivateFontCollection collection;
         InstallFontFolder(&collection, folder.Path());
@@ -41,16 +41,16 @@ TEST(ProgramFonts, FolderFilesByExtension)
         EXPECT_TRUE(family.IsAvailable());
         EXPECT_FALSE(Gdiplus::FontFamily("Liberation Sans", &collection).IsAvailable());
     }
-    ProgramFontFiles = nullptr;
+    ProgramFonts.ProgramFontFiles.clear();
 }
 
 TEST(ProgramFonts, TextFontsSearchTheCollectionFirst)
 {
     kovtest::TempDir folder;
     ASSERT_TRUE(QFile::copy(kSerif, folder.File("serif.ttf")));
-    ProgramFontCollection = new Gdiplus::PrivateFontCollection;
-    InstallFontFolder(ProgramFontCollection, folder.Path());
-    const QString family = ProgramFontCollection->FindFamily("DejaVu Serif");
+    ProgramFonts.ProgramFontCollection = std::make_unique<Gdiplus::PrivateFontCollection>();
+    InstallFontFolder(ProgramFonts.ProgramFontCollection.get(), folder.Path());
+    const QString family = ProgramFonts.ProgramFontCollection->FindFamily("DejaVu Serif");
     TFontFormat inCollection;
     inCollection.SetFace("dejavu serif");
     ASSERT_NE(inCollection.GetFont(), nullptr);
@@ -62,28 +62,29 @@ TEST(ProgramFonts, TextFontsSearchTheCollectionFirst)
     EXPECT_FALSE(installed.GetInPrivateCollection());
     EXPECT_FALSE(family.isEmpty());
     inCollection.ReleaseFont();
-    delete ProgramFontCollection;
-    ProgramFontCollection = nullptr;
+    ProgramFonts.ProgramFontCollection.reset();
+    ProgramFonts.ProgramFontFiles.clear();
 }
 
 TEST(ProgramFonts, InstallOnceAndRemove)
 {
+    const TProgramFonts& fonts = ProgramFonts;
     InstallProgramFonts();
-    ASSERT_NE(ProgramFontCollection, nullptr);
-    ASSERT_NE(InterfaceFont, nullptr);
+    ASSERT_NE(fonts.ProgramFontCollection, nullptr);
+    ASSERT_NE(fonts.InterfaceFont, nullptr);
     // No narrow face on this machine: Arial (drawn by Liberation Sans) at 12 and 14 pixels.
-    EXPECT_EQ(InterfaceFontSize, 12);
-    EXPECT_EQ(InterfaceFontSizeLarge, 14);
-    EXPECT_EQ(InterfaceFont->GetUnit(), Gdiplus::UnitPixel);
-    EXPECT_FLOAT_EQ(InterfaceFontBoldLarge->GetSize(), 14);
-    EXPECT_EQ(InterfaceFontBold->GetStyle(), Gdiplus::FontStyleBold);
-    Gdiplus::Font* first = InterfaceFont;
+    EXPECT_EQ(fonts.InterfaceFontSize, 12);
+    EXPECT_EQ(fonts.InterfaceFontSizeLarge, 14);
+    EXPECT_EQ(fonts.InterfaceFont->GetUnit(), Gdiplus::UnitPixel);
+    EXPECT_FLOAT_EQ(fonts.InterfaceFontBoldLarge->GetSize(), 14);
+    EXPECT_EQ(fonts.InterfaceFontBold->GetStyle(), Gdiplus::FontStyleBold);
+    const Gdiplus::Font* first = fonts.InterfaceFont.get();
     InstallProgramFonts();
-    EXPECT_EQ(InterfaceFont, first);
+    EXPECT_EQ(fonts.InterfaceFont.get(), first);
     RemoveProgramFonts();
-    EXPECT_EQ(ProgramFontCollection, nullptr);
-    EXPECT_EQ(InterfaceFont, nullptr);
-    EXPECT_EQ(ProgramFontFiles, nullptr);
+    EXPECT_EQ(fonts.ProgramFontCollection, nullptr);
+    EXPECT_EQ(fonts.InterfaceFont, nullptr);
+    EXPECT_TRUE(fonts.ProgramFontFiles.isEmpty());
     RemoveProgramFonts();
 }
 

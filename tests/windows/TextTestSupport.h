@@ -1,6 +1,7 @@
 #pragma once
 // Shared pieces of the text model tests: a surface to lay out on, the exact fake measurer with
 // the settings pinned, and a compact description of laid-out lines.
+#include "platform/win32/WinTest.h"
 #include "tests/fixtures/FakeTextMeasurer.h"
 #include "windows/Paragraph.h"
 
@@ -79,11 +80,11 @@ class TTextFixture {
 public:
     TTextFixture() : surface_(400, 300, QImage::Format_ARGB32_Premultiplied), graphics_(&surface_)
     {
-        SetScreenPixelsPerInch(96);
+        TestSetScreenPixelsPerInch(96);
         TextSettings.DefFontFace = QStringLiteral("Verdana");
         TextSettings.DefFontsize = 10;
     }
-    ~TTextFixture() { SetScreenPixelsPerInch(0); }
+    ~TTextFixture() { TestSetScreenPixelsPerInch(0); }
 
     Gdiplus::Graphics* Graphics() { return &graphics_; }
 

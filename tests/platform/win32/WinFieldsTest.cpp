@@ -158,6 +158,7 @@ TEST_F(WinFieldsTest, ReadOnlyFieldsRefuseTyping)
     HWND memo = Field(u"EDIT", ES_MULTILINE);
     for (HWND field : {line, memo}) {
         SendMessageW(field, EM_SETREADONLY, 1, 0);
+        EXPECT_NE(GetWindowLongPtrW(field, GWL_STYLE) & ES_READONLY, 0);
         SetFocus(field);
         TestKey('A', true, QStringLiteral("a"));
         TestKey('A', false);
@@ -165,6 +166,7 @@ TEST_F(WinFieldsTest, ReadOnlyFieldsRefuseTyping)
         SetWindowTextW(field, u"programa");
         EXPECT_EQ(TextOf(field), u"programa") << "the program still sets the text";
         SendMessageW(field, EM_SETREADONLY, 0, 0);
+        EXPECT_EQ(GetWindowLongPtrW(field, GWL_STYLE) & ES_READONLY, 0);
         SetWindowTextW(field, u"");
         SetFocus(field);
         TestKey('A', true, QStringLiteral("a"));

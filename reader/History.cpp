@@ -1,0 +1,23 @@
+#include "reader/History.h"
+
+void THistoryList::Add(THistoryItem* item)
+{
+    while (Count() > Position + 1)
+        Delete(Count() - 1, true);
+    TListObject::Add(item);
+    Position = Count() - 1;
+}
+
+THistoryItem* THistoryList::Forward()
+{
+    if (Position >= Count() - 1)
+        return nullptr;
+    return Item(++Position);
+}
+
+THistoryItem* THistoryList::Back()
+{
+    if (Position <= 0)
+        return nullptr;
+    return Item(--Position);
+}

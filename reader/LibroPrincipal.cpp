@@ -1,0 +1,227 @@
+#include "reader/LibroPrincipal.h"
+
+#include "controls/base/SharedResources.h"
+#include "objects/BaseDatos.h"
+#include "objects/MsgUtils.h"
+#include "platform/vcl/SysUtils.h"
+#include "platform/win32/WinUser.h"
+#include "reader/Libro.h"
+#include "reader/ReaderConfig.h"
+#include "reader/SingleInstance.h"
+#include "reader/WndLibro.h"
+#include "windows/WndBase.h"
+
+#include <QApplication>
+#include <exception>
+
+TFormLibroPrincipal* FormLibroPrincipal = nullptr;
+TFormLibroPrincipal* BookMainForm = nullptr;
+TWndLibro* BookWindow = nullptr;
+
+namespace {
+
+constexpr char16_t kFormClassName[] = u"TFormLibroPrincipal";
+constexpr int kMinimumWidth = 1024;
+constexpr int kMinimumHeight = 768;
+constexpr int kMinimumDepth = 24;
+
+void RegisterFormClass()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    WNDCLASSW wc;
+    wc.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message == WM_NCCREATE) {
+            const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+            SetWindowLongPtrW(hwnd, GWLP_USERDATA, LONG_PTR(create->lpCreateParams));
+            static_cast<TFormLibroPrincipal*>(create->lpCreateParams)->Handle = hwnd;
+        }
+        auto* form = reinterpret_cast<TFormLibroPrincipal*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        return form ? form->WndProc(message, wParam, lParam) : DefWindowProcW(hwnd, message, wParam, lParam);
+    };
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(IDC_ARROW));
+    wc.lpszClassName = reinterpret_cast<LPCWSTR>(kFormClassName);
+    registered = RegisterClassW(&wc) != 0;
+}
+
+void ShowError(HWND owner)
+{
+    MessageBoxHook(owner, ExceptionMessage(std::current_exception()), QStringLiteral("Error"), 0, MB_ICONERROR);
+}
+
+void CloseDatabasesQuietly()
+{
+    if (!ModuloDatos)
+        return;
+    try {
+        ModuloDatos->CloseDatabases();
+    } catch (...) {
+        ShowUncaughtException();
+    }
+}
+
+}  // namespace
+
+TFormLibroPrincipal::TFormLibroPrincipal()
+{
+    RegisterFormClass();
+    const std::u16string title = ReaderSettings.AppTitle.toStdU16String();
+    Handle = CreateWindowExW(0, reinterpret_cast<LPCWSTR>(kFormClassName), reinterpret_cast<LPCWSTR>(title.c_str()),
+                             WS_POPUP, 0, 0, kMinimumWidth, kMinimumHeight, nullptr, nullptr,
+                             GetModuleHandleW(nullptr), this);
+    FormLibroPrincipal = this;
+    try {
+        if (ModuloDatos && !ModuloDatos->IsConnected())
+            ConnectDatabases(Handle);
+        if (ModuloDatos && ModuloDatos->IsConnected()) {
+            CheckDisplayMode();
+            SetApplicationMessageHook(&TFormLibroPrincipal::ApplicationMessage);
+            if (SingleInstanceMutex)
+                SingleInstanceMutex->OnRestore = [this] {
+                    COPYDATASTRUCT data;
+                    data.dwData = kRestoreRequestCode;
+                    SendMessageW(Handle, WM_COPYDATA, 0, LPARAM(&data));
+                };
+        }
+    } catch (...) {
+        ShowError(Handle);
+        CloseDatabasesQuietly();
+    }
+}
+
+TFormLibroPrincipal::~TFormLibroPrincipal()
+{
+    if (!closed_)
+        FormClose();
+    SetWindowLongPtrW(Handle, GWLP_USERDATA, 0);
+    DestroyWindow(Handle);
+    if (FormLibroPrincipal == this)
+        FormLibroPrincipal = nullptr;
+}
+
+// The screen must be at least 1024 pixels wide and 24 bits deep; the height is not looked at.
+void TFormLibroPrincipal::CheckDisplayMode()
+{
+    const TDisplayMode current = DisplayService().Current();
+    const bool narrow = current.Width < kMinimumWidth;
+    const bool shallow = current.BitsPerPixel < kMinimumDepth;
+    const int width = narrow ? kMinimumWidth : current.Width;
+    const int height = narrow ? kMinimumHeight : current.Height;
+    const int depth = shallow ? kMinimumDepth : current.BitsPerPixel;
+    if ((narrow || shallow) && SetDisplayMode(width, height, depth, current.Frequency))
+        SavedMode = current;
+    SetWindowPos(Handle, nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TFormLibroPrincipal::Show()
+{
+    ShowWindow(Handle, SW_SHOW);
+    FormShow();
+}
+
+void TFormLibroPrincipal::Close()
+{
+    PostMessageW(Handle, WM_CLOSE, 0, 0);
+}
+
+void TFormLibroPrincipal::FormShow()
+{
+    AcquireSharedStyles();
+    if (ModuloDatos && ModuloDatos->IsConnected()) {
+        try {
+            BookWindow = new TWndLibro(this);
+            BookWindow->Build();
+            BookWindow->AlignChildren();
+        } catch (...) {
+            ShowError(Handle);
+            CloseDatabasesQuietly();
+        }
+    }
+    PostMessageW(Handle, WM_START_BOOK, 0, 0);
+}
+
+void TFormLibroPrincipal::FormClose()
+{
+    if (closed_)
+        return;
+    closed_ = true;
+    SetApplicationMessageHook(nullptr);
+    if (SingleInstanceMutex)
+        SingleInstanceMutex->OnRestore = nullptr;
+    delete BookWindow;
+    BookWindow = nullptr;
+    if (SavedMode.Width != 0 && SavedMode.Height != 0 && SavedMode.BitsPerPixel != 0)
+        SetDisplayMode(SavedMode.Width, SavedMode.Height, SavedMode.BitsPerPixel, SavedMode.Frequency);
+    SavedMode = TDisplayMode();
+    ReleaseSharedStyles();
+}
+
+void TFormLibroPrincipal::FormKeyDown(UINT& key)
+{
+    if (BookWindow)
+        BookWindow->HandleKey(key);
+}
+
+void TFormLibroPrincipal::RestoreApplication()
+{
+    if (IsIconic(Handle))
+        ShowWindow(Handle, SW_RESTORE);
+    SetWindowPos(Handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetActiveWindow(Handle);
+}
+
+LRESULT TFormLibroPrincipal::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_ERASEBKGND: return 1;  // the book window's children cover everything
+    case WM_COPYDATA: {
+        const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        if (data && data->dwData == kRestoreRequestCode && data->cbData == 0 && !data->lpData)
+            RestoreApplication();
+        return 0;
+    }
+    case WM_START_BOOK:
+        if (BookWindow && ModuloDatos && ModuloDatos->IsConnected()) {
+            PostMessageW(Handle, WM_START_PICTURE, 0, 0);
+            BookWindow->GoToCurrentSubject();
+        } else {
+            Close();
+        }
+        return 0;
+    case WM_START_PICTURE: return 0;  // the start picture comes with the splash window
+    case WM_SIZE:
+        if (BookWindow)
+            BookWindow->Resize(LOWORD(lParam), HIWORD(lParam));
+        return 0;
+    case WM_KEYDOWN: {
+        UINT key = UINT(wParam);
+        FormKeyDown(key);
+        return 0;
+    }
+    case WM_CLOSE:
+        FormClose();
+        ShowWindow(Handle, SW_HIDE);
+        // Closing the main form ends the message loop.
+        PostQuitMessage(0);
+        return 0;
+    default: return DefWindowProcW(Handle, message, wParam, lParam);
+    }
+}
+
+// A modal dialog keeps Page Up, Page Down and Home for its own edit field.
+bool TFormLibroPrincipal::ApplicationMessage(MSG& msg)
+{
+    if (msg.message != WM_KEYDOWN || !BookWindow || ModalLoopDepth() > 0 || QApplication::activeModalWidget())
+        return false;
+    int code = 0;
+    switch (msg.wParam) {
+    case VK_PRIOR: code = GetKeyState(VK_CONTROL) < 0 ? cmPreviousTopic : cmPreviousPage; break;
+    case VK_NEXT: code = GetKeyState(VK_CONTROL) < 0 ? cmNextTopic : cmNextPage; break;
+    case VK_HOME: code = cmHome; break;
+    default: return false;
+    }
+    TWndBase::ExecuteCommand(BookWindow, std::make_unique<TWndCommand>(BookWindow, code, 0));
+    return true;
+}

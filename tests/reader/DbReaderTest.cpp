@@ -1,0 +1,344 @@
+// The running reader on the demo book, in this process and offscreen.
+#include "controls/widgets/CtrlButton.h"
+#include "objects/ListIndex.h"
+#include "reader/CtrlContent.h"
+#include "tests/reader/ReaderFixture.h"
+#include "windows/WndPanel.h"
+
+#include <QTimer>
+
+using readertest::ReaderFixture;
+
+namespace {
+
+// The demo's pages in reading order, as the subjects index numbers them.
+const std::vector<int> kPagesInOrder = {101, 102, 103, 300, 104, 105, 106, 107, 108, 310, 201, 202, 203, 204, 205};
+
+TEST_F(ReaderFixture, StartShowsTheStartPageAndTheIndexMarksItsSection)
+{
+    EXPECT_EQ(HistoryBlocks(), std::vector<int>{101});
+    ReportShown();
+    ASSERT_NE(Index().CurrentRow, nullptr);
+    EXPECT_EQ(Index().CurrentRow->Code, 101);
+    ASSERT_NE(Index().CurrentTopic, nullptr);
+    EXPECT_EQ(Index().CurrentTopic->Caption, QStringLiteral("Las plantas"));
+    EXPECT_TRUE(Index().CurrentTopic->Selected);
+    ASSERT_NE(Book().TopicBar, nullptr);
+    EXPECT_EQ(Book().TopicBar->PageNumber, 1);
+    EXPECT_TRUE(Book().TopicBar->PreviousButton->Enabled == false);  // no topic before the first
+    EXPECT_TRUE(Book().TopicBar->NextButton->Enabled);
+}
+
+TEST_F(ReaderFixture, KeysMoveThroughTheBookAndTheHistoryStepsBack)
+{
+    ReportShown();
+    Key(VK_NEXT);
+    Key(VK_NEXT);
+    Key(VK_NEXT);
+    Key(VK_PRIOR);
+    Key(VK_NEXT, true);  // next topic: from "Los animales" to "Mezclas"
+    Key(VK_HOME);
+    EXPECT_EQ(HistoryBlocks(), (std::vector<int>{101, 102, 103, 300, 103, 104, 101}));
+    Command(cmHistoryBack);
+    EXPECT_EQ(CurrentBlock(), 104);
+    Command(cmHistoryBack);
+    EXPECT_EQ(CurrentBlock(), 103);
+    Command(cmHistoryForward);
+    EXPECT_EQ(CurrentBlock(), 104);
+    EXPECT_TRUE(Book().HistoryBackButton->Enabled);
+    EXPECT_TRUE(Book().HistoryForwardButton->Enabled);
+    EXPECT_EQ(Book().History->Count(), 7);  // steps add nothing
+}
+
+TEST_F(ReaderFixture, NextPageWalksEveryPageOfBothBooksAndStopsAtTheEnd)
+{
+    ReportShown();
+    for (size_t i = 1; i < kPagesInOrder.size() + 2; ++i)
+        Command(cmNextPage);
+    std::vector<int> expected = kPagesInOrder;
+    EXPECT_EQ(HistoryBlocks(), expected);
+    for (size_t i = 0; i < kPagesInOrder.size(); ++i)
+        EXPECT_EQ(Index().FindCodeByNumber(int(i) + 1), kPagesInOrder[i]);
+    EXPECT_EQ(Index().FindCodeByNumber(0), 0);
+    EXPECT_EQ(Index().FindCodeByNumber(int(kPagesInOrder.size()) + 1), 0);
+}
+
+TEST_F(ReaderFixture, GoToPageNumberAndAliasAddHistoryItems)
+{
+    ReportShown();
+    EXPECT_TRUE(Book().GoToPageNumber(13));
+    EXPECT_FALSE(Book().GoToPageNumber(99));
+    EXPECT_EQ(CurrentBlock(), 203);
+}
+
+TEST_F(ReaderFixture, TopicCommandsStepThroughSectionsThatHoldPages)
+{
+    ReportShown();
+    std::vector<QString> topics;
+    for (int i = 0; i < 9; ++i) {
+        Command(cmNextTopic);
+        topics.push_back(Index().CurrentTopic->Caption);
+    }
+    EXPECT_EQ(topics, (std::vector<QString>{"Los animales", "Mezclas", "Disoluciones", "Anexos", "Prehistoria", "Egipto",
+                                            "Grecia", "Edad Media", "Edad Media"}));
+    Command(cmPreviousTopic);
+    EXPECT_EQ(Index().CurrentTopic->Caption, QStringLiteral("Grecia"));
+    EXPECT_EQ(CurrentBlock(), 204);
+}
+
+// A page in a closed branch of the second book: its section, the section above and the book
+// open, the index scrolls to it and the book window is asked for the sections' style.
+TEST_F(ReaderFixture, ShowingAPageOpensTheBranchesAboveIt)
+{
+    ReportShown();
+    const int before = Index().VisibleCount();
+    Command(cmGoToBlock, 204);
+    EXPECT_EQ(Index().CurrentTopic->Caption, QStringLiteral("Grecia"));
+    EXPECT_GT(Index().VisibleCount(), before);
+    EXPECT_LT(Index().VisibleIndexOf(Index().CurrentTopic), Index().VisibleCount());
+    EXPECT_EQ(Index().ShownNumber, 14);
+}
+
+struct BarCase {
+    const char* name;
+    int code;
+    bool bottom, right;
+};
+
+TEST_F(ReaderFixture, BarsAndIndexesToggle)
+{
+    const std::vector<BarCase> bars = {
+        {"401 hides both", cmBarsToggle, false, false},
+        {"401 shows both", cmBarsToggle, true, true},
+        {"401 again", cmBarsToggle, false, false},
+        {"405 shows both", cmBarsOn, true, true},
+        {"405 keeps them", cmBarsOn, true, true},
+    };
+    for (const BarCase& c : bars) {
+        SCOPED_TRACE(c.name);
+        Command(c.code);
+        EXPECT_EQ(Book().BottomBar->Visible, c.bottom);
+        EXPECT_EQ(Book().RightBar->Visible, c.right);
+    }
+    EXPECT_TRUE(Index().Visible);
+    Command(cmIndexesToggle);
+    EXPECT_FALSE(Index().Visible);
+    EXPECT_EQ(Index().Width, 380);
+    Command(cmIndexesToggle);
+    EXPECT_TRUE(Index().Visible);
+    Command(cmSubjectsIndex);
+    EXPECT_FALSE(Index().Visible);
+    Command(cmSubjectsIndex);
+    EXPECT_TRUE(Index().Visible);
+    // Panes that the later tools bring are not there: their commands do nothing.
+    for (int code : {cmDictionaryIndex, cmAnimationsIndex, cmExamsIndex})
+        Command(code);
+    EXPECT_TRUE(Index().Visible);
+}
+
+struct KeyCase {
+    const char* name;
+    UINT key;
+    bool ctrl;
+    std::function<bool(ReaderFixture&)> effect;
+};
+
+TEST_F(ReaderFixture, KeyTable)
+{
+    ReportShown();
+    const auto bars = [](ReaderFixture& f) { return f.Book().BottomBar->Visible; };
+    const std::vector<KeyCase> keys = {
+        {"F5 hides the bars", VK_F1 + 4, false, [&](ReaderFixture& f) { return !bars(f); }},
+        {"Esc shows them", VK_ESCAPE, false, bars},
+        {"F4 hides the index", VK_F1 + 3, false, [](ReaderFixture& f) { return !f.Index().Visible; }},
+        {"F4 shows it", VK_F1 + 3, false, [](ReaderFixture& f) { return f.Index().Visible; }},
+        {"browser forward: next page", VK_BROWSER_FORWARD, false,
+         [](ReaderFixture& f) { return f.CurrentBlock() == 102; }},
+        {"browser back: previous page", VK_BROWSER_BACK, false,
+         [](ReaderFixture& f) { return f.CurrentBlock() == 101; }},
+        {"Ctrl+Page Up: previous topic from the first does nothing", VK_PRIOR, true,
+         [](ReaderFixture& f) { return f.CurrentBlock() == 101; }},
+    };
+    for (const KeyCase& c : keys) {
+        SCOPED_TRACE(c.name);
+        Key(c.key, c.ctrl);
+        EXPECT_TRUE(c.effect(*this));
+    }
+}
+
+// Keys reach the book window through the form when no window used them; Alt+F4 is left to
+// the form.
+TEST_F(ReaderFixture, HandleKeyConsumesWhatItUses)
+{
+    struct Case {
+        UINT key;
+        bool consumed;
+    };
+    for (const Case& c : {Case{VK_F1 + 4, true}, Case{VK_F1 + 4, true}, Case{VK_F1 + 10, false}, Case{'A', false}}) {
+        UINT key = c.key;
+        Book().HandleKey(key);
+        EXPECT_EQ(key == 0, c.consumed) << c.key;
+    }
+    TestKey(VK_MENU, true);
+    UINT key = VK_F1 + 3;
+    Book().HandleKey(key);
+    TestKey(VK_MENU, false);
+    EXPECT_EQ(key, VK_F1 + 3);
+    EXPECT_TRUE(Index().Visible);
+}
+
+TEST_F(ReaderFixture, TheKeyHookWaitsWhileAModalDialogRuns)
+{
+    ReportShown();
+    TWndBase dialog;
+    dialog.SetParentHandle(form->Handle);
+    dialog.SetBounds(100, 100, 200, 100);
+    int countInside = -1;
+    QTimer::singleShot(0, [&] {
+        SetFocus(dialog.GetHandle());  // a dialog's edit field, say
+        Key(VK_NEXT);
+        countInside = Book().History->Count();
+        dialog.SetModalResult(1);
+    });
+    EXPECT_EQ(dialog.ShowModal(), 1);
+    EXPECT_EQ(countInside, 1);
+    Key(VK_NEXT);
+    EXPECT_EQ(Book().History->Count(), 2);
+}
+
+TEST_F(ReaderFixture, CommandsWhoseWindowsComeLaterDoNothing)
+{
+    ReportShown();
+    const std::vector<int> later = {cmSoundTool, cmClock, cmFindTool, cmInsertTool, cmZoomTool, cmHelp,
+                                    cmDictionaryEntry, cmExam, cmDictionaryWord, cmToolTip, cmToolImage,
+                                    cmInlineButton, cmEvaluatePage, cmOpenAddress, cmFindPostit,
+                                    cmFindReadingPoint, cmGoToPageNumber, cmPrint, cmNone131, cmNone301, 999};
+    for (int code : later) {
+        SCOPED_TRACE(code);
+        Command(code);
+        EXPECT_EQ(HistoryBlocks(), std::vector<int>{101});
+        EXPECT_TRUE(Book().BottomBar->Visible);
+        EXPECT_TRUE(Index().Visible);
+    }
+}
+
+TEST_F(ReaderFixture, GoingToABlockAlwaysAddsAHistoryItem)
+{
+    ReportShown();
+    Command(cmGoToBlock, 101);  // the page already shown
+    Command(cmGoToBlock, 0);    // no page at all
+    EXPECT_EQ(HistoryBlocks(), (std::vector<int>{101, 101, 0}));
+}
+
+TEST_F(ReaderFixture, TheLayoutFollowsTheStyle)
+{
+    const TWndLibro& book = Book();
+    EXPECT_EQ(book.Width, 1280);
+    EXPECT_EQ(book.Height, 1024);
+    EXPECT_EQ(book.BottomBar->Top + book.BottomBar->Height, 1024);
+    EXPECT_EQ(book.BottomBar->Width, 1280);
+    EXPECT_EQ(book.RightBar->Left + book.RightBar->Width, 1280);
+    EXPECT_EQ(book.RightBar->Height, 1024 - book.BottomBar->Height);
+    EXPECT_EQ(Index().Left, 0);
+    EXPECT_EQ(Index().Width, 380);
+    ASSERT_NE(book.TopicBar, nullptr);
+    EXPECT_EQ(book.TopicBar->Width, 512);
+    EXPECT_EQ(book.TopicBar->Height, 58);
+    // Right of the topic bar: the page buttons, 10 pixels from the edge.
+    int rightmost = 0;
+    for (int i = 0; i < book.BottomBar->Controls->Count(); ++i) {
+        auto* control = dynamic_cast<TCtrlObject*>(book.BottomBar->GetControl(i));
+        rightmost = std::max(rightmost, control->Left + control->Width);
+    }
+    EXPECT_EQ(rightmost, 1280 - 10);
+}
+
+TEST_F(ReaderFixture, ScriptsFindTheBookWindowsCommands)
+{
+    ReportShown();
+    const QString alias = QStringLiteral("polis");
+    TWndBase::ExecuteCommand(BookWindow, std::make_unique<TWndCommand>(BookWindow, cmGoToAlias, 0, &alias));
+    // The alias goes through the page view, which comes with the content window.
+    EXPECT_GE(Book().History->Count(), 1);
+}
+
+// ---- the main form ----
+
+TEST_F(ReaderFixture, RestoreRequestRestoresOnlyWhenItIsExact)
+{
+    ShowWindow(form->Handle, SW_MINIMIZE);
+    ASSERT_TRUE(IsIconic(form->Handle));
+    struct Case {
+        std::uintptr_t code;
+        DWORD size;
+        bool restores;
+    };
+    char data = 0;
+    for (const Case& c : {Case{0xF121, 0, false}, Case{kRestoreRequestCode, 1, false}, Case{kRestoreRequestCode, 0, true}}) {
+        COPYDATASTRUCT request;
+        request.dwData = c.code;
+        request.cbData = c.size;
+        request.lpData = c.size ? &data : nullptr;
+        SendMessageW(form->Handle, WM_COPYDATA, 0, LPARAM(&request));
+        EXPECT_EQ(!IsIconic(form->Handle), c.restores);
+    }
+}
+
+TEST_F(ReaderFixture, CloseCommandEndsTheReaderAndASecondStartClosesTheForm)
+{
+    Command(cmClose);
+    TestProcessPosted();
+    EXPECT_EQ(BookWindow, nullptr);
+    EXPECT_TRUE(ApplicationTerminated());
+    EXPECT_FALSE(IsWindowVisible(form->Handle));
+}
+
+class NarrowScreenTest : public ReaderFixture {
+protected:
+    TDisplayMode Screen() const override { return {800, 600, 24, 60}; }
+    std::vector<TDisplayMode> Modes() const override { return {{800, 600, 24, 60}, {1024, 768, 24, 60}}; }
+};
+
+TEST_F(NarrowScreenTest, IsSwitchedTo1024By768AndBackAtClose)
+{
+    ASSERT_EQ(Display().Applied.size(), 1u);
+    EXPECT_EQ(Display().Applied.back(), (TDisplayMode{1024, 768, 24, 60}));
+    RECT rect;
+    GetWindowRect(form->Handle, &rect);
+    EXPECT_EQ(rect.right - rect.left, 1024);
+    EXPECT_EQ(rect.bottom - rect.top, 768);
+    EXPECT_EQ(form->SavedMode, (TDisplayMode{800, 600, 24, 60}));
+    form.reset();
+    ASSERT_EQ(Display().Applied.size(), 2u);
+    EXPECT_EQ(Display().Applied.back(), (TDisplayMode{800, 600, 24, 60}));
+}
+
+class WideShallowScreenTest : public ReaderFixture {
+protected:
+    TDisplayMode Screen() const override { return {1280, 720, 32, 60}; }
+};
+
+TEST_F(WideShallowScreenTest, AWideDeepScreenIsNotSwitched)
+{
+    EXPECT_TRUE(Display().Applied.empty());
+    RECT rect;
+    GetWindowRect(form->Handle, &rect);
+    EXPECT_EQ(rect.right - rect.left, 1280);
+    EXPECT_EQ(rect.bottom - rect.top, 720);
+    form.reset();
+    EXPECT_TRUE(Display().Applied.empty());
+}
+
+class ShallowScreenTest : public ReaderFixture {
+protected:
+    TDisplayMode Screen() const override { return {1024, 768, 16, 60}; }
+    std::vector<TDisplayMode> Modes() const override { return {{1024, 768, 16, 60}, {1024, 768, 32, 60}}; }
+};
+
+TEST_F(ShallowScreenTest, GetsTheDeepestModeOfItsSizeAndNarrowIndexes)
+{
+    EXPECT_EQ(Display().Applied.back(), (TDisplayMode{1024, 768, 32, 60}));
+    EXPECT_EQ(Index().Width, 254);
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+#pragma once
+// The running reader in the test's own process on the demo book: both demo databases built in
+// a temporary folder, the demo style package beside the test program (as its default package),
+// a fake screen, the shared resources, the data module and the main form shown with its first
+// page requested.
+#include "controls/base/SharedResources.h"
+#include "db/demo/DemoBook.h"
+#include "objects/BaseDatos.h"
+#include "platform/win32/WinTest.h"
+#include "platform/win32/WinUser.h"
+#include "reader/History.h"
+#include "reader/LibroPrincipal.h"
+#include "reader/ReaderConfig.h"
+#include "reader/WndIdxMateria.h"
+#include "reader/WndLibro.h"
+#include "tests/fixtures/TestSupport.h"
+#include "tests/reader/FakeDisplay.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace readertest {
+
+class ReaderFixture : public ::testing::Test {
+public:
+    // The screen the reader starts on; tests of the display check choose their own.
+    virtual TDisplayMode Screen() const { return {1280, 1024, 24, 60}; }
+    virtual std::vector<TDisplayMode> Modes() const { return {Screen()}; }
+    // Settings a test wants before the reader starts.
+    virtual void Configure() {}
+
+    void SetUp() override
+    {
+        BuildDemoDatabases(dir.Path());
+        SetConfigDefaults();
+        DataSettings.Book.FileName = dir.File(QStringLiteral("libro.fdb"));
+        DataSettings.Users.FileName = dir.File(QStringLiteral("usuarios.fdb"));
+        Configure();
+        display.emplace(Screen(), Modes());
+        TestSetScreenSize(Screen().Width, Screen().Height);
+        CreateSharedResources();
+        module = std::make_unique<TModuloDatos>();
+        form = std::make_unique<TFormLibroPrincipal>();
+        ASSERT_TRUE(module->IsConnected());
+        form->Show();
+        TestProcessPosted();
+        ASSERT_NE(BookWindow, nullptr);
+    }
+
+    void TearDown() override
+    {
+        form.reset();
+        module.reset();
+        FreeSharedResources();
+        TestSetScreenSize(0, 0);
+        TestResetTerminated();
+        display.reset();
+    }
+
+    TWndLibro& Book() const { return *BookWindow; }
+    FakeDisplay& Display() const { return **display; }
+    TWndIdxMateria& Index() const { return *BookWindow->SubjectsIndex; }
+
+    // The blocks of the history, oldest first.
+    std::vector<int> HistoryBlocks() const
+    {
+        std::vector<int> blocks;
+        for (int i = 0; i < Book().History->Count(); ++i)
+            blocks.push_back(Book().History->Item(i)->Block);
+        return blocks;
+    }
+    int CurrentBlock() const
+    {
+        const THistoryList& history = *Book().History;
+        return history.Count() ? history.Item(history.Position)->Block : 0;
+    }
+    // What the content window reports once it has shown the history's current page.
+    void ReportShown() const
+    {
+        TWndBase::ExecuteCommand(BookWindow, std::make_unique<TWndCommand>(BookWindow, cmBlockShown, CurrentBlock()));
+    }
+    void Command(int code, std::intptr_t value = 0) const
+    {
+        TWndBase::ExecuteCommand(BookWindow, std::make_unique<TWndCommand>(BookWindow, code, value));
+        ReportShown();
+    }
+    void Key(UINT key, bool ctrl = false) const
+    {
+        if (ctrl)
+            TestKey(VK_CONTROL, true);
+        TestKey(key, true);
+        TestKey(key, false);
+        if (ctrl)
+            TestKey(VK_CONTROL, false);
+        ReportShown();
+    }
+
+    kovtest::TempDir dir;
+    std::optional<ScopedFakeDisplay> display;
+    std::unique_ptr<TModuloDatos> module;
+    std::unique_ptr<TFormLibroPrincipal> form;
+};
+
+}  // namespace readertest
