@@ -97,7 +97,7 @@ void TWndLibro::Build()
     view->SetCentred(true);
     view->SetStretchMode(ReaderSettings.PageStretch);
     PageView = view.get();
-    ContentWindow = new TWndContent(std::move(view));
+    ContentWindow = new TWndContent(view.release());
     PageView->LoadLanguage(0);
     BottomBar = new TWndPanel;
     BottomBar->SetOwner(this);
