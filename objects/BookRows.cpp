@@ -74,6 +74,17 @@ TElementRow ElementRow(SqlHandle& sql)
     return row;
 }
 
+// The page road's three queries each keep a statement of the data module prepared between
+// turns: only the code changes. Another use of the statement prepares it again.
+void OpenKept(SqlHandle& sql, TIBSQL& statement, const QString& text, int code)
+{
+    BindSqlHandle(sql, statement);
+    if (statement.SQL() != text)
+        sql.SetSQL(text);
+    sql.SetParamInt(QStringLiteral("codigo"), code);
+    sql.Open();
+}
+
 }  // namespace
 
 std::optional<TPageRow> ReadPageRow(int pageCode)
@@ -81,9 +92,8 @@ std::optional<TPageRow> ReadPageRow(int pageCode)
     if (!ModuloDatos)
         return std::nullopt;
     SqlHandle sql;
-    BindSqlHandle(sql, ModuloDatos->SqlSubdet);
-    sql.OpenWithParam(kPageSql, QStringLiteral("codigo"), pageCode);
-    const auto close = qScopeGuard([&sql] { sql.Close(); });
+    OpenKept(sql, ModuloDatos->SqlSubdet, kPageSql, pageCode);
+    const auto close = qScopeGuard([] { ModuloDatos->SqlSubdet.Close(); });
     if (sql.Eof())
         return std::nullopt;
     return PageRow(sql);
@@ -94,9 +104,8 @@ std::optional<TBlockRow> ReadBlockRow(int blockCode)
     if (!ModuloDatos)
         return std::nullopt;
     SqlHandle sql;
-    BindSqlHandle(sql, ModuloDatos->SqlMaster);
-    sql.OpenWithParam(kBlockSql, QStringLiteral("codigo"), blockCode);
-    const auto close = qScopeGuard([&sql] { sql.Close(); });
+    OpenKept(sql, ModuloDatos->SqlMaster, kBlockSql, blockCode);
+    const auto close = qScopeGuard([] { ModuloDatos->SqlMaster.Close(); });
     if (sql.Eof())
         return std::nullopt;
     return TBlockRow{sql.FieldString(QStringLiteral("nombre")), sql.FieldString(QStringLiteral("descripcion")),
@@ -109,9 +118,8 @@ std::vector<TElementRow> ReadElementRows(int blockCode)
     if (!ModuloDatos)
         return rows;
     SqlHandle sql;
-    BindSqlHandle(sql, ModuloDatos->SqlDetail);
-    sql.OpenWithParam(kElementsSql, QStringLiteral("codigo"), blockCode);
-    const auto close = qScopeGuard([&sql] { sql.Close(); });
+    OpenKept(sql, ModuloDatos->SqlDetail, kElementsSql, blockCode);
+    const auto close = qScopeGuard([] { ModuloDatos->SqlDetail.Close(); });
     for (; !sql.Eof(); sql.Next())
         rows.push_back(ElementRow(sql));
     return rows;

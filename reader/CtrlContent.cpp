@@ -48,6 +48,22 @@ Gdiplus::Rect ClipOf(const RECT& r)
 
 }  // namespace
 
+TBackInfo TopicBarBackInfo()
+{
+    TBackInfo info;
+    info.Init();
+    info.SizeLT = SIZE{12, 12};
+    info.SizeLB = SIZE{12, 14};
+    info.SizeRT = SIZE{80, 16};
+    info.SizeRB = SIZE{12, 14};
+    info.StRect = RECT{12, 12, 80, 14};
+    info.ClRect = RECT{10, 8, 10, 8};
+    info.BkRect = RECT{12, 12, 12, 14};
+    info.BkType = 0;
+    info.Color = POINT{0, 0};
+    return info;
+}
+
 TCtrlContent::TCtrlContent()
     : PreviousText(TopicText(7, false)), NextText(TopicText(7, false)), CurrentText(TopicText(8, true)),
       CaptionLabel(std::make_unique<TCtrlLabel>()),

@@ -22,6 +22,9 @@ class StringFormat;
 constexpr int kTopicSlideStep = 32;
 constexpr int kTopicSlideInterval = 25;
 
+// The nine-grid of the bar's picture "CtrlTopic.png", which the book window gives it.
+TBackInfo TopicBarBackInfo();
+
 class TCtrlContent : public TCtrlObject {
 public:
     TCtrlContent();

@@ -4,6 +4,7 @@
 // Up, Page Down and Home into book window commands for the whole program, shows the first page
 // from a message it posts to itself, answers the restore request of a second reader, and undoes
 // all of it when it closes.
+#include "platform/vcl/Classes.h"
 #include "platform/win32/WinTypes.h"
 #include "reader/DisplayMode.h"
 
@@ -15,7 +16,7 @@ constexpr UINT WM_START_PICTURE = 0x801;
 // dwData of the restore request that a second reader sends.
 constexpr std::uintptr_t kRestoreRequestCode = 0xF120;
 
-class TFormLibroPrincipal {
+class TFormLibroPrincipal : public TObject {
 public:
     // Connects the databases when needed; on success switches the screen when it is below
     // 1024 pixels wide or 24 bits deep, covers it and installs the key hook.

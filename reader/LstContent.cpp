@@ -22,6 +22,9 @@ namespace {
 constexpr char16_t kClassName[] = u"TLstContent";
 constexpr int kOutside = -32000;  // a point no control contains: the mouse left the view
 constexpr int kCentringSlack = 16;
+// The off-screen picture is opaque; 32 bits a pixel is the drawing library's own format, which
+// it paints and copies to the window several times faster than packed 24-bit pixels.
+constexpr WORD kBitmapBits = 32;
 constexpr UINT kLstClassStyle = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
 
 bool classRegistered = false;
@@ -200,9 +203,9 @@ void TLstContent::BuildBitmap(HDC dc)
     info.bmiHeader.biWidth = BitmapWidth;
     info.bmiHeader.biHeight = BitmapHeight;
     info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biBitCount = kBitmapBits;
     info.bmiHeader.biCompression = BI_RGB;
-    info.bmiHeader.biSizeImage = DWORD(DibLineSize(BitmapWidth, 24)) * DWORD(std::max(BitmapHeight, 0));
+    info.bmiHeader.biSizeImage = DWORD(DibLineSize(BitmapWidth, kBitmapBits)) * DWORD(std::max(BitmapHeight, 0));
     MemoryDC = CreateCompatibleDC(dc);
     void* bits = nullptr;
     Bitmap = CreateDIBSection(MemoryDC, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
@@ -456,9 +459,12 @@ void TLstContent::LoadPage(int block)
 
 void TLstContent::StartControls()
 {
+    // Controls build their hosted windows only for an owner component: without an owner of
+    // its own, the view, which outlives them, is theirs.
+    TObject* owner = Owner ? Owner : this;
     for (TCtrlList* list : {static_cast<TCtrlList*>(Pagina.get()), ToolList.get()})
         if (list)
-            list->AttachAll(Owner, Handle);
+            list->AttachAll(owner, Handle);
     if (!Handle || (Pagina && Pagina->EditMode))
         return;
     SetTimer(Handle, kAnimTimer, kAnimInterval, nullptr);
@@ -566,6 +572,14 @@ TColor TLstContent::GetBackColor()
     if (!background || background->BackMode == bmNone)
         return 0xFFFFFF;
     return background->BackColor;
+}
+
+bool TLstContent::PageHidesBackground()
+{
+    const TBackground* background = Pagina ? Pagina->GetBackground() : nullptr;
+    return background && (background->BackMode == bmSolid || background->BackMode == bmGradient) &&
+           background->Left <= 0 && background->Top <= 0 && background->Left + background->Width >= BitmapWidth &&
+           background->Top + background->Height >= BitmapHeight;
 }
 
 bool TLstContent::GetMark(double& mark)

@@ -153,6 +153,8 @@ public:
     void RemoveControl(TCtrlObject* control, bool free);
     void SetInsertMode(int mode);
     TColor GetBackColor();
+    // True when the page's own background is opaque and fills the picture.
+    bool PageHidesBackground();
     // The page's mark on the scale of 0 to 10; false when a control is unanswered.
     bool GetMark(double& mark);
 

@@ -23,7 +23,7 @@ constexpr int kWheelDivisor = 10;  // one notch of 120 scrolls 12 pixels
 
 }  // namespace
 
-TWndContent::TWndContent(std::unique_ptr<TLstContent> pageView) : PageView(std::move(pageView))
+TWndContent::TWndContent(TLstContent* pageView) : PageView(pageView)
 {
     // Nothing covers or clips the page until a style gives the frame.
     Background->SetBackMode(bmNone);
@@ -56,6 +56,7 @@ void TWndContent::ApplyStyle(TStyleWindBackgnd& style)
     Background->SetBackInfo(style.BackInfo);
     if (CurrentStyle)
         Background->SetBackColor(CurrentStyle->ColorBackg);
+    frameLayer_.reset();
     SetMargins(style.ClientRect);
     Resize(Width, Height);
 }
@@ -313,13 +314,62 @@ void TWndContent::PaintWindow(Gdiplus::Graphics*) {}
 void TWndContent::PaintBehind(Gdiplus::Graphics* graphics)
 {
     const RECT& inset = Background->BackInfo.StRect;  // the frame's edges
-    if (PageView)
+    const Gdiplus::Rect inner(inset.left, inset.top, Width - inset.left - inset.right, Height - inset.top - inset.bottom);
+    if (PageView) {
+        // Inside the frame an opaque page background hides the book's: only the edges need it.
+        if (PageView->PageHidesBackground())
+            graphics->SetClip(inner, Gdiplus::CombineModeExclude);
         PageView->PaintBackground(graphics);
-    graphics->SetClip(Gdiplus::Rect(inset.left, inset.top, Width - inset.left - inset.right, Height - inset.top - inset.bottom));
+    }
+    graphics->SetClip(inner);
 }
 
 void TWndContent::PaintOver(Gdiplus::Graphics* graphics)
 {
     graphics->ResetClip();
-    Background->Paint(graphics);
+    if (!frameLayer_ || int(frameLayer_->GetWidth()) != Width || int(frameLayer_->GetHeight()) != Height)
+        BuildFrameLayer();
+    for (const Gdiplus::Rect& tile : frameTiles_)
+        graphics->DrawImage(frameLayer_.get(), tile, tile.X, tile.Y, tile.Width, tile.Height, Gdiplus::UnitPixel);
+}
+
+void TWndContent::BuildFrameLayer()
+{
+    constexpr int kTile = 32;
+    frameTiles_.clear();
+    frameLayer_.reset();
+    if (Width <= 0 || Height <= 0)
+        return;
+    frameLayer_ = std::make_unique<Gdiplus::Bitmap>(Width, Height, Gdiplus::PixelFormat32bppPARGB);
+    {
+        Gdiplus::Graphics layer(frameLayer_.get());
+        Background->Paint(&layer);
+    }
+    // Runs of tiles along each row that hold any pixel that is not fully transparent.
+    const QImage& pixels = frameLayer_->ActiveFrame();
+    auto shown = [&pixels](int left, int top, int right, int bottom) {
+        for (int y = top; y < bottom; ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+            for (int x = left; x < right; ++x)
+                if (qAlpha(line[x]) != 0)
+                    return true;
+        }
+        return false;
+    };
+    for (int top = 0; top < Height; top += kTile) {
+        const int bottom = std::min(top + kTile, Height);
+        int runStart = -1;
+        for (int left = 0; left < Width; left += kTile) {
+            const int right = std::min(left + kTile, Width);
+            if (shown(left, top, right, bottom)) {
+                if (runStart < 0)
+                    runStart = left;
+            } else if (runStart >= 0) {
+                frameTiles_.emplace_back(runStart, top, left - runStart, bottom - top);
+                runStart = -1;
+            }
+        }
+        if (runStart >= 0)
+            frameTiles_.emplace_back(runStart, top, Width - runStart, bottom - top);
+    }
 }

@@ -5,7 +5,10 @@
 // block was shown. The page's controls and markers send their commands here first.
 #include "windows/WndBase.h"
 
+#include "platform/gdiplus/GdiPlusImage.h"
+
 #include <memory>
+#include <vector>
 
 class TLstContent;
 class TStyleWindBackgnd;
@@ -19,7 +22,8 @@ constexpr int kCmdDeletePoint = 138;
 
 class TWndContent : public TWndBase {
 public:
-    explicit TWndContent(std::unique_ptr<TLstContent> pageView);
+    // Takes the view: it goes with the window.
+    explicit TWndContent(TLstContent* pageView);
     ~TWndContent() override;
 
     bool Busy = true;
@@ -65,4 +69,11 @@ public:
     // after it.
     void PaintBehind(Gdiplus::Graphics* graphics);
     void PaintOver(Gdiplus::Graphics* graphics);
+
+private:
+    // The frame is the same picture on every paint: drawn once for the window's size, then
+    // copied over each page only where it has pixels to show (its centre is see-through).
+    void BuildFrameLayer();
+    std::unique_ptr<Gdiplus::Bitmap> frameLayer_;
+    std::vector<Gdiplus::Rect> frameTiles_;
 };

@@ -1,5 +1,8 @@
 #include "reader/WndLibro.h"
 
+#include "controls/dialogs/WndInputDialog.h"
+#include "controls/dialogs/WndPopup.h"
+#include "controls/dialogs/WndToolBar.h"
 #include "controls/script/ScriptManager.h"
 #include "controls/widgets/CtrlButton.h"
 #include "controls/widgets/CtrlImage.h"
@@ -13,7 +16,9 @@
 #include "reader/FormConfigLibro.h"
 #include "reader/History.h"
 #include "reader/LibroPrincipal.h"
+#include "reader/LstPagina.h"
 #include "reader/ReaderConfig.h"
+#include "reader/WndContent.h"
 #include "reader/WndIdxMateria.h"
 #include "windows/FileListItem.h"
 #include "windows/Language.h"
@@ -24,33 +29,10 @@
 #include <QFile>
 #include <cmath>
 
-// The content window joins the book window once its interface settles.
-#if defined(KOV_JOIN_CONTENT_WINDOW) && __has_include("reader/WndContent.h")
-#include "reader/LstPagina.h"
-#include "reader/WndContent.h"
-#define KOV_CONTENT_WINDOW 1
-#endif
 
 namespace {
 
 constexpr int kElementScript = 33;
-
-// The topic bar's nine-grid around "CtrlTopic.png".
-TBackInfo TopicBarBackInfo()
-{
-    TBackInfo info;
-    info.Init();
-    info.SizeLT = SIZE{12, 12};
-    info.SizeLB = SIZE{12, 14};
-    info.SizeRT = SIZE{80, 16};
-    info.SizeRB = SIZE{12, 14};
-    info.StRect = RECT{12, 12, 80, 14};
-    info.ClRect = RECT{10, 8, 10, 8};
-    info.BkRect = RECT{12, 12, 12, 14};
-    info.BkType = 0;
-    info.Color = POINT{0, 0};
-    return info;
-}
 
 // A fixed picture of the style package on a bar, drawn at its own size.
 void AddBaseImage(TWndBase* bar, int x, int y, const QString& image)
@@ -111,13 +93,12 @@ QString TWndLibro::GetTypeName() const
 void TWndLibro::Build()
 {
     const int indexWidth = IndexWidthForScreen(GetSystemMetrics(SM_CXSCREEN));
-#ifdef KOV_CONTENT_WINDOW
-    PageView = new TLstPagina(OwnerForm);
-    PageView->SetCentred(true);
-    PageView->SetStretchMode(ReaderSettings.PageStretch);
-    ContentWindow = new TWndContent(PageView);
+    auto view = std::make_unique<TLstPagina>(OwnerForm);
+    view->SetCentred(true);
+    view->SetStretchMode(ReaderSettings.PageStretch);
+    PageView = view.get();
+    ContentWindow = new TWndContent(view.release());
     PageView->LoadLanguage(0);
-#endif
     BottomBar = new TWndPanel;
     BottomBar->SetOwner(this);
     BottomBar->SetAlign(alBottom);
@@ -125,10 +106,8 @@ void TWndLibro::Build()
     RightBar->SetOwner(this);
     RightBar->SetAlign(alRight);
     CreateIndexes(indexWidth);
-#ifdef KOV_CONTENT_WINDOW
     ContentWindow->SetAlign(alClient);
     ContentWindow->SetOwner(this);
-#endif
     BuildTopPanel();
     FillIndexes();
     UpdateHistoryButtons();
@@ -161,9 +140,7 @@ void TWndLibro::BuildTopPanel()
     HistoryBackButton = HistoryForwardButton = nullptr;
     BottomBar->ClearControls();
     RightBar->ClearControls();
-#ifdef KOV_CONTENT_WINDOW
     ContentWindow->ApplyStyle(CurrentStyle->PageContent);
-#endif
     SubjectsIndex->ApplyStyle(CurrentStyle->MainIndex);
     if (AnimationsIndex)
         AnimationsIndex->ApplyStyle(CurrentStyle->MediaIndex);
@@ -283,25 +260,16 @@ void TWndLibro::PlacePageButtons(TCtrlButton* previous, TCtrlButton* next, int b
 
 bool TWndLibro::GoToBlock(std::int32_t block, int scrollY)
 {
-#ifdef KOV_CONTENT_WINDOW
     if (ContentWindow)
         ContentWindow->GoToBlock(block, 0, scrollY);
-#else
-    (void)block;
-    (void)scrollY;
-#endif
     return true;
 }
 
 std::int32_t TWndLibro::GoToAlias(const QString& alias, int scrollY)
 {
     std::int32_t code = 0;
-#ifdef KOV_CONTENT_WINDOW
     if (PageView)
         code = PageView->FindPageByAlias(alias);
-#else
-    (void)alias;
-#endif
     return GoToBlock(code, scrollY) ? code : 0;
 }
 
@@ -383,6 +351,35 @@ void TWndLibro::PlayClick()
     ClickSound = std::make_unique<QByteArray>(file.readAll());
 }
 
+void TWndLibro::ShowToolButton(TWndBase* sender, TCtrlObject* button, TWndToolButton* tool)
+{
+    if (sender && button) {
+        POINT corner{button->Left + button->Width, button->Top};
+        ClientToScreen(sender->GetHandle(), &corner);
+        tool->SetPosition(corner.x - tool->Width, corner.y - 2);
+    }
+    tool->SetOwner(this);
+    tool->ForwardWindow = sender;
+    tool->OpenerControl = button;
+    tool->SetButtonDrawBack(true);
+    tool->Show(true);
+}
+
+void TWndLibro::ShowPopup(TWndPopup* popup, const RECT& screenRect)
+{
+    if (!popup)
+        return;
+    CurrentPopup = popup;
+    popup->HotRect = screenRect;
+    popup->SetCloseDelay(0);
+    // Pop-ups still open when the book window goes are freed with its child windows, after the
+    // book window's own part is gone.
+    popup->OnDestroy = [this, popup, alive = Liveness()] {
+        if (IsAlive(alive) && CurrentPopup == popup)
+            CurrentPopup = nullptr;
+    };
+}
+
 void TWndLibro::AddHistory(std::int32_t block)
 {
     History->Add(new THistoryItem(block));
@@ -427,56 +424,42 @@ void TWndLibro::RunNamedScript(const QString& name)
 
 float TWndLibro::GetZoom() const
 {
-#ifdef KOV_CONTENT_WINDOW
     if (ContentWindow)
         return ContentWindow->GetZoom();
-#endif
     return 1.0f;
 }
 
 void TWndLibro::SetZoom(float zoom)
 {
-#ifdef KOV_CONTENT_WINDOW
     if (ContentWindow)
         ContentWindow->SetZoom(zoom);
-#else
-    (void)zoom;
-#endif
 }
 
 int TWndLibro::GetStretchMode() const
 {
-#ifdef KOV_CONTENT_WINDOW
     if (ContentWindow)
         return ContentWindow->GetStretchMode();
-#endif
     return 0;
 }
 
 bool TWndLibro::IsZoomActive() const
 {
-#ifdef KOV_CONTENT_WINDOW
     if (ContentWindow)
         return ContentWindow->IsZoomActive();
-#endif
     return false;
 }
 
 TPagina* TWndLibro::ScriptShownPage()
 {
-#ifdef KOV_CONTENT_WINDOW
     if (PageView)
         return PageView->GetPagina();
-#endif
     return nullptr;
 }
 
 void TWndLibro::ScriptRepaint()
 {
-#ifdef KOV_CONTENT_WINDOW
     if (PageView)
         PageView->RepaintNow();
-#endif
 }
 
 // ---- Commands ----
@@ -525,10 +508,8 @@ void TWndLibro::HandleZoom(int code)
 {
     if (code == cmMagnifier) {
         SetZoom(1.0f);
-#ifdef KOV_CONTENT_WINDOW
         if (ContentWindow)
             ContentWindow->ShowZoom(!ContentWindow->IsZoomActive());
-#endif
         return;
     }
     if (IsZoomActive())
@@ -545,15 +526,56 @@ void TWndLibro::HandleZoom(int code)
 void TWndLibro::HandleStretchMode()
 {
     const int mode = (GetStretchMode() + 1) % 4;
-#ifdef KOV_CONTENT_WINDOW
     if (ContentWindow)
         ContentWindow->SetStretchMode(mode);
-#endif
-    if (ShowToolTipHandler) {
-        POINT cursor;
-        GetCursorPos(&cursor);
-        ShowToolTipHandler(this, cursor.x, cursor.y, nullptr, LanguageText(StretchModeKey(mode)));
+    POINT cursor;
+    GetCursorPos(&cursor);
+    TWndToolTip* tip = ShowToolTip(this, cursor.x, cursor.y, nullptr, LanguageText(StretchModeKey(mode)));
+    ShowPopup(tip, RECT{cursor.x - 10, cursor.y - 10, cursor.x + 10, cursor.y + 10});
+}
+
+void TWndLibro::HandleToolWindow(TWndCommand& command)
+{
+    const bool readOnly = DataSettings.UsersReadOnly;
+    TWndToolButton* tool = nullptr;
+    if (command.Code == cmFindTool) {
+        tool = new TWndToolBuscar;
+        for (int code : {cmFindReadingPoint, cmFindPostit, cmLastPageRead})
+            tool->EnableButton(code, !readOnly);
+        tool->EnableButton(cmNone301, false);
+    } else if (command.Code == cmInsertTool) {
+        tool = new TWndToolInsert;
+        tool->EnableButton(cmPrint, ReaderSettings.PrintPages);
+        tool->EnableButton(cmPlaceReadingPoint, !readOnly);
+        tool->EnableButton(cmPlacePostit, !readOnly);
+    } else {
+        tool = new TWndToolZoom;
+        const bool magnifier = IsZoomActive();
+        tool->EnableButton(cmZoomStep, !magnifier);
+        tool->EnableButton(cmZoomIn, !magnifier);
+        tool->EnableButton(cmZoomOut, !magnifier && GetZoom() > 0.5f);
     }
+    ShowToolButton(dynamic_cast<TWndBase*>(command.Sender), static_cast<TCtrlObject*>(reinterpret_cast<TCtrlButton*>(command.Value)), tool);
+    tool->Invalidate(false);
+}
+
+void TWndLibro::HandleGoToPageDialog(TWndCommand& command)
+{
+    auto* dialog = new TWndSelectPage;
+    const std::weak_ptr<const bool> alive = dialog->Liveness();
+    if (CurrentStyle)
+        dialog->ApplyStyle(CurrentStyle->InputDialog);
+    dialog->SetOwner(ContentWindow);
+    const int result = dialog->ShowModal();
+    const int number = IsAlive(alive) && result == 1 ? dialog->GetPageNumber() : 0;
+    if (IsAlive(alive))
+        delete dialog;
+    const std::int32_t code = number && SubjectsIndex ? SubjectsIndex->FindCodeByNumber(number) : 0;
+    if (code == 0)
+        return;
+    command.Code = cmGoToBlock;
+    command.Value = code;
+    HandleCommand(command);
 }
 
 void TWndLibro::HandleIndexesToggle()
@@ -593,13 +615,11 @@ void TWndLibro::HandleCommand(TWndCommand& command)
                 AddHistory(block);
         break;
     case cmElementByAlias:
-#ifdef KOV_CONTENT_WINDOW
         if (command.Text && PageView) {
             command.Code = cmOpenElement;
             command.Value = PageView->FindElementByAlias(*command.Text);
             OpenElement(command);
         }
-#endif
         break;
     case cmNextPage:
     case cmPreviousPage:
@@ -636,18 +656,14 @@ void TWndLibro::HandleCommand(TWndCommand& command)
         RepaintBottomBar();
         break;
     case cmLastPageRead:
-#ifdef KOV_CONTENT_WINDOW
         command.Code = cmGoToBlock;
         command.Value = ContentWindow ? ContentWindow->GetLastVisited() : 0;
         HandleCommand(command);
-#endif
         break;
     case cmPlacePostit:
     case cmPlaceReadingPoint:
-#ifdef KOV_CONTENT_WINDOW
         if (ContentWindow)
             ContentWindow->SetCursorMode(command.Code);
-#endif
         break;
     case cmMagnifier:
     case cmZoomStep:
@@ -656,13 +672,14 @@ void TWndLibro::HandleCommand(TWndCommand& command)
     case cmBarsToggle: HandleBars(true); break;
     case cmBarsOn: HandleBars(false); break;
     case cmStretchMode: HandleStretchMode(); break;
-    // Tool windows, pop-ups, the clock, the dictionary, exams, printing and media come with
-    // their own windows; until then these codes are accepted and do nothing.
-    case cmSoundTool:
-    case cmClock:
     case cmFindTool:
     case cmInsertTool:
-    case cmZoomTool:
+    case cmZoomTool: HandleToolWindow(command); break;
+    case cmGoToPageNumber: HandleGoToPageDialog(command); break;
+    // The sound tool, pop-ups of rich text, the clock, the dictionary, exams, printing, help and
+    // media come with their own windows; until then these codes are accepted and do nothing.
+    case cmSoundTool:
+    case cmClock:
     case cmHelp:
     case cmDictionaryEntry:
     case cmExam:
@@ -674,7 +691,6 @@ void TWndLibro::HandleCommand(TWndCommand& command)
     case cmOpenAddress:
     case cmFindPostit:
     case cmFindReadingPoint:
-    case cmGoToPageNumber:
     case cmPrint: break;
     default: TWndBase::HandleCommand(command);
     }

@@ -21,6 +21,9 @@ class TWndContent;
 class TWndIdxMateria;
 class TWndIndexer;
 class TWndPanel;
+class TWndPopup;
+class TWndToolButton;
+class TCtrlObject;
 
 // Command codes of the book window.
 enum TBookCommand : int {
@@ -62,6 +65,7 @@ public:
     std::unique_ptr<THistoryList> History;
     TCtrlButton* HistoryBackButton = nullptr;
     TCtrlButton* HistoryForwardButton = nullptr;
+    TWndPopup* CurrentPopup = nullptr;
     TFormLibroPrincipal* OwnerForm;
     std::unique_ptr<TScriptManager> Scripts;
     std::unique_ptr<QByteArray> ClickSound;
@@ -85,6 +89,11 @@ public:
     void ToggleIndex(TWndIndexer* index);
     void UpdateHistoryButtons();
     void PlayClick();
+    // Shows a drop-down under the right end of the button that opened it (the button is in the
+    // sender window), owned by the book window.
+    void ShowToolButton(TWndBase* sender, TCtrlObject* button, TWndToolButton* tool);
+    // The pop-up becomes the current one, open while the mouse stays inside the screen rectangle.
+    void ShowPopup(TWndPopup* popup, const RECT& screenRect);
     bool OpenElement(TWndCommand& command);
     void RunNamedScript(const QString& name);
 
@@ -109,6 +118,8 @@ private:
     void HandleHistoryStep(bool forward);
     void HandleBlockShown(TWndCommand& command);
     void HandleZoom(int code);
+    void HandleToolWindow(TWndCommand& command);
+    void HandleGoToPageDialog(TWndCommand& command);
     void HandleStretchMode();
     void HandleIndexesToggle();
     void HandleBars(bool toggle);

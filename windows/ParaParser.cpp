@@ -496,6 +496,10 @@ void TParaParser::AddEscaped()
 
 // ---- runs ----
 
+// Sums of advances and the advance of the sum differ by rounding only: a run is taken as
+// fitting without measuring it only when it fits by more than that.
+constexpr float kFitSlack = 0.01f;
+
 void TParaParser::AddChar(int code)
 {
     if (code == cdNone || code == 0)
@@ -520,16 +524,44 @@ void TParaParser::AddChar(int code)
     else if (SplitBeforeNext)
         RunSplits.emplace_back(int(RunChars.size()), TokenStart);
     SplitBeforeNext = false;
-    RunChars.append(code == cdNoBreakSpace ? QChar(u' ') : QChar(char16_t(code)));
+    const QChar added = code == cdNoBreakSpace ? QChar(u' ') : QChar(char16_t(code));
+    if (RunChars.size() < RunMeasuredLength || RunChars.isEmpty())
+        ForgetRunWidth();
+    RunChars.append(added);
+    RunPendingWidth += CharAdvance(added);
     if (code == u' ')
         return;
-
+    if (float(AvailWidth) >= Line->UsedWidth + RunMeasuredWidth + RunPendingWidth + kFitSlack)
+        return;  // fits for sure: the whole run is no wider than its parts
     Gdiplus::RectF box;
     Gdiplus::MeasureString(Graphics, RunChars, WorkFont->GetFont(), Gdiplus::RectF(), MeasureFormat.get(), &box);
+    RunMeasuredLength = RunChars.size();
+    RunMeasuredWidth = box.Width;
+    RunPendingWidth = 0;
     if (float(AvailWidth) >= Line->UsedWidth + box.Width)
         return;
     BreakLine();
     SkipSpaces();
+}
+
+void TParaParser::ForgetRunWidth()
+{
+    // A new run, possibly in another font.
+    RunMeasuredLength = 0;
+    RunMeasuredWidth = 0;
+    RunPendingWidth = 0;
+    RunCharWidths.clear();
+}
+
+float TParaParser::CharAdvance(QChar c)
+{
+    const auto found = RunCharWidths.constFind(c.unicode());
+    if (found != RunCharWidths.constEnd())
+        return *found;
+    Gdiplus::RectF box;
+    Gdiplus::MeasureString(Graphics, QStringView(&c, 1), WorkFont->GetFont(), Gdiplus::RectF(), MeasureFormat.get(), &box);
+    RunCharWidths.insert(c.unicode(), box.Width);
+    return box.Width;
 }
 
 void TParaParser::BreakLine()

@@ -5,6 +5,7 @@
 // inline buttons, and mark runs as links, tool tips, tool images or dictionary words.
 #include "windows/Paragraph.h"
 
+#include <QHash>
 #include <QString>
 #include <array>
 #include <memory>
@@ -52,6 +53,8 @@ private:
 
     int HandleTag();
     void AddChar(int code);
+    void ForgetRunWidth();
+    float CharAdvance(QChar c);
     void BreakLine();
     void FlushPending();
     void Flush(TFontFormat* font, TParaLine* line, int count);
@@ -103,6 +106,12 @@ private:
     bool DictionaryOn = false;
     int AvailWidth = 0;
     QString RunChars;  // the pending run; grows as needed
+    // Whether the run still fits is known without measuring it whole while the run's width
+    // measured last plus the advances of the characters added since stays inside the line.
+    qsizetype RunMeasuredLength = 0;
+    float RunMeasuredWidth = 0;
+    float RunPendingWidth = 0;
+    QHash<char16_t, float> RunCharWidths;
     // Where the pending run's nodes split: an escaped character is a node of its own yet breaks
     // with the word it stands in. Each entry: offset in RunChars, markup position of that node.
     std::vector<std::pair<int, int>> RunSplits;

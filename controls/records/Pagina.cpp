@@ -36,6 +36,8 @@ TPagina::~TPagina()
     // The bands and the background go before the page's own block.
     HeaderBand.reset();
     FooterBand.reset();
+    spareHeader_.reset();
+    spareFooter_.reset();
     PageBackground.reset();
     TCtrlList::Clear(true);
 }
@@ -51,10 +53,15 @@ void TPagina::Clear(bool freeChildren)
     PageOrder = 0;
     PageAlias.clear();
     HeaderShown = HeaderPrinted = FooterShown = FooterPrinted = true;
-    if (HeaderBand)
-        HeaderBand->Clear(freeChildren);
-    if (FooterBand)
-        FooterBand->Clear(freeChildren);
+    if (freeChildren && HeaderBand && FooterBand) {
+        KeepBand(HeaderBand, spareHeader_);
+        KeepBand(FooterBand, spareFooter_);
+    } else {
+        if (HeaderBand)
+            HeaderBand->Clear(freeChildren);
+        if (FooterBand)
+            FooterBand->Clear(freeChildren);
+    }
     TBloque::Clear(freeChildren);
 }
 
@@ -73,8 +80,8 @@ void TPagina::LoadFromDatabase(int pageCode)
         return;
     }
     TBloque::LoadFromDatabase(row->Block);
-    LoadBand(*HeaderBand, row->Header, row->HeaderX, row->HeaderY);
-    LoadBand(*FooterBand, row->Footer, row->FooterX, row->FooterY);
+    TakeBand(HeaderBand, spareHeader_, row->Header, row->HeaderX, row->HeaderY);
+    TakeBand(FooterBand, spareFooter_, row->Footer, row->FooterX, row->FooterY);
     HeaderShown = (row->HeaderFlags & kBandShown) != 0;
     HeaderPrinted = (row->HeaderFlags & kBandPrinted) != 0;
     FooterShown = (row->FooterFlags & kBandShown) != 0;
@@ -85,6 +92,32 @@ void TPagina::LoadFromDatabase(int pageCode)
     if (row->Properties)
         LoadObjectFromBytes(*PageBackground, *row->Properties);
     PageCode = pageCode;
+}
+
+void TPagina::KeepBand(std::unique_ptr<TBloque>& band, std::unique_ptr<TBloque>& spare)
+{
+    if (band->BlockCode <= 0) {
+        band->Clear(true);
+        return;
+    }
+    // As clearing would: the controls leave their host window and the mouse.
+    band->DetachAll();
+    band->ResetMouse();
+    auto empty = std::make_unique<TBloque>();
+    empty->BandX = band->BandX;
+    empty->BandY = band->BandY;
+    spare = std::move(band);
+    band = std::move(empty);
+}
+
+void TPagina::TakeBand(std::unique_ptr<TBloque>& band, std::unique_ptr<TBloque>& spare, int blockCode, int x, int y)
+{
+    if (spare && blockCode > 0 && spare->BlockCode == blockCode && spare->BandX == x && spare->BandY == y) {
+        band = std::move(spare);
+        return;
+    }
+    spare.reset();
+    LoadBand(*band, blockCode, x, y);
 }
 
 void TPagina::LoadBand(TBloque& band, int blockCode, int x, int y)

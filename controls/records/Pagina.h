@@ -47,4 +47,13 @@ public:
     bool MouseMove(int x, int y) override;
     bool MouseUp(int x, int y) override;
     TCtrlObject* ControlAt(int x, int y) override;
+
+private:
+    // Bands are the same blocks on most pages: the bands of the page cleared last are kept
+    // aside and taken again, controls and all, by a page that shows the same block at the same
+    // place.
+    std::unique_ptr<TBloque> spareHeader_;
+    std::unique_ptr<TBloque> spareFooter_;
+    void KeepBand(std::unique_ptr<TBloque>& band, std::unique_ptr<TBloque>& spare);
+    void TakeBand(std::unique_ptr<TBloque>& band, std::unique_ptr<TBloque>& spare, int blockCode, int x, int y);
 };

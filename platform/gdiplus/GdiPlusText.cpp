@@ -2,7 +2,11 @@
 
 #include "platform/gdiplus/GdiPlusPainter.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QMutex>
+#include <QPointer>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
@@ -38,7 +42,7 @@ class TQtTextMeasurer : public TextMeasurer {
 public:
     SizeF Measure(const Font& font, QStringView text, REAL dpi) override
     {
-        const QFontMetricsF metrics(QtFont(font));
+        const QFontMetricsF metrics = Metrics(font);
         const qreal scale = font.GetPixelSize(dpi) / kReferencePixels;
         return SizeF(REAL(metrics.horizontalAdvance(text.toString()) * scale), REAL(metrics.lineSpacing() * scale));
     }
@@ -84,7 +88,35 @@ public:
     }
 
 private:
+    // Resolving a face to a font engine costs more than measuring a word with it, and layout
+    // measures every run: the metrics of each face and style are kept until the application's
+    // fonts change.
+    QFontMetricsF Metrics(const Font& font)
+    {
+        auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+        const QString key = font.Family().Face() + QChar(u'0' + (font.GetStyle() & 0xF));
+        QMutexLocker lock(&mutex_);
+        if (application != watched_) {
+            metrics_.clear();
+            watched_ = application;
+            if (application)
+                QObject::connect(application, &QGuiApplication::fontDatabaseChanged, application, [this] {
+                    QMutexLocker lock(&mutex_);
+                    metrics_.clear();
+                }, Qt::DirectConnection);
+        }
+        if (!application)
+            return QFontMetricsF(QtFont(font));
+        auto found = metrics_.constFind(key);
+        if (found == metrics_.constEnd())
+            found = metrics_.insert(key, QFontMetricsF(QtFont(font)));
+        return *found;
+    }
+
     QHash<QString, FontDesignMetrics> cache_;
+    QMutex mutex_;
+    QHash<QString, QFontMetricsF> metrics_;
+    QPointer<QGuiApplication> watched_;
 };
 
 TextMeasurer* installedMeasurer = nullptr;

@@ -12,6 +12,8 @@
 
 namespace {
 
+TIBSQLCounters counters;
+
 constexpr int kDialect = 3;
 constexpr int kDelphiEpochMjd = 15018;  // 1899-12-30 as a day number of the client library
 constexpr std::int64_t kTicksPerDay = 864000000;  // the library's time unit is 1/10000 s
@@ -71,6 +73,7 @@ enum StatementType {
 }  // namespace
 
 struct TIBSQL::Impl {
+    SqldaPtr in;  // the parameters as the prepared statement described them
     SqldaPtr out;
     std::vector<std::vector<char>> outBuffers;
     std::vector<short> outNulls;
@@ -500,6 +503,7 @@ void TIBSQL::Prepare()
         SqldaPtr out = NewSqlda(16);
         isc_dsql_prepare(status, Transaction()->Handle(), &statement_, 0, text.constData(), kDialect, out.get());
         ibx::Check(status);
+        ++counters.Prepares;
         if (out->sqld > out->sqln) {
             const int count = out->sqld;
             out = NewSqlda(count);
@@ -542,6 +546,14 @@ void TIBSQL::Prepare()
                 params_.push_back(std::unique_ptr<TIBXSQLVAR>(new TIBXSQLVAR(this, name, found, true)));
             }
             paramOrder_.push_back(found);
+        }
+        // Described once: a statement that stays prepared runs again without asking.
+        impl_->in.reset();
+        if (!paramOrder_.empty()) {
+            SqldaPtr in = NewSqlda(int(paramOrder_.size()));
+            isc_dsql_describe_bind(status, &statement_, kDialect, in.get());
+            ibx::Check(status);
+            impl_->in = std::move(in);
         }
     } catch (...) {
         isc_dsql_free_statement(status, &statement_, DSQL_drop);
@@ -598,14 +610,14 @@ void TIBSQL::ExecQuery()
     CheckRunnable();
     CloseCursor();
     Prepare();
+    ++counters.Runs;
 
     ISC_STATUS_ARRAY status;
     SqldaPtr in = NewSqlda(int(paramOrder_.size()));
     std::vector<std::vector<char>> buffers;
     std::vector<short> nulls(paramOrder_.size(), 0);
     if (!paramOrder_.empty()) {
-        isc_dsql_describe_bind(status, &statement_, kDialect, in.get());
-        ibx::Check(status);
+        std::memcpy(in.get(), impl_->in.get(), XSQLDA_LENGTH(std::max<int>(impl_->in->sqln, 1)));
         if (in->sqld != short(paramOrder_.size()))
             ibx::Fail(QStringLiteral("Parameter count does not match the statement"));
         std::vector<bool> blobMarkers(paramOrder_.size());
@@ -666,6 +678,11 @@ void TIBSQL::ExecQuery()
         eof_ = true;
         hasRow_ = false;
     }
+}
+
+const TIBSQLCounters& IBSQLCounters()
+{
+    return counters;
 }
 
 bool TIBSQL::Next()

@@ -123,6 +123,13 @@ private:
     std::vector<std::unique_ptr<TIBXSQLVAR>> fields_;
 };
 
+// Statements run and prepared by this process, for measuring what a piece of work costs.
+struct TIBSQLCounters {
+    std::uint64_t Runs = 0;
+    std::uint64_t Prepares = 0;
+};
+const TIBSQLCounters& IBSQLCounters();
+
 // The statement text with ":name" markers replaced by "?" and the names in marker order.
 // Literals, quoted names and comments are left alone.
 QString TranslateNamedParams(const QString& sql, std::vector<QString>& names);

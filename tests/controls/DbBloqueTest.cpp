@@ -12,6 +12,7 @@
 #include "objects/BookRows.h"
 #include "objects/SqlHandle.h"
 #include "objects/ValueText.h"
+#include "platform/ibx/IBSQL.h"
 #include "windows/Background.h"
 
 #include <QBuffer>
@@ -280,6 +281,47 @@ TEST_F(DbBloqueTest, APageLoadsItsBandsFlagsAndBackground)
     EXPECT_EQ(page.Count() + page.HeaderBand->Count() + page.FooterBand->Count(), 0);
     EXPECT_EQ(page.PageCode, 0);
     EXPECT_TRUE(page.PageAlias.isEmpty());
+}
+
+TEST_F(DbBloqueTest, PagesShowingTheSameBandsKeepThemAndRunOnlyTheirOwnQueries)
+{
+    PlantBlockFixture();
+    RunScript(bookPath, QStringLiteral(
+        "INSERT INTO pagina (codigo, bloque, cab_pagina, cab_coorx, cab_coory, cab_flags, pie_pagina, pie_coorx, pie_coory, pie_flags) "
+        "VALUES (52, 10, 30, 0, 0, 2, 31, 3, 600, 1);\n"));
+    Connect();
+    TPagina page;
+    page.LoadFromDatabase(50);
+    TCtrlObject* header = page.HeaderBand->GetControl(0);
+    TCtrlObject* footer = page.FooterBand->GetControl(0);
+    ASSERT_NE(header, nullptr);
+    ASSERT_NE(footer, nullptr);
+
+    // The same blocks at the same places: the bands stay, and a turn is the page's three rows.
+    const TIBSQLCounters before = IBSQLCounters();
+    page.LoadFromDatabase(52);
+    EXPECT_EQ(IBSQLCounters().Runs - before.Runs, 3u);
+    EXPECT_EQ(IBSQLCounters().Prepares - before.Prepares, 0u);
+    EXPECT_EQ(page.PageCode, 52);
+    EXPECT_EQ(page.HeaderBand->GetControl(0), header);
+    EXPECT_EQ(page.FooterBand->GetControl(0), footer);
+    EXPECT_EQ(page.FooterBand->BandY, 600);
+    EXPECT_EQ(Names(page), (QStringList{"Foto", "Texto", "Marcado", "Panel"}));
+
+    // The footer block elsewhere is read again; no header leaves the band empty.
+    page.LoadFromDatabase(51);
+    EXPECT_EQ(page.HeaderBand->Count(), 0);
+    EXPECT_EQ(page.FooterBand->BandY, 0);
+    EXPECT_EQ(Names(*page.FooterBand), (QStringList{"Foto"}));
+    EXPECT_EQ(page.FooterBand->GetControl(0)->Top, 8);
+
+    // A cleared page shows nothing of its bands until a page brings them back.
+    page.Clear(true);
+    EXPECT_EQ(page.HeaderBand->Count() + page.FooterBand->Count(), 0);
+    EXPECT_EQ(page.GetExtent().bottom, 0);
+    page.LoadFromDatabase(50);
+    EXPECT_EQ(Names(*page.HeaderBand), (QStringList{"Titulo"}));
+    EXPECT_EQ(Names(*page.FooterBand), (QStringList{"Foto"}));
 }
 
 // Notes, when its placement has been read (frame included), whether any statement of the data

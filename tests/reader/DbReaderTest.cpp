@@ -1,7 +1,14 @@
 // The running reader on the demo book, in this process and offscreen.
+#include "controls/dialogs/WndInputDialog.h"
+#include "controls/dialogs/WndPopup.h"
+#include "controls/fields/CtrlDBField.h"
+#include "controls/records/Pagina.h"
 #include "controls/widgets/CtrlButton.h"
+#include "objects/ElementType.h"
 #include "objects/ListIndex.h"
 #include "reader/CtrlContent.h"
+#include "reader/LstPagina.h"
+#include "reader/WndContent.h"
 #include "tests/reader/ReaderFixture.h"
 #include "windows/WndPanel.h"
 
@@ -209,10 +216,9 @@ TEST_F(ReaderFixture, TheKeyHookWaitsWhileAModalDialogRuns)
 TEST_F(ReaderFixture, CommandsWhoseWindowsComeLaterDoNothing)
 {
     ReportShown();
-    const std::vector<int> later = {cmSoundTool, cmClock, cmFindTool, cmInsertTool, cmZoomTool, cmHelp,
-                                    cmDictionaryEntry, cmExam, cmDictionaryWord, cmToolTip, cmToolImage,
-                                    cmInlineButton, cmEvaluatePage, cmOpenAddress, cmFindPostit,
-                                    cmFindReadingPoint, cmGoToPageNumber, cmPrint, cmNone131, cmNone301, 999};
+    const std::vector<int> later = {cmSoundTool, cmClock, cmHelp, cmDictionaryEntry, cmExam, cmDictionaryWord,
+                                    cmToolTip, cmToolImage, cmInlineButton, cmEvaluatePage, cmOpenAddress,
+                                    cmFindPostit, cmFindReadingPoint, cmPrint, cmNone131, cmNone301, 999};
     for (int code : later) {
         SCOPED_TRACE(code);
         Command(code);
@@ -260,6 +266,168 @@ TEST_F(ReaderFixture, ScriptsFindTheBookWindowsCommands)
     TWndBase::ExecuteCommand(BookWindow, std::make_unique<TWndCommand>(BookWindow, cmGoToAlias, 0, &alias));
     // The alias goes through the page view, which comes with the content window.
     EXPECT_GE(Book().History->Count(), 1);
+}
+
+// ---- the page on screen ----
+
+int ShownPage(const TWndLibro& book)
+{
+    const TPagina* page = book.PageView->GetPagina();
+    return page ? page->PageCode : 0;
+}
+
+TCtrlObject* ControlNamed(const TWndLibro& book, const QString& name)
+{
+    return dynamic_cast<TCtrlObject*>(book.PageView->GetPagina()->FindByName(name));
+}
+
+TCtrlObject* ControlOfType(const TWndLibro& book, int type)
+{
+    const TPagina& page = *book.PageView->GetPagina();
+    for (int i = 0; i < page.Count(); ++i)
+        if (auto* field = dynamic_cast<TCtrlDBField*>(page.GetItem(i)); field && field->ElementType == type)
+            return field;
+    return nullptr;
+}
+
+// A click at a point of the page, in page units.
+void ClickPage(const TWndLibro& book, int x, int y)
+{
+    const POINT screen = book.PageView->PageToScreen(POINT{x, y});
+    for (UINT message : {UINT(WM_MOUSEMOVE), UINT(WM_LBUTTONDOWN), UINT(WM_LBUTTONUP)})
+        TestMouse(message, screen);
+    TestProcessPosted();
+}
+
+TEST_F(ReaderFixture, TheStartPageIsOnScreenAndEveryStepShowsItsPage)
+{
+    EXPECT_EQ(ShownPage(Book()), 101);
+    Key(VK_NEXT);
+    EXPECT_EQ(ShownPage(Book()), 102);
+    Key(VK_NEXT, true);
+    EXPECT_EQ(ShownPage(Book()), 103);
+    Command(cmHistoryBack);
+    EXPECT_EQ(ShownPage(Book()), 102);
+    Command(cmGoToAlias, 0);  // no text: nothing
+    const QString alias = QStringLiteral("polis");
+    TWndBase::ExecuteCommand(BookWindow, std::make_unique<TWndCommand>(BookWindow, cmGoToAlias, 0, &alias));
+    EXPECT_EQ(ShownPage(Book()), 204);
+    EXPECT_EQ(CurrentBlock(), 204);
+    EXPECT_EQ(Index().CurrentTopic->Caption, QStringLiteral("Grecia"));
+    const QString unknown = QStringLiteral("no-existe");
+    const int items = Book().History->Count();
+    TWndBase::ExecuteCommand(BookWindow, std::make_unique<TWndCommand>(BookWindow, cmGoToAlias, 0, &unknown));
+    EXPECT_EQ(Book().History->Count(), items);  // an alias that names no page adds nothing
+    EXPECT_EQ(ShownPage(Book()), 204);
+}
+
+TEST_F(ReaderFixture, ALinkOnThePageGoesToItsPage)
+{
+    ClickPage(Book(), 480, 150);  // the photo of the stem links to the next page
+    EXPECT_EQ(ShownPage(Book()), 102);
+    EXPECT_EQ(HistoryBlocks(), (std::vector<int>{101, 102}));
+    EXPECT_TRUE(Book().HistoryBackButton->Enabled);
+    EXPECT_FALSE(Book().HistoryForwardButton->Enabled);
+}
+
+TEST_F(ReaderFixture, ScriptButtonsChangeThePagesControls)
+{
+    Command(cmGoToBlock, 102);
+    ASSERT_EQ(ShownPage(Book()), 102);
+    TCtrlObject* light = ControlNamed(Book(), QStringLiteral("La luz del sol"));
+    ASSERT_NE(light, nullptr);
+    EXPECT_TRUE(light->Visible);
+    ClickPage(Book(), 120, 336);  // "Luz": its link opens a script element
+    EXPECT_FALSE(light->Visible);
+    Command(cmOpenElement, -1101);  // the sign of the element code does not matter
+    EXPECT_TRUE(light->Visible);
+    TCtrlObject* box = ControlOfType(Book(), etCheckBox);
+    ASSERT_NE(box, nullptr);
+    const int top = box->Top;
+    ClickPage(Book(), 300, 336);  // "Clorofila": a named script
+    EXPECT_EQ(box->Top, top + 40);
+    EXPECT_NE(Book().Scripts, nullptr);  // kept for the next named script
+    EXPECT_EQ(HistoryBlocks(), (std::vector<int>{101, 102}));
+}
+
+TEST_F(ReaderFixture, ZoomCommands)
+{
+    TWndContent& content = *Book().ContentWindow;
+    for (int i = 0; i < 60; ++i)
+        Command(cmZoomIn);
+    EXPECT_NEAR(content.GetZoom(), 1.6, 0.001);
+    for (int i = 0; i < 200; ++i)
+        Command(cmZoomOut);
+    EXPECT_EQ(content.GetZoom(), 0.5f);
+    content.SetZoom(1.01f);
+    Command(cmZoomStep);
+    EXPECT_EQ(content.GetZoom(), 1.0f);
+    Command(cmZoomStep);
+    EXPECT_EQ(content.GetZoom(), 1.3f);
+    // While the magnifier shows, the zoom stays where the magnifier put it.
+    Command(cmMagnifier);
+    EXPECT_TRUE(content.IsZoomActive());
+    EXPECT_EQ(content.GetZoom(), 1.0f);
+    Command(cmZoomIn);
+    EXPECT_EQ(content.GetZoom(), 1.0f);
+    Command(cmMagnifier);
+    EXPECT_FALSE(content.IsZoomActive());
+}
+
+TEST_F(ReaderFixture, StretchModesTurnRoundWithATipNamingEach)
+{
+    TWndContent& content = *Book().ContentWindow;
+    const int first = content.GetStretchMode();
+    std::vector<QString> tips;
+    for (int i = 0; i < 4; ++i) {
+        Command(cmStretchMode);
+        ASSERT_NE(Book().CurrentPopup, nullptr);
+        tips.push_back(static_cast<TWndToolTip*>(Book().CurrentPopup)->Text);
+    }
+    EXPECT_EQ(content.GetStretchMode(), first);
+    EXPECT_EQ(tips, (std::vector<QString>{QStringLiteral("Ajustar toda la página"),
+                                          QStringLiteral("Ajustar el ancho de la página"),
+                                          QStringLiteral("Ajustar el alto de la página"),
+                                          QStringLiteral("No ajustar la página")}));
+}
+
+// The find drop-down's go-to-page button opens the dialog; the typed number is a running page
+// number of the whole book.
+TEST_F(ReaderFixture, GoToPageNumberDialog)
+{
+    QTimer::singleShot(0, [] {
+        for (QChar ch : QStringLiteral("13")) {
+            TestKey(ch.unicode(), true, QString(ch));
+            TestKey(ch.unicode(), false);
+            TestProcessPosted();
+        }
+        TestKey(VK_RETURN, true);
+    });
+    Command(cmGoToPageNumber);
+    EXPECT_EQ(ShownPage(Book()), 203);
+    EXPECT_EQ(CurrentBlock(), 203);
+    QTimer::singleShot(0, [] { TestKey(VK_ESCAPE, true); });
+    Command(cmGoToPageNumber);
+    EXPECT_EQ(CurrentBlock(), 203);
+}
+
+TEST_F(ReaderFixture, DropDownsOpenUnderTheirButtons)
+{
+    TCtrlButton* zoom = nullptr;
+    for (int i = 0; i < Book().RightBar->Controls->Count(); ++i)
+        if (auto* button = dynamic_cast<TCtrlButton*>(Book().RightBar->GetControl(i)); button && button->Action == cmZoomTool)
+            zoom = button;
+    ASSERT_NE(zoom, nullptr);
+    const int children = Book().Children->Count();
+    TWndBase::ExecuteCommand(BookWindow, std::make_unique<TWndCommand>(Book().RightBar, cmZoomTool, std::intptr_t(zoom)));
+    ASSERT_EQ(Book().Children->Count(), children + 1);
+    auto* tool = static_cast<TWndBase*>(Book().Children->GetItem(children));
+    POINT corner{zoom->Left + zoom->Width, zoom->Top};
+    ClientToScreen(Book().RightBar->GetHandle(), &corner);
+    RECT rect;
+    GetWindowRect(tool->GetHandle(), &rect);
+    EXPECT_EQ(rect.right, corner.x);
+    EXPECT_EQ(rect.top, corner.y - 2);
 }
 
 // ---- the main form ----

@@ -3,6 +3,7 @@
 // layer probed by pixel, the timers a shown block starts, the scroll bars and wheel, command 123,
 // and the routing of presses, moves, capture, hover hints and the magnifier.
 #include "tests/fixtures/TestSupport.h"
+#include "tests/windows/WindowsTestSupport.h"
 
 #include "controls/base/CtrlList.h"
 #include "controls/records/Pagina.h"
@@ -11,11 +12,17 @@
 #include "reader/LstContent.h"
 #include "reader/LstPagina.h"
 #include "reader/WndContent.h"
+#include "windows/FileListItem.h"
+#include "windows/MainStyleList.h"
+#include "windows/StyleList.h"
 #include "windows/StyleWindow.h"
 #include "windows/WndCtrlZoom.h"
 #include "windows/WndScrollBar.h"
 
 #include <QColor>
+#include <QFile>
+#include <QPainter>
+#include <QScopedValueRollback>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -124,7 +131,7 @@ protected:
     {
         auto viewOwned = std::make_unique<TTestView>();
         view = viewOwned.get();
-        content = new TWndContent(std::move(viewOwned));
+        content = new TWndContent(viewOwned.release());
         content->VertBar->SetSize(16, 128);
         content->HorzBar->SetSize(128, 16);
         content->SetOwner(host);
@@ -329,7 +336,7 @@ TEST_F(PageViewTest, TheBookViewRecordsEachShowingOnce)
 {
     auto book = std::make_unique<TLstPagina>();
     TLstPagina* pagina = book.get();
-    content = new TWndContent(std::move(book));
+    content = new TWndContent(book.release());
     content->SetOwner(host);
     content->SetBounds(0, 0, 800, 600);
     host->GetHandle();
@@ -437,6 +444,68 @@ TEST_F(PageViewTest, ShownBlockIsReportedOnlyOnceStyled)
     content->ShowBlock(9, 0);
     const std::vector<std::pair<int, int>> expected = {{kCmdBlockShown, 9}};
     EXPECT_EQ(host->Commands, expected);
+}
+
+// A frame image of 30 × 30 pixels: a see-through outer ring of 4, a blue edge of 6, a
+// see-through centre.
+QImage RingFrame()
+{
+    QImage image(30, 30, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.fillRect(4, 4, 22, 22, Qt::blue);
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    painter.fillRect(10, 10, 10, 10, Qt::transparent);
+    return image;
+}
+
+TEST_F(PageViewTest, TheFrameLiesOverThePageAndTheBookBackgroundShowsAroundIt)
+{
+    kovtest::TempDir dir;
+    const QString path = dir.File(QStringLiteral("estilo.dat"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kovtest::BuildPackage(kPackageWideVersion, {{QStringLiteral("Marco.png"), kovtest::EncodePng(RingFrame())}}));
+    }
+    TFileList package(path);
+    TStyleList book;
+    book.BackgStyle = 0;
+    book.ColorBackg = 0x00FF00;  // green
+    const QScopedValueRollback<TFileList*> keepPackage(StylePackage, &package);
+    const QScopedValueRollback<TStyleList*> keepStyle(CurrentStyle, &book);
+
+    MakeContent(400, 300);
+    view->Build = [](TPagina& page, TCtrlList&) { page.Add(new TProbeCtrl(RECT{0, 0, 100, 100}, Qt::red)); };
+    TStyleWindBackgnd style;
+    style.BackgndImage = QStringLiteral("Marco.png");
+    style.BackMode = bmNineGrid;
+    style.BackInfo.SizeLT = style.BackInfo.SizeRT = style.BackInfo.SizeLB = style.BackInfo.SizeRB = SIZE{10, 10};
+    style.BackInfo.StRect = RECT{10, 10, 10, 10};
+    style.BackInfo.BkRect = RECT{0, 0, 0, 0};
+    style.ClientRect = RECT{10, 10, 10, 10};
+    content->ApplyStyle(style);
+    struct TProbe {
+        int x, y;
+        QColor expected;
+    };
+    auto probe = [this](std::initializer_list<TProbe> probes) {
+        view->RepaintNow();
+        const QImage picture = TestWindowPicture(view->Handle);
+        for (const TProbe& p : probes)
+            EXPECT_EQ(picture.pixelColor(p.x, p.y), p.expected) << p.x << "," << p.y;
+    };
+    // A page without a background of its own: the book background is behind it everywhere.
+    content->ShowBlock(1, 0);
+    probe({{2, 2, Qt::green}, {7, 7, Qt::blue}, {15, 15, Qt::red}, {200, 150, Qt::green}, {397, 150, Qt::green},
+           {393, 150, Qt::blue}});
+    // An opaque page background hides the book's inside the frame, not outside it.
+    view->Pagina->GetBackground()->SetBackMode(bmSolid);
+    view->Pagina->GetBackground()->SetBackColor(0xFFFFFF);
+    probe({{2, 2, Qt::green}, {7, 7, Qt::blue}, {15, 15, Qt::red}, {200, 150, Qt::white}, {397, 297, Qt::green}});
+    // The frame follows the window's size.
+    content->SetBounds(0, 0, 300, 200);
+    probe({{297, 100, Qt::green}, {293, 100, Qt::blue}, {250, 100, Qt::white}, {100, 197, Qt::green}});
 }
 
 // ---- Input ----

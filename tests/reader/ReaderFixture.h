@@ -76,11 +76,9 @@ public:
         const THistoryList& history = *Book().History;
         return history.Count() ? history.Item(history.Position)->Block : 0;
     }
-    // What the content window reports once it has shown the history's current page.
-    void ReportShown() const
-    {
-        TWndBase::ExecuteCommand(BookWindow, std::make_unique<TWndCommand>(BookWindow, cmBlockShown, CurrentBlock()));
-    }
+    // The content window reports the page it has shown itself; this runs what the event loop
+    // does next (posted commands, paints), so that the page is on screen as the reader sees it.
+    void ReportShown() const { TestProcessPosted(); }
     void Command(int code, std::intptr_t value = 0) const
     {
         TWndBase::ExecuteCommand(BookWindow, std::make_unique<TWndCommand>(BookWindow, code, value));

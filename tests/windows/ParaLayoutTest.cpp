@@ -238,6 +238,30 @@ TEST(ParaLayout, VeryLongUnbrokenRunsLayOutAndPaint)
     EXPECT_EQ(RunText(*spaces).size(), 3002);
 }
 
+TEST(ParaLayout, LongRunsAreMeasuredWholeOnlyNearTheLineEnd)
+{
+    TTextFixture fixture;
+    const QString run(5000, u'x');  // 5 pixels each
+    fixture.Measurer.MeasureCount = 0;
+    auto wide = fixture.LayOut(run, 100000);
+    EXPECT_EQ(wide->GetUsedWidth(), 25001);
+    EXPECT_LT(fixture.Measurer.MeasureCount, 20);
+
+    // Breaks fall where measuring the whole run after every character put them: 61 to a line.
+    fixture.Measurer.MeasureCount = 0;
+    auto narrow = fixture.LayOut(run, 300);
+    EXPECT_EQ(kovtest::CountLines(narrow->GetLines()), 82);
+    EXPECT_LT(fixture.Measurer.MeasureCount, 5 * 82);
+    int full = 0;
+    for (const TParaLine* line = narrow->GetLines(); line; line = line->Next)
+        for (const TParaNode* node = line->First; node; node = node->Next)
+            if (const auto* text = dynamic_cast<const TParaText*>(node))
+                full += text->CharCount == 61 ? 1 : 0;
+    EXPECT_EQ(full, 81);  // the last line holds the 59 left
+    auto words = fixture.LayOut(QStringLiteral("aaaa bbbb cccc dddd"), 50);  // 20 + 5 + 20 fits, not 45 + 5 + 20
+    EXPECT_EQ(kovtest::CountLines(words->GetLines()), 2);
+}
+
 TEST(ParaLayout, HitTestingFindsActiveNodesWherePainted)
 {
     TTextFixture fixture;

@@ -1,7 +1,10 @@
 #include "platform/gdiplus/GdiPlusFont.h"
+#include "platform/gdiplus/GdiPlusGraphics.h"
+#include "platform/gdiplus/GdiPlusText.h"
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QImage>
 #include <gtest/gtest.h>
 
 namespace {
@@ -37,6 +40,33 @@ TEST(GdiPlusFont, InstalledFacesFollowTheApplicationsFonts)
         QFontDatabase::removeApplicationFont(id);
         EXPECT_FALSE(Gdiplus::IsFontFaceInstalled(QStringLiteral("Kovtst Serif")));
     }
+}
+
+// A font keeps its face; what a face measures follows the fonts the application has, also for
+// a face measured before.
+TEST(GdiPlusFont, MeasuresFollowTheApplicationsFonts)
+{
+    const QByteArray font = RenamedFont("DejaVu Serif", "Kovtst Serif");
+    ASSERT_FALSE(font.isEmpty());
+    QImage surface(100, 100, QImage::Format_ARGB32_Premultiplied);
+    Gdiplus::Graphics graphics(&surface);
+    const QString text = QStringLiteral("Mmmmm iiiii Wwwww");
+    auto width = [&](const Gdiplus::Font& f) {
+        Gdiplus::RectF box;
+        EXPECT_EQ(Gdiplus::MeasureString(&graphics, text, &f, Gdiplus::PointF(0, 0), nullptr, &box), Gdiplus::Ok);
+        return box.Width;
+    };
+    const Gdiplus::Font serif(QStringLiteral("DejaVu Serif"), 20);
+    const Gdiplus::Font sans(QStringLiteral("DejaVu Sans"), 20);
+    ASSERT_NE(width(serif), width(sans));
+    const int id = QFontDatabase::addApplicationFontFromData(font);
+    ASSERT_GE(id, 0);
+    const Gdiplus::Font renamed(QStringLiteral("Kovtst Serif"), 20);
+    ASSERT_EQ(renamed.Family().Face(), QStringLiteral("Kovtst Serif"));
+    EXPECT_EQ(width(renamed), width(serif));
+    EXPECT_EQ(width(renamed), width(serif));  // measured again from what was kept
+    QFontDatabase::removeApplicationFont(id);
+    EXPECT_NE(width(renamed), width(serif));  // the face is gone: another font stands in
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
+#include <optional>
 #include <cmath>
 
 namespace {
@@ -97,6 +98,42 @@ TEST_F(IBXDatabase, ValuesRoundTripThroughNamedParameters)
     EXPECT_EQ(sql.FieldByName(QStringLiteral("stamp")).AsDateTime(), 0.0);
     EXPECT_FALSE(sql.Next());
     EXPECT_TRUE(sql.Eof());
+}
+
+TEST_F(IBXDatabase, APreparedStatementRunsAgainWithNewValuesWithoutPreparing)
+{
+    Insert(1, QStringLiteral("uno"));
+    Insert(2, QStringLiteral("dos"));
+    TIBSQL sql(&db);
+    sql.SetSQL(QStringLiteral("SELECT id FROM t WHERE id= :id or name= :name"));
+    struct TCase {
+        std::optional<int> id;
+        QString name;
+        int expected;  // 0: no row
+    };
+    const TCase cases[] = {{1, QString(), 1}, {std::nullopt, QStringLiteral("dos"), 2}, {3, QStringLiteral("tres"), 0},
+                           {2, QStringLiteral("nada"), 2}};
+    const std::uint64_t prepares = IBSQLCounters().Prepares;
+    const std::uint64_t runs = IBSQLCounters().Runs;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.expected);
+        if (c.id)
+            sql.ParamByName(QStringLiteral("id")).SetInteger(*c.id);
+        else
+            sql.ParamByName(QStringLiteral("id")).Clear();
+        sql.ParamByName(QStringLiteral("name")).SetString(c.name);
+        sql.ExecQuery();
+        EXPECT_EQ(sql.Eof() ? 0 : sql.FieldByName(QStringLiteral("id")).AsInteger(), c.expected);
+        sql.Close();
+    }
+    EXPECT_EQ(IBSQLCounters().Prepares - prepares, 1u);  // the first run prepares it
+    EXPECT_EQ(IBSQLCounters().Runs - runs, 4u);
+    sql.SetSQL(sql.SQL());  // setting the text drops the prepared form
+    sql.ParamByName(QStringLiteral("id")).SetInteger(2);
+    sql.ParamByName(QStringLiteral("name")).Clear();
+    sql.ExecQuery();
+    EXPECT_EQ(sql.FieldByName(QStringLiteral("id")).AsInteger(), 2);
+    EXPECT_EQ(IBSQLCounters().Prepares - prepares, 2u);
 }
 
 TEST_F(IBXDatabase, TimestampsRoundTripToTheTenthOfAMillisecond)
