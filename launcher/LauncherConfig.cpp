@@ -9,7 +9,6 @@
 #include <vector>
 
 TLauncherSettings LauncherSettings;
-QString LauncherFolder;
 
 namespace {
 
@@ -62,7 +61,7 @@ bool ReadStrictInteger(const TConfigBase& config, QStringView name, int& value)
 void SetLauncherFolder(const QString& executablePath)
 {
     ExecutablePath = QFileInfo(executablePath).absoluteFilePath();
-    LauncherFolder = QFileInfo(ExecutablePath).absolutePath() + u'/';
+    UseProgramFolder(QFileInfo(ExecutablePath).absolutePath());
 }
 
 QString GetLauncherFilePath(const char* extension)
@@ -102,4 +101,3 @@ void LoadLauncherSettings()
     LoadConfigFile<TLauncherConfigFile>(GetLauncherConfigPath());
 }
 
-QString ExpandLauncherPath(const QString& path) { return ExpandRelativePath(LauncherFolder, path); }

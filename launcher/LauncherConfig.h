@@ -30,8 +30,8 @@ struct TLauncherSettings {
 
 extern TLauncherSettings LauncherSettings;
 
-// The folder of the launcher's executable, with a trailing "/"; set before anything else.
-extern QString LauncherFolder;
+// Remembers the launcher's executable and makes its folder the program folder (ProgramFolder in
+// objects/FileUtils.h), which the paths of the settings are relative to; set before anything else.
 void SetLauncherFolder(const QString& executablePath);
 
 // The launcher's executable with its extension replaced (".cfg", ".bmp").
@@ -51,5 +51,3 @@ public:
 // Defaults, then the configuration file when there is one.
 void LoadLauncherSettings();
 
-// A path of the settings made absolute against the launcher's folder.
-QString ExpandLauncherPath(const QString& path);

@@ -1,6 +1,7 @@
 #include "launcher/LauncherProbe.h"
 
 #include "launcher/LauncherConfig.h"
+#include "objects/FileUtils.h"
 
 #include <QDir>
 #include <QFile>
@@ -164,7 +165,7 @@ bool TLinuxProbe::HasDisplay() { return DisplayUsable(QProcessEnvironment::syste
 
 bool TLinuxProbe::IsMediaPlayerInstalled()
 {
-    const QString reader = ExpandLauncherPath(LauncherSettings.FileApplication);
+    const QString reader = ExpandProgramPath(LauncherSettings.FileApplication);
     return DecoderLibraryUsable(QFileInfo(reader).dir().filePath(DecoderLibraryName), BookDecoderNames);
 }
 

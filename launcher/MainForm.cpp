@@ -1,6 +1,7 @@
 #include "launcher/MainForm.h"
 
 #include "launcher/RunProgram.h"
+#include "objects/FileUtils.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -93,7 +94,7 @@ bool TFormMain::event(QEvent* event)
 void TFormMain::StartApplication()
 {
     if (settings_.ExecApplication) {
-        RunProgram(ExpandLauncherPath(settings_.FileApplication), settings_.SleepTime);
+        RunProgram(ExpandProgramPath(settings_.FileApplication), settings_.SleepTime);
     } else if (settings_.SleepTime > 0) {
         // The pause keeps the window painted and the restore request answered.
         QEventLoop pause;

@@ -1,6 +1,7 @@
 #include "launcher/RunProgram.h"
 
 #include "launcher/LauncherConfig.h"
+#include "objects/FileUtils.h"
 #include "objects/MsgUtils.h"
 
 #include <QCoreApplication>
@@ -160,9 +161,9 @@ bool RunProgram(const QString& path, int waitMs) { return RunProgramFile(path, w
 
 void RunInstaller(const QString& relativePath)
 {
-    const QString path = ExpandLauncherPath(relativePath);
+    const QString path = ExpandProgramPath(relativePath);
     const QString name = QFileInfo(path).fileName();
-    const QString folder = LauncherFolder + InstallFolderName;
+    const QString folder = JoinPath(ProgramFolder(), InstallFolderName);
     if (QFileInfo::exists(path) && !InsideFolder(path, folder)) {
         ShowInstallerError(QStringLiteral("El instalador \"%1\" no está en la carpeta \"%2/\".").arg(name, folder));
         return;

@@ -10,7 +10,12 @@
 #include <QCoreApplication>
 #include <QThread>
 
+namespace {
+
+// The one book-stream lock of the process: every stream over the book database takes it.
 TStreamLock DBaseStreamLock;
+
+}  // namespace
 
 void TStreamLock::Acquire()
 {

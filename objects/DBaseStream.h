@@ -28,8 +28,6 @@ private:
     int count_ = 0;
 };
 
-extern TStreamLock DBaseStreamLock;
-
 class TDBaseStream : public QIODevice {
 public:
     // Waits until no other thread holds the lock. ownerThread: the thread the stream works

@@ -459,9 +459,12 @@ void TLstContent::LoadPage(int block)
 
 void TLstContent::StartControls()
 {
+    // Controls build their hosted windows only for an owner component: without an owner of
+    // its own, the view, which outlives them, is theirs.
+    TObject* owner = Owner ? Owner : this;
     for (TCtrlList* list : {static_cast<TCtrlList*>(Pagina.get()), ToolList.get()})
         if (list)
-            list->AttachAll(Owner, Handle);
+            list->AttachAll(owner, Handle);
     if (!Handle || (Pagina && Pagina->EditMode))
         return;
     SetTimer(Handle, kAnimTimer, kAnimInterval, nullptr);

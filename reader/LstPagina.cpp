@@ -39,6 +39,8 @@ TLstPagina::TLstPagina(TObject* owner) : TLstContent(owner), StartTime(NowDateTi
     Pagina = std::make_unique<TPagina>();
 }
 
+TLstPagina::TLstPagina(TFormLibroPrincipal*) : TLstPagina(static_cast<TObject*>(nullptr)) {}
+
 TLstPagina::~TLstPagina() = default;
 
 void TLstPagina::TimerTick(UINT_PTR id)

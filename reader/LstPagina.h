@@ -3,9 +3,13 @@
 // to the book (recording the visit and the reader's marks build on it).
 #include "reader/LstContent.h"
 
+class TFormLibroPrincipal;
+
 class TLstPagina : public TLstContent {
 public:
     explicit TLstPagina(TObject* owner = nullptr);
+    // The main form holds the book's view; the view needs nothing of it.
+    explicit TLstPagina(TFormLibroPrincipal* form);
     ~TLstPagina() override;
 
     double StartTime = 0;  // when this run of the reader began

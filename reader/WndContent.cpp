@@ -23,7 +23,7 @@ constexpr int kWheelDivisor = 10;  // one notch of 120 scrolls 12 pixels
 
 }  // namespace
 
-TWndContent::TWndContent(std::unique_ptr<TLstContent> pageView) : PageView(std::move(pageView))
+TWndContent::TWndContent(TLstContent* pageView) : PageView(pageView)
 {
     // Nothing covers or clips the page until a style gives the frame.
     Background->SetBackMode(bmNone);

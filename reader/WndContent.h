@@ -22,7 +22,8 @@ constexpr int kCmdDeletePoint = 138;
 
 class TWndContent : public TWndBase {
 public:
-    explicit TWndContent(std::unique_ptr<TLstContent> pageView);
+    // Takes the view: it goes with the window.
+    explicit TWndContent(TLstContent* pageView);
     ~TWndContent() override;
 
     bool Busy = true;

@@ -98,7 +98,7 @@ void TWndLibro::Build()
     PageView = view.get();
     // Ours until it joins the children, after the bars and the indexes (the layout follows the
     // children's order).
-    auto content = std::make_unique<TWndContent>(std::move(view));
+    auto content = std::make_unique<TWndContent>(view.release());
     ContentWindow = content.get();
     PageView->LoadLanguage(0);
     BottomBar = new TWndPanel;

@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+#include <memory>
 #include <vector>
 
 TLanguage* ProgramLanguage = nullptr;
@@ -268,20 +269,16 @@ QString TLanguage::GetText(const QString& key) const
 void TLanguage::ReadDocument(const QByteArray& document)
 {
     for (const TXmlChild& child : ReadLanguageChildren(document)) {
-        TLanguageItem* item = nullptr;
+        std::unique_ptr<TLanguageItem> item;
         if (child.Name == u"String")
-            item = new TLanguageText;
+            item = std::make_unique<TLanguageText>();
         else if (child.Name == u"Font")
-            item = new TLanguageFont;
+            item = std::make_unique<TLanguageFont>();
         else
             continue;
-        try {
-            Add(child.Attributes.value(QStringLiteral("name")).toString(), item);
-        } catch (...) {
-            delete item;
-            throw;
-        }
-        item->ReadXml(child.Attributes);
+        // The list owns the item only once it is added.
+        Add(child.Attributes.value(QStringLiteral("name")).toString(), item.get());
+        item.release()->ReadXml(child.Attributes);
     }
 }
 

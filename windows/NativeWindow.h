@@ -44,11 +44,12 @@ public:
 
     // The procedure of every class of the core: binds the window to the object at WM_NCCREATE.
     static LRESULT WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    // No further message of the window reaches its object.
-    static void Unbind(HWND hwnd);
 
 protected:
     explicit TNativeWindow(bool ownsHandle) : OwnsHandle(ownsHandle) {}
+
+    // No further message of the window reaches its object.
+    static void Unbind(HWND hwnd);
 
     // Creates a window of the class bound to this object, which then owns it; Handle is known
     // from its first message on, so work done during creation finds it. Null when it failed.

@@ -2,6 +2,7 @@
 
 #include "platform/gdiplus/GdiPlusPen.h"
 #include "platform/gdiplus/GdiPlusText.h"
+#include "windows/MainStyleList.h"
 #include "windows/ParaParser.h"
 
 #include <climits>
@@ -17,12 +18,6 @@ int TruncToInt(float value)
     if (value <= -2147483648.0f)
         return INT_MIN;
     return int(value);
-}
-
-TParaStyleImages& ParaStyleImages()
-{
-    static TParaStyleImages images;
-    return images;
 }
 
 namespace {
@@ -55,9 +50,10 @@ void TParaTab::Place(TParaState& state)
 void TParaTab::Paint(Gdiplus::Graphics* graphics, TParaState& state)
 {
     Advance(state);
-    if (Image < 0 || Image > 48)
+    // Bullets and inline buttons draw with the current style's pictures, none without a style.
+    if (Image < 0 || Image >= kTabImageCount)
         return;
-    Gdiplus::Image* image = ParaStyleImages().Tabs[size_t(Image)];
+    Gdiplus::Image* image = StyleImages.TabImages[size_t(Image)].get();
     if (!image)
         return;
     const float width = float(image->GetWidth());
@@ -262,7 +258,7 @@ std::unique_ptr<TWndCommand> TParaDiccion::CreateCommand(int kind)
 TParaButton::TParaButton(int element, int number2, int number3, bool flag, int index)
     : TParaNode(index), Element(element), Number2(number2), Number3(number3), Flag(flag)
 {
-    if (Gdiplus::Image* image = ParaStyleImages().Button) {
+    if (Gdiplus::Image* image = StyleImages.ParaButton.get()) {
         Width = float(image->GetWidth() / 3);
         Height = float(image->GetHeight());
     }
@@ -279,7 +275,7 @@ void TParaButton::Paint(Gdiplus::Graphics* graphics, TParaState& state)
     PosX = state.Origin + state.X;
     PosY = state.Top;
     const Gdiplus::RectF box(PosX, PosY, Width, Height);
-    if (Gdiplus::Image* image = ParaStyleImages().Button)
+    if (Gdiplus::Image* image = StyleImages.ParaButton.get())
         graphics->DrawImage(image, box, float(State) * Width, 0, Width, Height, Gdiplus::UnitPixel);
     else
         OutlineButton(graphics, box, State);

@@ -19,15 +19,6 @@ class TParaParser;
 // The float cut towards zero, held inside the int range (NaN gives 0).
 int TruncToInt(float value);
 
-// The style images bullets and inline buttons draw with: "TabImage00.png" .. "TabImage48.png"
-// and "ParaButton.png" of the current style. The style list sets them when a style loads and
-// clears them when it goes; they are borrowed, none by default.
-struct TParaStyleImages {
-    Gdiplus::Image* Button = nullptr;
-    std::array<Gdiplus::Image*, 49> Tabs{};
-};
-TParaStyleImages& ParaStyleImages();
-
 // The drawing state of one layout or paint pass.
 struct TParaState {
     float X = 0;

@@ -34,16 +34,6 @@ void DiscardPostedCommands(HWND hwnd)
 
 }  // namespace
 
-void RegisterBaseWindowClass()
-{
-    baseClass.Register();
-}
-
-void UnregisterBaseWindowClass()
-{
-    baseClass.Unregister();
-}
-
 HWND CreateEditControl(HWND parent, int x, int y, int width, int height, DWORD style)
 {
     const HWND edit = CreateWindowExW(0, u"EDIT", u"", style | WS_CHILD | WS_VISIBLE | WS_TABSTOP, x, y, width, height,

@@ -152,9 +152,6 @@ extern TShowToolTipFunc ShowToolTipHandler;
 // How many modal loops of the program's own windows (TWndBase::ShowModal) run at this moment.
 int ModalLoopDepth();
 
-void RegisterBaseWindowClass();
-void UnregisterBaseWindowClass();
-
 // A native single-line text field: child, visible, tab stop, plus the given style.
 HWND CreateEditControl(HWND parent, int x, int y, int width, int height, DWORD style);
 QString GetControlText(HWND hwnd);

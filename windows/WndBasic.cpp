@@ -10,16 +10,6 @@ constexpr UINT_PTR kBasicTimer = 1001;
 
 }  // namespace
 
-void RegisterBasicWindowClass()
-{
-    basicClass.Register();
-}
-
-void UnregisterBasicWindowClass()
-{
-    basicClass.Unregister();
-}
-
 TWndBasic::~TWndBasic()
 {
     Detach();

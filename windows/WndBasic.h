@@ -50,5 +50,3 @@ public:
     void StopTimer();
 };
 
-void RegisterBasicWindowClass();
-void UnregisterBasicWindowClass();

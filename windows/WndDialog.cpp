@@ -4,6 +4,7 @@
 #include "platform/win32/WinGdi.h"
 #include "platform/win32/WinUser.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 
 TWndDialog::TWndDialog()
@@ -42,20 +43,14 @@ void TWndDialog::Update()
     void* bits = nullptr;
     const HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     const HGDIOBJ old = bitmap ? SelectObject(memory, bitmap) : nullptr;
-    struct TRelease {
-        HDC screen, memory;
-        HBITMAP bitmap;
-        HGDIOBJ old;
-        ~TRelease()
-        {
-            if (old)
-                SelectObject(memory, old);
-            if (bitmap)
-                DeleteObject(bitmap);
-            DeleteDC(memory);
-            ReleaseDC(nullptr, screen);
-        }
-    } release{screen, memory, bitmap, old};
+    const auto release = qScopeGuard([=] {
+        if (old)
+            SelectObject(memory, old);
+        if (bitmap)
+            DeleteObject(bitmap);
+        DeleteDC(memory);
+        ReleaseDC(nullptr, screen);
+    });
     if (!bitmap)
         return;
     {

@@ -60,7 +60,7 @@ const TToolButton kToolButtons[] = {
 };
 constexpr int kToolGap = 4;
 
-// A region narrower than this box edge makes no sense to zoom into.
+// A box this small or smaller is not zoomed into by a region.
 constexpr int kMinRegionBox = 8;
 
 int ToolButtonCode(int tool)
@@ -292,7 +292,10 @@ void TCtrlDBImage::Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, 
         if (Shared.LightGreyBrush)
             graphics->FillRectangle(Shared.LightGreyBrush, r);
     } else {
-        const bool scaled = ToolBar || int(picture->GetWidth()) != Width || int(picture->GetHeight()) != Height;
+        // A mode the drawing layer does not know leaves the graphics' own, as a refused setting would.
+        const bool scaled = (ToolBar || int(picture->GetWidth()) != Width || int(picture->GetHeight()) != Height)
+                            && Interpolation >= Gdiplus::InterpolationModeDefault
+                            && Interpolation <= Gdiplus::InterpolationModeHighQualityBicubic;
         const Gdiplus::InterpolationMode mode = graphics->GetInterpolationMode();
         if (scaled)
             graphics->SetInterpolationMode(Gdiplus::InterpolationMode(Interpolation));
@@ -302,8 +305,8 @@ void TCtrlDBImage::Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, 
             graphics->DrawImage(picture, r, View.X, View.Y, View.Width, View.Height, Gdiplus::UnitPixel);
         }
         if (ToolBar && Dragging && Tool == kToolRegion && Shared.BlackBrush)
-            DrawDottedRect(graphics, Shared.BlackBrush, r.X + float(Region.left), r.Y + float(Region.top),
-                           float(Region.right), float(Region.bottom));
+            DrawDottedRect(graphics, Shared.BlackBrush, r.X + float(Region.Left), r.Y + float(Region.Top),
+                           float(Region.Width), float(Region.Height));
         if (scaled)
             graphics->SetInterpolationMode(mode);
     }
@@ -343,7 +346,7 @@ bool TCtrlDBImage::MouseDown(int x, int y)
     if (!InBox(x, y))
         return false;
     DragStart = POINT{x, y};
-    Region = RECT{x, y, 0, 0};
+    Region = TImageRegion{x, y, 0, 0};
     DragView = View;
     Dragging = true;
     SetCursor(ToolCursor());
@@ -387,8 +390,8 @@ void TCtrlDBImage::DragTo(int x, int y)
         break;
     }
     case kToolRegion:
-        Region = RECT{std::min(x, DragStart.x) - Left, std::min(y, DragStart.y) - Top, std::abs(x - DragStart.x),
-                      std::abs(y - DragStart.y)};
+        Region = TImageRegion{std::min(x, DragStart.x) - Left, std::min(y, DragStart.y) - Top,
+                              std::abs(x - DragStart.x), std::abs(y - DragStart.y)};
         break;
     default:
         break;
@@ -409,12 +412,12 @@ bool TCtrlDBImage::MouseUp(int x, int y)
 // shrinking to nothing.
 void TCtrlDBImage::EndDrag()
 {
-    if (Tool == kToolRegion && HasPicture() && Width > kMinRegionBox && Height > kMinRegionBox && Region.right > 0
-        && Region.bottom > 0) {
+    if (Tool == kToolRegion && HasPicture() && Width > kMinRegionBox && Height > kMinRegionBox && Region.Width > 0
+        && Region.Height > 0) {
         const Gdiplus::Image* picture = CurrentPicture();
-        View.X = float(Region.left) * DragView.Width / float(Width) + DragView.X;
-        View.Y = float(Region.top) * DragView.Height / float(Height) + DragView.Y;
-        View.Width = DragView.Width * float(Region.right) / float(Width);
+        View.X = float(Region.Left) * DragView.Width / float(Width) + DragView.X;
+        View.Y = float(Region.Top) * DragView.Height / float(Height) + DragView.Y;
+        View.Width = DragView.Width * float(Region.Width) / float(Width);
         View.Height = float(picture->GetHeight()) * View.Width / float(picture->GetWidth());
     }
     Dragging = false;

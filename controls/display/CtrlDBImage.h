@@ -34,6 +34,11 @@ constexpr int kImageRegion = 107;
 // What the book window does with a step back.
 constexpr int kCmdHistoryBack = 122;
 
+// The region tool's rubber band, from the control's top-left corner.
+struct TImageRegion {
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+};
+
 class TCtrlDBImage : public TCtrlDBLinkObj {
 public:
     TCtrlDBImage();
@@ -45,7 +50,7 @@ public:
     POINT DragStart{0, 0};
     Gdiplus::RectF View;       // the part of the current picture shown, in its pixels
     Gdiplus::RectF DragView;   // the view when the drag began
-    RECT Region{0, 0, 0, 0};   // left, top, width, height of the rubber band, from the box's corner
+    TImageRegion Region;
     bool Stretch = true;
     bool Proportional = true;
     bool CanModify = false;

@@ -82,16 +82,6 @@ Gdiplus::StringAlignment AlignmentFor(int value)
     }
 }
 
-QString StateKey(const char16_t* key, int state) { return QString::fromUtf16(key) + QString::number(state); }
-
-int KeyState(QStringView key, QStringView name)
-{
-    if (key.size() != name.size() + 1 || !key.startsWith(name))
-        return -1;
-    const int state = key.back().unicode() - u'0';
-    return state >= 0 && state < kLinkStates ? state : -1;
-}
-
 }  // namespace
 
 TCtrlDBLabel::TCtrlDBLabel() : TCtrlDBLinkDyn(etLabel), Font(QStringLiteral("Times New Roman"), 12)
@@ -116,11 +106,11 @@ void TCtrlDBLabel::WriteProperties(TProjectStream& stream) const
     stream.WriteBool(u"ClipRect", ClipRect);
     stream.WriteRect(u"Borders", Borders);
     for (int n = 0; n < kLinkStates; ++n) {
-        stream.WriteInteger(StateKey(u"TextAlpha", n), TextAlpha[n]);
-        stream.WriteInteger(StateKey(u"BackAlpha", n), BackAlpha[n]);
-        stream.WriteBool(StateKey(u"BackTrans", n), Transparent[n]);
-        stream.WriteColor(StateKey(u"TextColor", n), TextColor[n]);
-        stream.WriteColor(StateKey(u"BackColor", n), BackColor[n]);
+        stream.WriteInteger(LinkStateKey(u"TextAlpha", n), TextAlpha[n]);
+        stream.WriteInteger(LinkStateKey(u"BackAlpha", n), BackAlpha[n]);
+        stream.WriteBool(LinkStateKey(u"BackTrans", n), Transparent[n]);
+        stream.WriteColor(LinkStateKey(u"TextColor", n), TextColor[n]);
+        stream.WriteColor(LinkStateKey(u"BackColor", n), BackColor[n]);
     }
     stream.WriteObjectBlock(Font);
 }
@@ -143,15 +133,15 @@ void TCtrlDBLabel::ReadProperty(QStringView key, QStringView value)
         SetClipRect(ParseBool(value));
     else if (key == u"Borders")
         SetBorders(ParseRect(value));
-    else if (const int n = KeyState(key, u"TextAlpha"); n >= 0)
+    else if (const int n = LinkKeyState(key, u"TextAlpha"); n >= 0)
         SetTextAlpha(n, ParseInteger(value));
-    else if (const int n = KeyState(key, u"BackAlpha"); n >= 0)
+    else if (const int n = LinkKeyState(key, u"BackAlpha"); n >= 0)
         SetBackAlpha(n, ParseInteger(value));
-    else if (const int n = KeyState(key, u"BackTrans"); n >= 0)
+    else if (const int n = LinkKeyState(key, u"BackTrans"); n >= 0)
         SetTransparent(n, ParseBool(value));
-    else if (const int n = KeyState(key, u"TextColor"); n >= 0)
+    else if (const int n = LinkKeyState(key, u"TextColor"); n >= 0)
         SetTextColor(n, ParseColor(value));
-    else if (const int n = KeyState(key, u"BackColor"); n >= 0)
+    else if (const int n = LinkKeyState(key, u"BackColor"); n >= 0)
         SetBackColor(n, ParseColor(value));
     else
         TCtrlDBLinkDyn::ReadProperty(key, value);

@@ -19,18 +19,17 @@ TControlClass Describe()
 const TControlClass kClass = Describe();
 [[maybe_unused]] const bool registered = RegisterControlClass(kClass);
 
-QString StateKey(const char16_t* key, int state) { return QString::fromUtf16(key) + QString::number(state); }
+}  // namespace
 
-// The state named by the last character of a key "<name>0" to "<name>2"; -1 for other keys.
-int KeyState(QStringView key, QStringView name)
+QString LinkStateKey(const char16_t* name, int state) { return QString::fromUtf16(name) + QString::number(state); }
+
+int LinkKeyState(QStringView key, QStringView name)
 {
     if (key.size() != name.size() + 1 || !key.startsWith(name))
         return -1;
     const int state = key.back().unicode() - u'0';
     return state >= 0 && state < kLinkStates ? state : -1;
 }
-
-}  // namespace
 
 TCtrlDBLinkDyn::TCtrlDBLinkDyn(int elementType) : TCtrlDBLinkObj(elementType) {}
 
@@ -45,25 +44,25 @@ void TCtrlDBLinkDyn::WriteProperties(TProjectStream& stream) const
 {
     TCtrlDBLinkObj::WriteProperties(stream);
     for (int n = 0; n < kLinkStates; ++n) {
-        stream.WriteColor(StateKey(u"BorderColor", n), BorderColor[n]);
-        stream.WriteInteger(StateKey(u"BorderWidth", n), BorderWidth[n]);
-        stream.WriteInteger(StateKey(u"BorderAlpha", n), BorderAlpha[n]);
-        stream.WriteInteger(StateKey(u"HorzOffset", n), HorzOffset[n]);
-        stream.WriteInteger(StateKey(u"VertOffset", n), VertOffset[n]);
+        stream.WriteColor(LinkStateKey(u"BorderColor", n), BorderColor[n]);
+        stream.WriteInteger(LinkStateKey(u"BorderWidth", n), BorderWidth[n]);
+        stream.WriteInteger(LinkStateKey(u"BorderAlpha", n), BorderAlpha[n]);
+        stream.WriteInteger(LinkStateKey(u"HorzOffset", n), HorzOffset[n]);
+        stream.WriteInteger(LinkStateKey(u"VertOffset", n), VertOffset[n]);
     }
 }
 
 void TCtrlDBLinkDyn::ReadProperty(QStringView key, QStringView value)
 {
-    if (const int n = KeyState(key, u"BorderColor"); n >= 0)
+    if (const int n = LinkKeyState(key, u"BorderColor"); n >= 0)
         SetBorderColor(n, ParseColor(value));
-    else if (const int n = KeyState(key, u"BorderWidth"); n >= 0)
+    else if (const int n = LinkKeyState(key, u"BorderWidth"); n >= 0)
         SetBorderWidth(n, ParseInteger(value));
-    else if (const int n = KeyState(key, u"BorderAlpha"); n >= 0)
+    else if (const int n = LinkKeyState(key, u"BorderAlpha"); n >= 0)
         SetBorderAlpha(n, ParseInteger(value));
-    else if (const int n = KeyState(key, u"HorzOffset"); n >= 0)
+    else if (const int n = LinkKeyState(key, u"HorzOffset"); n >= 0)
         SetHorzOffset(n, ParseInteger(value));
-    else if (const int n = KeyState(key, u"VertOffset"); n >= 0)
+    else if (const int n = LinkKeyState(key, u"VertOffset"); n >= 0)
         SetVertOffset(n, ParseInteger(value));
     else
         TCtrlDBLinkObj::ReadProperty(key, value);

@@ -9,7 +9,6 @@
 #include "objects/ProjectStream.h"
 #include "platform/win32/WinTest.h"
 #include "platform/win32/WinUser.h"
-#include "windows/TextFont.h"
 #include "windows/WndBase.h"
 
 #include <QBuffer>

@@ -1,5 +1,6 @@
 #include "launcher/Kelvadrin.h"
 #include "launcher/LauncherConfig.h"
+#include "objects/FileUtils.h"
 #include "launcher/MainForm.h"
 #include "launcher/ShowMsg.h"
 #include "objects/MsgUtils.h"
@@ -112,7 +113,7 @@ TEST_F(KelvadrinTest, KeysOfTheFileReplaceTheirDefaults)
         EXPECT_TRUE(s.TestMediaPlayer);
         EXPECT_TRUE(s.TestVrml);
         EXPECT_EQ(s.FileApplication, "bin\\Lector");
-        EXPECT_EQ(ExpandLauncherPath(s.FileApplication), dir.File("bin/Lector"));
+        EXPECT_EQ(ExpandProgramPath(s.FileApplication), dir.File("bin/Lector"));
         EXPECT_EQ(s.FileVrml, "Instalacion\\vrml.sh");
         EXPECT_EQ(s.FileMediaPlayerXP, "Instalacion\\MP10XP.exe");  // missing: default
     }

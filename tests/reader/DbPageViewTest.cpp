@@ -64,7 +64,7 @@ protected:
         ASSERT_TRUE(styles->SelectStyle(0));
         auto owned = std::make_unique<TLstPagina>();
         view = owned.get();
-        content = new TWndContent(std::move(owned));
+        content = new TWndContent(owned.release());
         content->SetOwner(host);
         content->SetBounds(0, 0, 1024, 768);
         host->GetHandle();

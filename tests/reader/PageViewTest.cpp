@@ -131,7 +131,7 @@ protected:
     {
         auto viewOwned = std::make_unique<TTestView>();
         view = viewOwned.get();
-        content = new TWndContent(std::move(viewOwned));
+        content = new TWndContent(viewOwned.release());
         content->VertBar->SetSize(16, 128);
         content->HorzBar->SetSize(128, 16);
         content->SetOwner(host);
@@ -336,7 +336,7 @@ TEST_F(PageViewTest, TheBookViewRecordsEachShowingOnce)
 {
     auto book = std::make_unique<TLstPagina>();
     TLstPagina* pagina = book.get();
-    content = new TWndContent(std::move(book));
+    content = new TWndContent(book.release());
     content->SetOwner(host);
     content->SetBounds(0, 0, 800, 600);
     host->GetHandle();

@@ -2,6 +2,7 @@
 // justification, raised and lowered runs, colours, hit-testing and the commands of active nodes.
 #include "tests/windows/TextTestSupport.h"
 #include "platform/gdiplus/GdiPlusText.h"
+#include "windows/MainStyleList.h"
 
 #include <gtest/gtest.h>
 
@@ -345,10 +346,10 @@ TEST(ParaLayout, InlineButtonPressHoverAndRelease)
 TEST(ParaLayout, ButtonTakesItsSizeFromTheStyleImage)
 {
     TTextFixture fixture;
-    Gdiplus::Bitmap image(90, 20);
-    ParaStyleImages().Button = &image;
+    // What the style list loads from the current style package.
+    StyleImages.ParaButton = std::make_unique<Gdiplus::Bitmap>(90, 20);
     TParaButton button(1, 0, 0, false, 0);
-    ParaStyleImages().Button = nullptr;
+    StyleImages.ParaButton.reset();
     EXPECT_FLOAT_EQ(button.Width, 30);
     EXPECT_FLOAT_EQ(button.Height, 20);
 }

@@ -1,7 +1,9 @@
 // Mixed markup painted with real fonts: the ink stays inside the measured box, the link colour
-// shows where the link run is and nowhere else, and runs of different sizes share a baseline.
+// shows where the link run is and nowhere else, runs of different sizes share a baseline, and
+// bullets draw the current style's pictures.
 #include "platform/gdiplus/GdiPlusText.h"
 #include "platform/win32/WinTest.h"
+#include "windows/MainStyleList.h"
 #include "windows/Paragraph.h"
 
 #include <QImage>
@@ -85,6 +87,37 @@ TEST_F(TextPaint, MixedMarkupStaysInItsBoxAndShowsTheLink)
     EXPECT_EQ(paragraph.FindNodeAt(int(link->PosX) + 2, int(link->PosY) + 2), link);
 
     EXPECT_FALSE(Ink(qRgb(0, 0xA0, 0), true).Empty());
+}
+
+TEST_F(TextPaint, BulletsDrawTheCurrentStylesTabPictureLeftOfTheirStop)
+{
+    Gdiplus::Graphics graphics(&surface);
+    // What the style list loads from the current style package: a black 6 x 6 bullet.
+    StyleImages.TabImages[7] = std::make_unique<Gdiplus::Bitmap>(6, 6, Gdiplus::PixelFormat24bppRGB);
+    const struct {
+        int image;
+        bool drawn;
+    } cases[] = {{7, true}, {8, false}, {49, false}, {-1, false}};
+    for (const auto& c : cases) {
+        surface.fill(Qt::white);
+        TParaTab tab(40, c.image, 0, 1);
+        TParaState state;
+        state.Origin = 100;
+        state.Top = 10;
+        state.Height = 20;
+        tab.Paint(&graphics, state);
+        EXPECT_EQ(state.X, 40) << c.image;
+        const TInkBox ink = Ink(qRgb(0, 0, 0), true);
+        EXPECT_EQ(ink.Empty(), !c.drawn) << c.image;
+        if (c.drawn) {
+            // Five pixels left of the stop, centred on the line.
+            EXPECT_EQ(ink.left, 100 + 40 - 6 - 5);
+            EXPECT_EQ(ink.right, 100 + 40 - 5 - 1);
+            EXPECT_EQ(ink.top, 10 + 7);
+            EXPECT_EQ(ink.bottom, 10 + 7 + 5);
+        }
+    }
+    StyleImages.TabImages[7].reset();
 }
 
 TEST_F(TextPaint, RunsOfMixedSizesSitNearlyOnOneBaseline)

@@ -221,7 +221,7 @@ int main(int argc, char* argv[])
         auto owned = std::make_unique<TLstPagina>();
         TLstPagina& view = *owned;
         TBenchHost host;
-        auto* window = new TWndContent(std::move(owned));  // the host owns it
+        auto* window = new TWndContent(owned.release());  // the host owns it
         TWndContent& content = *window;
         content.SetOwner(&host);
         content.SetBounds(0, 0, 1024, 768);
