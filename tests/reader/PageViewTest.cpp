@@ -2,11 +2,13 @@
 // the view's page loader. Fitting and centring in the four stretch modes, paint order by list and
 // layer probed by pixel, the timers a shown block starts, the scroll bars and wheel, command 123,
 // and the routing of presses, moves, capture, hover hints and the magnifier.
+#include "tests/controls/CtrlTestSupport.h"
 #include "tests/fixtures/TestSupport.h"
 #include "tests/windows/WindowsTestSupport.h"
 
 #include "controls/base/CtrlList.h"
 #include "controls/records/Pagina.h"
+#include "objects/GdiHelpers.h"
 #include "platform/win32/WinTest.h"
 #include "platform/win32/WinUser.h"
 #include "reader/LstContent.h"
@@ -26,6 +28,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <tuple>
 
 namespace {
 
@@ -236,6 +239,34 @@ TEST(PageViewFit, ZoomIsKeptOnlyWithoutStretch)
     EXPECT_FLOAT_EQ(view.ZoomFactor, 3.0f);
     view.SetStretchMode(smNone);
     EXPECT_FLOAT_EQ(view.Scale, 3.0f);
+}
+
+TEST(PageViewMark, TheMarkIsOutOfTenAndNeverBelowZero)
+{
+    using kovtest::TStubAnswer;
+    struct TCase {
+        const char* what;
+        std::vector<std::tuple<TStubAnswer::State, double, double>> answers;  // state, success, failed
+        bool marked;
+        double mark;
+    };
+    const TCase cases[] = {
+        {"nothing to score", {}, true, 0},
+        {"all right", {{TStubAnswer::Right, 2, 0}, {TStubAnswer::Right, 1, 0}}, true, 10},
+        {"half right", {{TStubAnswer::Right, 1, 0}, {TStubAnswer::Wrong, 1, 0}}, true, 5},
+        {"more lost than earned", {{TStubAnswer::Right, 1, 0}, {TStubAnswer::Wrong, 1, 4}}, true, 0},
+        {"one unanswered", {{TStubAnswer::Right, 1, 0}, {TStubAnswer::Unanswered, 1, 0}}, false, -1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TLstContent view;
+        view.Pagina = std::make_unique<TPagina>();
+        for (const auto& [state, success, failed] : c.answers)
+            view.Pagina->Add(new TStubAnswer(state, success, failed));
+        double mark = -1;
+        EXPECT_EQ(view.GetMark(mark), c.marked);
+        EXPECT_DOUBLE_EQ(mark, c.mark);
+    }
 }
 
 TEST(PageViewFit, ViewAndPagePointsConvertBothWays)
@@ -614,6 +645,58 @@ TEST_F(PageViewInputTest, TheMagnifierTakesThePresses)
     view->MouseUp(150, 120);
     EXPECT_EQ(button->Downs, 1);
     EXPECT_EQ(button->Ups, 1);
+}
+
+TEST_F(PageViewInputTest, TheMagnifierShowsThePageUnderItEnlarged)
+{
+    view->Pagina->GetBackground()->SetBackMode(bmSolid);
+    view->Pagina->GetBackground()->SetBackColor(0xFFFFFF);
+    Mouse(WM_MOUSEMOVE, 150, 125);  // the middle of the red control
+    content->ShowZoom(true);
+    TWndCtrlZoom* zoom = view->ZoomWindow.get();
+    ASSERT_NE(zoom, nullptr);
+    zoom->Invalidate(true);
+    const QImage picture = TestWindowPicture(zoom->Handle);
+    ASSERT_FALSE(picture.isNull());
+    const int cx = zoom->Width / 2, cy = zoom->Height / 2;
+    // Twice as large: the control's 100 × 50 units are 200 × 100 pixels around the centre.
+    EXPECT_EQ(picture.pixelColor(cx, cy), QColor(Qt::red));
+    EXPECT_EQ(picture.pixelColor(cx - 90, cy - 40), QColor(Qt::red));
+    EXPECT_EQ(picture.pixelColor(cx - 110, cy), QColor(Qt::white));
+    EXPECT_EQ(picture.pixelColor(cx, cy + 60), QColor(Qt::white));
+    content->ShowZoom(false);
+}
+
+TEST_F(PageViewInputTest, MarksInsertModeAndRemovedControls)
+{
+    // No answerable control: the mark is 0.
+    double mark = -1;
+    EXPECT_TRUE(view->GetMark(mark));
+    EXPECT_EQ(mark, 0);
+
+    // Insert mode needs a page of the book.
+    view->SetInsertMode(kInsertPostit);
+    EXPECT_EQ(view->InsertMode, kInsertPostit);
+    content->ShowBlock(0, 0);
+    view->SetInsertMode(kInsertPoint);
+    EXPECT_EQ(view->InsertMode, 0);
+
+    // A removed control is no longer hovered, and its list lets it go.
+    content->ShowBlock(2, 0);
+    Mouse(WM_MOUSEMOVE, 150, 120);
+    ASSERT_EQ(view->Hovered, button);
+    view->RemoveControl(button, true);
+    EXPECT_EQ(view->Hovered, nullptr);
+    EXPECT_EQ(view->Pagina->Count(), 1);
+    Mouse(WM_MOUSEMOVE, 160, 120);
+    EXPECT_EQ(view->Hovered, nullptr);
+
+    // The back colour is the page's, white without a background of its own.
+    EXPECT_EQ(view->GetBackColor(), TColor(0xFFFFFF));
+    view->Pagina->GetBackground()->SetBackMode(bmSolid);
+    view->Pagina->GetBackground()->SetBackColor(0x123456);
+    EXPECT_EQ(view->GetBackColor(), TColor(0x123456));
+    EXPECT_EQ(content->GetBackColor(), ColorToGdiColor(0x123456, 255));
 }
 
 }  // namespace

@@ -151,7 +151,10 @@ void PaintParts(TWndContent& content, TLstContent& view, int turns)
         return;
     const HDC dc = GetDC(view.Handle);
     const std::vector<std::pair<const char*, std::function<void()>>> parts = {
-        {"book background", [&] { view.PaintBackground(graphics); }},
+        {"book background", [&] {
+             content.PaintBehind(graphics);  // only around the page when the page's own is opaque
+             graphics->ResetClip();
+         }},
         {"page background", [&] { view.PaintPageBackground(graphics); }},
         {"controls", [&] { view.PaintPage(graphics); }},
         {"frame", [&] { content.PaintOver(graphics); }},
