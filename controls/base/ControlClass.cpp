@@ -55,8 +55,14 @@ void WriteAs(TProjectStream& stream, const TPublishedProperty& p, const TScriptV
 
 bool RegisterControlClass(const TControlClass& descriptor)
 {
-    if (FindControlClass(descriptor.Name))
-        return false;
+    for (const TControlClass*& cls : Registry()) {
+        if (descriptor.Name != cls->Name)
+            continue;
+        if (!cls->Pending || descriptor.Pending)
+            return false;
+        cls = &descriptor;
+        return true;
+    }
     Registry().push_back(&descriptor);
     return true;
 }

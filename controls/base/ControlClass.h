@@ -48,10 +48,14 @@ struct TControlClass {
     std::vector<TElementType> ElementTypes;
     TScriptIsClassFunc IsClass = nullptr;  // none: its objects are seen as the nearest recognised ancestor
     std::vector<TPublishedProperty> Properties;
+    // A name the program has no code for yet: the class's own descriptor takes its place,
+    // whichever of the two registers first.
+    bool Pending = false;
 };
 
 // Adds the descriptor, which must live as long as the program; false when a class of that name
-// is registered already (the first one stays).
+// is registered already (the first one stays, except that a class's own descriptor replaces a
+// pending one).
 bool RegisterControlClass(const TControlClass& descriptor);
 // Every registered descriptor, in no particular order.
 std::vector<const TControlClass*> ControlClasses();

@@ -13,7 +13,7 @@
 #include "windows/WndBase.h"
 
 #include <QBuffer>
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 
@@ -498,7 +498,7 @@ void TCtrlDBImage::PrintImage()
     std::unique_ptr<TPrintJob> job = PrintDlg(HostWindow, PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION);
     if (!job)
         return;
-    job->StartDoc(QGuiApplication::applicationDisplayName());
+    job->StartDoc(QCoreApplication::applicationName());
     job->StartPage();
     {
         const int y1000 = job->GetDeviceCaps(LOGPIXELSY) * 1000, x1000 = job->GetDeviceCaps(LOGPIXELSX) * 1000;

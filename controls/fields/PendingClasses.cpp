@@ -50,6 +50,7 @@ TControlClass Describe(const TPendingRow& row)
     cls.Ancestor = QString::fromLatin1(row.Ancestor);
     cls.Scripted = !cls.Ancestor.isEmpty();
     cls.InFactory = row.InFactory;
+    cls.Pending = true;
     if (row.Type != kNone)
         cls.ElementTypes = {row.Type};
     return cls;

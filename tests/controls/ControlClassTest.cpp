@@ -103,3 +103,28 @@ TEST(ControlClass, TheObjectTextCarriesTheStoredProperty)
 }
 
 }  // namespace
+
+// The list of names the program has no code for yet must never hide a class that has its own
+// files: static registration runs in no fixed order, so both orders are tried.
+TEST(ControlClass, AClassesOwnDescriptorTakesThePlaceOfAPendingOne)
+{
+    static TControlClass pendingFirst, ownSecond, ownFirst, pendingSecond;
+    for (TControlClass* cls : {&pendingFirst, &ownSecond})
+        cls->Name = QStringLiteral("TCtrlDBGaugeA");
+    for (TControlClass* cls : {&ownFirst, &pendingSecond})
+        cls->Name = QStringLiteral("TCtrlDBGaugeB");
+    pendingFirst.Pending = pendingSecond.Pending = true;
+    ownSecond.Create = ownFirst.Create = NewControl<TCtrlDBDial>;
+
+    EXPECT_TRUE(RegisterControlClass(pendingFirst));
+    EXPECT_TRUE(RegisterControlClass(ownSecond));
+    EXPECT_EQ(FindControlClass(u"TCtrlDBGaugeA"), &ownSecond);
+
+    EXPECT_TRUE(RegisterControlClass(ownFirst));
+    EXPECT_FALSE(RegisterControlClass(pendingSecond));
+    EXPECT_EQ(FindControlClass(u"TCtrlDBGaugeB"), &ownFirst);
+
+    const size_t count = ControlClasses().size();
+    EXPECT_FALSE(RegisterControlClass(ownSecond));  // a second own descriptor is still refused
+    EXPECT_EQ(ControlClasses().size(), count);
+}
