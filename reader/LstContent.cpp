@@ -3,7 +3,7 @@
 #include "controls/base/CtrlList.h"
 #include "controls/records/Pagina.h"
 #include "objects/BaseDatos.h"
-#include "objects/SqlHandle.h"
+#include "objects/BookRows.h"
 #include "platform/gdiplus/GdiPlusGraphics.h"
 #include "platform/win32/WinGdi.h"
 #include "platform/win32/WinUser.h"
@@ -476,12 +476,7 @@ void TLstContent::LoadLanguage(int)
 {
     if (!ModuloDatos || !ProgramLanguage)
         return;
-    SqlHandle sql;
-    BindSqlHandle(sql, ModuloDatos->SqlQuery1);
-    sql.SetSQL(QStringLiteral("SELECT guid, contenido FROM idioma"));
-    sql.Open();
-    const auto close = qScopeGuard([&sql] { sql.Close(); });
-    ProgramLanguage->LoadFromQuery(sql, QStringLiteral("contenido"));
+    ProgramLanguage->LoadFromDocument(ReadLanguageDocument());
 }
 
 int TLstContent::FindPageByAlias(const QString&) { return 0; }
