@@ -29,7 +29,6 @@
 #include <QFile>
 #include <cmath>
 
-
 namespace {
 
 constexpr int kElementScript = 33;
@@ -97,7 +96,10 @@ void TWndLibro::Build()
     view->SetCentred(true);
     view->SetStretchMode(ReaderSettings.PageStretch);
     PageView = view.get();
-    ContentWindow = new TWndContent(view.release());
+    // Ours until it joins the children, after the bars and the indexes (the layout follows the
+    // children's order).
+    auto content = std::make_unique<TWndContent>(view.release());
+    ContentWindow = content.get();
     PageView->LoadLanguage(0);
     BottomBar = new TWndPanel;
     BottomBar->SetOwner(this);
@@ -108,6 +110,7 @@ void TWndLibro::Build()
     CreateIndexes(indexWidth);
     ContentWindow->SetAlign(alClient);
     ContentWindow->SetOwner(this);
+    content.release();
     BuildTopPanel();
     FillIndexes();
     UpdateHistoryButtons();
@@ -709,24 +712,24 @@ void TWndLibro::HandleKey(UINT& key)
     case VK_PRIOR: code = ctrl ? cmPreviousTopic : cmPreviousPage; break;
     case VK_NEXT: code = ctrl ? cmNextTopic : cmNextPage; break;
     case VK_ADD:
-    case VK_F1 + 7: code = cmZoomIn; break;
+    case VK_F8: code = cmZoomIn; break;
     case VK_SUBTRACT:
-    case VK_F1 + 6: code = cmZoomOut; break;
+    case VK_F7: code = cmZoomOut; break;
     case VK_F1: code = cmHelp; break;
-    case VK_F1 + 2: code = cmStretchMode; break;
-    case VK_F1 + 3:
+    case VK_F3: code = cmStretchMode; break;
+    case VK_F4:
         if (alt)
             return;  // Alt+F4 closes the form
         code = cmIndexesToggle;
         break;
-    case VK_F1 + 4: code = cmBarsToggle; break;
-    case VK_F1 + 5: code = cmZoomStep; break;
-    case VK_F1 + 8: code = cmMagnifier; break;
-    case VK_F1 + 10:
+    case VK_F5: code = cmBarsToggle; break;
+    case VK_F6: code = cmZoomStep; break;
+    case VK_F9: code = cmMagnifier; break;
+    case VK_F11:
         code = cmResultPlugin;
         consume = false;
         break;
-    case VK_F1 + 11:
+    case VK_F12:
         if (ctrl) {
             TFormConfigLibro form;
             form.exec();

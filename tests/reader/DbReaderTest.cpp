@@ -8,7 +8,17 @@
 #include "objects/ListIndex.h"
 #include "reader/CtrlContent.h"
 #include "reader/LstPagina.h"
+#include "reader/Libro.h"
+#include "reader/SingleInstance.h"
 #include "reader/WndContent.h"
+#include "platform/ibx/IBDatabase.h"
+#include "platform/ibx/IBSQL.h"
+#include "tests/fixtures/DbFixture.h"
+#include "tests/reader/ReaderTestSupport.h"
+#include "windows/MainStyleList.h"
+#include "db/demo/DemoStyle.h"
+
+#include <QtEndian>
 #include "tests/reader/ReaderFixture.h"
 #include "windows/WndPanel.h"
 
@@ -155,10 +165,10 @@ TEST_F(ReaderFixture, KeyTable)
     ReportShown();
     const auto bars = [](ReaderFixture& f) { return f.Book().BottomBar->Visible; };
     const std::vector<KeyCase> keys = {
-        {"F5 hides the bars", VK_F1 + 4, false, [&](ReaderFixture& f) { return !bars(f); }},
+        {"F5 hides the bars", VK_F5, false, [&](ReaderFixture& f) { return !bars(f); }},
         {"Esc shows them", VK_ESCAPE, false, bars},
-        {"F4 hides the index", VK_F1 + 3, false, [](ReaderFixture& f) { return !f.Index().Visible; }},
-        {"F4 shows it", VK_F1 + 3, false, [](ReaderFixture& f) { return f.Index().Visible; }},
+        {"F4 hides the index", VK_F4, false, [](ReaderFixture& f) { return !f.Index().Visible; }},
+        {"F4 shows it", VK_F4, false, [](ReaderFixture& f) { return f.Index().Visible; }},
         {"browser forward: next page", VK_BROWSER_FORWARD, false,
          [](ReaderFixture& f) { return f.CurrentBlock() == 102; }},
         {"browser back: previous page", VK_BROWSER_BACK, false,
@@ -181,16 +191,16 @@ TEST_F(ReaderFixture, HandleKeyConsumesWhatItUses)
         UINT key;
         bool consumed;
     };
-    for (const Case& c : {Case{VK_F1 + 4, true}, Case{VK_F1 + 4, true}, Case{VK_F1 + 10, false}, Case{'A', false}}) {
+    for (const Case& c : {Case{VK_F5, true}, Case{VK_F5, true}, Case{VK_F11, false}, Case{'A', false}}) {
         UINT key = c.key;
         Book().HandleKey(key);
         EXPECT_EQ(key == 0, c.consumed) << c.key;
     }
     TestKey(VK_MENU, true);
-    UINT key = VK_F1 + 3;
+    UINT key = VK_F4;
     Book().HandleKey(key);
     TestKey(VK_MENU, false);
-    EXPECT_EQ(key, VK_F1 + 3);
+    EXPECT_EQ(key, VK_F4);
     EXPECT_TRUE(Index().Visible);
 }
 
@@ -459,6 +469,23 @@ TEST_F(ReaderFixture, CloseCommandEndsTheReaderAndASecondStartClosesTheForm)
     EXPECT_EQ(BookWindow, nullptr);
     EXPECT_TRUE(ApplicationTerminated());
     EXPECT_FALSE(IsWindowVisible(form->Handle));
+    TestResetTerminated();
+    PostMessageW(form->Handle, WM_START_BOOK, 0, 0);
+    TestProcessPosted();
+    EXPECT_TRUE(ApplicationTerminated());
+}
+
+// Page keys are the book's even while a text field of the reader has the focus.
+TEST_F(ReaderFixture, PageKeysReachTheBookFromATextField)
+{
+    const HWND edit = CreateEditControl(form->Handle, 10, 10, 100, 20, 0);
+    SetFocus(edit);
+    ASSERT_EQ(GetFocus(), edit);
+    Key(VK_NEXT);
+    Key(VK_HOME);
+    EXPECT_EQ(HistoryBlocks(), (std::vector<int>{101, 102, 101}));
+    EXPECT_EQ(GetControlText(edit), QString());
+    DestroyWindow(edit);
 }
 
 class NarrowScreenTest : public ReaderFixture {
@@ -507,6 +534,168 @@ TEST_F(ShallowScreenTest, GetsTheDeepestModeOfItsSizeAndNarrowIndexes)
 {
     EXPECT_EQ(Display().Applied.back(), (TDisplayMode{1024, 768, 32, 60}));
     EXPECT_EQ(Index().Width, 254);
+}
+
+// ---- a second reader and the book's own scripts ----
+
+class SecondReaderTest : public ReaderFixture {
+protected:
+    void Configure() override
+    {
+        instance.emplace(SingleInstanceName, runtime.Path());
+        ASSERT_TRUE(instance->Acquire());
+        SingleInstanceMutex = &*instance;
+    }
+    void TearDown() override
+    {
+        ReaderFixture::TearDown();
+        SingleInstanceMutex = nullptr;
+        instance.reset();
+    }
+    readertest::ScopedRuntimeFolder runtime;
+    std::optional<TSingleInstance> instance;
+};
+
+TEST_F(SecondReaderTest, ASecondReadersRequestBringsTheReaderBack)
+{
+    ShowWindow(form->Handle, SW_MINIMIZE);
+    ASSERT_TRUE(IsIconic(form->Handle));
+    EXPECT_TRUE(SendRestoreRequest(SingleInstanceName, runtime.Path()));
+    EXPECT_TRUE(readertest::WaitFor([&] { return !IsIconic(form->Handle); }));
+    form.reset();
+    EXPECT_FALSE(instance->OnRestore);  // a closed form answers no more
+}
+
+// Named scripts of the book that move through it with the scripts' own functions.
+class BookScriptTest : public ReaderFixture {
+protected:
+    void Configure() override
+    {
+        TIBDatabase database;
+        database.SetDatabaseName(dir.File(QStringLiteral("libro.fdb")));
+        database.SetLogin(kovtest::kDbUser, kovtest::kDbPassword);
+        database.Open();
+        TIBTransaction transaction;
+        transaction.SetDefaultDatabase(&database);
+        transaction.StartTransaction();
+        TIBSQL sql(&database);
+        sql.SetTransaction(&transaction);
+        sql.SetSQL(QStringLiteral("INSERT INTO script (codigo, nombre, syntax, contenido) VALUES (:c, :n, 'PascalScript', :t)"));
+        const std::pair<const char*, const char*> scripts[] = {
+            {"Adelante", "begin NextPage; end."},
+            {"Atras", "begin PrevPage; end."},
+            {"A la polis", "begin GotoPage('POLIS'); end."},
+        };
+        int code = 10;
+        for (const auto& [name, source] : scripts) {
+            const QString text = QString::fromUtf8(source);
+            QByteArray utf16(text.size() * 2, Qt::Uninitialized);
+            for (qsizetype i = 0; i < text.size(); ++i)
+                qToLittleEndian<quint16>(text[i].unicode(), utf16.data() + 2 * i);
+            sql.ParamByName(QStringLiteral("c")).SetInteger(code++);
+            sql.ParamByName(QStringLiteral("n")).SetString(QString::fromUtf8(name));
+            sql.ParamByName(QStringLiteral("t")).SetBlobData(utf16);
+            sql.ExecQuery();
+        }
+        transaction.Commit();
+        database.Close();
+    }
+    void Run(const char* name)
+    {
+        const QString text = QString::fromUtf8(name);
+        TWndBase::ExecuteCommand(BookWindow, std::make_unique<TWndCommand>(BookWindow, cmRunScript, 0, &text));
+        ReportShown();
+    }
+};
+
+TEST_F(BookScriptTest, ScriptsTurnPagesAndGoToAliases)
+{
+    Run("Adelante");
+    EXPECT_EQ(ShownPage(Book()), 102);
+    Run("Atras");
+    EXPECT_EQ(ShownPage(Book()), 101);
+    Run("A la polis");  // aliases are looked up in small letters
+    EXPECT_EQ(ShownPage(Book()), 204);
+    EXPECT_EQ(HistoryBlocks(), (std::vector<int>{101, 102, 101, 204}));
+}
+
+// ---- settings that leave parts out ----
+
+class PlainBookTest : public ReaderFixture {
+protected:
+    void Configure() override
+    {
+        ReaderSettings.HideContent = true;
+        ReaderSettings.ShowBrowser = false;
+        ReaderSettings.ShowHistory = false;
+        ReaderSettings.ShowClock = false;
+    }
+};
+
+TEST_F(PlainBookTest, TheIndexStartsHiddenAndTheBarsLeaveOutTheirParts)
+{
+    EXPECT_FALSE(Index().Visible);
+    EXPECT_EQ(Book().ContentWindow->Left, 0);
+    EXPECT_EQ(Book().ContentWindow->Width, Book().Width - Book().RightBar->Width);
+    EXPECT_EQ(Book().TopicBar, nullptr);
+    EXPECT_EQ(Book().HistoryBackButton, nullptr);
+    for (int i = 0; i < Book().RightBar->Controls->Count(); ++i)
+        if (auto* button = dynamic_cast<TCtrlButton*>(Book().RightBar->GetControl(i)))
+            EXPECT_NE(button->Action, cmClock);
+    // The commands that need the missing parts do nothing; the rest still work.
+    Command(cmOpenTopicBar);
+    Command(cmNextPage);
+    Command(cmHistoryBack);
+    EXPECT_EQ(ShownPage(Book()), 101);
+    EXPECT_EQ(HistoryBlocks(), (std::vector<int>{101, 102}));
+    Key(VK_F4);
+    EXPECT_TRUE(Index().Visible);
+    EXPECT_EQ(Book().ContentWindow->Left, Index().Width);
+}
+
+// ---- a section with a book style of its own ----
+
+// "Grecia" carries style 7, a copy of the demo's look stored in the book.
+class StyledSectionTest : public ReaderFixture {
+protected:
+    void Configure() override
+    {
+        const QString package = dir.File(QStringLiteral("estilo7.dat"));
+        BuildDemoStylePackage(package);
+        TIBDatabase database;
+        database.SetDatabaseName(dir.File(QStringLiteral("libro.fdb")));
+        database.SetLogin(kovtest::kDbUser, kovtest::kDbPassword);
+        database.Open();
+        TIBTransaction transaction;
+        transaction.SetDefaultDatabase(&database);
+        transaction.StartTransaction();
+        TIBSQL sql(&database);
+        sql.SetTransaction(&transaction);
+        sql.SetSQL(QStringLiteral("INSERT INTO estilo (codigo, nombre, guid, contenido) VALUES (7, 'Grecia', 'grecia', :c)"));
+        sql.ParamByName(QStringLiteral("c")).SetBlobData(readertest::FileBytes(package));
+        sql.ExecQuery();
+        sql.SetSQL(QStringLiteral("UPDATE seccion SET estilo = 7 WHERE codigo = 11"));
+        sql.ExecQuery();
+        transaction.Commit();
+        database.Close();
+    }
+};
+
+TEST_F(StyledSectionTest, ThePagesSectionSwitchesTheBookStyleAndTheBarsAreRebuilt)
+{
+    ASSERT_EQ(MainStyles->CurrentCode, 0);
+    TCtrlContent* topic = Book().TopicBar;
+    Command(cmGoToBlock, 204);
+    EXPECT_EQ(MainStyles->CurrentCode, 7);
+    EXPECT_NE(Book().TopicBar, topic);  // rebuilt with the bars
+    EXPECT_EQ(Book().TopicBar->PageNumber, 14);
+    // The rebuilt history buttons show the history as it is.
+    EXPECT_TRUE(Book().HistoryBackButton->Enabled);
+    EXPECT_FALSE(Book().HistoryForwardButton->Enabled);
+    Command(cmHistoryBack);
+    EXPECT_EQ(MainStyles->CurrentCode, 0);
+    EXPECT_FALSE(Book().HistoryBackButton->Enabled);
+    EXPECT_TRUE(Book().HistoryForwardButton->Enabled);
 }
 
 }  // namespace
