@@ -31,6 +31,15 @@ const QString kElementScriptSql = QStringLiteral("SELECT contenido, opciones FRO
 const QString kNamedScriptSql = QStringLiteral("SELECT contenido, syntax FROM script WHERE nombre= :nombre");
 const QString kScriptUnitSql =
     QStringLiteral("SELECT contenido FROM elemento WHERE nombre= :nombre and tipo_elem= :tipo_elem");
+const QString kPageByAliasSql = QStringLiteral("SELECT codigo FROM pagina WHERE alias= :alias");
+const QString kReferenceSql[] = {
+    QStringLiteral("SELECT P.llamaele as elemento FROM bloque_elemento P, elemento E WHERE E.tipo_elem= :tipo_elem "
+                   "and E.nombre= :alias and E.codigo= P.elemento"),
+    QStringLiteral("SELECT P.llamaele as elemento FROM pregunta_elemento P, elemento E WHERE E.tipo_elem= :tipo_elem "
+                   "and E.nombre= :alias and E.codigo= P.elemento"),
+};
+const QString kElementByNameSql = QStringLiteral("SELECT codigo as elemento FROM elemento WHERE nombre= :alias");
+const QString kLanguageSql = QStringLiteral("SELECT guid, contenido FROM idioma");
 
 TPageRow PageRow(SqlHandle& sql)
 {
@@ -83,6 +92,22 @@ void OpenKept(SqlHandle& sql, TIBSQL& statement, const QString& text, int code)
         sql.SetSQL(text);
     sql.SetParamInt(QStringLiteral("codigo"), code);
     sql.Open();
+}
+
+// The first row's code of a lookup by alias (of elements of the type, when one is given).
+std::optional<int> LookUpCode(const QString& text, const QString& column, const QString& alias, int type = 0)
+{
+    SqlHandle sql;
+    BindSqlHandle(sql, ModuloDatos->SqlQuery1);
+    sql.SetSQL(text);
+    if (type)
+        sql.SetParamInt(QStringLiteral("tipo_elem"), type);
+    sql.SetParamString(QStringLiteral("alias"), alias);
+    sql.Open();
+    const auto close = qScopeGuard([&sql] { sql.Close(); });
+    if (sql.Eof())
+        return std::nullopt;
+    return sql.FieldInt(column);
 }
 
 }  // namespace
@@ -196,6 +221,38 @@ std::optional<QString> ReadScriptUnit(const QString& name)
     if (sql.Eof())
         return std::nullopt;
     return sql.FieldBlobText(QStringLiteral("contenido"));
+}
+
+int ReadPageByAlias(const QString& alias)
+{
+    if (!ModuloDatos)
+        return 0;
+    return LookUpCode(kPageByAliasSql, QStringLiteral("codigo"), alias).value_or(0);
+}
+
+int ReadElementByAlias(const QString& alias)
+{
+    if (!ModuloDatos)
+        return 0;
+    // A reference row found decides, even when it links to nothing.
+    for (const QString& text : kReferenceSql)
+        if (const std::optional<int> element = LookUpCode(text, QStringLiteral("elemento"), alias, etReference))
+            return *element;
+    return LookUpCode(kElementByNameSql, QStringLiteral("elemento"), alias).value_or(0);
+}
+
+std::optional<QByteArray> ReadLanguageDocument()
+{
+    if (!ModuloDatos)
+        return std::nullopt;
+    SqlHandle sql;
+    BindSqlHandle(sql, ModuloDatos->SqlQuery1);
+    sql.SetSQL(kLanguageSql);
+    sql.Open();
+    const auto close = qScopeGuard([&sql] { sql.Close(); });
+    if (sql.Eof())
+        return std::nullopt;
+    return sql.Field(QStringLiteral("contenido")).AsBytes();
 }
 
 QString BlobText(const QByteArray& bytes)

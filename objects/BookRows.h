@@ -69,6 +69,16 @@ TElementScript ReadElementScript(int elementCode);
 std::optional<TNamedScript> ReadNamedScript(const QString& name);
 std::optional<QString> ReadScriptUnit(const QString& name);
 
+// Links by name: the page of an alias; the element an alias names, first through a reference
+// element placed on a page or in a question, else the element of that name. Zero when there is
+// none or no data module.
+int ReadPageByAlias(const QString& alias);
+int ReadElementByAlias(const QString& alias);
+
+// The interface language the book stores (the document of its first language row); none when
+// it stores none or there is no data module.
+std::optional<QByteArray> ReadLanguageDocument();
+
 // A blob as UTF-16LE text; an odd last byte is dropped.
 QString BlobText(const QByteArray& bytes);
 // Reads the object from its stored object text.

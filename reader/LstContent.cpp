@@ -3,7 +3,7 @@
 #include "controls/base/CtrlList.h"
 #include "controls/records/Pagina.h"
 #include "objects/BaseDatos.h"
-#include "objects/SqlHandle.h"
+#include "objects/BookRows.h"
 #include "platform/gdiplus/GdiPlusGraphics.h"
 #include "platform/win32/WinGdi.h"
 #include "platform/win32/WinUser.h"
@@ -19,29 +19,12 @@
 
 namespace {
 
-constexpr char16_t kClassName[] = u"TLstContent";
+TNativeClass viewClass{u"TLstContent"};
 constexpr int kOutside = -32000;  // a point no control contains: the mouse left the view
 constexpr int kCentringSlack = 16;
 // The off-screen picture is opaque; 32 bits a pixel is the drawing library's own format, which
 // it paints and copies to the window several times faster than packed 24-bit pixels.
 constexpr WORD kBitmapBits = 32;
-constexpr UINT kLstClassStyle = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-
-bool classRegistered = false;
-
-void RegisterViewClass()
-{
-    if (classRegistered)
-        return;
-    WNDCLASSW wc;
-    wc.style = kLstClassStyle;
-    wc.lpfnWndProc = TLstContent::WindowProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(IDC_ARROW));
-    wc.hbrBackground = GetStockObject(NULL_BRUSH);
-    wc.lpszClassName = kClassName;
-    classRegistered = RegisterClassW(&wc) != 0;
-}
 
 // Halves go to the even neighbour, as the class library rounds.
 int RoundEven(double value)
@@ -51,7 +34,7 @@ int RoundEven(double value)
 
 }  // namespace
 
-TLstContent::TLstContent(TObject* owner) : Owner(owner)
+TLstContent::TLstContent(TObject* owner) : TNativeWindow(false), Owner(owner)
 {
     OnPaintBitmap = [](TLstContent* sender, Gdiplus::Graphics* graphics) { sender->PaintBitmap(graphics); };
 }
@@ -63,13 +46,9 @@ TLstContent::~TLstContent()
         ZoomWindow->OnDestroy = nullptr;
         ZoomWindow.reset();
     }
-    if (Handle) {
-        // Timers and messages of the window must no longer reach this object.
-        SetWindowLongPtrW(Handle, GWLP_USERDATA, 0);
-        const HWND old = Handle;
-        Handle = nullptr;
-        DestroyWindow(old);
-    }
+    // Timers and messages of the window must no longer reach this object.
+    Detach();
+    ReleaseHandle();
     ClearPage();
     FreeBitmap();
     ToolList.reset();
@@ -78,29 +57,12 @@ TLstContent::~TLstContent()
 
 // ---- The window ----
 
-LRESULT TLstContent::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_NCCREATE) {
-        const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, LONG_PTR(cs->lpCreateParams));
-    }
-    auto* view = reinterpret_cast<TLstContent*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (!view)
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    if (message == WM_NCCREATE)
-        view->Handle = hwnd;
-    return view->WndProc(hwnd, message, wParam, lParam);
-}
-
 HWND TLstContent::GetHandle()
 {
     if (Handle || !ParentHandle)
         return Handle;
-    RegisterViewClass();
     const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | (Visible ? WS_VISIBLE : 0);
-    Handle = CreateWindowExW(0, kClassName, u"", style, Left, Top, Width, Height, ParentHandle, nullptr,
-                             GetModuleHandleW(nullptr), this);
-    return Handle;
+    return CreateHandle(viewClass, 0, style, Left, Top, Width, Height, ParentHandle);
 }
 
 void TLstContent::SetParentHandle(HWND parent)
@@ -514,12 +476,7 @@ void TLstContent::LoadLanguage(int)
 {
     if (!ModuloDatos || !ProgramLanguage)
         return;
-    SqlHandle sql;
-    BindSqlHandle(sql, ModuloDatos->SqlQuery1);
-    sql.SetSQL(QStringLiteral("SELECT guid, contenido FROM idioma"));
-    sql.Open();
-    const auto close = qScopeGuard([&sql] { sql.Close(); });
-    ProgramLanguage->LoadFromQuery(sql, QStringLiteral("contenido"));
+    ProgramLanguage->LoadFromDocument(ReadLanguageDocument());
 }
 
 int TLstContent::FindPageByAlias(const QString&) { return 0; }

@@ -8,6 +8,7 @@
 #include "platform/gdiplus/GdiPlusTypes.h"
 #include "platform/vcl/Classes.h"
 #include "platform/win32/WinTypes.h"
+#include "windows/NativeWindow.h"
 
 #include <QString>
 #include <cstdint>
@@ -49,7 +50,7 @@ struct PrintSettings {
     float MarginY = 15.0f;
 };
 
-class TLstContent : public TObject {
+class TLstContent : public TObject, public TNativeWindow {
 public:
     using TPaintEvent = std::function<void(TLstContent* sender, Gdiplus::Graphics* graphics)>;
 
@@ -87,9 +88,8 @@ public:
     int ExtentWidth = 0, ExtentHeight = 0;
     int StretchMode = smNone;
 
-    // The native window and its place in the parent's client area.
+    // The native window's place in the parent's client area.
     TObject* Owner = nullptr;
-    HWND Handle = nullptr;
     HWND ParentHandle = nullptr;
     int Left = 0, Top = 0, Width = 0, Height = 0;
     bool Visible = false;
@@ -125,7 +125,7 @@ public:
     void SetBounds(int left, int top, int width, int height);
     void Show(bool value);
     void Invalidate();
-    virtual LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
     virtual void PaintWindow(HDC dc);
     virtual void Resize();
     // Paints at once into the window instead of waiting for the next paint message.
@@ -172,8 +172,6 @@ public:
 
     // The paint that the constructor puts behind OnPaintBitmap.
     void PaintBitmap(Gdiplus::Graphics* graphics);
-
-    static LRESULT WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
     void FreeBitmap();

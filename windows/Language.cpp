@@ -298,14 +298,18 @@ void TLanguage::LoadFromXml(QIODevice& stream)
 
 void TLanguage::LoadFromQuery(SqlHandle& query, const QString& column)
 {
-    if (query.Eof()) {
+    LoadFromDocument(query.Eof() ? std::nullopt : std::optional(query.Field(column).AsBytes()));
+}
+
+void TLanguage::LoadFromDocument(const std::optional<QByteArray>& document)
+{
+    if (!document) {
         LoadBuiltIn();
         return;
     }
     QBuffer stream;
-    stream.open(QIODevice::ReadWrite);
-    query.FieldToStream(stream, column);
-    stream.seek(0);
+    stream.setData(*document);
+    stream.open(QIODevice::ReadOnly);
     LoadFromXml(stream);
 }
 

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 class QIODevice;
 class QXmlStreamAttributes;
@@ -58,6 +59,8 @@ public:
     // The document in the column of the query's current row; without a row only the missing
     // built-in items are added.
     void LoadFromQuery(SqlHandle& query, const QString& column);
+    // The same for a stored document: none adds only the missing built-in items.
+    void LoadFromDocument(const std::optional<QByteArray>& document);
 
 private:
     void ReadDocument(const QByteArray& document);

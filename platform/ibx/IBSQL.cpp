@@ -5,6 +5,7 @@
 #include "platform/ibx/IBError.h"
 
 #include <QIODevice>
+#include <QScopeGuard>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -499,67 +500,68 @@ void TIBSQL::Prepare()
     ISC_STATUS_ARRAY status;
     isc_dsql_allocate_statement(status, database_->Handle(), &statement_);
     ibx::Check(status);
-    try {
-        SqldaPtr out = NewSqlda(16);
-        isc_dsql_prepare(status, Transaction()->Handle(), &statement_, 0, text.constData(), kDialect, out.get());
-        ibx::Check(status);
-        ++counters.Prepares;
-        if (out->sqld > out->sqln) {
-            const int count = out->sqld;
-            out = NewSqlda(count);
-            isc_dsql_describe(status, &statement_, kDialect, out.get());
-            ibx::Check(status);
-        }
-        const char items[] = {isc_info_sql_stmt_type};
-        char info[16] = {};
-        isc_dsql_sql_info(status, &statement_, sizeof items, items, sizeof info, info);
-        ibx::Check(status);
-        statementType_ = info[0] == isc_info_sql_stmt_type ? isc_vax_integer(info + 3, short(isc_vax_integer(info + 1, 2))) : 0;
-
-        // Output buffers, one per column.
-        impl_->outBuffers.assign(size_t(out->sqld), {});
-        impl_->outNulls.assign(size_t(out->sqld), 0);
-        fields_.clear();
-        for (int i = 0; i < out->sqld; ++i) {
-            XSQLVAR& v = out->sqlvar[i];
-            const int extra = (v.sqltype & ~1) == SQL_VARYING ? 2 : 0;
-            impl_->outBuffers[size_t(i)].assign(size_t(v.sqllen + extra + 8), 0);
-            v.sqldata = impl_->outBuffers[size_t(i)].data();
-            v.sqlind = &impl_->outNulls[size_t(i)];
-            v.sqltype |= 1;  // always ask for the null flag
-            fields_.push_back(std::unique_ptr<TIBXSQLVAR>(
-                new TIBXSQLVAR(this, QString::fromUtf8(v.aliasname, v.aliasname_length), i, false)));
-        }
-        impl_->out = std::move(out);
-
-        // Parameters by name; a name used twice is one parameter.
-        params_.clear();
-        paramOrder_.clear();
-        for (const QString& name : names) {
-            int found = -1;
-            for (size_t k = 0; k < params_.size(); ++k) {
-                if (!name.isEmpty() && params_[k]->Name().compare(name, Qt::CaseInsensitive) == 0)
-                    found = int(k);
-            }
-            if (found < 0) {
-                found = int(params_.size());
-                params_.push_back(std::unique_ptr<TIBXSQLVAR>(new TIBXSQLVAR(this, name, found, true)));
-            }
-            paramOrder_.push_back(found);
-        }
-        // Described once: a statement that stays prepared runs again without asking.
-        impl_->in.reset();
-        if (!paramOrder_.empty()) {
-            SqldaPtr in = NewSqlda(int(paramOrder_.size()));
-            isc_dsql_describe_bind(status, &statement_, kDialect, in.get());
-            ibx::Check(status);
-            impl_->in = std::move(in);
-        }
-    } catch (...) {
-        isc_dsql_free_statement(status, &statement_, DSQL_drop);
+    // A statement that fails to prepare is dropped, so that the next attempt starts afresh.
+    auto drop = qScopeGuard([this] {
+        ISC_STATUS_ARRAY freed;
+        isc_dsql_free_statement(freed, &statement_, DSQL_drop);
         statement_ = 0;
-        throw;
+    });
+    SqldaPtr out = NewSqlda(16);
+    isc_dsql_prepare(status, Transaction()->Handle(), &statement_, 0, text.constData(), kDialect, out.get());
+    ibx::Check(status);
+    ++counters.Prepares;
+    if (out->sqld > out->sqln) {
+        const int count = out->sqld;
+        out = NewSqlda(count);
+        isc_dsql_describe(status, &statement_, kDialect, out.get());
+        ibx::Check(status);
     }
+    const char items[] = {isc_info_sql_stmt_type};
+    char info[16] = {};
+    isc_dsql_sql_info(status, &statement_, sizeof items, items, sizeof info, info);
+    ibx::Check(status);
+    statementType_ = info[0] == isc_info_sql_stmt_type ? isc_vax_integer(info + 3, short(isc_vax_integer(info + 1, 2))) : 0;
+
+    // Output buffers, one per column.
+    impl_->outBuffers.assign(size_t(out->sqld), {});
+    impl_->outNulls.assign(size_t(out->sqld), 0);
+    fields_.clear();
+    for (int i = 0; i < out->sqld; ++i) {
+        XSQLVAR& v = out->sqlvar[i];
+        const int extra = (v.sqltype & ~1) == SQL_VARYING ? 2 : 0;
+        impl_->outBuffers[size_t(i)].assign(size_t(v.sqllen + extra + 8), 0);
+        v.sqldata = impl_->outBuffers[size_t(i)].data();
+        v.sqlind = &impl_->outNulls[size_t(i)];
+        v.sqltype |= 1;  // always ask for the null flag
+        fields_.push_back(std::unique_ptr<TIBXSQLVAR>(
+            new TIBXSQLVAR(this, QString::fromUtf8(v.aliasname, v.aliasname_length), i, false)));
+    }
+    impl_->out = std::move(out);
+
+    // Parameters by name; a name used twice is one parameter.
+    params_.clear();
+    paramOrder_.clear();
+    for (const QString& name : names) {
+        int found = -1;
+        for (size_t k = 0; k < params_.size(); ++k) {
+            if (!name.isEmpty() && params_[k]->Name().compare(name, Qt::CaseInsensitive) == 0)
+                found = int(k);
+        }
+        if (found < 0) {
+            found = int(params_.size());
+            params_.push_back(std::unique_ptr<TIBXSQLVAR>(new TIBXSQLVAR(this, name, found, true)));
+        }
+        paramOrder_.push_back(found);
+    }
+    // Described once: a statement that stays prepared runs again without asking.
+    impl_->in.reset();
+    if (!paramOrder_.empty()) {
+        SqldaPtr in = NewSqlda(int(paramOrder_.size()));
+        isc_dsql_describe_bind(status, &statement_, kDialect, in.get());
+        ibx::Check(status);
+        impl_->in = std::move(in);
+    }
+    drop.dismiss();
 }
 
 void TIBSQL::BindInput(std::vector<std::vector<char>>& buffers, const std::vector<bool>& blobMarkers)

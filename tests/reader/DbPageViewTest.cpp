@@ -1,6 +1,7 @@
 // The book's page view on the demo book: a page loaded by its code through the page record,
 // painted in the styled content window with its frames, bands and markers, the block reported
-// to the owner, and pages and elements found by their aliases.
+// to the owner, pages and elements found by their aliases, and the interface language read
+// from the book.
 #include "tests/objects/DbTestSupport.h"
 
 #include "controls/base/SharedResources.h"
@@ -11,10 +12,12 @@
 #include "platform/win32/WinUser.h"
 #include "reader/LstPagina.h"
 #include "reader/WndContent.h"
+#include "windows/Language.h"
 #include "windows/MainStyleList.h"
 #include "windows/StyleList.h"
 
 #include <QColor>
+#include <QScopeGuard>
 
 using namespace kovtest;
 
@@ -119,6 +122,45 @@ TEST_F(DbPageViewTest, PagesAndElementsAreFoundByTheirAliases)
     EXPECT_EQ(view->FindElementByAlias(QStringLiteral("Foto del tallo")), 1004);
     EXPECT_EQ(view->FindElementByAlias(QStringLiteral("'; DROP TABLE elemento; --")), 0);
     EXPECT_EQ(view->FindElementByAlias(QStringLiteral("Foto del tallo")), 1004);
+}
+
+TEST_F(DbPageViewTest, AnAliasNamesFirstTheElementThatAReferenceLinksTo)
+{
+    module->CloseDatabases();
+    // References (type 24) placed on a page and in a question, and a plain element that shares
+    // the first reference's name.
+    RunScript(bookPath, QStringLiteral("INSERT INTO elemento (codigo, nombre, tipo_elem) VALUES (9001, 'Ver tallo', 24);\n"
+                                       "INSERT INTO elemento (codigo, nombre, tipo_elem) VALUES (9002, 'Ver tallo', 1);\n"
+                                       "INSERT INTO elemento (codigo, nombre, tipo_elem) VALUES (9003, 'Pista', 24);\n"
+                                       "INSERT INTO bloque_elemento (codigo, bloque, elemento, llamaele) "
+                                       "VALUES (9001, 101, 9001, 1004);\n"
+                                       "INSERT INTO pregunta_elemento (codigo, pregunta, elemento, llamaele) "
+                                       "VALUES (9003, 1, 9003, 1004);\n"));
+    ASSERT_TRUE(ConnectDatabases(nullptr));
+    EXPECT_EQ(view->FindElementByAlias(QStringLiteral("Ver tallo")), 1004);
+    EXPECT_EQ(view->FindElementByAlias(QStringLiteral("Pista")), 1004);
+    EXPECT_EQ(view->FindPageByAlias(QStringLiteral("fotosintesis")), 102);
+}
+
+TEST_F(DbPageViewTest, TheInterfaceLanguageComesFromTheBookOrTheBuiltInSet)
+{
+    TLanguage language;
+    TLanguage* const previous = ProgramLanguage;
+    ProgramLanguage = &language;
+    const auto restore = qScopeGuard([previous] { ProgramLanguage = previous; });
+    language.AddText(QStringLiteral("Propio"), QString(), QStringLiteral("se queda"));
+    view->LoadLanguage(0);  // the demo book stores none: kept, completed
+    EXPECT_EQ(language.GetText(QStringLiteral("Propio")), QStringLiteral("se queda"));
+    EXPECT_EQ(language.GetText(QStringLiteral("DialogOk")), QStringLiteral("Aceptar"));
+
+    module->CloseDatabases();
+    RunScript(bookPath, QStringLiteral("INSERT INTO idioma (codigo, guid, contenido) VALUES (1, 'es', '%1');\n")
+                            .arg(QStringLiteral("<Language><String name=\"DialogOk\" text=\"Vale\"/></Language>")));
+    ASSERT_TRUE(ConnectDatabases(nullptr));
+    view->LoadLanguage(0);
+    EXPECT_EQ(language.GetText(QStringLiteral("DialogOk")), QStringLiteral("Vale"));
+    EXPECT_EQ(language.GetText(QStringLiteral("Propio")), QString());
+    EXPECT_EQ(language.GetText(QStringLiteral("DialogCancel")), QStringLiteral("Cancelar"));
 }
 
 }  // namespace

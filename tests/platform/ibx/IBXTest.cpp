@@ -242,6 +242,25 @@ TEST_F(IBXDatabase, UnknownNamesAndBadStatementsRaise)
     }
 }
 
+TEST_F(IBXDatabase, AStatementThatFailedToPrepareIsPreparedAfreshEachRun)
+{
+    TIBSQL sql(&db);
+    sql.SetSQL(QStringLiteral("SELECT nothing FROM nowhere WHERE id= :id"));
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        try {
+            sql.ExecQuery();
+            ADD_FAILURE() << "a bad statement ran";
+        } catch (const EDatabaseError& e) {
+            // The server's own complaint about the text, not one about a half-prepared statement.
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("NOWHERE"))) << e.Message().toStdString();
+        }
+    }
+    sql.SetSQL(QStringLiteral("SELECT COUNT(*) AS n FROM t"));
+    sql.ExecQuery();
+    EXPECT_EQ(sql.FieldByName(QStringLiteral("n")).AsInteger(), 0);
+}
+
 TEST_F(IBXDatabase, CommitRetainingKeepsOtherCursorsOpen)
 {
     for (int i = 1; i <= 3; ++i)
