@@ -179,6 +179,20 @@ std::optional<QByteArray> ReadImageContent(int elementCode)
     return sql.Field(QStringLiteral("contenido")).AsBytes();
 }
 
+std::optional<int> ReadElementType(int elementCode)
+{
+    if (!ModuloDatos)
+        return std::nullopt;
+    SqlHandle sql;
+    BindSqlHandle(sql, ModuloDatos->SqlQuery1);
+    sql.OpenWithParam(QStringLiteral("SELECT tipo_elem FROM elemento WHERE codigo= :codigo"), QStringLiteral("codigo"),
+                      elementCode);
+    const auto close = qScopeGuard([&sql] { sql.Close(); });
+    if (sql.Eof())
+        return std::nullopt;
+    return sql.FieldInt(QStringLiteral("tipo_elem"));
+}
+
 TElementScript ReadElementScript(int elementCode)
 {
     if (!ModuloDatos)

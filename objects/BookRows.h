@@ -54,6 +54,9 @@ std::optional<QByteArray> ReadFrameContent(int frameCode);
 // The content of an image element; none when there is no image element of that code.
 std::optional<QByteArray> ReadImageContent(int elementCode);
 
+// The element type of an element; none when there is no data module or no such element.
+std::optional<int> ReadElementType(int elementCode);
+
 // Page scripts: a script element's source and options (a missing element or data module raises
 // the database error); a named script's source and dialect; the source of the script element a
 // script includes by name. None when there is no data module or no such row.

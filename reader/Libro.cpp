@@ -10,7 +10,7 @@
 #include "reader/ReaderConfig.h"
 #include "reader/SingleInstance.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QScopeGuard>
 #include <QSocketNotifier>
 #include <csignal>
@@ -83,7 +83,7 @@ void RunReader(std::unique_ptr<TModuloDatos>& module)
         return;  // the data module has told the user why
     SetExceptionHandler(ShowLoopException);
     form.Show();
-    QApplication::exec();
+    QCoreApplication::exec();
     SetExceptionHandler(nullptr);
 }
 

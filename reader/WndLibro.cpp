@@ -8,8 +8,8 @@
 #include "controls/widgets/CtrlImage.h"
 #include "controls/widgets/CtrlPanel.h"
 #include "objects/BaseDatos.h"
+#include "objects/BookRows.h"
 #include "objects/FileUtils.h"
-#include "objects/SqlHandle.h"
 #include "platform/shell/Shell.h"
 #include "platform/win32/WinUser.h"
 #include "reader/CtrlContent.h"
@@ -391,24 +391,12 @@ void TWndLibro::AddHistory(std::int32_t block)
 
 bool TWndLibro::OpenElement(TWndCommand& command)
 {
-    if (!ModuloDatos)
-        return false;
     const std::int32_t code = std::abs(std::int32_t(command.Value));
-    int type = 0;
-    {
-        SqlHandle sql;
-        BindSqlHandle(sql, ModuloDatos->SqlQuery1);
-        sql.OpenWithParam(QStringLiteral("SELECT tipo_elem, ruta, nombre, opciones FROM elemento WHERE codigo= :codigo"),
-                          QStringLiteral("codigo"), code);
-        const bool found = !sql.Eof();
-        if (found)
-            type = sql.FieldInt(QStringLiteral("tipo_elem"));
-        sql.Close();
-        if (!found)
-            return false;
-    }
+    const std::optional<int> type = ReadElementType(code);
+    if (!type)
+        return false;
     // The other kinds of element open in the viewers and players, which come later.
-    if (type == kElementScript) {
+    if (*type == kElementScript) {
         TScriptManager manager(GetHandle());
         BindScripts(manager);
         manager.RunElementScript(code, command.Sender);
