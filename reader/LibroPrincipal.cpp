@@ -20,31 +20,10 @@ TWndLibro* BookWindow = nullptr;
 
 namespace {
 
-constexpr char16_t kFormClassName[] = u"TFormLibroPrincipal";
+TNativeClass FormClass(u"TFormLibroPrincipal");
 constexpr int kMinimumWidth = 1024;
 constexpr int kMinimumHeight = 768;
 constexpr int kMinimumDepth = 24;
-
-void RegisterFormClass()
-{
-    static bool registered = false;
-    if (registered)
-        return;
-    WNDCLASSW wc;
-    wc.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
-        if (message == WM_NCCREATE) {
-            const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-            SetWindowLongPtrW(hwnd, GWLP_USERDATA, LONG_PTR(create->lpCreateParams));
-            static_cast<TFormLibroPrincipal*>(create->lpCreateParams)->Handle = hwnd;
-        }
-        auto* form = reinterpret_cast<TFormLibroPrincipal*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-        return form ? form->WndProc(message, wParam, lParam) : DefWindowProcW(hwnd, message, wParam, lParam);
-    };
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(IDC_ARROW));
-    wc.lpszClassName = reinterpret_cast<LPCWSTR>(kFormClassName);
-    registered = RegisterClassW(&wc) != 0;
-}
 
 void ShowError(HWND owner)
 {
@@ -64,13 +43,10 @@ void CloseDatabasesQuietly()
 
 }  // namespace
 
-TFormLibroPrincipal::TFormLibroPrincipal()
+TFormLibroPrincipal::TFormLibroPrincipal() : TNativeWindow(true)
 {
-    RegisterFormClass();
     const std::u16string title = ReaderSettings.AppTitle.toStdU16String();
-    Handle = CreateWindowExW(0, reinterpret_cast<LPCWSTR>(kFormClassName), reinterpret_cast<LPCWSTR>(title.c_str()),
-                             WS_POPUP, 0, 0, kMinimumWidth, kMinimumHeight, nullptr, nullptr,
-                             GetModuleHandleW(nullptr), this);
+    CreateHandle(FormClass, 0, WS_POPUP, 0, 0, kMinimumWidth, kMinimumHeight, nullptr, title.c_str());
     FormLibroPrincipal = this;
     try {
         if (ModuloDatos && !ModuloDatos->IsConnected())
@@ -95,8 +71,8 @@ TFormLibroPrincipal::~TFormLibroPrincipal()
 {
     if (!closed_)
         FormClose();
-    SetWindowLongPtrW(Handle, GWLP_USERDATA, 0);
-    DestroyWindow(Handle);
+    Detach();
+    ReleaseHandle();
     if (FormLibroPrincipal == this)
         FormLibroPrincipal = nullptr;
 }

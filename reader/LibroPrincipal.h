@@ -7,6 +7,7 @@
 #include "platform/vcl/Classes.h"
 #include "platform/win32/WinTypes.h"
 #include "reader/DisplayMode.h"
+#include "windows/NativeWindow.h"
 
 class TWndLibro;
 
@@ -16,7 +17,7 @@ constexpr UINT WM_START_PICTURE = 0x801;
 // dwData of the restore request that a second reader sends.
 constexpr std::uintptr_t kRestoreRequestCode = 0xF120;
 
-class TFormLibroPrincipal : public TObject {
+class TFormLibroPrincipal : public TObject, public TNativeWindow {
 public:
     // Connects the databases when needed; on success switches the screen when it is below
     // 1024 pixels wide or 24 bits deep, covers it and installs the key hook.
@@ -25,7 +26,6 @@ public:
     TFormLibroPrincipal(const TFormLibroPrincipal&) = delete;
     TFormLibroPrincipal& operator=(const TFormLibroPrincipal&) = delete;
 
-    HWND Handle = nullptr;
     // The screen's mode before the form changed it; all zero when nothing was changed.
     TDisplayMode SavedMode;
 
@@ -38,13 +38,13 @@ public:
     void FormClose();
     void FormKeyDown(UINT& key);
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT WndProc(HWND, UINT message, WPARAM wParam, LPARAM lParam) override { return WndProc(message, wParam, lParam); }
     // The application's message hook: Page Up, Page Down and Home go to the book window.
     static bool ApplicationMessage(MSG& msg);
 
 private:
     void CheckDisplayMode();
     void RestoreApplication();
-    static LRESULT FormWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
     bool closed_ = false;
 };

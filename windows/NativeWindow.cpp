@@ -45,10 +45,10 @@ void TNativeWindow::Unbind(HWND hwnd)
 }
 
 HWND TNativeWindow::CreateHandle(TNativeClass& windowClass, DWORD exStyle, DWORD style, int left, int top,
-                                 int width, int height, HWND parent)
+                                 int width, int height, HWND parent, const char16_t* title)
 {
     windowClass.Register();
-    Handle = CreateWindowExW(exStyle, windowClass.Name(), u"", style, left, top, width, height, parent, nullptr,
+    Handle = CreateWindowExW(exStyle, windowClass.Name(), title, style, left, top, width, height, parent, nullptr,
                              GetModuleHandleW(nullptr), this);
     if (Handle)
         OwnsHandle = true;
