@@ -633,8 +633,13 @@ bool TWndBase::TrackMouse(int x, int y)
 
 bool TWndBase::MouseMove(int x, int y)
 {
+    const HWND before = GetCapture();
     const bool result = TrackMouse(x, y);
-    if (CaptureOnHover || Dragging)
+    // A window the move showed (a tip without delay) may have taken the mouse to follow it away:
+    // it keeps it.
+    const HWND now = GetCapture();
+    const bool takenByOther = now && now != before && now != GetHandle();
+    if ((CaptureOnHover || Dragging) && !takenByOther)
         SetCapture(HotControl || Dragging ? GetHandle() : nullptr);
     return result;
 }

@@ -34,6 +34,14 @@ void RecordHint(TWndBase* owner, int x, int y, TWndControl*, const QString& text
     shownHints.push_back({owner, x, y, text});
 }
 
+// A tip window that takes the mouse as it shows, to close when the mouse leaves it.
+HWND capturingTip = nullptr;
+void ShowCapturingTip(TWndBase* owner, int x, int y, TWndControl* control, const QString& text)
+{
+    RecordHint(owner, x, y, control, text);
+    SetCapture(capturingTip);
+}
+
 class WndBaseTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -456,3 +464,25 @@ TEST_F(WndBaseTest, EditControlsAreChildTextFields)
 }
 
 }  // namespace
+
+TEST_F(WndBaseTest, ATipShownAtOnceKeepsTheMouseItTook)
+{
+    auto* window = new TTopWindow;
+    window->SetBounds(100, 100, 200, 100);
+    auto* quick = new TFakeControl(RECT{60, 10, 100, 50});
+    quick->Hint = QStringLiteral("Otra");
+    quick->WaitHint = 0;
+    window->AddControl(quick);
+    auto* tip = new TTopWindow;
+    tip->SetBounds(400, 400, 50, 20);
+    capturingTip = tip->GetHandle();
+    ShowToolTipHandler = ShowCapturingTip;
+
+    TestMouseAt(window->GetHandle(), WM_MOUSEMOVE, 70, 20);
+    ASSERT_EQ(shownHints.size(), 1u);
+    EXPECT_EQ(window->HotControl, quick);
+    EXPECT_EQ(GetCapture(), capturingTip);
+    ReleaseCapture();
+    delete tip;
+    delete window;
+}
