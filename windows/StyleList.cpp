@@ -240,8 +240,10 @@ void TStyleList::PaintBackground(Gdiplus::Graphics* graphics, HWND window, int o
 
 Gdiplus::Bitmap* TStyleList::TiledPicture(int width, int height, int shiftX, int shiftY)
 {
-    // Panels, tool bars and the page each keep their own.
+    // Panels, tool bars and the page each keep their own, within a budget of pixels; the
+    // newest is kept whatever its size.
     constexpr size_t kKept = 6;
+    constexpr qint64 kBudgetPixels = qint64(8) * 1024 * 1024;
     if (width <= 0 || height <= 0)
         return nullptr;
     const qint64 image = BackgroundImage->ActiveFrame().cacheKey();
@@ -259,9 +261,15 @@ Gdiplus::Bitmap* TStyleList::TiledPicture(int width, int height, int shiftX, int
         Gdiplus::TextureBrush brush(BackgroundImage.get());
         brush.TranslateTransform(-shiftX, -shiftY);
         fill.FillRectangle(&brush, 0, 0, width, height);
-        if (tiled_.size() >= kKept)
-            tiled_.pop_back();
         tiled_.insert(tiled_.begin(), {image, width, height, shiftX, shiftY, std::move(picture)});
+        qint64 pixels = 0;
+        size_t keep = 0;
+        for (; keep < tiled_.size() && keep < kKept; ++keep) {
+            pixels += qint64(tiled_[keep].width) * tiled_[keep].height;
+            if (keep > 0 && pixels > kBudgetPixels)
+                break;
+        }
+        tiled_.erase(tiled_.begin() + std::ptrdiff_t(keep), tiled_.end());
     } else if (found != tiled_.begin()) {
         std::rotate(tiled_.begin(), found, found + 1);
     }
