@@ -53,8 +53,9 @@ public:
               REAL dpi) override
     {
         QPainter& painter = *GetPainter(graphics);
-        const QFont qfont = QtFont(font);
-        const QFontMetricsF metrics(qfont);
+        const std::shared_ptr<TFaceMetrics> face = Face(font);
+        const QFont& qfont = face->Font;
+        const QFontMetricsF& metrics = face->Metrics;
         const qreal scale = font.GetPixelSize(dpi) / kReferencePixels;
         if (!(scale > 0))
             return;
@@ -91,6 +92,8 @@ public:
 
 private:
     struct TFaceMetrics {
+        explicit TFaceMetrics(const QFont& font) : Font(font), Metrics(font) {}
+        QFont Font;
         QFontMetricsF Metrics;
         // Layout measures text a character at a time to find where lines may break, in every
         // text each time it is laid out: single characters' advances are kept with the face.
@@ -128,11 +131,11 @@ private:
                 }, Qt::DirectConnection);
         }
         if (!application)
-            return std::make_shared<TFaceMetrics>(TFaceMetrics{QFontMetricsF(QtFont(font)), {}});
+            return std::make_shared<TFaceMetrics>(QtFont(font));
         // By face, then by style: no key is built for the lookup.
         std::shared_ptr<TFaceMetrics>& kept = metrics_[face][font.GetStyle() & 0xF];
         if (!kept)
-            kept = std::make_shared<TFaceMetrics>(TFaceMetrics{QFontMetricsF(QtFont(font)), {}});
+            kept = std::make_shared<TFaceMetrics>(QtFont(font));
         return kept;
     }
 
