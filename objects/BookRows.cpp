@@ -10,6 +10,8 @@
 #include <QBuffer>
 #include <QScopeGuard>
 #include <QtEndian>
+#include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -21,9 +23,9 @@ const QString kElementsSql = QStringLiteral(
     "SELECT EL.codigo as elemento, EL.nombre as nombre, EL.opciones as opciones, EL.contenido as contenido, "
     "EL.tipo_elem as tipo_elem, EL.ruta as ruta, EL.descripcion as descripcion, BE.codigo as codigo, "
     "BE.bloque as bloque, BE.coorx as coorx, BE.coory as coory, BE.altura as altura, BE.ancho as ancho, "
-    "BE.flags as flags, BE.llamapag as llamapag, BE.llamaele as llamaele, BE.marco as marco "
+    "BE.flags as flags, BE.llamapag as llamapag, BE.llamaele as llamaele, BE.marco as marco, BE.orden as orden "
     "FROM bloque_elemento BE INNER JOIN elemento EL ON BE.elemento= EL.codigo "
-    "WHERE BE.bloque= :codigo ORDER BY BE.orden, BE.codigo");
+    "WHERE BE.bloque= :codigo");
 const QString kFrameSql = QStringLiteral("SELECT contenido FROM marco WHERE codigo= :codigo");
 const QString kImageSql = QStringLiteral("SELECT contenido FROM elemento WHERE codigo= :codigo and tipo_elem= :tipo_elem");
 constexpr int kImageElement = 1;
@@ -145,8 +147,24 @@ std::vector<TElementRow> ReadElementRows(int blockCode)
     SqlHandle sql;
     OpenKept(sql, ModuloDatos->SqlDetail, kElementsSql, blockCode);
     const auto close = qScopeGuard([] { ModuloDatos->SqlDetail.Close(); });
+    // Ordered here rather than by the database: its sort copies every row with its text
+    // columns at their full declared width, which made loading a large page grow many times
+    // faster than its rows. The order is the database's: "orden" with empty ones first, then
+    // the placement code.
+    struct TKeyed {
+        bool hasOrder;
+        int order;
+        TElementRow row;
+    };
+    std::vector<TKeyed> keyed;
     for (; !sql.Eof(); sql.Next())
-        rows.push_back(ElementRow(sql));
+        keyed.push_back({!sql.IsNull(QStringLiteral("orden")), sql.FieldInt(QStringLiteral("orden")), ElementRow(sql)});
+    std::sort(keyed.begin(), keyed.end(), [](const TKeyed& a, const TKeyed& b) {
+        return std::tie(a.hasOrder, a.order, a.row.Placement) < std::tie(b.hasOrder, b.order, b.row.Placement);
+    });
+    rows.reserve(keyed.size());
+    for (TKeyed& k : keyed)
+        rows.push_back(std::move(k.row));
     return rows;
 }
 

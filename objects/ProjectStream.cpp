@@ -2,6 +2,8 @@
 
 #include "objects/ObjectFactory.h"
 
+#include <algorithm>
+
 // ---- TProjectStream ----
 
 TProjectStream::TProjectStream()
@@ -99,11 +101,18 @@ bool ReadTextLine(QIODevice& stream, QString& line)
         const qint64 start = buffer->pos();
         const qint64 units = (bytes.size() - start) / 2;
         const auto* text = reinterpret_cast<const char16_t*>(bytes.constData() + start);
-        qint64 n = 0;
-        line.reserve(64);
-        for (; n < units && text[n] != u'\n'; ++n)
-            if (text[n] != u'\r')
-                line.append(QChar(text[n]));
+        const char16_t* stop = std::find(text, text + units, u'\n');
+        // Copied in pieces between carriage returns: pictures stored as hex make lines long.
+        line.reserve(stop - text);
+        const char16_t* piece = text;
+        for (const char16_t* at = text; at != stop; ++at) {
+            if (*at == u'\r') {
+                line.append(QStringView(piece, at));
+                piece = at + 1;
+            }
+        }
+        line.append(QStringView(piece, stop));
+        const qint64 n = stop - text;
         buffer->seek(n < units ? start + 2 * (n + 1) : bytes.size());
         return true;
     }

@@ -128,9 +128,11 @@ RECT ParseRect(QStringView text)
 int ParseHexData(QStringView text, QByteArray& bytes)
 {
     const qsizetype count = text.size() / 2;
-    bytes.reserve(bytes.size() + count);
+    const qsizetype start = bytes.size();
+    bytes.resize(start + count);
+    char* out = bytes.data() + start;
     for (qsizetype i = 0; i < count; ++i)
-        bytes.append(char(HexDigitValue(text[2 * i]) * 16 + HexDigitValue(text[2 * i + 1])));
+        out[i] = char(HexDigitValue(text[2 * i]) * 16 + HexDigitValue(text[2 * i + 1]));
     return int(count);
 }
 

@@ -315,11 +315,21 @@ void TWndContent::PaintBehind(Gdiplus::Graphics* graphics)
 {
     const RECT& inset = Background->BackInfo.StRect;  // the frame's edges
     const Gdiplus::Rect inner(inset.left, inset.top, Width - inset.left - inset.right, Height - inset.top - inset.bottom);
-    if (PageView) {
-        // Inside the frame an opaque page background hides the book's: only the edges need it.
-        if (PageView->PageHidesBackground())
-            graphics->SetClip(inner, Gdiplus::CombineModeExclude);
+    if (PageView && !PageView->PageHidesBackground()) {
         PageView->PaintBackground(graphics);
+    } else if (PageView) {
+        // Inside the frame an opaque page background hides the book's: only the edges need it,
+        // painted as four bands, since a rectangular clip lets the picture be copied row by row.
+        const Gdiplus::Rect bands[] = {{0, 0, Width, inner.Y},
+                                       {0, inner.GetBottom(), Width, Height - inner.GetBottom()},
+                                       {0, inner.Y, inner.X, inner.Height},
+                                       {inner.GetRight(), inner.Y, Width - inner.GetRight(), inner.Height}};
+        for (const Gdiplus::Rect& band : bands) {
+            if (band.Width <= 0 || band.Height <= 0)
+                continue;
+            graphics->SetClip(band);
+            PageView->PaintBackground(graphics);
+        }
     }
     graphics->SetClip(inner);
 }

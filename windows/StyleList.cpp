@@ -10,6 +10,7 @@
 #include "windows/FileListItem.h"
 #include "windows/MainStyleList.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -226,10 +227,53 @@ void TStyleList::PaintBackground(Gdiplus::Graphics* graphics, HWND window, int o
     } else {
         if (iw <= 0 || ih <= 0)
             return;
-        Gdiplus::TextureBrush brush(BackgroundImage.get());
-        brush.TranslateTransform(-PositiveMod(w.left + offsetX, iw), -PositiveMod(w.top + offsetY, ih));
-        graphics->FillRectangle(&brush, 0, 0, ww, wh);
+        Gdiplus::Bitmap* picture = TiledPicture(ww, wh, PositiveMod(w.left + offsetX, iw), PositiveMod(w.top + offsetY, ih));
+        if (!picture)
+            return;
+        // Pixel for pixel, smoothing changes nothing but keeps the copy off the fast path.
+        const Gdiplus::InterpolationMode smoothing = graphics->GetInterpolationMode();
+        graphics->SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
+        graphics->DrawImage(picture, 0, 0);
+        graphics->SetInterpolationMode(smoothing);
     }
+}
+
+Gdiplus::Bitmap* TStyleList::TiledPicture(int width, int height, int shiftX, int shiftY)
+{
+    // Panels, tool bars and the page each keep their own, within a budget of pixels; the
+    // newest is kept whatever its size.
+    constexpr size_t kKept = 6;
+    constexpr qint64 kBudgetPixels = qint64(8) * 1024 * 1024;
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    const qint64 image = BackgroundImage->ActiveFrame().cacheKey();
+    const auto same = [&](const TTiled& t) {
+        return t.image == image && t.width == width && t.height == height && t.shiftX == shiftX && t.shiftY == shiftY;
+    };
+    auto found = std::find_if(tiled_.begin(), tiled_.end(), same);
+    if (found == tiled_.end()) {
+        // An opaque picture is kept without alpha, so painting it is a plain copy.
+        const bool opaque = !BackgroundImage->ActiveFrame().hasAlphaChannel();
+        auto picture = std::make_unique<Gdiplus::Bitmap>(width, height, opaque ? Gdiplus::PixelFormat32bppRGB : Gdiplus::PixelFormat32bppPARGB);
+        if (picture->GetLastStatus() != Gdiplus::Ok)
+            return nullptr;
+        Gdiplus::Graphics fill(picture.get());
+        Gdiplus::TextureBrush brush(BackgroundImage.get());
+        brush.TranslateTransform(-shiftX, -shiftY);
+        fill.FillRectangle(&brush, 0, 0, width, height);
+        tiled_.insert(tiled_.begin(), {image, width, height, shiftX, shiftY, std::move(picture)});
+        qint64 pixels = 0;
+        size_t keep = 0;
+        for (; keep < tiled_.size() && keep < kKept; ++keep) {
+            pixels += qint64(tiled_[keep].width) * tiled_[keep].height;
+            if (keep > 0 && pixels > kBudgetPixels)
+                break;
+        }
+        tiled_.erase(tiled_.begin() + std::ptrdiff_t(keep), tiled_.end());
+    } else if (found != tiled_.begin()) {
+        std::rotate(tiled_.begin(), found, found + 1);
+    }
+    return tiled_.front().picture.get();
 }
 
 TBaseObject* CreateStyleObject(const QString& typeName)

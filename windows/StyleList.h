@@ -50,6 +50,18 @@ public:
     // The book background for one window, as the part of the common background that lies
     // under it; the offset shifts a tiled texture.
     void PaintBackground(Gdiplus::Graphics* graphics, HWND window, int offsetX, int offsetY);
+
+private:
+    // A window's tiled background, filled once per picture, window size and texture shift:
+    // filling through the texture costs far more than copying the result on every paint.
+    struct TTiled {
+        qint64 image = 0;  // the picture's cache key, which changes whenever its pixels do
+        int width = 0, height = 0, shiftX = 0, shiftY = 0;
+        std::unique_ptr<Gdiplus::Bitmap> picture;
+    };
+    std::vector<TTiled> tiled_;  // most recently used first
+
+    Gdiplus::Bitmap* TiledPicture(int width, int height, int shiftX, int shiftY);
 };
 
 // A new style object of that type name with an empty name, owned by the caller; none for a

@@ -1,8 +1,11 @@
 #include "platform/gdiplus/GdiPlusImage.h"
 #include "platform/gdiplus/GdiPlusCodecs.h"
+#include <QHash>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QMutex>
 #include <QtEndian>
+#include <list>
 
 namespace Gdiplus {
 
@@ -13,6 +16,73 @@ namespace {
 bool WithinSideLimit(const QSize& size)
 {
     return size.isValid() && !size.isEmpty() && size.width() <= MaxImageSide && size.height() <= MaxImageSide;
+}
+
+// Pages show the same pictures again on every visit (buttons, frames, backgrounds), each time
+// from a freshly read blob: recently decoded pictures are kept by their encoded bytes, so a
+// changed picture never matches. Frames are shared copy-on-write, so drawing on a decoded
+// image leaves the kept one as it was.
+struct TDecoded {
+    std::vector<QImage> frames;
+    std::vector<std::uint32_t> delays;
+    PixelFormat format;
+    qint64 bytes;
+};
+
+class TDecodedCache {
+public:
+    bool Find(const QByteArray& encoded, TDecoded* out)
+    {
+        QMutexLocker lock(&mutex_);
+        const auto found = index_.find(encoded);
+        if (found == index_.end())
+            return false;
+        entries_.splice(entries_.begin(), entries_, found.value());
+        *out = found.value()->second;
+        return true;
+    }
+
+    void Add(const QByteArray& encoded, const TDecoded& decoded)
+    {
+        if (decoded.bytes > kBudget / 4)
+            return;
+        QMutexLocker lock(&mutex_);
+        if (index_.contains(encoded))
+            return;
+        entries_.emplace_front(encoded, decoded);
+        index_.insert(encoded, entries_.begin());
+        total_ += decoded.bytes;
+        while (total_ > kBudget) {
+            total_ -= entries_.back().second.bytes;
+            index_.remove(entries_.back().first);
+            entries_.pop_back();
+        }
+    }
+
+private:
+    static constexpr qint64 kBudget = qint64(64) * 1024 * 1024;
+    using TEntries = std::list<std::pair<QByteArray, TDecoded>>;
+    QMutex mutex_;
+    TEntries entries_;  // most recently used first
+    QHash<QByteArray, TEntries::iterator> index_;
+    qint64 total_ = 0;
+};
+
+TDecodedCache& DecodedCache()
+{
+    static TDecodedCache cache;
+    return cache;
+}
+
+// The rest of a seekable stream, which is left where it stood; empty for a sequential one.
+QByteArray PeekRest(QIODevice& stream)
+{
+    if (stream.isSequential())
+        return {};
+    const qint64 start = stream.pos();
+    QByteArray rest = stream.readAll();
+    stream.seek(start);
+    return rest;
 }
 
 }  // namespace
@@ -133,6 +203,26 @@ void Image::Decode(std::unique_ptr<QIODevice> stream)
         SetStatus(InvalidParameter);
         return;
     }
+    const QByteArray encoded = PeekRest(*source_);
+    TDecoded decoded;
+    if (!encoded.isEmpty() && DecodedCache().Find(encoded, &decoded)) {
+        frames_ = std::move(decoded.frames);
+        delays_ = std::move(decoded.delays);
+        format_ = decoded.format;
+        source_->seek(source_->pos() + encoded.size());
+        return;
+    }
+    DecodeFrames();
+    if (!encoded.isEmpty() && !frames_.empty()) {
+        qint64 bytes = 0;
+        for (const QImage& frame : frames_)
+            bytes += frame.sizeInBytes();
+        DecodedCache().Add(encoded, {frames_, delays_, format_, bytes});
+    }
+}
+
+void Image::DecodeFrames()
+{
     QImageReader reader(source_.get());
     reader.setAutoTransform(false);
     // The size comes from the header: a picture too large is refused before any pixel is read.

@@ -68,6 +68,8 @@ protected:
     void SetFrame(QImage frame, PixelFormat format);
 
 private:
+    void DecodeFrames();
+
     std::vector<QImage> frames_;
     std::vector<std::uint32_t> delays_;  // hundredths of a second per frame; empty for stills
     unsigned activeFrame_ = 0;

@@ -13,6 +13,8 @@
 #include <QRawFont>
 #include <QVector>
 #include <algorithm>
+#include <array>
+#include <memory>
 
 namespace Gdiplus {
 
@@ -42,17 +44,18 @@ class TQtTextMeasurer : public TextMeasurer {
 public:
     SizeF Measure(const Font& font, QStringView text, REAL dpi) override
     {
-        const QFontMetricsF metrics = Metrics(font);
+        const std::shared_ptr<TFaceMetrics> face = Face(font);
         const qreal scale = font.GetPixelSize(dpi) / kReferencePixels;
-        return SizeF(REAL(metrics.horizontalAdvance(text.toString()) * scale), REAL(metrics.lineSpacing() * scale));
+        return SizeF(REAL(Advance(*face, text) * scale), REAL(face->Metrics.lineSpacing() * scale));
     }
 
     void Draw(Graphics& graphics, const Font& font, QStringView text, const PointF& topLeft, const QBrush& brush,
               REAL dpi) override
     {
         QPainter& painter = *GetPainter(graphics);
-        const QFont qfont = QtFont(font);
-        const QFontMetricsF metrics(qfont);
+        const std::shared_ptr<TFaceMetrics> face = Face(font);
+        const QFont& qfont = face->Font;
+        const QFontMetricsF& metrics = face->Metrics;
         const qreal scale = font.GetPixelSize(dpi) / kReferencePixels;
         if (!(scale > 0))
             return;
@@ -88,13 +91,35 @@ public:
     }
 
 private:
+    struct TFaceMetrics {
+        explicit TFaceMetrics(const QFont& font) : Font(font), Metrics(font) {}
+        QFont Font;
+        QFontMetricsF Metrics;
+        // Layout measures text a character at a time to find where lines may break, in every
+        // text each time it is laid out: single characters' advances are kept with the face.
+        QHash<char16_t, qreal> Advances;
+    };
+
+    qreal Advance(TFaceMetrics& face, QStringView text)
+    {
+        if (text.size() != 1)
+            return face.Metrics.horizontalAdvance(text.toString());
+        QMutexLocker lock(&mutex_);
+        const auto found = face.Advances.constFind(text.front().unicode());
+        if (found != face.Advances.constEnd())
+            return *found;
+        const qreal advance = face.Metrics.horizontalAdvance(text.toString());
+        face.Advances.insert(text.front().unicode(), advance);
+        return advance;
+    }
+
     // Resolving a face to a font engine costs more than measuring a word with it, and layout
     // measures every run: the metrics of each face and style are kept until the application's
     // fonts change.
-    QFontMetricsF Metrics(const Font& font)
+    std::shared_ptr<TFaceMetrics> Face(const Font& font)
     {
         auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-        const QString key = font.Family().Face() + QChar(u'0' + (font.GetStyle() & 0xF));
+        const QString face = font.Family().Face();
         QMutexLocker lock(&mutex_);
         if (application != watched_) {
             metrics_.clear();
@@ -106,16 +131,17 @@ private:
                 }, Qt::DirectConnection);
         }
         if (!application)
-            return QFontMetricsF(QtFont(font));
-        auto found = metrics_.constFind(key);
-        if (found == metrics_.constEnd())
-            found = metrics_.insert(key, QFontMetricsF(QtFont(font)));
-        return *found;
+            return std::make_shared<TFaceMetrics>(QtFont(font));
+        // By face, then by style: no key is built for the lookup.
+        std::shared_ptr<TFaceMetrics>& kept = metrics_[face][font.GetStyle() & 0xF];
+        if (!kept)
+            kept = std::make_shared<TFaceMetrics>(QtFont(font));
+        return kept;
     }
 
     QHash<QString, FontDesignMetrics> cache_;
     QMutex mutex_;
-    QHash<QString, QFontMetricsF> metrics_;
+    QHash<QString, std::array<std::shared_ptr<TFaceMetrics>, 16>> metrics_;
     QPointer<QGuiApplication> watched_;
 };
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <utility>
 
@@ -321,13 +322,42 @@ QImage* GetDCImage(HDC dc)
     return rec->surface.isNull() ? nullptr : &rec->surface;
 }
 
+namespace {
+
+// Copies the pixels as they are, row by row, where that is exactly what painting with the
+// source composition would store: both pictures 32 bits a pixel and the target without alpha
+// or of the same format. The whole window picture is copied this way on every paint, which a
+// painter spreads over worker threads at a cost several times the copy. False when the
+// formats do not allow it.
+bool CopyRows(QImage& target, QRect area, const QImage& source, QPoint from)
+{
+    const bool sameData = target.format() == source.format() ||
+                          (target.format() == QImage::Format_RGB32 && source.format() == QImage::Format_ARGB32_Premultiplied);
+    // A picture copied onto itself is left to the painter, which reads it before it writes.
+    if (!sameData || target.depth() != 32 || target.constBits() == source.constBits())
+        return false;
+    // The part of the area that lies inside both pictures.
+    const QPoint shift = from - area.topLeft();
+    area &= target.rect();
+    area &= source.rect().translated(-shift);
+    if (area.isEmpty())
+        return true;
+    const size_t rowBytes = size_t(area.width()) * 4;
+    for (int row = area.top(); row <= area.bottom(); ++row)
+        std::memcpy(target.scanLine(row) + area.left() * 4, source.constScanLine(row + shift.y()) + (area.left() + shift.x()) * 4,
+                    rowBytes);
+    return true;
+}
+
+}  // namespace
+
 BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD)
 {
     QImage* target = GetDCImage(dst);
     QImage* source = GetDCImage(src);
     if (!target || !source)
         return 0;
-    {
+    if (!CopyRows(*target, QRect(x, y, width, height), *source, QPoint(srcX, srcY))) {
         QPainter painter(target);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(QRect(x, y, width, height), *source, QRect(srcX, srcY, width, height));

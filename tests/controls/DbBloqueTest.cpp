@@ -194,6 +194,27 @@ TEST_F(DbBloqueTest, ABlockBecomesItsControlsInElementOrder)
     EXPECT_TRUE(block.BlockName.isEmpty());
 }
 
+// Placements without an order come first, then by order, equal orders by placement code,
+// whatever order the rows were stored in.
+TEST_F(DbBloqueTest, PlacementsWithoutAnOrderComeFirst)
+{
+    PlantBlockFixture();
+    RunScript(bookPath, QStringLiteral(
+        "INSERT INTO bloque (codigo, nombre) VALUES (40, 'Orden');\n"
+        "INSERT INTO elemento (codigo, nombre, tipo_elem) VALUES (41, 'Dos', 4);\n"
+        "INSERT INTO elemento (codigo, nombre, tipo_elem) VALUES (42, 'Sin orden', 4);\n"
+        "INSERT INTO elemento (codigo, nombre, tipo_elem) VALUES (43, 'Menos uno', 4);\n"
+        "INSERT INTO elemento (codigo, nombre, tipo_elem) VALUES (44, 'Dos antes', 4);\n"
+        "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden) VALUES (131, 40, 41, 2);\n"
+        "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden) VALUES (132, 40, 42, NULL);\n"
+        "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden) VALUES (133, 40, 43, -1);\n"
+        "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden) VALUES (130, 40, 44, 2);\n"));
+    Connect();
+    TBloque block;
+    block.LoadFromDatabase(40);
+    EXPECT_EQ(Names(block), (QStringList{"Sin orden", "Menos uno", "Dos antes", "Dos"}));
+}
+
 TEST_F(DbBloqueTest, TheFrameCacheReadsEachCodeOnceAndRemembersMissingOnes)
 {
     Connect();

@@ -135,6 +135,30 @@ TEST_F(ObjectText, PropertyLinesSplitAtTheFirstEquals)
     EXPECT_EQ(r.Seen[2], qMakePair(QString("Key "), QString("x")));
 }
 
+// Lines read from memory, where they are scanned in place, and from any other stream: the
+// same lines, every carriage return dropped wherever it stands.
+TEST_F(ObjectText, LinesReadTheSameFromMemoryAndFromOtherStreams)
+{
+    const QString text = QStringLiteral("Uno=1\r\n\r\nDos\r=2\r\r\n") + QString(3000, u'A') + QStringLiteral("\nFinal sin salto");
+    const QStringList expected = {"Uno=1", "", "Dos=2", QString(3000, u'A'), "Final sin salto"};
+    QBuffer memory;
+    memory.setData(Utf16Bytes(text));
+    memory.open(QIODevice::ReadOnly);
+    kovtest::TempDir folder;
+    QFile file(folder.File(QStringLiteral("lineas.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(Utf16Bytes(text));
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    for (QIODevice* stream : {static_cast<QIODevice*>(&memory), static_cast<QIODevice*>(&file)}) {
+        QStringList lines;
+        QString line;
+        while (ReadTextLine(*stream, line))
+            lines << line;
+        EXPECT_EQ(lines, expected) << (stream == &memory ? "memory" : "file");
+    }
+}
+
 TEST_F(ObjectText, EndLinesAndSkippedBlocks)
 {
     // A blank after [End] still ends a block for the block reader...

@@ -85,6 +85,8 @@ TEST_F(ValueText, HexadecimalData)
     QByteArray bytes;
     EXPECT_EQ(ParseHexData(u"0aFF7", bytes), 2);
     EXPECT_EQ(bytes, QByteArray("\x0a\xff", 2));
+    EXPECT_EQ(ParseHexData(u"7b", bytes), 1);  // appended to what is there
+    EXPECT_EQ(bytes, QByteArray("\x0a\xff\x7b", 3));
     EXPECT_EQ(FormatHexData(QByteArray("\x00\xab\x10", 3)), "00AB10");
     EXPECT_EQ(HexDigitChar(16), QChar('0'));
     EXPECT_EQ(HexDigitValue(QChar('g')), 0);

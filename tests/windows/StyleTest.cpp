@@ -357,6 +357,33 @@ TEST_F(BackgroundPaintTest, TiledTextureIsSeamlessAcrossWindowsAlsoLeftOfTheOrig
     EXPECT_EQ(Paint(*style, Child(0, 0, 8, 8), 2, 0).pixelColor(0, 0), QColor(Qt::blue));
 }
 
+// The tiled background is kept between paints: a window painted again after its picture
+// changed, after it grew or after it moved shows what it would show if painted afresh.
+TEST_F(BackgroundPaintTest, TiledTextureFollowsChangesOfThePictureAndTheWindow)
+{
+    auto style = Loaded(5);
+    HWND window = Child(0, 0, 8, 8);
+    EXPECT_EQ(Paint(*style, window).pixelColor(0, 0), QColor(Qt::red));
+    {
+        Gdiplus::Graphics graphics(style->BackgroundImage.get());
+        Gdiplus::SolidBrush white(Gdiplus::Color(255, 255, 255, 255));
+        graphics.FillRectangle(&white, 0, 0, 1, 4);
+    }
+    EXPECT_EQ(Paint(*style, window).pixelColor(0, 0), QColor(Qt::white));
+    EXPECT_EQ(Paint(*style, window).pixelColor(4, 0), QColor(Qt::white));
+    EXPECT_EQ(Paint(*style, window).pixelColor(1, 0), QColor(Qt::green));
+
+    SetWindowPos(window, nullptr, 0, 0, 4, 8, SWP_NOMOVE | SWP_NOZORDER);
+    const QImage narrow = Paint(*style, window);
+    EXPECT_EQ(narrow.pixelColor(2, 0), QColor(Qt::blue));
+    EXPECT_EQ(narrow.pixelColor(5, 0), QColor(Qt::white)) << "outside the window: left as it was";
+    SetWindowPos(window, nullptr, 0, 0, 8, 8, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(Paint(*style, window).pixelColor(6, 0), QColor(Qt::blue));
+    SetWindowPos(window, nullptr, 1, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    EXPECT_EQ(Paint(*style, window).pixelColor(0, 0), QColor(Qt::green));
+    EXPECT_EQ(Paint(*style, window).pixelColor(3, 0), QColor(Qt::white));
+}
+
 TEST_F(BackgroundPaintTest, StretchedImageWithoutAParentSizeDrawsNothing)
 {
     auto style = Loaded(4);

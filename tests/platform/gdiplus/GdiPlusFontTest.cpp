@@ -50,23 +50,25 @@ TEST(GdiPlusFont, MeasuresFollowTheApplicationsFonts)
     ASSERT_FALSE(font.isEmpty());
     QImage surface(100, 100, QImage::Format_ARGB32_Premultiplied);
     Gdiplus::Graphics graphics(&surface);
-    const QString text = QStringLiteral("Mmmmm iiiii Wwwww");
-    auto width = [&](const Gdiplus::Font& f) {
-        Gdiplus::RectF box;
-        EXPECT_EQ(Gdiplus::MeasureString(&graphics, text, &f, Gdiplus::PointF(0, 0), nullptr, &box), Gdiplus::Ok);
-        return box.Width;
-    };
-    const Gdiplus::Font serif(QStringLiteral("DejaVu Serif"), 20);
-    const Gdiplus::Font sans(QStringLiteral("DejaVu Sans"), 20);
-    ASSERT_NE(width(serif), width(sans));
-    const int id = QFontDatabase::addApplicationFontFromData(font);
-    ASSERT_GE(id, 0);
-    const Gdiplus::Font renamed(QStringLiteral("Kovtst Serif"), 20);
-    ASSERT_EQ(renamed.Family().Face(), QStringLiteral("Kovtst Serif"));
-    EXPECT_EQ(width(renamed), width(serif));
-    EXPECT_EQ(width(renamed), width(serif));  // measured again from what was kept
-    QFontDatabase::removeApplicationFont(id);
-    EXPECT_NE(width(renamed), width(serif));  // the face is gone: another font stands in
+    // A run of text, and one character as layout measures where lines may break.
+    for (const QString& text : {QStringLiteral("Mmmmm iiiii Wwwww"), QStringLiteral("m")}) {
+        auto width = [&](const Gdiplus::Font& f) {
+            Gdiplus::RectF box;
+            EXPECT_EQ(Gdiplus::MeasureString(&graphics, text, &f, Gdiplus::PointF(0, 0), nullptr, &box), Gdiplus::Ok);
+            return box.Width;
+        };
+        const Gdiplus::Font serif(QStringLiteral("DejaVu Serif"), 20);
+        const Gdiplus::Font sans(QStringLiteral("DejaVu Sans"), 20);
+        ASSERT_NE(width(serif), width(sans));
+        const int id = QFontDatabase::addApplicationFontFromData(font);
+        ASSERT_GE(id, 0);
+        const Gdiplus::Font renamed(QStringLiteral("Kovtst Serif"), 20);
+        ASSERT_EQ(renamed.Family().Face(), QStringLiteral("Kovtst Serif"));
+        EXPECT_EQ(width(renamed), width(serif)) << text.toStdString();
+        EXPECT_EQ(width(renamed), width(serif));  // measured again from what was kept
+        QFontDatabase::removeApplicationFont(id);
+        EXPECT_NE(width(renamed), width(serif)) << text.toStdString();  // the face is gone: another font stands in
+    }
 }
 
 }  // namespace

@@ -127,6 +127,54 @@ TEST(GdiPlusBitmap, StillImageHasOneFrameAndNoDelays)
     EXPECT_EQ(still.GetPixelFormat(), PixelFormat24bppRGB);
 }
 
+// Pictures decoded again from the same bytes are taken from what was decoded before: drawing on
+// one decoded picture must not show in the next, and other bytes must give their own picture.
+TEST(GdiPlusBitmap, DecodingTheSameBytesAgainGivesThePictureTheBytesHold)
+{
+    auto png = [](QColor colour) {
+        QImage source(6, 4, colour.alpha() == 255 ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+        source.fill(colour);
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(source.save(&out, "PNG"));
+        return out.data();
+    };
+    auto pixel = [](Bitmap& bitmap, int x, int y) {
+        Color colour;
+        EXPECT_EQ(bitmap.GetPixel(x, y, &colour), Ok);
+        return colour.GetValue();
+    };
+    const QByteArray red = png(QColor(200, 0, 0, 128));
+    {
+        Bitmap first(BufferOf(red));
+        Graphics graphics(&first);
+        SolidBrush blue(Color(255, 0, 0, 255));
+        graphics.FillRectangle(&blue, 0, 0, 3, 4);
+        EXPECT_EQ(pixel(first, 1, 1), 0xFF0000FFu);
+    }
+    Bitmap again(BufferOf(red));
+    ASSERT_EQ(again.GetLastStatus(), Ok);
+    EXPECT_EQ(again.GetPixelFormat(), PixelFormat32bppARGB);
+    EXPECT_EQ(pixel(again, 1, 1), 0x80C80000u);
+    EXPECT_EQ(pixel(again, 5, 3), 0x80C80000u);
+
+    // Same size, one byte of colour apart.
+    Bitmap green(BufferOf(png(QColor(0, 200, 0))));
+    ASSERT_EQ(green.GetLastStatus(), Ok);
+    EXPECT_EQ(green.GetPixelFormat(), PixelFormat24bppRGB);
+    EXPECT_EQ(pixel(green, 1, 1), 0xFF00C800u);
+
+    // An animation comes back with every frame and its delays.
+    const QByteArray gif = FileBytes(kovtest::FixturePath("anim3.gif"));
+    Bitmap firstGif(BufferOf(gif));
+    Bitmap secondGif(BufferOf(gif));
+    ASSERT_EQ(secondGif.GetFrameCount(&FrameDimensionTime), firstGif.GetFrameCount(&FrameDimensionTime));
+    EXPECT_EQ(secondGif.GetPropertyItemSize(PropertyTagFrameDelay), firstGif.GetPropertyItemSize(PropertyTagFrameDelay));
+    ASSERT_EQ(secondGif.SelectActiveFrame(&FrameDimensionTime, 2), Ok);
+    ASSERT_EQ(firstGif.SelectActiveFrame(&FrameDimensionTime, 2), Ok);
+    EXPECT_EQ(pixel(secondGif, 0, 0), pixel(firstGif, 0, 0));
+}
+
 TEST(GdiPlusBitmap, UndecodableStreamsGiveNoPicture)
 {
     struct Case { const char* what; QByteArray bytes; };

@@ -330,4 +330,52 @@ TEST_F(WinLayerTest, PaintsAndLayeredPicturesAreReadBack)
     EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
 }
 
+// Copies to a window keep every bit of the picture as painting it with the source composition
+// would, also where the rectangles reach past either picture.
+TEST_F(WinLayerTest, BitBltStoresWhatTheSourceCompositionStores)
+{
+    HWND top = Top(0, 0, 40, 30);
+    TestProcessPosted();
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info;
+    info.bmiHeader.biWidth = 20;
+    info.bmiHeader.biHeight = 16;
+    info.bmiHeader.biBitCount = 32;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, nullptr, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    QImage& source = *GetDCImage(memory);
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x)
+            source.setPixelColor(x, y, QColor(x * 12, y * 15, 90, (x * 7 + y * 11) % 256));  // translucent too
+    HDC window = GetDC(top);
+    struct Case { const char* what; int x, y, width, height, srcX, srcY; };
+    const Case cases[] = {
+        {"inside both", 3, 4, 10, 8, 2, 1},
+        {"the whole source", 0, 0, 20, 16, 0, 0},
+        {"past the window's far edges", 30, 25, 20, 16, 0, 0},
+        {"before the window's origin", -5, -3, 12, 10, 4, 2},
+        {"past the source", 2, 2, 30, 30, 10, 8},
+        {"before the source's origin", 6, 5, 10, 10, -4, -2},
+        {"nothing in common", 0, 0, 10, 10, 25, 0},
+    };
+    for (const Case& c : cases) {
+        QImage& target = *GetDCImage(window);
+        target.fill(QColor(1, 2, 3));
+        QImage expected = target.copy();
+        {
+            QPainter painter(&expected);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(QRect(c.x, c.y, c.width, c.height), source, QRect(c.srcX, c.srcY, c.width, c.height));
+        }
+        EXPECT_TRUE(BitBlt(window, c.x, c.y, c.width, c.height, memory, c.srcX, c.srcY, SRCCOPY)) << c.what;
+        EXPECT_EQ(*GetDCImage(window), expected) << c.what;
+    }
+    ReleaseDC(top, window);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+}
+
 }  // namespace
