@@ -14,6 +14,7 @@
 #include <QScopeGuard>
 #include <QSocketNotifier>
 #include <csignal>
+#include <fcntl.h>
 #include <unistd.h>
 #include <algorithm>
 #include <array>
@@ -38,7 +39,8 @@ class TTerminationWatch {
 public:
     TTerminationWatch()
     {
-        if (terminationPipe[0] < 0 && ::pipe(terminationPipe) != 0)
+        // Not inherited by the programs the reader opens; a full pipe never blocks the handler.
+        if (terminationPipe[0] < 0 && ::pipe2(terminationPipe, O_CLOEXEC | O_NONBLOCK) != 0)
             return;
         notifier_ = std::make_unique<QSocketNotifier>(terminationPipe[0], QSocketNotifier::Read);
         QObject::connect(notifier_.get(), &QSocketNotifier::activated, [] {

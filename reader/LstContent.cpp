@@ -342,6 +342,10 @@ void TLstContent::ComputeScale()
             break;
         default: break;
         }
+        // A window smaller than its margins (or a page of negative extent) leaves no room to fit
+        // into: the page keeps the zoom instead of vanishing or turning over.
+        if (!(Scale > 0.01f))
+            Scale = ZoomFactor;
     }
     OffsetX = 0;
     OffsetY = 0;

@@ -351,6 +351,11 @@ void TWndContent::BuildFrameLayer()
     if (Width <= 0 || Height <= 0)
         return;
     frameLayer_ = std::make_unique<Gdiplus::Bitmap>(Width, Height, Gdiplus::PixelFormat32bppPARGB);
+    // A window past the largest picture the drawing layer makes gets no frame layer.
+    if (frameLayer_->GetLastStatus() != Gdiplus::Ok || frameLayer_->ActiveFrame().isNull()) {
+        frameLayer_.reset();
+        return;
+    }
     {
         Gdiplus::Graphics layer(frameLayer_.get());
         Background->Paint(&layer);

@@ -28,6 +28,7 @@
 
 #include <QFile>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -139,6 +140,9 @@ void TWndLibro::BuildTopPanel()
     if (!CurrentStyle)
         return;
     const bool topicOpen = TopicBar && TopicBar->Expanded;
+    if (IsAlive(CurrentToolAlive))
+        CurrentTool->Close();
+    CurrentTool = nullptr;
     TopicBar = nullptr;
     HistoryBackButton = HistoryForwardButton = nullptr;
     BottomBar->ClearControls();
@@ -364,6 +368,8 @@ void TWndLibro::ShowToolButton(TWndBase* sender, TCtrlObject* button, TWndToolBu
     tool->SetOwner(this);
     tool->ForwardWindow = sender;
     tool->OpenerControl = button;
+    CurrentTool = tool;
+    CurrentToolAlive = tool->Liveness();
     tool->SetButtonDrawBack(true);
     tool->Show(true);
 }
@@ -391,7 +397,11 @@ void TWndLibro::AddHistory(std::int32_t block)
 
 bool TWndLibro::OpenElement(TWndCommand& command)
 {
-    const std::int32_t code = std::abs(std::int32_t(command.Value));
+    // The sign of the code does not matter; the one value with no positive twin names nothing.
+    const std::int32_t value = std::int32_t(command.Value);
+    if (value == std::numeric_limits<std::int32_t>::min())
+        return false;
+    const std::int32_t code = std::abs(value);
     const std::optional<int> type = ReadElementType(code);
     if (!type)
         return false;
@@ -525,6 +535,21 @@ void TWndLibro::HandleStretchMode()
     ShowPopup(tip, RECT{cursor.x - 10, cursor.y - 10, cursor.x + 10, cursor.y + 10});
 }
 
+// A bar button that opens a drop-down sends itself as the command's value. The value is only
+// taken for a button when the sending window holds that very control: any other sender's number
+// is never read as an address.
+TCtrlObject* TWndLibro::OpenerButton(TWndBase* sender, std::intptr_t value)
+{
+    if (!sender || !sender->GetControls())
+        return nullptr;
+    for (int i = 0; i < sender->GetControls()->Count(); ++i) {
+        auto* control = dynamic_cast<TCtrlButton*>(sender->GetControl(i));
+        if (control && std::intptr_t(control) == value)
+            return control;
+    }
+    return nullptr;
+}
+
 void TWndLibro::HandleToolWindow(TWndCommand& command)
 {
     const bool readOnly = DataSettings.UsersReadOnly;
@@ -546,7 +571,8 @@ void TWndLibro::HandleToolWindow(TWndCommand& command)
         tool->EnableButton(cmZoomIn, !magnifier);
         tool->EnableButton(cmZoomOut, !magnifier && GetZoom() > 0.5f);
     }
-    ShowToolButton(dynamic_cast<TWndBase*>(command.Sender), static_cast<TCtrlObject*>(reinterpret_cast<TCtrlButton*>(command.Value)), tool);
+    auto* sender = dynamic_cast<TWndBase*>(command.Sender);
+    ShowToolButton(sender, OpenerButton(sender, command.Value), tool);
     tool->Invalidate(false);
 }
 

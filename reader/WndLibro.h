@@ -66,6 +66,9 @@ public:
     TCtrlButton* HistoryBackButton = nullptr;
     TCtrlButton* HistoryForwardButton = nullptr;
     TWndPopup* CurrentPopup = nullptr;
+    // The drop-down open under a bar button; it points at its button, so it goes with the bars.
+    TWndToolButton* CurrentTool = nullptr;
+    std::weak_ptr<const bool> CurrentToolAlive;
     TFormLibroPrincipal* OwnerForm;
     std::unique_ptr<TScriptManager> Scripts;
     std::unique_ptr<QByteArray> ClickSound;
@@ -119,6 +122,7 @@ private:
     void HandleBlockShown(TWndCommand& command);
     void HandleZoom(int code);
     void HandleToolWindow(TWndCommand& command);
+    static TCtrlObject* OpenerButton(TWndBase* sender, std::intptr_t value);
     void HandleGoToPageDialog(TWndCommand& command);
     void HandleStretchMode();
     void HandleIndexesToggle();

@@ -57,9 +57,17 @@ for i in $(seq 1 60); do
   fi
   previous="$work/shot$i.png"
 done
-# The reader closes as on its close button and saves its settings.
-kill -TERM "$libro_pid"
-wait "$libro_pid" || true
+# The reader closes as on its close button and saves its settings; one that does not end within
+# half a minute is stopped, and a failed close is reported.
+kill -TERM "$libro_pid" 2>/dev/null || true
+for _ in $(seq 1 300); do kill -0 "$libro_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$libro_pid" 2>/dev/null; then
+  echo "The reader did not close; stopping it" >&2
+  kill -KILL "$libro_pid" 2>/dev/null || true
+fi
+status=0
+wait "$libro_pid" || status=$?
 libro_pid=""
 [ -f "$shot" ] || { echo "No stable picture of the first page" >&2; exit 1; }
 echo "$shot"
+[ "$status" -eq 0 ] || { echo "The reader ended with status $status while closing" >&2; exit "$status"; }

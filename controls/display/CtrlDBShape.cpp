@@ -167,17 +167,19 @@ void TCtrlDBShape::SetAngle(int value)
 }
 
 // Corners on the ellipse inscribed in the box, clockwise from the angle; a polygon without
-// corners has none.
+// corners has none. The count comes from the book: past kMaxShapeVertices the figure is an
+// ellipse to the eye, and more corners would only cost memory and time.
 void TCtrlDBShape::RebuildVertices()
 {
     VertexArray.clear();
     if (ShapeType != kShapePolygon || Vertices <= 0)
         return;
+    const int corners = std::min(Vertices, kMaxShapeVertices);
     const int hw = Width / 2, hh = Height / 2;
     const double start = Angle * std::numbers::pi / 180.0;
-    const double step = 2 * std::numbers::pi / Vertices;
-    VertexArray.reserve(std::size_t(Vertices));
-    for (int i = 0; i < Vertices; ++i) {
+    const double step = 2 * std::numbers::pi / corners;
+    VertexArray.reserve(std::size_t(corners));
+    for (int i = 0; i < corners; ++i) {
         const double theta = start + i * step;
         VertexArray.emplace_back(float(Left + hw + std::sin(theta) * hw), float(Top + hh - std::cos(theta) * hh));
     }

@@ -24,6 +24,8 @@ constexpr int kShapeArrow = 6;
 constexpr int kShapeFillSolid = 0;
 constexpr int kShapeFillGradient = 1;
 
+constexpr int kMaxShapeVertices = 1000;
+
 class TCtrlDBShape : public TCtrlDBLinkObj {
 public:
     TCtrlDBShape();

@@ -42,16 +42,20 @@ public:
         return true;
     }
 
+    // An entry costs its pictures and its key, the encoded bytes: a small picture with a large
+    // file behind it must not pin the file.
     void Add(const QByteArray& encoded, const TDecoded& decoded)
     {
-        if (decoded.bytes > kBudget / 4)
+        const qint64 cost = decoded.bytes + encoded.size();
+        if (cost > kBudget / 4)
             return;
         QMutexLocker lock(&mutex_);
         if (index_.contains(encoded))
             return;
         entries_.emplace_front(encoded, decoded);
+        entries_.front().second.bytes = cost;
         index_.insert(encoded, entries_.begin());
-        total_ += decoded.bytes;
+        total_ += cost;
         while (total_ > kBudget) {
             total_ -= entries_.back().second.bytes;
             index_.remove(entries_.back().first);

@@ -132,6 +132,10 @@ private:
         }
         if (!application)
             return std::make_shared<TFaceMetrics>(QtFont(font));
+        // Face names come from books: a book naming ever new faces starts the cache afresh
+        // instead of growing it without end.
+        if (metrics_.size() >= kMaxFaces && !metrics_.contains(face))
+            metrics_.clear();
         // By face, then by style: no key is built for the lookup.
         std::shared_ptr<TFaceMetrics>& kept = metrics_[face][font.GetStyle() & 0xF];
         if (!kept)
@@ -139,6 +143,7 @@ private:
         return kept;
     }
 
+    static constexpr qsizetype kMaxFaces = 256;
     QHash<QString, FontDesignMetrics> cache_;
     QMutex mutex_;
     QHash<QString, std::array<std::shared_ptr<TFaceMetrics>, 16>> metrics_;

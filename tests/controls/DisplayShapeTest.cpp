@@ -127,6 +127,14 @@ TEST_F(ShapeTest, PolygonWithoutCornersDrawsNothing)
     }
 }
 
+TEST_F(ShapeTest, APolygonsCornerCountFromTheBookIsBounded)
+{
+    auto shape = Make(kShapePolygon, 80, 80, 2);
+    shape->ReadProperty(u"Vertices", u"2000000000");
+    EXPECT_EQ(shape->GetVertices().size(), std::size_t(kMaxShapeVertices));
+    EXPECT_EQ(shape->Vertices, 2000000000);  // stored back as the book has it
+}
+
 TEST_F(ShapeTest, PolygonIsFilledAndOutlinedInside)
 {
     auto shape = Make(kShapePolygon, 100, 100, 4);

@@ -440,6 +440,14 @@ TEST_F(ReaderFixture, DropDownsOpenUnderTheirButtons)
     EXPECT_EQ(rect.top, corner.y - 2);
 }
 
+// A number that is no button of the sending bar is never read as one: the drop-down still opens.
+TEST_F(ReaderFixture, ADropDownCommandWhoseValueIsNoButtonOfTheBarStillOpens)
+{
+    const int children = Book().Children->Count();
+    TWndBase::ExecuteCommand(BookWindow, std::make_unique<TWndCommand>(Book().RightBar, cmZoomTool, std::intptr_t(12345)));
+    EXPECT_EQ(Book().Children->Count(), children + 1);
+}
+
 // ---- the main form ----
 
 TEST_F(ReaderFixture, RestoreRequestRestoresOnlyWhenItIsExact)
@@ -696,6 +704,25 @@ TEST_F(StyledSectionTest, ThePagesSectionSwitchesTheBookStyleAndTheBarsAreRebuil
     EXPECT_EQ(MainStyles->CurrentCode, 0);
     EXPECT_FALSE(Book().HistoryBackButton->Enabled);
     EXPECT_TRUE(Book().HistoryForwardButton->Enabled);
+}
+
+// A drop-down open under a bar button goes with the bars it points into.
+TEST_F(StyledSectionTest, ADropDownOpenWhenTheBarsAreRebuiltClosesWithThem)
+{
+    TCtrlButton* zoom = nullptr;
+    for (int i = 0; i < Book().RightBar->Controls->Count(); ++i)
+        if (auto* button = dynamic_cast<TCtrlButton*>(Book().RightBar->GetControl(i)); button && button->Action == cmZoomTool)
+            zoom = button;
+    ASSERT_NE(zoom, nullptr);
+    const int children = Book().Children->Count();
+    TWndBase::ExecuteCommand(BookWindow, std::make_unique<TWndCommand>(Book().RightBar, cmZoomTool, std::intptr_t(zoom)));
+    ASSERT_EQ(Book().Children->Count(), children + 1);
+    const HWND tool = static_cast<TWndBase*>(Book().Children->GetItem(children))->GetHandle();
+    Command(cmGoToBlock, 204);  // a section with its own style: the bars are rebuilt
+    TestProcessPosted();
+    EXPECT_EQ(MainStyles->CurrentCode, 7);
+    EXPECT_FALSE(IsWindow(tool));
+    EXPECT_EQ(Book().Children->Count(), children);
 }
 
 }  // namespace

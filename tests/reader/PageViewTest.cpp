@@ -202,6 +202,12 @@ TEST(PageViewFit, ScaleAndOffsetOfTheFourStretchModes)
         {"page past the slack centred by its own width", 0, true, {0, 0, 700, 400}, none, 1000, 800, 1.0f, 150},
         {"page wider than the window", 0, true, {0, 0, 1200, 400}, none, 1000, 800, 1.0f, 0},
         {"centring inside margins", 0, true, {0, 0, 300, 400}, {50, 0, 50, 0}, 1000, 800, 1.0f, 126},
+        {"whole page in a window smaller than its margins keeps the zoom", 1, false, {0, 0, 500, 400},
+         {60, 60, 60, 60}, 100, 100, 1.0f, 0},
+        {"page width with no width inside the margins keeps the zoom", 2, false, {0, 0, 500, 1000}, {100, 0, 0, 0},
+         100, 800, 1.0f, 0},
+        {"page height with no height inside the margins keeps the zoom", 3, false, {0, 0, 2000, 500}, {0, 100, 0, 0},
+         800, 100, 1.0f, 0},
     };
     for (const TFitCase& c : cases) {
         SCOPED_TRACE(c.what);
