@@ -44,15 +44,32 @@ void TBloque::LoadFromDatabase(int blockCode)
     Clear(true);
     if (blockCode > 0) {
         if (const std::optional<TBlockRow> row = ReadBlockRow(blockCode)) {
-            BlockCode = blockCode;
-            BlockName = row->Name;
-            BlockDescription = row->Description;
-            BlockType = row->Type;
-            BlockOptions = row->Options;
+            SetBlockRow(blockCode, *row);
             LoadControls(blockCode);
         }
     }
     UpdateCopyrightFlags();
+}
+
+void TBloque::LoadFromRows(int blockCode, const TBlockRow* row, const std::vector<TElementRow>& elements)
+{
+    Clear(true);
+    if (blockCode > 0 && row) {
+        SetBlockRow(blockCode, *row);
+        for (const TElementRow& element : elements)
+            if (TCtrlObject* control = CreateControl(element))
+                Add(control);
+    }
+    UpdateCopyrightFlags();
+}
+
+void TBloque::SetBlockRow(int blockCode, const TBlockRow& row)
+{
+    BlockCode = blockCode;
+    BlockName = row.Name;
+    BlockDescription = row.Description;
+    BlockType = row.Type;
+    BlockOptions = row.Options;
 }
 
 void TBloque::LoadControls(int blockCode)

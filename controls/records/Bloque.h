@@ -5,11 +5,13 @@
 #include "controls/base/CtrlList.h"
 
 #include <QString>
+#include <vector>
 
 struct TElementRow;
 class TBackground;
 class TCtrlObject;
 
+struct TBlockRow;
 class TBloque : public TCtrlList {
 public:
     TBloque();
@@ -32,6 +34,8 @@ public:
     // Replaces the whole content by the block of that code (empty when the code is 0 or less or
     // there is no such row). Errors of the database itself raise.
     virtual void LoadFromDatabase(int blockCode);
+    // The same from rows already read; no row: no such block.
+    void LoadFromRows(int blockCode, const TBlockRow* row, const std::vector<TElementRow>& elements);
 
     void LoadControls(int blockCode);
     // The control of the current element row, or none when its type makes no control or its
@@ -42,4 +46,7 @@ public:
     // The maker's notice of the block; empty when it carries none.
     QString CopyrightText() const;
     void PaintCopyright(Gdiplus::Graphics* graphics, int bottomY) const;
+
+private:
+    void SetBlockRow(int blockCode, const TBlockRow& row);
 };

@@ -36,8 +36,6 @@ TPagina::~TPagina()
     // The bands and the background go before the page's own block.
     HeaderBand.reset();
     FooterBand.reset();
-    spareHeader_.reset();
-    spareFooter_.reset();
     PageBackground.reset();
     TCtrlList::Clear(true);
 }
@@ -53,15 +51,10 @@ void TPagina::Clear(bool freeChildren)
     PageOrder = 0;
     PageAlias.clear();
     HeaderShown = HeaderPrinted = FooterShown = FooterPrinted = true;
-    if (freeChildren && HeaderBand && FooterBand) {
-        KeepBand(HeaderBand, spareHeader_);
-        KeepBand(FooterBand, spareFooter_);
-    } else {
-        if (HeaderBand)
-            HeaderBand->Clear(freeChildren);
-        if (FooterBand)
-            FooterBand->Clear(freeChildren);
-    }
+    if (HeaderBand)
+        HeaderBand->Clear(freeChildren);
+    if (FooterBand)
+        FooterBand->Clear(freeChildren);
     TBloque::Clear(freeChildren);
 }
 
@@ -80,8 +73,8 @@ void TPagina::LoadFromDatabase(int pageCode)
         return;
     }
     TBloque::LoadFromDatabase(row->Block);
-    TakeBand(HeaderBand, spareHeader_, row->Header, row->HeaderX, row->HeaderY);
-    TakeBand(FooterBand, spareFooter_, row->Footer, row->FooterX, row->FooterY);
+    LoadKeptBand(*HeaderBand, headerRows_, row->Header, row->HeaderX, row->HeaderY);
+    LoadKeptBand(*FooterBand, footerRows_, row->Footer, row->FooterX, row->FooterY);
     HeaderShown = (row->HeaderFlags & kBandShown) != 0;
     HeaderPrinted = (row->HeaderFlags & kBandPrinted) != 0;
     FooterShown = (row->FooterFlags & kBandShown) != 0;
@@ -94,35 +87,30 @@ void TPagina::LoadFromDatabase(int pageCode)
     PageCode = pageCode;
 }
 
-void TPagina::KeepBand(std::unique_ptr<TBloque>& band, std::unique_ptr<TBloque>& spare)
+void TPagina::LoadKeptBand(TBloque& band, TBandRows& kept, int blockCode, int x, int y)
 {
-    if (band->BlockCode <= 0) {
-        band->Clear(true);
+    if (blockCode <= 0) {
+        LoadBand(band, blockCode, x, y);
         return;
     }
-    // As clearing would: the controls leave their host window and the mouse.
-    band->DetachAll();
-    band->ResetMouse();
-    auto empty = std::make_unique<TBloque>();
-    empty->BandX = band->BandX;
-    empty->BandY = band->BandY;
-    spare = std::move(band);
-    band = std::move(empty);
-}
-
-void TPagina::TakeBand(std::unique_ptr<TBloque>& band, std::unique_ptr<TBloque>& spare, int blockCode, int x, int y)
-{
-    if (spare && blockCode > 0 && spare->BlockCode == blockCode && spare->BandX == x && spare->BandY == y) {
-        band = std::move(spare);
-        return;
+    if (kept.Code != blockCode) {
+        kept.Code = 0;  // until both reads succeed
+        kept.Block = ReadBlockRow(blockCode);
+        kept.Elements = kept.Block ? ReadElementRows(blockCode) : std::vector<TElementRow>{};
+        kept.Code = blockCode;
     }
-    spare.reset();
-    LoadBand(*band, blockCode, x, y);
+    band.LoadFromRows(blockCode, kept.Block ? &*kept.Block : nullptr, kept.Elements);
+    PlaceBand(band, x, y);
 }
 
 void TPagina::LoadBand(TBloque& band, int blockCode, int x, int y)
 {
     band.LoadFromDatabase(blockCode);
+    PlaceBand(band, x, y);
+}
+
+void TPagina::PlaceBand(TBloque& band, int x, int y)
+{
     band.BandX = x;
     band.BandY = y;
     if (x != 0 || y != 0)

@@ -2,8 +2,11 @@
 // The page record: the page's own block plus a header and a footer band and the page background,
 // with every control-list operation extended to the bands.
 #include "controls/records/Bloque.h"
+#include "objects/BookRows.h"
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 class TBackground;
 
@@ -49,11 +52,17 @@ public:
     TCtrlObject* ControlAt(int x, int y) override;
 
 private:
-    // Bands are the same blocks on most pages: the bands of the page cleared last are kept
-    // aside and taken again, controls and all, by a page that shows the same block at the same
-    // place.
-    std::unique_ptr<TBloque> spareHeader_;
-    std::unique_ptr<TBloque> spareFooter_;
-    void KeepBand(std::unique_ptr<TBloque>& band, std::unique_ptr<TBloque>& spare);
-    void TakeBand(std::unique_ptr<TBloque>& band, std::unique_ptr<TBloque>& spare, int blockCode, int x, int y);
+    // Bands are the same blocks on most pages: the rows of the last header and footer block
+    // are kept and a page showing the same block builds its band from them without a query.
+    // The controls are built afresh, so nothing a reader or a script did to the band on one
+    // page shows on the next.
+    struct TBandRows {
+        int Code = 0;
+        std::optional<TBlockRow> Block;
+        std::vector<TElementRow> Elements;
+    };
+    TBandRows headerRows_;
+    TBandRows footerRows_;
+    void LoadKeptBand(TBloque& band, TBandRows& kept, int blockCode, int x, int y);
+    static void PlaceBand(TBloque& band, int x, int y);
 };

@@ -304,7 +304,7 @@ TEST_F(DbBloqueTest, APageLoadsItsBandsFlagsAndBackground)
     EXPECT_TRUE(page.PageAlias.isEmpty());
 }
 
-TEST_F(DbBloqueTest, PagesShowingTheSameBandsKeepThemAndRunOnlyTheirOwnQueries)
+TEST_F(DbBloqueTest, PagesShowingTheSameBandsReadOnlyTheirOwnRowsAndBuildTheBandsAfresh)
 {
     PlantBlockFixture();
     RunScript(bookPath, QStringLiteral(
@@ -318,15 +318,22 @@ TEST_F(DbBloqueTest, PagesShowingTheSameBandsKeepThemAndRunOnlyTheirOwnQueries)
     ASSERT_NE(header, nullptr);
     ASSERT_NE(footer, nullptr);
 
-    // The same blocks at the same places: the bands stay, and a turn is the page's three rows.
+    // The same blocks: a turn is the page's three rows, and the bands are built afresh from the
+    // kept rows, so what happened to a band's control on one page does not follow to the next.
+    header->Visible = false;
+    footer->Left += 50;
     const TIBSQLCounters before = IBSQLCounters();
     page.LoadFromDatabase(52);
     EXPECT_EQ(IBSQLCounters().Runs - before.Runs, 3u);
     EXPECT_EQ(IBSQLCounters().Prepares - before.Prepares, 0u);
     EXPECT_EQ(page.PageCode, 52);
-    EXPECT_EQ(page.HeaderBand->GetControl(0), header);
-    EXPECT_EQ(page.FooterBand->GetControl(0), footer);
+    ASSERT_EQ(page.HeaderBand->Count(), 1);
+    ASSERT_EQ(page.FooterBand->Count(), 1);
+    EXPECT_TRUE(page.HeaderBand->GetControl(0)->Visible);
     EXPECT_EQ(page.FooterBand->BandY, 600);
+    TPagina fresh;
+    fresh.LoadFromDatabase(52);
+    EXPECT_EQ(page.FooterBand->GetControl(0)->Left, fresh.FooterBand->GetControl(0)->Left);
     EXPECT_EQ(Names(page), (QStringList{"Foto", "Texto", "Marcado", "Panel"}));
 
     // The footer block elsewhere is read again; no header leaves the band empty.
