@@ -528,11 +528,7 @@ constexpr int kExercisePage = 300;
 // The property text of one control: its block with the keys given, child blocks included.
 QByteArray ControlText(const char* type, const QString& name, const QStringList& keys)
 {
-    QStringList lines{QStringLiteral("[%1:%2]").arg(QString::fromLatin1(type), name)};
-    for (const QString& key : keys)
-        lines << QStringLiteral("   ") + key;
-    lines << QStringLiteral("[End]");
-    return Container(lines);
+    return PropertyText(QStringLiteral("%1:%2").arg(QString::fromLatin1(type), name), keys);
 }
 
 QStringList StringsBlock(const QString& name, const QStringList& strings)
