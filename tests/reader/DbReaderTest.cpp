@@ -423,10 +423,7 @@ TEST_F(ReaderFixture, GoToPageNumberDialog)
 
 TEST_F(ReaderFixture, DropDownsOpenUnderTheirButtons)
 {
-    TCtrlButton* zoom = nullptr;
-    for (int i = 0; i < Book().RightBar->Controls->Count(); ++i)
-        if (auto* button = dynamic_cast<TCtrlButton*>(Book().RightBar->GetControl(i)); button && button->Action == cmZoomTool)
-            zoom = button;
+    TCtrlButton* zoom = RightBarButton(cmZoomTool);
     ASSERT_NE(zoom, nullptr);
     const int children = Book().Children->Count();
     TWndBase::ExecuteCommand(BookWindow, std::make_unique<TWndCommand>(Book().RightBar, cmZoomTool, std::intptr_t(zoom)));
@@ -709,10 +706,7 @@ TEST_F(StyledSectionTest, ThePagesSectionSwitchesTheBookStyleAndTheBarsAreRebuil
 // A drop-down open under a bar button goes with the bars it points into.
 TEST_F(StyledSectionTest, ADropDownOpenWhenTheBarsAreRebuiltClosesWithThem)
 {
-    TCtrlButton* zoom = nullptr;
-    for (int i = 0; i < Book().RightBar->Controls->Count(); ++i)
-        if (auto* button = dynamic_cast<TCtrlButton*>(Book().RightBar->GetControl(i)); button && button->Action == cmZoomTool)
-            zoom = button;
+    TCtrlButton* zoom = RightBarButton(cmZoomTool);
     ASSERT_NE(zoom, nullptr);
     const int children = Book().Children->Count();
     TWndBase::ExecuteCommand(BookWindow, std::make_unique<TWndCommand>(Book().RightBar, cmZoomTool, std::intptr_t(zoom)));

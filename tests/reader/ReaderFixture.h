@@ -4,6 +4,7 @@
 // a fake screen, the shared resources, the data module and the main form shown with its first
 // page requested.
 #include "controls/base/SharedResources.h"
+#include "controls/widgets/CtrlButton.h"
 #include "db/demo/DemoBook.h"
 #include "objects/BaseDatos.h"
 #include "platform/win32/WinTest.h"
@@ -62,6 +63,14 @@ public:
     TWndLibro& Book() const { return *BookWindow; }
     FakeDisplay& Display() const { return **display; }
     TWndIdxMateria& Index() const { return *BookWindow->SubjectsIndex; }
+    // The right-hand bar's button of that command; none when the bar has no such button.
+    TCtrlButton* RightBarButton(int action) const
+    {
+        for (int i = 0; i < Book().RightBar->Controls->Count(); ++i)
+            if (auto* button = dynamic_cast<TCtrlButton*>(Book().RightBar->GetControl(i)); button && button->Action == action)
+                return button;
+        return nullptr;
+    }
 
     // The blocks of the history, oldest first.
     std::vector<int> HistoryBlocks() const
