@@ -7,6 +7,7 @@
 #include "platform/gdiplus/GdiPlusGraphics.h"
 #include "platform/win32/WinGdi.h"
 #include "platform/win32/WinUser.h"
+#include "reader/PageFieldHost.h"
 #include "windows/Background.h"
 #include "windows/Language.h"
 #include "windows/MainStyleList.h"
@@ -34,7 +35,8 @@ int RoundEven(double value)
 
 }  // namespace
 
-TLstContent::TLstContent(TObject* owner) : TNativeWindow(false), Owner(owner)
+TLstContent::TLstContent(TObject* owner)
+    : TNativeWindow(false), FieldHost(std::make_unique<TPageFieldHost>()), Owner(owner)
 {
     OnPaintBitmap = [](TLstContent* sender, Gdiplus::Graphics* graphics) { sender->PaintBitmap(graphics); };
 }
@@ -138,7 +140,19 @@ LRESULT TLstContent::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 void TLstContent::Resize()
 {
     SetBitmapSize(Width, Height);
+    PlaceFieldHost();
     LayoutControls();
+}
+
+HWND TLstContent::FieldHostHandle()
+{
+    PlaceFieldHost();
+    return FieldHost->GetHandle(Handle);
+}
+
+void TLstContent::PlaceFieldHost()
+{
+    FieldHost->SetArea(RECT{Margins.left, Margins.top, Width - Margins.right, Height - Margins.bottom});
 }
 
 // ---- Painting ----
@@ -294,6 +308,7 @@ void TLstContent::ScrollTo(int x, int y)
 void TLstContent::SetMargins(const RECT& rect)
 {
     Margins = rect;
+    PlaceFieldHost();
 }
 
 void TLstContent::SetScrollBarEdges(int vertBarLeft, int horzBarTop)
@@ -430,7 +445,7 @@ void TLstContent::StartControls()
     TObject* owner = Owner ? Owner : this;
     for (TCtrlList* list : {static_cast<TCtrlList*>(Pagina.get()), ToolList.get()})
         if (list)
-            list->AttachAll(owner, Handle);
+            list->AttachAll(owner, FieldHostHandle());
     if (!Handle || (Pagina && Pagina->EditMode))
         return;
     SetTimer(Handle, kAnimTimer, kAnimInterval, nullptr);

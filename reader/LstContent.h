@@ -19,6 +19,7 @@ namespace Gdiplus {
 class Graphics;
 }
 class TCtrlList;
+class TPageFieldHost;
 class TCtrlObject;
 class TPagina;
 class TWndBase;
@@ -72,6 +73,8 @@ public:
     HDC MemoryDC = nullptr;
     std::unique_ptr<Gdiplus::Graphics> Graphics;
     std::unique_ptr<TCtrlList> ToolList;
+    // The window of the page area that holds the controls' native fields.
+    std::unique_ptr<TPageFieldHost> FieldHost;
     TWndBase* OwnerWindow = nullptr;
     TCtrlObject* Hovered = nullptr;
     TCtrlObject* HintControl = nullptr;
@@ -174,6 +177,8 @@ public:
     void PaintBitmap(Gdiplus::Graphics* graphics);
 
 private:
+    HWND FieldHostHandle();
+    void PlaceFieldHost();
     void FreeBitmap();
     void BuildBitmap(HDC dc);
 };

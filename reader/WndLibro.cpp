@@ -531,6 +531,7 @@ void TWndLibro::HandleStretchMode()
         ContentWindow->SetStretchMode(mode);
     POINT cursor;
     GetCursorPos(&cursor);
+    CloseCurrentPopup();  // the new tip takes its place
     TWndToolTip* tip = ShowToolTip(this, cursor.x, cursor.y, nullptr, LanguageText(StretchModeKey(mode)));
     ShowPopup(tip, RECT{cursor.x - 10, cursor.y - 10, cursor.x + 10, cursor.y + 10});
 }
@@ -693,18 +694,18 @@ void TWndLibro::HandleCommand(TWndCommand& command)
     case cmInsertTool:
     case cmZoomTool: HandleToolWindow(command); break;
     case cmGoToPageNumber: HandleGoToPageDialog(command); break;
-    // The sound tool, pop-ups of rich text, the clock, the dictionary, exams, printing, help and
-    // media come with their own windows; until then these codes are accepted and do nothing.
+    case cmToolTip: HandleToolTip(command); break;
+    case cmEvaluatePage: HandleEvaluatePage(); break;
+    // The sound tool, the other pop-ups of rich text, the clock, the dictionary, exams, printing,
+    // help and media have no window in the reader: their codes are accepted and do nothing.
     case cmSoundTool:
     case cmClock:
     case cmHelp:
     case cmDictionaryEntry:
     case cmExam:
     case cmDictionaryWord:
-    case cmToolTip:
     case cmToolImage:
     case cmInlineButton:
-    case cmEvaluatePage:
     case cmOpenAddress:
     case cmFindPostit:
     case cmFindReadingPoint:

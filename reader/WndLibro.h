@@ -45,6 +45,8 @@ enum TBookCommand : int {
 int IndexWidthForScreen(int screenWidth);
 // The language key of the tool tip that names a stretch mode (0 to 3).
 QString StretchModeKey(int mode);
+// A page's mark as the reader reads it: two decimals with the system's decimal separator.
+QString MarkText(double mark);
 
 class TWndLibro : public TWndBase, public TScriptBook {
 public:
@@ -125,6 +127,11 @@ private:
     static TCtrlObject* OpenerButton(TWndBase* sender, std::intptr_t value);
     void HandleGoToPageDialog(TWndCommand& command);
     void HandleStretchMode();
+    void CloseCurrentPopup();
+    // Both corners of a rectangle of the shown page on the screen.
+    RECT PageRectToScreen(const RECT& pageRect);
+    void HandleToolTip(TWndCommand& command);
+    void HandleEvaluatePage();
     void HandleIndexesToggle();
     void HandleBars(bool toggle);
     void RepaintBottomBar();

@@ -4,6 +4,7 @@
 #include "platform/gdiplus/GdiPlusGraphics.h"
 #include "platform/win32/WinGdi.h"
 #include "platform/win32/WinUser.h"
+#include "platform/win32/WinTracking.h"
 
 #include <QScopeGuard>
 #include <vector>
@@ -30,6 +31,19 @@ void DiscardPostedCommands(HWND hwnd)
     MSG msg;
     while (PeekMessageW(&msg, hwnd, WM_WNDCOMMAND, WM_WNDCOMMAND, PM_REMOVE))
         delete reinterpret_cast<TWndCommand*>(msg.lParam);
+}
+
+// The mouse is over another window: the hot control hears a move far outside every control,
+// which takes back its look of the mouse being on it. A pressed control keeps the mouse.
+void LeaveHotControl(TWndBase& window)
+{
+    TWndControl* control = window.HotControl;
+    if (!control || window.ButtonDown)
+        return;
+    window.CancelHint();
+    window.HotControl = nullptr;
+    constexpr int kAway = -32768;
+    window.MouseMoveControl(control, kAway, kAway);
 }
 
 }  // namespace
@@ -177,6 +191,7 @@ LRESULT TWndBase::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_TIMER: Timer(wParam); return 0;
     case WM_MOUSEMOVE: MouseMove(x, y); return 0;
+    case WM_MOUSELEAVE: LeaveHotControl(*this); return 0;
     case WM_LBUTTONDOWN: MouseDown(x, y); return 0;
     case WM_LBUTTONUP: MouseUp(x, y); return 0;
     case WM_LBUTTONDBLCLK: DblClick(x, y); return 0;
@@ -641,6 +656,14 @@ bool TWndBase::MouseMove(int x, int y)
     const bool takenByOther = now && now != before && now != GetHandle();
     if ((CaptureOnHover || Dragging) && !takenByOther)
         SetCapture(HotControl || Dragging ? GetHandle() : nullptr);
+    // A window that lost the capture (to a drop-down, a dialog) no longer sees the mouse leave
+    // its hot control: the window layer tells it when the mouse is over another window.
+    if (HotControl) {
+        TRACKMOUSEEVENT track;
+        track.dwFlags = TME_LEAVE;
+        track.hwndTrack = GetHandle();
+        TrackMouseEvent(&track);
+    }
     return result;
 }
 

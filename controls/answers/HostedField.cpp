@@ -7,6 +7,7 @@
 #include "platform/gdiplus/GdiPlusText.h"
 #include "platform/win32/WinGdi.h"
 #include "platform/win32/WinUser.h"
+#include "platform/win32/WinTracking.h"
 #include "windows/TextFont.h"
 #include "windows/WndBase.h"
 
@@ -16,8 +17,10 @@ HWND CreateHostedField(HWND hostWindow, LPCWSTR className, DWORD style)
 {
     if (!hostWindow)
         return nullptr;
-    return CreateWindowExW(0, className, u"", WS_CHILD | WS_TABSTOP | style, 0, 0, 0, 0, hostWindow, nullptr,
-                           GetModuleHandleW(nullptr), nullptr);
+    // The sunken edge of the class library's fields shows the reader where to type, also when the
+    // field's colour is the page's.
+    return CreateWindowExW(WS_EX_CLIENTEDGE, className, u"", WS_CHILD | WS_TABSTOP | style, 0, 0, 0, 0, hostWindow,
+                           nullptr, GetModuleHandleW(nullptr), nullptr);
 }
 
 THostedFont::~THostedFont()

@@ -12,7 +12,8 @@ namespace Gdiplus {
 class Graphics;
 }
 
-// A native field of the class as a hidden child of the host window, or none without one.
+// A native field of the class with a sunken edge as a hidden child of the host window, or none
+// without one.
 HWND CreateHostedField(HWND hostWindow, LPCWSTR className, DWORD style);
 
 // The field's font, made from a text font; kept by the control until its field is gone.

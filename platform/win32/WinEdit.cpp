@@ -5,6 +5,7 @@
 // WM_CTLCOLOREDIT before each paint.
 #include "platform/win32/WinGdi.h"
 #include "platform/win32/WinState.h"
+#include "platform/win32/WinTracking.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -322,20 +323,30 @@ std::shared_ptr<const TWindowClass> EditClass()
     return cls;
 }
 
+namespace {
+
+// A border or a sunken edge: either one frames the field.
+bool HasFrame(const TWindowRecord& rec)
+{
+    return (rec.style & WS_BORDER) != 0 || (rec.exStyle & WS_EX_CLIENTEDGE) != 0;
+}
+
+}  // namespace
+
 QWidget* CreateEditWidget(TWindowRecord& rec, QWidget* parent)
 {
     QWidget* widget;
     if (rec.style & ES_MULTILINE) {
         auto* memo = new TMemoWidget(rec.handle, parent);
         memo->SetText(rec.text);
-        memo->setFrameShape((rec.style & WS_BORDER) ? QFrame::StyledPanel : QFrame::NoFrame);
+        memo->setFrameShape(HasFrame(rec) ? QFrame::StyledPanel : QFrame::NoFrame);
         memo->setVerticalScrollBarPolicy((rec.style & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
         memo->setHorizontalScrollBarPolicy((rec.style & WS_HSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
         memo->setReadOnly((rec.style & ES_READONLY) != 0);
         widget = memo;
     } else {
         auto* edit = new TLineWidget(rec.handle, parent, rec.text);
-        edit->setFrame((rec.style & WS_BORDER) != 0);
+        edit->setFrame(HasFrame(rec));
         edit->setReadOnly((rec.style & ES_READONLY) != 0);
         widget = edit;
     }

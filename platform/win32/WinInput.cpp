@@ -2,6 +2,7 @@
 // capture, key state, mouse and keyboard routing, cursors and the screen.
 #include "platform/win32/WinState.h"
 #include "platform/win32/WinTest.h"
+#include "platform/win32/WinTracking.h"
 
 #include <QCursor>
 #include <QElapsedTimer>
@@ -28,6 +29,7 @@ HWND focusWnd = nullptr;
 TApplicationMessageHook applicationHook = nullptr;
 HWND activeWnd = nullptr;
 HWND captureWnd = nullptr;
+HWND leaveTracked = nullptr;  // the window that asked for WM_MOUSELEAVE
 HCURSOR currentCursor = nullptr;
 POINT cursorPos;
 std::array<bool, 256> keyDown{};
@@ -41,6 +43,17 @@ struct TLastPress {
     POINT pt;
 } lastPress;
 
+// The modifier keys as Qt reports them with an event: a release that went to a window of
+// another toolkit (a Qt dialog) leaves no key down here. The event's own key is left to it.
+void FollowModifiers(Qt::KeyboardModifiers modifiers, UINT eventKey = 0)
+{
+    const std::pair<Qt::KeyboardModifier, UINT> keys[] = {
+        {Qt::ShiftModifier, VK_SHIFT}, {Qt::ControlModifier, VK_CONTROL}, {Qt::AltModifier, VK_MENU}};
+    for (const auto& [modifier, virtualKey] : keys)
+        if (virtualKey != eventKey)
+            keyDown[virtualKey] = modifiers.testFlag(modifier);
+}
+
 DWORD LayerClock()
 {
     static QElapsedTimer clock;
@@ -53,18 +66,27 @@ DWORD LayerClock()
 // becomes layer input at the matching screen point.
 class TWinWidget : public QWidget {
 public:
-    TWinWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags), hwnd_(hwnd)
+    TWinWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags, bool transparent)
+        : QWidget(parent, flags), hwnd_(hwnd), transparent_(transparent)
     {
         setMouseTracking(true);
         setFocusPolicy(Qt::StrongFocus);
-        setAttribute(Qt::WA_OpaquePaintEvent);
+        if (!transparent)
+            setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
 protected:
+    bool event(QEvent* e) override
+    {
+        // Keys released while another application or a Qt dialog had the keyboard never came here.
+        if (e->type() == QEvent::WindowActivate)
+            FollowModifiers(QGuiApplication::queryKeyboardModifiers());
+        return QWidget::event(e);
+    }
     void paintEvent(QPaintEvent*) override
     {
         const TWindowRecord* rec = Find(hwnd_);
-        if (!rec)
+        if (!rec || transparent_)
             return;
         QPainter painter(this);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -77,15 +99,20 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override { Route(e->button() == Qt::RightButton ? WM_RBUTTONUP : WM_LBUTTONUP, e); }
     void wheelEvent(QWheelEvent* e) override
     {
+        FollowModifiers(e->modifiers());
         Guarded([&] { InputMouse(WM_MOUSEWHEEL, ScreenPoint(e->position().toPoint()), e->angleDelta().y()); });
     }
     void keyPressEvent(QKeyEvent* e) override
     {
-        Guarded([&] { InputKey(VirtualKeyFromEvent(*e), true, e->text()); });
+        const UINT key = VirtualKeyFromEvent(*e);
+        FollowModifiers(e->modifiers(), key);
+        Guarded([&] { InputKey(key, true, e->text()); });
     }
     void keyReleaseEvent(QKeyEvent* e) override
     {
-        Guarded([&] { InputKey(VirtualKeyFromEvent(*e), false, QString()); });
+        const UINT key = VirtualKeyFromEvent(*e);
+        FollowModifiers(e->modifiers(), key);
+        Guarded([&] { InputKey(key, false, QString()); });
     }
     // Tab belongs to the windows, not to Qt's focus chain.
     bool focusNextPrevChild(bool) override { return false; }
@@ -101,10 +128,12 @@ private:
     {
         if (message != WM_MOUSEMOVE && e->button() != Qt::LeftButton && e->button() != Qt::RightButton)
             return;
+        FollowModifiers(e->modifiers());
         Guarded([&] { InputMouse(message, ScreenPoint(e->position().toPoint()), 0); });
     }
 
     HWND hwnd_;
+    bool transparent_;
 };
 
 UINT PressMessage(HWND target, UINT message, POINT screen)
@@ -237,7 +266,8 @@ QWidget* CreateWidget(TWindowRecord& rec)
             parent = parentRec->widget;
     QWidget* widget = rec.windowClass == EditClass()    ? CreateEditWidget(rec, parent)
                       : rec.windowClass == ComboClass() ? CreateComboWidget(rec, parent)
-                                                        : new TWinWidget(rec.handle, parent, parent ? Qt::Widget : Qt::Window | Qt::FramelessWindowHint);
+                                                        : new TWinWidget(rec.handle, parent, parent ? Qt::Widget : Qt::Window | Qt::FramelessWindowHint,
+                                                                         parent && (rec.exStyle & WS_EX_TRANSPARENT));
     if (!parent) {
         widget->setAttribute(Qt::WA_ShowWithoutActivating);
         if (rec.exStyle & WS_EX_LAYERED)
@@ -270,12 +300,31 @@ void ForgetWindowInput(HWND hwnd)
         focusWnd = nullptr;
     if (IsInside(lastPress.hwnd, hwnd))
         lastPress = TLastPress();
+    if (IsInside(leaveTracked, hwnd))
+        leaveTracked = nullptr;
     HandOffActivation(hwnd);
 }
+
+namespace {
+
+// The window that asked to hear of the mouse leaving it hears it once the mouse is over another
+// window; while it holds the capture it sees every move itself.
+void TrackLeave(POINT screen)
+{
+    const HWND tracked = leaveTracked;
+    if (!tracked || tracked == captureWnd || IsInside(WindowFromPoint(screen), tracked))
+        return;
+    leaveTracked = nullptr;
+    SendMessageW(tracked, WM_MOUSELEAVE, 0, 0);
+}
+
+}  // namespace
 
 void InputMouse(UINT message, POINT screen, int wheelDelta)
 {
     cursorPos = screen;
+    if (message == WM_MOUSEMOVE)
+        TrackLeave(screen);
     TrackButtons(message);
     const WPARAM keys = MouseKeys();
     if (message == WM_MOUSEWHEEL) {
@@ -473,6 +522,21 @@ BOOL ReleaseCapture()
 HWND GetCapture()
 {
     return captureWnd;
+}
+
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* track)
+{
+    if (!track || !(track->dwFlags & TME_LEAVE))
+        return 0;
+    if (track->dwFlags & TME_CANCEL) {
+        if (leaveTracked == track->hwndTrack)
+            leaveTracked = nullptr;
+        return 1;
+    }
+    if (!IsWindow(track->hwndTrack))
+        return 0;
+    leaveTracked = track->hwndTrack;
+    return 1;
 }
 
 short GetKeyState(int virtualKey)

@@ -2,6 +2,7 @@
 // visibility, enable state, texts and the default window procedure.
 #include "platform/win32/WinGdi.h"
 #include "platform/win32/WinState.h"
+#include "platform/win32/WinTracking.h"
 
 #include <algorithm>
 #include <map>
@@ -103,14 +104,29 @@ void RemoveTree(HWND hwnd)
     Records().erase(std::uintptr_t(hwnd));
 }
 
-HWND DeepestChildAt(const TWindowRecord& rec, QPoint local)
+HWND DeepestChildAt(const TWindowRecord& rec, QPoint local);
+
+// A transparent child (WS_EX_TRANSPARENT) lets the mouse through to what lies beneath it, but
+// its own children take it as usual; null when only such a child is at the point.
+HWND ChildAt(const TWindowRecord& rec, QPoint local)
 {
     for (HWND h : rec.children) {
         const TWindowRecord* c = Find(h);
-        if (c && c->IsVisible() && QRect(c->rect.left, c->rect.top, c->Width(), c->Height()).contains(local))
-            return DeepestChildAt(*c, local - QPoint(c->rect.left, c->rect.top));
+        if (!c || !c->IsVisible() || !QRect(c->rect.left, c->rect.top, c->Width(), c->Height()).contains(local))
+            continue;
+        const QPoint inner = local - QPoint(c->rect.left, c->rect.top);
+        if (!(c->exStyle & WS_EX_TRANSPARENT))
+            return DeepestChildAt(*c, inner);
+        if (HWND below = ChildAt(*c, inner))
+            return below;
     }
-    return rec.handle;
+    return nullptr;
+}
+
+HWND DeepestChildAt(const TWindowRecord& rec, QPoint local)
+{
+    const HWND child = ChildAt(rec, local);
+    return child ? child : rec.handle;
 }
 
 void MoveInZOrder(TWindowRecord& rec, HWND insertAfter)

@@ -465,6 +465,34 @@ TEST_F(WndBaseTest, EditControlsAreChildTextFields)
 
 }  // namespace
 
+// The control's drop-down or a dialog took the mouse from the window while the control was hot:
+// the control learns that the mouse left it once the mouse is over another window.
+TEST_F(WndBaseTest, AHotControlLeavesOnceTheMouseIsOverAnotherWindowThatTookTheCapture)
+{
+    auto* window = new TTopWindow;
+    window->SetBounds(100, 100, 200, 100);
+    auto* button = new TFakeControl(RECT{10, 10, 50, 50});
+    window->AddControl(button);
+    auto* dropDown = new TTopWindow;
+    dropDown->SetBounds(400, 100, 100, 100);
+    dropDown->GetHandle();
+
+    TestMouseAt(window->GetHandle(), WM_MOUSEMOVE, 20, 20);
+    ASSERT_EQ(window->HotControl, button);
+    TestMouseAt(window->GetHandle(), WM_LBUTTONDOWN, 20, 20);
+    TestMouseAt(window->GetHandle(), WM_LBUTTONUP, 20, 20);
+    SetCapture(dropDown->GetHandle());
+    TestMouse(WM_MOUSEMOVE, POINT{120, 120});  // still over the window, which sees it no more
+    EXPECT_EQ(window->HotControl, button);
+    const int moves = button->MouseMoves;
+    TestMouse(WM_MOUSEMOVE, POINT{450, 150});
+    EXPECT_EQ(window->HotControl, nullptr);
+    EXPECT_EQ(button->MouseMoves, moves + 1) << "the control heard the mouse go";
+    ReleaseCapture();
+    delete dropDown;
+    delete window;
+}
+
 TEST_F(WndBaseTest, ATipShownAtOnceKeepsTheMouseItTook)
 {
     auto* window = new TTopWindow;

@@ -4,6 +4,7 @@
 #include "platform/win32/WinGdi.h"
 #include "platform/win32/WinTest.h"
 #include "platform/win32/WinUser.h"
+#include "platform/win32/WinTracking.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -186,6 +187,40 @@ TEST_F(WinFieldsTest, OwnColourGivesWayToTheParents)
     EXPECT_EQ(widget->grab().toImage().pixelColor(60, 12), QColor(255, 255, 0));
     hostBrush = CreateSolidBrush(0x00FF0000);
     EXPECT_EQ(widget->grab().toImage().pixelColor(60, 12), QColor(0, 0, 255));
+}
+
+}  // namespace
+
+namespace {
+
+// A border or the sunken edge of the class library's fields frames a field, so that the reader
+// sees where to type also when its colour is the page's.
+TEST_F(WinFieldsTest, ABorderOrASunkenEdgeFramesTheField)
+{
+    struct Case {
+        const char* what;
+        DWORD style, exStyle;
+        bool framed;
+    } cases[] = {
+        {"plain line", 0, 0, false},
+        {"line with a border", WS_BORDER, 0, true},
+        {"line with a sunken edge", 0, WS_EX_CLIENTEDGE, true},
+        {"plain memo", ES_MULTILINE, 0, false},
+        {"memo with a sunken edge", ES_MULTILINE, WS_EX_CLIENTEDGE, true},
+    };
+    for (const Case& c : cases) {
+        HWND field = CreateWindowExW(c.exStyle, u"EDIT", u"", WS_CHILD | WS_VISIBLE | c.style, 0, 0, 120, 40, host,
+                                     nullptr, nullptr, nullptr);
+        QWidget* widget = TestWindowWidget(field);
+        ASSERT_NE(widget, nullptr) << c.what;
+        if (auto* line = qobject_cast<QLineEdit*>(widget))
+            EXPECT_EQ(line->hasFrame(), c.framed) << c.what;
+        else if (auto* memo = qobject_cast<QPlainTextEdit*>(widget))
+            EXPECT_EQ(memo->frameShape() != QFrame::NoFrame, c.framed) << c.what;
+        else
+            ADD_FAILURE() << c.what << ": no text field";
+        DestroyWindow(field);
+    }
 }
 
 }  // namespace

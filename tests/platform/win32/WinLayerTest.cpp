@@ -4,11 +4,18 @@
 #include "platform/win32/WinGdi.h"
 #include "platform/win32/WinTest.h"
 #include "platform/win32/WinUser.h"
+#include "platform/win32/WinTracking.h"
 
 #include <QColor>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QWidget>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -37,6 +44,20 @@ LRESULT LoggingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
+// Paints its client area blue.
+LRESULT BlueProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        if (QImage* image = GetDCImage(dc))
+            image->fill(QColor(0, 0, 255));
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
 void RegisterTestClasses()
 {
     static bool done = false;
@@ -49,6 +70,9 @@ void RegisterTestClasses()
     RegisterClassW(&wc);
     wc.style = 0;
     wc.lpszClassName = u"LogPlain";
+    RegisterClassW(&wc);
+    wc.lpfnWndProc = BlueProc;
+    wc.lpszClassName = u"PaintBlue";
     RegisterClassW(&wc);
     done = true;
 }
@@ -376,6 +400,108 @@ TEST_F(WinLayerTest, BitBltStoresWhatTheSourceCompositionStores)
     DeleteObject(bitmap);
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
+}
+
+// A release that went to a window of another toolkit (a Qt dialog) never reached the layer: the
+// modifiers Qt reports with the next key, the next mouse event or an activation put the key
+// states right again.
+TEST_F(WinLayerTest, KeyStatesFollowTheModifiersQtReports)
+{
+    HWND top = Top(0, 0, 100, 100);
+    SetFocus(top);
+    QWidget* widget = TestWindowWidget(top);
+    ASSERT_NE(widget, nullptr);
+    const auto send = [widget](QEvent&& event) { QCoreApplication::sendEvent(widget, &event); };
+    const QPointF at(10, 10);
+    struct Step {
+        const char* what;
+        std::function<void()> input;
+        bool ctrl, shift;
+    } steps[] = {
+        {"Ctrl goes down", [&] { send(QKeyEvent(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier)); }, true, false},
+        {"its release went to a dialog; Page Down comes alone",
+         [&] { send(QKeyEvent(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier)); }, false, false},
+        {"Shift held while Ctrl goes down",
+         [&] { send(QKeyEvent(QEvent::KeyPress, Qt::Key_Control, Qt::ShiftModifier | Qt::ControlModifier)); }, true, true},
+        {"a press with no key held",
+         [&] { send(QMouseEvent(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier)); }, false, false},
+        {"a move with Ctrl held",
+         [&] { send(QMouseEvent(QEvent::MouseMove, at, at, Qt::NoButton, Qt::LeftButton, Qt::ControlModifier)); }, true, false},
+    };
+    for (const Step& step : steps) {
+        step.input();
+        EXPECT_EQ(GetKeyState(VK_CONTROL) < 0, step.ctrl) << step.what;
+        EXPECT_EQ(GetKeyState(VK_SHIFT) < 0, step.shift) << step.what;
+    }
+    // Activated while the layer still thinks Ctrl is down: the keys Qt reports as held now.
+    TestKey(VK_CONTROL, true);
+    send(QEvent(QEvent::WindowActivate));
+    const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
+    ASSERT_FALSE(held.testFlag(Qt::ControlModifier));
+    EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+    EXPECT_EQ(GetKeyState(VK_SHIFT) < 0, held.testFlag(Qt::ShiftModifier));
+    ASSERT_NE(Last(top, WM_KEYDOWN), nullptr);
+    TestMouse(WM_LBUTTONUP, POINT{10, 10});
+}
+
+// A window that asked for it hears once that the mouse is over another window, but not while it
+// holds the capture nor while the mouse is over its own children.
+TEST_F(WinLayerTest, AWindowHearsOnceThatTheMouseLeftIt)
+{
+    HWND a = Top(0, 0, 100, 100);
+    Child(a, 10, 10, 30, 30);
+    Top(200, 0, 100, 100);
+    const auto leaves = [a] {
+        int count = 0;
+        for (UINT m : MessagesOf(a))
+            count += m == WM_MOUSELEAVE;
+        return count;
+    };
+    TRACKMOUSEEVENT track;
+    track.dwFlags = TME_LEAVE;
+    track.hwndTrack = a;
+    ASSERT_TRUE(TrackMouseEvent(&track));
+    struct Step {
+        const char* what;
+        HWND capture;
+        POINT at;
+        int leaves;
+    } steps[] = {
+        {"over its child", nullptr, {20, 20}, 0},
+        {"over the other while it holds the capture", a, {250, 50}, 0},
+        {"over the other", nullptr, {250, 50}, 1},
+        {"again over the other", nullptr, {260, 50}, 1},
+    };
+    for (const Step& step : steps) {
+        SetCapture(step.capture);
+        TestMouse(WM_MOUSEMOVE, step.at);
+        EXPECT_EQ(leaves(), step.leaves) << step.what;
+    }
+    ASSERT_TRUE(TrackMouseEvent(&track));
+    track.dwFlags = TME_LEAVE | TME_CANCEL;
+    ASSERT_TRUE(TrackMouseEvent(&track));
+    TestMouse(WM_MOUSEMOVE, POINT{20, 20});
+    TestMouse(WM_MOUSEMOVE, POINT{250, 50});
+    EXPECT_EQ(leaves(), 1) << "a request taken back";
+}
+
+// A transparent child shows its parent through it and lets the mouse through to it; its own
+// children are shown and take the mouse as any child does.
+TEST_F(WinLayerTest, ATransparentChildShowsAndPassesOnWhatLiesBeneath)
+{
+    HWND top = Top(0, 0, 100, 100);
+    HWND clear = CreateWindowExW(WS_EX_TRANSPARENT, u"PaintBlue", u"", WS_CHILD | WS_VISIBLE, 20, 20, 60, 60, top,
+                                 nullptr, nullptr, nullptr);
+    HWND inner = Child(clear, 10, 10, 20, 20, u"PaintBlue");
+    EXPECT_EQ(WindowFromPoint(POINT{70, 70}), top);
+    EXPECT_EQ(WindowFromPoint(POINT{35, 35}), inner);
+    logged.clear();
+    TestMouse(WM_MOUSEMOVE, POINT{70, 70});
+    EXPECT_NE(Last(top, WM_MOUSEMOVE), nullptr);
+    TestProcessPosted();
+    const QImage picture = TestWindowWidget(top)->grab().toImage();
+    EXPECT_EQ(picture.pixelColor(70, 70), QColor(255, 0, 0)) << "the parent shows through";
+    EXPECT_EQ(picture.pixelColor(35, 35), QColor(0, 0, 255)) << "the child of the transparent window";
 }
 
 }  // namespace
