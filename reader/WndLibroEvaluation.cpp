@@ -19,10 +19,16 @@ QString MarkText(double mark)
 
 void TWndLibro::HandleEvaluatePage()
 {
-    // Nothing on the page changes while it is marked.
+    // Nothing on the page changes while it is marked. The message box hands the activation back
+    // only to an enabled window: the reader's window takes it again once enabled, so that its
+    // keys work at once.
     const HWND form = GetHandle();
     EnableWindow(form, 0);
-    const auto enable = qScopeGuard([form] { EnableWindow(form, 1); });
+    const auto enable = qScopeGuard([form] {
+        EnableWindow(form, 1);
+        if (!GetActiveWindow())
+            SetActiveWindow(form);
+    });
     double mark = 0;
     if (!PageView || !PageView->GetMark(mark))
         return;

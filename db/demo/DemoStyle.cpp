@@ -248,9 +248,18 @@ void WriteStyleText(TStyleWriter& w)
         });
         w.Block(QStringLiteral("TStyleToolPanel"), QStringLiteral("BookToolPanel"), [&] { o.WriteInteger(u"Width", 60); });
         w.Block(QStringLiteral("TStyleToolTips"), QStringLiteral("ToolTips"), [&] {
-            for (const char* tip : {"LeftTop", "RightTop"})
-                w.Block(QStringLiteral("TStyleToolTip"), QString::fromLatin1(tip), [&] {
-                    o.WriteString(u"BackgImage", tip[0] == 'L' ? u"ToolTipC.png" : u"ToolTipD.png");
+            const std::pair<const char*, const char16_t*> bubbles[] = {
+                {"LeftDown", u"ToolTipA.png"}, {"RightDown", u"ToolTipB.png"}, {"LeftTop", u"ToolTipC.png"},
+                {"RightTop", u"ToolTipD.png"}};
+            for (const auto& bubble : bubbles)
+                w.Block(QStringLiteral("TStyleToolTip"), QString::fromLatin1(bubble.first), [&] {
+                    o.WriteString(u"BackgImage", bubble.second);
+                    // The bubble's rounded corners, and a narrow margin around the text.
+                    for (const char16_t* corner : {u"BackInfo.SizeLT", u"BackInfo.SizeLB", u"BackInfo.SizeRT",
+                                                   u"BackInfo.SizeRB"})
+                        o.WriteSize(corner, SIZE{10, 10});
+                    o.WriteRect(u"BackInfo.StRect", RECT{10, 10, 10, 10});
+                    o.WriteRect(u"BackInfo.ClRect", RECT{8, 5, 8, 5});
                 });
         });
         w.Block(QStringLiteral("TStylePlayer"), QStringLiteral("Video"), [&] {

@@ -162,6 +162,8 @@ TEST_F(PageToolsTest, CorregirShowsTheMarkOfTheAnsweredExercisePage)
             << text.toStdString();
         EXPECT_FALSE(formEnabled) << "the reader's window waits while the mark is shown";
         EXPECT_TRUE(IsWindowEnabled(form->Handle));
+        Key(VK_NEXT);
+        EXPECT_EQ(CurrentBlock(), 104) << "the keys turn the pages again";
     }
 }
 
@@ -235,6 +237,9 @@ TEST_F(PageToolsTest, EachStretchModeTipReplacesTheLastAndFitsItsText)
         EXPECT_EQ(tip->Width, margins.left + margins.right + tip->Label->Width);
         EXPECT_EQ(tip->Height, margins.top + margins.bottom + tip->Label->Height);
         EXPECT_LE(tip->Label->Width, tip->Label->TextWidth + 2) << tip->Text.toStdString();
+        // The bubble adds a narrow margin around the text, no empty box.
+        EXPECT_LE(margins.left + margins.right, 24);
+        EXPECT_LE(margins.top + margins.bottom, 24);
     }
     for (int i = 0; i < 3; ++i)
         EXPECT_FALSE(IsAlive(tips[std::size_t(i)])) << "tip " << i << " is still open";
