@@ -254,12 +254,15 @@ void WriteStyleText(TStyleWriter& w)
             for (const auto& bubble : bubbles)
                 w.Block(QStringLiteral("TStyleToolTip"), QString::fromLatin1(bubble.first), [&] {
                     o.WriteString(u"BackgImage", bubble.second);
-                    // The bubble's rounded corners, and a narrow margin around the text.
+                    // The bubble's rounded corners, a narrow margin around the text and, inside the
+                    // frame line, the bubble's own colour under the text.
                     for (const char16_t* corner : {u"BackInfo.SizeLT", u"BackInfo.SizeLB", u"BackInfo.SizeRT",
                                                    u"BackInfo.SizeRB"})
                         o.WriteSize(corner, SIZE{10, 10});
                     o.WriteRect(u"BackInfo.StRect", RECT{10, 10, 10, 10});
                     o.WriteRect(u"BackInfo.ClRect", RECT{8, 5, 8, 5});
+                    o.WriteRect(u"BackInfo.BkRect", RECT{2, 2, 2, 2});
+                    o.WritePoint(u"BackInfo.Color", POINT{40, 45});
                 });
         });
         w.Block(QStringLiteral("TStylePlayer"), QStringLiteral("Video"), [&] {

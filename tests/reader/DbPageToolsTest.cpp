@@ -237,9 +237,16 @@ TEST_F(PageToolsTest, EachStretchModeTipReplacesTheLastAndFitsItsText)
         EXPECT_EQ(tip->Width, margins.left + margins.right + tip->Label->Width);
         EXPECT_EQ(tip->Height, margins.top + margins.bottom + tip->Label->Height);
         EXPECT_LE(tip->Label->Width, tip->Label->TextWidth + 2) << tip->Text.toStdString();
-        // The bubble adds a narrow margin around the text, no empty box.
+        // The bubble adds a narrow margin around the text, no empty box, and fills what lies
+        // under the text.
         EXPECT_LE(margins.left + margins.right, 24);
         EXPECT_LE(margins.top + margins.bottom, 24);
+        const QImage picture = TestWindowPicture(tip->Handle);
+        ASSERT_FALSE(picture.isNull());
+        int clear = 0;
+        for (int x = margins.left; x < tip->Width - margins.right; ++x)
+            clear += picture.pixelColor(x, tip->Height / 2).alpha() < 255;
+        EXPECT_EQ(clear, 0) << "see-through pixels under the text";
     }
     for (int i = 0; i < 3; ++i)
         EXPECT_FALSE(IsAlive(tips[std::size_t(i)])) << "tip " << i << " is still open";
