@@ -720,7 +720,8 @@ QByteArray PyramidsPicture()
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0xFF, 0xD2, 0x3F));
         p.drawEllipse(QPointF(240, 34), 18, 18);
-        const std::tuple<qreal, qreal, qreal> pyramids[] = {{30, 70, 130}, {150, 55, 130}, {105, 95, 132}};
+        // From the farthest to the nearest: the great pyramid behind, two smaller ones in front.
+        const std::tuple<qreal, qreal, qreal> pyramids[] = {{70, 95, 126}, {10, 60, 140}, {180, 50, 144}};
         for (const auto& [left, height, base] : pyramids) {
             const qreal width = height * 1.6;
             p.setBrush(QColor(0xD2, 0xA6, 0x5A));
