@@ -261,8 +261,10 @@ void TCtrlContent::PaintTexts(Gdiplus::Graphics* graphics)
             x = (PrevCentre + NextCentre - tw) / 2;
         else if (cell.text == NextText.get())
             x = ClientRight - tw;
+        // x is where the text's used width starts; the paragraph centres its lines in its whole
+        // width, so it is painted that much further left.
         graphics->SetClip(ClipOf(*cell.region));
-        cell.text->Paint(graphics, x, y);
+        cell.text->Paint(graphics, x - (cell.text->GetWidth() - tw) / 2, y);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/win32/WinUser.h"
 #include "reader/FormConfigLibro.h"
 #include "reader/LibroPrincipal.h"
+#include "reader/QtTranslations.h"
 #include "reader/ReaderConfig.h"
 #include "reader/SingleInstance.h"
 
@@ -115,6 +116,7 @@ void RunConfigurationOnly()
 int LibroMain(const QString& executablePath, const QStringList& arguments)
 {
     SetProgramFolder(executablePath);
+    LoadQtTranslations();
     SetConfigDefaults();
     const QString configPath = GetConfigFilePath();
     LoadReaderConfig(configPath);

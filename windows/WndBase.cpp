@@ -617,9 +617,11 @@ bool TWndBase::MouseUpControl(TWndControl* control, int x, int y)
     if (!control)
         return false;
     // The handler may replace the window's controls: only a control still shown is repainted.
+    // It may even free the window (the reader closing while the command's dialog was open).
+    const std::weak_ptr<const bool> alive = Liveness();
     const TListObject* list = Controls.get();
     const bool result = control->MouseUp(x, y);
-    if (result && list && Controls.get() == list && Controls->Contains(control))
+    if (result && IsAlive(alive) && list && Controls.get() == list && Controls->Contains(control))
         InvalidateRect(control->GetControlRect(), false);
     return result;
 }

@@ -259,10 +259,11 @@ bool TCtrlDBImage::InBox(int x, int y) const { return x >= Left && x < Left + Wi
 
 bool TCtrlDBImage::OnToolBar(int x, int y) const { return ToolBar && ToolBar->ContainsPoint(x, y); }
 
+// A bar taller than a small picture hangs below it: its lower buttons still take the mouse.
 bool TCtrlDBImage::ContainsPoint(int x, int y)
 {
     if (ToolBar)
-        return InBox(x, y);
+        return InBox(x, y) || OnToolBar(x, y);
     return TCtrlDBLinkObj::ContainsPoint(x, y);
 }
 

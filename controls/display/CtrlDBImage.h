@@ -70,7 +70,7 @@ public:
     void Recalc(Gdiplus::Graphics* graphics) override;
     // In edit mode a proportional picture keeps its aspect ratio.
     void SetSize(int width, int height) override;
-    // The viewer takes every point of its box.
+    // The viewer takes every point of its box and of its tool bar.
     bool ContainsPoint(int x, int y) override;
     // Keeps the tool bar at the top of the visible part of the picture.
     void SetViewport(int scrollX, int scrollY, float zoom) override;

@@ -1,6 +1,7 @@
 #include "db/demo/DemoBook.h"
 
 #include "db/DatabaseBuilder.h"
+#include "objects/ConfigFile.h"
 #include "platform/ibx/IBDatabase.h"
 #include "platform/ibx/IBSQL.h"
 #include "platform/vcl/SysUtils.h"
@@ -13,7 +14,10 @@
 #include <QtEndian>
 #include <QFile>
 #include <QVariant>
+#include <functional>
 #include <initializer_list>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -641,6 +645,341 @@ void FillDemoExercises(TIBSQL& sql)
     }
 }
 
+// ---- every other page: a title and content that shows what the reader does with it ----
+
+QByteArray Png(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A picture drawn on a light background by the painter given.
+QByteArray Drawing(int width, int height, QColor background, const std::function<void(QPainter&)>& paint)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(background);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paint(painter);
+    painter.end();
+    return Png(image);
+}
+
+// A glass seen from the side, filled by the painter given inside its outline.
+QByteArray GlassPicture(const std::function<void(QPainter&, const QRectF&)>& fill)
+{
+    return Drawing(200, 200, QColor(0xF4, 0xFA, 0xFF), [&](QPainter& p) {
+        const QRectF inside(50, 40, 100, 140);
+        fill(p, inside);
+        p.setPen(QPen(QColor(0x40, 0x50, 0x60), 3));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(QPolygonF({QPointF(46, 20), QPointF(46, 184), QPointF(154, 184), QPointF(154, 20)}));
+    });
+}
+
+QByteArray SaltWaterPicture()
+{
+    return GlassPicture([](QPainter& p, const QRectF& r) {
+        p.fillRect(r.adjusted(0, 20, 0, 0), QColor(0xA8, 0xD8, 0xF0));
+    });
+}
+
+QByteArray OilWaterPicture()
+{
+    return GlassPicture([](QPainter& p, const QRectF& r) {
+        p.fillRect(QRectF(r.left(), r.top() + 20, r.width(), 45), QColor(0xF0, 0xC8, 0x40));
+        p.fillRect(QRectF(r.left(), r.top() + 65, r.width(), r.height() - 65), QColor(0xA8, 0xD8, 0xF0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x9A, 0x70, 0x40));
+        for (int i = 0; i < 7; ++i)
+            p.drawEllipse(QPointF(r.left() + 12 + i * 13, r.bottom() - 6 - (i % 2) * 4), 5, 4);
+    });
+}
+
+QByteArray CavePicture()
+{
+    return Drawing(240, 180, QColor(0xD9, 0xB8, 0x8A), [](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        for (const auto& [x, y] : {std::pair{50, 60}, std::pair{120, 100}, std::pair{185, 55}}) {
+            p.setBrush(QColor(0x9C, 0x3B, 0x1E));
+            p.drawEllipse(QPointF(x, y + 12), 16, 20);
+            for (int finger = 0; finger < 4; ++finger)
+                p.drawRoundedRect(QRectF(x - 15 + finger * 8, y - 30, 6, 30), 3, 3);
+            p.drawRoundedRect(QRectF(x + 12, y, 16, 6), 3, 3);
+        }
+    });
+}
+
+QByteArray PyramidsPicture()
+{
+    return Drawing(280, 180, QColor(0x9C, 0xD3, 0xF5), [](QPainter& p) {
+        p.fillRect(QRectF(0, 130, 280, 50), QColor(0xE8, 0xC8, 0x7A));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xFF, 0xD2, 0x3F));
+        p.drawEllipse(QPointF(240, 34), 18, 18);
+        // From the farthest to the nearest: the great pyramid behind, two smaller ones in front.
+        const std::tuple<qreal, qreal, qreal> pyramids[] = {{70, 95, 126}, {10, 60, 140}, {180, 50, 144}};
+        for (const auto& [left, height, base] : pyramids) {
+            const qreal width = height * 1.6;
+            p.setBrush(QColor(0xD2, 0xA6, 0x5A));
+            p.drawPolygon(QPolygonF({QPointF(left, base), QPointF(left + width / 2, base - height), QPointF(left + width, base)}));
+            p.setBrush(QColor(0xB0, 0x84, 0x40));
+            p.drawPolygon(QPolygonF({QPointF(left + width / 2, base - height), QPointF(left + width, base), QPointF(left + width * 0.62, base)}));
+        }
+    });
+}
+
+QByteArray TemplePicture()
+{
+    return Drawing(260, 180, QColor(0xC8, 0xE6, 0xFA), [](QPainter& p) {
+        p.setPen(QPen(QColor(0x70, 0x70, 0x70), 1));
+        p.setBrush(QColor(0xF2, 0xEE, 0xE4));
+        p.drawPolygon(QPolygonF({QPointF(20, 50), QPointF(130, 14), QPointF(240, 50)}));
+        p.drawRect(QRectF(22, 50, 216, 14));
+        for (int column = 0; column < 6; ++column)
+            p.drawRect(QRectF(34 + column * 36, 64, 14, 86));
+        p.drawRect(QRectF(16, 150, 228, 10));
+        p.drawRect(QRectF(8, 160, 244, 10));
+    });
+}
+
+// An element shown on a page: its row and where it stands.
+struct PageElement {
+    int type;
+    QString name;
+    QString description;  // the hint
+    QByteArray content;
+    int x, y, width, height;
+    int llamapag = 0;
+    int code = 0;  // a fixed code, for an element that rich text names; else the next free one
+};
+
+// Pictures that rich text shows as tool images.
+constexpr int kOilWaterPicture = 1490;
+
+QByteArray RichText(const char16_t* markup)
+{
+    return ScriptText(QString::fromUtf16(markup));
+}
+
+// The page's title, large and bold in the colour of the display page's title.
+PageElement Title(const QString& text, int y = 44, int size = 18)
+{
+    return {11, QStringLiteral("Título: ") + text, QString(),
+            PropertyText(QStringLiteral("TCtrlDBLabel"),
+                         {QStringLiteral("Text=") + text, QStringLiteral("AutoSize=1"), QStringLiteral("SingleLine=1"),
+                          QStringLiteral("TextColor0=$00602000")},
+                         {QStringLiteral("Face=Arial"), QStringLiteral("Size=%1").arg(size), QStringLiteral("Style=1")}),
+            40, y, 560, 30};
+}
+
+// A filled rectangle, as the bars of a chart or the steps of a pyramid.
+PageElement Bar(const QString& name, const QString& colour, int x, int y, int width, int height)
+{
+    return {9, name, QString(),
+            PropertyText(QStringLiteral("TCtrlDBShape"), {QStringLiteral("ShapeType=3"), QStringLiteral("BrdSize=1"),
+                                                          QStringLiteral("BorderColor=$00404040"),
+                                                          QStringLiteral("Background=") + colour}),
+            x, y, width, height};
+}
+
+// A short one-line label.
+PageElement Caption(const QString& name, const QString& text, int x, int y, int width, int size = 11, bool centred = false)
+{
+    QStringList keys{QStringLiteral("Text=") + text, QStringLiteral("SingleLine=1"), QStringLiteral("BorderWidth1=0"),
+                     QStringLiteral("BorderWidth2=0"), QStringLiteral("TextColor0=$00202020")};
+    if (centred)
+        keys << QStringLiteral("HorzAlign=1");
+    return {11, name, QString(),
+            PropertyText(QStringLiteral("TCtrlDBLabel"), keys,
+                         {QStringLiteral("Face=Arial"), QStringLiteral("Size=%1").arg(size)}),
+            x, y, width, 22};
+}
+
+// Places the elements on the block; those without a fixed code take the next free one.
+void PlaceOnPage(TIBSQL& sql, int& nextElement, int block, const std::vector<PageElement>& elements, int frame = 0)
+{
+    int order = 100;
+    for (const PageElement& e : elements) {
+        const int code = e.code ? e.code : nextElement++;
+        Run(sql, QStringLiteral("INSERT INTO elemento (codigo, tipo_elem, nombre, descripcion, contenido) "
+                                "VALUES (:p0, :p1, :p2, :p3, :p4)"),
+            {code, e.type, e.name, e.description, e.content});
+        // Rich text and pictures stand on a white mat; labels and shapes straight on the page.
+        const bool framed = e.type == 4 || e.type == 1;
+        Run(sql, QStringLiteral("INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, coory, ancho, "
+                                "altura, flags, llamapag, marco) VALUES (:p0, :p1, :p2, :p3, :p4, :p5, :p6, :p7, 2, "
+                                ":p8, :p9)"),
+            {code + 1000, block, code, ++order, e.x, e.y, e.width, e.height, e.llamapag, framed ? frame : 0});
+    }
+}
+
+const char16_t* const kHomogeneousText =
+    u"<A J>En una <B>mezcla homogénea<b> no se distinguen sus componentes, ni siquiera con una lupa: "
+    u"toda ella tiene el mismo aspecto. El agua del mar es agua con sal "
+    u"<M \"Sobre todo cloruro de sodio, la sal de cocina\">disuelta<m>; el aire es una mezcla de gases.<P 6>"
+    u"<B>Ejemplos<b><P 4>"
+    u"<T 0>Agua con azúcar o con sal.<P>"
+    u"<T 0>El aire que respiramos.<P>"
+    u"<T 0>El bronce, mezcla de cobre y estaño.<P 6>"
+    u"Compara con las <L 105>mezclas heterogéneas<l> de la página siguiente.";
+
+const char16_t* const kHeterogeneousText =
+    u"<A J>En una <B>mezcla heterogénea<b> se ven sus componentes a simple vista. Si echas aceite en "
+    u"agua, el aceite flota porque es menos denso; la arena se queda en el fondo.<P 6>"
+    u"<B>Cómo se separan<b><P 4>"
+    u"<T 0><I>Decantación<i>: se deja reposar y se vierte la capa de arriba.<P>"
+    u"<T 0><I>Filtración<i>: un filtro retiene la arena y deja pasar el agua.<P>"
+    u"<T 0><I>Imantación<i>: un imán separa las limaduras de hierro.<P 6>"
+    u"Pasa el puntero por la <W 1490 200 200>foto del vaso<w> para verla de cerca.";
+
+const char16_t* const kSolubilityText =
+    u"<A J>La <B>solubilidad<b> es la mayor cantidad de una sustancia que se disuelve en 100 g de agua. "
+    u"Con más soluto la disolución está <M \"Ya no admite más soluto: el resto se queda en el fondo\">saturada<m>. "
+    u"El gráfico compara tres sustancias a 20 °C: el azúcar se disuelve mucho más que la sal.";
+
+const char16_t* const kGlossaryText =
+    u"<A L><B>Clorofila<b>: sustancia verde de las hojas que capta la luz. Ver <L 102>La fotosíntesis<l>.<P 6>"
+    u"<B>Disolución<b>: mezcla homogénea de un soluto en un disolvente. Ver <L 104>Mezclas homogéneas<l>.<P 6>"
+    u"<B>Raíz<b>: parte de la planta que la sujeta al suelo y absorbe el agua. Ver <L 101>Raíz, tallo y hoja<l>.<P 6>"
+    u"<B>Solubilidad<b>: cuánto soluto admite un disolvente. Ver <L 106>Solubilidad<l>.<P 6>"
+    u"<B>Vertebrado<b>: animal con columna vertebral. Ver <L 103>Vertebrados<l>.<P 6>"
+    u"<I>Cada término lleva a su página; vuelve con el botón de la historia.<i>";
+
+const char16_t* const kCreditsText =
+    u"<A L><B><S 13>Un libro de demostración<s><b><P 6>"
+    u"Este libro muestra lo que el lector sabe hacer: texto con enlaces y notas, imágenes con su barra "
+    u"de herramientas, formas, ejercicios que se corrigen y guiones que cambian la página.<P 6>"
+    u"<B>Teclas<b><P 4>"
+    u"<T 0>Av Pág y Re Pág pasan la página; Ctrl con ellas, el tema.<P>"
+    u"<T 0>F4 muestra el índice, F5 las barras, F3 cambia el ajuste de la página.<P>"
+    u"<T 0>F6, F7 y F8 cambian el zoom; F9 abre la lupa.<P>"
+    u"<T 0>Ctrl+F12 abre la configuración.<P 6>"
+    u"<A R><I>Textos e ilustraciones hechos para esta demostración<i>";
+
+const char16_t* const kPaleolithicText =
+    u"<A J>En el <B>Paleolítico<b> los seres humanos eran <M \"Se movían de un lugar a otro siguiendo a los animales\">nómadas<m>: "
+    u"cazaban, pescaban y recogían frutos. Tallaban la piedra para hacer herramientas y dominaron el fuego.<P 6>"
+    u"En las cuevas pintaron animales y dejaron la huella de sus manos, como en el dibujo de al lado.";
+
+const char16_t* const kNeolithicText =
+    u"<A J>Hace unos 10 000 años empezó el <B>Neolítico<b>: las personas aprendieron a cultivar la "
+    u"tierra y a criar animales. Se hicieron <M \"Vivían siempre en el mismo lugar\">sedentarias<m>, construyeron "
+    u"poblados, pulieron la piedra y fabricaron cerámica.<P 6>La línea del tiempo resume las etapas.";
+
+const char16_t* const kPyramidsText =
+    u"<A J>Las <B>pirámides<b> de Guiza eran las tumbas de los faraones. La mayor, la de Keops, medía "
+    u"unos <M \"Como un edificio de casi cincuenta pisos\">146 metros<m> de altura y se construyó con más de dos "
+    u"millones de bloques de piedra.<P 6>Dentro se guardaba la momia del faraón con sus tesoros.";
+
+const char16_t* const kPolisText =
+    u"<A J>Grecia no era un solo país: cada ciudad con sus tierras era una <B>polis<b>, con su propio "
+    u"gobierno y sus leyes. En Atenas nació la <M \"El gobierno del pueblo\">democracia<m>; Esparta era una "
+    u"polis de guerreros.<P 6>En lo alto de la ciudad, la acrópolis reunía los templos, como el Partenón.";
+
+const char16_t* const kFeudalText =
+    u"<A J>En la Edad Media el rey entregaba tierras, los <B>feudos<b>, a los nobles; a cambio ellos le "
+    u"juraban fidelidad y le daban soldados. Los campesinos trabajaban la tierra del señor y le pagaban con parte "
+    u"de la cosecha.<P 6>La pirámide muestra los grupos de la sociedad feudal, de arriba abajo.";
+
+void FillDemoPages(TIBSQL& sql)
+{
+    int next = 1400;
+    // Pages 101 and 102 get their titles; the leaf's panel on 101 gets its text.
+    PlaceOnPage(sql, next, 101, {Title(QStringLiteral("Raíz, tallo y hoja")),
+                           {4, QStringLiteral("Texto de la hoja"), QString(),
+                            RichText(u"<A J><B>La hoja<b> capta la luz del sol. Por sus poros, los estomas, entra el aire y "
+                                     u"sale el vapor de agua. Pasa el puntero por el recuadro para leer su nota."),
+                            52, 272, 516, 76}});
+    PlaceOnPage(sql, next, 102, {Title(QStringLiteral("La fotosíntesis"))});
+    // The text of 103 starts high: a smaller title between it and the header.
+    PlaceOnPage(sql, next, 103, {Title(QStringLiteral("Vertebrados"), 37, 13)});
+    Run(sql, QStringLiteral("UPDATE elemento SET contenido= :p0 WHERE codigo= :p1"),
+        {ControlText("TCtrlDBCheckBox", QStringLiteral("Clorofila"),
+                     {QStringLiteral("Caption=Las hojas verdes tienen clorofila"), QStringLiteral("Group=0"),
+                      QStringLiteral("Correct=1")}),
+         1008});
+
+    PlaceOnPage(sql, next, 104, {Title(QStringLiteral("Mezclas homogéneas")),
+                           {4, QStringLiteral("Qué es una mezcla homogénea"), QString(), RichText(kHomogeneousText), 40, 90, 330, 250},
+                           {1, QStringLiteral("Agua con sal"), QStringLiteral("Agua con sal disuelta: no se ve la sal"),
+                            SaltWaterPicture(), 400, 90, 200, 200}},
+                3);
+    PlaceOnPage(sql, next, 105, {Title(QStringLiteral("Mezclas heterogéneas")),
+                           {4, QStringLiteral("Qué es una mezcla heterogénea"), QString(), RichText(kHeterogeneousText), 40, 90, 330, 270},
+                           {1, QStringLiteral("Agua, aceite y arena"), QStringLiteral("El aceite flota; la arena se hunde"),
+                            OilWaterPicture(), 400, 90, 200, 200, 0, kOilWaterPicture}},
+                3);
+    // The chart: grams that dissolve in 100 g of water at 20 °C, one pixel to the gram.
+    std::vector<PageElement> solubility{Title(QStringLiteral("Solubilidad")),
+                                        {4, QStringLiteral("Qué es la solubilidad"), QString(), RichText(kSolubilityText), 40, 90, 560, 100}};
+    const std::tuple<const char*, int, const char*> substances[] = {
+        {"Sal: 36 g", 36, "$003060E0"}, {"Bicarbonato: 10 g", 10, "$0000A0E0"}, {"Azúcar: 200 g", 200, "$0060B030"}};
+    int row = 0;
+    for (const auto& [label, grams, colour] : substances) {
+        const int y = 230 + row++ * 50;
+        solubility.push_back(Caption(QString::fromUtf8(label), QString::fromUtf8(label), 40, y + 4, 150));
+        solubility.push_back(Bar(QStringLiteral("Barra ") + QString::fromUtf8(label), QString::fromLatin1(colour), 200, y, grams * 2, 30));
+    }
+    solubility.push_back(Caption(QStringLiteral("Unidad del gráfico"), QStringLiteral("Gramos en 100 g de agua a 20 °C"), 200, 384, 400, 9));
+    PlaceOnPage(sql, next, 106, solubility, 3);
+    PlaceOnPage(sql, next, 107, {Title(QStringLiteral("Glosario")),
+                           {4, QStringLiteral("Términos"), QString(), RichText(kGlossaryText), 40, 90, 560, 300}},
+                3);
+    PlaceOnPage(sql, next, 108, {Title(QStringLiteral("Créditos")),
+                           {4, QStringLiteral("Sobre este libro"), QString(), RichText(kCreditsText), 40, 90, 560, 330}},
+                3);
+
+    // The history book's pages have the same light background as the science book's.
+    Run(sql, QStringLiteral("UPDATE pagina SET propiedades= :p0 WHERE codigo > 200 AND codigo < 300"), {PageBackgroundText()});
+    PlaceOnPage(sql, next, 201, {Title(QStringLiteral("El Paleolítico")),
+                           {4, QStringLiteral("La vida en el Paleolítico"), QString(), RichText(kPaleolithicText), 40, 90, 300, 220},
+                           {1, QStringLiteral("Manos en la cueva"), QStringLiteral("Manos pintadas en la pared de una cueva"),
+                            CavePicture(), 360, 90, 240, 180}},
+                3);
+    // A time line: an arrow with the stages above it.
+    std::vector<PageElement> neolithic{Title(QStringLiteral("El Neolítico")),
+                                       {4, QStringLiteral("La vida en el Neolítico"), QString(), RichText(kNeolithicText), 40, 90, 560, 130},
+                                       {9, QStringLiteral("Línea del tiempo"), QString(),
+                                        PropertyText(QStringLiteral("TCtrlDBShape"),
+                                                     {QStringLiteral("ShapeType=0"), QStringLiteral("BrdSize=4"),
+                                                      QStringLiteral("BorderColor=$00804000"), QStringLiteral("LineCapEnd=20")}),
+                                        40, 300, 560, 4}};
+    const std::pair<const char*, int> stages[] = {{"Paleolítico", 40}, {"Neolítico", 240}, {"Edad de los Metales", 420}};
+    for (const auto& [stage, x] : stages) {
+        neolithic.push_back(Bar(QStringLiteral("Marca ") + QString::fromUtf8(stage), QStringLiteral("$00804000"), x, 292, 4, 20));
+        neolithic.push_back(Caption(QString::fromUtf8(stage), QString::fromUtf8(stage), x + 8, 264, 170));
+    }
+    PlaceOnPage(sql, next, 202, neolithic, 3);
+    PlaceOnPage(sql, next, 203, {Title(QStringLiteral("Las pirámides")),
+                           {4, QStringLiteral("Las tumbas de los faraones"), QString(), RichText(kPyramidsText), 40, 90, 290, 220},
+                           {1, QStringLiteral("Pirámides de Guiza"), QStringLiteral("Las tres grandes pirámides de Guiza"),
+                            PyramidsPicture(), 350, 90, 280, 180}},
+                3);
+    PlaceOnPage(sql, next, 204, {Title(QStringLiteral("La polis")),
+                           {4, QStringLiteral("Las ciudades griegas"), QString(), RichText(kPolisText), 40, 90, 300, 220},
+                           {1, QStringLiteral("Un templo griego"), QStringLiteral("Frontón y columnas de un templo"),
+                            TemplePicture(), 360, 90, 260, 180}},
+                3);
+    // The feudal pyramid: wider steps further down.
+    std::vector<PageElement> feudal{Title(QStringLiteral("El feudalismo")),
+                                    {4, QStringLiteral("Señores y vasallos"), QString(), RichText(kFeudalText), 40, 90, 560, 130}};
+    const std::pair<const char*, const char*> classes[] = {
+        {"Rey", "$0040C0F0"}, {"Nobles y clero", "$0070D0F0"}, {"Caballeros", "$00A0E0F0"}, {"Campesinos", "$00D0F0F8"}};
+    int step = 0;
+    for (const auto& [group, colour] : classes) {
+        const int width = 120 + step * 110;
+        const int y = 250 + step * 44;
+        feudal.push_back(Bar(QStringLiteral("Escalón ") + QString::fromUtf8(group), QString::fromLatin1(colour), 320 - width / 2, y, width, 40));
+        feudal.push_back(Caption(QString::fromUtf8(group), QString::fromUtf8(group), 320 - 70, y + 9, 140, 11, true));
+        ++step;
+    }
+    PlaceOnPage(sql, next, 205, feudal, 3);
+}
+
 }  // namespace
 
 void FillDemoBook(TIBDatabase& database)
@@ -671,6 +1010,7 @@ void FillDemoBook(TIBDatabase& database)
     FillDemoTexts(sql);
     FillDemoExercises(sql);
     FillDemoDisplayPage(sql);
+    FillDemoPages(sql);
     transaction.Commit();
 }
 
@@ -701,4 +1041,16 @@ void BuildDemoDatabases(const QString& folder)
     CreateUsersDatabase(usersNew, kUser, kPassword);
     ReplaceFile(bookNew, book);
     ReplaceFile(usersNew, users);
+}
+
+void WriteDemoReaderConfig(const QString& file, const QString& folder)
+{
+    const QDir dir(folder);
+    TConfigBase config;
+    config.WriteString(u"Database.FileName", dir.absoluteFilePath(QStringLiteral("libro.fdb")));
+    config.WriteString(u"Usuarios.FileName", dir.absoluteFilePath(QStringLiteral("usuarios.fdb")));
+    // Links, tips, tool images and dictionary words in dark blue: legible on the demo's light pages.
+    for (const char16_t* key : {u"ColorLink", u"ColorToolTip", u"ColorToolImg", u"ColorDiction"})
+        config.WriteString(key, QStringLiteral("$00A04000"));
+    config.SaveFile(file);
 }

@@ -9,6 +9,8 @@
 #include <QPainterPath>
 #include <QSaveFile>
 #include <QtEndian>
+#include <QtMath>
+#include <cmath>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -64,8 +66,48 @@ QImage Frame(int width, int height, int titleBand = 0, QColor surface = kSurface
 
 enum class TGlyph {
     Close, Minus, Pencil, Clock, Lens, Key, Zoom, Help, Home, Mail, Sound, List, Film, Book, Check,
-    Left, Right, Back, Forward, Play, Stop, Pause, Open, Popup, Maximize, Restore, Arrange, Stretch, Times
+    Left, Right, Back, Forward, Play, Stop, Pause, Open, Popup, Maximize, Restore, Arrange, Stretch, Times,
+    // The page history and the picture tools.
+    Undo, Redo, Printer, Fit, Actual, ZoomIn, Pan, Region, Rotate
 };
+
+// A filled arrowhead whose tip is at the point, pointing along the angle (degrees, 0 to the
+// right, counter-clockwise as on paper).
+void ArrowHead(QPainter& p, QPointF tip, qreal angle, qreal size, QColor ink)
+{
+    QPainterPath head;
+    head.moveTo(0, 0);
+    head.lineTo(-size, -size * 0.6);
+    head.lineTo(-size, size * 0.6);
+    head.closeSubpath();
+    QTransform place;
+    place.translate(tip.x(), tip.y());
+    place.rotate(-angle);
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(ink);
+    p.drawPath(place.map(head));
+    p.restore();
+}
+
+// The history's arrows: a hooked arrow turning back to the left (or on to the right).
+void PaintTurnArrow(QPainter& p, QPointF c, qreal r, bool back, QColor ink)
+{
+    const qreal dir = back ? -1 : 1;
+    QPainterPath hook;
+    hook.moveTo(c + QPointF(-dir * r * 0.9, r * 0.8));
+    hook.lineTo(c + QPointF(-dir * r * 0.9, r * 0.1));
+    hook.cubicTo(c + QPointF(-dir * r * 0.9, -r * 0.6), c + QPointF(dir * r * 0.1, -r * 0.6),
+                 c + QPointF(dir * r * 0.45, -r * 0.6));
+    p.drawPath(hook);
+    ArrowHead(p, c + QPointF(dir * r * 1.1, -r * 0.6), back ? 180 : 0, r * 0.7, ink);
+}
+
+void PaintLens(QPainter& p, QPointF c, qreal r)
+{
+    p.drawEllipse(c + QPointF(-r * 0.25, -r * 0.25), r * 0.65, r * 0.65);
+    p.drawLine(c + QPointF(r * 0.22, r * 0.22), c + QPointF(r, r));
+}
 
 void PaintGlyph(QPainter& p, const QRectF& box, TGlyph glyph, QColor ink)
 {
@@ -109,7 +151,132 @@ void PaintGlyph(QPainter& p, const QRectF& box, TGlyph glyph, QColor ink)
     case TGlyph::Arrange: for (int i = 0; i < 2; ++i) p.drawRect(QRectF(c.x() - r + i * r * 0.8, c.y() - r + i * r * 0.8, r * 1.2, r * 1.2)); break;
     case TGlyph::Stretch: p.drawLine(c + QPointF(-r, 0), c + QPointF(r, 0)); tri(-1, -r * 0.6); tri(1, r * 0.6); break;
     case TGlyph::Times: p.drawEllipse(c, r, r); p.drawLine(c + QPointF(0, -r), c); break;
+    case TGlyph::Undo: PaintTurnArrow(p, c, r, true, ink); break;
+    case TGlyph::Redo: PaintTurnArrow(p, c, r, false, ink); break;
+    case TGlyph::Printer:
+        p.drawRect(QRectF(c.x() - r * 0.55, c.y() - r, r * 1.1, r * 0.6));  // paper in
+        p.drawRoundedRect(QRectF(c.x() - r, c.y() - r * 0.4, 2 * r, r * 1.0), r * 0.15, r * 0.15);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(c.x() - r * 0.55, c.y() + r * 0.2, r * 1.1, r * 0.8));  // the printed sheet
+        p.setBrush(Qt::NoBrush);
+        break;
+    case TGlyph::Fit:
+        p.drawRect(QRectF(c.x() - r * 0.45, c.y() - r * 0.45, r * 0.9, r * 0.9));
+        for (int sx : {-1, 1})
+            for (int sy : {-1, 1}) {
+                p.drawLine(c + QPointF(sx * r * 0.55, sy * r * 0.55), c + QPointF(sx * r * 0.85, sy * r * 0.85));
+                ArrowHead(p, c + QPointF(sx * r * 1.1, sy * r * 1.1), sy < 0 ? (sx > 0 ? 45 : 135) : (sx > 0 ? -45 : -135),
+                          r * 0.4, ink);
+            }
+        break;
+    case TGlyph::Actual: {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(int(r * 1.3));
+        font.setBold(true);
+        p.setFont(font);
+        p.drawText(QRectF(c.x() - r * 1.4, c.y() - r, r * 2.8, r * 2), Qt::AlignCenter, QStringLiteral("1:1"));
+        break;
     }
+    case TGlyph::ZoomIn:
+        PaintLens(p, c, r);
+        p.drawLine(c + QPointF(-r * 0.55, -r * 0.25), c + QPointF(r * 0.05, -r * 0.25));
+        p.drawLine(c + QPointF(-r * 0.25, -r * 0.55), c + QPointF(-r * 0.25, r * 0.05));
+        break;
+    case TGlyph::Pan:
+        p.drawLine(c + QPointF(-r * 0.7, 0), c + QPointF(r * 0.7, 0));
+        p.drawLine(c + QPointF(0, -r * 0.7), c + QPointF(0, r * 0.7));
+        for (int a = 0; a < 360; a += 90)
+            ArrowHead(p, c + QPointF(r * 1.1 * std::cos(qDegreesToRadians(a)), -r * 1.1 * std::sin(qDegreesToRadians(a))), a,
+                      r * 0.45, ink);
+        break;
+    case TGlyph::Region:
+        p.save();
+        p.setPen(QPen(ink, std::max(1.0, r / 5), Qt::DashLine));
+        p.drawRect(QRectF(c.x() - r, c.y() - r, r * 1.5, r * 1.3));
+        p.restore();
+        PaintLens(p, c + QPointF(r * 0.45, r * 0.45), r * 0.6);
+        break;
+    case TGlyph::Rotate: {
+        p.drawArc(QRectF(c.x() - r * 0.8, c.y() - r * 0.8, r * 1.6, r * 1.6), 90 * 16, 270 * 16);
+        ArrowHead(p, c + QPointF(r * 0.3, -r * 0.8), 0, r * 0.55, ink);
+        break;
+    }
+    }
+}
+
+// The reader's emblem: an open book in the accent colour, its pages outlined in ink.
+void PaintEmblem(QPainter& p, const QRectF& box)
+{
+    const QPointF c = box.center();
+    const qreal w = box.width() / 2 - 2, h = box.height() / 2 - 4;
+    p.setPen(QPen(kInk, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    for (const qreal side : {-1.0, 1.0}) {
+        QPainterPath page;
+        page.moveTo(c + QPointF(0, -h * 0.7));
+        page.cubicTo(c + QPointF(side * w * 0.4, -h), c + QPointF(side * w * 0.8, -h), c + QPointF(side * w, -h * 0.8));
+        page.lineTo(c + QPointF(side * w, h * 0.8));
+        page.cubicTo(c + QPointF(side * w * 0.8, h * 0.6), c + QPointF(side * w * 0.4, h * 0.6), c + QPointF(0, h));
+        page.closeSubpath();
+        p.setBrush(side < 0 ? kAccent : kAccent.lighter(125));
+        p.drawPath(page);
+        for (int line = 0; line < 3; ++line) {
+            const qreal y = -h * 0.35 + line * h * 0.35;
+            p.drawLine(c + QPointF(side * w * 0.25, y), c + QPointF(side * w * 0.75, y - h * 0.08));
+        }
+    }
+}
+
+QFont BoldFont(int pixels)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(pixels);
+    font.setBold(true);
+    return font;
+}
+
+// The logo strip above the index panes, cut in three by LogoZANRect: the emblem and the name
+// at the left, a band in the middle stretched to the pane's width, a rounded end at the right.
+constexpr int kLogoLeft = 150, kLogoRight = 24;
+
+QImage LogoStrip()
+{
+    return Draw(kLogoLeft + 40 + kLogoRight, 48, [](QPainter& p) {
+        const int w = kLogoLeft + 40 + kLogoRight;
+        p.setPen(Qt::NoPen);
+        p.setBrush(kFrame);
+        p.drawRoundedRect(QRectF(0, 4, w, 40), 12, 12);
+        p.fillRect(QRectF(0, 4, 12, 40), kFrame);  // square where the pane starts
+        p.fillRect(QRectF(0, 38, w - 12, 2), kAccent);
+        PaintEmblem(p, QRectF(8, 6, 44, 36));
+        p.setPen(Qt::white);
+        p.setFont(BoldFont(22));
+        p.drawText(QRectF(58, 4, kLogoLeft - 58, 34), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Libro"));
+    });
+}
+
+// The emblem and the name alone, centred on the bottom bar.
+QImage PanelLogo()
+{
+    return Draw(150, 48, [](QPainter& p) {
+        PaintEmblem(p, QRectF(2, 4, 48, 40));
+        p.setPen(kFrame);
+        p.setFont(BoldFont(26));
+        p.drawText(QRectF(56, 0, 94, 48), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Libro"));
+    });
+}
+
+// An index pane's frame with the index's sign and name in the header band, inside the
+// top-left corner that the nine-grid never stretches.
+QImage IndexPane(QSize size, int cornerWidth, TGlyph glyph, const QString& title)
+{
+    QImage image = Frame(size.width(), size.height(), 40);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    PaintGlyph(p, QRectF(10, 6, 28, 28), glyph, Qt::white);
+    p.setPen(Qt::white);
+    p.setFont(BoldFont(14));
+    p.drawText(QRectF(42, 2, cornerWidth - 46, 36), Qt::AlignLeft | Qt::AlignVCenter, title);
+    return image;
 }
 
 // A button strip of four frames side by side: normal, hover, pressed, disabled.
@@ -231,22 +398,44 @@ void WriteStyleText(TStyleWriter& w)
         o.WriteColor(u"ColorTools", 0xEAEEDF);
         o.WriteColor(u"ColorPages", 0xF4FAF8);
         o.WriteString(u"LogoZANImage", u"Logo.png");
-        o.WriteRect(u"LogoZANRect", RECT{0, 0, 96, 48});
+        o.WriteRect(u"LogoZANRect", RECT{kLogoLeft, 0, kLogoRight, 48});
         w.Block(QStringLiteral("TStyleMainPanel"), QStringLiteral("BookMainPanel"), [&] {
             o.WriteInteger(u"Height", 90);
-            o.WriteString(u"Logotype", u"Logo.png");
+            o.WriteString(u"Logotype", u"LogoPanel.png");
             const std::pair<const char*, int> left[] = {{"BtnBookIndex", 125}, {"BtnBookMedia", 127},
                                                         {"BtnBookDiction", 126}, {"BtnBookAutoEva", 128}};
             for (int i = 0; i < 4; ++i)
                 w.Button(QString::fromLatin1(left[i].first), QString::fromLatin1(left[i].first) + QStringLiteral(".png"),
                          120 + 56 * i, 21, left[i].second);
-            const std::pair<const char*, int> right[] = {{"BtnHistPrev", 122}, {"BtnHistNext", 121},
-                                                         {"BtnPagePrev", 120}, {"BtnPageNext", 119}};
-            for (int i = 0; i < 4; ++i)
-                w.Button(QString::fromLatin1(right[i].first), QString::fromLatin1(right[i].first) + QStringLiteral(".png"),
-                         232 - 56 * i, 21, right[i].second, 4);
+            // Back, then forward, after the four index buttons; the book window puts the page
+            // buttons at the bar's right end itself.
+            const std::pair<const char*, int> history[] = {{"BtnHistPrev", 122}, {"BtnHistNext", 121}};
+            for (int i = 0; i < 2; ++i)
+                w.Button(QString::fromLatin1(history[i].first), QString::fromLatin1(history[i].first) + QStringLiteral(".png"),
+                         120 + 56 * (4 + i), 21, history[i].second);
+            for (const auto& [name, action] : {std::pair{"BtnPagePrev", 120}, std::pair{"BtnPageNext", 119}})
+                w.Button(QString::fromLatin1(name), QString::fromLatin1(name) + QStringLiteral(".png"), 0, 21, action, 4);
         });
         w.Block(QStringLiteral("TStyleToolPanel"), QStringLiteral("BookToolPanel"), [&] { o.WriteInteger(u"Width", 60); });
+        // Text colours that stand out from the pale surfaces: the current index row in deep
+        // amber, white on the deep teal of panels and selections, times in deep teal.
+        constexpr TColor kCurrentRow = 0x0040A0, kTeal = 0x625D2F, kWhite = 0xFFFFFF;
+        for (const char* index : {"MainIndex", "MediaIndex", "AutoEvaIndex"})
+            w.Block(QStringLiteral("TStyleBookIndex"), QString::fromLatin1(index), [&] { o.WriteColor(u"SelectColor", kCurrentRow); });
+        w.Block(QStringLiteral("TStyleDictIndex"), QStringLiteral("DictionIndex"), [&] {
+            o.WriteColor(u"SelectColor", kCurrentRow);
+            o.WriteColor(u"PanelColor", kTeal);
+            o.WriteColor(u"TextColor", kWhite);
+        });
+        for (const char* dialog : {"TStyleInputDialog", "TStyleShowPostit", "TStyleFindPostit"})
+            w.Block(QString::fromLatin1(dialog), QString(), [&] {
+                o.WriteColor(u"SelectColor", kWhite);
+                o.WriteColor(u"SelBckColor", kTeal);
+            });
+        for (const char* clock : {"TStyleClockMinim", "TStyleClockWindow"})
+            w.Block(QString::fromLatin1(clock), QString(), [&] {
+                w.Block(QStringLiteral("TTextFont"), QStringLiteral("TimeFont"), [&] { o.WriteColor(u"Color", kTeal); });
+            });
         w.Block(QStringLiteral("TStyleToolTips"), QStringLiteral("ToolTips"), [&] {
             const std::pair<const char*, const char16_t*> bubbles[] = {
                 {"LeftDown", u"ToolTipA.png"}, {"RightDown", u"ToolTipB.png"}, {"LeftTop", u"ToolTipC.png"},
@@ -276,7 +465,7 @@ void WriteStyleText(TStyleWriter& w)
             for (const auto& [key, value] : sizes)
                 o.WriteInteger(QString::fromLatin1(key), value);
             o.WriteColor(u"TitleColor", 0xFFFFFF);
-            o.WriteColor(u"ClockColor", 0x2D2B1E);
+            o.WriteColor(u"ClockColor", 0xEAEEDF);  // light on the player's black surface
             o.WriteColor(u"BackgColor", 0x000000);
             const char* top[] = {"BtnClose", "BtnPopup", "BtnMaximize", "BtnRestore", "BtnArrange", "BtnStretch"};
             for (int i = 0; i < 6; ++i)
@@ -321,8 +510,8 @@ std::vector<TEntry> Pictures()
         {u"BtnHerCasa.png", 54, 48, TGlyph::Home},      {u"BtnHerCorreo.png", 54, 48, TGlyph::Mail},
         {u"BtnHerSonido.png", 54, 48, TGlyph::Sound},   {u"BtnBookIndex.png", 48, 48, TGlyph::List},
         {u"BtnBookMedia.png", 48, 48, TGlyph::Film},    {u"BtnBookDiction.png", 48, 48, TGlyph::Book},
-        {u"BtnBookAutoEva.png", 48, 48, TGlyph::Check}, {u"BtnHistPrev.png", 48, 48, TGlyph::Back},
-        {u"BtnHistNext.png", 48, 48, TGlyph::Forward},  {u"BtnPagePrev.png", 48, 48, TGlyph::Left},
+        {u"BtnBookAutoEva.png", 48, 48, TGlyph::Check}, {u"BtnHistPrev.png", 48, 48, TGlyph::Undo},
+        {u"BtnHistNext.png", 48, 48, TGlyph::Redo},  {u"BtnPagePrev.png", 48, 48, TGlyph::Left},
         {u"BtnPageNext.png", 48, 48, TGlyph::Right},    {u"AudioPlay.png", 24, 24, TGlyph::Play},
         {u"AudioStop.png", 24, 24, TGlyph::Stop},       {u"AudioPause.png", 24, 24, TGlyph::Pause},
         {u"AudioClose.png", 16, 16, TGlyph::Close},     {u"VideoClose.png", 20, 18, TGlyph::Close},
@@ -357,10 +546,11 @@ std::vector<TEntry> Pictures()
         {u"DlgFind.png", 64, 24, TGlyph::Lens},          {u"DlgCerrar.png", 20, 18, TGlyph::Close},
         {u"DlgClose.png", 20, 18, TGlyph::Close},        {u"DlgMinim.png", 20, 18, TGlyph::Minus},
         {u"DlgMaxim.png", 20, 18, TGlyph::Maximize},     {u"DlgRelojCambiar.png", 20, 18, TGlyph::Clock},
-        {u"ImageBack.png", 28, 28, TGlyph::Back},        {u"ImagePrint.png", 28, 28, TGlyph::Open},
-        {u"ImageShowAll.png", 28, 28, TGlyph::Maximize}, {u"ImageNoScale.png", 28, 28, TGlyph::Restore},
-        {u"ImageZoom.png", 28, 28, TGlyph::Zoom},        {u"ImageMove.png", 28, 28, TGlyph::Arrange},
-        {u"ImageRegion.png", 28, 28, TGlyph::Stop},      {u"ImageRotate.png", 28, 28, TGlyph::Clock},
+        // The picture tools: eight of them and two gaps fit beside a picture 210 pixels high.
+        {u"ImageBack.png", 24, 24, TGlyph::Undo},        {u"ImagePrint.png", 24, 24, TGlyph::Printer},
+        {u"ImageShowAll.png", 24, 24, TGlyph::Fit},      {u"ImageNoScale.png", 24, 24, TGlyph::Actual},
+        {u"ImageZoom.png", 24, 24, TGlyph::ZoomIn},      {u"ImageMove.png", 24, 24, TGlyph::Pan},
+        {u"ImageRegion.png", 24, 24, TGlyph::Region},    {u"ImageRotate.png", 24, 24, TGlyph::Rotate},
         {u"PostitBtnCer.png", 20, 20, TGlyph::Close},    {u"PostitBtnSig.png", 20, 20, TGlyph::Right},
         {u"PostitBtnAnt.png", 20, 20, TGlyph::Left},     {u"PostitBtnMod.png", 20, 20, TGlyph::Pencil},
         {u"PostitBtnIrA.png", 20, 20, TGlyph::Forward},  {u"PostitBtnBor.png", 20, 20, TGlyph::Minus},
@@ -368,11 +558,19 @@ std::vector<TEntry> Pictures()
     for (const TButtonPicture& b : buttons)
         add(QString::fromUtf16(b.Name), ButtonStrip(b.Width, b.Height, b.Glyph));
     // Nine-grid frames, each large enough for its corners.
-    const std::pair<const char16_t*, QSize> panes[] = {
-        {u"IdxContenido.png", {260, 120}}, {u"IdxAnimac.png", {280, 120}}, {u"IdxExamen.png", {300, 120}},
-        {u"IdxDiccionario.png", {260, 160}}};
-    for (const auto& [name, size] : panes)
-        add(QString::fromUtf16(name), Frame(size.width(), size.height(), 40));
+    struct TPane {
+        const char16_t* Name;
+        QSize Size;
+        int CornerWidth;  // the index style's top-left corner
+        TGlyph Glyph;
+        const char16_t* Title;
+    };
+    const TPane panes[] = {{u"IdxContenido.png", {260, 120}, 182, TGlyph::List, u"Índice"},
+                           {u"IdxAnimac.png", {280, 120}, 210, TGlyph::Film, u"Animaciones"},
+                           {u"IdxExamen.png", {300, 120}, 226, TGlyph::Check, u"Autoevaluación"},
+                           {u"IdxDiccionario.png", {260, 160}, 182, TGlyph::Book, u"Diccionario"}};
+    for (const TPane& pane : panes)
+        add(QString::fromUtf16(pane.Name), IndexPane(pane.Size, pane.CornerWidth, pane.Glyph, QString::fromUtf16(pane.Title)));
     // The page's frame is painted over the page: the page shows through its centre, and its
     // title band stays inside the top edge.
     add(QStringLiteral("Contenido.png"), Frame(96, 96, 18, Qt::transparent));
@@ -428,18 +626,25 @@ std::vector<TEntry> Pictures()
         }));
     add(QStringLiteral("TrackSoundThumb.png"), Frames(12, 16, 1, thumb));
     add(QStringLiteral("FondoTextura.png"), Texture());
-    add(QStringLiteral("Logo.png"), Draw(96, 48, [](QPainter& p) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(kAccent);
-            p.drawEllipse(QRectF(4, 4, 40, 40));
-            p.setBrush(kFrame);
-            p.drawRoundedRect(QRectF(30, 14, 60, 20), 6, 6);
-        }));
+    add(QStringLiteral("Logo.png"), LogoStrip());
+    add(QStringLiteral("LogoPanel.png"), PanelLogo());
     // Shared pictures of rich text, answers, reader's marks and viewers.
+    // The inline button of rich text opens a picture: it shows a small one.
     add(QStringLiteral("ParaButton.png"), Frames(30, 20, 3, [](QPainter& p, QRectF box, int frame) {
             p.setPen(QPen(kFrame, 1));
             p.setBrush(frame == 0 ? kSurface : frame == 1 ? kAccent.lighter(130) : kAccent);
             p.drawRoundedRect(box.adjusted(1, 1, -1, -1), 4, 4);
+            const QRectF photo(box.left() + 8, box.top() + 5, 14, 10);
+            p.setPen(QPen(kInk, 1));
+            p.setBrush(Qt::white);
+            p.drawRect(photo);
+            p.setPen(Qt::NoPen);
+            p.setBrush(kFrame);
+            p.drawPolygon(QPolygonF({photo.bottomLeft(), QPointF(photo.left() + 5, photo.top() + 4),
+                                     QPointF(photo.left() + 9, photo.bottom() - 2), QPointF(photo.left() + 11, photo.bottom() - 4),
+                                     photo.bottomRight()}));
+            p.setBrush(kAccent);
+            p.drawEllipse(QPointF(photo.right() - 3, photo.top() + 3), 1.5, 1.5);
         }));
     for (const char16_t* name : {u"GrpCheckBox.png", u"GrpRadioBtn.png"}) {
         const bool radio = name[3] == u'R';

@@ -5,7 +5,6 @@
 // kov_demo --style <file>: writes the demo's default style package.
 #include "db/demo/DemoBook.h"
 #include "db/demo/DemoStyle.h"
-#include "objects/ConfigFile.h"
 #include "platform/vcl/SysUtils.h"
 
 #include <QGuiApplication>
@@ -18,22 +17,6 @@ extern "C" const char* __asan_default_options()
 {
     return "detect_leaks=0";
 }
-
-namespace {
-
-void WriteReaderConfig(const QString& file, const QString& folder)
-{
-    const QDir dir(folder);
-    TConfigBase config;
-    config.WriteString(u"Database.FileName", dir.absoluteFilePath(QStringLiteral("libro.fdb")));
-    config.WriteString(u"Usuarios.FileName", dir.absoluteFilePath(QStringLiteral("usuarios.fdb")));
-    // Links, tips, tool images and dictionary words in dark blue: legible on the demo's light pages.
-    for (const char16_t* key : {u"ColorLink", u"ColorToolTip", u"ColorToolImg", u"ColorDiction"})
-        config.WriteString(key, QStringLiteral("$00A04000"));
-    config.SaveFile(file);
-}
-
-}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -59,7 +42,7 @@ int main(int argc, char* argv[])
             return 0;
         }
         if (configOnly) {
-            WriteReaderConfig(args[2], args[3]);
+            WriteDemoReaderConfig(args[2], args[3]);
             return 0;
         }
         BuildDemoDatabases(args[1]);

@@ -1,5 +1,6 @@
 // Device contexts, DIB sections, block copies and layered pictures of the window layer.
 #include "platform/win32/WinGdi.h"
+#include "platform/win32/WinShape.h"
 #include "platform/win32/WinState.h"
 
 #include <QFontDatabase>
@@ -386,6 +387,7 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, const POINT* dstPoint, const SIZE* size
         return 0;
     const POINT from = srcPoint ? *srcPoint : POINT{0, 0};
     rec->layered = source->copy(from.x, from.y, rec->Width(), rec->Height()).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ShapeToPicture(rec->widget, rec->layered);
     ShowPainted(hwnd);
     return 1;
 }

@@ -42,6 +42,8 @@ QWidget* TestWindowWidget(HWND hwnd);
 // Live windows, to check that a test left none behind.
 int TestWindowCount();
 
+// Whether the display counts as blending translucent windows: 0 no, 1 yes, -1 asks the display.
+void TestSetCompositing(int state);
 // Screen size seen by GetSystemMetrics; 0 × 0 goes back to the real screen.
 void TestSetScreenSize(int width, int height);
 // Logical pixels per inch seen by GetDeviceCaps; 0 goes back to the real screen's.

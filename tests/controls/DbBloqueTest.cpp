@@ -399,7 +399,8 @@ TEST_F(DbBloqueTest, TheDemoPagePaintsItsBackgroundBandsAndFramedControls)
     page.LoadFromDatabase(101);
     ASSERT_EQ(page.PageCode, 101);
     // The file element makes no control; the header and footer bands carry one each.
-    EXPECT_EQ(Names(page), (QStringList{"La raíz", "Foto del tallo", "Recuadro de la hoja"}));
+    EXPECT_EQ(Names(page), (QStringList{"La raíz", "Foto del tallo", "Recuadro de la hoja", "Título: Raíz, tallo y hoja",
+                                        "Texto de la hoja"}));
     EXPECT_EQ(page.HeaderBand->Count(), 1);
     EXPECT_EQ(page.FooterBand->Count(), 1);
     auto* photo = dynamic_cast<TCtrlDBField*>(page.GetControl(1));

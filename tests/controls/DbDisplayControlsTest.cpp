@@ -9,6 +9,8 @@
 #include "controls/display/CtrlDBLink.h"
 #include "controls/display/CtrlDBPanel.h"
 #include "controls/display/CtrlDBShape.h"
+#include "controls/answers/CtrlDBCheckBox.h"
+#include "controls/fields/CtrlDBText.h"
 #include "controls/records/Pagina.h"
 #include "db/demo/DemoBook.h"
 #include "db/demo/DemoStyle.h"
@@ -110,6 +112,43 @@ TEST_F(DbDisplayControlsTest, TheDemoPageShowsEveryDisplayControl)
     page.DetachAll();
 }
 
+// Every page of the demo book shows its title and something beside it; no control shows a
+// default caption or stands empty.
+TEST_F(DbDisplayControlsTest, EveryDemoPageHasItsTitleAndContent)
+{
+    FillDemoBookFile(bookPath, kDbUser, kDbPassword);
+    Connect();
+    const std::pair<int, const char*> pages[] = {
+        {101, "Raíz, tallo y hoja"}, {102, "La fotosíntesis"},    {103, "Vertebrados"},
+        {300, "Repasa lo aprendido"}, {104, "Mezclas homogéneas"}, {105, "Mezclas heterogéneas"},
+        {106, "Solubilidad"},        {107, "Glosario"},           {108, "Créditos"},
+        {310, "Enlaces, formas e imágenes"}, {201, "El Paleolítico"}, {202, "El Neolítico"},
+        {203, "Las pirámides"},      {204, "La polis"},           {205, "El feudalismo"}};
+    for (const auto& [code, title] : pages) {
+        SCOPED_TRACE(code);
+        TPagina page;
+        page.LoadFromDatabase(code);
+        ASSERT_EQ(page.PageCode, code);
+        bool titled = false;
+        int content = 0;
+        for (int i = 0; i < page.Count(); ++i) {
+            TCtrlObject* control = page.GetControl(i);
+            if (auto* label = dynamic_cast<TCtrlDBLabel*>(control); label && label->GetText() == QString::fromUtf8(title))
+                titled = true;
+            else if (auto* text = dynamic_cast<TCtrlDBText*>(control); text && text->GetText().contains(QString::fromUtf8(title)))
+                titled = true;
+            else
+                ++content;
+            if (auto* box = dynamic_cast<TCtrlDBCheckBox*>(control))
+                EXPECT_NE(box->GetCaption(), u"Opción") << "a check box without its own caption";
+            if (auto* text = dynamic_cast<TCtrlDBText*>(control))
+                EXPECT_FALSE(text->GetText().isEmpty()) << "an empty text";
+        }
+        EXPECT_TRUE(titled) << title;
+        EXPECT_GE(content, 1) << "only a title";
+    }
+}
+
 // The viewer's buttons with the pictures of the demo style, driven by the mouse.
 class DemoStyleImageTest : public SharedResourcesTest {
 protected:
@@ -146,7 +185,7 @@ TEST_F(DemoStyleImageTest, TheToolBarsButtonsTurnThePictureAndChooseTheTool)
 
     TCtrlButtonBar* bar = image->GetToolBar();
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(bar->Width, 28);
+    EXPECT_EQ(bar->Width, 24);
     EXPECT_EQ(bar->Left + bar->Width, 220) << "at the picture's right edge";
     const auto click = [&](int code) {
         TCtrlButton* button = bar->FindButton(code);

@@ -291,6 +291,26 @@ TEST_F(ImageTest, ToolButtonsChooseTheTool)
     EXPECT_FALSE(plain->ContainsPoint(30, 20)) << "a plain picture without link or hint lets points through";
 }
 
+TEST_F(ImageTest, EveryButtonOfABarTallerThanThePictureTakesTheMouse)
+{
+    auto image = Viewer(400, 300, 200, 100);
+    TCtrlButtonBar* bar = image->GetToolBar();
+    for (int code = kImageBack; code <= kImageRegion; ++code)
+        bar->FindButton(code)->SetSize(24, 24);
+    // The second layout places the buttons in the bar where the first put it.
+    image->Recalc(nullptr);
+    image->Recalc(nullptr);
+    TCtrlButton* region = bar->FindButton(kImageRegion);
+    const int x = region->Left + 12, y = region->Top + 12;
+    ASSERT_GE(y, image->Top + image->Height) << "the last button hangs below the picture";
+    EXPECT_TRUE(image->HitTest(x, y));
+    image->MouseMove(x, y);
+    image->MouseDown(x, y);
+    image->MouseUp(x, y);
+    EXPECT_EQ(image->Tool, kToolRegion);
+    EXPECT_FALSE(image->HitTest(x - 30, y)) << "beside the bar, below the picture, the page keeps the point";
+}
+
 // Remembers the commands posted to it.
 class TCommandSink : public TWndBase {
 public:

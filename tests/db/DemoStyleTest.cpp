@@ -190,6 +190,88 @@ TEST_F(DemoStyleTest, EveryWindowStyleFindsItsPictures)
     }
 }
 
+// Where the glyph's dark ink (not the lighter frame) lies across the button's first frame, on
+// average, in the rows given.
+double InkCentre(const QImage& strip, int rowFrom, int rowTo)
+{
+    const int width = strip.width() / 4;
+    double sum = 0;
+    int count = 0;
+    for (int x = 4; x < width - 4; ++x)
+        for (int y = rowFrom; y < rowTo; ++y)
+            if (qGray(strip.pixel(x, y)) < 60 && qAlpha(strip.pixel(x, y)) > 200) {
+                sum += x;
+                ++count;
+            }
+    return count ? sum / count : -1;
+}
+
+// Back stands left of forward on the bottom bar, and each arrow points its way: the head of
+// the back arrow is at the top left over its stem at the right, and the forward arrow the
+// mirror of it.
+TEST_F(DemoStyleTest, HistoryButtonsGoBackOnTheLeftAndForwardOnTheRight)
+{
+    const TStyleMainPanel& panel = CurrentStyle->MainPanel;
+    EXPECT_EQ(panel.BtnHistPrev.Action, 122);
+    EXPECT_EQ(panel.BtnHistNext.Action, 121);
+    EXPECT_LT(panel.BtnHistPrev.Left, panel.BtnHistNext.Left);
+    EXPECT_GE(panel.BtnHistPrev.Left, panel.BtnBookAutoEva.Left + 48) << "clear of the index buttons";
+    const QImage back = Picture(panel.BtnHistPrev.ImageFile, "history back");
+    const QImage forward = Picture(panel.BtnHistNext.ImageFile, "history forward");
+    const int h = back.height();
+    EXPECT_LT(InkCentre(back, 4, h / 2) + 4, InkCentre(back, h / 2, h - 4)) << "back: head at the top left, stem at the right";
+    EXPECT_GT(InkCentre(forward, 4, h / 2), InkCentre(forward, h / 2, h - 4) + 4) << "forward: head at the top right, stem at the left";
+}
+
+// The picture tools: each button its own picture, and the whole column, with its two gaps,
+// fits beside the demo book's picture viewer, 210 pixels high.
+TEST_F(DemoStyleTest, ImageToolButtonsAreDistinctAndFitBesideThePicture)
+{
+    const char* const tools[] = {"ImageBack.png", "ImageShowAll.png", "ImageNoScale.png", "ImagePrint.png",
+                                 "ImageRotate.png", "ImageMove.png", "ImageZoom.png", "ImageRegion.png"};
+    std::vector<QImage> pictures;
+    int height = 0;
+    for (const char* name : tools) {
+        const QImage picture = Picture(QString::fromLatin1(name), "image tool");
+        for (const QImage& other : pictures)
+            EXPECT_NE(picture, other) << name << " looks like another tool";
+        pictures.push_back(picture);
+        height += picture.height() + 1;
+    }
+    EXPECT_LE(height + 2 * 4, 210);
+}
+
+// The logo strip above the index panes is cut in three by LogoZANRect (left and right widths):
+// the middle, stretched to the pane's width, is the same in every column, so stretching it
+// changes nothing but its length. The bottom bar's logo is a picture of its own.
+TEST_F(DemoStyleTest, TheLogoStripStretchesOnlyItsPlainMiddle)
+{
+    const RECT slices = CurrentStyle->LogoZANRect;
+    const QImage strip = Picture(CurrentStyle->LogoZANImage, "logo strip");
+    ASSERT_GT(slices.left, 0);
+    ASSERT_LT(slices.left + slices.right, strip.width());
+    for (int x = slices.left + 1; x < strip.width() - slices.right; ++x)
+        for (int y = 0; y < strip.height(); ++y)
+            ASSERT_EQ(strip.pixel(x, y), strip.pixel(slices.left, y)) << x << "," << y;
+    EXPECT_NE(CurrentStyle->MainPanel.Logotype, CurrentStyle->LogoZANImage);
+    Picture(CurrentStyle->MainPanel.Logotype, "bottom bar logo");
+}
+
+// Each index pane names itself in its header band, inside the corner the nine-grid keeps.
+TEST_F(DemoStyleTest, IndexPanesNameThemselvesInTheirHeaderBand)
+{
+    TStyleList& style = *CurrentStyle;
+    for (TStyleBookIndex* index : {&style.MainIndex, &style.MediaIndex, &style.AutoEvaIndex,
+                                   static_cast<TStyleBookIndex*>(&style.DictionIndex)}) {
+        const QImage pane = Picture(index->BackgndImage, index->Name.toStdString());
+        int light = 0;
+        for (int x = 40; x < index->BackInfo.SizeLT.cx; ++x)
+            for (int y = 6; y < 36; ++y)
+                light += qGray(pane.pixel(x, y)) > 200 ? 1 : 0;
+        EXPECT_GT(light, 40) << index->Name.toStdString() << ": a name in white on the band";
+    }
+}
+
 TEST_F(DemoStyleTest, PagePaneFramePaintsItsBorderAndSurface)
 {
     TBackground background;

@@ -1,11 +1,15 @@
 #include "controls/base/SharedResources.h"
 #include "controls/widgets/CtrlButton.h"
 #include "platform/win32/WinUser.h"
+#include "platform/gdiplus/GdiPlusGraphics.h"
 #include "reader/CtrlContent.h"
+#include "tests/fixtures/FakeTextMeasurer.h"
 #include "windows/WndBase.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -106,6 +110,40 @@ TEST_F(TopicBarTest, TextCellsActAsTheirButtons)
     EXPECT_EQ(spy->Codes, std::vector<int>{200});
     Click(bar->CloseButton->Left + 2, bar->CloseButton->Top + 2);
     EXPECT_EQ(spy->Codes, (std::vector<int>{200, 203}));
+}
+
+// Where the open bar draws each caption: the previous one against the left bracket, the next
+// one against the right bracket, the current one centred between the two buttons. Short and
+// long captions alike, so that a caption narrower than its cell is not pushed out of it.
+TEST_F(TopicBarTest, CaptionsStandInTheirCells)
+{
+    kovtest::TFakeTextMeasurer measurer;
+    QImage surface(512, 58, QImage::Format_ARGB32_Premultiplied);
+    Gdiplus::Graphics graphics(&surface);
+    bar->Expand();
+    TicksUntilStill();
+    for (const auto& [previous, next, current] :
+         {std::tuple{"Las plantas", "Los animales", "Vertebrados"}, std::tuple{"Mezclas", "Anexos", "Egipto"},
+          std::tuple{"a", "b", "c"}}) {
+        SCOPED_TRACE(next);
+        bar->SetTopics(QString::fromUtf8(previous), QString::fromUtf8(next), QString::fromUtf8(current), 5);
+        measurer.Draws.clear();
+        bar->Paint(&graphics, 0, 0, kLayerMiddle);
+        const auto span = [&](const char* text) {
+            for (const auto& draw : measurer.Draws)
+                if (draw.Text == QString::fromUtf8(text))
+                    return std::pair{draw.X, draw.X + float(draw.Text.size()) * draw.Size / 2};
+            ADD_FAILURE() << text << " not drawn";
+            return std::pair{0.0f, 0.0f};
+        };
+        const auto [prevLeft, prevRight] = span(previous);
+        EXPECT_NEAR(prevLeft, bar->ClientLeft + 1, 1.0f);
+        const auto [nextLeft, nextRight] = span(next);
+        EXPECT_NEAR(nextRight, bar->ClientRight, 1.5f) << "the next caption ends at its bracket, inside its cell";
+        EXPECT_GE(nextLeft, float(bar->NextButton->Left + bar->NextButton->Width));
+        const auto [curLeft, curRight] = span(current);
+        EXPECT_NEAR((curLeft + curRight) / 2, (bar->PrevCentre + bar->NextCentre) / 2.0f, 1.0f);
+    }
 }
 
 TEST_F(TopicBarTest, NumberZeroShowsNone)

@@ -270,6 +270,26 @@ TEST_F(WndBaseTest, AWindowClosingInsideItsOwnMessageIsFreedOnceAfterIt)
     EXPECT_FALSE(IsWindow(hwnd));
 }
 
+// A command whose dialog outlives the window that sent it: the window is freed from inside its
+// control's release, and nothing touches it afterwards.
+TEST_F(WndBaseTest, AWindowFreedWhileItsControlIsReleasedIsNotTouchedAfterwards)
+{
+    auto* window = new TTopWindow;
+    auto* button = new TFakeControl(RECT{0, 0, 20, 20});
+    window->AddControl(button);
+    const std::weak_ptr<const bool> alive = window->Liveness();
+    button->OnMouseUp = [&] {
+        window->RemoveControl(button, false);
+        delete window;
+    };
+    const HWND hwnd = window->GetHandle();
+    TestMouseAt(hwnd, WM_LBUTTONDOWN, 5, 5);
+    TestMouseAt(hwnd, WM_LBUTTONUP, 5, 5);
+    EXPECT_FALSE(IsAlive(alive));
+    EXPECT_EQ(button->MouseUps, 1);
+    delete button;
+}
+
 TEST_F(WndBaseTest, ControlsThatGoAreNoLongerHotOrFocused)
 {
     auto* window = new TTopWindow;

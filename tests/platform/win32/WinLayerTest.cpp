@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -352,6 +353,53 @@ TEST_F(WinLayerTest, PaintsAndLayeredPicturesAreReadBack)
     ReleaseDC(nullptr, screen);
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
     EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
+}
+
+// A translucent window whose picture has transparent corners: where the display cannot blend,
+// the window takes the picture's shape (the corners are cut away, not shown black); where it
+// can, the window keeps its whole box.
+TEST_F(WinLayerTest, LayeredWindowsTakeTheirPicturesShapeWithoutCompositing)
+{
+    HWND layered = Top(100, 100, 20, 20, u"LogDbl", WS_EX_LAYERED);
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info;
+    info.bmiHeader.biWidth = 20;
+    info.bmiHeader.biHeight = 20;
+    info.bmiHeader.biBitCount = 32;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, nullptr, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    QImage* picture = GetDCImage(memory);
+    picture->fill(Qt::transparent);
+    {
+        QPainter painter(picture);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 255));
+        painter.drawRoundedRect(QRectF(0, 0, 20, 20), 6, 6);
+    }
+    SIZE size{20, 20};
+    POINT origin{0, 0};
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    struct Case {
+        int compositing;
+        bool cornerShown;
+    };
+    for (const Case c : {Case{0, false}, Case{1, true}, Case{0, false}}) {
+        SCOPED_TRACE(c.compositing);
+        TestSetCompositing(c.compositing);
+        ASSERT_TRUE(UpdateLayeredWindow(layered, nullptr, nullptr, &size, memory, &origin, 0, &blend, ULW_ALPHA));
+        const QRegion shape = TestWindowWidget(layered)->mask();
+        const auto shown = [&](int x, int y) { return shape.isEmpty() || shape.contains(QPoint(x, y)); };
+        EXPECT_EQ(shown(0, 0), c.cornerShown);
+        EXPECT_EQ(shown(19, 19), c.cornerShown);
+        EXPECT_TRUE(shown(10, 10));
+        EXPECT_TRUE(shown(10, 0)) << "the edge between the corners stays";
+    }
+    TestSetCompositing(-1);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
 }
 
 // Copies to a window keep every bit of the picture as painting it with the source composition
