@@ -9,6 +9,7 @@
 #include "reader/LibroPrincipal.h"
 #include "reader/ReaderConfig.h"
 #include "reader/SingleInstance.h"
+#include "reader/StartupTrace.h"
 
 #include <QCoreApplication>
 #include <QScopeGuard>
@@ -79,6 +80,7 @@ void RunReader(std::unique_ptr<TModuloDatos>& module)
     TTerminationWatch watch;
     module = std::make_unique<TModuloDatos>();
     CreateSharedResources();
+    MarkStartupStage(kStageResources);
     const auto freeResources = qScopeGuard([] { FreeSharedResources(); });
     TFormLibroPrincipal form;
     if (!module->IsConnected())
@@ -126,6 +128,7 @@ int LibroMain(const QString& executablePath, const QStringList& arguments)
         return 0;
     }
     SingleInstanceMutex = &instance;
+    MarkStartupStage(kStageSettings);
 
     std::unique_ptr<TModuloDatos> module;
     try {

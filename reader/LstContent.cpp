@@ -7,6 +7,7 @@
 #include "platform/gdiplus/GdiPlusGraphics.h"
 #include "platform/win32/WinGdi.h"
 #include "platform/win32/WinUser.h"
+#include "reader/StartupTrace.h"
 #include "windows/Background.h"
 #include "windows/Language.h"
 #include "windows/MainStyleList.h"
@@ -193,6 +194,8 @@ void TLstContent::PaintWindow(HDC dc)
         Pagina->PaintCopyright(Graphics.get(), BitmapHeight - Margins.bottom);
     if (dc)
         BitBlt(dc, 0, 0, BitmapWidth, BitmapHeight, MemoryDC, 0, 0, SRCCOPY);
+    if (Pagina && Pagina->GetCode() > 0)
+        MarkStartupStage(kStagePage);
 }
 
 void TLstContent::RepaintNow()
