@@ -196,6 +196,8 @@ void TLstContent::PaintWindow(HDC dc)
         BitBlt(dc, 0, 0, BitmapWidth, BitmapHeight, MemoryDC, 0, 0, SRCCOPY);
     if (Pagina && Pagina->GetCode() > 0)
         MarkStartupStage(kStagePage);
+    // A picture that a script or an answer changed may have started to move.
+    UpdateAnimationTimer();
 }
 
 void TLstContent::RepaintNow()
@@ -434,10 +436,22 @@ void TLstContent::StartControls()
     for (TCtrlList* list : {static_cast<TCtrlList*>(Pagina.get()), ToolList.get()})
         if (list)
             list->AttachAll(owner, Handle);
-    if (!Handle || (Pagina && Pagina->EditMode))
-        return;
-    SetTimer(Handle, kAnimTimer, kAnimInterval, nullptr);
     AnimStart = GetTickCount();
+    UpdateAnimationTimer();
+}
+
+void TLstContent::UpdateAnimationTimer()
+{
+    if (!Handle) {
+        Animating = false;
+        return;
+    }
+    const bool animate = Pagina && !Pagina->EditMode && Pagina->HasAnimations();
+    if (animate && !Animating)
+        SetTimer(Handle, kAnimTimer, kAnimInterval, nullptr);
+    else if (!animate)
+        KillTimer(Handle, kAnimTimer);
+    Animating = animate;
 }
 
 void TLstContent::StopControls()
@@ -567,7 +581,8 @@ void TLstContent::TimerTick(UINT_PTR id)
         ShowHoverHint();
         break;
     case kAnimTimer:
-        if (Pagina && Pagina->AnimateControls(GetTickCount() - AnimStart, VisibleRect()))
+        UpdateAnimationTimer();
+        if (Animating && Pagina->AnimateControls(GetTickCount() - AnimStart, VisibleRect()))
             RepaintNow();
         break;
     default: break;  // the visit belongs to the book's view
