@@ -12,6 +12,7 @@
 #include "reader/StartupTrace.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QSocketNotifier>
 #include <csignal>
@@ -96,6 +97,16 @@ void RunReader(std::unique_ptr<TModuloDatos>& module)
 void ShowUncaughtException()
 {
     MessageBoxHook(nullptr, ExceptionMessage(std::current_exception()), QStringLiteral("Error"), 0, MB_ICONERROR);
+}
+
+void KeepSessionBusUnlaunched()
+{
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus")))
+        return;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
 }
 
 bool IsConfigSwitch(const QStringList& arguments)

@@ -7,6 +7,7 @@
 int main(int argc, char** argv)
 {
     MarkStartupStage(kStageMain);
+    KeepSessionBusUnlaunched();
     QApplication application(argc, argv);
     MarkStartupStage(kStageQt);
     try {
