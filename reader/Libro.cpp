@@ -10,8 +10,10 @@
 #include "reader/QtTranslations.h"
 #include "reader/ReaderConfig.h"
 #include "reader/SingleInstance.h"
+#include "reader/StartupTrace.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QSocketNotifier>
 #include <csignal>
@@ -80,6 +82,7 @@ void RunReader(std::unique_ptr<TModuloDatos>& module)
     TTerminationWatch watch;
     module = std::make_unique<TModuloDatos>();
     CreateSharedResources();
+    MarkStartupStage(kStageResources);
     const auto freeResources = qScopeGuard([] { FreeSharedResources(); });
     TFormLibroPrincipal form;
     if (!module->IsConnected())
@@ -95,6 +98,16 @@ void RunReader(std::unique_ptr<TModuloDatos>& module)
 void ShowUncaughtException()
 {
     MessageBoxHook(nullptr, ExceptionMessage(std::current_exception()), QStringLiteral("Error"), 0, MB_ICONERROR);
+}
+
+void KeepSessionBusUnlaunched()
+{
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus")))
+        return;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
 }
 
 bool IsConfigSwitch(const QStringList& arguments)
@@ -128,6 +141,7 @@ int LibroMain(const QString& executablePath, const QStringList& arguments)
         return 0;
     }
     SingleInstanceMutex = &instance;
+    MarkStartupStage(kStageSettings);
 
     std::unique_ptr<TModuloDatos> module;
     try {

@@ -8,6 +8,7 @@
 #include "reader/Libro.h"
 #include "reader/ReaderConfig.h"
 #include "reader/SingleInstance.h"
+#include "reader/StartupTrace.h"
 #include "reader/WndLibro.h"
 #include "windows/WndBase.h"
 
@@ -52,6 +53,7 @@ TFormLibroPrincipal::TFormLibroPrincipal() : TNativeWindow(true)
         if (ModuloDatos && !ModuloDatos->IsConnected())
             ConnectDatabases(Handle);
         if (ModuloDatos && ModuloDatos->IsConnected()) {
+            MarkStartupStage(kStageDatabases);
             CheckDisplayMode();
             SetApplicationMessageHook(&TFormLibroPrincipal::ApplicationMessage);
             if (SingleInstanceMutex)
@@ -110,6 +112,7 @@ void TFormLibroPrincipal::FormShow()
             BookWindow = new TWndLibro(this);
             BookWindow->Build();
             BookWindow->AlignChildren();
+            MarkStartupStage(kStageWindow);
         } catch (...) {
             ShowError(Handle);
             CloseDatabasesQuietly();

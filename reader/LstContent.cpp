@@ -8,6 +8,7 @@
 #include "platform/win32/WinGdi.h"
 #include "platform/win32/WinUser.h"
 #include "reader/PageFieldHost.h"
+#include "reader/StartupTrace.h"
 #include "windows/Background.h"
 #include "windows/Language.h"
 #include "windows/MainStyleList.h"
@@ -207,6 +208,10 @@ void TLstContent::PaintWindow(HDC dc)
         Pagina->PaintCopyright(Graphics.get(), BitmapHeight - Margins.bottom);
     if (dc)
         BitBlt(dc, 0, 0, BitmapWidth, BitmapHeight, MemoryDC, 0, 0, SRCCOPY);
+    if (Pagina && Pagina->GetCode() > 0)
+        MarkStartupStage(kStagePage);
+    // A picture that a script or an answer changed may have started to move.
+    UpdateAnimationTimer();
 }
 
 void TLstContent::RepaintNow()
@@ -446,10 +451,22 @@ void TLstContent::StartControls()
     for (TCtrlList* list : {static_cast<TCtrlList*>(Pagina.get()), ToolList.get()})
         if (list)
             list->AttachAll(owner, FieldHostHandle());
-    if (!Handle || (Pagina && Pagina->EditMode))
-        return;
-    SetTimer(Handle, kAnimTimer, kAnimInterval, nullptr);
     AnimStart = GetTickCount();
+    UpdateAnimationTimer();
+}
+
+void TLstContent::UpdateAnimationTimer()
+{
+    if (!Handle) {
+        Animating = false;
+        return;
+    }
+    const bool animate = Pagina && !Pagina->EditMode && Pagina->HasAnimations();
+    if (animate && !Animating)
+        SetTimer(Handle, kAnimTimer, kAnimInterval, nullptr);
+    else if (!animate)
+        KillTimer(Handle, kAnimTimer);
+    Animating = animate;
 }
 
 void TLstContent::StopControls()
@@ -579,7 +596,8 @@ void TLstContent::TimerTick(UINT_PTR id)
         ShowHoverHint();
         break;
     case kAnimTimer:
-        if (Pagina && Pagina->AnimateControls(GetTickCount() - AnimStart, VisibleRect()))
+        UpdateAnimationTimer();
+        if (Animating && Pagina->AnimateControls(GetTickCount() - AnimStart, VisibleRect()))
             RepaintNow();
         break;
     default: break;  // the visit belongs to the book's view

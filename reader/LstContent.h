@@ -3,7 +3,7 @@
 // the reader's markers laid over it. It paints the whole window off screen, converts between
 // window pixels and page units (zoom, scroll offset, centring), fits the page in four stretch
 // modes, routes the mouse to the topmost control with capture and hover hints, animates the
-// controls every 40 ms, starts the 25 s visit timer for each shown block and drives the
+// controls every 40 ms while one of them animates, starts the 25 s visit timer for each shown block and drives the
 // magnifier.
 #include "platform/gdiplus/GdiPlusTypes.h"
 #include "platform/vcl/Classes.h"
@@ -66,6 +66,7 @@ public:
     int ReaderUser = 0;
     UINT_PTR HintTimer = 0;
     std::uint32_t AnimStart = 0;
+    bool Animating = false;  // the animation timer runs
     int BitmapWidth = 0, BitmapHeight = 0;
     float ZoomFactor = 1.0f;
     HBITMAP Bitmap = nullptr;
@@ -107,6 +108,8 @@ public:
     virtual std::unique_ptr<TCtrlList> CreateToolList();
     virtual void StartControls();
     virtual void StopControls();
+    // The animation timer runs only while a shown control animates: an idle page never wakes.
+    void UpdateAnimationTimer();
     virtual void AfterShow();
     virtual void PaintBackground(Gdiplus::Graphics* graphics);
     virtual void PaintPageBackground(Gdiplus::Graphics* graphics);

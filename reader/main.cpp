@@ -1,11 +1,15 @@
 // The reader program.
 #include "reader/Libro.h"
+#include "reader/StartupTrace.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    MarkStartupStage(kStageMain);
+    KeepSessionBusUnlaunched();
     QApplication application(argc, argv);
+    MarkStartupStage(kStageQt);
     try {
         return LibroMain(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
     } catch (...) {

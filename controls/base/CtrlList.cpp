@@ -216,6 +216,14 @@ TCtrlObject* TCtrlList::ControlAt(int x, int y)
     return nullptr;
 }
 
+bool TCtrlList::HasAnimations() const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (const TCtrlObject* c = GetControl(i); c && c->IsAnimated())
+            return true;
+    return false;
+}
+
 bool TCtrlList::AnimateControls(std::uint32_t milliseconds, const RECT& visible)
 {
     bool changed = false;

@@ -56,6 +56,7 @@ public:
     // One animation step of every control; true when a control that changed meets the visible
     // rectangle (page coordinates).
     bool AnimateControls(std::uint32_t milliseconds, const RECT& visible);
+    bool HasAnimations() const;
 
 private:
     // The current control may go while the list holds it (freed by a script, say).

@@ -281,6 +281,7 @@ bool TCtrlObject::MouseMove(int, int) { return false; }
 bool TCtrlObject::MouseDown(int, int) { return false; }
 bool TCtrlObject::MouseUp(int, int) { return false; }
 bool TCtrlObject::Animate(std::uint32_t) { return false; }
+bool TCtrlObject::IsAnimated() const { return false; }
 bool TCtrlObject::Validate() { return true; }
 void TCtrlObject::DblClick(int, int) {}
 bool TCtrlObject::Evaluate(double&, double&) { return true; }

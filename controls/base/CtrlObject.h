@@ -127,6 +127,8 @@ public:
     bool MouseUp(int x, int y) override;
     // Milliseconds since the page was shown; true when the picture changed.
     virtual bool Animate(std::uint32_t milliseconds);
+    // True while the control has frames to step through, so the page keeps its animation clock.
+    virtual bool IsAnimated() const;
     virtual bool Validate();
     virtual void DblClick(int x, int y);
     // Adds the control's maximum and obtained points to the running totals; false when the

@@ -285,6 +285,11 @@ bool TCtrlDBImage::Animate(std::uint32_t milliseconds)
     return Animation && Animation->SelectFrameAtTime(milliseconds);
 }
 
+bool TCtrlDBImage::IsAnimated() const
+{
+    return Animation && Animation->TotalDuration > 0;
+}
+
 void TCtrlDBImage::Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer)
 {
     const Gdiplus::RectF r(float(Left - offsetX), float(Top - offsetY), float(Width), float(Height));

@@ -78,6 +78,7 @@ public:
     bool MouseDown(int x, int y) override;
     bool MouseUp(int x, int y) override;
     bool Animate(std::uint32_t milliseconds) override;
+    bool IsAnimated() const override;
 
     // ---- TCtrlDBField ----
     void Activate() override;

@@ -1,5 +1,6 @@
 #include "platform/ibx/IBDatabase.h"
 
+#include "platform/ibx/EngineIcu.h"
 #include "platform/ibx/IBError.h"
 #include "platform/ibx/IBSQL.h"
 
@@ -131,6 +132,7 @@ void TIBDatabase::Open()
         return;
     if (name_.isEmpty())
         ibx::Fail(QStringLiteral("Database name is missing"));
+    ibx::UseLoadedIcuForEngine();
     const std::string path = ConnectionBytes();
     const std::string dpb = ParamBlock();
     ISC_STATUS_ARRAY status;
@@ -145,6 +147,7 @@ void TIBDatabase::CreateDatabase()
 {
     if (Connected())
         ibx::Fail(QStringLiteral("Database is already connected"));
+    ibx::UseLoadedIcuForEngine();
     const std::string path = ConnectionBytes();
     // Dialect 3 and UTF8 text, as every script and statement of the program expects.
     std::string dpb = ParamBlock();

@@ -219,12 +219,12 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT, void** bits, void*, 
         (header.biBitCount != 24 && header.biBitCount != 32))
         return nullptr;
     const auto format = header.biBitCount == 24 ? QImage::Format_BGR888 : QImage::Format_ARGB32_Premultiplied;
-    QImage image(int(width), int(height), format);
-    if (image.isNull())
-        return nullptr;
-    image.fill(0);
     auto object = std::make_unique<HGDIOBJ__>();
-    object->image = image;
+    // Made in place: a second owner of the pixels would have the first write below copy them all.
+    object->image = QImage(int(width), int(height), format);
+    if (object->image.isNull())
+        return nullptr;
+    object->image.fill(0);
     if (bits)
         *bits = object->image.bits();
     Objects().push_back(std::move(object));

@@ -384,7 +384,9 @@ TEST_F(ImageTest, AnimatedPicturesAskForRepaintsOnlyWhenTheFrameChanges)
     QFile gif(FixturePath(QStringLiteral("anim3.gif")));
     ASSERT_TRUE(gif.open(QIODevice::ReadOnly));
     TCtrlDBImage image;
+    EXPECT_FALSE(image.IsAnimated()) << "no picture";
     image.SetPictureData(gif.readAll());
+    EXPECT_TRUE(image.IsAnimated());
     EXPECT_FALSE(image.Animate(50)) << "still the first frame (100 ms)";
     EXPECT_TRUE(image.Animate(150));
     EXPECT_FALSE(image.Animate(250));
@@ -392,6 +394,7 @@ TEST_F(ImageTest, AnimatedPicturesAskForRepaintsOnlyWhenTheFrameChanges)
 
     TCtrlDBImage still;
     still.SetPictureData(QuarteredPicture(8, 8));
+    EXPECT_FALSE(still.IsAnimated());
     for (const std::uint32_t ms : {0u, 40u, 1000u, 99999u})
         EXPECT_FALSE(still.Animate(ms));
 }

@@ -9,6 +9,7 @@
 #include "tests/reader/ReaderTestSupport.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -67,6 +68,39 @@ TEST(ConfigSwitchTest, OnlyTheFirstArgumentInAnyCase)
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsConfigSwitch(c.arguments), c.config) << c.arguments.join(' ').toStdString();
+}
+
+TEST(SessionBusTest, AnAddressIsSetOnlyWhereNoBusCanBeFound)
+{
+    kovtest::TempDir runtime;
+    QFile socket(runtime.File("bus"));  // stands for the user bus's socket
+    ASSERT_TRUE(socket.open(QIODevice::WriteOnly));
+    socket.close();
+    kovtest::TempDir empty;
+    const struct {
+        const char* Address;  // null: unset
+        QString Runtime;      // empty: unset
+        const char* Expected;
+    } cases[] = {
+        {nullptr, QString(), "disabled:"},
+        {nullptr, empty.Path(), "disabled:"},
+        {nullptr, runtime.Path(), ""},  // the user bus is found in the runtime folder
+        {"unix:path=/run/user/1000/bus", QString(), "unix:path=/run/user/1000/bus"},
+        {"unix:path=/run/user/1000/bus", empty.Path(), "unix:path=/run/user/1000/bus"},
+    };
+    for (const auto& c : cases) {
+        kovtest::ScopedEnv address("DBUS_SESSION_BUS_ADDRESS", QString());
+        kovtest::ScopedEnv folder("XDG_RUNTIME_DIR", c.Runtime);
+        if (c.Address)
+            qputenv("DBUS_SESSION_BUS_ADDRESS", c.Address);
+        else
+            qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        if (c.Runtime.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        KeepSessionBusUnlaunched();
+        EXPECT_EQ(qgetenv("DBUS_SESSION_BUS_ADDRESS"), QByteArray(c.Expected))
+            << (c.Address ? c.Address : "(unset)") << " " << c.Runtime.toStdString();
+    }
 }
 
 TEST_F(LibroMainTest, RunWithoutConfigurationSavesEveryDefault)

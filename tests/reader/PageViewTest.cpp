@@ -7,6 +7,7 @@
 #include "tests/windows/WindowsTestSupport.h"
 
 #include "controls/base/CtrlList.h"
+#include "controls/display/CtrlDBImage.h"
 #include "controls/records/Pagina.h"
 #include "objects/GdiHelpers.h"
 #include "platform/win32/WinTest.h"
@@ -21,10 +22,13 @@
 #include "windows/WndCtrlZoom.h"
 #include "windows/WndScrollBar.h"
 
+#include <QBuffer>
 #include <QColor>
+#include <QImage>
 #include <QFile>
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -47,6 +51,7 @@ public:
     QColor Colour;
     int Downs = 0, Ups = 0;
     std::vector<POINT> Moves;
+    bool Animated = false;
     bool AnimateResult = false;
     std::uint32_t AnimatedAt = 0;
 
@@ -67,6 +72,7 @@ public:
         AnimatedAt = milliseconds;
         return AnimateResult;
     }
+    bool IsAnimated() const override { return Animated; }
 };
 
 using TPageBuilder = std::function<void(TPagina& page, TCtrlList& markers)>;
@@ -339,13 +345,24 @@ TEST_F(PageViewTest, ShownBlocksStartTheVisitAndAnimationTimers)
 
     MakeContent();
     TProbeCtrl* probe = nullptr;
-    view->Build = [&probe](TPagina& page, TCtrlList&) {
+    bool animated = false;
+    view->Build = [&probe, &animated](TPagina& page, TCtrlList&) {
         probe = new TProbeCtrl(RECT{0, 0, 100, 100}, Qt::red);
+        probe->Animated = animated;
         page.Add(probe);
     };
     EXPECT_TRUE(timersOf(view->Handle).empty());
+    // A page where nothing moves leaves the view asleep: only the visit is timed.
     content->ShowBlock(3, 0);
     std::map<UINT_PTR, UINT> timers = timersOf(view->Handle);
+    EXPECT_EQ(timers[kVisitTimer], kVisitInterval);
+    EXPECT_EQ(timers.size(), 1u);
+    view->RepaintNow();
+    EXPECT_EQ(timersOf(view->Handle).count(kAnimTimer), 0u);
+
+    animated = true;
+    content->ShowBlock(4, 0);
+    timers = timersOf(view->Handle);
     EXPECT_EQ(timers[kVisitTimer], kVisitInterval);
     EXPECT_EQ(timers[kAnimTimer], kAnimInterval);
     EXPECT_EQ(timers.size(), 2u);
@@ -362,11 +379,73 @@ TEST_F(PageViewTest, ShownBlocksStartTheVisitAndAnimationTimers)
     ASSERT_TRUE(TestFireTimer(view->Handle, kAnimTimer));
     EXPECT_EQ(view->Paints, paints + 1);
 
+    // Once nothing animates any more the next tick stops the timer; a paint that finds a
+    // control moving again starts it.
+    probe->Animated = false;
+    probe->AnimatedAt = 0;
+    ASSERT_TRUE(TestFireTimer(view->Handle, kAnimTimer));
+    EXPECT_EQ(probe->AnimatedAt, 0u);
+    EXPECT_EQ(timersOf(view->Handle).count(kAnimTimer), 0u);
+    probe->Animated = true;
+    view->RepaintNow();
+    EXPECT_EQ(timersOf(view->Handle)[kAnimTimer], kAnimInterval);
+
     // A page in edit mode is not animated.
-    KillTimer(view->Handle, kAnimTimer);
     view->Pagina->SetEditMode(true);
     view->StartControls();
     EXPECT_EQ(timersOf(view->Handle).count(kAnimTimer), 0u);
+}
+
+// The real animated picture: three frames of a GIF keep the animation timer running and step
+// the picture; a still picture, or none, never starts it.
+TEST_F(PageViewTest, OnlyAnAnimatedPictureRunsTheAnimationTimer)
+{
+    QFile gifFile(kovtest::FixturePath(QStringLiteral("anim3.gif")));
+    ASSERT_TRUE(gifFile.open(QIODevice::ReadOnly));
+    const QByteArray gif = gifFile.readAll();
+    QByteArray png;
+    {
+        QImage still(8, 6, QImage::Format_RGB32);
+        still.fill(Qt::yellow);
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        still.save(&buffer, "PNG");
+    }
+    struct Case {
+        const char* Name;
+        QByteArray Picture;
+        bool Animates;
+    };
+    const Case cases[] = {{"animated gif", gif, true}, {"still png", png, false}, {"no picture", {}, false}};
+    MakeContent();
+    TCtrlDBImage* image = nullptr;
+    for (const Case& c : cases) {
+        view->Build = [&image, &c](TPagina& page, TCtrlList&) {
+            image = new TCtrlDBImage;
+            image->Left = 0;
+            image->Top = 0;
+            image->Width = 80;
+            image->Height = 60;
+            image->StoreAnchors(0, 0);
+            image->SetPictureData(c.Picture);
+            page.Add(image);
+        };
+        content->ShowBlock(5, 0);
+        view->RepaintNow();
+        const std::vector<TTimerInfo> timers = TestTimers(view->Handle);
+        const bool running = std::any_of(timers.begin(), timers.end(),
+                                         [](const TTimerInfo& t) { return t.id == kAnimTimer; });
+        EXPECT_EQ(running, c.Animates) << c.Name;
+    }
+    // A picture that becomes animated on a shown page starts the timer at the next paint, and the
+    // frames then follow the clock (red, then green after 100 ms).
+    image->SetPictureData(gif);
+    view->RepaintNow();
+    ASSERT_TRUE(TestFireTimer(view->Handle, kAnimTimer));
+    EXPECT_EQ(Pixel(40, 30), QColor(Qt::red));
+    TestAdvanceClock(150);
+    ASSERT_TRUE(TestFireTimer(view->Handle, kAnimTimer));
+    EXPECT_EQ(Pixel(40, 30), QColor(Qt::green));
 }
 
 TEST_F(PageViewTest, TheBookViewRecordsEachShowingOnce)
