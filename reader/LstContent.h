@@ -8,6 +8,7 @@
 #include "platform/gdiplus/GdiPlusTypes.h"
 #include "platform/vcl/Classes.h"
 #include "platform/win32/WinTypes.h"
+#include "windows/CommandCodes.h"
 #include "windows/NativeWindow.h"
 
 #include <QString>
@@ -30,10 +31,6 @@ constexpr UINT kVisitInterval = 25000;
 constexpr UINT_PTR kHoverHintTimer = 1000;
 constexpr UINT_PTR kAnimTimer = 1001;
 constexpr UINT kAnimInterval = 40;
-
-// Insert modes: the next click places a post-it or a reading point.
-constexpr int kInsertPostit = 350;
-constexpr int kInsertPoint = 351;
 
 enum TStretchMode : int { smNone = 0, smWholePage = 1, smPageWidth = 2, smPageHeight = 3 };
 
@@ -151,6 +148,7 @@ public:
     // ---- controls ----
     TCtrlObject* ControlAt(int x, int y);
     void RemoveControl(TCtrlObject* control, bool free);
+    // cmInsertPostit or cmInsertPoint: the next click places a post-it or a reading point.
     void SetInsertMode(int mode);
     TColor GetBackColor();
     // True when the page's own background is opaque and fills the picture.

@@ -2,6 +2,7 @@
 
 #include "objects/Container.h"
 #include "platform/vcl/SysUtils.h"
+#include "windows/CommandCodes.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -235,13 +236,13 @@ void WriteStyleText(TStyleWriter& w)
         w.Block(QStringLiteral("TStyleMainPanel"), QStringLiteral("BookMainPanel"), [&] {
             o.WriteInteger(u"Height", 90);
             o.WriteString(u"Logotype", u"Logo.png");
-            const std::pair<const char*, int> left[] = {{"BtnBookIndex", 125}, {"BtnBookMedia", 127},
-                                                        {"BtnBookDiction", 126}, {"BtnBookAutoEva", 128}};
+            const std::pair<const char*, int> left[] = {{"BtnBookIndex", cmSubjectsIndex}, {"BtnBookMedia", cmAnimationsIndex},
+                                                        {"BtnBookDiction", cmDictionaryIndex}, {"BtnBookAutoEva", cmExamsIndex}};
             for (int i = 0; i < 4; ++i)
                 w.Button(QString::fromLatin1(left[i].first), QString::fromLatin1(left[i].first) + QStringLiteral(".png"),
                          120 + 56 * i, 21, left[i].second);
-            const std::pair<const char*, int> right[] = {{"BtnHistPrev", 122}, {"BtnHistNext", 121},
-                                                         {"BtnPagePrev", 120}, {"BtnPageNext", 119}};
+            const std::pair<const char*, int> right[] = {{"BtnHistPrev", cmHistoryBack}, {"BtnHistNext", cmHistoryForward},
+                                                         {"BtnPagePrev", cmPreviousPage}, {"BtnPageNext", cmNextPage}};
             for (int i = 0; i < 4; ++i)
                 w.Button(QString::fromLatin1(right[i].first), QString::fromLatin1(right[i].first) + QStringLiteral(".png"),
                          232 - 56 * i, 21, right[i].second, 4);

@@ -18,6 +18,7 @@
 #include "objects/SqlHandle.h"
 #include "platform/win32/WinTest.h"
 #include "platform/win32/WinUser.h"
+#include "windows/CommandCodes.h"
 #include "windows/WndBase.h"
 
 #include <QtEndian>
@@ -219,12 +220,12 @@ TEST_F(ExercisePageTest, ThePageHoldsEveryKindOfAnswer)
     EXPECT_EQ(puzzle->Picture->GetWidth(), 300u);
     EXPECT_EQ(puzzle->Pieces.size(), 16u);
 
-    // The page's button marks the page: it asks its window for command 140.
+    // The page's button marks the page: it asks its window to evaluate the page.
     auto* button = Control("Botón de corregir");
     page.MouseDown(button->Left + 10, button->Top + 10);
     page.MouseUp(button->Left + 10, button->Top + 10);
     TestProcessPosted();
-    EXPECT_EQ(host.Codes, std::vector<int>{140});
+    EXPECT_EQ(host.Codes, std::vector<int>{cmEvaluatePage});
 }
 
 TEST_F(ExercisePageTest, MarksForEachWayOfAnsweringThePage)

@@ -2,6 +2,7 @@
 #include "controls/widgets/CtrlButton.h"
 #include "platform/win32/WinUser.h"
 #include "reader/CtrlContent.h"
+#include "windows/CommandCodes.h"
 #include "windows/WndBase.h"
 
 #include <gtest/gtest.h>
@@ -103,9 +104,9 @@ TEST_F(TopicBarTest, TextCellsActAsTheirButtons)
     Click(bar->ClientLeft + 5, bar->BandTop + 10);  // previous cell, no previous topic
     EXPECT_TRUE(spy->Codes.empty());
     Click(bar->ClientRight - 5, bar->BandTop + 10);  // next cell
-    EXPECT_EQ(spy->Codes, std::vector<int>{200});
+    EXPECT_EQ(spy->Codes, std::vector<int>{cmNextTopic});
     Click(bar->CloseButton->Left + 2, bar->CloseButton->Top + 2);
-    EXPECT_EQ(spy->Codes, (std::vector<int>{200, 203}));
+    EXPECT_EQ(spy->Codes, (std::vector<int>{cmNextTopic, cmCloseTopicBar}));
 }
 
 TEST_F(TopicBarTest, NumberZeroShowsNone)
