@@ -1,40 +1,26 @@
 #include "reader/WndLibro.h"
 
-#include "controls/dialogs/WndInputDialog.h"
 #include "controls/dialogs/WndPopup.h"
 #include "controls/dialogs/WndToolBar.h"
 #include "controls/script/ScriptManager.h"
 #include "controls/widgets/CtrlButton.h"
-#include "controls/widgets/CtrlImage.h"
-#include "controls/widgets/CtrlPanel.h"
-#include "objects/BaseDatos.h"
 #include "objects/BookRows.h"
 #include "objects/FileUtils.h"
-#include "platform/shell/Shell.h"
 #include "platform/win32/WinUser.h"
+#include "reader/BookPanes.h"
 #include "reader/CtrlContent.h"
-#include "reader/FormConfigLibro.h"
+#include "reader/ElementOpeners.h"
 #include "reader/History.h"
 #include "reader/LibroPrincipal.h"
 #include "reader/LstPagina.h"
 #include "reader/ReaderConfig.h"
 #include "reader/WndContent.h"
 #include "reader/WndIdxMateria.h"
-#include "windows/FileListItem.h"
-#include "windows/Language.h"
-#include "windows/MainStyleList.h"
-#include "windows/StyleList.h"
 #include "windows/WndPanel.h"
 
 #include <QFile>
 #include <cmath>
 #include <limits>
-
-namespace {
-
-constexpr int kElementScript = 33;
-
-}  // namespace
 
 int IndexWidthForScreen(int screenWidth)
 {
@@ -51,6 +37,8 @@ TWndLibro::TWndLibro(TFormLibroPrincipal* form)
     : TWndBase(form->Handle), History(std::make_unique<THistoryList>()), OwnerForm(form)
 {
     BookMainForm = form;
+    RegisterCommands();
+    RegisterElementOpeners(*this);
 }
 
 TWndLibro::~TWndLibro()
@@ -86,31 +74,75 @@ void TWndLibro::Build()
     RightBar = new TWndPanel;
     RightBar->SetOwner(this);
     RightBar->SetAlign(alRight);
-    CreateIndexes(indexWidth);
+    FollowShownPage(BottomBar);
+    FollowShownPage(RightBar);
+    CreatePanes(indexWidth);
     ContentWindow->SetAlign(alClient);
     ContentWindow->SetOwner(this);
     content.release();
     BuildTopPanel();
-    FillIndexes();
+    FillPanes();
     UpdateHistoryButtons();
 }
 
-void TWndLibro::CreateIndexes(int indexWidth)
+void TWndLibro::CreatePanes(int indexWidth)
 {
-    SubjectsIndex = new TWndIdxMateria;
-    SubjectsIndex->SetAlign(alLeft);
-    SubjectsIndex->SetWidth(indexWidth);
-    SubjectsIndex->Visible = !ReaderSettings.HideContent;
-    SubjectsIndex->SetOwner(this);
+    for (const TBookPaneClass& paneClass : BookPaneClasses()) {
+        TWndIndexer* pane = paneClass.Create(indexWidth);
+        pane->SetOwner(this);
+        Panes.push_back({&paneClass, pane});
+    }
+    SubjectsIndex = static_cast<TWndIdxMateria*>(Pane(cmSubjectsIndex));
 }
 
-// Choosing the pages in a selection form comes with the book tree; until then the index holds
-// every page.
-void TWndLibro::FillIndexes()
+// The panes hold every page of the book.
+void TWndLibro::FillPanes()
 {
-    for (TWndIndexer* index : {static_cast<TWndIndexer*>(SubjectsIndex), ExamsIndex, DictionaryIndex, AnimationsIndex})
-        if (index)
-            index->Reload(-1);
+    for (const TPane& pane : Panes)
+        pane.Window->Reload(-1);
+}
+
+// ---- Tables ----
+
+void TWndLibro::RegisterCommand(int code, TCommandHandler handler, TCommandState enabled)
+{
+    Commands[code] = TCommandEntry{std::move(handler), std::move(enabled)};
+}
+
+void TWndLibro::RegisterTool(int code, std::function<TWndToolButton*()> create)
+{
+    RegisterCommand(code, [this, create = std::move(create)](TWndCommand& command) { ShowTool(command, create()); });
+}
+
+void TWndLibro::RegisterOpener(int elementType, TElementOpener opener)
+{
+    Openers[elementType] = std::move(opener);
+}
+
+bool TWndLibro::CommandEnabled(int code) const
+{
+    const auto entry = Commands.find(code);
+    return entry == Commands.end() || !entry->second.Enabled || entry->second.Enabled();
+}
+
+void TWndLibro::EnableButtons(TWndBase* window) const
+{
+    for (int i = 0; window->GetControls() && i < window->GetControls()->Count(); ++i)
+        if (auto* button = dynamic_cast<TCtrlButton*>(window->GetControl(i)))
+            button->SetEnabled(CommandEnabled(button->Action));
+}
+
+void TWndLibro::FollowShownPage(TWndBase* window)
+{
+    ShownPageFollowers.push_back({window, window->Liveness()});
+}
+
+TWndIndexer* TWndLibro::Pane(int toggleCode) const
+{
+    for (const TPane& pane : Panes)
+        if (pane.Class->ToggleCode == toggleCode)
+            return pane.Window;
+    return nullptr;
 }
 
 // ---- Helpers ----
@@ -178,9 +210,9 @@ void TWndLibro::ToggleIndex(TWndIndexer* index)
         index->SetVisible(false);
     } else {
         index->SetVisible(true);
-        for (TWndIndexer* other : {static_cast<TWndIndexer*>(SubjectsIndex), ExamsIndex, DictionaryIndex, AnimationsIndex})
-            if (other && other != index)
-                other->SetVisible(false);
+        for (const TPane& other : Panes)
+            if (other.Window != index)
+                other.Window->SetVisible(false);
     }
     AlignChildren();
 }
@@ -188,14 +220,14 @@ void TWndLibro::ToggleIndex(TWndIndexer* index)
 void TWndLibro::UpdateHistoryButtons()
 {
     if (HistoryBackButton)
-        HistoryBackButton->SetEnabled(History->Position > 0);
+        HistoryBackButton->SetEnabled(CommandEnabled(cmHistoryBack));
     if (HistoryForwardButton)
-        HistoryForwardButton->SetEnabled(History->Position < History->Count() - 1);
+        HistoryForwardButton->SetEnabled(CommandEnabled(cmHistoryForward));
     RepaintBottomBar();
 }
 
-// Sound output comes with the media players; the file is looked for once all the same, so that
-// a missing one is never searched again.
+// The reader plays no sound; the file is still looked for once and kept, so that a missing one is
+// never searched again.
 void TWndLibro::PlayClick()
 {
     if (!ReaderSettings.PlayClick || ClickSoundMissing || ClickSound)
@@ -255,12 +287,8 @@ bool TWndLibro::OpenElement(TWndCommand& command)
     const std::optional<int> type = ReadElementType(code);
     if (!type)
         return false;
-    // The other kinds of element open in the viewers and players, which come later.
-    if (*type == kElementScript) {
-        TScriptManager manager(GetHandle());
-        BindScripts(manager);
-        manager.RunElementScript(code, command.Sender);
-    }
+    if (const auto opener = Openers.find(*type); opener != Openers.end())
+        opener->second(code, command);
     return true;
 }
 

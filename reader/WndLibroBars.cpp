@@ -4,7 +4,7 @@
 #include "controls/widgets/CtrlButton.h"
 #include "controls/widgets/CtrlImage.h"
 #include "controls/widgets/CtrlPanel.h"
-#include "objects/FileUtils.h"
+#include "reader/BookPanes.h"
 #include "reader/CtrlContent.h"
 #include "reader/LibroPrincipal.h"
 #include "reader/ReaderConfig.h"
@@ -14,8 +14,6 @@
 #include "windows/MainStyleList.h"
 #include "windows/StyleList.h"
 #include "windows/WndPanel.h"
-
-#include <QFile>
 
 namespace {
 
@@ -33,15 +31,16 @@ void AddBaseImage(TWndBase* bar, int x, int y, const QString& image)
     panel->RecalcNow();
 }
 
-TCtrlButton* AddStyleButton(const TStyleButton& style, TWndBase* bar, bool enabled = true)
+}  // namespace
+
+// A button of the style, enabled by the state of its command.
+TCtrlButton* TWndLibro::AddStyleButton(const TStyleButton& style, TWndBase* bar)
 {
     TCtrlButton* button = style.CreateButton(bar);
     button->RecalcNow();
-    button->SetEnabled(enabled);
+    button->SetEnabled(CommandEnabled(button->Action));
     return button;
 }
-
-}  // namespace
 
 void TWndLibro::BuildTopPanel()
 {
@@ -56,13 +55,8 @@ void TWndLibro::BuildTopPanel()
     BottomBar->ClearControls();
     RightBar->ClearControls();
     ContentWindow->ApplyStyle(CurrentStyle->PageContent);
-    SubjectsIndex->ApplyStyle(CurrentStyle->MainIndex);
-    if (AnimationsIndex)
-        AnimationsIndex->ApplyStyle(CurrentStyle->MediaIndex);
-    if (ExamsIndex)
-        ExamsIndex->ApplyStyle(CurrentStyle->AutoEvaIndex);
-    if (DictionaryIndex)
-        DictionaryIndex->ApplyStyle(CurrentStyle->DictionIndex);
+    for (const TPane& pane : Panes)
+        pane.Window->ApplyStyle(pane.Class->Style(*CurrentStyle));
     BuildRightBar();
     BuildBottomBar();
     if (ReaderSettings.ShowBrowser) {
@@ -94,11 +88,11 @@ void TWndLibro::BuildRightBar()
     AddStyleButton(tools.BtnFind, RightBar);
     AddStyleButton(tools.BtnInsert, RightBar);
     AddStyleButton(tools.BtnZoom, RightBar);
-    AddStyleButton(tools.BtnHelp, RightBar, QFile::exists(GetHelpFilePath()));
+    AddStyleButton(tools.BtnHelp, RightBar);
     AddBaseImage(RightBar, 0, 400, QStringLiteral("ImgBaseUtils.png"));
     AddStyleButton(tools.BtnHome, RightBar);
     AddStyleButton(tools.BtnSound, RightBar);
-    AddStyleButton(tools.BtnMail, RightBar, !ReaderSettings.MailTo.isEmpty());
+    AddStyleButton(tools.BtnMail, RightBar);
     AddStyleButton(tools.BtnMinim, RightBar);
     AddStyleButton(tools.BtnClose, RightBar);
     if (ReaderSettings.ShowClock)
@@ -118,14 +112,9 @@ void TWndLibro::BuildBottomBar()
     base->SetSize(Width - 20, BottomBar->Height - 20);
     base->SetVisible(plain);
     base->SetOwnerWindow(BottomBar);
-    if (SubjectsIndex && ReaderSettings.ShowContent)
-        AddStyleButton(main.BtnBookIndex, BottomBar);
-    if (AnimationsIndex)
-        AddStyleButton(main.BtnBookMedia, BottomBar);
-    if (DictionaryIndex)
-        AddStyleButton(main.BtnBookDiction, BottomBar);
-    if (ExamsIndex)
-        AddStyleButton(main.BtnBookAutoEva, BottomBar);
+    for (const TPane& pane : Panes)
+        if (!pane.Class->ButtonShown || pane.Class->ButtonShown())
+            AddStyleButton(main.*pane.Class->Button, BottomBar);
     if (ReaderSettings.ShowHistory) {
         HistoryBackButton = AddStyleButton(main.BtnHistPrev, BottomBar);
         HistoryForwardButton = AddStyleButton(main.BtnHistNext, BottomBar);

@@ -7,6 +7,7 @@
 #include "objects/BaseDatos.h"
 #include "platform/shell/Shell.h"
 #include "platform/win32/WinUser.h"
+#include "reader/BookPanes.h"
 #include "reader/CtrlContent.h"
 #include "reader/FormConfigLibro.h"
 #include "reader/History.h"
@@ -19,9 +20,198 @@
 #include "windows/StyleList.h"
 #include "windows/WndPanel.h"
 
+#include <QFile>
 #include <QScopeGuard>
+#include <vector>
+
+namespace {
+
+void Ignore(TWndCommand&) {}
+
+bool UsersWritable()
+{
+    return !DataSettings.UsersReadOnly;
+}
+
+enum class TShift { Any, Down, Up };
+
+// A key of the book window: the command it sends, or a form it opens.
+struct TBookKey {
+    UINT Key;
+    TShift Ctrl;
+    TShift Alt;
+    int Code;
+    bool Consume = true;
+    void (*Open)() = nullptr;
+};
+
+void OpenSettingsForm()
+{
+    TFormConfigLibro form;
+    form.exec();
+}
+
+// Alt+F4 is left alone, so that it closes the form; F11 goes on to the form after its command.
+const TBookKey kBookKeys[] = {
+    {VK_ESCAPE, TShift::Any, TShift::Any, cmBarsOn},
+    {VK_PRIOR, TShift::Down, TShift::Any, cmPreviousTopic},
+    {VK_PRIOR, TShift::Up, TShift::Any, cmPreviousPage},
+    {VK_NEXT, TShift::Down, TShift::Any, cmNextTopic},
+    {VK_NEXT, TShift::Up, TShift::Any, cmNextPage},
+    {VK_ADD, TShift::Any, TShift::Any, cmZoomIn},
+    {VK_F8, TShift::Any, TShift::Any, cmZoomIn},
+    {VK_SUBTRACT, TShift::Any, TShift::Any, cmZoomOut},
+    {VK_F7, TShift::Any, TShift::Any, cmZoomOut},
+    {VK_F1, TShift::Any, TShift::Any, cmHelp},
+    {VK_F3, TShift::Any, TShift::Any, cmStretchMode},
+    {VK_F4, TShift::Any, TShift::Up, cmIndexesToggle},
+    {VK_F5, TShift::Any, TShift::Any, cmBarsToggle},
+    {VK_F6, TShift::Any, TShift::Any, cmZoomStep},
+    {VK_F9, TShift::Any, TShift::Any, cmMagnifier},
+    {VK_F11, TShift::Any, TShift::Any, cmResultPlugin, false},
+    {VK_F12, TShift::Down, TShift::Any, 0, false, OpenSettingsForm},
+    {VK_BROWSER_BACK, TShift::Any, TShift::Any, cmPreviousPage},
+    {VK_BROWSER_FORWARD, TShift::Any, TShift::Any, cmNextPage},
+};
+
+bool ShiftMatches(TShift shift, bool down)
+{
+    return shift == TShift::Any || (shift == TShift::Down) == down;
+}
+
+}  // namespace
+
+// ---- Command table ----
+
+void TWndLibro::RegisterCommands()
+{
+    const auto on = [this](void (TWndLibro::*handler)(TWndCommand&)) {
+        return [this, handler](TWndCommand& command) { (this->*handler)(command); };
+    };
+    const auto noMagnifier = [this] { return !IsZoomActive(); };
+    RegisterCommand(cmClose, [this](TWndCommand&) { PostMessageW(GetHandle(), WM_CLOSE, 0, 0); });
+    RegisterCommand(cmMinimize, [this](TWndCommand&) { ShowWindow(GetHandle(), SW_MINIMIZE); });
+    RegisterCommand(cmHome, [this](TWndCommand&) { GoHome(); });
+    RegisterCommand(
+        cmMail, [](TWndCommand&) { ShellOpenFile(QStringLiteral("mailto:") + ReaderSettings.MailTo); },
+        [] { return !ReaderSettings.MailTo.isEmpty(); });
+    RegisterCommand(cmGoToBlock, on(&TWndLibro::HandleGoToBlock));
+    RegisterCommand(cmOpenElement, [this](TWndCommand& command) { OpenElement(command); });
+    RegisterCommand(cmGoToAlias, on(&TWndLibro::HandleGoToAlias));
+    RegisterCommand(cmElementByAlias, on(&TWndLibro::HandleElementByAlias));
+    for (const int code : {cmNextPage, cmPreviousPage, cmNextTopic, cmPreviousTopic})
+        RegisterCommand(code, on(&TWndLibro::HandleNavigation));
+    RegisterCommand(cmHistoryForward, [this](TWndCommand&) { HandleHistoryStep(true); },
+                    [this] { return History->Position < History->Count() - 1; });
+    RegisterCommand(cmHistoryBack, [this](TWndCommand&) { HandleHistoryStep(false); },
+                    [this] { return History->Position > 0; });
+    RegisterCommand(cmBlockShown, on(&TWndLibro::HandleBlockShown));
+    for (const TBookPaneClass& pane : BookPaneClasses())
+        RegisterCommand(pane.ToggleCode, [this, code = pane.ToggleCode](TWndCommand&) { ToggleIndex(Pane(code)); });
+    RegisterCommand(cmIndexesToggle, [this](TWndCommand&) { HandleIndexesToggle(); });
+    RegisterCommand(cmRunScript, on(&TWndLibro::HandleRunScript));
+    RegisterCommand(cmSelectStyle, on(&TWndLibro::HandleSelectStyle));
+    RegisterCommand(cmOpenTopicBar, on(&TWndLibro::HandleTopicBar));
+    RegisterCommand(cmCloseTopicBar, on(&TWndLibro::HandleTopicBar));
+    RegisterCommand(cmLastPageRead, on(&TWndLibro::HandleLastPageRead), UsersWritable);
+    RegisterCommand(cmPlacePostit, on(&TWndLibro::HandleInsertMode), UsersWritable);
+    RegisterCommand(cmPlaceReadingPoint, on(&TWndLibro::HandleInsertMode), UsersWritable);
+    RegisterCommand(cmMagnifier, [this](TWndCommand& command) { HandleZoom(command.Code); });
+    RegisterCommand(cmZoomStep, [this](TWndCommand& command) { HandleZoom(command.Code); }, noMagnifier);
+    RegisterCommand(cmZoomIn, [this](TWndCommand& command) { HandleZoom(command.Code); }, noMagnifier);
+    RegisterCommand(cmZoomOut, [this](TWndCommand& command) { HandleZoom(command.Code); },
+                    [this] { return !IsZoomActive() && GetZoom() > 0.5f; });
+    RegisterCommand(cmBarsToggle, [this](TWndCommand&) { HandleBars(true); });
+    RegisterCommand(cmBarsOn, [this](TWndCommand&) { HandleBars(false); });
+    RegisterCommand(cmStretchMode, [this](TWndCommand&) { HandleStretchMode(); });
+    RegisterTool(cmFindTool, [] { return new TWndToolBuscar; });
+    RegisterTool(cmInsertTool, [] { return new TWndToolInsert; });
+    RegisterTool(cmZoomTool, [] { return new TWndToolZoom; });
+    RegisterCommand(cmGoToPageNumber, on(&TWndLibro::HandleGoToPageDialog));
+    // Accepted and ignored: the panes that are not there, the sound tool, pop-ups of rich text,
+    // the clock, help, the dictionary, exams, finding and printing.
+    for (const int code : {cmDictionaryIndex, cmAnimationsIndex, cmExamsIndex, cmNone131, cmSoundTool, cmClock,
+                           cmDictionaryEntry, cmExam, cmDictionaryWord, cmToolTip, cmToolImage, cmInlineButton,
+                           cmEvaluatePage, cmOpenAddress})
+        if (Commands.find(code) == Commands.end())
+            RegisterCommand(code, Ignore);
+    RegisterCommand(cmHelp, Ignore, [] { return QFile::exists(GetHelpFilePath()); });
+    RegisterCommand(cmNone301, Ignore, [] { return false; });
+    RegisterCommand(cmFindPostit, Ignore, UsersWritable);
+    RegisterCommand(cmFindReadingPoint, Ignore, UsersWritable);
+    RegisterCommand(cmPrint, Ignore, [] { return ReaderSettings.PrintPages; });
+}
+
+void TWndLibro::HandleCommand(TWndCommand& command)
+{
+    const auto entry = Commands.find(command.Code);
+    if (entry == Commands.end())
+        TWndBase::HandleCommand(command);
+    else
+        entry->second.Handler(command);
+}
 
 // ---- Commands ----
+
+void TWndLibro::HandleGoToBlock(TWndCommand& command)
+{
+    if (GoToBlock(std::int32_t(command.Value), int(command.TextValue)))
+        AddHistory(std::int32_t(command.Value));
+}
+
+void TWndLibro::HandleGoToAlias(TWndCommand& command)
+{
+    if (command.Text)
+        if (const std::int32_t block = GoToAlias(*command.Text, 0))
+            AddHistory(block);
+}
+
+void TWndLibro::HandleElementByAlias(TWndCommand& command)
+{
+    if (command.Text && PageView) {
+        command.Code = cmOpenElement;
+        command.Value = PageView->FindElementByAlias(*command.Text);
+        OpenElement(command);
+    }
+}
+
+void TWndLibro::HandleRunScript(TWndCommand& command)
+{
+    if (command.Text)
+        RunNamedScript(QString(*command.Text));
+}
+
+void TWndLibro::HandleSelectStyle(TWndCommand& command)
+{
+    if (MainStyles && MainStyles->SelectStyle(int(command.Value))) {
+        BuildTopPanel();
+        UpdateTopicBar();
+    }
+}
+
+void TWndLibro::HandleTopicBar(TWndCommand& command)
+{
+    if (TopicBar) {
+        if (command.Code == cmOpenTopicBar)
+            TopicBar->Expand();
+        else
+            TopicBar->Collapse();
+    }
+    RepaintBottomBar();
+}
+
+void TWndLibro::HandleLastPageRead(TWndCommand& command)
+{
+    command.Code = cmGoToBlock;
+    command.Value = ContentWindow ? ContentWindow->GetLastVisited() : 0;
+    HandleCommand(command);
+}
+
+void TWndLibro::HandleInsertMode(TWndCommand& command)
+{
+    if (ContentWindow)
+        ContentWindow->SetCursorMode(command.Code);
+}
 
 void TWndLibro::HandleNavigation(TWndCommand& command)
 {
@@ -56,10 +246,12 @@ void TWndLibro::HandleBlockShown(TWndCommand& command)
         return;
     CommandBusy = true;
     const auto done = qScopeGuard([this] { CommandBusy = false; });
-    if (SubjectsIndex)
-        SubjectsIndex->HandleCommand(command);
-    BottomBar->HandleCommand(command);
-    RightBar->HandleCommand(command);
+    for (const TPane& pane : Panes)
+        pane.Window->HandleCommand(command);
+    std::erase_if(ShownPageFollowers, [](const TFollower& follower) { return !IsAlive(follower.Alive); });
+    for (const TFollower& follower : std::vector<TFollower>(ShownPageFollowers))
+        if (IsAlive(follower.Alive))
+            follower.Window->HandleCommand(command);
     UpdateTopicBar();
 }
 
@@ -108,27 +300,9 @@ TCtrlObject* TWndLibro::OpenerButton(TWndBase* sender, std::intptr_t value)
     return nullptr;
 }
 
-void TWndLibro::HandleToolWindow(TWndCommand& command)
+void TWndLibro::ShowTool(TWndCommand& command, TWndToolButton* tool)
 {
-    const bool readOnly = DataSettings.UsersReadOnly;
-    TWndToolButton* tool = nullptr;
-    if (command.Code == cmFindTool) {
-        tool = new TWndToolBuscar;
-        for (int code : {cmFindReadingPoint, cmFindPostit, cmLastPageRead})
-            tool->EnableButton(code, !readOnly);
-        tool->EnableButton(cmNone301, false);
-    } else if (command.Code == cmInsertTool) {
-        tool = new TWndToolInsert;
-        tool->EnableButton(cmPrint, ReaderSettings.PrintPages);
-        tool->EnableButton(cmPlaceReadingPoint, !readOnly);
-        tool->EnableButton(cmPlacePostit, !readOnly);
-    } else {
-        tool = new TWndToolZoom;
-        const bool magnifier = IsZoomActive();
-        tool->EnableButton(cmZoomStep, !magnifier);
-        tool->EnableButton(cmZoomIn, !magnifier);
-        tool->EnableButton(cmZoomOut, !magnifier && GetZoom() > 0.5f);
-    }
+    EnableButtons(tool);
     auto* sender = dynamic_cast<TWndBase*>(command.Sender);
     ShowToolButton(sender, OpenerButton(sender, command.Value), tool);
     tool->Invalidate(false);
@@ -156,11 +330,10 @@ void TWndLibro::HandleGoToPageDialog(TWndCommand& command)
 void TWndLibro::HandleIndexesToggle()
 {
     bool anyVisible = false;
-    for (TWndIndexer* index : {static_cast<TWndIndexer*>(SubjectsIndex), ExamsIndex, DictionaryIndex, AnimationsIndex})
-        anyVisible = anyVisible || (index && index->Visible);
-    for (TWndIndexer* index : {static_cast<TWndIndexer*>(SubjectsIndex), ExamsIndex, DictionaryIndex, AnimationsIndex})
-        if (index)
-            index->SetVisible(!anyVisible && index == SubjectsIndex);
+    for (const TPane& pane : Panes)
+        anyVisible = anyVisible || pane.Window->Visible;
+    for (const TPane& pane : Panes)
+        pane.Window->SetVisible(!anyVisible && pane.Window == SubjectsIndex);
     AlignChildren();
 }
 
@@ -172,146 +345,22 @@ void TWndLibro::HandleBars(bool toggle)
     AlignChildren();
 }
 
-void TWndLibro::HandleCommand(TWndCommand& command)
-{
-    switch (command.Code) {
-    case cmClose: PostMessageW(GetHandle(), WM_CLOSE, 0, 0); break;
-    case cmMinimize: ShowWindow(GetHandle(), SW_MINIMIZE); break;
-    case cmHome: GoHome(); break;
-    case cmMail: ShellOpenFile(QStringLiteral("mailto:") + ReaderSettings.MailTo); break;
-    case cmGoToBlock:
-        if (GoToBlock(std::int32_t(command.Value), int(command.TextValue)))
-            AddHistory(std::int32_t(command.Value));
-        break;
-    case cmOpenElement: OpenElement(command); break;
-    case cmGoToAlias:
-        if (command.Text)
-            if (const std::int32_t block = GoToAlias(*command.Text, 0))
-                AddHistory(block);
-        break;
-    case cmElementByAlias:
-        if (command.Text && PageView) {
-            command.Code = cmOpenElement;
-            command.Value = PageView->FindElementByAlias(*command.Text);
-            OpenElement(command);
-        }
-        break;
-    case cmNextPage:
-    case cmPreviousPage:
-    case cmNextTopic:
-    case cmPreviousTopic: HandleNavigation(command); break;
-    case cmHistoryForward: HandleHistoryStep(true); break;
-    case cmHistoryBack: HandleHistoryStep(false); break;
-    case cmBlockShown: HandleBlockShown(command); break;
-    case cmSubjectsIndex: ToggleIndex(SubjectsIndex); break;
-    case cmDictionaryIndex: ToggleIndex(DictionaryIndex); break;
-    case cmAnimationsIndex: ToggleIndex(AnimationsIndex); break;
-    case cmExamsIndex: ToggleIndex(ExamsIndex); break;
-    case cmNone131:
-    case cmNone301: break;
-    case cmIndexesToggle: HandleIndexesToggle(); break;
-    case cmRunScript:
-        if (command.Text)
-            RunNamedScript(QString(*command.Text));
-        break;
-    case cmSelectStyle:
-        if (MainStyles && MainStyles->SelectStyle(int(command.Value))) {
-            BuildTopPanel();
-            UpdateTopicBar();
-        }
-        break;
-    case cmOpenTopicBar:
-    case cmCloseTopicBar:
-        if (TopicBar) {
-            if (command.Code == cmOpenTopicBar)
-                TopicBar->Expand();
-            else
-                TopicBar->Collapse();
-        }
-        RepaintBottomBar();
-        break;
-    case cmLastPageRead:
-        command.Code = cmGoToBlock;
-        command.Value = ContentWindow ? ContentWindow->GetLastVisited() : 0;
-        HandleCommand(command);
-        break;
-    case cmPlacePostit:
-    case cmPlaceReadingPoint:
-        if (ContentWindow)
-            ContentWindow->SetCursorMode(command.Code);
-        break;
-    case cmMagnifier:
-    case cmZoomStep:
-    case cmZoomIn:
-    case cmZoomOut: HandleZoom(command.Code); break;
-    case cmBarsToggle: HandleBars(true); break;
-    case cmBarsOn: HandleBars(false); break;
-    case cmStretchMode: HandleStretchMode(); break;
-    case cmFindTool:
-    case cmInsertTool:
-    case cmZoomTool: HandleToolWindow(command); break;
-    case cmGoToPageNumber: HandleGoToPageDialog(command); break;
-    // The sound tool, pop-ups of rich text, the clock, the dictionary, exams, printing, help and
-    // media come with their own windows; until then these codes are accepted and do nothing.
-    case cmSoundTool:
-    case cmClock:
-    case cmHelp:
-    case cmDictionaryEntry:
-    case cmExam:
-    case cmDictionaryWord:
-    case cmToolTip:
-    case cmToolImage:
-    case cmInlineButton:
-    case cmEvaluatePage:
-    case cmOpenAddress:
-    case cmFindPostit:
-    case cmFindReadingPoint:
-    case cmPrint: break;
-    default: TWndBase::HandleCommand(command);
-    }
-}
-
 // ---- Keyboard ----
 
 void TWndLibro::HandleKey(UINT& key)
 {
     const bool ctrl = GetKeyState(VK_CONTROL) < 0;
     const bool alt = GetKeyState(VK_MENU) < 0;
-    int code = 0;
-    bool consume = true;
-    switch (key) {
-    case VK_ESCAPE: code = cmBarsOn; break;
-    case VK_PRIOR: code = ctrl ? cmPreviousTopic : cmPreviousPage; break;
-    case VK_NEXT: code = ctrl ? cmNextTopic : cmNextPage; break;
-    case VK_ADD:
-    case VK_F8: code = cmZoomIn; break;
-    case VK_SUBTRACT:
-    case VK_F7: code = cmZoomOut; break;
-    case VK_F1: code = cmHelp; break;
-    case VK_F3: code = cmStretchMode; break;
-    case VK_F4:
-        if (alt)
-            return;  // Alt+F4 closes the form
-        code = cmIndexesToggle;
-        break;
-    case VK_F5: code = cmBarsToggle; break;
-    case VK_F6: code = cmZoomStep; break;
-    case VK_F9: code = cmMagnifier; break;
-    case VK_F11:
-        code = cmResultPlugin;
-        consume = false;
-        break;
-    case VK_F12:
-        if (ctrl) {
-            TFormConfigLibro form;
-            form.exec();
+    for (const TBookKey& binding : kBookKeys) {
+        if (binding.Key != key || !ShiftMatches(binding.Ctrl, ctrl) || !ShiftMatches(binding.Alt, alt))
+            continue;
+        if (binding.Open) {
+            binding.Open();
+            return;
         }
+        SendCommand(binding.Code, 0);
+        if (binding.Consume)
+            key = 0;
         return;
-    case VK_BROWSER_BACK: code = cmPreviousPage; break;
-    case VK_BROWSER_FORWARD: code = cmNextPage; break;
-    default: return;
     }
-    SendCommand(code, 0);
-    if (consume)
-        key = 0;
 }
