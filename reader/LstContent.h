@@ -8,6 +8,7 @@
 #include "platform/gdiplus/GdiPlusTypes.h"
 #include "platform/vcl/Classes.h"
 #include "platform/win32/WinTypes.h"
+#include "reader/PageTransform.h"
 #include "windows/CommandCodes.h"
 #include "windows/NativeWindow.h"
 
@@ -31,8 +32,6 @@ constexpr UINT kVisitInterval = 25000;
 constexpr UINT_PTR kHoverHintTimer = 1000;
 constexpr UINT_PTR kAnimTimer = 1001;
 constexpr UINT kAnimInterval = 40;
-
-enum TStretchMode : int { smNone = 0, smWholePage = 1, smPageWidth = 2, smPageHeight = 3 };
 
 // Texts, switches and margins of printing and of the page footer, kept by every view.
 struct PrintSettings {
@@ -139,6 +138,7 @@ public:
     void SetBitmapSize(int width, int height);
     void ComputeScale();
     void UpdateExtent();
+    TPageTransform Transform() const;
     POINT ViewToPage(int x, int y) const;
     POINT PageToView(POINT point) const;
     POINT PageToScreen(POINT point);
