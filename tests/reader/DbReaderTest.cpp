@@ -9,7 +9,7 @@
 #include "reader/CtrlContent.h"
 #include "reader/LstPagina.h"
 #include "reader/Libro.h"
-#include "reader/SingleInstance.h"
+#include "platform/shell/SingleInstance.h"
 #include "reader/WndContent.h"
 #include "platform/ibx/IBDatabase.h"
 #include "platform/ibx/IBSQL.h"
@@ -147,7 +147,7 @@ TEST_F(ReaderFixture, BarsAndIndexesToggle)
     EXPECT_FALSE(Index().Visible);
     Command(cmSubjectsIndex);
     EXPECT_TRUE(Index().Visible);
-    // Panes that the later tools bring are not there: their commands do nothing.
+    // The book window has no other panes: their commands do nothing.
     for (int code : {cmDictionaryIndex, cmAnimationsIndex, cmExamsIndex})
         Command(code);
     EXPECT_TRUE(Index().Visible);
