@@ -337,7 +337,7 @@ TEST_F(ExercisePageTest, AScriptSetsAndReadsAnAnswer)
 
     QStringList texts;
     for (const ShownBox& b : ShownBoxes())
-        texts << b.Text;
+        texts << b.text;
     EXPECT_EQ(texts, (QStringList{"marcada", "Ave", "3,14\r\n3,1416\r\n"}));
     EXPECT_TRUE(Control<TCtrlDBCheckBox>("Las plantas hacen la fotosíntesis")->Checked);
     auto* hen = Control<TCtrlDBComboBox>("La gallina es un");

@@ -1,45 +1,24 @@
 #pragma once
 // A book and a users database made from the schemas for each test, the data-module settings
-// pointing at them, and a message hook that records every box shown.
+// pointing at them, and a scripted message box that records every box shown.
 #include "objects/BaseDatos.h"
 #include "objects/FileUtils.h"
 #include "objects/MsgUtils.h"
 #include "platform/vcl/SysUtils.h"
 #include "tests/fixtures/DbFixture.h"
+#include "tests/fixtures/MessageBoxes.h"
 
 #include <QStringList>
-#include <QCoreApplication>
-#include <QThread>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace kovtest {
-
-struct ShownBox {
-    QString Text;
-    QString Caption;
-    UINT Flags;
-    bool OnGuiThread;
-};
-
-inline std::vector<ShownBox>& ShownBoxes()
-{
-    static std::vector<ShownBox> boxes;
-    return boxes;
-}
-
-inline int CaptureBox(HWND, const QString& text, const QString& caption, int, UINT flags)
-{
-    ShownBoxes().push_back({text, caption, flags, QThread::currentThread() == QCoreApplication::instance()->thread()});
-    return IDOK;
-}
 
 class DatabaseTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ShownBoxes().clear();
-        previousHook_ = MessageBoxHook;
-        MessageBoxHook = CaptureBox;
+        boxes_.emplace();
         bookPath = CreateBookDatabase(dir);
         usersPath = CreateUsersDatabase(dir);
         DataSettings = TDataSettings();
@@ -47,7 +26,7 @@ protected:
         DataSettings.Book.FileName = QStringLiteral("libro.fdb");
         DataSettings.Users.FileName = QStringLiteral("usuarios.fdb");
     }
-    void TearDown() override { MessageBoxHook = previousHook_; }
+    void TearDown() override { boxes_.reset(); }
 
     static void SetVersion(const QString& path, std::uint32_t version)
     {
@@ -63,7 +42,7 @@ protected:
     QString usersPath;
 
 private:
-    TMessageBoxFunc previousHook_ = nullptr;
+    std::optional<ScriptedMessageBox> boxes_;
 };
 
 }  // namespace kovtest
