@@ -2,7 +2,7 @@
 // order, frames come from the frame cache, pages bring their bands and background, and the demo
 // book's first page paints.
 #include "tests/controls/CtrlTestSupport.h"
-#include "tests/objects/DbTestSupport.h"
+#include "tests/fixtures/DatabaseTest.h"
 
 #include "controls/base/CtrlFactory.h"
 #include "controls/base/CtrlMarco.h"

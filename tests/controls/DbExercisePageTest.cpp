@@ -3,7 +3,7 @@
 // marks come from a table of such actions; stored answers come back after the page is left and
 // shown again; a page script finds the controls by name and sets and reads an answer.
 #include "tests/controls/CtrlTestSupport.h"
-#include "tests/objects/DbTestSupport.h"
+#include "tests/fixtures/DatabaseTest.h"
 
 #include "controls/answers/CtrlDBBlock.h"
 #include "controls/answers/CtrlDBCheckBox.h"

@@ -20,7 +20,7 @@
 #include "objects/SqlHandle.h"
 #include "platform/gdiplus/GdiPlusGraphics.h"
 #include "platform/script/ScriptEngine.h"
-#include "tests/objects/DbTestSupport.h"
+#include "tests/fixtures/DatabaseTest.h"
 #include "windows/WndBase.h"
 
 #include <QtEndian>

@@ -2,7 +2,7 @@
 // the property text, they take the mouse over the largest picture and their clicks follow the
 // link or run the named script.
 #include "tests/controls/CtrlTestSupport.h"
-#include "tests/objects/DbTestSupport.h"
+#include "tests/fixtures/DatabaseTest.h"
 
 #include "controls/records/Pagina.h"
 #include "controls/widgets/CtrlDBButton.h"

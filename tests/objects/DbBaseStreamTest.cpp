@@ -2,7 +2,7 @@
 #include "objects/ConnectionIBX.h"
 #include "objects/DBaseStream.h"
 #include "objects/SqlHandle.h"
-#include "tests/objects/DbTestSupport.h"
+#include "tests/fixtures/DatabaseTest.h"
 
 #include <QCoreApplication>
 #include <atomic>

@@ -4,7 +4,7 @@
 #include "objects/BaseDatos.h"
 #include "objects/BookRows.h"
 #include "objects/ElementType.h"
-#include "tests/objects/DbTestSupport.h"
+#include "tests/fixtures/DatabaseTest.h"
 
 #include <functional>
 

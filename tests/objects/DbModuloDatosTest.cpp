@@ -1,7 +1,7 @@
 // The data module on real embedded databases made from the schemas at test time.
 #include "objects/FileUtils.h"
 #include "objects/SqlHandle.h"
-#include "tests/objects/DbTestSupport.h"
+#include "tests/fixtures/DatabaseTest.h"
 
 #include <QFile>
 

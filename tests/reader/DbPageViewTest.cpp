@@ -2,7 +2,7 @@
 // painted in the styled content window with its frames, bands and markers, the block reported
 // to the owner, pages and elements found by their aliases, and the interface language read
 // from the book.
-#include "tests/objects/DbTestSupport.h"
+#include "tests/fixtures/DatabaseTest.h"
 
 #include "controls/base/SharedResources.h"
 #include "controls/records/Pagina.h"
