@@ -360,6 +360,19 @@ TEST_F(ReaderFixture, ScriptButtonsChangeThePagesControls)
     EXPECT_EQ(HistoryBlocks(), (std::vector<int>{101, 102}));
 }
 
+// Elements open by their type: a script runs (above), a picture, whose viewer the reader lacks,
+// says that it cannot be shown, and a type without an opener or a missing element does nothing.
+TEST_F(ReaderFixture, ElementsOpenByTheirType)
+{
+    kovtest::ScriptedMessageBox boxes;
+    Command(cmOpenElement, 1399);  // the puzzle's picture
+    ASSERT_EQ(kovtest::ShownBoxes().size(), 1u);
+    EXPECT_EQ(kovtest::ShownBoxes()[0].text, u"El contenido de este elemento no se puede mostrar todavía.");
+    Command(cmOpenElement, 1102);  // a button
+    Command(cmOpenElement, 999999);
+    EXPECT_EQ(kovtest::ShownBoxes().size(), 1u);
+}
+
 TEST_F(ReaderFixture, ZoomCommands)
 {
     TWndContent& content = *Book().ContentWindow;
