@@ -2,7 +2,7 @@
 // The launcher's splash form: the picture named after the launcher, shown while the reader is
 // started and waited for. It answers the restore request while it is up.
 #include "launcher/LauncherConfig.h"
-#include "reader/SingleInstance.h"
+#include "platform/shell/SingleInstance.h"
 
 #include <QImage>
 #include <QWidget>

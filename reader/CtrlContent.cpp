@@ -6,6 +6,7 @@
 #include "platform/gdiplus/GdiPlusGraphics.h"
 #include "platform/gdiplus/GdiPlusText.h"
 #include "platform/win32/WinUser.h"
+#include "windows/CommandCodes.h"
 #include "windows/Language.h"
 #include "windows/Paragraph.h"
 #include "windows/ProgramFonts.h"
@@ -67,10 +68,10 @@ TBackInfo TopicBarBackInfo()
 TCtrlContent::TCtrlContent()
     : PreviousText(TopicText(7, false)), NextText(TopicText(7, false)), CurrentText(TopicText(8, true)),
       CaptionLabel(std::make_unique<TCtrlLabel>()),
-      NextButton(TopicButton(200, QStringLiteral("CtrlTopicSig.png"))),
-      PreviousButton(TopicButton(201, QStringLiteral("CtrlTopicAnt.png"))),
-      ViewButton(TopicButton(202, QStringLiteral("CtrlTopicVer.png"))),
-      CloseButton(TopicButton(203, QStringLiteral("CtrlTopicCer.png"))), BarBackground(std::make_unique<TBackground>()),
+      NextButton(TopicButton(cmNextTopic, QStringLiteral("CtrlTopicSig.png"))),
+      PreviousButton(TopicButton(cmPreviousTopic, QStringLiteral("CtrlTopicAnt.png"))),
+      ViewButton(TopicButton(cmOpenTopicBar, QStringLiteral("CtrlTopicVer.png"))),
+      CloseButton(TopicButton(cmCloseTopicBar, QStringLiteral("CtrlTopicCer.png"))), BarBackground(std::make_unique<TBackground>()),
       NumberFormat(std::make_unique<Gdiplus::StringFormat>())
 {
     SlideTimer.setInterval(kTopicSlideInterval);

@@ -2,8 +2,8 @@
 // The topic bar on the book window's bottom bar: open, three cells show the previous, current
 // and next topic of the subjects index with buttons to step between topics, a caption and the
 // page number; closed, it slides right until a narrow strip with a view button and the number
-// is left. Its buttons only send commands (200 next topic, 201 previous, 202 open, 203 close)
-// to the bar's window; the book window carries them out.
+// is left. Its buttons only send commands (cmNextTopic, cmPreviousTopic, cmOpenTopicBar,
+// cmCloseTopicBar) to the bar's window; the book window carries them out.
 #include "controls/base/CtrlObject.h"
 #include "windows/Background.h"
 

@@ -3,13 +3,13 @@
 #include "controls/base/SharedResources.h"
 #include "objects/BaseDatos.h"
 #include "objects/MsgUtils.h"
+#include "platform/shell/SingleInstance.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/win32/WinUser.h"
 #include "reader/FormConfigLibro.h"
 #include "reader/LibroPrincipal.h"
 #include "reader/QtTranslations.h"
 #include "reader/ReaderConfig.h"
-#include "reader/SingleInstance.h"
 #include "reader/StartupTrace.h"
 
 #include <QCoreApplication>

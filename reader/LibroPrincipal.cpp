@@ -3,11 +3,11 @@
 #include "controls/base/SharedResources.h"
 #include "objects/BaseDatos.h"
 #include "objects/MsgUtils.h"
+#include "platform/shell/SingleInstance.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/win32/WinUser.h"
 #include "reader/Libro.h"
 #include "reader/ReaderConfig.h"
-#include "reader/SingleInstance.h"
 #include "reader/StartupTrace.h"
 #include "reader/WndLibro.h"
 #include "windows/WndBase.h"
@@ -169,7 +169,7 @@ LRESULT TFormLibroPrincipal::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
             Close();
         }
         return 0;
-    case WM_START_PICTURE: return 0;  // the start picture comes with the splash window
+    case WM_START_PICTURE: return 0;  // the reader shows no start picture
     case WM_SIZE:
         if (BookWindow)
             BookWindow->Resize(LOWORD(lParam), HIWORD(lParam));

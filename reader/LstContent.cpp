@@ -23,16 +23,9 @@ namespace {
 
 TNativeClass viewClass{u"TLstContent"};
 constexpr int kOutside = -32000;  // a point no control contains: the mouse left the view
-constexpr int kCentringSlack = 16;
 // The off-screen picture is opaque; 32 bits a pixel is the drawing library's own format, which
 // it paints and copies to the window several times faster than packed 24-bit pixels.
 constexpr WORD kBitmapBits = 32;
-
-// Halves go to the even neighbour, as the class library rounds.
-int RoundEven(double value)
-{
-    return int(std::nearbyint(value));
-}
 
 }  // namespace
 
@@ -243,12 +236,7 @@ void TLstContent::PaintPageBackground(Gdiplus::Graphics* graphics)
 
 RECT TLstContent::VisibleRect() const
 {
-    RECT rect;
-    rect.left = RoundEven((ScrollX - OffsetX) / double(Scale));
-    rect.top = RoundEven((ScrollY - OffsetY) / double(Scale));
-    rect.right = RoundEven(rect.left + Width / double(Scale));
-    rect.bottom = RoundEven(rect.top + Height / double(Scale));
-    return rect;
+    return Transform().VisibleRect(Width, Height);
 }
 
 void TLstContent::PaintPage(Gdiplus::Graphics* graphics)
@@ -334,47 +322,21 @@ void TLstContent::SetBitmapSize(int width, int height)
 
 void TLstContent::ComputeScale()
 {
-    Scale = ZoomFactor;
-    int width = Width;
-    const int height = Height;
-    const int areaWidth = width - Margins.left - Margins.right;
-    const int areaHeight = height - Margins.top - Margins.bottom;
-    const RECT extent = Pagina ? Pagina->GetExtent() : RECT{0, 0, 0, 0};
-    const int pw = extent.right - extent.left, ph = extent.bottom - extent.top;
-    if (StretchMode != smNone && pw != 0 && ph != 0) {
-        switch (StretchMode) {
-        case smWholePage: {
-            const float sx = float(areaWidth) / float(pw), sy = float(areaHeight) / float(ph);
-            Scale = sx < sy ? sx : sy;
-            break;
-        }
-        case smPageWidth:
-            Scale = float(areaWidth) / float(pw);
-            if (float(areaHeight) < float(ph) * Scale) {  // a vertical bar will take its place
-                Scale = float(VertBarLeft - 4 - Margins.left) / float(pw);
-                width = VertBarLeft - 4;
-            }
-            break;
-        case smPageHeight:
-            Scale = float(areaHeight) / float(ph);
-            if (float(areaWidth) < float(pw) * Scale)
-                Scale = float(HorzBarTop - 4 - Margins.top) / float(ph);
-            break;
-        default: break;
-        }
-        // A window smaller than its margins (or a page of negative extent) leaves no room to fit
-        // into: the page keeps the zoom instead of vanishing or turning over.
-        if (!(Scale > 0.01f))
-            Scale = ZoomFactor;
-    }
-    OffsetX = 0;
-    OffsetY = 0;
-    if (Centred) {
-        int right = extent.right;
-        if (right < PageAreaWidth + kCentringSlack)
-            right = PageAreaWidth;
-        OffsetX = std::max(0, RoundEven(((width - Margins.left - Margins.right) - right * double(Scale)) * 0.5));
-    }
+    TPageFitInput input;
+    input.Zoom = ZoomFactor;
+    input.StretchMode = StretchMode;
+    input.Centred = Centred;
+    input.Width = Width;
+    input.Height = Height;
+    input.Margins = Margins;
+    input.Extent = Pagina ? Pagina->GetExtent() : RECT{0, 0, 0, 0};
+    input.VertBarLeft = VertBarLeft;
+    input.HorzBarTop = HorzBarTop;
+    input.PageAreaWidth = PageAreaWidth;
+    const TPageTransform fit = FitPage(input);
+    Scale = fit.Scale;
+    OffsetX = fit.OffsetX;
+    OffsetY = fit.OffsetY;
 }
 
 void TLstContent::UpdateExtent()
@@ -386,16 +348,19 @@ void TLstContent::UpdateExtent()
     ExtentHeight = extent.bottom;
 }
 
+TPageTransform TLstContent::Transform() const
+{
+    return TPageTransform{Scale, OffsetX, OffsetY, ScrollX, ScrollY};
+}
+
 POINT TLstContent::ViewToPage(int x, int y) const
 {
-    if (Scale == 1.0f)
-        return POINT{x + ScrollX - OffsetX, y + ScrollY - OffsetY};
-    return POINT{RoundEven((x + ScrollX - OffsetX) / double(Scale)), RoundEven((y + ScrollY - OffsetY) / double(Scale))};
+    return Transform().ViewToPage(x, y);
 }
 
 POINT TLstContent::PageToView(POINT point) const
 {
-    return POINT{RoundEven(point.x * double(Scale) - ScrollX + OffsetX), RoundEven(point.y * double(Scale) - ScrollY + OffsetY)};
+    return Transform().PageToView(point);
 }
 
 POINT TLstContent::PageToScreen(POINT point)
@@ -717,67 +682,4 @@ void TLstContent::ShowHoverHint()
     POINT cursor;
     GetCursorPos(&cursor);
     ShowToolTipHandler(OwnerWindow, cursor.x, cursor.y, Hovered, text);
-}
-
-// ---- Magnifier ----
-
-TWndCtrlZoom* TLstContent::GetZoomWindow()
-{
-    if (!ZoomWindow) {
-        ZoomWindow = std::make_unique<TWndCtrlZoom>();
-        ZoomWindow->SetParentHandle(Handle);
-        ZoomWindow->OnPaintContent = [this](Gdiplus::Graphics* graphics) { PaintZoom(graphics); };
-        // A window object goes with its window, also when a parent window takes it along.
-        ZoomWindow->OnDestroy = [this] { (void)ZoomWindow.release(); };
-        UpdateZoomScroll();
-    }
-    return ZoomWindow.get();
-}
-
-bool TLstContent::IsZoomActive() const
-{
-    return ZoomWindow && ZoomWindow->Handle && IsWindowVisible(ZoomWindow->Handle);
-}
-
-void TLstContent::ShowZoom(bool on)
-{
-    if (!on && !ZoomWindow)
-        return;
-    if (on)
-        GetZoomWindow()->SetPagina(Pagina.get());
-    ZoomWindow->Show(on);
-}
-
-void TLstContent::UpdateZoomScroll()
-{
-    if (IsZoomActive())
-        ZoomWindow->SetScrollPos(ScrollX, ScrollY);
-}
-
-void TLstContent::PaintZoom(Gdiplus::Graphics* graphics)
-{
-    if (!ZoomWindow)
-        return;
-    const double factor = ZoomWindow->Zoom;
-    const int hw = ZoomWindow->Width / 2, hh = ZoomWindow->Height / 2;
-    const int sw = RoundEven(hw / factor), sh = RoundEven(hh / factor);
-    POINT parent{ZoomWindow->Left + hw, ZoomWindow->Top + hh};
-    POINT view = parent;
-    if (ParentHandle)
-        ScreenToClient(ParentHandle, &parent);
-    if (Handle)
-        ScreenToClient(Handle, &view);
-    const POINT centre = ViewToPage(view.x - Margins.left, view.y - Margins.top);
-    RECT source;
-    source.left = centre.x - sw;
-    source.top = centre.y - sh;
-    source.right = RoundEven(ZoomWindow->Width / factor + source.left);
-    source.bottom = RoundEven(ZoomWindow->Height / factor + source.top);
-    if (CurrentStyle)
-        CurrentStyle->PaintBackground(graphics, ParentHandle, parent.x - sw, parent.y - sh);
-    PaintPageBackground(graphics);
-    if (Pagina)
-        Pagina->PaintSnapshot(graphics, source.left, source.top, source);
-    if (ToolList)
-        ToolList->PaintRect(graphics, source.left, source.top, source);
 }

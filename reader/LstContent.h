@@ -8,6 +8,8 @@
 #include "platform/gdiplus/GdiPlusTypes.h"
 #include "platform/vcl/Classes.h"
 #include "platform/win32/WinTypes.h"
+#include "reader/PageTransform.h"
+#include "windows/CommandCodes.h"
 #include "windows/NativeWindow.h"
 
 #include <QString>
@@ -31,12 +33,6 @@ constexpr UINT kVisitInterval = 25000;
 constexpr UINT_PTR kHoverHintTimer = 1000;
 constexpr UINT_PTR kAnimTimer = 1001;
 constexpr UINT kAnimInterval = 40;
-
-// Insert modes: the next click places a post-it or a reading point.
-constexpr int kInsertPostit = 350;
-constexpr int kInsertPoint = 351;
-
-enum TStretchMode : int { smNone = 0, smWholePage = 1, smPageWidth = 2, smPageHeight = 3 };
 
 // Texts, switches and margins of printing and of the page footer, kept by every view.
 struct PrintSettings {
@@ -148,6 +144,7 @@ public:
     void SetBitmapSize(int width, int height);
     void ComputeScale();
     void UpdateExtent();
+    TPageTransform Transform() const;
     POINT ViewToPage(int x, int y) const;
     POINT PageToView(POINT point) const;
     POINT PageToScreen(POINT point);
@@ -157,6 +154,7 @@ public:
     // ---- controls ----
     TCtrlObject* ControlAt(int x, int y);
     void RemoveControl(TCtrlObject* control, bool free);
+    // cmInsertPostit or cmInsertPoint: the next click places a post-it or a reading point.
     void SetInsertMode(int mode);
     TColor GetBackColor();
     // True when the page's own background is opaque and fills the picture.

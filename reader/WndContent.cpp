@@ -175,7 +175,7 @@ void TWndContent::ShowBlock(int block, int viewParam)
     if (PageView)
         PageView->Invalidate();
     if (Styled && Owner)
-        ExecuteCommand(Owner, std::make_unique<TWndCommand>(this, kCmdBlockShown, block));
+        ExecuteCommand(Owner, std::make_unique<TWndCommand>(this, cmBlockShown, block));
 }
 
 void TWndContent::GoToBlock(int block, int viewParam, int y)
@@ -243,8 +243,8 @@ void TWndContent::ShowZoom(bool on)
 void TWndContent::HandleCommand(TWndCommand& command)
 {
     switch (command.Code) {
-    case kCmdScrollVert:
-    case kCmdScrollHorz:
+    case cmScrollVert:
+    case cmScrollHorz:
         if (Busy || !PageView)
             return;
         ApplyScroll();

@@ -1,8 +1,9 @@
 #pragma once
 // The content window: the program's own window that frames a page view. It hosts the view's
 // native window, owns the two skinned scroll bars, paints the book background behind the page
-// and its nine-grid frame over it, shows blocks and tells its owner with command 123 which
+// and its nine-grid frame over it, shows blocks and tells its owner with cmBlockShown which
 // block was shown. The page's controls and markers send their commands here first.
+#include "windows/CommandCodes.h"
 #include "windows/WndBase.h"
 
 #include "platform/gdiplus/GdiPlusImage.h"
@@ -13,12 +14,6 @@
 class TLstContent;
 class TStyleWindBackgnd;
 class TWndScrollBar;
-
-constexpr int kCmdBlockShown = 123;
-constexpr int kCmdEditPostit = 135;
-constexpr int kCmdGoToPostit = 136;
-constexpr int kCmdDeletePostit = 137;
-constexpr int kCmdDeletePoint = 138;
 
 class TWndContent : public TWndBase {
 public:

@@ -1,6 +1,7 @@
 #include "reader/WndIdxMateria.h"
 
 #include "objects/BookIndexTree.h"
+#include "windows/CommandCodes.h"
 
 TWndIdxMateria::TWndIdxMateria()
 {
@@ -15,7 +16,7 @@ QString TWndIdxMateria::GetTypeName() const
 void TWndIdxMateria::ActivateRow(TIndexRow* row)
 {
     if (row && row->Code > 0 && Owner)
-        ExecuteCommand(Owner, std::make_unique<TWndCommand>(this, 111, row->Code));
+        ExecuteCommand(Owner, std::make_unique<TWndCommand>(this, cmGoToBlock, row->Code));
 }
 
 void TWndIdxMateria::LoadRows(int)
@@ -46,7 +47,7 @@ std::int32_t TWndIdxMateria::SelectRow(int index, int level, bool& opened)
         --level;
     }
     // 0 too: the book window goes back to the book's own style.
-    SendCommand(144, style);
+    SendCommand(cmSelectStyle, style);
     if (opened)
         Relayout();
     return VisibleIndexOf(topicFound ? CurrentTopic : nullptr);

@@ -5,6 +5,7 @@
 #include "platform/gdiplus/GdiPlusText.h"
 #include "platform/win32/WinGdi.h"
 #include "platform/win32/WinUser.h"
+#include "windows/CommandCodes.h"
 #include "windows/FileListItem.h"
 #include "windows/MainStyleList.h"
 #include "windows/ProgramFonts.h"
@@ -518,7 +519,7 @@ bool TWndIndexer::MouseUp(int x, int y)
 void TWndIndexer::HandleCommand(TWndCommand& command)
 {
     switch (command.Code) {
-    case 123: {
+    case cmBlockShown: {
         int index = -1;
         for (int i = 0; i < RowCount(); ++i) {
             Row(i)->Selected = false;
@@ -540,7 +541,7 @@ void TWndIndexer::HandleCommand(TWndCommand& command)
         Invalidate(false);
         break;
     }
-    case kCmdScrollVert: {
+    case cmScrollVert: {
         int passed = 0;
         int i = 0;
         while (i < RowCount() && passed < command.Value) {
@@ -553,7 +554,7 @@ void TWndIndexer::HandleCommand(TWndCommand& command)
         Invalidate(false);
         break;
     }
-    case kCmdScrollHorz: Invalidate(false); break;
+    case cmScrollHorz: Invalidate(false); break;
     default: TWndPanel::HandleCommand(command);
     }
 }

@@ -3,20 +3,28 @@
 // window with the page view, the bottom and right-hand bars with their buttons and logo, the
 // index panes and the topic bar; it keeps the page history and serves every command of the
 // reader: bars, tool windows, index panes, the content window, page controls, page scripts and
-// the main form's key hook all ask for work by command code here.
+// the main form's key hook all ask for work by command code here. What a command does and
+// whether its buttons are enabled is one entry of its command table; keys, panes and element
+// openers have tables of their own.
 #include "controls/script/ScriptBook.h"
+#include "windows/CommandCodes.h"
 #include "windows/WndBase.h"
 
 #include <QByteArray>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
+struct TBookPaneClass;
 class TCtrlButton;
 class TCtrlContent;
 class TFormLibroPrincipal;
 class THistoryList;
 class TLstPagina;
 class TScriptManager;
+class TStyleButton;
 class TWndContent;
 class TWndIdxMateria;
 class TWndIndexer;
@@ -24,22 +32,6 @@ class TWndPanel;
 class TWndPopup;
 class TWndToolButton;
 class TCtrlObject;
-
-// Command codes of the book window.
-enum TBookCommand : int {
-    cmClose = 100, cmMinimize = 101, cmHome = 103, cmMail = 104, cmSoundTool = 105, cmClock = 106,
-    cmFindTool = 107, cmInsertTool = 108, cmZoomTool = 109, cmHelp = 110, cmGoToBlock = 111,
-    cmDictionaryEntry = 112, cmExam = 113, cmOpenElement = 115, cmDictionaryWord = 116, cmGoToAlias = 117,
-    cmElementByAlias = 118, cmNextPage = 119, cmPreviousPage = 120, cmHistoryForward = 121,
-    cmHistoryBack = 122, cmBlockShown = 123, cmSubjectsIndex = 125, cmDictionaryIndex = 126,
-    cmAnimationsIndex = 127, cmExamsIndex = 128, cmNone131 = 131, cmToolTip = 132, cmToolImage = 133,
-    cmInlineButton = 134, cmIndexesToggle = 139, cmEvaluatePage = 140, cmRunScript = 141,
-    cmResultPlugin = 143, cmSelectStyle = 144, cmOpenAddress = 145, cmNextTopic = 200,
-    cmPreviousTopic = 201, cmOpenTopicBar = 202, cmCloseTopicBar = 203, cmLastPageRead = 300,
-    cmNone301 = 301, cmFindPostit = 302, cmFindReadingPoint = 303, cmGoToPageNumber = 304,
-    cmPlacePostit = 350, cmPlaceReadingPoint = 351, cmPrint = 352, cmMagnifier = 400, cmBarsToggle = 401,
-    cmZoomStep = 402, cmZoomIn = 403, cmZoomOut = 404, cmBarsOn = 405, cmStretchMode = 406,
-};
 
 // Width of every index pane: wide screens get the wide pane.
 int IndexWidthForScreen(int screenWidth);
@@ -56,11 +48,8 @@ public:
     bool CommandBusy = false;
     TLstPagina* PageView = nullptr;
     TWndContent* ContentWindow = nullptr;
+    // The subjects pane, which the page navigation follows; also one of the panes below.
     TWndIdxMateria* SubjectsIndex = nullptr;
-    // Panes of later tools; none until they are built.
-    TWndIndexer* ExamsIndex = nullptr;
-    TWndIndexer* DictionaryIndex = nullptr;
-    TWndIndexer* AnimationsIndex = nullptr;
     TWndPanel* BottomBar = nullptr;
     TWndPanel* RightBar = nullptr;
     TCtrlContent* TopicBar = nullptr;
@@ -83,6 +72,27 @@ public:
     void BuildTopPanel();
     // Sets the key to 0 when it used it.
     void HandleKey(UINT& key);
+
+    // ---- Tables ----
+    using TCommandHandler = std::function<void(TWndCommand&)>;
+    // Whether the buttons that send a command are enabled.
+    using TCommandState = std::function<bool()>;
+    // How an element of one type opens; given the element's code (never negative) and the command.
+    using TElementOpener = std::function<void(std::int32_t, TWndCommand&)>;
+    // A code without a handler goes on to the base; one without a state is always enabled.
+    void RegisterCommand(int code, TCommandHandler handler, TCommandState enabled = {});
+    // A bar button's drop-down: the command makes it, enables its buttons and shows it under the
+    // button that sent the command.
+    void RegisterTool(int code, std::function<TWndToolButton*()> create);
+    // Element types without an opener open nothing.
+    void RegisterOpener(int elementType, TElementOpener opener);
+    bool CommandEnabled(int code) const;
+    // Each button of the window takes the state of its command.
+    void EnableButtons(TWndBase* window) const;
+    // The window is handed every cmBlockShown after the panes, for as long as it lives.
+    void FollowShownPage(TWndBase* window);
+    // The pane that command shows and hides; none when the book window has no such pane.
+    TWndIndexer* Pane(int toggleCode) const;
 
     bool GoToBlock(std::int32_t block, int scrollY);
     std::int32_t GoToAlias(const QString& alias, int scrollY);
@@ -114,16 +124,43 @@ public:
     void ScriptRepaint() override;
 
 private:
-    void CreateIndexes(int indexWidth);
-    void FillIndexes();
+    struct TCommandEntry {
+        TCommandHandler Handler;
+        TCommandState Enabled;
+    };
+    struct TPane {
+        const TBookPaneClass* Class;
+        TWndIndexer* Window;
+    };
+    struct TFollower {
+        TWndBase* Window;
+        std::weak_ptr<const bool> Alive;
+    };
+    std::unordered_map<int, TCommandEntry> Commands;
+    std::unordered_map<int, TElementOpener> Openers;
+    std::vector<TPane> Panes;
+    std::vector<TFollower> ShownPageFollowers;
+
+    void RegisterCommands();
+    void CreatePanes(int indexWidth);
+    void FillPanes();
     void BuildRightBar();
     void BuildBottomBar();
+    TCtrlButton* AddStyleButton(const TStyleButton& style, TWndBase* bar);
     void PlacePageButtons(TCtrlButton* previous, TCtrlButton* next, int baseTop, int baseHeight);
+    void HandleGoToBlock(TWndCommand& command);
+    void HandleGoToAlias(TWndCommand& command);
+    void HandleElementByAlias(TWndCommand& command);
     void HandleNavigation(TWndCommand& command);
     void HandleHistoryStep(bool forward);
     void HandleBlockShown(TWndCommand& command);
+    void HandleRunScript(TWndCommand& command);
+    void HandleSelectStyle(TWndCommand& command);
+    void HandleTopicBar(TWndCommand& command);
+    void HandleLastPageRead(TWndCommand& command);
+    void HandleInsertMode(TWndCommand& command);
     void HandleZoom(int code);
-    void HandleToolWindow(TWndCommand& command);
+    void ShowTool(TWndCommand& command, TWndToolButton* tool);
     static TCtrlObject* OpenerButton(TWndBase* sender, std::intptr_t value);
     void HandleGoToPageDialog(TWndCommand& command);
     void HandleStretchMode();

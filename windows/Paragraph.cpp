@@ -214,7 +214,7 @@ std::unique_ptr<TWndCommand> TParaLinkTxt::CreateCommand(int kind)
 {
     if (kind != pmRelease)
         return nullptr;
-    return std::make_unique<TWndCommand>(nullptr, kCmdLinkBlock, Block);
+    return std::make_unique<TWndCommand>(nullptr, cmLinkBlock, Block);
 }
 
 std::unique_ptr<TWndCommand> TParaLinkUrl::CreateCommand(int kind)
@@ -230,7 +230,7 @@ std::unique_ptr<TWndCommand> TParaToolTip::CreateCommand(int kind)
 {
     if (kind != pmHover)
         return nullptr;
-    auto record = std::make_unique<TWndTipCommand>(nullptr, kCmdToolTip);
+    auto record = std::make_unique<TWndTipCommand>(nullptr, cmToolTip);
     record->TipText = Tip;
     record->Rect = GetRunRect();
     return record;
@@ -249,7 +249,7 @@ std::unique_ptr<TWndCommand> TParaDiccion::CreateCommand(int kind)
 {
     if (kind != pmHover)
         return nullptr;
-    auto record = std::make_unique<TWndTipCommand>(nullptr, kCmdDictionary);
+    auto record = std::make_unique<TWndTipCommand>(nullptr, cmDictionaryWord);
     record->TipText = Word;
     record->Rect = GetRunRect();
     return record;

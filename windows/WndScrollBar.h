@@ -2,16 +2,15 @@
 // The program's own scroll bar: a buffered child window drawn from one strip image of the style
 // package (arrows, track and thumb with their hover and pressed looks), with a range, a page
 // size, arrow steps with auto-repeat, page steps and thumb dragging. Every change of position
-// reaches the owner at once as command 129 (vertical bar) or 130 (horizontal bar).
+// reaches the owner at once as cmScrollVert (vertical bar) or cmScrollHorz (horizontal bar).
 #include "platform/gdiplus/GdiPlusImage.h"
+#include "windows/CommandCodes.h"
 #include "windows/WndContainer.h"
 
 #include <memory>
 
 class TFileList;
 
-constexpr int kCmdScrollVert = 129;
-constexpr int kCmdScrollHorz = 130;
 constexpr UINT_PTR kScrollRepeatTimer = 100;
 constexpr UINT kScrollRepeatInterval = 200;
 // The thumb is drawn with two 4-pixel caps: a shorter one could not be seen or grabbed.
@@ -66,7 +65,7 @@ public:
 private:
     int Thickness() const { return Horizontal ? Height : Width; }
     int Length() const { return Horizontal ? Width : Height; }
-    int ScrollCode() const { return Horizontal ? kCmdScrollHorz : kCmdScrollVert; }
+    int ScrollCode() const { return Horizontal ? cmScrollHorz : cmScrollVert; }
     void NotifyOwner();
     void ReleaseHover();
     void DrawPiece(Gdiplus::Graphics* graphics, int along, int length, int srcAlong, int srcLength);

@@ -48,7 +48,7 @@ struct TControlClass {
     std::vector<TElementType> ElementTypes;
     TScriptIsClassFunc IsClass = nullptr;  // none: its objects are seen as the nearest recognised ancestor
     std::vector<TPublishedProperty> Properties;
-    // A name the program has no code for yet: the class's own descriptor takes its place,
+    // A name the program has no code for: the class's own descriptor takes its place,
     // whichever of the two registers first.
     bool Pending = false;
 };

@@ -5,6 +5,7 @@
 #include "platform/gdiplus/GdiPlusGraphics.h"
 #include "platform/gdiplus/GdiPlusText.h"
 #include "platform/win32/WinUser.h"
+#include "windows/CommandCodes.h"
 #include "windows/FileListItem.h"
 #include "windows/Language.h"
 #include "windows/MainStyleList.h"
@@ -121,7 +122,7 @@ void ReleaseSharedStyles()
 std::int32_t CommandFromActionName(const QString& name)
 {
     if (name.compare(QStringLiteral("Corregir"), Qt::CaseInsensitive) == 0)
-        return 140;
+        return cmEvaluatePage;
     if (name.compare(QStringLiteral("Ninguna"), Qt::CaseInsensitive) == 0)
         return 0;
     return -1;

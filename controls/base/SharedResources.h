@@ -63,7 +63,7 @@ void FreeSharedResources();
 void AcquireSharedStyles();
 void ReleaseSharedStyles();
 
-// "Corregir" → 140, "Ninguna" → 0 (case ignored), anything else → -1.
+// "Corregir" → cmEvaluatePage, "Ninguna" → 0 (case ignored), anything else → -1.
 std::int32_t CommandFromActionName(const QString& name);
 
 // A rectangle outline of 1-pixel dots, one on and one off, from the top-left corner.

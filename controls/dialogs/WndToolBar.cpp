@@ -2,6 +2,7 @@
 
 #include "controls/widgets/CtrlButton.h"
 #include "platform/win32/WinUser.h"
+#include "windows/CommandCodes.h"
 #include "windows/Language.h"
 #include "windows/MainStyleList.h"
 #include "windows/StyleList.h"
@@ -20,16 +21,16 @@ struct TToolButtonRow {
 };
 
 constexpr TToolButtonRow kFindButtons[] = {
-    {u"BtnFindPage", u"BtnBuscarPagina.png", 304}, {u"BtnFindText", u"BtnBuscarTexto.png", 301},
-    {u"BtnLastPage", u"BtnBuscarUltimo.png", 300}, {u"BtnFindPoint", u"BtnBuscarPunto.png", 303},
-    {u"BtnFindPostit", u"BtnBuscarPostit.png", 302}};
-constexpr TToolButtonRow kInsertButtons[] = {{u"BtnInsertPrint", u"BtnInsertPrint.png", 352},
-                                             {u"BtnInsertPoint", u"BtnInsertPunto.png", 351},
-                                             {u"BtnInsertPostit", u"BtnInsertTooltip.png", 350}};
+    {u"BtnFindPage", u"BtnBuscarPagina.png", cmGoToPageNumber}, {u"BtnFindText", u"BtnBuscarTexto.png", cmNone301},
+    {u"BtnLastPage", u"BtnBuscarUltimo.png", cmLastPageRead}, {u"BtnFindPoint", u"BtnBuscarPunto.png", cmFindReadingPoint},
+    {u"BtnFindPostit", u"BtnBuscarPostit.png", cmFindPostit}};
+constexpr TToolButtonRow kInsertButtons[] = {{u"BtnInsertPrint", u"BtnInsertPrint.png", cmPrint},
+                                             {u"BtnInsertPoint", u"BtnInsertPunto.png", cmInsertPoint},
+                                             {u"BtnInsertPostit", u"BtnInsertTooltip.png", cmInsertPostit}};
 constexpr TToolButtonRow kZoomButtons[] = {
-    {u"BtnZoomViewer", u"BtnZoomViewer.png", 400}, {u"BtnZoomIn", u"BtnZoomIn.png", 403},
-    {u"BtnZoomOut", u"BtnZoomOut.png", 404}, {u"BtnZoomDefault", u"BtnZoomDefault.png", 402},
-    {u"BtnZoomFullScr", u"BtnZoomFullScr.png", 401}};
+    {u"BtnZoomViewer", u"BtnZoomViewer.png", cmMagnifier}, {u"BtnZoomIn", u"BtnZoomIn.png", cmZoomIn},
+    {u"BtnZoomOut", u"BtnZoomOut.png", cmZoomOut}, {u"BtnZoomDefault", u"BtnZoomDefault.png", cmZoomStep},
+    {u"BtnZoomFullScr", u"BtnZoomFullScr.png", cmBarsToggle}};
 
 void AppendRows(TWndToolBar& bar, int& x, int y, std::span<const TToolButtonRow> rows)
 {

@@ -434,7 +434,7 @@ void TCtrlDBImage::ToolCommand(TCtrlObject*, int code, std::intptr_t, std::intpt
     switch (code) {
     case kImageBack:
         if (OwnerWindow)
-            TWndBase::PostCommand(OwnerWindow, std::make_unique<TWndCommand>(OwnerWindow, kCmdHistoryBack, 0));
+            TWndBase::PostCommand(OwnerWindow, std::make_unique<TWndCommand>(OwnerWindow, cmHistoryBack, 0));
         break;
     case kImagePrint:
         PrintImage();

@@ -7,6 +7,7 @@
 #include "controls/widgets/CtrlButtonBar.h"
 #include "objects/GdiHelpers.h"
 #include "platform/gdiplus/GdiPlusTypes.h"
+#include "windows/CommandCodes.h"
 
 #include <memory>
 
@@ -30,9 +31,6 @@ constexpr int kImageRotate = 104;
 constexpr int kImageMove = 105;
 constexpr int kImageZoom = 106;
 constexpr int kImageRegion = 107;
-
-// What the book window does with a step back.
-constexpr int kCmdHistoryBack = 122;
 
 // The region tool's rubber band, from the control's top-left corner.
 struct TImageRegion {

@@ -269,11 +269,11 @@ bool TCtrlDBField::FollowLink()
     if (!OwnerWindow)
         return false;
     if (LlamaBlq > 0) {
-        PostCommand(kCmdGotoBlock, LlamaBlq);
+        PostCommand(cmGoToBlock, LlamaBlq);
         return true;
     }
     if (LlamaEle > 0) {
-        PostCommand(kCmdOpenElement, LlamaEle);
+        PostCommand(cmOpenElement, LlamaEle);
         return true;
     }
     return false;
@@ -288,7 +288,7 @@ void TCtrlDBField::PostCommand(int code, std::intptr_t value)
 void TCtrlDBField::PostRunScript(const QString& name)
 {
     if (OwnerWindow)
-        TWndBase::PostCommand(OwnerWindow, std::make_unique<TWndTextCommand>(this, kCmdRunScript, name));
+        TWndBase::PostCommand(OwnerWindow, std::make_unique<TWndTextCommand>(this, cmRunScript, name));
 }
 
 std::unique_ptr<Gdiplus::Bitmap> TCtrlDBField::LoadElementImage(int elementCode)

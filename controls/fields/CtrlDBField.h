@@ -5,6 +5,7 @@
 // follows its link by posting a command to its owner window and keeps an optional hosted native
 // child window on the zoomed, scrolled position of the control.
 #include "controls/base/CtrlObject.h"
+#include "windows/CommandCodes.h"
 #include "windows/WndCommand.h"
 
 #include <QString>
@@ -25,11 +26,6 @@ constexpr int kFlagFocus = 0x4;
 // Element option bits (elemento.opciones).
 constexpr int kOptionUtf8 = 0x10;
 constexpr int kOptionCopyright = 0x100;
-
-// Commands an element-bound control posts to its owner window.
-constexpr int kCmdGotoBlock = 111;
-constexpr int kCmdOpenElement = 115;
-constexpr int kCmdRunScript = 141;
 
 // A command record that carries its own copy of a text: Text points at it, so the text lives
 // exactly as long as the record, whoever frees it and whether or not it is delivered.

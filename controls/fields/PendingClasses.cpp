@@ -1,8 +1,8 @@
 // The classes that book rows, object texts and scripts name but that the program has no code
-// for: names, element types and script ancestors only. A family that gets its own files
-// describes itself there, and its rows leave this list. A name the program never had (list boxes, scroll and track bars, tables, 2D
-// plots, graphs, crosswords) keeps only its element type: such rows find no class and are
-// skipped like any other unknown name.
+// for: names, element types and script ancestors only. A family with its own files describes
+// itself there, and its rows leave this list. A name that has no class at all (list boxes,
+// scroll and track bars, tables, 2D plots, graphs, crosswords) keeps only its element type: such
+// rows find no class and are skipped like any other unknown name.
 #include "controls/base/ControlClass.h"
 
 #include <deque>
@@ -33,7 +33,7 @@ constexpr TPendingRow kPending[] = {
     {"TCtrlDBFunc3D", "", true, etFunc3D},
     {"TCtrlDBQuestFlash", "", true, etQuestFlash},
     {"TCtrlDBGeoPlane", "", true, etGeoPlane},
-    // names the program never had
+    // names that have no class at all
     {"TCtrlDBListBox", "", false, etListBox},
     {"TCtrlDBScrollBar", "", false, etScrollBar},
     {"TCtrlDBTrackBar", "", false, etTrackBar},

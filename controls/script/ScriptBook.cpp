@@ -62,13 +62,13 @@ TScriptValue TScriptBook::CallScriptFunction(TScriptManager& manager, TScriptCal
     if (SameName(name, "Invalidate"))
         ScriptRepaint();
     else if (SameName(name, "NextPage"))
-        Execute(ScriptCommandWindow(), kCmdNextPage);
+        Execute(ScriptCommandWindow(), cmNextPage);
     else if (SameName(name, "PrevPage"))
-        Execute(ScriptCommandWindow(), kCmdPrevPage);
+        Execute(ScriptCommandWindow(), cmPreviousPage);
     else if (SameName(name, "GotoPage"))
-        ExecuteText(ScriptCommandWindow(), kCmdGotoAlias, LowerAsciiAlias(p[0].ToString()));
+        ExecuteText(ScriptCommandWindow(), cmGoToAlias, LowerAsciiAlias(p[0].ToString()));
     else if (SameName(name, "ShowElement"))
-        ExecuteText(ScriptCommandWindow(), kCmdShowElement, p[0].ToString());
+        ExecuteText(ScriptCommandWindow(), cmShowElement, p[0].ToString());
     return TScriptValue();
 }
 

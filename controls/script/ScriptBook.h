@@ -4,18 +4,13 @@
 // ShowElement become commands executed at once on the book window. The book window supplies the
 // three services below and wires its script managers to this handler.
 #include "platform/script/ScriptClass.h"
+#include "windows/CommandCodes.h"
 
 #include <QString>
 
 class TPagina;
 class TScriptManager;
 class TWndBase;
-
-// Commands the scripts' functions execute on the book window.
-constexpr int kCmdGotoAlias = 117;
-constexpr int kCmdShowElement = 118;
-constexpr int kCmdNextPage = 119;
-constexpr int kCmdPrevPage = 120;
 
 class TScriptBook {
 public:
@@ -34,5 +29,5 @@ public:
     void BindScripts(TScriptManager& manager);
 };
 
-// The alias as command 117 carries it: the ASCII letters A to Z lowered, nothing else changed.
+// The alias as cmGoToAlias carries it: the ASCII letters A to Z lowered, nothing else changed.
 QString LowerAsciiAlias(const QString& alias);

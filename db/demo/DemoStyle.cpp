@@ -2,6 +2,7 @@
 
 #include "objects/Container.h"
 #include "platform/vcl/SysUtils.h"
+#include "windows/CommandCodes.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -402,18 +403,18 @@ void WriteStyleText(TStyleWriter& w)
         w.Block(QStringLiteral("TStyleMainPanel"), QStringLiteral("BookMainPanel"), [&] {
             o.WriteInteger(u"Height", 90);
             o.WriteString(u"Logotype", u"LogoPanel.png");
-            const std::pair<const char*, int> left[] = {{"BtnBookIndex", 125}, {"BtnBookMedia", 127},
-                                                        {"BtnBookDiction", 126}, {"BtnBookAutoEva", 128}};
+            const std::pair<const char*, int> left[] = {{"BtnBookIndex", cmSubjectsIndex}, {"BtnBookMedia", cmAnimationsIndex},
+                                                        {"BtnBookDiction", cmDictionaryIndex}, {"BtnBookAutoEva", cmExamsIndex}};
             for (int i = 0; i < 4; ++i)
                 w.Button(QString::fromLatin1(left[i].first), QString::fromLatin1(left[i].first) + QStringLiteral(".png"),
                          120 + 56 * i, 21, left[i].second);
             // Back, then forward, after the four index buttons; the book window puts the page
             // buttons at the bar's right end itself.
-            const std::pair<const char*, int> history[] = {{"BtnHistPrev", 122}, {"BtnHistNext", 121}};
+            const std::pair<const char*, int> history[] = {{"BtnHistPrev", cmHistoryBack}, {"BtnHistNext", cmHistoryForward}};
             for (int i = 0; i < 2; ++i)
                 w.Button(QString::fromLatin1(history[i].first), QString::fromLatin1(history[i].first) + QStringLiteral(".png"),
                          120 + 56 * (4 + i), 21, history[i].second);
-            for (const auto& [name, action] : {std::pair{"BtnPagePrev", 120}, std::pair{"BtnPageNext", 119}})
+            for (const auto& [name, action] : {std::pair{"BtnPagePrev", cmPreviousPage}, std::pair{"BtnPageNext", cmNextPage}})
                 w.Button(QString::fromLatin1(name), QString::fromLatin1(name) + QStringLiteral(".png"), 0, 21, action, 4);
         });
         w.Block(QStringLiteral("TStyleToolPanel"), QStringLiteral("BookToolPanel"), [&] { o.WriteInteger(u"Width", 60); });

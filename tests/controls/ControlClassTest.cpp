@@ -104,7 +104,7 @@ TEST(ControlClass, TheObjectTextCarriesTheStoredProperty)
 
 }  // namespace
 
-// The list of names the program has no code for yet must never hide a class that has its own
+// The list of names the program has no code for must never hide a class that has its own
 // files: static registration runs in no fixed order, so both orders are tried.
 TEST(ControlClass, AClassesOwnDescriptorTakesThePlaceOfAPendingOne)
 {

@@ -6,6 +6,7 @@
 #include "platform/vcl/SysUtils.h"
 #include "platform/win32/WinTest.h"
 #include "platform/win32/WinUser.h"
+#include "windows/CommandCodes.h"
 #include "windows/WndBase.h"
 
 #include <QBuffer>
@@ -146,7 +147,7 @@ TEST_F(CtrlDBFieldTest, AScriptRunIsPostedWithItsOwnCopyOfTheName)
     c.PostRunScript(QString());
     TestProcessPosted();
     ASSERT_EQ(sink.Commands.size(), 2u);
-    EXPECT_EQ(sink.Commands[0].Code, 141);
+    EXPECT_EQ(sink.Commands[0].Code, cmRunScript);
     EXPECT_EQ(sink.Commands[0].Text, u"Corregir");
     EXPECT_EQ(sink.Commands[1].Text, u"");
     c.SetOwnerWindow(nullptr);

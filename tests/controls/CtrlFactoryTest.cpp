@@ -2,12 +2,15 @@
 // supplied by the control families, the object factory and the temporary files.
 #include "tests/controls/CtrlTestSupport.h"
 
+#include "controls/base/ControlClass.h"
 #include "controls/base/CtrlFactory.h"
 #include "objects/ObjectFactory.h"
 #include "tests/fixtures/TestSupport.h"
 
 #include <QFile>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace kovtest;
 
@@ -27,7 +30,7 @@ TEST(CtrlFactory, EveryElementTypeMapsToItsClassName)
     const QStringList known = ControlClassNames();
     for (int type = 0; type <= kLastElementType; ++type) {
         EXPECT_EQ(ElementTypeClassName(type), QLatin1String(expected[type])) << type;
-        // Names of classes the program never had find nothing in the factory.
+        // Names that have no class at all find nothing in the factory.
         const bool neverBuilt = QList<int>{15, 16, 17, 23, 26, 27, 29}.contains(type);
         EXPECT_EQ(known.contains(ElementTypeClassName(type)), !neverBuilt && type != 0 && type != 33) << type;
     }
@@ -38,12 +41,44 @@ TEST(CtrlFactory, EveryElementTypeMapsToItsClassName)
     EXPECT_TRUE(ElementTypeScriptName(etReference).isEmpty());
 }
 
-TEST(CtrlFactory, KnowsItsThirtyThreeNames)
+// Each family's classes are registered from their own files: the factory makes every one of
+// them by name, as an object of that class. A factory name no family makes is one the program
+// has no code for, and the factory makes nothing of it.
+TEST(CtrlFactory, EachFamilyRegistersTheClassesItMakes)
 {
-    QStringList names = ControlClassNames();
-    ASSERT_EQ(names.size(), 33);
+    const struct {
+        const char* family;
+        std::vector<const char16_t*> names;
+    } families[] = {
+        {"widgets", {u"TCtrlButton", u"TCtrlDBButton", u"TCtrlImage", u"TCtrlPanel", u"TCtrlLabel", u"TCtrlText"}},
+        {"fields", {u"TCtrlDBText", u"TCtrlDBTooltip"}},
+        {"answers",
+         {u"TCtrlDBCheckBox", u"TCtrlDBComboBox", u"TCtrlDBEdit", u"TCtrlDBMemo", u"TCtrlDBWordSearch",
+          u"TCtrlDBPuzzleA", u"TCtrlDBPuzzleB", u"TCtrlDBBlockA", u"TCtrlDBBlockB"}},
+        {"display", {u"TCtrlDBImage", u"TCtrlDBLabel", u"TCtrlDBLink", u"TCtrlDBPanel", u"TCtrlDBShape"}},
+    };
+    QStringList made;
+    for (const auto& family : families)
+        for (const char16_t* name : family.names) {
+            const QString className = QString::fromUtf16(name);
+            SCOPED_TRACE(std::string(family.family) + " " + className.toStdString());
+            const TControlClass* cls = FindControlClass(className);
+            ASSERT_NE(cls, nullptr);
+            ASSERT_NE(cls->Create, nullptr);
+            EXPECT_TRUE(cls->InFactory);
+            const std::unique_ptr<TCtrlObject> control(cls->Create());
+            EXPECT_EQ(control->GetTypeName(), className);
+            made << className;
+        }
+    for (const QString& name : ControlClassNames()) {
+        if (made.contains(name))
+            continue;
+        EXPECT_EQ(FindControlClass(name)->Create, nullptr) << name.toStdString() << " is made by no family";
+        EXPECT_EQ(std::unique_ptr<TCtrlObject>(CreateCtrlByClassName(name)), nullptr) << name.toStdString();
+    }
     for (const char16_t* name : {u"TCtrlButton", u"TCtrlDBQuestion", u"TCtrlImage", u"TCtrlDBText", u"TCtrlDBTooltip"})
-        EXPECT_TRUE(names.contains(QString::fromUtf16(name))) << QString::fromUtf16(name).toStdString();
+        EXPECT_TRUE(ControlClassNames().contains(QString::fromUtf16(name))) << QString::fromUtf16(name).toStdString();
+    QStringList names = ControlClassNames();
     EXPECT_EQ(names.removeDuplicates(), 0);
 }
 

@@ -2,7 +2,7 @@
 // order, frames come from the frame cache, pages bring their bands and background, and the demo
 // book's first page paints.
 #include "tests/controls/CtrlTestSupport.h"
-#include "tests/objects/DbTestSupport.h"
+#include "tests/fixtures/DatabaseTest.h"
 
 #include "controls/base/CtrlFactory.h"
 #include "controls/base/CtrlMarco.h"
@@ -147,9 +147,9 @@ TEST_F(DbBloqueTest, ABlockBecomesItsControlsInElementOrder)
     // Types 0, 33, 15 and 99 make no control; the malformed panel is skipped with its message.
     EXPECT_EQ(Names(block), (QStringList{"Foto", "Texto", "Marcado", "Panel"}));
     ASSERT_EQ(ShownBoxes().size(), 1u);
-    EXPECT_TRUE(ShownBoxes()[0].Text.startsWith(u"Se ha producido un error al crear el elemento \"Roto\":\r\n\r\n"))
-        << ShownBoxes()[0].Text.toStdString();
-    EXPECT_EQ(ShownBoxes()[0].Caption, u"Error");
+    EXPECT_TRUE(ShownBoxes()[0].text.startsWith(u"Se ha producido un error al crear el elemento \"Roto\":\r\n\r\n"))
+        << ShownBoxes()[0].text.toStdString();
+    EXPECT_EQ(ShownBoxes()[0].caption, u"Error");
 
     auto* photo = dynamic_cast<TCtrlDBField*>(block.GetControl(0));
     auto* text = dynamic_cast<TCtrlDBField*>(block.GetControl(1));

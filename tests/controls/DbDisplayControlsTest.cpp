@@ -2,7 +2,7 @@
 // links, labels, shapes, a panel and an image viewer, loaded and painted; and the viewer's tool
 // bar with the demo style's pictures.
 #include "tests/controls/CtrlTestSupport.h"
-#include "tests/objects/DbTestSupport.h"
+#include "tests/fixtures/DatabaseTest.h"
 
 #include "controls/display/CtrlDBImage.h"
 #include "controls/display/CtrlDBLabel.h"

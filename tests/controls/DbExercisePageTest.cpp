@@ -3,7 +3,7 @@
 // marks come from a table of such actions; stored answers come back after the page is left and
 // shown again; a page script finds the controls by name and sets and reads an answer.
 #include "tests/controls/CtrlTestSupport.h"
-#include "tests/objects/DbTestSupport.h"
+#include "tests/fixtures/DatabaseTest.h"
 
 #include "controls/answers/CtrlDBBlock.h"
 #include "controls/answers/CtrlDBCheckBox.h"
@@ -18,6 +18,7 @@
 #include "objects/SqlHandle.h"
 #include "platform/win32/WinTest.h"
 #include "platform/win32/WinUser.h"
+#include "windows/CommandCodes.h"
 #include "windows/WndBase.h"
 
 #include <QtEndian>
@@ -219,12 +220,12 @@ TEST_F(ExercisePageTest, ThePageHoldsEveryKindOfAnswer)
     EXPECT_EQ(puzzle->Picture->GetWidth(), 300u);
     EXPECT_EQ(puzzle->Pieces.size(), 16u);
 
-    // The page's button marks the page: it asks its window for command 140.
+    // The page's button marks the page: it asks its window to evaluate the page.
     auto* button = Control("Botón de corregir");
     page.MouseDown(button->Left + 10, button->Top + 10);
     page.MouseUp(button->Left + 10, button->Top + 10);
     TestProcessPosted();
-    EXPECT_EQ(host.Codes, std::vector<int>{140});
+    EXPECT_EQ(host.Codes, std::vector<int>{cmEvaluatePage});
 }
 
 TEST_F(ExercisePageTest, MarksForEachWayOfAnsweringThePage)
@@ -336,7 +337,7 @@ TEST_F(ExercisePageTest, AScriptSetsAndReadsAnAnswer)
 
     QStringList texts;
     for (const ShownBox& b : ShownBoxes())
-        texts << b.Text;
+        texts << b.text;
     EXPECT_EQ(texts, (QStringList{"marcada", "Ave", "3,14\r\n3,1416\r\n"}));
     EXPECT_TRUE(Control<TCtrlDBCheckBox>("Las plantas hacen la fotosíntesis")->Checked);
     auto* hen = Control<TCtrlDBComboBox>("La gallina es un");

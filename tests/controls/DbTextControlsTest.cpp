@@ -1,7 +1,7 @@
 // Text controls and tool-tip areas loaded from element rows of a real book database and painted
 // with real fonts; and the demo book's text pages.
 #include "tests/controls/CtrlTestSupport.h"
-#include "tests/objects/DbTestSupport.h"
+#include "tests/fixtures/DatabaseTest.h"
 
 #include "controls/base/CtrlFactory.h"
 #include "controls/fields/CtrlDBText.h"

@@ -336,7 +336,7 @@ TEST_F(ImageTest, BackAsksTheOwnerWindowToGoBackAndTheBarGivesTheHints)
     image->ToolCommand(nullptr, kImageBack, 0, 0);
     TestProcessPosted();
     ASSERT_EQ(sink.Commands.size(), 1u);
-    EXPECT_EQ(sink.Commands[0].Code, kCmdHistoryBack);
+    EXPECT_EQ(sink.Commands[0].Code, cmHistoryBack);
     EXPECT_EQ(sink.Commands[0].Sender, &sink) << "the book window goes back on its own behalf";
     EXPECT_EQ(sink.Commands[0].Value, 0);
 

@@ -20,7 +20,7 @@
 #include "objects/SqlHandle.h"
 #include "platform/gdiplus/GdiPlusGraphics.h"
 #include "platform/script/ScriptEngine.h"
-#include "tests/objects/DbTestSupport.h"
+#include "tests/fixtures/DatabaseTest.h"
 #include "windows/WndBase.h"
 
 #include <QtEndian>
@@ -168,7 +168,7 @@ protected:
         kovtest::RunScript(bookPath, QString::fromUtf8(kBookRows));
         ASSERT_TRUE(ConnectDatabases(nullptr));
         book.Window.OnCommand = [this](TWndCommand& c) {
-            if (c.Code == kCmdNextPage)
+            if (c.Code == cmNextPage)
                 book.Page.LoadFromDatabase(2);
         };
         book.Page.LoadFromDatabase(1);
@@ -566,7 +566,7 @@ TEST_F(ScriptBinding, AScriptShowingItsOwnElementStopsAtTheDepthLimit)
     const int code = PutElement(QStringLiteral("begin\n  ShowElement('Propio');\nend."), 2, QStringLiteral("Propio"));
     int runs = 0;
     book.Window.OnCommand = [&](TWndCommand& c) {
-        if (c.Code != kCmdShowElement)
+        if (c.Code != cmShowElement)
             return;
         ++runs;
         TScriptManager nested(nullptr);

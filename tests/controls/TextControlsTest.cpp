@@ -10,6 +10,7 @@
 #include "controls/fields/CtrlDBTooltip.h"
 #include "platform/win32/WinTest.h"
 #include "platform/win32/WinUser.h"
+#include "windows/CommandCodes.h"
 #include "windows/ParaCommand.h"
 #include "windows/WndBase.h"
 
@@ -145,14 +146,14 @@ TEST_F(TextControlTest, EachActiveNodeRaisesItsCommandWhereItWasPainted)
         std::vector<int> onClick;
     };
     const Case cases[] = {
-        {"link to a block", kLink, {}, {111}},
-        {"link to an address", kUrl, {}, {145}},
-        {"tool tip", kTip, {132}, {}},
-        {"dictionary word", kWord, {116}, {}},
+        {"link to a block", kLink, {}, {cmLinkBlock}},
+        {"link to an address", kUrl, {}, {cmLinkUrl}},
+        {"tool tip", kTip, {cmToolTip}, {}},
+        {"dictionary word", kWord, {cmDictionaryWord}, {}},
         {"tool image: only after its delay", kImage, {}, {}},
-        {"inline button: on release", kButton, {}, {134}},
+        {"inline button: on release", kButton, {}, {cmInlineButton}},
         {"plain space between them", kBetween, {}, {}},
-        {"top-left corner of the link", {20, 30}, {}, {111}},
+        {"top-left corner of the link", {20, 30}, {}, {cmLinkBlock}},
         {"right edge of the link is outside", {30, 35}, {}, {}},
         {"bottom edge of the runs is outside", {25, 42}, {}, {}},
         {"below the 10-pixel button", {135, 41}, {}, {}},
@@ -176,7 +177,7 @@ TEST_F(TextControlTest, CommandsCarryTheNodesFieldsAndTheControlAsSender)
     Move(kTip);
     Move(kWord);
     Click(kButton);
-    ASSERT_EQ(window.Codes(), (std::vector<int>{111, 145, 132, 116, 134}));
+    ASSERT_EQ(window.Codes(), (std::vector<int>{cmLinkBlock, cmLinkUrl, cmToolTip, cmDictionaryWord, cmInlineButton}));
     for (const TSeenCommand& c : window.Seen)
         EXPECT_EQ(c.Sender, text) << c.Code;
     EXPECT_EQ(window.Seen[0].Value, 7);
@@ -205,12 +206,12 @@ TEST_F(TextControlTest, PressAndReleaseDecideWhatIsSent)
     };
     const Case cases[] = {
         {"press on a link node, release elsewhere", kLink, nowhere, {}, {}},
-        {"press and release on a link node", kLink, kLink, {111}, {}},
-        {"press on the button, release on it", kButton, kButton, {134}, {}},
+        {"press and release on a link node", kLink, kLink, {cmLinkBlock}, {}},
+        {"press on the button, release on it", kButton, kButton, {cmInlineButton}, {}},
         {"press on the button, release outside", kButton, kBetween, {}, {}},
-        {"press and release outside the nodes", kBetween, kOutsideNodes, {}, {111}},
+        {"press and release outside the nodes", kBetween, kOutsideNodes, {}, {cmLinkBlock}},
         {"press outside the nodes, release outside the control", kBetween, nowhere, {}, {}},
-        {"press outside the nodes, release on a link", kBetween, kLink, {111}, {111}},
+        {"press outside the nodes, release on a link", kBetween, kLink, {cmLinkBlock}, {cmLinkBlock}},
     };
     for (const Case& c : cases) {
         window.Seen.clear();
@@ -236,7 +237,7 @@ TEST_F(TextControlTest, ThePressedButtonIsDrawnPressedAndTheCommandFollowsTheRel
     // Without a style image the button is an outline: black when pressed, grey at rest.
     EXPECT_EQ(pressed.Pixel(130, 35), 0x000000u);
     list.MouseUp(kButton.x, kButton.y);
-    EXPECT_EQ(window.Codes(), std::vector<int>{134});
+    EXPECT_EQ(window.Codes(), std::vector<int>{cmInlineButton});
     TCanvas released{400, 300};
     list.Paint(released.Graphics.get(), 0, 0);
     EXPECT_EQ(released.Pixel(130, 35), 0x808080u);
@@ -263,7 +264,7 @@ TEST_F(TextControlTest, HitTestingFollowsThePaintOffsetAndTheZoom)
         window.Seen.clear();
         // The pointer arrives in page coordinates, whatever the view did.
         Click(kLink);
-        EXPECT_EQ(window.Codes(), std::vector<int>{111}) << c.what;
+        EXPECT_EQ(window.Codes(), std::vector<int>{cmLinkBlock}) << c.what;
         EXPECT_EQ(view.Pixel(c.painted.x, c.painted.y), LinkRgb()) << c.what;
     }
 }
@@ -284,7 +285,7 @@ TEST_F(TextControlTest, AToolImageShowsAfterItsDelayOnlyWhileThePointerStaysOnIt
     // Staying on it shows the picture once, with the node's numbers and the run's rectangle.
     Move(kImage);
     ASSERT_TRUE(window.FireGeneralTimer());
-    ASSERT_EQ(window.Codes(), std::vector<int>{133});
+    ASSERT_EQ(window.Codes(), std::vector<int>{cmToolImage});
     EXPECT_EQ(window.Seen[0].Element, 1004);
     EXPECT_EQ(window.Seen[0].Value, 300);
     EXPECT_EQ(window.Seen[0].TextValue, 200);
@@ -311,7 +312,7 @@ TEST_F(TextControlTest, AShownPictureIsForgottenAfterSixHitTestsOutsideEveryNode
     Move(kImage);
     EXPECT_EQ(window.GeneralTimer(), std::optional<UINT>(200)) << "the sixth miss forgets it";
     ASSERT_TRUE(window.FireGeneralTimer());
-    EXPECT_EQ(window.Codes(), std::vector<int>{133});
+    EXPECT_EQ(window.Codes(), std::vector<int>{cmToolImage});
 }
 
 TEST_F(TextControlTest, TipsWithoutDelayShowAgainOnEveryReturn)
@@ -321,7 +322,7 @@ TEST_F(TextControlTest, TipsWithoutDelayShowAgainOnEveryReturn)
     Move(POINT{kTip.x + 3, kTip.y});  // still on the same run
     Move(nowhere);
     Move(kTip);
-    EXPECT_EQ(window.Codes(), (std::vector<int>{132, 132}));
+    EXPECT_EQ(window.Codes(), (std::vector<int>{cmToolTip, cmToolTip}));
 }
 
 TEST_F(TextControlTest, ANewLayoutDropsTheTrackedNodesSafely)
@@ -338,11 +339,11 @@ TEST_F(TextControlTest, ANewLayoutDropsTheTrackedNodesSafely)
     // The tip under a still pointer belongs to a freed layout after a font change: the next move
     // finds the new node and shows it again.
     Move(kTip);
-    ASSERT_EQ(window.Codes(), std::vector<int>{132});
+    ASSERT_EQ(window.Codes(), std::vector<int>{cmToolTip});
     text->GetFont()->SetColor(0x00FF00);
     PaintAll();
     Move(kTip);
-    EXPECT_EQ(window.Codes(), (std::vector<int>{132, 132}));
+    EXPECT_EQ(window.Codes(), (std::vector<int>{cmToolTip, cmToolTip}));
 
     // A layout that was never painted has no place on the page: nothing under the pointer.
     text->SetText(QStringLiteral("<A L><L 3>Aqui<l>"));
@@ -355,7 +356,7 @@ TEST_F(TextControlTest, ANewLayoutDropsTheTrackedNodesSafely)
     EXPECT_TRUE(window.Seen.empty());
     PaintAll();
     Click(kLink);
-    ASSERT_EQ(window.Codes(), std::vector<int>{111});
+    ASSERT_EQ(window.Codes(), std::vector<int>{cmLinkBlock});
     EXPECT_EQ(window.Seen[0].Value, 3);
 }
 
@@ -385,7 +386,7 @@ TEST_F(TextControlTest, AHandlerThatFreesTheControlEndsItsWorkCleanly)
     list.SetOwnerWindow(&freeing);
     PaintAll();
     text->MouseMove(kTip.x, kTip.y);
-    EXPECT_EQ(freeing.Codes(), std::vector<int>{132});
+    EXPECT_EQ(freeing.Codes(), std::vector<int>{cmToolTip});
     EXPECT_EQ(list.Count(), 0);
 }
 
@@ -516,7 +517,7 @@ TEST_F(TextControlTest, AToolTipAreaShowsItsHintQuicklyAndFollowsItsLink)
     area->MouseDown(20, 20);
     area->MouseUp(20, 20);
     TestProcessPosted();
-    ASSERT_EQ(window.Codes(), std::vector<int>{111});
+    ASSERT_EQ(window.Codes(), std::vector<int>{cmLinkBlock});
     EXPECT_EQ(window.Seen[0].Value, 5);
     EXPECT_EQ(window.Seen[0].Sender, area);
 }

@@ -13,6 +13,7 @@
 #include "objects/ProjectStream.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/win32/WinTest.h"
+#include "windows/CommandCodes.h"
 #include "windows/FileListItem.h"
 #include "windows/MainStyleList.h"
 #include "windows/WndBase.h"
@@ -81,7 +82,7 @@ public:
     void HandleCommand(TWndCommand& command) override
     {
         Seen.push_back({command.Code, command.Value, command.TextValue});
-        if (command.Code == 141 && command.Text)
+        if (command.Code == cmRunScript && command.Text)
             ScriptNames << *command.Text;
         if (OnCommand)
             OnCommand();
@@ -587,9 +588,9 @@ TEST_F(DBButtonTest, WithoutThePictureOfItsStateNothingIsDrawn)
 TEST_F(DBButtonTest, ActionsOnRelease)
 {
     const TActionCase cases[] = {
-        {"corregir", 140},
-        {"Ninguna", 111},  // the link to block 9
-        {"Marcar clorofila", 141},
+        {"corregir", cmEvaluatePage},
+        {"Ninguna", cmGoToBlock},  // the link to block 9
+        {"Marcar clorofila", cmRunScript},
         {"", 0},
     };
     button->LlamaBlq = 9;
@@ -607,7 +608,7 @@ TEST_F(DBButtonTest, ActionsOnRelease)
         }
         ASSERT_EQ(window.Seen.size(), 1u);
         EXPECT_EQ(window.Seen[0].Code, row.Code);
-        EXPECT_EQ(window.Seen[0].Value, row.Code == 111 ? 9 : 0);
+        EXPECT_EQ(window.Seen[0].Value, row.Code == cmGoToBlock ? 9 : 0);
     }
     EXPECT_EQ(window.ScriptNames, QStringList{QStringLiteral("Marcar clorofila")});
     button->MouseDown(110, 60);
@@ -631,7 +632,7 @@ TEST_F(DBButtonTest, AReleaseThatEndsNoPressOnTheButtonDoesNothing)
     list.MouseUp(110, 60);
     TestProcessPosted();
     ASSERT_EQ(window.Seen.size(), 1u);
-    EXPECT_EQ(window.Seen[0].Code, 140);
+    EXPECT_EQ(window.Seen[0].Code, cmEvaluatePage);
 }
 
 TEST_F(DBButtonTest, PicturesClientAndActionSurviveTheObjectText)

@@ -2,12 +2,13 @@
 // the property text, they take the mouse over the largest picture and their clicks follow the
 // link or run the named script.
 #include "tests/controls/CtrlTestSupport.h"
-#include "tests/objects/DbTestSupport.h"
+#include "tests/fixtures/DatabaseTest.h"
 
 #include "controls/records/Pagina.h"
 #include "controls/widgets/CtrlDBButton.h"
 #include "db/demo/DemoBook.h"
 #include "platform/win32/WinTest.h"
+#include "windows/CommandCodes.h"
 #include "windows/WndBase.h"
 
 using namespace kovtest;
@@ -20,7 +21,7 @@ public:
     void CreateParams(DWORD& style, DWORD&) override { style = WS_POPUP; }
     void HandleCommand(TWndCommand& command) override
     {
-        Seen.emplace_back(command.Code, command.Code == 141 && command.Text ? *command.Text : QString());
+        Seen.emplace_back(command.Code, command.Code == cmRunScript && command.Text ? *command.Text : QString());
     }
 };
 
@@ -70,7 +71,7 @@ TEST_F(DbButtonTest, TheDemoButtonsShowTheirPicturesAndAct)
         TestProcessPosted();
         page.SetOwnerWindow(nullptr);
     }
-    const std::vector<std::pair<int, QString>> expected = {{115, QString()}, {141, QStringLiteral("Marcar clorofila")}};
+    const std::vector<std::pair<int, QString>> expected = {{cmOpenElement, QString()}, {cmRunScript, QStringLiteral("Marcar clorofila")}};
     EXPECT_EQ(sink.Seen, expected);
 }
 

@@ -5,6 +5,7 @@
 
 #include "controls/widgets/CtrlButton.h"
 #include "controls/widgets/CtrlTrackBar.h"
+#include "windows/CommandCodes.h"
 #include "windows/Language.h"
 #include "windows/StyleObject.h"
 #include "windows/WndBase.h"
@@ -30,7 +31,7 @@ TEST_F(StyleWidgetTest, AButtonFromItsStyleBelongsToTheWindow)
     styleButton.Top = 3;
     styleButton.HorzAlign = kStyleHorzRight;
     styleButton.ImageFile = QStringLiteral("Ayuda.png");
-    styleButton.Action = 110;
+    styleButton.Action = cmHelp;
     styleButton.DrawBack = true;
     styleButton.Background = 0xC6E8F1;
     TWndBase window;
@@ -40,7 +41,7 @@ TEST_F(StyleWidgetTest, AButtonFromItsStyleBelongsToTheWindow)
     EXPECT_EQ(button->Name, u"BtnHelp");
     EXPECT_EQ(button->Left, -7);  // as it stands, without alignment
     EXPECT_EQ(button->Top, 3);
-    EXPECT_EQ(button->Action, 110);
+    EXPECT_EQ(button->Action, cmHelp);
     EXPECT_EQ(button->Width, 22);
     EXPECT_EQ(button->Height, 21);
     EXPECT_EQ(button->GetHint(), u"Ayuda");

@@ -2,7 +2,7 @@
 #include "objects/ConnectionIBX.h"
 #include "objects/DBaseStream.h"
 #include "objects/SqlHandle.h"
-#include "tests/objects/DbTestSupport.h"
+#include "tests/fixtures/DatabaseTest.h"
 
 #include <QCoreApplication>
 #include <atomic>
@@ -106,8 +106,8 @@ TEST_F(BookStreamTest, AConnectionFailureIsReportedOnceOnTheGuiThread)
         TDBaseStream stream;
         EXPECT_FALSE(stream.Open(1, QStringLiteral("Pelicula.SWF"), connection));
         ASSERT_EQ(ShownBoxes().size(), 1u);
-        EXPECT_EQ(ShownBoxes()[0].Caption, QStringLiteral("Error"));
-        EXPECT_EQ(ShownBoxes()[0].Text, stream.ErrorText());
+        EXPECT_EQ(ShownBoxes()[0].caption, QStringLiteral("Error"));
+        EXPECT_EQ(ShownBoxes()[0].text, stream.ErrorText());
     }
     ShownBoxes().clear();
     std::thread worker([&] {
@@ -120,7 +120,7 @@ TEST_F(BookStreamTest, AConnectionFailureIsReportedOnceOnTheGuiThread)
     EXPECT_TRUE(ShownBoxes().empty());
     QCoreApplication::processEvents();
     ASSERT_EQ(ShownBoxes().size(), 1u);
-    EXPECT_TRUE(ShownBoxes()[0].OnGuiThread);
+    EXPECT_TRUE(ShownBoxes()[0].onGuiThread);
 }
 
 TEST_F(BookStreamTest, StreamsOnTwoThreadsAreSerialised)
@@ -177,8 +177,8 @@ TEST_F(BookStreamTest, ConnectionFailureShowsOneBoxOrRaises)
     connection.SetParams(missing);
     EXPECT_FALSE(connection.Connect(true));
     ASSERT_EQ(ShownBoxes().size(), 1u);
-    EXPECT_EQ(ShownBoxes()[0].Caption, QStringLiteral("Error"));
-    EXPECT_EQ(ShownBoxes()[0].Flags, 16u);
+    EXPECT_EQ(ShownBoxes()[0].caption, QStringLiteral("Error"));
+    EXPECT_EQ(ShownBoxes()[0].flags, 16u);
     EXPECT_THROW(connection.Connect(false), EDatabaseError);
     EXPECT_EQ(ShownBoxes().size(), 1u);
 }

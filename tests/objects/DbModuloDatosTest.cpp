@@ -1,7 +1,7 @@
 // The data module on real embedded databases made from the schemas at test time.
 #include "objects/FileUtils.h"
 #include "objects/SqlHandle.h"
-#include "tests/objects/DbTestSupport.h"
+#include "tests/fixtures/DatabaseTest.h"
 
 #include <QFile>
 
@@ -62,9 +62,9 @@ TEST_F(ModuloDatosTest, VersionTable)
         EXPECT_EQ(ConnectDatabases(nullptr), c.connected);
         if (c.message) {
             ASSERT_EQ(ShownBoxes().size(), 1u);
-            EXPECT_EQ(ShownBoxes()[0].Text, QString::fromUtf8(c.message));
-            EXPECT_EQ(ShownBoxes()[0].Caption, QStringLiteral("Error"));
-            EXPECT_EQ(ShownBoxes()[0].Flags, 16u);
+            EXPECT_EQ(ShownBoxes()[0].text, QString::fromUtf8(c.message));
+            EXPECT_EQ(ShownBoxes()[0].caption, QStringLiteral("Error"));
+            EXPECT_EQ(ShownBoxes()[0].flags, 16u);
             ExpectClosed(module);
         } else {
             EXPECT_TRUE(ShownBoxes().empty());
@@ -80,7 +80,7 @@ TEST_F(ModuloDatosTest, AForeignDatabaseWithoutTheVersionProcedureIsRefusedAndCl
     TModuloDatos module;
     EXPECT_FALSE(ConnectDatabases(nullptr));
     ASSERT_EQ(ShownBoxes().size(), 1u);
-    EXPECT_EQ(ShownBoxes()[0].Text, QStringLiteral("La versión de la base de datos del libro es incorrecta: 00000000"));
+    EXPECT_EQ(ShownBoxes()[0].text, QStringLiteral("La versión de la base de datos del libro es incorrecta: 00000000"));
     ExpectClosed(module);
 }
 
@@ -91,9 +91,9 @@ TEST_F(ModuloDatosTest, AMissingDatabaseShowsTheClientMessageOnceAndClosesBoth)
     TModuloDatos module;
     EXPECT_FALSE(ConnectDatabases(nullptr));
     ASSERT_EQ(ShownBoxes().size(), 1u);
-    EXPECT_EQ(ShownBoxes()[0].Caption, QStringLiteral("Error"));
-    EXPECT_FALSE(ShownBoxes()[0].Text.isEmpty());
-    EXPECT_FALSE(ShownBoxes()[0].Text.contains(QStringLiteral("not-to-be-shown")));
+    EXPECT_EQ(ShownBoxes()[0].caption, QStringLiteral("Error"));
+    EXPECT_FALSE(ShownBoxes()[0].text.isEmpty());
+    EXPECT_FALSE(ShownBoxes()[0].text.contains(QStringLiteral("not-to-be-shown")));
     ExpectClosed(module);
 }
 

@@ -2,7 +2,7 @@
 #include "objects/GdiHelpers.h"
 #include "objects/ListObject.h"
 #include "objects/SqlHandle.h"
-#include "tests/objects/DbTestSupport.h"
+#include "tests/fixtures/DatabaseTest.h"
 
 #include <QBuffer>
 #include <QImage>

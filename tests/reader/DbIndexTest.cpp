@@ -8,6 +8,7 @@
 #include "reader/ReaderConfig.h"
 #include "reader/WndIdxMateria.h"
 #include "tests/fixtures/DbFixture.h"
+#include "windows/CommandCodes.h"
 #include "windows/StyleList.h"
 #include "windows/MainStyleList.h"
 #include "windows/WndScrollBar.h"
@@ -99,7 +100,7 @@ protected:
         TestMouseAt(index->GetHandle(), WM_LBUTTONDOWN, x, y);
         TestMouseAt(index->GetHandle(), WM_LBUTTONUP, x, y);
     }
-    void Shown(int code) { index->HandleCommand(*std::make_unique<TWndCommand>(spy.get(), 123, code)); }
+    void Shown(int code) { index->HandleCommand(*std::make_unique<TWndCommand>(spy.get(), cmBlockShown, code)); }
 
     kovtest::TempDir dir;
     std::unique_ptr<TModuloDatos> module;
@@ -121,12 +122,12 @@ TEST_F(IndexTest, OnlyTheFirstBooksSectionsShowAfterLoading)
 TEST_F(IndexTest, ClickingASectionOpensItAndShowsItsFirstPage)
 {
     ClickRow(QStringLiteral("Los seres vivos"));  // holds only sections
-    EXPECT_TRUE(spy->Values(111).empty());
+    EXPECT_TRUE(spy->Values(cmGoToBlock).empty());
     EXPECT_EQ(Displayed().size(), 7u);
     ClickRow(QStringLiteral("Las plantas"));
-    EXPECT_EQ(spy->Values(111), std::vector<std::intptr_t>{101});
+    EXPECT_EQ(spy->Values(cmGoToBlock), std::vector<std::intptr_t>{101});
     ClickRow(QStringLiteral("Historia"));  // a book row only opens
-    EXPECT_EQ(spy->Values(111), std::vector<std::intptr_t>{101});
+    EXPECT_EQ(spy->Values(cmGoToBlock), std::vector<std::intptr_t>{101});
     EXPECT_TRUE(Find(QStringLiteral("Historia"))->Expanded);
 }
 
@@ -139,9 +140,9 @@ TEST_F(IndexTest, AShownPageOpensItsBranchesAndAsksForTheNearestSectionStyle)
     EXPECT_TRUE(index->CurrentTopic->Selected);
     EXPECT_FALSE(index->CurrentRow->Selected);  // the page row itself is never marked
     EXPECT_EQ(index->ShownNumber, 14);
-    EXPECT_EQ(spy->Values(144), std::vector<std::intptr_t>{7});
+    EXPECT_EQ(spy->Values(cmSelectStyle), std::vector<std::intptr_t>{7});
     Shown(203);  // "Egipto" and "Edad Antigua" carry no style
-    EXPECT_EQ(spy->Values(144), (std::vector<std::intptr_t>{7, 0}));
+    EXPECT_EQ(spy->Values(cmSelectStyle), (std::vector<std::intptr_t>{7, 0}));
     QString previous, next, current;
     std::int32_t number = 0;
     index->GetTopicTexts(previous, next, current, number);
@@ -158,7 +159,7 @@ TEST_F(IndexTest, APageInNoRowScrollsToTheEndAndKeepsTheCurrentRow)
     TIndexRow* current = index->CurrentRow;
     Shown(999);
     EXPECT_EQ(index->CurrentRow, current);
-    EXPECT_EQ(spy->Values(144), (std::vector<std::intptr_t>{0, 0}));
+    EXPECT_EQ(spy->Values(cmSelectStyle), (std::vector<std::intptr_t>{0, 0}));
 }
 
 TEST_F(IndexTest, NavigationTable)
@@ -191,7 +192,7 @@ TEST_F(IndexTest, NavigationTable)
             Shown(step.shown);
         spy->Commands.clear();
         (index->*step.go)();
-        const std::vector<std::intptr_t> asked = spy->Values(111);
+        const std::vector<std::intptr_t> asked = spy->Values(cmGoToBlock);
         EXPECT_EQ(asked, step.expected ? std::vector<std::intptr_t>{step.expected} : std::vector<std::intptr_t>{});
     }
 }
@@ -209,7 +210,7 @@ TEST_F(IndexTest, ReloadForgetsTheHotCurrentAndTopicRows)
     EXPECT_EQ(index->CurrentTopic, nullptr);
     TestMouseAt(index->GetHandle(), WM_MOUSEMOVE, 5, 5);
     index->GoNextPage();
-    EXPECT_EQ(spy->Values(111).back(), 101);
+    EXPECT_EQ(spy->Values(cmGoToBlock).back(), 101);
 }
 
 TEST_F(IndexTest, TheRightEdgeDragsBetweenTheLimits)

@@ -2,7 +2,7 @@
 // painted in the styled content window with its frames, bands and markers, the block reported
 // to the owner, pages and elements found by their aliases, and the interface language read
 // from the book.
-#include "tests/objects/DbTestSupport.h"
+#include "tests/fixtures/DatabaseTest.h"
 
 #include "controls/base/SharedResources.h"
 #include "controls/records/Pagina.h"
@@ -100,7 +100,7 @@ TEST_F(DbPageViewTest, ADemoPageIsShownPaintedAndReported)
 {
     content->ApplyStyle(CurrentStyle->PageContent);
     content->ShowBlock(101, 0);
-    const std::vector<std::pair<int, int>> reported = {{kCmdBlockShown, 101}};
+    const std::vector<std::pair<int, int>> reported = {{cmBlockShown, 101}};
     EXPECT_EQ(host->Commands, reported);
     ASSERT_EQ(view->GetPagina()->GetCode(), 101);
     ASSERT_GE(view->GetPagina()->Count(), 1);

@@ -9,7 +9,7 @@
 #include "reader/CtrlContent.h"
 #include "reader/LstPagina.h"
 #include "reader/Libro.h"
-#include "reader/SingleInstance.h"
+#include "platform/shell/SingleInstance.h"
 #include "reader/WndContent.h"
 #include "platform/ibx/IBDatabase.h"
 #include "platform/ibx/IBSQL.h"
@@ -147,7 +147,7 @@ TEST_F(ReaderFixture, BarsAndIndexesToggle)
     EXPECT_FALSE(Index().Visible);
     Command(cmSubjectsIndex);
     EXPECT_TRUE(Index().Visible);
-    // Panes that the later tools bring are not there: their commands do nothing.
+    // The book window has no other panes: their commands do nothing.
     for (int code : {cmDictionaryIndex, cmAnimationsIndex, cmExamsIndex})
         Command(code);
     EXPECT_TRUE(Index().Visible);
@@ -358,6 +358,19 @@ TEST_F(ReaderFixture, ScriptButtonsChangeThePagesControls)
     EXPECT_EQ(box->Top, top + 40);
     EXPECT_NE(Book().Scripts, nullptr);  // kept for the next named script
     EXPECT_EQ(HistoryBlocks(), (std::vector<int>{101, 102}));
+}
+
+// Elements open by their type: a script runs (above), a picture, whose viewer the reader lacks,
+// says that it cannot be shown, and a type without an opener or a missing element does nothing.
+TEST_F(ReaderFixture, ElementsOpenByTheirType)
+{
+    kovtest::ScriptedMessageBox boxes;
+    Command(cmOpenElement, 1399);  // the puzzle's picture
+    ASSERT_EQ(kovtest::ShownBoxes().size(), 1u);
+    EXPECT_EQ(kovtest::ShownBoxes()[0].text, u"El contenido de este elemento no se puede mostrar todavía.");
+    Command(cmOpenElement, 1102);  // a button
+    Command(cmOpenElement, 999999);
+    EXPECT_EQ(kovtest::ShownBoxes().size(), 1u);
 }
 
 TEST_F(ReaderFixture, ZoomCommands)

@@ -3,7 +3,7 @@
 #include "reader/FormConfigLibro.h"
 #include "reader/Libro.h"
 #include "reader/ReaderConfig.h"
-#include "reader/SingleInstance.h"
+#include "platform/shell/SingleInstance.h"
 #include "tests/fixtures/MemoryBomb.h"
 #include "tests/fixtures/ModalAnswer.h"
 #include "tests/reader/ReaderTestSupport.h"

@@ -1,6 +1,6 @@
 // The page view and its content window without a database: pages are built by the test through
 // the view's page loader. Fitting and centring in the four stretch modes, paint order by list and
-// layer probed by pixel, the timers a shown block starts, the scroll bars and wheel, command 123,
+// layer probed by pixel, the timers a shown block starts, the scroll bars and wheel, cmBlockShown,
 // and the routing of presses, moves, capture, hover hints and the magnifier.
 #include "tests/controls/CtrlTestSupport.h"
 #include "tests/fixtures/TestSupport.h"
@@ -558,7 +558,7 @@ TEST_F(PageViewTest, ShownBlockIsReportedOnlyOnceStyled)
     EXPECT_EQ(content->VertBar->Left, 800 - 16 - 16 - 4);
     EXPECT_EQ(content->HorzBar->Top, 600 - 18 - 16 - 4);
     content->ShowBlock(9, 0);
-    const std::vector<std::pair<int, int>> expected = {{kCmdBlockShown, 9}};
+    const std::vector<std::pair<int, int>> expected = {{cmBlockShown, 9}};
     EXPECT_EQ(host->Commands, expected);
 }
 
@@ -760,10 +760,10 @@ TEST_F(PageViewInputTest, MarksInsertModeAndRemovedControls)
     EXPECT_EQ(mark, 0);
 
     // Insert mode needs a page of the book.
-    view->SetInsertMode(kInsertPostit);
-    EXPECT_EQ(view->InsertMode, kInsertPostit);
+    view->SetInsertMode(cmInsertPostit);
+    EXPECT_EQ(view->InsertMode, cmInsertPostit);
     content->ShowBlock(0, 0);
-    view->SetInsertMode(kInsertPoint);
+    view->SetInsertMode(cmInsertPoint);
     EXPECT_EQ(view->InsertMode, 0);
 
     // A removed control is no longer hovered, and its list lets it go.

@@ -1,4 +1,4 @@
-#include "reader/SingleInstance.h"
+#include "platform/shell/SingleInstance.h"
 #include "tests/reader/ReaderTestSupport.h"
 
 #include <QDateTime>

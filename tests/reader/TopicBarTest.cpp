@@ -4,6 +4,7 @@
 #include "platform/gdiplus/GdiPlusGraphics.h"
 #include "reader/CtrlContent.h"
 #include "tests/fixtures/FakeTextMeasurer.h"
+#include "windows/CommandCodes.h"
 #include "windows/WndBase.h"
 
 #include <gtest/gtest.h>
@@ -107,9 +108,9 @@ TEST_F(TopicBarTest, TextCellsActAsTheirButtons)
     Click(bar->ClientLeft + 5, bar->BandTop + 10);  // previous cell, no previous topic
     EXPECT_TRUE(spy->Codes.empty());
     Click(bar->ClientRight - 5, bar->BandTop + 10);  // next cell
-    EXPECT_EQ(spy->Codes, std::vector<int>{200});
+    EXPECT_EQ(spy->Codes, std::vector<int>{cmNextTopic});
     Click(bar->CloseButton->Left + 2, bar->CloseButton->Top + 2);
-    EXPECT_EQ(spy->Codes, (std::vector<int>{200, 203}));
+    EXPECT_EQ(spy->Codes, (std::vector<int>{cmNextTopic, cmCloseTopicBar}));
 }
 
 // Where the open bar draws each caption: the previous one against the left bracket, the next

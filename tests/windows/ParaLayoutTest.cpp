@@ -273,8 +273,8 @@ TEST(ParaLayout, HitTestingFindsActiveNodesWherePainted)
         QString run;
         int code;
         int kind;
-    } rows[] = {{"link", kCmdLinkBlock, pmRelease}, {"tt", kCmdToolTip, pmHover}, {"im", kCmdToolImage, pmHover},
-                {"dd", kCmdDictionary, pmHover},   {"u", kCmdLinkUrl, pmRelease}};
+    } rows[] = {{"link", cmLinkBlock, pmRelease}, {"tt", cmToolTip, pmHover}, {"im", cmToolImage, pmHover},
+                {"dd", cmDictionaryWord, pmHover},   {"u", cmLinkUrl, pmRelease}};
     for (const auto& row : rows) {
         const auto* draw = FindDraw(fixture.Measurer, row.run);
         ASSERT_NE(draw, nullptr);
@@ -327,7 +327,7 @@ TEST(ParaLayout, InlineButtonPressHoverAndRelease)
     auto command = button->CreateCommand(pmRelease);
     auto* record = dynamic_cast<TWndButtonCommand*>(command.get());
     ASSERT_NE(record, nullptr);
-    EXPECT_EQ(record->Code, kCmdParaButton);
+    EXPECT_EQ(record->Code, cmInlineButton);
     EXPECT_EQ(record->Element, 12);
     EXPECT_EQ(record->Value, 300);
     EXPECT_EQ(record->TextValue, 200);

@@ -6,6 +6,7 @@
 #include "objects/ObjectFactory.h"
 #include "platform/win32/WinUser.h"
 #include "tests/fixtures/TestSupport.h"
+#include "windows/CommandCodes.h"
 #include "windows/FileListItem.h"
 #include "windows/Language.h"
 #include "windows/StyleList.h"
@@ -139,7 +140,7 @@ TEST(StyleObjectTest, ButtonReadsItsKeysAndTakesItsHintFromTheLanguage)
     EXPECT_EQ(button.Width, 20);
     EXPECT_EQ(button.Height, 21);
     EXPECT_EQ(button.ImageFile, QStringLiteral("Ayuda.png"));
-    EXPECT_EQ(button.Action, 110);
+    EXPECT_EQ(button.Action, cmHelp);
     EXPECT_TRUE(button.DrawBack);
     EXPECT_EQ(button.Background, 0xC6E8F1);
     EXPECT_EQ(button.GetHint(), QString());  // no language yet
@@ -167,7 +168,7 @@ TEST_F(StyleTest, ConstructorAndSetDefaultsValues)
     EXPECT_EQ(style.MainPanel.Height, 90);
     EXPECT_EQ(style.ToolPanel.Width, 60);
     EXPECT_EQ(style.ToolPanel.BtnSound.Top, 514);
-    EXPECT_EQ(style.ToolPanel.BtnSound.Action, 105);
+    EXPECT_EQ(style.ToolPanel.BtnSound.Action, cmSoundTool);
     EXPECT_EQ(style.ToolPanel.BtnSound.ImageFile, QStringLiteral("BtnHerSonido.png"));
     EXPECT_TRUE(style.ToolPanel.BtnFind.DrawBack);
     EXPECT_FALSE(style.ToolPanel.BtnClock.DrawBack);
@@ -256,7 +257,7 @@ TEST_F(StyleTest, FixturePackageOverridesTheDefaults)
     EXPECT_EQ(style.ToolPanel.Width, 70);
     EXPECT_EQ(style.ToolPanel.BtnClose.ImageFile, QStringLiteral("Cerrar.png"));  // matched by name only
     EXPECT_EQ(style.ToolPanel.BtnClose.Top, 9);
-    EXPECT_EQ(style.ToolPanel.BtnClose.Action, 100);
+    EXPECT_EQ(style.ToolPanel.BtnClose.Action, cmClose);
     EXPECT_EQ(style.InputDialog.BackInfo.SizeLT.cx, 10);
     EXPECT_EQ(style.InputDialog.BackInfo.SizeLT.cy, 12);
     EXPECT_EQ(style.InputDialog.BackInfo.SizeRT.cx, 12);  // the other defaults stay

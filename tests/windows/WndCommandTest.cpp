@@ -5,6 +5,7 @@
 #include "platform/vcl/SysUtils.h"
 #include "platform/win32/WinTest.h"
 #include "platform/win32/WinUser.h"
+#include "windows/CommandCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -132,7 +133,7 @@ TEST_F(WndCommandTest, SendCommandExecutesOnTheWindowItselfWithItAsSender)
     leaf->SendCommand(500, 8);
     ASSERT_EQ(top->seen.size(), 1u);
     EXPECT_EQ(events.back(), QStringLiteral("top handled 500"));
-    TWndTipCommand tip(leaf, 132);
+    TWndTipCommand tip(leaf, cmToolTip);
     EXPECT_EQ(tip.Value, 0);
     EXPECT_TRUE(tip.TipText.isEmpty());
     EXPECT_EQ(tip.Rect.right, 0);

@@ -140,7 +140,7 @@ TEST_F(WndScrollBarTest, PositionIsClampedAndOnlyChangesAreReported)
         bar->SetPosition(c.set);
         EXPECT_EQ(bar->Position, c.expected) << c.set;
         if (c.reported)
-            EXPECT_EQ(owner->Commands, (std::vector<std::pair<int, int>>{{kCmdScrollVert, c.expected}})) << c.set;
+            EXPECT_EQ(owner->Commands, (std::vector<std::pair<int, int>>{{cmScrollVert, c.expected}})) << c.set;
         else
             EXPECT_TRUE(owner->Commands.empty()) << c.set;
     }
@@ -224,7 +224,7 @@ TEST_F(WndScrollBarTest, HeldArrowRepeatsEvery200msAndStepsOnceMoreOnRelease)
     EXPECT_TRUE(TestFireTimer(bar->Handle, kScrollRepeatTimer));
     EXPECT_TRUE(TestFireTimer(bar->Handle, kScrollRepeatTimer));
     Mouse(bar, WM_LBUTTONUP, 200 - 4);
-    EXPECT_EQ(owner->Commands, (std::vector<std::pair<int, int>>{{kCmdScrollVert, 1}, {kCmdScrollVert, 2}, {kCmdScrollVert, 3}}));
+    EXPECT_EQ(owner->Commands, (std::vector<std::pair<int, int>>{{cmScrollVert, 1}, {cmScrollVert, 2}, {cmScrollVert, 3}}));
     EXPECT_TRUE(TestTimers(bar->Handle).empty());
 
     // Released elsewhere: no final step, and ticks while the mouse is off the arrow do nothing.
@@ -244,7 +244,7 @@ TEST_F(WndScrollBarTest, DoubleClickOnAnArrowStepsTwice)
     Mouse(bar, WM_LBUTTONDOWN, 200 - 4);  // becomes a double click
     EXPECT_TRUE(TestTimers(bar->Handle).empty()) << "the double click starts no repeat";
     Mouse(bar, WM_LBUTTONUP, 200 - 4);
-    EXPECT_EQ(owner->Commands, (std::vector<std::pair<int, int>>{{kCmdScrollHorz, 1}, {kCmdScrollHorz, 2}}));
+    EXPECT_EQ(owner->Commands, (std::vector<std::pair<int, int>>{{cmScrollHorz, 1}, {cmScrollHorz, 2}}));
 }
 
 TEST_F(WndScrollBarTest, ClickOnTheTrackPages)
@@ -278,7 +278,7 @@ TEST_F(WndScrollBarTest, DraggingTheThumbReportsEachNewPosition)
     for (int a = T + 10; a <= T + 10 + 6; ++a)
         Mouse(bar, WM_MOUSEMOVE, a);
     // Two pixels per position: 6 pixels make 3 positions, each reported once.
-    EXPECT_EQ(owner->Commands, (std::vector<std::pair<int, int>>{{kCmdScrollHorz, 1}, {kCmdScrollHorz, 2}, {kCmdScrollHorz, 3}}));
+    EXPECT_EQ(owner->Commands, (std::vector<std::pair<int, int>>{{cmScrollHorz, 1}, {cmScrollHorz, 2}, {cmScrollHorz, 3}}));
     Mouse(bar, WM_MOUSEMOVE, 1000);  // far beyond the end: clamped
     EXPECT_EQ(bar->Position, 50);
     EXPECT_EQ(bar->ThumbPos, 232 - T - 100);

@@ -6,6 +6,7 @@
 #include "controls/dialogs/WndPopup.h"
 #include "controls/dialogs/WndToolBar.h"
 #include "controls/widgets/CtrlButton.h"
+#include "windows/CommandCodes.h"
 
 #include <QColor>
 
@@ -41,15 +42,15 @@ TEST_F(TToolBarTest, DropDownsCarryTheirButtonsInOrder)
     };
     Case cases[3];
     cases[0] = {std::make_unique<TWndToolBuscar>(),
-                {{304, u"BtnBuscarPagina.png"}, {301, u"BtnBuscarTexto.png"}, {300, u"BtnBuscarUltimo.png"},
-                 {303, u"BtnBuscarPunto.png"}, {302, u"BtnBuscarPostit.png"}},
+                {{cmGoToPageNumber, u"BtnBuscarPagina.png"}, {cmNone301, u"BtnBuscarTexto.png"}, {cmLastPageRead, u"BtnBuscarUltimo.png"},
+                 {cmFindReadingPoint, u"BtnBuscarPunto.png"}, {cmFindPostit, u"BtnBuscarPostit.png"}},
                 {u"BtnFindPage", u"BtnFindText", u"BtnLastPage", u"BtnFindPoint", u"BtnFindPostit"}};
     cases[1] = {std::make_unique<TWndToolInsert>(),
-                {{352, u"BtnInsertPrint.png"}, {351, u"BtnInsertPunto.png"}, {350, u"BtnInsertTooltip.png"}},
+                {{cmPrint, u"BtnInsertPrint.png"}, {cmInsertPoint, u"BtnInsertPunto.png"}, {cmInsertPostit, u"BtnInsertTooltip.png"}},
                 {u"BtnInsertPrint", u"BtnInsertPoint", u"BtnInsertPostit"}};
     cases[2] = {std::make_unique<TWndToolZoom>(),
-                {{400, u"BtnZoomViewer.png"}, {403, u"BtnZoomIn.png"}, {404, u"BtnZoomOut.png"},
-                 {402, u"BtnZoomDefault.png"}, {401, u"BtnZoomFullScr.png"}},
+                {{cmMagnifier, u"BtnZoomViewer.png"}, {cmZoomIn, u"BtnZoomIn.png"}, {cmZoomOut, u"BtnZoomOut.png"},
+                 {cmZoomStep, u"BtnZoomDefault.png"}, {cmBarsToggle, u"BtnZoomFullScr.png"}},
                 {u"BtnZoomViewer", u"BtnZoomIn", u"BtnZoomOut", u"BtnZoomDefault", u"BtnZoomFullScr"}};
     for (Case& c : cases) {
         const std::vector<TButtonRow> rows = Rows(*c.bar);
@@ -81,8 +82,8 @@ class TTwoButtonBar : public TWndToolBar {
 public:
     void AddButtons(int& x, int y) override
     {
-        AppendToolButton(x, y, QStringLiteral("BtnZoomIn"), QStringLiteral("BtnZoomIn.png"), 403);
-        AppendToolButton(x, y, QStringLiteral("BtnZoomOut"), QStringLiteral("DlgCerrar.png"), 404);
+        AppendToolButton(x, y, QStringLiteral("BtnZoomIn"), QStringLiteral("BtnZoomIn.png"), cmZoomIn);
+        AppendToolButton(x, y, QStringLiteral("BtnZoomOut"), QStringLiteral("DlgCerrar.png"), cmZoomOut);
     }
 };
 
@@ -100,8 +101,8 @@ TEST_F(TToolBarTest, WithoutMarginsTheBarIsItsRowOfButtonsCentredVertically)
     // Enabling follows the code; a code no button has changes nothing.
     bar.EnableButton(999, false);
     for (const TButtonRow& row : Rows(bar))
-        EXPECT_TRUE(static_cast<TCtrlButton*>(bar.GetControl(row.code == 403 ? 0 : 1))->Enabled);
-    bar.EnableButton(404, false);
+        EXPECT_TRUE(static_cast<TCtrlButton*>(bar.GetControl(row.code == cmZoomIn ? 0 : 1))->Enabled);
+    bar.EnableButton(cmZoomOut, false);
     EXPECT_TRUE(static_cast<TCtrlButton*>(bar.GetControl(0))->Enabled);
     EXPECT_FALSE(static_cast<TCtrlButton*>(bar.GetControl(1))->Enabled);
 }
@@ -177,7 +178,7 @@ TEST_F(ToolWindowTest, AButtonsCommandReachesTheOwnerAfterTheToolWindowWent)
         static_cast<TWndToolBar*>(command.Sender)->Close();
     };
     Click(bar->Handle, 9 + 40 + 20, 20);  // the second button: find text
-    EXPECT_EQ(opener.Codes, std::vector<int>{301});
+    EXPECT_EQ(opener.Codes, std::vector<int>{cmNone301});
     EXPECT_EQ(handleAtCommand, nullptr);
     EXPECT_FALSE(IsAlive(life));
 }

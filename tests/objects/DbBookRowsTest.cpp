@@ -1,0 +1,97 @@
+// The book-row layer's own contract: every read runs its statement to the end and closes it
+// before the caller sees a row, found or not, so whatever the caller does with the rows (build a
+// control that looks up its frame, read another block) never meets an open cursor.
+#include "objects/BaseDatos.h"
+#include "objects/BookRows.h"
+#include "objects/ElementType.h"
+#include "tests/fixtures/DatabaseTest.h"
+
+#include <functional>
+
+namespace {
+
+class BookRowsTest : public kovtest::DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        kovtest::RunScript(bookPath, QStringLiteral(
+            "INSERT INTO bloque (codigo, nombre) VALUES (1, 'Portada');\n"
+            "INSERT INTO bloque (codigo, nombre) VALUES (2, 'Segunda');\n"
+            "INSERT INTO pagina (codigo, bloque, alias) VALUES (1, 1, 'portada');\n"
+            "INSERT INTO marco (codigo, contenido) VALUES (7, 'marco');\n"
+            "INSERT INTO elemento (codigo, nombre, tipo_elem, contenido) VALUES (10, 'Foto', 1, 'png');\n"
+            "INSERT INTO elemento (codigo, nombre, tipo_elem) VALUES (11, 'Texto', 4);\n"
+            "INSERT INTO elemento (codigo, nombre, tipo_elem) VALUES (12, 'Boton', 10);\n"
+            "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, marco) VALUES (100, 1, 10, 3, 7);\n"
+            "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, marco) VALUES (101, 1, 11, 1, 7);\n"
+            "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden) VALUES (102, 1, 12, 2);\n"
+            "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden) VALUES (103, 2, 11, 1);\n"
+            "INSERT INTO script (codigo, nombre, syntax) VALUES (1, 'Marcar', 'PascalScript');\n"));
+        ASSERT_TRUE(ConnectDatabases(nullptr));
+    }
+
+    void ExpectNoCursorOpen(const char* what)
+    {
+        for (const TIBSQL* statement : {&module.SqlMaster, &module.SqlDetail, &module.SqlSubdet, &module.SqlQuery1,
+                                        &module.SqlQueryA, &module.SqlQuery2})
+            EXPECT_FALSE(statement->CursorOpen()) << what;
+    }
+
+    TModuloDatos module;
+};
+
+TEST_F(BookRowsTest, EveryReadClosesItsStatementFoundOrNot)
+{
+    const struct {
+        const char* what;
+        std::function<bool()> read;
+        bool found;
+    } cases[] = {
+        {"page", [] { return ReadPageRow(1).has_value(); }, true},
+        {"missing page", [] { return ReadPageRow(99).has_value(); }, false},
+        {"block", [] { return ReadBlockRow(1).has_value(); }, true},
+        {"missing block", [] { return ReadBlockRow(99).has_value(); }, false},
+        {"elements", [] { return !ReadElementRows(1).empty(); }, true},
+        {"elements of a missing block", [] { return !ReadElementRows(99).empty(); }, false},
+        {"frame", [] { return ReadFrameContent(7).has_value(); }, true},
+        {"missing frame", [] { return ReadFrameContent(99).has_value(); }, false},
+        {"image", [] { return ReadImageContent(10).has_value(); }, true},
+        {"an element that is no image", [] { return ReadImageContent(11).has_value(); }, false},
+        {"element type", [] { return ReadElementType(12) == etButton; }, true},
+        {"missing element type", [] { return ReadElementType(99).has_value(); }, false},
+        {"named script", [] { return ReadNamedScript(QStringLiteral("Marcar")).has_value(); }, true},
+        {"missing named script", [] { return ReadNamedScript(QStringLiteral("Otro")).has_value(); }, false},
+        {"script unit", [] { return ReadScriptUnit(QStringLiteral("Foto")).has_value(); }, false},
+        {"page alias", [] { return ReadPageByAlias(QStringLiteral("portada")) == 1; }, true},
+        {"element alias", [] { return ReadElementByAlias(QStringLiteral("Boton")) == 12; }, true},
+        {"missing alias", [] { return ReadElementByAlias(QStringLiteral("nadie")) != 0; }, false},
+        {"language", [] { return ReadLanguageDocument().has_value(); }, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.read(), c.found) << c.what;
+        ExpectNoCursorOpen(c.what);
+    }
+}
+
+// Every placement is read before the rows are handed back, so reads made while using them (a
+// control's frame, a second block) change neither the rows nor what those reads find.
+TEST_F(BookRowsTest, ABlocksRowsAreWholeBeforeTheyAreUsed)
+{
+    const std::vector<TElementRow> rows = ReadElementRows(1);
+    ASSERT_EQ(rows.size(), 3u);
+    std::vector<int> placements;
+    for (const TElementRow& row : rows) {
+        placements.push_back(row.Placement);
+        if (row.Frame)
+            EXPECT_EQ(ReadFrameContent(row.Frame), QByteArray("marco"));
+        const std::vector<TElementRow> other = ReadElementRows(2);
+        ASSERT_EQ(other.size(), 1u);
+        EXPECT_EQ(other[0].Placement, 103);
+    }
+    EXPECT_EQ(placements, (std::vector<int>{101, 102, 100}));
+    EXPECT_EQ(rows[2].Content, QByteArray("png"));
+    ExpectNoCursorOpen("after the block's rows were used");
+}
+
+}  // namespace
