@@ -189,6 +189,24 @@ QByteArray PlainPng(int width, int height, QRgb colour)
     return out.data();
 }
 
+// An animation of two frames on a square screen of that side, each frame one pixel of its own
+// colour in the corner: a few bytes that decode to two whole screens.
+QByteArray TwoFrameGif(int side)
+{
+    QByteArray bytes("GIF89a");
+    const auto word = [&bytes](int value) { bytes.append(char(value & 0xFF)).append(char(value >> 8)); };
+    word(side);
+    word(side);
+    bytes.append("\x80\x00\x00", 3);               // a global table of two colours
+    bytes.append("\x00\x00\x00\xFF\xFF\xFF", 6);  // black, white
+    for (const char index : {'\x44', '\x4C'}) {     // the one pixel's codes: clear, 0 or 1, end
+        bytes.append("\x21\xF9\x04\x00\x0A\x00\x00\x00", 8);  // a tenth of a second each
+        bytes.append("\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00", 10);
+        bytes.append("\x02\x02", 2).append(index).append("\x01\x00", 2);
+    }
+    return bytes.append('\x3B');
+}
+
 }  // namespace
 
 // One picture placed many times on a page costs one decoded copy, however large it is.
@@ -229,6 +247,16 @@ TEST(GdiPlusBitmap, TheDecodedPicturesKeptStayWithinTheirBudget)
     }
     EXPECT_EQ(decodesOf(pictures.back()), 0) << "the newest is kept";
     EXPECT_EQ(decodesOf(pictures.front()), 1) << "the oldest went first";
+
+    // Over the whole budget on its own, it is still kept until the next picture comes.
+    const QByteArray huge = TwoFrameGif(4100);
+    EXPECT_EQ(decodesOf(huge), 1);
+    EXPECT_EQ(GetDecodedCacheStats().Entries, 1) << "the rest made room for it";
+    EXPECT_GT(GetDecodedCacheStats().Pixels, DecodedCachePixels);
+    EXPECT_EQ(decodesOf(huge), 0);
+    EXPECT_EQ(decodesOf(pictures[5]), 1);
+    EXPECT_LE(GetDecodedCacheStats().Pixels, DecodedCachePixels);
+    EXPECT_EQ(decodesOf(huge), 1);
 }
 
 TEST(GdiPlusBitmap, UndecodableStreamsGiveNoPicture)
