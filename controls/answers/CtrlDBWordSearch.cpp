@@ -126,7 +126,7 @@ void TCtrlDBWordSearch::ReadChild(QIODevice& stream, const QString& typeName, co
 
 void TCtrlDBWordSearch::SetRows(int value)
 {
-    if (value > 3) {
+    if (value > 3 && value <= MaxCells) {
         Rows = value;
         SetDirty(true);
     }
@@ -134,7 +134,7 @@ void TCtrlDBWordSearch::SetRows(int value)
 
 void TCtrlDBWordSearch::SetCols(int value)
 {
-    if (value > 3) {
+    if (value > 3 && value <= MaxCells) {
         Cols = value;
         SetDirty(true);
     }
@@ -142,7 +142,7 @@ void TCtrlDBWordSearch::SetCols(int value)
 
 void TCtrlDBWordSearch::SetSpacing(int value)
 {
-    if (value >= 0) {
+    if (value >= 0 && value <= MaxSpacing) {
         Spacing = value;
         SetDirty(true);
     }
@@ -150,7 +150,7 @@ void TCtrlDBWordSearch::SetSpacing(int value)
 
 void TCtrlDBWordSearch::SetCellSize(int value)
 {
-    if (value > 7) {
+    if (value > 7 && value <= MaxCellSize) {
         CellSize = value;
         SetDirty(true);
     }
@@ -220,6 +220,16 @@ std::optional<QChar> TCtrlDBWordSearch::CellAt(int row, int col) const
     return Text[index];
 }
 
+std::pair<int, int> TCtrlDBWordSearch::CellsMeeting(double from, double to, int origin, int count) const
+{
+    const double pitch = Pitch();
+    const double first = std::max(0.0, std::floor((from - origin - CellSize) / pitch));
+    const double last = std::min(double(count) - 1, std::floor((to - origin) / pitch));
+    if (!(first <= last))
+        return {0, -1};
+    return {int(first), int(last)};
+}
+
 void TCtrlDBWordSearch::Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int)
 {
     const int x0 = Left - offsetX;
@@ -229,8 +239,13 @@ void TCtrlDBWordSearch::Paint(Gdiplus::Graphics* graphics, int offsetX, int offs
     if (AntiAlias)
         Gdiplus::SetTextRenderingHint(graphics, Gdiplus::TextRenderingHintAntiAlias);
     Gdiplus::SolidBrush background(GdiColor(Background, BackgAlpha));
-    for (int r = 0; r < Rows; ++r) {
-        for (int c = 0; c < Cols; ++c) {
+    // Only the cells inside the clip are drawn: a large grid costs what is shown of it.
+    Gdiplus::RectF clip;
+    graphics->GetClipBounds(&clip);
+    const auto [firstRow, lastRow] = CellsMeeting(clip.Y, double(clip.Y) + clip.Height, y0, Rows);
+    const auto [firstCol, lastCol] = CellsMeeting(clip.X, double(clip.X) + clip.Width, x0, Cols);
+    for (int r = firstRow; r <= lastRow; ++r) {
+        for (int c = firstCol; c <= lastCol; ++c) {
             const int x = x0 + c * pitch;
             const int y = y0 + r * pitch;
             if (!Transparent)

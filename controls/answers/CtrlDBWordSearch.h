@@ -4,10 +4,12 @@
 // letters. It scores nothing and keeps no stored answer; found words last as long as the page.
 #include "controls/fields/CtrlDBTestObj.h"
 #include "platform/gdiplus/GdiPlusFont.h"
+#include "platform/gdiplus/GdiPlusImage.h"
 
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <utility>
 
 // A band over the letters of a word: the centres of its first and last cells, relative to the
 // control's top-left corner (while it is drawn, the end follows the pointer).
@@ -19,6 +21,13 @@ public:
 
 class TCtrlDBWordSearch : public TCtrlDBTestObj {
 public:
+    // A grid never outgrows the largest surface drawn: at most as many cells a side as fit there
+    // at the smallest pitch (cells of 8 pixels sharing their borders), cells and gaps no larger
+    // than that surface. So the control's size is always computed without overflow.
+    static constexpr int MaxCells = Gdiplus::MaxImageSide / 7;
+    static constexpr int MaxCellSize = Gdiplus::MaxImageSide;
+    static constexpr int MaxSpacing = Gdiplus::MaxImageSide;
+
     TCtrlDBWordSearch();
     ~TCtrlDBWordSearch() override;
 
@@ -88,6 +97,9 @@ public:
     std::optional<QChar> CellAt(int row, int col) const;
 
 private:
+    // The first and last index of the cells along one side that meet the span [from, to], with
+    // the grid's first cell at origin; first > last when none does.
+    std::pair<int, int> CellsMeeting(double from, double to, int origin, int count) const;
     void FillRandomText();
     void AddBand(const QString& word, int startRow, int startCol, int endRow, int endCol);
     void DropSelecting();

@@ -18,15 +18,16 @@ bool WithinSideLimit(const QSize& size)
     return size.isValid() && !size.isEmpty() && size.width() <= MaxImageSide && size.height() <= MaxImageSide;
 }
 
-// Pages show the same pictures again on every visit (buttons, frames, backgrounds), each time
-// from a freshly read blob: recently decoded pictures are kept by their encoded bytes, so a
-// changed picture never matches. Frames are shared copy-on-write, so drawing on a decoded
-// image leaves the kept one as it was.
+// Pages show the same pictures again on every visit (buttons, frames, backgrounds), and one
+// picture in many places, each time from a freshly read blob: recently decoded pictures are
+// kept by their encoded bytes, so a changed picture never matches. Frames are shared
+// copy-on-write, so every placement of a picture holds one copy of its pixels, and drawing on a
+// decoded image leaves the kept one as it was.
 struct TDecoded {
     std::vector<QImage> frames;
     std::vector<std::uint32_t> delays;
     PixelFormat format;
-    qint64 bytes;
+    qint64 pixels;
 };
 
 class TDecodedCache {
@@ -42,34 +43,46 @@ public:
         return true;
     }
 
-    // An entry costs its pictures and its key, the encoded bytes: a small picture with a large
-    // file behind it must not pin the file.
+    // An entry costs its pixels and its key, the encoded bytes counted four to a pixel: a small
+    // picture with a large file behind it must not pin the file. The newest entry stays even
+    // when it alone is over the budget, so a picture of any size is decoded once for all the
+    // places that show it in a row.
     void Add(const QByteArray& encoded, const TDecoded& decoded)
     {
-        const qint64 cost = decoded.bytes + encoded.size();
-        if (cost > kBudget / 4)
-            return;
         QMutexLocker lock(&mutex_);
+        ++decodes_;
         if (index_.contains(encoded))
             return;
         entries_.emplace_front(encoded, decoded);
-        entries_.front().second.bytes = cost;
+        entries_.front().second.pixels = decoded.pixels + encoded.size() / 4;
         index_.insert(encoded, entries_.begin());
-        total_ += cost;
-        while (total_ > kBudget) {
-            total_ -= entries_.back().second.bytes;
+        total_ += entries_.front().second.pixels;
+        while (total_ > DecodedCachePixels && entries_.size() > 1) {
+            total_ -= entries_.back().second.pixels;
             index_.remove(entries_.back().first);
             entries_.pop_back();
         }
     }
 
+    void NoteUncached()
+    {
+        QMutexLocker lock(&mutex_);
+        ++decodes_;
+    }
+
+    DecodedCacheStats Stats()
+    {
+        QMutexLocker lock(&mutex_);
+        return {decodes_, total_, int(entries_.size())};
+    }
+
 private:
-    static constexpr qint64 kBudget = qint64(64) * 1024 * 1024;
     using TEntries = std::list<std::pair<QByteArray, TDecoded>>;
     QMutex mutex_;
     TEntries entries_;  // most recently used first
     QHash<QByteArray, TEntries::iterator> index_;
     qint64 total_ = 0;
+    qint64 decodes_ = 0;
 };
 
 TDecodedCache& DecodedCache()
@@ -90,6 +103,8 @@ QByteArray PeekRest(QIODevice& stream)
 }
 
 }  // namespace
+
+DecodedCacheStats GetDecodedCacheStats() { return DecodedCache().Stats(); }
 
 Image::~Image() = default;
 
@@ -217,12 +232,14 @@ void Image::Decode(std::unique_ptr<QIODevice> stream)
         return;
     }
     DecodeFrames();
-    if (!encoded.isEmpty() && !frames_.empty()) {
-        qint64 bytes = 0;
-        for (const QImage& frame : frames_)
-            bytes += frame.sizeInBytes();
-        DecodedCache().Add(encoded, {frames_, delays_, format_, bytes});
+    if (encoded.isEmpty() || frames_.empty()) {
+        DecodedCache().NoteUncached();
+        return;
     }
+    qint64 pixels = 0;
+    for (const QImage& frame : frames_)
+        pixels += qint64(frame.width()) * frame.height();
+    DecodedCache().Add(encoded, {frames_, delays_, format_, pixels});
 }
 
 void Image::DecodeFrames()

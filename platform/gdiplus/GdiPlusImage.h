@@ -31,6 +31,19 @@ struct PropertyItem {
 constexpr int MaxImageSide = 16384;
 constexpr qint64 MaxDecodedBytes = qint64(512) * 1024 * 1024;
 
+// Decoded pictures are kept by their encoded bytes within this many pixels, the oldest going
+// first: one 5000 x 5000 picture fits, and a larger one is kept until the next arrives.
+constexpr qint64 DecodedCachePixels = qint64(32) * 1024 * 1024;
+
+// How many times a stream had to be decoded, and what the decoded-picture cache holds (its
+// entries' cost in pixels); for the tests and the benchmarks.
+struct DecodedCacheStats {
+    qint64 Decodes = 0;
+    qint64 Pixels = 0;
+    int Entries = 0;
+};
+DecodedCacheStats GetDecodedCacheStats();
+
 class Image {
 public:
     virtual ~Image();

@@ -354,6 +354,97 @@ TEST(WordSearchTest, SizesAndRefusedSettings)
     EXPECT_TRUE(g.Font.GetBold());
 }
 
+// Under the sanitizers: sizes a damaged book gives are refused like any other bad value, so the
+// control's size stays computable and a paint or a click never walks an endless grid.
+TEST(WordSearchTest, HostileSizesAreRefusedAndTheGridStaysUsable)
+{
+    struct Case {
+        const char16_t* Key;
+        QString Value;
+        int Rows, Cols, CellSize, Spacing;  // what the control keeps
+    };
+    const int most = TCtrlDBWordSearch::MaxCells;
+    const Case cases[] = {
+        {u"Rows", QStringLiteral("50000"), 4, 5, 21, 2},
+        {u"Cols", QStringLiteral("50000"), 4, 5, 21, 2},
+        {u"Rows", QStringLiteral("2000000000"), 4, 5, 21, 2},
+        {u"Cols", QStringLiteral("2000000000"), 4, 5, 21, 2},
+        {u"Rows", QStringLiteral("-2000000000"), 4, 5, 21, 2},
+        {u"Cols", QStringLiteral("-7"), 4, 5, 21, 2},
+        {u"Rows", QStringLiteral("0"), 4, 5, 21, 2},
+        {u"Cols", QStringLiteral("0"), 4, 5, 21, 2},
+        {u"CellSize", QStringLiteral("2000000000"), 4, 5, 21, 2},
+        {u"CellSize", QStringLiteral("-2000000000"), 4, 5, 21, 2},
+        {u"Spacing", QStringLiteral("2000000000"), 4, 5, 21, 2},
+        {u"Spacing", QStringLiteral("-1"), 4, 5, 21, 2},
+        {u"Rows", QString::number(most), most, 5, 21, 2},
+        {u"Cols", QString::number(most), 4, most, 21, 2},
+        {u"CellSize", QStringLiteral("16384"), 4, 5, 16384, 2},
+        {u"Spacing", QStringLiteral("16384"), 4, 5, 21, 16384},
+    };
+    for (const Case& k : cases) {
+        const QString what = QString::fromUtf16(k.Key) + QStringLiteral(" = ") + k.Value;
+        auto g = Grid(true);
+        g->ReadProperty(k.Key, k.Value);
+        EXPECT_EQ(g->Rows, k.Rows) << qPrintable(what);
+        EXPECT_EQ(g->Cols, k.Cols) << qPrintable(what);
+        EXPECT_EQ(g->CellSize, k.CellSize) << qPrintable(what);
+        EXPECT_EQ(g->Spacing, k.Spacing) << qPrintable(what);
+        g->Recalc(nullptr);
+        const qint64 width = qint64(k.CellSize - 1) * k.Cols + qint64(k.Cols - 1) * k.Spacing + 1;
+        const qint64 height = qint64(k.CellSize - 1) * k.Rows + qint64(k.Rows - 1) * k.Spacing + 1;
+        EXPECT_EQ(g->Width, width) << qPrintable(what);
+        EXPECT_EQ(g->Height, height) << qPrintable(what);
+        TCanvas canvas(300, 200);
+        g->Paint(canvas.Graphics.get(), 0, 0, kLayerMiddle);
+        const POINT first{g->Left + g->CellSize / 2, g->Top + g->CellSize / 2};
+        g->MouseDown(first.x, first.y);
+        g->MouseMove(first.x + 60, first.y);
+        g->Paint(canvas.Graphics.get(), 0, 0, kLayerMiddle);
+        g->MouseUp(first.x + 60, first.y);
+        EXPECT_EQ(g->Selecting, nullptr) << qPrintable(what);
+    }
+}
+
+// The largest grid a book may hold, seen through a small window anywhere over it: the cells
+// there are drawn in their places, and nothing is drawn past the grid's last row and column.
+TEST(WordSearchTest, OnlyTheCellsInSightArePaintedAndInTheirPlaces)
+{
+    constexpr quint32 red = 0x0000FF;  // a TColor is $00BBGGRR
+    const int most = TCtrlDBWordSearch::MaxCells;
+    TCtrlDBWordSearch g;
+    g.SetRows(most);
+    g.SetCols(most);
+    g.SetText(QString());
+    g.Background = red;
+    g.BackgAlpha = 255;
+    g.Left = 40;
+    g.Top = 30;
+    g.Recalc(nullptr);
+    struct Case {
+        const char* What;
+        int OffsetX, OffsetY;  // the page point at the canvas's corner
+        POINT Probe;
+        quint32 Expected;
+    };
+    const int end = most * kPitch;  // one past the last cell's gap, from the grid's corner
+    const Case cases[] = {
+        {"inside the first cell", 0, 0, {40 + 3, 30 + 3}, 0xFF0000u},
+        {"before the grid", 0, 0, {20, 20}, 0xFFFFFFu},
+        {"a cell in the middle", 40 + 1000 * kPitch, 30 + 1200 * kPitch, {3, 3}, 0xFF0000u},
+        {"the gap after it", 40 + 1000 * kPitch, 30 + 1200 * kPitch, {kPitch - 1, 3}, 0xFFFFFFu},
+        {"a cell half in sight", 40 + 1000 * kPitch + 10, 30 + 10, {2, 2}, 0xFF0000u},
+        {"the last cell", 40 + end - 50, 30 + end - 50, {50 - kPitch + 3, 50 - kPitch + 3}, 0xFF0000u},
+        {"past the last column", 40 + end - 50, 30 + end - 50, {50 + 5, 10}, 0xFFFFFFu},
+        {"past the last row", 40 + end - 50, 30 + end - 50, {10, 50 + 5}, 0xFFFFFFu},
+    };
+    for (const Case& k : cases) {
+        TCanvas canvas(120, 100);
+        g.Paint(canvas.Graphics.get(), k.OffsetX, k.OffsetY, kLayerMiddle);
+        EXPECT_EQ(canvas.Pixel(k.Probe.x, k.Probe.y), k.Expected) << k.What;
+    }
+}
+
 TEST(WordSearchTest, PropertyTextRoundTripsWithTheWords)
 {
     auto g = Grid(true);

@@ -18,6 +18,7 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <cmath>
+#include <utility>
 #include <zlib.h>
 
 using namespace kovtest;
@@ -183,6 +184,38 @@ TEST_F(ImageTest, NoPictureOrNoBoxChangesNothingAndNeverCrashes)
         Drag(*flat, POINT{20, 10}, POINT{20, 10});
         EXPECT_TRUE(std::isfinite(flat->View.X) && std::isfinite(flat->View.Width));
     }
+}
+
+// Twenty placements of one large picture on a page hold one decoded copy between them.
+TEST_F(ImageTest, PlacementsOfOnePictureShareOneDecodedCopy)
+{
+    QImage large(5000, 5000, QImage::Format_RGB32);
+    large.fill(Qt::blue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(large.save(&buffer, "PNG"));
+    large = QImage();
+    const qint64 before = Gdiplus::GetDecodedCacheStats().Decodes;
+    std::vector<std::unique_ptr<TCtrlDBImage>> placements;
+    for (int i = 0; i < 20; ++i) {
+        auto image = std::make_unique<TCtrlDBImage>();
+        image->Left = 10 * i;
+        image->Width = 100;
+        image->Height = 100;
+        image->SetPictureData(bytes);
+        ASSERT_NE(image->CurrentPicture(), nullptr) << i;
+        TCanvas canvas(300, 150);
+        image->Draw(canvas.Graphics.get(), 0, 0, kLayerMiddle);
+        EXPECT_EQ(canvas.Pixel(10 * i + 50, 50), kBlue) << i;
+        placements.push_back(std::move(image));
+    }
+    EXPECT_EQ(Gdiplus::GetDecodedCacheStats().Decodes - before, 1);
+    const auto pixelsOf = [](const TCtrlDBImage& image) {
+        return std::as_const(*image.CurrentPicture()).ActiveFrame().constBits();
+    };
+    for (const auto& image : placements)
+        EXPECT_EQ(pixelsOf(*image), pixelsOf(*placements.front()));
 }
 
 TEST_F(ImageTest, PaintShowsTheViewAndTheRubberBand)

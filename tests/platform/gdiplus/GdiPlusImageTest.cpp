@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <utility>
 
 using namespace Gdiplus;
 
@@ -173,6 +174,89 @@ TEST(GdiPlusBitmap, DecodingTheSameBytesAgainGivesThePictureTheBytesHold)
     ASSERT_EQ(secondGif.SelectActiveFrame(&FrameDimensionTime, 2), Ok);
     ASSERT_EQ(firstGif.SelectActiveFrame(&FrameDimensionTime, 2), Ok);
     EXPECT_EQ(pixel(secondGif, 0, 0), pixel(firstGif, 0, 0));
+}
+
+namespace {
+
+// An opaque PNG of that size in one colour: small to store, large once decoded.
+QByteArray PlainPng(int width, int height, QRgb colour)
+{
+    QImage source(width, height, QImage::Format_RGB32);
+    source.fill(colour);
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(source.save(&out, "PNG"));
+    return out.data();
+}
+
+// An animation of two frames on a square screen of that side, each frame one pixel of its own
+// colour in the corner: a few bytes that decode to two whole screens.
+QByteArray TwoFrameGif(int side)
+{
+    QByteArray bytes("GIF89a");
+    const auto word = [&bytes](int value) { bytes.append(char(value & 0xFF)).append(char(value >> 8)); };
+    word(side);
+    word(side);
+    bytes.append("\x80\x00\x00", 3);               // a global table of two colours
+    bytes.append("\x00\x00\x00\xFF\xFF\xFF", 6);  // black, white
+    for (const char index : {'\x44', '\x4C'}) {     // the one pixel's codes: clear, 0 or 1, end
+        bytes.append("\x21\xF9\x04\x00\x0A\x00\x00\x00", 8);  // a tenth of a second each
+        bytes.append("\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00", 10);
+        bytes.append("\x02\x02", 2).append(index).append("\x01\x00", 2);
+    }
+    return bytes.append('\x3B');
+}
+
+}  // namespace
+
+// One picture placed many times on a page costs one decoded copy, however large it is.
+TEST(GdiPlusBitmap, APictureShownInManyPlacesIsDecodedOnce)
+{
+    const QByteArray png = PlainPng(5000, 5000, qRgb(12, 34, 56));
+    const qint64 before = GetDecodedCacheStats().Decodes;
+    std::vector<std::unique_ptr<Bitmap>> placements;
+    for (int i = 0; i < 20; ++i) {
+        placements.push_back(std::make_unique<Bitmap>(BufferOf(png)));
+        ASSERT_EQ(placements.back()->GetLastStatus(), Ok) << i;
+        ASSERT_EQ(placements.back()->GetWidth(), 5000u) << i;
+    }
+    EXPECT_EQ(GetDecodedCacheStats().Decodes - before, 1);
+    const Bitmap& first = *placements.front();
+    for (const auto& placement : placements)
+        EXPECT_EQ(std::as_const(*placement).ActiveFrame().constBits(), first.ActiveFrame().constBits())
+            << "every placement shares the one decoded copy";
+    Color colour;
+    ASSERT_EQ(placements.back()->GetPixel(4999, 4999, &colour), Ok);
+    EXPECT_EQ(colour.GetValue(), 0xFF0C2238u);
+}
+
+// The cache keeps what fits its budget, letting the oldest pictures go first.
+TEST(GdiPlusBitmap, TheDecodedPicturesKeptStayWithinTheirBudget)
+{
+    const auto decodesOf = [](const QByteArray& bytes) {
+        const qint64 before = GetDecodedCacheStats().Decodes;
+        Bitmap bitmap(BufferOf(bytes));
+        EXPECT_EQ(bitmap.GetLastStatus(), Ok);
+        return GetDecodedCacheStats().Decodes - before;
+    };
+    std::vector<QByteArray> pictures;
+    for (int i = 0; i < 12; ++i) {
+        pictures.push_back(PlainPng(2048, 2048, qRgb(200, i, 7)));
+        EXPECT_EQ(decodesOf(pictures.back()), 1) << i;
+        EXPECT_LE(GetDecodedCacheStats().Pixels, DecodedCachePixels) << i;
+    }
+    EXPECT_EQ(decodesOf(pictures.back()), 0) << "the newest is kept";
+    EXPECT_EQ(decodesOf(pictures.front()), 1) << "the oldest went first";
+
+    // Over the whole budget on its own, it is still kept until the next picture comes.
+    const QByteArray huge = TwoFrameGif(4100);
+    EXPECT_EQ(decodesOf(huge), 1);
+    EXPECT_EQ(GetDecodedCacheStats().Entries, 1) << "the rest made room for it";
+    EXPECT_GT(GetDecodedCacheStats().Pixels, DecodedCachePixels);
+    EXPECT_EQ(decodesOf(huge), 0);
+    EXPECT_EQ(decodesOf(pictures[5]), 1);
+    EXPECT_LE(GetDecodedCacheStats().Pixels, DecodedCachePixels);
+    EXPECT_EQ(decodesOf(huge), 1);
 }
 
 TEST(GdiPlusBitmap, UndecodableStreamsGiveNoPicture)
