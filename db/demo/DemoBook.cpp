@@ -1,6 +1,7 @@
 #include "db/demo/DemoBook.h"
 
 #include "db/DatabaseBuilder.h"
+#include "db/demo/DemoEquations.h"
 #include "platform/ibx/IBDatabase.h"
 #include "platform/ibx/IBSQL.h"
 #include "platform/vcl/SysUtils.h"
@@ -671,6 +672,7 @@ void FillDemoBook(TIBDatabase& database)
     FillDemoTexts(sql);
     FillDemoExercises(sql);
     FillDemoDisplayPage(sql);
+    FillDemoEquations(sql, kHeaderBlock, kFooterBlock);
     transaction.Commit();
 }
 
