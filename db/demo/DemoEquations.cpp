@@ -31,7 +31,7 @@ const TFormula kFormulas[] = {
     {32006, "Matriz y conjunto", " c#0m#3#2#1#0#2#0#1#3='A'c#1'1, 2, 3'", 360, 260, 12},
     {32007, "Marcas", "  u#0'AB'u#1'BA'  u#2'CD'u#3'z' u#4'x'u#5'AB'", 40, 350, 14},
     {32008, "Raíz cúbica", "=q#3'8'#2", 360, 350, 14},
-    {32009, "Símbolos", "  g'paratodo''x' g'pertenece'g'reales'  g'existe'g'alfa'=r'e'g'alfa''''x'", 40, 420, 14},
+    {32009, "Símbolos", " g'paratodo' 'x' g'pertenece' g'reales' ', ' g'existe'g'alfa'", 40, 420, 14},
     {32010, "Índices", "=r'x'#2'i'+r'y'#3'j'r'z'''#0", 360, 420, 14},
 };
 

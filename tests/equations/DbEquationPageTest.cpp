@@ -11,6 +11,7 @@
 #include "db/demo/DemoEquations.h"
 #include "equations/CtrlDBEquation.h"
 #include "objects/BookRows.h"
+#include "objects/ElementType.h"
 #include "platform/gdiplus/GdiPlusGraphics.h"
 
 #include <QImage>
@@ -55,7 +56,7 @@ TEST_F(DbEquationPageTest, EveryFormulaOfTheDemoPageIsDrawn)
             metafile = picture;
         control->Draw(&graphics, 0, 0, kLayerMiddle);
     }
-    EXPECT_TRUE(ShownBoxes().empty()) << ShownBoxes().front().toStdString();
+    EXPECT_TRUE(ShownBoxes().empty()) << ShownBoxes().front().Text.toStdString();
     ASSERT_EQ(equations.size(), 10u);
     // Every opcode appears in some formula.
     QString codes;
