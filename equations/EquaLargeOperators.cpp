@@ -31,7 +31,7 @@ void ECPLimite::Layout()
 
 void ECPLimite::SetPosition(double x, double y)
 {
-    if (x == X && y == Y)
+    if (Placed(x, y))
         return;
     const double fs = Font->GetSize();
     const double m = std::max(First->Height, Second->Height);
@@ -39,8 +39,7 @@ void ECPLimite::SetPosition(double x, double y)
     First->SetPosition(x, below + (m - First->Height) / 2);
     Second->SetPosition(x + First->Width + fs, below + (m - Second->Height) / 2);
     Third->SetPosition(x + First->Width + Second->Width + fs, y);
-    X = x;
-    Y = y;
+    Store(x, y);
 }
 
 void ECPLimite::Emit(TEquaVisor& visor)
@@ -82,15 +81,14 @@ void ECPSumatorio::Layout()
 
 void ECPSumatorio::SetPosition(double x, double y)
 {
-    if (x == X && y == Y)
+    if (Placed(x, y))
         return;
     const double band = Height - First->Height - Second->Height;
     const double m = SigmaWidth(band);
     First->SetPosition(x + m / 2 - First->Width / 2, y);
     Second->SetPosition(x + m / 2 - Second->Width / 2, y + Height - Second->Height);
     Third->SetPosition(x + m, y + First->Height + band / 2 - Third->Height / 2);
-    X = x;
-    Y = y;
+    Store(x, y);
 }
 
 void ECPSumatorio::Emit(TEquaVisor& visor)
@@ -136,14 +134,13 @@ void ECPIntegral::Layout()
 
 void ECPIntegral::SetPosition(double x, double y)
 {
-    if (x == X && y == Y)
+    if (Placed(x, y))
         return;
     const double s = SignHeight();
     First->SetPosition(x + 0.5 * s, y);
     Second->SetPosition(x + 0.33 * s, y + Height - Second->Height);
     Third->SetPosition(x + 0.4 * s, y + First->Height);
-    X = x;
-    Y = y;
+    Store(x, y);
 }
 
 void ECPIntegral::Emit(TEquaVisor& visor)
@@ -198,8 +195,7 @@ void ECPMatriz::Layout()
 
 void ECPMatriz::SetPosition(double x, double y)
 {
-    X = x;
-    Y = y;
+    Store(x, y);
     const std::vector<double> widths = ColumnWidths(), heights = RowHeights();
     double cy = y;
     for (size_t r = 0; r < heights.size(); ++r) {

@@ -34,7 +34,7 @@ void ECPObject::SetSize(double width, double height)
         return;
     Width = width;
     Height = height;
-    if (Parent)
+    if (Parent && !Parent->Shrinking)
         Parent->Layout();
 }
 
@@ -62,8 +62,16 @@ void ECPObject::EmitOutline(TEquaVisor& visor)
 
 void ECPObject::Shrink()
 {
-    for (ECPObject* child : ChildList())
+    const std::vector<ECPObject*> children = ChildList();
+    if (children.empty())
+        return;
+    // The node lays itself out once when all its children are smaller, not once for every leaf
+    // of its subtree: that would cost the square of the subtree for every level it is shrunk at.
+    Shrinking = true;
+    for (ECPObject* child : children)
         child->Shrink();
+    Shrinking = false;
+    Layout();
 }
 
 ECPObject* ECPObject::HitTest(double x, double y, bool deep)
@@ -175,9 +183,20 @@ void ECPObject::Adopt()
 
 void ECPObject::Replace()
 {
+    if (Parent && Parent->Shrinking) {
+        Unplaced = true;
+        return;
+    }
     const double x = X;
     X = x - 1;
     SetPosition(x, Y);
+}
+
+void ECPObject::Store(double x, double y)
+{
+    X = x;
+    Y = y;
+    Unplaced = false;
 }
 
 void ECPObject::EmitChildren(TEquaVisor& visor)
@@ -219,7 +238,7 @@ void ECPFinalTextoLibre::Emit(TEquaVisor& visor)
 
 namespace {
 
-// A leaf copy is built like the original and then given its laid-out size and scale.
+// A leaf copy is built like the node it copies and then given its laid-out size and scale.
 template <class Leaf>
 Leaf* CopyLeaf(Leaf* copy, const ECPFinal& original)
 {

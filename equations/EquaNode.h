@@ -64,8 +64,15 @@ protected:
     // Makes this node the parent of its children, numbers them, and lays itself out: the end of
     // every composite's construction.
     void Adopt();
-    // Places the children again at the unchanged position.
+    // Places the children again at the unchanged position; inside a node being shrunk the
+    // placing waits for that node, which places its whole subtree once.
     void Replace();
+    // True when the node stands at the point and its children are placed: nothing to do.
+    bool Placed(double x, double y) const { return x == X && y == Y && !Unplaced; }
+    void Store(double x, double y);
+    // While set, a child's change of size waits for the node's own layout.
+    bool Shrinking = false;
+    bool Unplaced = false;
     void EmitChildren(TEquaVisor& visor);
     // Numbers the subtree from the id given and returns the id after its last node.
     int Number(int first);

@@ -76,13 +76,12 @@ void ECPOperador::Layout()
 
 void ECPOperador::SetPosition(double x, double y)
 {
-    if (x == X && y == Y)
+    if (Placed(x, y))
         return;
     const double m = Baseline();
     First->SetPosition(x, y + m - First->Baseline());
     Second->SetPosition(x + Width - Second->Width, y + m - Second->Baseline());
-    X = x;
-    Y = y;
+    Store(x, y);
 }
 
 void ECPOperador::Emit(TEquaVisor& visor)
@@ -129,13 +128,12 @@ void ECPFuncion::Layout()
 
 void ECPFuncion::SetPosition(double x, double y)
 {
-    if (x == X && y == Y)
+    if (Placed(x, y))
         return;
     const double m = Baseline();
     First->SetPosition(x, y + m - First->Baseline());
     Second->SetPosition(x + First->Width, y + m - Second->Baseline());
-    X = x;
-    Y = y;
+    Store(x, y);
 }
 
 void ECPFuncion::Emit(TEquaVisor& visor) { EmitChildren(visor); }
@@ -163,13 +161,12 @@ void ECPDivision::Layout()
 
 void ECPDivision::SetPosition(double x, double y)
 {
-    if (x == X && y == Y)
+    if (Placed(x, y))
         return;
     const double w = Width;
     First->SetPosition(x + w / 2 - First->Width / 2, y);
     Second->SetPosition(x + w / 2 - Second->Width / 2, y + First->Height + 0.1 * w);
-    X = x;
-    Y = y;
+    Store(x, y);
 }
 
 void ECPDivision::Emit(TEquaVisor& visor)
@@ -214,13 +211,12 @@ void ECPRaiz::Layout()
 
 void ECPRaiz::SetPosition(double x, double y)
 {
-    if (x == X && y == Y)
+    if (Placed(x, y))
         return;
     const double h = Height;
     First->SetPosition(x + 0.4 * h - First->Width, y + 0.4 * h - First->Height);
     Second->SetPosition(x + std::max(First->Width, 0.4 * h) + 0.2 * h, y + 0.53 * h - Second->Height / 2);
-    X = x;
-    Y = y;
+    Store(x, y);
 }
 
 void ECPRaiz::Emit(TEquaVisor& visor)
@@ -257,13 +253,12 @@ void ECPSupersub::Layout()
 
 void ECPSupersub::SetPosition(double x, double y)
 {
-    if (x == X && y == Y)
+    if (Placed(x, y))
         return;
     First->SetPosition(x + Third->Width, y);
     Second->SetPosition(x + Third->Width, y + Height - Second->Height);
     Third->SetPosition(x, y + (Height - Third->Height) / 2);
-    X = x;
-    Y = y;
+    Store(x, y);
 }
 
 void ECPSupersub::Emit(TEquaVisor& visor) { EmitChildren(visor); }
@@ -315,11 +310,10 @@ void ECPSuper::Layout()
 
 void ECPSuper::SetPosition(double x, double y)
 {
-    if (x == X && y == Y)
+    if (Placed(x, y))
         return;
     Child->SetPosition(x + Width / 2 - Child->Width / 2, y + Height - Child->Height);
-    X = x;
-    Y = y;
+    Store(x, y);
 }
 
 void ECPSuper::Emit(TEquaVisor& visor)
@@ -414,13 +408,12 @@ void ECPParentesis::ItemOffset(double& dx, double& dy) const
 
 void ECPParentesis::SetPosition(double x, double y)
 {
-    if (x == X && y == Y)
+    if (Placed(x, y))
         return;
     double dx = 0, dy = 0;
     ItemOffset(dx, dy);
     Child->SetPosition(x + dx, y + dy);
-    X = x;
-    Y = y;
+    Store(x, y);
 }
 
 void ECPParentesis::Emit(TEquaVisor& visor)
