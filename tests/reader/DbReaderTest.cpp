@@ -29,7 +29,7 @@ using readertest::ReaderFixture;
 namespace {
 
 // The demo's pages in reading order, as the subjects index numbers them.
-const std::vector<int> kPagesInOrder = {101, 102, 103, 300, 104, 105, 106, 107, 108, 310, 201, 202, 203, 204, 205};
+const std::vector<int> kPagesInOrder = {101, 102, 103, 300, 104, 105, 106, 107, 108, 310, 320, 201, 202, 203, 204, 205};
 
 TEST_F(ReaderFixture, StartShowsTheStartPageAndTheIndexMarksItsSection)
 {
@@ -113,7 +113,7 @@ TEST_F(ReaderFixture, ShowingAPageOpensTheBranchesAboveIt)
     EXPECT_EQ(Index().CurrentTopic->Caption, QStringLiteral("Grecia"));
     EXPECT_GT(Index().VisibleCount(), before);
     EXPECT_LT(Index().VisibleIndexOf(Index().CurrentTopic), Index().VisibleCount());
-    EXPECT_EQ(Index().ShownNumber, 14);
+    EXPECT_EQ(Index().ShownNumber, 15);
 }
 
 struct BarCase {
