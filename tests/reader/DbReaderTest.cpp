@@ -83,7 +83,7 @@ TEST_F(ReaderFixture, NextPageWalksEveryPageOfBothBooksAndStopsAtTheEnd)
 TEST_F(ReaderFixture, GoToPageNumberAndAliasAddHistoryItems)
 {
     ReportShown();
-    EXPECT_TRUE(Book().GoToPageNumber(13));
+    EXPECT_TRUE(Book().GoToPageNumber(14));
     EXPECT_FALSE(Book().GoToPageNumber(99));
     EXPECT_EQ(CurrentBlock(), 203);
 }
