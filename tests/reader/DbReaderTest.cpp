@@ -406,7 +406,7 @@ TEST_F(ReaderFixture, StretchModesTurnRoundWithATipNamingEach)
 TEST_F(ReaderFixture, GoToPageNumberDialog)
 {
     QTimer::singleShot(0, [] {
-        for (QChar ch : QStringLiteral("13")) {
+        for (QChar ch : QStringLiteral("14")) {
             TestKey(ch.unicode(), true, QString(ch));
             TestKey(ch.unicode(), false);
             TestProcessPosted();
