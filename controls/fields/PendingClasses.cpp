@@ -24,11 +24,9 @@ constexpr TPendingRow kPending[] = {
     // page controls
     {"TCtrlDBMovie", "TCtrlDBField", true, etMovie},
     {"TCtrlDBFlash", "TCtrlDBVisor", true, etFlash},
-    {"TCtrlDBMetafile", "TCtrlDBLinkObj", true, etMetafile},
     {"TCtrlDBWebFile", "TCtrlDBVisor", true, etWebfile},
     {"TCtrlDBQuestion", "TCtrlDBTestObj", true, etQuestion},
     {"TCtrlDBAudio", "TCtrlDBField", true, etAudio},
-    {"TCtrlDBEquation", "TCtrlDBLinkObj", true, etEquation},
     {"TCtrlDBReference", "", true, etReference},
     {"TCtrlDBFunc3D", "", true, etFunc3D},
     {"TCtrlDBQuestFlash", "", true, etQuestFlash},

@@ -2,6 +2,7 @@
 
 #include "db/DatabaseBuilder.h"
 #include "objects/ConfigFile.h"
+#include "db/demo/DemoEquations.h"
 #include "platform/ibx/IBDatabase.h"
 #include "platform/ibx/IBSQL.h"
 #include "platform/vcl/SysUtils.h"
@@ -1011,6 +1012,7 @@ void FillDemoBook(TIBDatabase& database)
     FillDemoExercises(sql);
     FillDemoDisplayPage(sql);
     FillDemoPages(sql);
+    FillDemoEquations(sql, kHeaderBlock, kFooterBlock);
     transaction.Commit();
 }
 

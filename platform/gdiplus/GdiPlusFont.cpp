@@ -158,6 +158,16 @@ QString MapSymbolText(QStringView text)
     return mapped;
 }
 
+QString MapWingdings3Text(QStringView text)
+{
+    QString mapped = text.toString();
+    for (QChar& c : mapped) {
+        if (c == u'g' || c == QChar(0xF067))
+            c = QChar(0x2192);
+    }
+    return mapped;
+}
+
 // ---- collections ----
 
 Status FontCollection::GetFamilies(int count, FontFamily* families, int* found) const
@@ -225,8 +235,25 @@ FontFamily::FontFamily(const QString& name, const FontCollection* collection) : 
         return;
     }
     face_ = SubstituteFontFace(name);
-    symbolEncoded_ = !IsFontFaceInstalled(name) && name.compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0;
+    if (!IsFontFaceInstalled(name)) {
+        if (name.compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0)
+            encoding_ = Encoding::Symbol;
+        else if (name.compare(QLatin1String("Wingdings 3"), Qt::CaseInsensitive) == 0)
+            encoding_ = Encoding::Wingdings3;
+    }
     status_ = Ok;
+}
+
+QString FontFamily::MapText(QStringView text) const
+{
+    switch (encoding_) {
+    case Encoding::Symbol:
+        return MapSymbolText(text);
+    case Encoding::Wingdings3:
+        return MapWingdings3Text(text);
+    default:
+        return text.toString();
+    }
 }
 
 int FontFamily::GetEmHeight(int style) const

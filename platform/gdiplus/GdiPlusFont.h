@@ -30,6 +30,9 @@ bool IsFontFaceInstalled(const QString& face);
 // Characters of the Symbol font's encoding (0x20-0xFF, also at 0xF020-0xF0FF) as the Unicode
 // characters they show: "a" is alpha, 0xD6 the radical sign. Other characters stay.
 QString MapSymbolText(QStringView text);
+// Characters of the Wingdings 3 encoding as the Unicode characters they show, as far as the
+// program draws them ("g" is the right arrow); other characters stay.
+QString MapWingdings3Text(QStringView text);
 
 class FontFamily;
 
@@ -76,8 +79,10 @@ public:
     QString GetFamilyName() const { return name_; }
     // The installed face that draws it.
     QString Face() const { return face_; }
-    // The text must go through MapSymbolText: a Symbol face drawn by a Unicode face.
-    bool IsSymbolEncoded() const { return symbolEncoded_; }
+    // A symbol face (Symbol, Wingdings 3) drawn by a Unicode face: the text must go through MapText.
+    bool IsSymbolEncoded() const { return encoding_ != Encoding::Unicode; }
+    // The text in the characters the drawing face shows.
+    QString MapText(QStringView text) const;
 
     // Design metrics in font units, for a style (bold and italic bits).
     int GetEmHeight(int style) const;
@@ -89,7 +94,8 @@ private:
     friend class FontCollection;
     QString name_;
     QString face_;
-    bool symbolEncoded_ = false;
+    enum class Encoding { Unicode, Symbol, Wingdings3 };
+    Encoding encoding_ = Encoding::Unicode;
     Status status_ = FontFamilyNotFound;
 };
 

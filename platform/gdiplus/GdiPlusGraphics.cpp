@@ -1,7 +1,9 @@
 #include "platform/gdiplus/GdiPlusGraphics.h"
 
+#include "platform/gdiplus/GdiPlusMetafile.h"
 #include "platform/gdiplus/GdiPlusPainter.h"
 
+#include <QPainterPath>
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
@@ -200,10 +202,33 @@ Status Graphics::DrawLine(const Pen* pen, int x1, int y1, int x2, int y2)
     return DrawLine(pen, REAL(x1), REAL(y1), REAL(x2), REAL(y2));
 }
 
+Status Graphics::DrawArc(const Pen* pen, REAL x, REAL y, REAL width, REAL height, REAL startAngle,
+                         REAL sweepAngle)
+{
+    if (Usable() != Ok)
+        return WrongState;
+    if (!pen || !(width > 0) || !(height > 0))
+        return SetStatus(InvalidParameter);
+    // Qt counts angles the other way round on a screen whose y axis points down.
+    const QRectF box(x, y, width, height);
+    QPainterPath arc;
+    arc.arcMoveTo(box, -startAngle);
+    arc.arcTo(box, -startAngle, -sweepAngle);
+    surface_->Painter.save();
+    surface_->Painter.setPen(pen->ToQPen());
+    surface_->Painter.setBrush(Qt::NoBrush);
+    surface_->Painter.drawPath(arc);
+    surface_->Painter.restore();
+    return Ok;
+}
+
 Status Graphics::DrawImageRect(Image* image, const QRectF& dest, const QRectF& source, Unit srcUnit)
 {
     if (Usable() != Ok)
         return WrongState;
+    // A metafile is drawn as vectors into the whole rectangle.
+    if (auto* metafile = dynamic_cast<Metafile*>(image))
+        return metafile->Render(surface_->Painter, dest) == Ok ? Ok : SetStatus(InvalidParameter);
     if (!image || image->ActiveFrame().isNull())
         return SetStatus(InvalidParameter);
     if (srcUnit != UnitPixel)

@@ -39,6 +39,8 @@ public:
     Status DrawRectangle(const Pen* pen, int x, int y, int width, int height);
     Status DrawLine(const Pen* pen, REAL x1, REAL y1, REAL x2, REAL y2);
     Status DrawLine(const Pen* pen, int x1, int y1, int x2, int y2);
+    // A piece of the ellipse in the rectangle; angles in degrees, clockwise from the x axis.
+    Status DrawArc(const Pen* pen, REAL x, REAL y, REAL width, REAL height, REAL startAngle, REAL sweepAngle);
 
     // Images are drawn one image pixel to one world unit unless a destination size is given.
     Status DrawImage(Image* image, REAL x, REAL y);

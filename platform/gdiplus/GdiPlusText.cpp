@@ -164,7 +164,7 @@ QStringList TextLines(QStringView text, const Font& font)
     QString plain = text.toString();
     plain.remove(QChar(u'\r'));
     if (font.Family().IsSymbolEncoded())
-        plain = MapSymbolText(plain);
+        plain = font.Family().MapText(plain);
     return plain.split(QChar(u'\n'));
 }
 

@@ -99,27 +99,27 @@ protected:
     QStringList given_;
 };
 
-TCtrlObject* NewMetafileStub() { return new TStubField(etMetafile); }
+TCtrlObject* NewReferenceStub() { return new TStubField(etReference); }
 
 TEST_F(CtrlFactoryCreators, NamesAreComparedExactlyAndUnbuiltClassesGiveNone)
 {
-    Give(QStringLiteral("TCtrlDBMetafile"), NewMetafileStub);
-    std::unique_ptr<TCtrlObject> made(CreateCtrlByClassName(QStringLiteral("TCtrlDBMetafile")));
+    Give(QStringLiteral("TCtrlDBReference"), NewReferenceStub);
+    std::unique_ptr<TCtrlObject> made(CreateCtrlByClassName(QStringLiteral("TCtrlDBReference")));
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(dynamic_cast<TCtrlDBField*>(made.get())->ElementType, etMetafile);
-    for (const QString& other : {QStringLiteral("tctrldbmetafile"), QStringLiteral(" TCtrlDBMetafile"),
-                                 QStringLiteral("TCtrlDBMetafile "), QString(), QStringLiteral("TCtrlDBListBox"),
+    EXPECT_EQ(dynamic_cast<TCtrlDBField*>(made.get())->ElementType, etReference);
+    for (const QString& other : {QStringLiteral("tctrldbreference"), QStringLiteral(" TCtrlDBReference"),
+                                 QStringLiteral("TCtrlDBReference "), QString(), QStringLiteral("TCtrlDBListBox"),
                                  QStringLiteral("TCtrlDBGeoPlane")})
         EXPECT_EQ(std::unique_ptr<TCtrlObject>(CreateCtrlByClassName(other)), nullptr) << other.toStdString();
     // Only the factory's own names take a creator.
-    EXPECT_FALSE(SetControlCreator(QStringLiteral("TCtrlDBListBox"), NewMetafileStub));
-    EXPECT_FALSE(SetControlCreator(QStringLiteral("TStubField"), NewMetafileStub));
+    EXPECT_FALSE(SetControlCreator(QStringLiteral("TCtrlDBListBox"), NewReferenceStub));
+    EXPECT_FALSE(SetControlCreator(QStringLiteral("TStubField"), NewReferenceStub));
 }
 
 TEST_F(CtrlFactoryCreators, TheObjectFactoryCreatesControlsByTypeName)
 {
-    Give(QStringLiteral("TCtrlDBMetafile"), NewMetafileStub);
-    std::unique_ptr<TBaseObject> made(CreateObjectByTypeName(QStringLiteral("TCtrlDBMetafile"), QStringLiteral("foto")));
+    Give(QStringLiteral("TCtrlDBReference"), NewReferenceStub);
+    std::unique_ptr<TBaseObject> made(CreateObjectByTypeName(QStringLiteral("TCtrlDBReference"), QStringLiteral("foto")));
     ASSERT_NE(dynamic_cast<TStubField*>(made.get()), nullptr);
     EXPECT_EQ(made->Name, u"foto");
     EXPECT_EQ(CreateObjectByTypeName(QStringLiteral("TCtrlDBGeoPlane")), nullptr);

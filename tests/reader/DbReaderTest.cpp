@@ -29,7 +29,7 @@ using readertest::ReaderFixture;
 namespace {
 
 // The demo's pages in reading order, as the subjects index numbers them.
-const std::vector<int> kPagesInOrder = {101, 102, 103, 300, 104, 105, 106, 107, 108, 310, 201, 202, 203, 204, 205};
+const std::vector<int> kPagesInOrder = {101, 102, 103, 300, 104, 105, 106, 107, 108, 310, 320, 201, 202, 203, 204, 205};
 
 TEST_F(ReaderFixture, StartShowsTheStartPageAndTheIndexMarksItsSection)
 {
@@ -83,7 +83,7 @@ TEST_F(ReaderFixture, NextPageWalksEveryPageOfBothBooksAndStopsAtTheEnd)
 TEST_F(ReaderFixture, GoToPageNumberAndAliasAddHistoryItems)
 {
     ReportShown();
-    EXPECT_TRUE(Book().GoToPageNumber(13));
+    EXPECT_TRUE(Book().GoToPageNumber(14));
     EXPECT_FALSE(Book().GoToPageNumber(99));
     EXPECT_EQ(CurrentBlock(), 203);
 }
@@ -113,7 +113,7 @@ TEST_F(ReaderFixture, ShowingAPageOpensTheBranchesAboveIt)
     EXPECT_EQ(Index().CurrentTopic->Caption, QStringLiteral("Grecia"));
     EXPECT_GT(Index().VisibleCount(), before);
     EXPECT_LT(Index().VisibleIndexOf(Index().CurrentTopic), Index().VisibleCount());
-    EXPECT_EQ(Index().ShownNumber, 14);
+    EXPECT_EQ(Index().ShownNumber, 15);
 }
 
 struct BarCase {
@@ -419,7 +419,7 @@ TEST_F(ReaderFixture, StretchModesTurnRoundWithATipNamingEach)
 TEST_F(ReaderFixture, GoToPageNumberDialog)
 {
     QTimer::singleShot(0, [] {
-        for (QChar ch : QStringLiteral("13")) {
+        for (QChar ch : QStringLiteral("14")) {
             TestKey(ch.unicode(), true, QString(ch));
             TestKey(ch.unicode(), false);
             TestProcessPosted();

@@ -1,0 +1,134 @@
+#include "equations/CtrlDBEquation.h"
+
+#include "controls/base/ControlClass.h"
+#include "controls/script/ScriptObjects.h"
+#include "objects/AnsiText.h"
+#include "objects/ProjectStream.h"
+#include "objects/ValueText.h"
+#include "platform/gdiplus/GdiPlusText.h"
+#include "platform/script/ScriptError.h"
+
+#include <QScopeGuard>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+TControlClass Describe()
+{
+    TControlClass cls;
+    cls.Name = QStringLiteral("TCtrlDBEquation");
+    cls.Ancestor = QStringLiteral("TCtrlDBLinkObj");
+    cls.Create = NewControl<TCtrlDBEquation>;
+    cls.InFactory = true;
+    cls.Scripted = true;
+    cls.ElementTypes = {etEquation};
+    cls.IsClass = IsObjectOf<TCtrlDBEquation>;
+    using E = TCtrlDBEquation;
+    TPropertyList<E> p(cls);
+    p.Prop("Text", "string", [](E& o) { return o.GetText(); }, [](E& o, const TScriptValue& v) { o.SetText(v.ToString()); });
+    // The font lives inside the parser: a script's reference to it goes with the control's.
+    p.Part("Font", "TTextFont", [](E& o, TScriptObjects& objects) { return objects.PartOf(&o.GetFont(), &o); },
+           [](E& o, const TScriptValue& v) {
+               auto* font = dynamic_cast<TTextFont*>(static_cast<TBaseObject*>(v.Instance()));
+               if (!font)
+                   throw EScriptError(QStringLiteral("A font is needed"));
+               o.SetFont(*font);
+           });
+    return cls;
+}
+
+const TControlClass kClass = Describe();
+[[maybe_unused]] const bool registered = RegisterControlClass(kClass);
+
+const QByteArray kNewEquation = QByteArrayLiteral("='a''0'");  // a = 0
+
+// A formula's extent in whole pixels, kept to what a page can place.
+int WholePixels(double extent)
+{
+    constexpr double kMaxExtent = 1 << 20;
+    return std::isfinite(extent) ? int(std::trunc(std::clamp(extent + 0.5, 0.0, kMaxExtent))) : 0;
+}
+
+}  // namespace
+
+TCtrlDBEquation::TCtrlDBEquation()
+    : TCtrlDBLinkObj(etEquation), Parser(std::make_unique<TEquaParser>()), Visor(std::make_unique<TEquaVisor>())
+{
+    LayerMask = kLayerMiddle;
+    Parser->Font.SetSize(10);
+    Parser->Font.SetFace(QStringLiteral("Arial"));
+    Parser->SetText(kNewEquation);
+}
+
+TCtrlDBEquation::~TCtrlDBEquation() = default;
+
+QString TCtrlDBEquation::GetTypeName() const { return kClass.Name; }
+
+void TCtrlDBEquation::WriteProperties(TProjectStream& stream) const
+{
+    TCtrlDBLinkObj::WriteProperties(stream);
+    stream.WriteString(u"Text", GetText());
+    stream.WriteObjectBlock(Parser->Font);
+}
+
+void TCtrlDBEquation::ReadProperty(QStringView key, QStringView value)
+{
+    if (key == u"Text")
+        SetText(UnescapeText(value));
+    else
+        TCtrlDBLinkObj::ReadProperty(key, value);
+}
+
+void TCtrlDBEquation::ReadChild(QIODevice& stream, const QString& typeName, const QString& name)
+{
+    if (typeName != u"TTextFont") {
+        TBaseObject::ReadChild(stream, typeName, name);  // skipped, its nesting counted
+        return;
+    }
+    TTextFont font;
+    font.ReadBlock(stream);
+    SetFont(font);
+}
+
+void TCtrlDBEquation::ReadElement(const TElementRow& row)
+{
+    ReadContent(row);
+    TCtrlDBLinkObj::ReadElement(row);
+}
+
+void TCtrlDBEquation::SetText(const QString& text)
+{
+    Parser->SetText(TextToAnsi(text));
+    SetDirty(true);
+}
+
+QString TCtrlDBEquation::GetText() const { return AnsiToText(Parser->Code); }
+
+void TCtrlDBEquation::SetFont(const TTextFont& font)
+{
+    Parser->SetFont(font);
+    SetDirty(true);
+}
+
+void TCtrlDBEquation::Recalc(Gdiplus::Graphics* graphics)
+{
+    Visor->Clear();
+    if (ECPObject* tree = Parser->GetTree()) {
+        tree->Emit(*Visor);
+        double width = 0, height = 0;
+        tree->GetSize(width, height);
+        // Set directly: the box follows the formula without marking the control changed.
+        Width = WholePixels(width);
+        Height = WholePixels(height);
+    }
+    TCtrlDBLinkObj::Recalc(graphics);
+}
+
+void TCtrlDBEquation::Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int)
+{
+    const Gdiplus::TextRenderingHint hint = Gdiplus::GetTextRenderingHint(graphics);
+    const auto restore = qScopeGuard([&] { Gdiplus::SetTextRenderingHint(graphics, hint); });
+    Gdiplus::SetTextRenderingHint(graphics, Gdiplus::TextRenderingHintAntiAlias);
+    Visor->Paint(graphics, offsetX - Left, offsetY - Top);
+}

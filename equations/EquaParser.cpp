@@ -1,0 +1,272 @@
+#include "equations/EquaParser.h"
+
+#include "equations/EquaLargeOperators.h"
+#include "equations/EquaOperators.h"
+#include "objects/AnsiText.h"
+#include "objects/MsgUtils.h"
+#include "platform/gdiplus/GdiPlusGraphics.h"
+#include "platform/gdiplus/GdiPlusText.h"
+#include "windows/ParaParser.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QScopeGuard>
+#include <limits>
+
+const QString kEquaUnexpected = QStringLiteral("Caracter no esperado");
+const QString kEquaUnknownSymbol = QStringLiteral("Simbolo desconocido.");
+const QString kEquaStringExpected = QStringLiteral("Se esperaba una cadena.");
+const QString kEquaUnknownBracket = QStringLiteral("Tipo de llave desconocido");
+const QString kEquaParserError = QStringLiteral("Error de Parser.");
+
+namespace {
+
+constexpr UINT kPlainMessage = 0;  // an OK button, no icon
+
+void ShowMessage(const QString& text)
+{
+    MessageBoxHook(nullptr, text, QGuiApplication::applicationDisplayName(), 0, kPlainMessage);
+}
+
+[[noreturn]] void Fail(const QString& message) { throw EEquaParserError(message); }
+
+// Text is measured on a picture of the screen's resolution.
+QImage ScreenSurface()
+{
+    QImage surface(1, 1, QImage::Format_ARGB32_Premultiplied);
+    const int dotsPerMeter = qRound(ScreenPixelsPerInch() / 0.0254);
+    surface.setDotsPerMeterX(dotsPerMeter);
+    surface.setDotsPerMeterY(dotsPerMeter);
+    return surface;
+}
+
+}  // namespace
+
+TEquaParser::TEquaParser() = default;
+
+TEquaParser::~TEquaParser() = default;
+
+void TEquaParser::SetText(const QByteArray& code)
+{
+    if (code != Code)
+        Failed = false;
+    Code = code;
+    ClearTree();
+}
+
+ECPObject* TEquaParser::GetTree()
+{
+    if (!HasTree() && !Failed)
+        Parse();
+    return Tree.get();
+}
+
+void TEquaParser::SetFont(const TTextFont& font)
+{
+    ClearTree();
+    Font.AssignFont(font);
+}
+
+void TEquaParser::ClearTree() { Tree.reset(); }
+
+void TEquaParser::Parse()
+{
+    Cursor = 0;
+    Tree.reset();
+    if (Code.isEmpty())
+        return;
+    QImage surface = ScreenSurface();
+    Gdiplus::Graphics graphics(&surface);
+    Measuring = &graphics;
+    const auto measured = qScopeGuard([this] { Measuring = nullptr; });
+    try {
+        std::unique_ptr<ECPObject> root = ParseItem(1);
+        // Characters after the one item make the code unusable, without a message.
+        if (AtEnd())
+            Tree = std::move(root);
+        else
+            Failed = true;
+    } catch (const EEquaParserError& error) {
+        Cursor = 0;
+        Failed = true;
+        ShowMessage(error.Message());
+    }
+}
+
+std::unique_ptr<ECPObject> TEquaParser::ParseItem(int depth)
+{
+    if (depth > kMaxEquationDepth)
+        Fail(kEquaParserError);
+    const char opcode = Peek();
+    if (AtEnd())
+        Fail(kEquaUnexpected);
+    const int next = depth + 1;
+    switch (opcode) {
+    case '#':
+        return ParseNumber();
+    case '\'':
+        return ParseText();
+    case 'g':
+        ++Cursor;
+        return ParseSymbol();
+    case 'f':
+        ++Cursor;
+        return ParseFunction(next);
+    case ' ':
+    case '+':
+    case '-':
+    case '*':
+    case '=': {
+        ++Cursor;
+        auto left = ParseItem(next);
+        auto right = ParseItem(next);
+        return std::make_unique<ECPOperador>(left.release(), right.release(), Font, opcode == '*' ? '.' : opcode);
+    }
+    case 'd':
+    case 'q': {
+        ++Cursor;
+        auto first = ParseItem(next);
+        auto second = ParseItem(next);
+        if (opcode == 'd')
+            return std::make_unique<ECPDivision>(first.release(), second.release());
+        return std::make_unique<ECPRaiz>(first.release(), second.release());
+    }
+    case 'l':
+    case 's':
+    case 'i':
+    case 'r': {
+        ++Cursor;
+        auto first = ParseItem(next);
+        auto second = ParseItem(next);
+        auto third = ParseItem(next);
+        switch (opcode) {
+        case 'l':
+            return std::make_unique<ECPLimite>(first.release(), second.release(), third.release(), Font);
+        case 's':
+            return std::make_unique<ECPSumatorio>(first.release(), second.release(), third.release());
+        case 'i':
+            return std::make_unique<ECPIntegral>(first.release(), second.release(), third.release());
+        default:  // the base is written first and handed over last
+            return std::make_unique<ECPSupersub>(second.release(), third.release(), first.release());
+        }
+    }
+    case 'u': {
+        ++Cursor;
+        const qint32 kind = ReadNumber();
+        auto item = ParseItem(next);
+        return std::make_unique<ECPSuper>(kind, item.release());
+    }
+    case 'p': {
+        ++Cursor;
+        auto item = ParseItem(next);
+        return std::make_unique<ECPParentesis>(item.release(), 0);
+    }
+    case 'c': {
+        ++Cursor;
+        const qint32 kind = ReadNumber();
+        if (kind < 0 || kind > 2)
+            Fail(kEquaUnknownBracket);
+        auto item = ParseItem(next);
+        return std::make_unique<ECPParentesis>(item.release(), kind + 1);
+    }
+    case 'm':
+        ++Cursor;
+        return ParseMatrix(next);
+    default:
+        Fail(kEquaUnexpected);
+    }
+}
+
+qint32 TEquaParser::ReadNumber()
+{
+    // The character before the digits is skipped, whatever it is.
+    if (!AtEnd())
+        ++Cursor;
+    qint64 value = 0;
+    while (!AtEnd() && Peek() >= '0' && Peek() <= '9') {
+        // A number too long for 32 bits stays at the largest one.
+        value = std::min<qint64>(value * 10 + (Peek() - '0'), std::numeric_limits<qint32>::max());
+        ++Cursor;
+    }
+    return qint32(value);
+}
+
+QString TEquaParser::ReadQuoted()
+{
+    if (AtEnd())
+        Fail(kEquaUnexpected);
+    ++Cursor;  // the opening character, whatever it is
+    const qsizetype start = Cursor;
+    const qsizetype end = Code.indexOf('\'', start);
+    // A quote that is never closed runs into the end of the code, which nothing may follow.
+    if (end < 0) {
+        Cursor = Code.size();
+        Fail(kEquaUnexpected);
+    }
+    Cursor = end + 1;
+    return AnsiToText(QByteArrayView(Code).sliced(start, end - start));
+}
+
+void TEquaParser::MeasureText(const QString& text, double& width, double& height)
+{
+    Gdiplus::RectF box;
+    if (Gdiplus::MeasureString(Measuring, text, Font.GetFont(), Gdiplus::RectF(0, 0, 0, 0), nullptr, &box)
+        != Gdiplus::Ok)
+        box = Gdiplus::RectF();
+    width = box.Width;
+    height = box.Height;
+}
+
+std::unique_ptr<ECPObject> TEquaParser::ParseNumber()
+{
+    const qint32 value = ReadNumber();
+    double width = 0, height = 0;
+    MeasureText(QString::number(value), width, height);
+    return std::make_unique<ECPFinalNumero>(value, Font, width, height);
+}
+
+std::unique_ptr<ECPObject> TEquaParser::ParseText()
+{
+    const QString text = ReadQuoted();
+    double width = 0, height = 0, bracketWidth = 0, bracketHeight = 0;
+    MeasureText(text, width, height);
+    MeasureText(QStringLiteral("("), bracketWidth, bracketHeight);
+    return std::make_unique<ECPFinalTexto>(text, Font, std::max(width, 3.0), std::max(height, bracketHeight));
+}
+
+std::unique_ptr<ECPObject> TEquaParser::ParseSymbol()
+{
+    const int row = FindNamedSymbol(ReadQuoted());
+    if (row < 0)
+        Fail(kEquaUnknownSymbol);
+    const TNamedSymbol& symbol = NamedSymbols[size_t(row)];
+    double width = 0, height = 0;
+    MeasureText(QStringLiteral("M"), width, height);
+    TTextFont face(Font);
+    face.SetFace(QString::fromLatin1(symbol.Face));
+    return std::make_unique<ECPFinalSimbolo>(symbol.Code, face, width, height);
+}
+
+std::unique_ptr<ECPObject> TEquaParser::ParseFunction(int depth)
+{
+    if (Peek() != '\'')
+        Fail(kEquaStringExpected);
+    auto name = ParseText();
+    auto argument = ParseItem(depth);
+    return std::make_unique<ECPFuncion>(name.release(), argument.release());
+}
+
+std::unique_ptr<ECPObject> TEquaParser::ParseMatrix(int depth)
+{
+    const qint32 columns = ReadNumber();
+    const qint32 rows = ReadNumber();
+    // Cells are read one by one: a count the code cannot hold ends at the end of the code.
+    std::vector<std::unique_ptr<ECPObject>> cells;
+    for (qint64 n = qint64(columns) * qint64(rows); n > 0; --n)
+        cells.push_back(ParseItem(depth));
+    std::vector<ECPObject*> list;
+    list.reserve(cells.size());
+    for (auto& cell : cells)
+        list.push_back(cell.release());
+    return std::make_unique<ECPMatriz>(columns, rows, std::move(list));
+}
