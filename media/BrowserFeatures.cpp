@@ -1,0 +1,42 @@
+#include "media/BrowserFeatures.h"
+
+#include <mutex>
+
+namespace {
+
+struct TFeatureState {
+    std::mutex Lock;
+    int References = 0;
+    TBrowserFeatures Features;
+};
+
+TFeatureState& State()
+{
+    static TFeatureState state;
+    return state;
+}
+
+}  // namespace
+
+void EnableBrowserFeatures()
+{
+    TFeatureState& state = State();
+    std::lock_guard<std::mutex> lock(state.Lock);
+    if (state.References++ == 0)
+        state.Features = TBrowserFeatures{true, true};
+}
+
+void ReleaseBrowserFeatures()
+{
+    TFeatureState& state = State();
+    std::lock_guard<std::mutex> lock(state.Lock);
+    if (state.References > 0 && --state.References == 0)
+        state.Features = TBrowserFeatures{};
+}
+
+TBrowserFeatures BrowserFeatures()
+{
+    TFeatureState& state = State();
+    std::lock_guard<std::mutex> lock(state.Lock);
+    return state.Features;
+}
