@@ -1,7 +1,9 @@
 #include "reader/LibroPrincipal.h"
 
 #include "controls/base/SharedResources.h"
+#include "media/PlugProtocol.h"
 #include "objects/BaseDatos.h"
+#include "objects/FileCache.h"
 #include "objects/MsgUtils.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/win32/WinUser.h"
@@ -52,6 +54,8 @@ TFormLibroPrincipal::TFormLibroPrincipal() : TNativeWindow(true)
         if (ModuloDatos && !ModuloDatos->IsConnected())
             ConnectDatabases(Handle);
         if (ModuloDatos && ModuloDatos->IsConnected()) {
+            RegisterPlugProtocol();
+            SetFileCacheId(1000);
             CheckDisplayMode();
             SetApplicationMessageHook(&TFormLibroPrincipal::ApplicationMessage);
             if (SingleInstanceMutex)
@@ -131,6 +135,8 @@ void TFormLibroPrincipal::FormClose()
     if (SavedMode.Width != 0 && SavedMode.Height != 0 && SavedMode.BitsPerPixel != 0)
         SetDisplayMode(SavedMode.Width, SavedMode.Height, SavedMode.BitsPerPixel, SavedMode.Frequency);
     SavedMode = TDisplayMode();
+    UnregisterPlugProtocol();
+    FreeFileCache();
     ReleaseSharedStyles();
 }
 
