@@ -1,5 +1,7 @@
 #include "media/BrowserFeatures.h"
 
+#include "platform/webengine/WebContent.h"
+
 #include <mutex>
 
 namespace {
@@ -22,16 +24,20 @@ void EnableBrowserFeatures()
 {
     TFeatureState& state = State();
     std::lock_guard<std::mutex> lock(state.Lock);
-    if (state.References++ == 0)
+    if (state.References++ == 0) {
         state.Features = TBrowserFeatures{true, true};
+        ApplyWebSettings(TWebSettings{true, true});
+    }
 }
 
 void ReleaseBrowserFeatures()
 {
     TFeatureState& state = State();
     std::lock_guard<std::mutex> lock(state.Lock);
-    if (state.References > 0 && --state.References == 0)
+    if (state.References > 0 && --state.References == 0) {
         state.Features = TBrowserFeatures{};
+        ApplyWebSettings(TWebSettings{});
+    }
 }
 
 TBrowserFeatures BrowserFeatures()

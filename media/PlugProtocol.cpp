@@ -3,6 +3,7 @@
 #include "media/ElementUrl.h"
 #include "media/MimeTable.h"
 #include "media/UrlCache.h"
+#include "media/WebProtocolHost.h"
 #include "objects/BaseDatos.h"
 #include "objects/ConnectionIBX.h"
 #include "objects/DBaseStream.h"
@@ -408,12 +409,15 @@ bool RegisterPlugProtocol()
 {
     UnregisterPlugProtocol();
     Registration() = std::make_unique<CDBaseClassFactory>();
+    InstallWebContentHandler(kInternalBaseUrl, ServeWebRequest);
     LoadMimeTable();
     return true;
 }
 
 void UnregisterPlugProtocol()
 {
+    if (Registration())
+        RemoveWebContentHandler();
     Registration().reset();
 }
 

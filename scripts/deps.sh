@@ -5,7 +5,7 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev libqt6printsupport6
+  qt6-base-dev qt6-base-dev-tools libgl-dev libqt6printsupport6 qt6-webengine-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
   fonts-liberation2 fonts-dejavu-core
   libx11-dev libxrandr-dev qt6-qpa-plugins xvfb imagemagick

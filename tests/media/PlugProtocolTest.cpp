@@ -3,11 +3,15 @@
 #include "media/ElementUrl.h"
 #include "media/PlugProtocol.h"
 #include "media/UrlCache.h"
+#include "media/WebProtocolHost.h"
 #include "media/BrowserFeatures.h"
 #include "tests/media/ProtocolFixture.h"
 #include "tests/media/ProtocolTestSupport.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThread>
 #include <future>
 
 namespace {
@@ -273,6 +277,50 @@ TEST_F(PlugProtocolTest, ExitPurgeDeletesTheIssuedUrlsAndTheCacheFolder)
     EXPECT_FALSE(QFileInfo::exists(entry->FileName));
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_TRUE(IssuedUrls().isEmpty());
+}
+
+// A page's request as the web view hands it over.
+class TPageRequest : public TWebRequest {
+public:
+    explicit TPageRequest(QString url) : url_(std::move(url)) {}
+    QString Url() const override { return url_; }
+    void Reply(const QByteArray& mimeType, const QByteArray& content) override
+    {
+        Answers << QStringLiteral("%1 %2").arg(QString::fromLatin1(mimeType), QString::fromUtf8(content));
+        OnGuiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+    }
+    void Fail() override { Answers << QStringLiteral("failed"); }
+
+    QStringList Answers;
+    bool OnGuiThread = false;
+
+private:
+    QString url_;
+};
+
+TEST_F(PlugProtocolTest, PageRequestsAreAnsweredOnTheGuiThreadOrFail)
+{
+    Available({"text/html"});
+    Write("datos/web.htm", "<p>w</p>");
+    ASSERT_TRUE(RegisterPlugProtocol());
+    auto served = std::make_shared<TPageRequest>(kInternalBaseUrl + "file/0/web.htm");
+    auto missing = std::make_shared<TPageRequest>(kInternalBaseUrl + "file/0/falta.htm");
+    auto refused = std::make_shared<TPageRequest>(kInternalBaseUrl + "file/0/%2e%2e/datos/web.htm");
+    for (const auto& request : {served, missing, refused})
+        ServeWebRequest(request);
+    EXPECT_EQ(refused->Answers, QStringList{"failed"});
+    QElapsedTimer clock;
+    clock.start();
+    while ((served->Answers.isEmpty() || missing->Answers.isEmpty()) && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(served->Answers, QStringList{"text/html <p>w</p>"});
+    EXPECT_TRUE(served->OnGuiThread);
+    EXPECT_EQ(missing->Answers, QStringList{"text/html "});
+
+    UnregisterPlugProtocol();
+    auto unregistered = std::make_shared<TPageRequest>(kInternalBaseUrl + "file/0/web.htm");
+    ServeWebRequest(unregistered);
+    EXPECT_EQ(unregistered->Answers, QStringList{"failed"});
 }
 
 TEST(PlugProtocolExit, CacheFolderIsGoneWhenTheProcessEnds)
