@@ -234,7 +234,9 @@ std::unique_ptr<QIODevice> TPlugProtocol::OpenContent()
         TDBaseStream stream(nullptr);
         if (!stream.Open(elementCode_, localPath_, *connection_))
             return nullptr;
-        content = stream.readAll();
+        // One read of the known size: no growing buffer, no copies on the way.
+        content.resize(stream.size());
+        content.resize(qMax<qint64>(0, stream.read(content.data(), content.size())));
     }
     return MemoryStream(std::move(content));
 }

@@ -76,11 +76,23 @@ void PlantBook(const QString& path)
     sql.Commit();
 }
 
-qint64 ThroughProtocol()
+class TBindFlags : public TBindInfo {
+public:
+    explicit TBindFlags(std::uint32_t bindf) : bindf_(bindf) {}
+    std::uint32_t GetBindInfo() override { return bindf_; }
+
+private:
+    std::uint32_t bindf_;
+};
+
+// With the cache a copy of the content is written to a cache file while it is read, as for a
+// viewer that wants a file; the web view binds without it.
+qint64 ThroughProtocol(bool withCache)
 {
     auto sink = std::make_shared<TWaitingSink>();
     TPlugProtocol* protocol = PlugProtocolFactory()->CreateInstance();
-    protocol->Start(kInternalBaseUrl + QStringLiteral("1/0/grande.wrz"), sink, nullptr, 0);
+    const std::uint32_t bindf = withCache ? 0 : UrlMon::BINDF_NOWRITECACHE;
+    protocol->Start(kInternalBaseUrl + QStringLiteral("1/0/grande.wrz"), sink, std::make_shared<TBindFlags>(bindf), 0);
     sink->Wait();
     QByteArray buffer(64 * 1024, '\0');
     qint64 total = 0;
@@ -128,17 +140,24 @@ int main(int argc, char** argv)
     TConnection connection;
     connection.SetParams(DataSettings.Book);
     // One warm round of each first.
-    ThroughProtocol();
+    ThroughProtocol(true);
+    ThroughProtocol(false);
     Directly(connection);
+    qint64 cachedBytes = 0;
     qint64 protocolBytes = 0;
     qint64 directBytes = 0;
-    const double protocolMs = Milliseconds(ThroughProtocol, protocolBytes);
+    const double cachedMs = Milliseconds([] { return ThroughProtocol(true); }, cachedBytes);
+    const double protocolMs = Milliseconds([] { return ThroughProtocol(false); }, protocolBytes);
     const double directMs = Milliseconds([&] { return Directly(connection); }, directBytes);
     std::printf("%d requests of %lld bytes\n", kRequests, static_cast<long long>(kSize));
-    std::printf("through the protocol: %9.1f ms (%lld bytes)\n", protocolMs, static_cast<long long>(protocolBytes));
-    std::printf("blob read directly:   %9.1f ms (%lld bytes)\n", directMs, static_cast<long long>(directBytes));
-    std::printf("ratio protocol/direct: %.2f\n", directMs > 0 ? protocolMs / directMs : 0.0);
+    std::printf("protocol, with cache file: %9.1f ms\n", cachedMs);
+    std::printf("protocol, no cache file:   %9.1f ms\n", protocolMs);
+    std::printf("blob read directly:        %9.1f ms\n", directMs);
+    if (directMs > 0)
+        std::printf("ratio protocol/direct: %.2f with the cache file, %.2f without\n", cachedMs / directMs,
+                    protocolMs / directMs);
     UnregisterPlugProtocol();
     DeleteCachedUrls();
-    return protocolBytes == directBytes && protocolBytes == kRequests * kSize ? 0 : 1;
+    const qint64 expected = kRequests * kSize;
+    return cachedBytes == expected && protocolBytes == expected && directBytes == expected ? 0 : 1;
 }
