@@ -15,7 +15,8 @@ namespace {
 // Qt WebEngine lets no handler take "http" itself: internal addresses are moved onto a scheme
 // of their own, whose handler then answers them. Relative links of a served page resolve on
 // that scheme, so they come straight back here.
-const QByteArray kScheme = QByteArrayLiteral("kovlibro");
+// A constant, not an object: the scheme may be registered from another file's static set-up.
+constexpr char kScheme[] = "kovlibro";
 
 struct TWebState {
     QString BaseHost;
@@ -85,7 +86,7 @@ public:
             info.block(true);
             return;
         }
-        url.setScheme(QString::fromLatin1(kScheme));
+        url.setScheme(QLatin1String(kScheme));
         url.setHost(State().BaseHost);
         info.redirect(url);
     }
@@ -133,7 +134,7 @@ TProfile& Profile()
 
 void RegisterWebContentScheme()
 {
-    if (QWebEngineUrlScheme::schemeByName(kScheme).name() == kScheme)
+    if (QWebEngineUrlScheme::schemeByName(kScheme).name() == QByteArray(kScheme))
         return;
     QWebEngineUrlScheme scheme(kScheme);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
