@@ -1,6 +1,9 @@
 #include "reader/Libro.h"
 
 #include "controls/base/SharedResources.h"
+#include "media/BrowserFeatures.h"
+#include "media/ElementUrl.h"
+#include "media/ThreadStream.h"
 #include "objects/BaseDatos.h"
 #include "objects/MsgUtils.h"
 #include "platform/shell/SingleInstance.h"
@@ -84,6 +87,13 @@ void RunReader(std::unique_ptr<TModuloDatos>& module)
     CreateSharedResources();
     MarkStartupStage(kStageResources);
     const auto freeResources = qScopeGuard([] { FreeSharedResources(); });
+    // The web content's process-wide state: the worker is stopped before the databases go.
+    EnableBrowserFeatures();
+    const auto endWebContent = qScopeGuard([] {
+        FreeThreadStream();
+        DeleteCachedUrls();
+        ReleaseBrowserFeatures();
+    });
     TFormLibroPrincipal form;
     if (!module->IsConnected())
         return;  // the data module has told the user why

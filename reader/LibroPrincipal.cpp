@@ -1,7 +1,9 @@
 #include "reader/LibroPrincipal.h"
 
 #include "controls/base/SharedResources.h"
+#include "media/PlugProtocol.h"
 #include "objects/BaseDatos.h"
+#include "objects/FileCache.h"
 #include "objects/MsgUtils.h"
 #include "platform/shell/SingleInstance.h"
 #include "platform/vcl/SysUtils.h"
@@ -54,6 +56,8 @@ TFormLibroPrincipal::TFormLibroPrincipal() : TNativeWindow(true)
             ConnectDatabases(Handle);
         if (ModuloDatos && ModuloDatos->IsConnected()) {
             MarkStartupStage(kStageDatabases);
+            RegisterPlugProtocol();
+            SetFileCacheId(1000);
             CheckDisplayMode();
             SetApplicationMessageHook(&TFormLibroPrincipal::ApplicationMessage);
             if (SingleInstanceMutex)
@@ -134,6 +138,8 @@ void TFormLibroPrincipal::FormClose()
     if (SavedMode.Width != 0 && SavedMode.Height != 0 && SavedMode.BitsPerPixel != 0)
         SetDisplayMode(SavedMode.Width, SavedMode.Height, SavedMode.BitsPerPixel, SavedMode.Frequency);
     SavedMode = TDisplayMode();
+    UnregisterPlugProtocol();
+    FreeFileCache();
     ReleaseSharedStyles();
 }
 

@@ -1,4 +1,5 @@
 // The reader program.
+#include "platform/webengine/WebContent.h"
 #include "reader/Libro.h"
 #include "reader/StartupTrace.h"
 
@@ -8,6 +9,7 @@ int main(int argc, char** argv)
 {
     MarkStartupStage(kStageMain);
     KeepSessionBusUnlaunched();
+    RegisterWebContentScheme();
     QApplication application(argc, argv);
     MarkStartupStage(kStageQt);
     try {

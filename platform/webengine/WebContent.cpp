@@ -1,0 +1,172 @@
+#include "platform/webengine/WebContent.h"
+
+#include <QBuffer>
+#include <QPointer>
+#include <QUrl>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
+
+namespace {
+
+// Qt WebEngine lets no handler take "http" itself: internal addresses are moved onto a scheme
+// of their own, whose handler then answers them. Relative links of a served page resolve on
+// that scheme, so they come straight back here.
+// A constant, not an object: the scheme may be registered from another file's static set-up.
+constexpr char kScheme[] = "kovlibro";
+
+struct TWebState {
+    QString BaseHost;
+    TWebRequestHandler Handler;
+    TWebSettings Settings;
+};
+
+TWebState& State()
+{
+    static TWebState state;
+    return state;
+}
+
+class TRequest : public TWebRequest {
+public:
+    TRequest(QWebEngineUrlRequestJob* job, QString url) : job_(job), url_(std::move(url)) {}
+    ~TRequest() override { Fail(); }
+
+    QString Url() const override { return url_; }
+    void Reply(const QByteArray& mimeType, const QByteArray& content) override
+    {
+        if (!job_)
+            return;
+        auto* buffer = new QBuffer(job_);
+        buffer->setData(content);
+        buffer->open(QIODevice::ReadOnly);
+        job_->reply(mimeType, buffer);
+        job_ = nullptr;
+    }
+    void Fail() override
+    {
+        if (job_)
+            job_->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        job_ = nullptr;
+    }
+
+private:
+    QPointer<QWebEngineUrlRequestJob> job_;
+    QString url_;
+};
+
+class TSchemeHandler : public QWebEngineUrlSchemeHandler {
+public:
+    void requestStarted(QWebEngineUrlRequestJob* job) override
+    {
+        QUrl url = job->requestUrl();
+        const TWebState& state = State();
+        if (!state.Handler || url.host() != state.BaseHost) {
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+            return;
+        }
+        url.setScheme(QStringLiteral("http"));
+        state.Handler(std::make_shared<TRequest>(job, url.toString(QUrl::FullyEncoded)));
+    }
+};
+
+class TInterceptor : public QWebEngineUrlRequestInterceptor {
+public:
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override
+    {
+        QUrl url = info.requestUrl();
+        if (State().BaseHost.isEmpty() || url.host().compare(State().BaseHost, Qt::CaseInsensitive) != 0)
+            return;
+        if (url.scheme() == QLatin1String(kScheme))
+            return;
+        if (url.scheme() != QLatin1String("http")) {
+            info.block(true);
+            return;
+        }
+        url.setScheme(QLatin1String(kScheme));
+        url.setHost(State().BaseHost);
+        info.redirect(url);
+    }
+};
+
+struct TProfile {
+    QWebEngineProfile Profile;
+    TSchemeHandler Handler;
+    TInterceptor Interceptor;
+    TProfile()
+    {
+        Profile.setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+        Profile.setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+        Profile.installUrlSchemeHandler(kScheme, &Handler);
+        Profile.setUrlRequestInterceptor(&Interceptor);
+        Apply();
+    }
+    void Apply()
+    {
+        const TWebSettings& settings = State().Settings;
+        QWebEngineSettings* web = Profile.settings();
+        web->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, !settings.BlockPopups);
+        web->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, !settings.LockDownLocalContent);
+        web->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, !settings.LockDownLocalContent);
+    }
+    ~TProfile() { Profile.removeAllUrlSchemeHandlers(); }
+};
+
+// Made when the first page asks for it: the engine starts only when web content is shown.
+TProfile*& ProfileMade()
+{
+    static TProfile* profile = nullptr;
+    return profile;
+}
+
+TProfile& Profile()
+{
+    TProfile*& profile = ProfileMade();
+    if (!profile)
+        profile = new TProfile;  // lives as long as the pages that use it
+    return *profile;
+}
+
+}  // namespace
+
+void RegisterWebContentScheme()
+{
+    if (QWebEngineUrlScheme::schemeByName(kScheme).name() == QByteArray(kScheme))
+        return;
+    QWebEngineUrlScheme scheme(kScheme);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
+    QWebEngineUrlScheme::registerScheme(scheme);
+}
+
+void InstallWebContentHandler(const QString& baseUrl, TWebRequestHandler handler)
+{
+    State().BaseHost = QUrl(baseUrl).host().toLower();
+    State().Handler = std::move(handler);
+}
+
+void RemoveWebContentHandler()
+{
+    // The host stays claimed: its addresses are refused, never sent out.
+    State().Handler = nullptr;
+}
+
+void ApplyWebSettings(const TWebSettings& settings)
+{
+    State().Settings = settings;
+    if (ProfileMade())
+        ProfileMade()->Apply();
+}
+
+TWebSettings WebSettings()
+{
+    return State().Settings;
+}
+
+QWebEngineProfile* WebContentProfile()
+{
+    return &Profile().Profile;
+}

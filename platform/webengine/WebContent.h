@@ -1,0 +1,42 @@
+#pragma once
+// Web pages with content the program serves itself. Pages load the program's content under an
+// internal base URL; every request for that host is answered inside the process by the handler
+// installed here and never reaches a network, whether the handler serves it or refuses it.
+// Qt WebEngine stays inside this layer; callers see only these functions and one profile.
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QWebEngineProfile;
+
+// One request of a page for internal content, answered once on the GUI thread.
+class TWebRequest {
+public:
+    virtual ~TWebRequest() = default;
+    // The address as the page asked for it, under the internal base URL, percent-encoded.
+    virtual QString Url() const = 0;
+    virtual void Reply(const QByteArray& mimeType, const QByteArray& content) = 0;
+    virtual void Fail() = 0;
+};
+using TWebRequestHandler = std::function<void(std::shared_ptr<TWebRequest> request)>;
+
+// Makes the scheme that carries internal content known; runs before the application object
+// is made.
+void RegisterWebContentScheme();
+// Every request under the base URL ("http://host/") goes to the handler from now on.
+void InstallWebContentHandler(const QString& baseUrl, TWebRequestHandler handler);
+void RemoveWebContentHandler();
+
+// What pages may do: open windows of their own, and reach local files or remote addresses
+// from content of this machine.
+struct TWebSettings {
+    bool BlockPopups = false;
+    bool LockDownLocalContent = false;
+};
+// Kept, and applied to the profile now or when it is made.
+void ApplyWebSettings(const TWebSettings& settings);
+TWebSettings WebSettings();
+
+// The profile every page of the program uses (no disk cache, no persistent cookies).
+QWebEngineProfile* WebContentProfile();

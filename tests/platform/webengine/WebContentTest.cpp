@@ -1,0 +1,112 @@
+// Pages in Qt WebEngine, offscreen, loading internal addresses that the handler here answers.
+#include "platform/webengine/WebContent.h"
+
+#include <QEventLoop>
+#include <QStringList>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The scheme must be known before the application object is made, as in the program.
+[[maybe_unused]] const bool kSchemeRegistered = [] {
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    RegisterWebContentScheme();
+    return true;
+}();
+
+const QString kBase = QStringLiteral("http://libro.invalid/");
+
+class WebContentTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InstallWebContentHandler(kBase, [this](std::shared_ptr<TWebRequest> request) {
+            asked << request->Url();
+            const QString tail = request->Url().mid(kBase.size());
+            if (tail == "5/0/index.htm")
+                request->Reply("text/html", "<html><body><p id='t'>hola</p><img src='img/a%20b.png'>"
+                                            "<script src='../../6/0/x.js'></script></body></html>");
+            else if (tail == "5/0/img/a%20b.png")
+                request->Reply("image/png", QByteArray());
+            else if (tail == "6/0/x.js")
+                request->Reply("application/x-javascript", "document.title = 'script';");
+            else
+                request->Fail();
+        });
+    }
+    void TearDown() override { RemoveWebContentHandler(); }
+
+    // Loads the address and waits for the end; true when the page loaded.
+    bool Load(QWebEnginePage& page, const QString& url)
+    {
+        bool loaded = false;
+        QEventLoop loop;
+        const auto connection = QObject::connect(&page, &QWebEnginePage::loadFinished, [&](bool ok) {
+            loaded = ok;
+            loop.quit();
+        });
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        page.load(QUrl(url));
+        loop.exec();
+        QObject::disconnect(connection);
+        return loaded;
+    }
+    QString Run(QWebEnginePage& page, const QString& script)
+    {
+        QString result;
+        QEventLoop loop;
+        page.runJavaScript(script, [&](const QVariant& value) {
+            result = value.toString();
+            loop.quit();
+        });
+        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+        loop.exec();
+        return result;
+    }
+
+    QStringList asked;
+};
+
+TEST_F(WebContentTest, ServesAPageAndItsRelativeLinksInProcess)
+{
+    QWebEnginePage page(WebContentProfile());
+    ASSERT_TRUE(Load(page, kBase + "5/0/index.htm"));
+    EXPECT_EQ(Run(page, "document.getElementById('t').textContent"), "hola");
+    EXPECT_EQ(page.title(), "script");
+    EXPECT_TRUE(asked.contains(kBase + "5/0/index.htm"));
+    EXPECT_TRUE(asked.contains(kBase + "5/0/img/a%20b.png"));
+    EXPECT_TRUE(asked.contains(kBase + "6/0/x.js"));
+}
+
+TEST_F(WebContentTest, RefusedAndOtherInternalAddressesNeverLeaveTheProcess)
+{
+    QWebEnginePage page(WebContentProfile());
+    EXPECT_FALSE(Load(page, kBase + "5/0/nada.htm"));
+    EXPECT_EQ(asked, QStringList{kBase + "5/0/nada.htm"});
+    // The same host over another scheme is blocked before any connection.
+    EXPECT_FALSE(Load(page, "https://libro.invalid/5/0/index.htm"));
+    EXPECT_EQ(asked.size(), 1);
+    // Without a handler the host stays claimed and its addresses fail here.
+    RemoveWebContentHandler();
+    EXPECT_FALSE(Load(page, kBase + "5/0/index.htm"));
+    EXPECT_EQ(asked.size(), 1);
+}
+
+TEST_F(WebContentTest, SettingsFollowTheProgramsFeatures)
+{
+    QWebEngineSettings* settings = WebContentProfile()->settings();
+    ApplyWebSettings({true, true});
+    EXPECT_FALSE(settings->testAttribute(QWebEngineSettings::JavascriptCanOpenWindows));
+    EXPECT_FALSE(settings->testAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls));
+    EXPECT_FALSE(settings->testAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls));
+    ApplyWebSettings({});
+    EXPECT_TRUE(settings->testAttribute(QWebEngineSettings::JavascriptCanOpenWindows));
+    EXPECT_TRUE(settings->testAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls));
+}
+
+}  // namespace
