@@ -1,5 +1,6 @@
 #include "platform/script/ScriptEngine.h"
 #include "platform/script/ScriptCompiler.h"
+#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QThread>
 
@@ -109,6 +110,15 @@ bool TScriptEngine::Execute()
         --runDepth;
     });
     TScriptRun run{*this, program_->globals.data(), nullptr, 0, maxSteps_, 0, maxCallDepth_};
+    run.globalCount = program_->globals.size();
+    run.maxTime = maxRunTime_;
+    run.maxReaderWaits = maxReaderWaits_;
+    run.maxMemory = maxMemory_;
+    run.clock.start();
+    const TCurrentScriptRun current(&run);
+    run_ = &run;
+    const auto done = qScopeGuard([this] { run_ = nullptr; });
+    run.heldMemory = run.Held();  // what earlier runs left in the variables
     static const TExprList noArgs;
     try {
         for (const TStmtPtr& s : program_->inits) {
@@ -171,6 +181,30 @@ void TScriptEngine::ClearError()
     errorMessage_.clear();
     errorLine_ = errorColumn_ = 0;
     errorUnit_.clear();
+}
+
+void TScriptEngine::WaitForReader(const std::function<void()>& wait)
+{
+    if (!run_) {
+        wait();
+        return;
+    }
+    if (++run_->readerWaits > run_->maxReaderWaits) {
+        EScriptError error(QStringLiteral("Too many message boxes"));
+        error.SetFatal();
+        throw error;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    TScriptRun* run = run_;
+    const auto counted = qScopeGuard([&] { run->waited += clock.elapsed(); });
+    wait();
+}
+
+void TScriptEngine::ShowMessage(const QString& text)
+{
+    if (messageHandler_)
+        WaitForReader([&] { messageHandler_(text); });
 }
 
 void TScriptEngine::SetMaxRunDepth(int depth) { maxRunDepth = depth; }

@@ -4,6 +4,7 @@
 #include "platform/script/ScriptEngine.h"
 #include "platform/script/ScriptError.h"
 #include "platform/script/ScriptLexer.h"
+#include <QElapsedTimer>
 
 struct TScriptRoutine;
 
@@ -14,6 +15,11 @@ struct TScriptRoutine;
 struct TScriptFrame {
     std::vector<TScriptValue> values;
     std::vector<TScriptValue*> refs;  // each slot's storage: its own value or the caller's variable
+    // The frame of the call of the enclosing routine, for a nested routine's frame: the one
+    // whose variables the nested routine's body reaches.
+    TScriptFrame* outer = nullptr;
+    TScriptFrame* caller = nullptr;  // the frame below on the call stack
+    int level = 0;                   // of its routine: 0 at the top, 1 nested once, ...
 };
 
 // The state of one Execute: the program's globals, the current frame and the limits.
@@ -26,12 +32,47 @@ struct TScriptRun {
     int callDepth = 0;
     int maxCallDepth = 0;
     std::vector<const EScriptError*> handling{};  // errors whose handlers are running, innermost last
+    size_t globalCount = 0;
+    // Time: the run's own, host calls included, the reader's waits in message boxes left out.
+    QElapsedTimer clock{};
+    qint64 maxTime = 0;  // milliseconds; 0: none
+    qint64 waited = 0;
+    int readerWaits = 0;
+    int maxReaderWaits = 0;
+    // Memory: what the run's variables held when last measured, and what it allocated since.
+    qint64 maxMemory = 0;  // bytes; 0: none
+    qint64 heldMemory = 0;
+    qint64 allocatedSinceMeasure = 0;
 
     void Step(const TScriptPos& pos)
     {
         if (++steps > maxSteps)
             ScriptFailFatal(QStringLiteral("Step limit exceeded"), pos);
+        if ((steps & 1023) == 0)
+            CheckTime(pos);
     }
+    void CheckTime(const TScriptPos& pos) const;
+    // Raises when bytes more would not fit in what is left of the budget.
+    void CheckAllocation(qint64 bytes) const;
+    // Counts an allocation; once enough has been allocated, measures what the variables hold.
+    void Charge(qint64 bytes);
+    // The bytes of the strings and arrays that the globals and the frames on the stack hold,
+    // each shared string or array once.
+    qint64 Held() const;
+};
+
+// The run executing on this thread (the innermost, when runs nest), or none; the standard
+// library and the values reach the run's memory budget through it.
+TScriptRun* CurrentScriptRun();
+class TCurrentScriptRun {
+public:
+    explicit TCurrentScriptRun(TScriptRun* run);
+    ~TCurrentScriptRun();
+    TCurrentScriptRun(const TCurrentScriptRun&) = delete;
+    TCurrentScriptRun& operator=(const TCurrentScriptRun&) = delete;
+
+private:
+    TScriptRun* saved_;
 };
 
 enum class TScriptOp : quint8 {
@@ -85,12 +126,18 @@ struct TVarExpr : TExpr {
     int index = 0;                  // Global and Local
     TScriptValue* host = nullptr;   // Host
     TScriptType type;
-    TVarExpr(Where w, int i, TScriptValue* h, TScriptType t) : where(w), index(i), host(h), type(t) {}
+    int up = 0;  // Local: how many routines out the variable is declared (nested routines)
+    TVarExpr(Where w, int i, TScriptValue* h, TScriptType t, int u = 0) : where(w), index(i), host(h), type(t), up(u) {}
     TScriptValue* Ref(TScriptRun& run) const override
     {
         switch (where) {
         case Global: return &run.globals[index];
-        case Local: return run.frame->refs[index];
+        case Local: {
+            TScriptFrame* frame = run.frame;
+            for (int i = 0; i < up; ++i)
+                frame = frame->outer;
+            return frame->refs[index];
+        }
         case Host: break;
         }
         return host;
@@ -178,6 +225,20 @@ struct TIndexExpr : TExpr {
     void Update(TScriptRun& run, const std::function<void(TScriptValue&)>& f) const override;
 };
 
+// "Rec.Field": a field of a record value, by its place.
+struct TFieldExpr : TExpr {
+    TExprPtr base;
+    size_t index;
+    TScriptType type;
+    TFieldExpr(TExprPtr b, size_t i, TScriptType t) : base(std::move(b)), index(i), type(std::move(t)) {}
+    TScriptValue Eval(TScriptRun& run) const override;
+    bool IsVariable() const override { return base->IsVariable(); }
+    TScriptType StaticType() const override { return type; }
+    bool IsAssignable() const override { return base->IsAssignable(); }
+    void Assign(TScriptRun& run, const TScriptValue& value) const override;
+    void Update(TScriptRun& run, const std::function<void(TScriptValue&)>& f) const override;
+};
+
 struct TTypecastExpr : TExpr {
     const TScriptClass* cls;
     TExprPtr operand;
@@ -230,6 +291,14 @@ struct TIncExpr : TExpr {
     bool postfix;
     TIncExpr(TExprPtr t, qint64 d, bool post) : target(std::move(t)), delta(d), postfix(post) {}
     TScriptValue Eval(TScriptRun& run) const override;
+};
+
+// C++ "(X = E)" inside an expression: X is set, the value is X's as stored.
+struct TAssignExpr : TExpr {
+    TExprPtr target, value;
+    TAssignExpr(TExprPtr t, TExprPtr v) : target(std::move(t)), value(std::move(v)) {}
+    TScriptValue Eval(TScriptRun& run) const override;
+    TScriptType StaticType() const override { return target->StaticType(); }
 };
 
 struct TClassRefExpr : TExpr {
@@ -382,6 +451,7 @@ struct TScriptRoutine {
     bool declared = false;        // its heading has been read (forward or body)
     std::vector<TScriptType> slotTypes;  // parameters first, then the result, then locals
     int resultSlot = -1;
+    int level = 0;  // 0 for routines of the script or a unit, 1 nested in one of them, ...
     TStmtPtr body;
 };
 
