@@ -8,6 +8,15 @@ namespace {
 constexpr int kMaxUnitDepth = 16;
 constexpr int kMaxUnits = 64;
 constexpr int kMaxParseDepth = 200;
+// Chains that the readers build in loops ("a + b + c ...", "a.b.c ...") are trees as deep as
+// they are long, and evaluating or freeing one recurses that deep.
+constexpr int kMaxExprDepth = 256;
+
+void CheckDepth(const TExpr& e)
+{
+    if (e.depth > kMaxExprDepth)
+        ScriptFail(QStringLiteral("Expression too complex"), e.pos);
+}
 
 QString Quoted(const QString& s) { return QLatin1Char('\'') + s + QLatin1Char('\''); }
 
@@ -311,6 +320,7 @@ TExprPtr TScriptCompiler::As(TExprPtr operand, const QString& className, const T
         ScriptFail(QStringLiteral("Class type expected"), pos);
     auto e = std::make_unique<TTypecastExpr>(type.cls, std::move(operand));
     e->pos = pos;
+    CheckDepth(*e);
     return e;
 }
 
@@ -489,6 +499,7 @@ TExprPtr TScriptCompiler::Member(TExprPtr object, const QString& name, TExprList
         e = std::make_unique<TMemberExpr>(std::move(object), name, std::move(args));
     }
     e->pos = pos;
+    CheckDepth(*e);
     return e;
 }
 
@@ -499,10 +510,13 @@ TExprPtr TScriptCompiler::Index(TExprPtr base, TExprList args, const TScriptPos&
     if (auto* m = dynamic_cast<TMemberExpr*>(base.get()); m && !m->indexed && m->args.empty()) {
         m->indexed = true;
         m->args = std::move(args);
+        m->depth = DepthUnder(m->object, m->args);
+        CheckDepth(*m);
         return base;
     }
     auto e = std::make_unique<TIndexExpr>(std::move(base), std::move(args));
     e->pos = pos;
+    CheckDepth(*e);
     return e;
 }
 
@@ -546,6 +560,7 @@ TExprPtr TScriptCompiler::ResultVariable(const TScriptPos& pos) const
 
 TExprPtr TScriptCompiler::Fold(TExprPtr expr) const
 {
+    CheckDepth(*expr);
     if (!expr->IsConstant() || dynamic_cast<TLiteralExpr*>(expr.get()))
         return expr;
     try {

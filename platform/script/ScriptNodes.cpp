@@ -456,6 +456,7 @@ TUnaryExpr::TUnaryExpr(TScriptOp o, TExprPtr e)
     : op(o), operand(std::move(e)), narrow(operand->StaticType().IsNarrowInteger()),
       real((op == TScriptOp::Neg || op == TScriptOp::Plus) && operand->StaticType().kind == TScriptType::Real)
 {
+    depth = DepthUnder(operand);
 }
 
 TScriptType TUnaryExpr::StaticType() const
@@ -483,8 +484,10 @@ TScriptValue TUnaryExpr::Eval(TScriptRun& run) const
 
 TBinaryExpr::TBinaryExpr(TScriptOp o, TExprPtr l, TExprPtr r)
     : op(o), left(std::move(l)), right(std::move(r)),
-      narrow(left->StaticType().IsNarrowInteger() && right->StaticType().IsNarrowInteger()), real(false)
+      narrow(left->StaticType().IsNarrowInteger() && right->StaticType().IsNarrowInteger()), real(false),
+      constant(left->IsConstant() && right->IsConstant())
 {
+    depth = DepthUnder(left, right);
     if (narrow && op == TScriptOp::Shr)
         op = TScriptOp::Shr32;
     const TScriptType lt = left->StaticType(), rt = right->StaticType();
@@ -590,6 +593,7 @@ TScriptValue TCallExpr::Eval(TScriptRun& run) const
 THostCallExpr::THostCallExpr(const TScriptFunction* f, TExprList a)
     : function(f), args(std::move(a)), real(f->real1 && args.size() == 1 && IsNumeric(args[0]->StaticType()))
 {
+    depth = DepthUnder(args);
 }
 
 double THostCallExpr::EvalReal(TScriptRun& run) const

@@ -91,6 +91,7 @@ TScriptValue ApplyScriptOp(TScriptOp op, const TScriptValue& a, const TScriptVal
 
 struct TExpr {
     TScriptPos pos;
+    int depth = 1;  // of the tree under it: evaluating and freeing it recurse this deep
     virtual ~TExpr() = default;
     virtual TScriptValue Eval(TScriptRun& run) const = 0;
     // The value as a real: numeric expressions of known type compute in doubles without
@@ -109,6 +110,20 @@ struct TExpr {
 };
 using TExprPtr = std::unique_ptr<TExpr>;
 using TExprList = std::vector<TExprPtr>;
+
+inline int DepthOf(const TExprPtr& e) { return e ? e->depth : 0; }
+inline int DepthOf(const TExprList& list)
+{
+    int d = 0;
+    for (const TExprPtr& e : list)
+        d = std::max(d, DepthOf(e));
+    return d;
+}
+template <typename... T>
+int DepthUnder(const T&... children)
+{
+    return std::max({DepthOf(children)...}) + 1;
+}
 
 struct TLiteralExpr : TExpr {
     TScriptValue value;
@@ -172,7 +187,8 @@ struct TBinaryExpr : TExpr {
     bool real;  // arithmetic on numbers of known type whose result is real: see NewBinaryExpr
     TBinaryExpr(TScriptOp o, TExprPtr l, TExprPtr r);
     TScriptValue Eval(TScriptRun& run) const override;
-    bool IsConstant() const override { return left->IsConstant() && right->IsConstant(); }
+    bool IsConstant() const override { return constant; }
+    bool constant;  // both operands are: kept, as asking again would walk the whole chain
     TScriptType StaticType() const override;
 };
 
@@ -182,7 +198,7 @@ TExprPtr NewBinaryExpr(TScriptOp op, TExprPtr left, TExprPtr right, const TScrip
 struct TCallExpr : TExpr {
     const TScriptRoutine* routine;
     TExprList args;
-    TCallExpr(const TScriptRoutine* r, TExprList a) : routine(r), args(std::move(a)) {}
+    TCallExpr(const TScriptRoutine* r, TExprList a) : routine(r), args(std::move(a)) { depth = DepthUnder(args); }
     TScriptValue Eval(TScriptRun& run) const override;
     TScriptType StaticType() const override;
 };
@@ -203,7 +219,10 @@ struct TMemberExpr : TExpr {
     QString name;
     TExprList args;
     bool indexed = false;  // args are a property index in brackets, else method arguments
-    TMemberExpr(TExprPtr o, QString n, TExprList a) : object(std::move(o)), name(std::move(n)), args(std::move(a)) {}
+    TMemberExpr(TExprPtr o, QString n, TExprList a) : object(std::move(o)), name(std::move(n)), args(std::move(a))
+    {
+        depth = DepthUnder(object, args);
+    }
     TScriptValue Eval(TScriptRun& run) const override;
     TScriptType StaticType() const override;
     bool IsAssignable() const override { return true; }
@@ -216,7 +235,7 @@ struct TMemberExpr : TExpr {
 struct TIndexExpr : TExpr {
     TExprPtr base;
     TExprList args;
-    TIndexExpr(TExprPtr b, TExprList a) : base(std::move(b)), args(std::move(a)) {}
+    TIndexExpr(TExprPtr b, TExprList a) : base(std::move(b)), args(std::move(a)) { depth = DepthUnder(base, args); }
     TScriptValue Eval(TScriptRun& run) const override;
     bool IsVariable() const override { return base->IsVariable() && base->StaticType().kind == TScriptType::Array; }
     TScriptType StaticType() const override;
@@ -230,7 +249,10 @@ struct TFieldExpr : TExpr {
     TExprPtr base;
     size_t index;
     TScriptType type;
-    TFieldExpr(TExprPtr b, size_t i, TScriptType t) : base(std::move(b)), index(i), type(std::move(t)) {}
+    TFieldExpr(TExprPtr b, size_t i, TScriptType t) : base(std::move(b)), index(i), type(std::move(t))
+    {
+        depth = DepthUnder(base);
+    }
     TScriptValue Eval(TScriptRun& run) const override;
     bool IsVariable() const override { return base->IsVariable(); }
     TScriptType StaticType() const override { return type; }
@@ -242,7 +264,7 @@ struct TFieldExpr : TExpr {
 struct TTypecastExpr : TExpr {
     const TScriptClass* cls;
     TExprPtr operand;
-    TTypecastExpr(const TScriptClass* c, TExprPtr e) : cls(c), operand(std::move(e)) {}
+    TTypecastExpr(const TScriptClass* c, TExprPtr e) : cls(c), operand(std::move(e)) { depth = DepthUnder(operand); }
     TScriptValue Eval(TScriptRun& run) const override;
     TScriptType StaticType() const override { return TScriptType{TScriptType::Object, cls}; }
 };
@@ -251,7 +273,7 @@ struct TTypecastExpr : TExpr {
 struct TValueCastExpr : TExpr {
     TScriptType type;
     TExprPtr operand;
-    TValueCastExpr(const TScriptType& t, TExprPtr e) : type(t), operand(std::move(e)) {}
+    TValueCastExpr(const TScriptType& t, TExprPtr e) : type(t), operand(std::move(e)) { depth = DepthUnder(operand); }
     TScriptValue Eval(TScriptRun& run) const override;
     bool IsConstant() const override { return operand->IsConstant(); }
     TScriptType StaticType() const override { return type; }
@@ -261,7 +283,7 @@ struct TValueCastExpr : TExpr {
 struct TIsExpr : TExpr {
     const TScriptClass* cls;
     TExprPtr operand;
-    TIsExpr(const TScriptClass* c, TExprPtr e) : cls(c), operand(std::move(e)) {}
+    TIsExpr(const TScriptClass* c, TExprPtr e) : cls(c), operand(std::move(e)) { depth = DepthUnder(operand); }
     TScriptValue Eval(TScriptRun& run) const override;
     TScriptType StaticType() const override { return TScriptType{TScriptType::Boolean}; }
 };
@@ -269,7 +291,7 @@ struct TIsExpr : TExpr {
 // "X in [A, B..C]".
 struct TInExpr : TExpr {
     TExprPtr item, set;
-    TInExpr(TExprPtr i, TExprPtr s) : item(std::move(i)), set(std::move(s)) {}
+    TInExpr(TExprPtr i, TExprPtr s) : item(std::move(i)), set(std::move(s)) { depth = DepthUnder(item, set); }
     TScriptValue Eval(TScriptRun& run) const override;
     bool IsConstant() const override { return item->IsConstant() && set->IsConstant(); }
     TScriptType StaticType() const override { return TScriptType{TScriptType::Boolean}; }
@@ -278,7 +300,10 @@ struct TInExpr : TExpr {
 // C++ "C ? A : B".
 struct TCondExpr : TExpr {
     TExprPtr cond, then, otherwise;
-    TCondExpr(TExprPtr c, TExprPtr t, TExprPtr o) : cond(std::move(c)), then(std::move(t)), otherwise(std::move(o)) {}
+    TCondExpr(TExprPtr c, TExprPtr t, TExprPtr o) : cond(std::move(c)), then(std::move(t)), otherwise(std::move(o))
+    {
+        depth = DepthUnder(cond, then, otherwise);
+    }
     TScriptValue Eval(TScriptRun& run) const override;
     bool IsConstant() const override { return cond->IsConstant() && then->IsConstant() && otherwise->IsConstant(); }
 };
@@ -289,14 +314,14 @@ struct TIncExpr : TExpr {
     TExprPtr target;
     qint64 delta;
     bool postfix;
-    TIncExpr(TExprPtr t, qint64 d, bool post) : target(std::move(t)), delta(d), postfix(post) {}
+    TIncExpr(TExprPtr t, qint64 d, bool post) : target(std::move(t)), delta(d), postfix(post) { depth = DepthUnder(target); }
     TScriptValue Eval(TScriptRun& run) const override;
 };
 
 // C++ "(X = E)" inside an expression: X is set, the value is X's as stored.
 struct TAssignExpr : TExpr {
     TExprPtr target, value;
-    TAssignExpr(TExprPtr t, TExprPtr v) : target(std::move(t)), value(std::move(v)) {}
+    TAssignExpr(TExprPtr t, TExprPtr v) : target(std::move(t)), value(std::move(v)) { depth = DepthUnder(target, value); }
     TScriptValue Eval(TScriptRun& run) const override;
     TScriptType StaticType() const override { return target->StaticType(); }
 };
@@ -312,7 +337,10 @@ struct TConstructExpr : TExpr {
     const TScriptConstructorEntry* constructor;
     TExprList args;
     TConstructExpr(const TScriptClass* c, const TScriptConstructorEntry* k, TExprList a)
-        : cls(c), constructor(k), args(std::move(a)) {}
+        : cls(c), constructor(k), args(std::move(a))
+    {
+        depth = DepthUnder(args);
+    }
     TScriptValue Eval(TScriptRun& run) const override;
     TScriptType StaticType() const override { return TScriptType{TScriptType::Object, cls}; }
 };
@@ -322,7 +350,7 @@ struct TConstructExpr : TExpr {
 struct TArrayExpr : TExpr {
     TExprList items;
     std::vector<TExprPtr> highs;  // per item: the end of its range, or none
-    TArrayExpr(TExprList i, TExprList h) : items(std::move(i)), highs(std::move(h)) {}
+    TArrayExpr(TExprList i, TExprList h) : items(std::move(i)), highs(std::move(h)) { depth = DepthUnder(items, highs); }
     TScriptValue Eval(TScriptRun& run) const override;
     bool IsConstant() const override;
 };

@@ -236,6 +236,29 @@ TEST(ScriptLimitsDefaults, SleepIsCappedPerRun)
     EXPECT_LT(timer.elapsed(), 5000);
 }
 
+// Chains read in a loop make trees as deep as they are long; a long one is refused before it
+// can exhaust the native stack when it runs or is freed.
+TEST(ScriptLimitsDefaults, OverlongChainsAreACompileError)
+{
+    TPrintingEngine e;
+    const QString sum = QStringLiteral("x") + QStringLiteral(" + x").repeated(20000);
+    EXPECT_EQ(e.Run(QStringLiteral("PascalScript"), QStringLiteral("var x: Integer;\nbegin\n  x := %1;\nend.").arg(sum)).toStdString(),
+              "error: Expression too complex @ 3:1030");
+    EXPECT_EQ(e.Run(QStringLiteral("C++Script"), QStringLiteral("int x;\n{\n  x = %1;\n}").arg(sum)).toStdString(),
+              "error: Expression too complex @ 3:1029");
+    const QString members = QStringLiteral("l") + QStringLiteral(".Text.Length").repeated(20000);
+    EXPECT_TRUE(e.Run(QStringLiteral("PascalScript"), QStringLiteral("var l: TStringList;\nbegin\n  Print(%1);\nend.").arg(members))
+                    .startsWith(QStringLiteral("error: Expression too complex @ 3:")));
+    const QString casts = QStringLiteral("l") + QStringLiteral(" as TStringList").repeated(20000);
+    EXPECT_TRUE(e.Run(QStringLiteral("PascalScript"), QStringLiteral("var l: TStringList;\nbegin\n  Print(%1);\nend.").arg(casts))
+                    .startsWith(QStringLiteral("error: Expression too complex @ 3:")));
+    // A long but shallow chain still runs.
+    EXPECT_EQ(e.Run(QStringLiteral("PascalScript"),
+                    QStringLiteral("var x: Integer;\nbegin\n  x := 1;\n  x := %1;\n  Print(x);\nend.")
+                        .arg(QStringLiteral("x") + QStringLiteral(" + x").repeated(200))),
+              QStringLiteral("201"));
+}
+
 TEST(ScriptLimitsDefaults, MalformedInputIsACompileError)
 {
     TPrintingEngine e;
