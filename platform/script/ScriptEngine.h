@@ -110,7 +110,10 @@ public:
 
     // Objects that scripts create through constructors belong to the engine until the script
     // frees them or the compiled program is discarded. Freeing any other object is a script error.
-    std::weak_ptr<const void> Adopt(std::shared_ptr<void> object);
+    std::weak_ptr<const void> Adopt(std::shared_ptr<void> object, const TScriptClass* cls = nullptr);
+    // The bytes of the texts that string lists the scripts created hold, each shared text once
+    // (part of a run's memory budget).
+    qint64 OwnedTextBytes(std::unordered_set<const void*>& seen) const;
     void FreeObject(const TScriptObjectRef& ref);
 
     const TScriptRegistry& Registry() const { return registry_; }
@@ -126,6 +129,7 @@ private:
     QString source_;
     std::unique_ptr<TScriptProgram> program_;
     std::unordered_map<const void*, std::shared_ptr<void>> owned_;
+    std::unordered_map<const void*, const TScriptClass*> ownedClass_;
     bool running_ = false;
     int compileCount_ = 0;
     qint64 maxSteps_ = 5'000'000;

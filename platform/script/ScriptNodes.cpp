@@ -66,7 +66,7 @@ qint64 TScriptRun::Held() const
     for (const TScriptFrame* f = frame; f; f = f->caller)
         for (const TScriptValue& v : f->values)
             pending.push_back(&v);
-    qint64 bytes = 0;
+    qint64 bytes = engine.OwnedTextBytes(seen);
     while (!pending.empty()) {
         const TScriptValue* v = pending.back();
         pending.pop_back();
@@ -842,7 +842,7 @@ TScriptValue TConstructExpr::Eval(TScriptRun& run) const
         TScriptCall call{&run.engine, nullptr, cls, constructor->signature.name, params};
         std::shared_ptr<void> object = constructor->handler(call);
         void* instance = object.get();
-        std::weak_ptr<const void> life = run.engine.Adopt(std::move(object));
+        std::weak_ptr<const void> life = run.engine.Adopt(std::move(object), cls);
         return TScriptValue::Object(instance, cls, std::move(life));
     });
 }

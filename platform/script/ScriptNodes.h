@@ -56,8 +56,8 @@ struct TScriptRun {
     void CheckAllocation(qint64 bytes) const;
     // Counts an allocation; once enough has been allocated, measures what the variables hold.
     void Charge(qint64 bytes);
-    // The bytes of the strings and arrays that the globals and the frames on the stack hold,
-    // each shared string or array once.
+    // The bytes of the strings and arrays that the globals, the frames on the stack and the
+    // string lists the scripts made hold, each shared string or array once.
     qint64 Held() const;
 };
 

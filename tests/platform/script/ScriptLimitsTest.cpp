@@ -135,6 +135,10 @@ const TLimitCase kMemory[] = {
     {"CppStringsInAList", "C++Script",
      "string a[];\n{\n  SetLength(a, 10000);\n  for (int i = 0; i < 10000; i++)\n    a[i] = StringOfChar(\"y\", 100000) + IntToStr(i);\n}",
      "error: Out of memory @ 5:12"},
+    {"StringsInAStringList", "PascalScript",
+     "var l: TStringList; i: Integer;\nbegin\n  l := TStringList.Create;\n"
+     "  for i := 0 to 9999 do\n    l.Add(StringOfChar('x', 100000) + IntToStr(i));\nend.",
+     "error: Out of memory @ 5:11"},
     {"ConstantsThatDouble", "PascalScript",
      "const a = 'xxxxxxxxxxxxxxxx';\n  b = a + a; c = b + b; d = c + c; e = d + d; f = e + e; g = f + f; h = g + g; i = h + h; j = i + i; k = j + j; l = k + k; m = l + l;\n  n = m + m; o = n + n; p = o + o; q = p + p; r = q + q; s = r + r; t = s + s; u = t + t; v = u + u; w = v + v; x = w + w; y = x + x;\nbegin end.",
      "error: Out of memory @ 3:108"},
