@@ -119,6 +119,14 @@ bool TConfigBase::ReadColor(QStringView name, TColor& value) const
 
 // ---- file operations ----
 
+namespace {
+
+// One limit for what is saved and what is loaded, on the length the header announces (text
+// units for the wide versions, bytes for "2004"): a file the program saves, it can load again.
+bool LengthFits(qint64 length) { return length >= 0 && 2 * length <= kConfigTextLimit; }
+
+}  // namespace
+
 bool TConfigBase::LoadFile(const QString& path)
 {
     QFile file(path);
@@ -142,7 +150,7 @@ bool TConfigBase::ReadFromStream(QIODevice& stream)
                        QStringLiteral("Error"), 0, MB_ICONERROR);
         return false;
     }
-    if (header.Length < 0 || 2 * qint64(header.Length) > kConfigTextLimit)
+    if (!LengthFits(header.Length))
         return false;
     QByteArray bytes;
     // The decompressor decides how much text there is, up to the announced length; so a
@@ -183,13 +191,18 @@ void TConfigBase::WriteToStream(QIODevice& stream)
     std::memcpy(header.Magic, Magic.constData(), size_t(qMin<qsizetype>(4, Magic.size())));
     QByteArray bytes;
     const bool wide = Version == "2010" || Version == "2009";
+    qint64 length = 0;
     if (wide) {
         bytes = QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-        header.Length = qint32(text.size());
+        length = text.size();
     } else if (Version == "2004") {
         bytes = TextToAnsi(text);
-        header.Length = qint32(bytes.size());
+        length = bytes.size();
     }
+    if (!LengthFits(length))
+        throw EFCreateError(QStringLiteral("La configuración es demasiado grande para guardarla (más de %1 KB).")
+                                .arg(kConfigTextLimit / 1024));
+    header.Length = qint32(length);
     const qint64 start = stream.pos();
     if (stream.write(header.Encode()) != ContainerHeader::kSize)
         throw EFCreateError(stream.errorString());

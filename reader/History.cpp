@@ -4,6 +4,8 @@ void THistoryList::Add(THistoryItem* item)
 {
     while (Count() > Position + 1)
         Delete(Count() - 1, true);
+    if (Count() >= kMaxHistoryItems)
+        Delete(0, true);
     TListObject::Add(item);
     Position = Count() - 1;
 }

@@ -12,6 +12,10 @@ public:
     std::int32_t Block;  // page code of a shown page
 };
 
+// The most pages the history keeps: a reader steps back through a few dozen at most, and a
+// script that turns pages without end must not grow it without end.
+constexpr int kMaxHistoryItems = 1000;
+
 class THistoryList : public TListObject {
 public:
     THistoryList() : TListObject(32) {}
@@ -19,7 +23,7 @@ public:
     std::int32_t Position = 0;
 
     // Drops what Forward could still reach, then appends the item (the list owns it) and makes
-    // it current.
+    // it current; at kMaxHistoryItems the oldest item goes.
     void Add(THistoryItem* item);
     // The item at the new position, or none at either end (the position then stays).
     THistoryItem* Forward();

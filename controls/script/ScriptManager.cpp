@@ -94,6 +94,10 @@ void TScriptManager::CreateEngine()
     for (const char* declaration : kFunctions)
         Engine->AddFunction(QString::fromLatin1(declaration), [this](TScriptCall& call) { return CallMethod(call); });
     Engine->AddVariable(QStringLiteral("Sender"), QStringLiteral("TCtrlDBField"));
+    Engine->SetMessageHandler([this](const QString& text) {
+        MessageBoxHook(OwnerHandle, text, QString(), 0, MB_OK);
+        objects_->KeepOnly(ShownPage());  // the box runs its own message loop
+    });
 }
 
 void TScriptManager::Prepare(TBaseObject* sender)
@@ -155,7 +159,9 @@ TScriptValue TScriptManager::CallMethod(TScriptCall& call)
 {
     std::vector<TScriptValue>& p = call.Params;
     if (SameName(call.Name, "ShowDialog")) {
-        const int button = MessageBoxHook(OwnerHandle, p[0].ToString(), p[1].ToString(), 0, UINT(p[2].ToInteger()));
+        int button = 0;
+        call.Engine->WaitForReader(
+            [&] { button = MessageBoxHook(OwnerHandle, p[0].ToString(), p[1].ToString(), 0, UINT(p[2].ToInteger())); });
         // The box runs its own message loop, in which the page may change.
         objects_->KeepOnly(ShownPage());
         return button;

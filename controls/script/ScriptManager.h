@@ -6,8 +6,9 @@
 // ColorRGB and Sleep itself and hands the others to its owner, the book window.
 //
 // Scripts are content from a book: they reach only what is registered here, every run has a
-// step limit, Sleep is capped per run, nested runs stop at a depth, and what they hold of the
-// program's objects goes stale when those objects may have gone (TScriptObjects).
+// step, time, memory and message-box limit, Sleep is capped per run, nested runs stop at a
+// depth, and what they hold of the program's objects goes stale when those objects may have
+// gone (TScriptObjects). ShowMessage shows its text in the program's message box.
 #include "platform/script/ScriptEngine.h"
 #include "platform/win32/WinTypes.h"
 

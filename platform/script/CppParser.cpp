@@ -497,6 +497,12 @@ TExprPtr TCppParser::ParseExpr()
     TDepth depth(*this);
     TExprPtr cond = ParseBinary(0);
     const TScriptPos pos = Peek().pos;
+    if (Accept("=")) {
+        // An assignment inside an expression ("while ((n = n + 1) < 3)"); statements that
+        // begin with one are read as assignment statements.
+        c_.CheckAssignable(*cond, pos);
+        return At(std::make_unique<TAssignExpr>(std::move(cond), ParseExpr()), pos);
+    }
     if (!Accept("?"))
         return cond;
     TExprPtr then = ParseExpr();

@@ -77,8 +77,8 @@ void TPascalParser::ParseDeclarations(TStmtList* localInits)
             ParseTypeSection();
         else if (Peek().IsWord("var"))
             ParseVarSection(localInits);
-        else if (!localInits && (Peek().IsWord("procedure") || Peek().IsWord("function")))
-            ParseRoutine();
+        else if (Peek().IsWord("procedure") || Peek().IsWord("function"))
+            ParseRoutine();  // nested in the routine being read when there is one
         else if (!localInits && Peek().IsWord("uses"))
             ParseUses();
         else
@@ -168,6 +168,8 @@ TScriptType TPascalParser::ParseType()
         }
         return c_.ArrayType(TScriptType{}, true, 0, 0, pos);
     }
+    if (AcceptWord("record"))
+        return ParseRecord(pos);
     if (!AcceptWord("array"))
         return c_.ResolveType(ExpectIdent(), pos);
     std::vector<std::pair<qint64, qint64>> bounds;
@@ -186,6 +188,23 @@ TScriptType TPascalParser::ParseType()
     for (auto it = bounds.rbegin(); it != bounds.rend(); ++it)
         type = c_.ArrayType(type, false, it->first, it->second, pos);
     return type;
+}
+
+// After "record": "A, B: Type; C: Type; end", the last ";" optional.
+TScriptType TPascalParser::ParseRecord(const TScriptPos& pos)
+{
+    std::vector<std::pair<QString, TScriptType>> fields;
+    do {
+        std::vector<QString> names{ExpectIdent()};
+        while (Accept(","))
+            names.push_back(ExpectIdent());
+        Expect(":");
+        const TScriptType type = ParseType();
+        for (QString& name : names)
+            fields.emplace_back(std::move(name), type);
+    } while (Accept(";") && !Peek().IsWord("end"));
+    ExpectWord("end");
+    return c_.RecordType(std::move(fields), pos);
 }
 
 void TPascalParser::ParseVarSection(TStmtList* localInits)
@@ -254,6 +273,7 @@ std::vector<TScriptParam> TPascalParser::ParseParams()
 
 void TPascalParser::ParseRoutine()
 {
+    TDepth depth(*this);
     const bool isFunction = Next().IsWord("function");
     const TScriptPos pos = Peek().pos;
     TScriptSignature sig;
@@ -359,7 +379,7 @@ TStmtPtr TPascalParser::ParseStatement()
         }
         return s;
     }
-    if (t.kind == TScriptToken::Ident && !IsReserved(t.key))
+    if ((t.kind == TScriptToken::Ident && !IsReserved(t.key)) || t.Is("("))
         return ParseSimpleStatement();
     Fail(QStringLiteral("Statement expected"));
 }
@@ -624,7 +644,11 @@ TExprPtr TPascalParser::ParseTerm()
             op = TScriptOp::Shl;
         else if (t.IsWord("shr"))
             op = TScriptOp::Shr;
-        else
+        else if (t.IsWord("as")) {
+            Next();
+            left = c_.As(std::move(left), ExpectIdent(), t.pos);
+            continue;
+        } else
             return left;
         Next();
         left = Binary(op, std::move(left), ParseFactor(), t.pos);
@@ -652,10 +676,7 @@ TExprPtr TPascalParser::ParseFactor()
         Next();
         return At(std::make_unique<TLiteralExpr>(TScriptValue()), t.pos);
     } else if (t.Is("(")) {
-        Next();
-        TExprPtr e = ParseExpr();
-        Expect(")");
-        return e;
+        return ParseDesignator();
     } else if (t.Is("[")) {
         Next();
         return ParseSetOrArray(t.pos);
@@ -668,12 +689,19 @@ TExprPtr TPascalParser::ParseFactor()
     return c_.Fold(At(std::make_unique<TUnaryExpr>(unary, ParseFactor()), t.pos));
 }
 
+// A name, or an expression in parentheses ("(Obj as TClass).Name"), then its selectors.
 TExprPtr TPascalParser::ParseDesignator()
 {
     const TScriptToken& t = Peek();
-    const QString name = ExpectIdent();
     auto argList = [this] { return ParseList(")", [this] { return ParseExpr(); }); };
-    TExprPtr e = Accept("(") ? c_.Call(name, argList(), t.pos) : c_.Identifier(name, t.pos);
+    TExprPtr e;
+    if (Accept("(")) {
+        e = ParseExpr();
+        Expect(")");
+    } else {
+        const QString name = ExpectIdent();
+        e = Accept("(") ? c_.Call(name, argList(), t.pos) : c_.Identifier(name, t.pos);
+    }
     for (;;) {
         const TScriptPos pos = Peek().pos;
         if (Accept(".")) {

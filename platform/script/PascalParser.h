@@ -16,6 +16,7 @@ private:
     void ParseConstSection();
     void ParseTypeSection();
     TScriptType ParseType();
+    TScriptType ParseRecord(const TScriptPos& pos);
     TScriptValue ParseConstValue(const TScriptType& type);
     qint64 ParseConstInteger();
     void ParseVarSection(TStmtList* localInits);

@@ -1,12 +1,22 @@
 #include "platform/script/ScriptCompiler.h"
 #include "platform/script/CppParser.h"
 #include "platform/script/PascalParser.h"
+#include <unordered_set>
 
 namespace {
 
 constexpr int kMaxUnitDepth = 16;
 constexpr int kMaxUnits = 64;
 constexpr int kMaxParseDepth = 200;
+// Chains that the readers build in loops ("a + b + c ...", "a.b.c ...") are trees as deep as
+// they are long, and evaluating or freeing one recurses that deep.
+constexpr int kMaxExprDepth = 256;
+
+void CheckDepth(const TExpr& e)
+{
+    if (e.depth > kMaxExprDepth)
+        ScriptFail(QStringLiteral("Expression too complex"), e.pos);
+}
 
 QString Quoted(const QString& s) { return QLatin1Char('\'') + s + QLatin1Char('\''); }
 
@@ -23,8 +33,13 @@ void TScriptCompiler::Compile(const QString& source)
     CompileSource(source, 0);
     CheckCalls();
     program_.globals.clear();
-    for (const TScriptType& t : program_.globalTypes)
+    qint64 bytes = 0;
+    for (const TScriptType& t : program_.globalTypes) {
         program_.globals.push_back(TScriptValue::DefaultOf(t));
+        bytes += program_.globals.back().ShallowBytes();
+        if (engine_.MaxMemory() > 0 && bytes > engine_.MaxMemory())
+            throw EScriptError(QStringLiteral("Out of memory"));
+    }
 }
 
 void TScriptCompiler::CompileSource(const QString& source, int unit)
@@ -135,7 +150,15 @@ TScriptRoutine* TScriptCompiler::BeginRoutine(TScriptSignature signature, const 
 {
     const QString key = signature.name.toLower();
     TScriptRoutine* r = nullptr;
-    if (auto it = globals_.find(key); it != globals_.end()) {
+    if (current_) {
+        // A routine nested in the one being read: a name of its scope, with a frame of its own
+        // that reaches the enclosing routine's.
+        program_.routines.push_back(std::make_unique<TScriptRoutine>());
+        r = program_.routines.back().get();
+        Declare(scopes_.back(), signature.name, TName{TName::Routine, false, 0, {}, {}, r}, pos);
+        r->level = current_->level + 1;
+        outers_.push_back(TOuter{current_, std::move(scopes_)});
+    } else if (auto it = globals_.find(key); it != globals_.end()) {
         if (it->second.kind != TName::Routine || it->second.routine->defined)
             ScriptFail(QStringLiteral("Identifier redeclared: %1").arg(Quoted(signature.name)), pos);
         r = it->second.routine;  // the body of a forward heading
@@ -186,6 +209,12 @@ void TScriptCompiler::EndRoutine(TScriptRoutine* routine, TStmtPtr body)
         if (routine->signature.name.isEmpty())
             program_.mains.push_back(routine);
     }
+    if (!outers_.empty()) {
+        current_ = outers_.back().routine;
+        scopes_ = std::move(outers_.back().scopes);
+        outers_.pop_back();
+        return;
+    }
     current_ = nullptr;
     scopes_.clear();
 }
@@ -193,24 +222,34 @@ void TScriptCompiler::EndRoutine(TScriptRoutine* routine, TStmtPtr body)
 void TScriptCompiler::PushScope() { scopes_.emplace_back(); }
 void TScriptCompiler::PopScope() { scopes_.pop_back(); }
 
-const TScriptCompiler::TName* TScriptCompiler::FindName(const QString& key) const
+TScriptCompiler::TFound TScriptCompiler::Find(const QString& key) const
 {
-    for (auto it = scopes_.rbegin(); it != scopes_.rend(); ++it)
-        if (auto f = it->find(key); f != it->end())
-            return &f->second;
+    const auto inScopes = [&](const std::vector<TScope>& scopes) -> const TName* {
+        for (auto it = scopes.rbegin(); it != scopes.rend(); ++it)
+            if (auto f = it->find(key); f != it->end())
+                return &f->second;
+        return nullptr;
+    };
+    if (const TName* n = inScopes(scopes_))
+        return {n, 0};
+    int up = 1;
+    for (auto it = outers_.rbegin(); it != outers_.rend(); ++it, ++up)
+        if (const TName* n = inScopes(it->scopes))
+            return {n, up};
     if (auto f = globals_.find(key); f != globals_.end())
-        return &f->second;
-    return nullptr;
+        return {&f->second, 0};
+    return {};
 }
 
-TExprPtr TScriptCompiler::NameExpr(const TName& name, const TScriptPos& pos)
+TExprPtr TScriptCompiler::NameExpr(const TName& name, const TScriptPos& pos, int up)
 {
     TExprPtr e;
     switch (name.kind) {
     case TName::Constant: e = std::make_unique<TLiteralExpr>(name.value); break;
     case TName::Routine: return RoutineCall(name.routine, {}, pos);
     case TName::Variable:
-        e = std::make_unique<TVarExpr>(name.local ? TVarExpr::Local : TVarExpr::Global, name.index, nullptr, name.type);
+        e = std::make_unique<TVarExpr>(name.local ? TVarExpr::Local : TVarExpr::Global, name.index, nullptr, name.type,
+                                       name.local ? up : 0);
         break;
     }
     e->pos = pos;
@@ -274,13 +313,39 @@ TExprPtr TScriptCompiler::Is(TExprPtr operand, const QString& className, const T
     return e;
 }
 
+TExprPtr TScriptCompiler::As(TExprPtr operand, const QString& className, const TScriptPos& pos)
+{
+    const TScriptType type = ResolveType(className, pos);
+    if (type.kind != TScriptType::Object || !type.cls)
+        ScriptFail(QStringLiteral("Class type expected"), pos);
+    auto e = std::make_unique<TTypecastExpr>(type.cls, std::move(operand));
+    e->pos = pos;
+    CheckDepth(*e);
+    return e;
+}
+
+TScriptType TScriptCompiler::RecordType(std::vector<std::pair<QString, TScriptType>> fields, const TScriptPos& pos) const
+{
+    std::unordered_set<QString> names;
+    for (const auto& field : fields)
+        if (!names.insert(field.first.toLower()).second)
+            ScriptFail(QStringLiteral("Identifier redeclared: %1").arg(Quoted(field.first)), pos);
+    auto a = std::make_shared<TScriptArrayType>();
+    a->dynamic = false;
+    a->count = qint64(fields.size());
+    a->fields = std::move(fields);
+    TScriptType t{TScriptType::Array};
+    t.array = std::move(a);
+    return t;
+}
+
 TExprPtr TScriptCompiler::Identifier(const QString& name, const TScriptPos& pos)
 {
     const QString key = name.toLower();
     if (TExprPtr member = WithMember(name, nullptr, pos))
         return member;
-    if (const TName* n = FindName(key))
-        return NameExpr(*n, pos);
+    if (const TFound found = Find(key); found.name)
+        return NameExpr(*found.name, pos, found.up);
     if (const TScriptSymbol* s = registry_.Find(key)) {
         TExprPtr e;
         switch (s->kind) {
@@ -312,6 +377,8 @@ TExprPtr TScriptCompiler::Call(const QString& name, TExprList args, const TScrip
             ScriptFail(QStringLiteral("%1 is not a procedure or function").arg(Quoted(name)), pos);
         return RoutineCall(n->routine, std::move(args), pos);
     }
+    if (TExprPtr bound = HighLowOf(key, args, pos))
+        return bound;
     if (const TScriptSymbol* s = registry_.Find(key)) {
         if (s->kind == TScriptSymbol::Function)
             return HostCall(s->function.get(), std::move(args), pos);
@@ -324,6 +391,30 @@ TExprPtr TScriptCompiler::Call(const QString& name, TExprList args, const TScrip
         return e;
     }
     return RoutineCall(Pending(name, pos), std::move(args), pos);
+}
+
+// High and Low of an integer variable: the range its declared type holds.
+TExprPtr TScriptCompiler::HighLowOf(const QString& key, const TExprList& args, const TScriptPos& pos) const
+{
+    const bool high = key == QLatin1String("high");
+    if ((!high && key != QLatin1String("low")) || args.size() != 1)
+        return nullptr;
+    const TScriptType t = args[0]->StaticType();
+    if (t.kind != TScriptType::Integer)
+        return nullptr;
+    qint64 low = std::numeric_limits<qint64>::min(), top = std::numeric_limits<qint64>::max();
+    switch (t.width) {
+    case TScriptType::Int64: break;
+    case TScriptType::Int32: low = std::numeric_limits<qint32>::min(), top = std::numeric_limits<qint32>::max(); break;
+    case TScriptType::UInt32: low = 0, top = std::numeric_limits<quint32>::max(); break;
+    case TScriptType::Int16: low = std::numeric_limits<qint16>::min(), top = std::numeric_limits<qint16>::max(); break;
+    case TScriptType::UInt16: low = 0, top = std::numeric_limits<quint16>::max(); break;
+    case TScriptType::Int8: low = std::numeric_limits<qint8>::min(), top = std::numeric_limits<qint8>::max(); break;
+    case TScriptType::UInt8: low = 0, top = std::numeric_limits<quint8>::max(); break;
+    }
+    auto e = std::make_unique<TLiteralExpr>(TScriptValue(high ? top : low));
+    e->pos = pos;
+    return e;
 }
 
 TScriptRoutine* TScriptCompiler::Pending(const QString& name, const TScriptPos& pos)
@@ -388,7 +479,17 @@ void TScriptCompiler::CheckCalls() const
 TExprPtr TScriptCompiler::Member(TExprPtr object, const QString& name, TExprList args, const TScriptPos& pos)
 {
     TExprPtr e;
-    if (auto* ref = dynamic_cast<TClassRefExpr*>(object.get())) {
+    if (const TScriptType t = object->StaticType(); t.kind == TScriptType::Array && t.array->IsRecord()) {
+        const auto& fields = t.array->fields;
+        const auto field = std::find_if(fields.begin(), fields.end(), [&](const auto& f) {
+            return f.first.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (field == fields.end())
+            ScriptFail(QStringLiteral("Unknown field: %1").arg(Quoted(name)), pos);
+        if (!args.empty())
+            ScriptFail(QStringLiteral("%1 is not a procedure or function").arg(Quoted(name)), pos);
+        e = std::make_unique<TFieldExpr>(std::move(object), size_t(field - fields.begin()), field->second);
+    } else if (auto* ref = dynamic_cast<TClassRefExpr*>(object.get())) {
         const TScriptConstructorEntry* ctor = ref->cls->FindConstructor(name);
         if (!ctor)
             ScriptFail(QStringLiteral("Unknown constructor: '%1.%2'").arg(ref->cls->Name(), name), pos);
@@ -398,18 +499,24 @@ TExprPtr TScriptCompiler::Member(TExprPtr object, const QString& name, TExprList
         e = std::make_unique<TMemberExpr>(std::move(object), name, std::move(args));
     }
     e->pos = pos;
+    CheckDepth(*e);
     return e;
 }
 
 TExprPtr TScriptCompiler::Index(TExprPtr base, TExprList args, const TScriptPos& pos)
 {
+    if (const TScriptType t = base->StaticType(); t.kind == TScriptType::Array && t.array->IsRecord())
+        ScriptFail(QStringLiteral("Array type required"), pos);
     if (auto* m = dynamic_cast<TMemberExpr*>(base.get()); m && !m->indexed && m->args.empty()) {
         m->indexed = true;
         m->args = std::move(args);
+        m->depth = DepthUnder(m->object, m->args);
+        CheckDepth(*m);
         return base;
     }
     auto e = std::make_unique<TIndexExpr>(std::move(base), std::move(args));
     e->pos = pos;
+    CheckDepth(*e);
     return e;
 }
 
@@ -453,6 +560,7 @@ TExprPtr TScriptCompiler::ResultVariable(const TScriptPos& pos) const
 
 TExprPtr TScriptCompiler::Fold(TExprPtr expr) const
 {
+    CheckDepth(*expr);
     if (!expr->IsConstant() || dynamic_cast<TLiteralExpr*>(expr.get()))
         return expr;
     try {
@@ -469,6 +577,8 @@ TScriptValue TScriptCompiler::ConstantValue(const TExpr& expr) const
     if (!expr.IsConstant())
         ScriptFail(QStringLiteral("Constant expression expected"), expr.pos);
     TScriptRun run{engine_};
+    run.maxMemory = engine_.MaxMemory();  // constants that double a text cannot grow without end
+    const TCurrentScriptRun current(&run);
     try {
         return expr.Eval(run);
     } catch (EScriptError& e) {

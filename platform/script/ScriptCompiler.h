@@ -42,6 +42,10 @@ public:
     // "Type(X)" or C's "(Type)X": a class typecast or a value cast.
     TExprPtr Cast(const QString& typeName, TExprPtr operand, const TScriptPos& pos);
     TExprPtr Is(TExprPtr operand, const QString& className, const TScriptPos& pos);
+    // "Obj as TClass": the object, checked to be of the class when it runs.
+    TExprPtr As(TExprPtr operand, const QString& className, const TScriptPos& pos);
+    // "record Name: Type; ... end".
+    TScriptType RecordType(std::vector<std::pair<QString, TScriptType>> fields, const TScriptPos& pos) const;
     // "with Object do": inside, names that are members of the object's class mean those members.
     void BeginWith(TExprPtr object, const TScriptPos& pos, TStmtList& setup);
     void EndWith() { withs_.pop_back(); }
@@ -73,12 +77,24 @@ private:
         const TScriptClass* cls;
         int slot;
     };
+    // A routine whose body is being read while a routine nested in it is.
+    struct TOuter {
+        TScriptRoutine* routine;
+        std::vector<TScope> scopes;
+    };
+    // A name found, and how many routines out from the current one it is declared.
+    struct TFound {
+        const TName* name = nullptr;
+        int up = 0;
+    };
 
     void CompileSource(const QString& source, int unit);
     TExprPtr WithMember(const QString& name, TExprList* args, const TScriptPos& pos);
-    const TName* FindName(const QString& key) const;
+    const TName* FindName(const QString& key) const { return Find(key).name; }
+    TFound Find(const QString& key) const;
+    TExprPtr HighLowOf(const QString& key, const TExprList& args, const TScriptPos& pos) const;
     void Declare(TScope& scope, const QString& name, TName entry, const TScriptPos& pos);
-    TExprPtr NameExpr(const TName& name, const TScriptPos& pos);
+    TExprPtr NameExpr(const TName& name, const TScriptPos& pos, int up = 0);
     TExprPtr RoutineCall(TScriptRoutine* routine, TExprList args, const TScriptPos& pos);
     TExprPtr HostCall(const TScriptFunction* function, TExprList args, const TScriptPos& pos);
     TScriptRoutine* Pending(const QString& name, const TScriptPos& pos);
@@ -92,6 +108,7 @@ private:
     TUnitHandler units_;
     TScope globals_;
     std::vector<TScope> scopes_;  // of the routine being read
+    std::vector<TOuter> outers_;  // the routines it is nested in, outermost first
     TScriptRoutine* current_ = nullptr;
     std::unordered_map<QString, TScriptRoutine*> pending_;
     std::vector<const TCallExpr*> calls_;

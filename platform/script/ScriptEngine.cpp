@@ -1,5 +1,7 @@
 #include "platform/script/ScriptEngine.h"
 #include "platform/script/ScriptCompiler.h"
+#include "platform/script/ScriptStringList.h"
+#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QThread>
 
@@ -53,6 +55,7 @@ void TScriptEngine::Clear()
         throw Exception(QStringLiteral("The script is running"));
     program_.reset();
     owned_.clear();
+    ownedClass_.clear();
     ClearError();
 }
 
@@ -109,6 +112,15 @@ bool TScriptEngine::Execute()
         --runDepth;
     });
     TScriptRun run{*this, program_->globals.data(), nullptr, 0, maxSteps_, 0, maxCallDepth_};
+    run.globalCount = program_->globals.size();
+    run.maxTime = maxRunTime_;
+    run.maxReaderWaits = maxReaderWaits_;
+    run.maxMemory = maxMemory_;
+    run.clock.start();
+    const TCurrentScriptRun current(&run);
+    run_ = &run;
+    const auto done = qScopeGuard([this] { run_ = nullptr; });
+    run.heldMemory = run.Held();  // what earlier runs left in the variables
     static const TExprList noArgs;
     try {
         for (const TStmtPtr& s : program_->inits) {
@@ -173,6 +185,30 @@ void TScriptEngine::ClearError()
     errorUnit_.clear();
 }
 
+void TScriptEngine::WaitForReader(const std::function<void()>& wait)
+{
+    if (!run_) {
+        wait();
+        return;
+    }
+    if (++run_->readerWaits > run_->maxReaderWaits) {
+        EScriptError error(QStringLiteral("Too many message boxes"));
+        error.SetFatal();
+        throw error;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    TScriptRun* run = run_;
+    const auto counted = qScopeGuard([&] { run->waited += clock.elapsed(); });
+    wait();
+}
+
+void TScriptEngine::ShowMessage(const QString& text)
+{
+    if (messageHandler_)
+        WaitForReader([&] { messageHandler_(text); });
+}
+
 void TScriptEngine::SetMaxRunDepth(int depth) { maxRunDepth = depth; }
 int TScriptEngine::MaxRunDepth() { return maxRunDepth; }
 
@@ -184,14 +220,32 @@ void TScriptEngine::Sleep(int ms)
         QThread::msleep(ulong(allowed));
 }
 
-std::weak_ptr<const void> TScriptEngine::Adopt(std::shared_ptr<void> object)
+std::weak_ptr<const void> TScriptEngine::Adopt(std::shared_ptr<void> object, const TScriptClass* cls)
 {
     if (!object)
         throw Exception(QStringLiteral("The object could not be created"));
     std::weak_ptr<const void> life = object;
     const void* key = object.get();
     owned_[key] = std::move(object);
+    ownedClass_[key] = cls;
     return life;
+}
+
+qint64 TScriptEngine::OwnedTextBytes(std::unordered_set<const void*>& seen) const
+{
+    // Only the standard class's objects are known to be string lists.
+    const TScriptClass* stringList = ScriptGlobalUnit().FindClass(QStringLiteral("TStringList"));
+    qint64 bytes = 0;
+    for (const auto& [key, cls] : ownedClass_) {
+        if (cls != stringList)
+            continue;
+        const QStringList& lines = static_cast<const TScriptStringList*>(key)->Lines();
+        bytes += qint64(lines.size()) * qint64(sizeof(QString));
+        for (const QString& line : lines)
+            if (!line.isEmpty() && seen.insert(line.constData()).second)
+                bytes += qint64(line.capacity()) * qint64(sizeof(QChar));
+    }
+    return bytes;
 }
 
 void TScriptEngine::FreeObject(const TScriptObjectRef& ref)
@@ -203,4 +257,5 @@ void TScriptEngine::FreeObject(const TScriptObjectRef& ref)
     // Moved out first: the object's destructor must not run while the table is being changed.
     std::shared_ptr<void> object = std::move(it->second);
     owned_.erase(it);
+    ownedClass_.erase(ref.instance);
 }

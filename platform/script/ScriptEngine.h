@@ -90,10 +90,30 @@ public:
     void SetMaxSleepPerRun(int ms) { maxSleepPerRun_ = ms; }
     // Blocks the calling thread for ms milliseconds, cut to what is left of the run's budget.
     void Sleep(int ms);
+    // A run stops with "Time limit exceeded" after this many milliseconds (0: never), the time
+    // of host calls included, the time the reader spends in message boxes left out.
+    void SetMaxRunTime(int ms) { maxRunTime_ = ms; }
+    int MaxRunTime() const { return maxRunTime_; }
+    // A run stops with "Out of memory" when its variables' strings and arrays would take more
+    // than this many bytes (0: no budget); so does a compilation whose variables would.
+    void SetMaxMemory(qint64 bytes) { maxMemory_ = bytes; }
+    qint64 MaxMemory() const { return maxMemory_; }
+    // A run stops with "Too many message boxes" when it would wait for the reader more often.
+    void SetMaxReaderWaits(int count) { maxReaderWaits_ = count; }
+
+    // Runs a host call that waits for the reader (a message box): a run's time does not count
+    // the wait, its box budget does. Outside a run the call just runs.
+    void WaitForReader(const std::function<void()>& wait);
+    // What ShowMessage shows the reader; without a handler the message is not shown.
+    void SetMessageHandler(std::function<void(const QString& text)> handler) { messageHandler_ = std::move(handler); }
+    void ShowMessage(const QString& text);
 
     // Objects that scripts create through constructors belong to the engine until the script
     // frees them or the compiled program is discarded. Freeing any other object is a script error.
-    std::weak_ptr<const void> Adopt(std::shared_ptr<void> object);
+    std::weak_ptr<const void> Adopt(std::shared_ptr<void> object, const TScriptClass* cls = nullptr);
+    // The bytes of the texts that string lists the scripts created hold, each shared text once
+    // (part of a run's memory budget).
+    qint64 OwnedTextBytes(std::unordered_set<const void*>& seen) const;
     void FreeObject(const TScriptObjectRef& ref);
 
     const TScriptRegistry& Registry() const { return registry_; }
@@ -109,12 +129,18 @@ private:
     QString source_;
     std::unique_ptr<TScriptProgram> program_;
     std::unordered_map<const void*, std::shared_ptr<void>> owned_;
+    std::unordered_map<const void*, const TScriptClass*> ownedClass_;
     bool running_ = false;
     int compileCount_ = 0;
     qint64 maxSteps_ = 5'000'000;
     int maxCallDepth_ = std::numeric_limits<int>::max();
     int maxSleepPerRun_ = 5000;
     int sleptThisRun_ = 0;
+    int maxRunTime_ = 10'000;
+    qint64 maxMemory_ = 256 * 1024 * 1024;
+    int maxReaderWaits_ = 100;
+    std::function<void(const QString&)> messageHandler_;
+    TScriptRun* run_ = nullptr;  // while running
     QString errorMessage_;
     int errorLine_ = 0;
     int errorColumn_ = 0;

@@ -182,6 +182,35 @@ void SetArrayLength(TScriptValue& v, qint64 length, qint64 length2)
     }
 }
 
+// The next (delta 1) or previous (-1) ordinal: an integer or a character.
+TScriptValue Step(const TScriptValue& v, int delta)
+{
+    if (v.GetKind() == TScriptValue::Kind::Integer)
+        return TScriptValue(qint64(quint64(v.ToInteger()) + quint64(qint64(delta))));
+    if (v.GetKind() == TScriptValue::Kind::String && v.ToString().size() == 1) {
+        const int code = v.ToString()[0].unicode() + delta;
+        if (code < 0 || code > 0xFFFF)
+            throw EScriptError(QStringLiteral("Range check error"));
+        return TScriptValue(QString(QChar(char16_t(code))));
+    }
+    throw EScriptError(QStringLiteral("Ordinal type required"));
+}
+
+// A variant as text: nil is empty, booleans are "True" and "False".
+QString VariantText(const TScriptValue& v)
+{
+    switch (v.GetKind()) {
+    case TScriptValue::Kind::Nil: return QString();
+    case TScriptValue::Kind::Integer: return QString::number(v.ToInteger());
+    case TScriptValue::Kind::Real: return ScriptFloatToStr(v.ToReal());
+    case TScriptValue::Kind::Boolean: return v.ToBoolean() ? QStringLiteral("True") : QStringLiteral("False");
+    case TScriptValue::Kind::String: return v.ToString();
+    case TScriptValue::Kind::Object:
+    case TScriptValue::Kind::Array: break;
+    }
+    throw EScriptError(QStringLiteral("Could not convert variant of type (%1) into type (String)").arg(v.TypeName()));
+}
+
 bool SameItem(const TScriptValue& a, const TScriptValue& b)
 {
     return ApplyScriptOp(TScriptOp::Eq, a, b).ToBoolean();
@@ -245,13 +274,21 @@ void AddFunctions(TScriptRegistry& r)
         return TScriptValue(qint64(s[0].unicode()));
     });
 
+    add("function BoolToStr(B: Boolean; UseBoolStrs: Boolean = False): string", [](TArgs& p) {
+        const bool b = p[0].ToBoolean();
+        if (p[1].ToBoolean())
+            return TScriptValue(b ? QStringLiteral("True") : QStringLiteral("False"));
+        return TScriptValue(b ? QStringLiteral("-1") : QStringLiteral("0"));
+    });
+    add("function VarToStr(const V: Variant): string", [](TArgs& p) { return TScriptValue(VariantText(p[0])); });
+
     // Strings; positions count from 1.
     add("function Length(const S: Variant): Integer", [](TArgs& p) {
         if (p[0].GetKind() == TScriptValue::Kind::Array)
             return TScriptValue(qint64(p[0].ToArray().size()));
         return TScriptValue(qint64(p[0].ToString().size()));
     });
-    add("function Copy(const S: string; Index, Count: Integer): string", [](TArgs& p) {
+    add("function Copy(const S: string; Index: Integer; Count: Integer = 2147483647): string", [](TArgs& p) {
         const QString s = p[0].ToString();
         const qint64 index = std::max<qint64>(p[1].ToInteger(), 1);
         const qint64 count = p[2].ToInteger();
@@ -277,6 +314,14 @@ void AddFunctions(TScriptRegistry& r)
         s.insert(qsizetype(index - 1), p[0].ToString());
         p[1] = s;
         return TScriptValue();
+    });
+    add("function StringOfChar(const C: string; Count: Integer): string", [](TArgs& p) {
+        const QString c = p[0].ToString();
+        if (c.size() != 1)
+            throw EScriptError(QStringLiteral("Incompatible types: 'Char' and 'String'"));
+        const qint64 count = std::max<qint64>(p[1].ToInteger(), 0);
+        CheckScriptAllocation(count * qint64(sizeof(QChar)));
+        return TScriptValue(QString(qsizetype(count), c[0]));
     });
     add("function UpperCase(const S: string): string", [](TArgs& p) { return p[0].ToString().toUpper(); });
     add("function LowerCase(const S: string): string", [](TArgs& p) { return p[0].ToString().toLower(); });
@@ -339,6 +384,10 @@ void AddFunctions(TScriptRegistry& r)
         return TScriptValue();
     });
 
+    add("function Odd(X: Int64): Boolean", [](TArgs& p) { return TScriptValue((p[0].ToInteger() & 1) != 0); });
+    add("function Succ(X: Variant): Variant", [](TArgs& p) { return Step(p[0], 1); });
+    add("function Pred(X: Variant): Variant", [](TArgs& p) { return Step(p[0], -1); });
+
     // Mathematics.
     math("function Sin(X: Double): Double", std::sin);
     math("function Cos(X: Double): Double", std::cos);
@@ -386,6 +435,12 @@ void AddFunctions(TScriptRegistry& r)
         return TScriptValue(qint64(QRandomGenerator::global()->bounded(quint64(range))));
     });
     add("procedure Randomize", [](TArgs&) { return TScriptValue(); });
+
+    // Messages to the reader, in the host's message box.
+    r.AddFunction(QStringLiteral("procedure ShowMessage(const Msg: string)"), [](TScriptCall& c) {
+        c.Engine->ShowMessage(c.Params[0].ToString());
+        return TScriptValue();
+    });
 
     // Dates and times: days since 30 December 1899 with the time of day as the fraction.
     add("function Now: TDateTime", [](TArgs&) {

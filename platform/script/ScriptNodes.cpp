@@ -17,6 +17,78 @@ void ScriptFailFatal(const QString& message, const TScriptPos& pos)
 
 namespace {
 
+thread_local TScriptRun* currentRun = nullptr;
+
+// Measuring what a run holds walks all of it: it is done once the run has allocated a good part
+// of what its budget has left, and never more often than every few megabytes.
+constexpr qint64 kMeasureStep = 4 * 1024 * 1024;
+
+}  // namespace
+
+TScriptRun* CurrentScriptRun() { return currentRun; }
+
+TCurrentScriptRun::TCurrentScriptRun(TScriptRun* run) : saved_(currentRun) { currentRun = run; }
+TCurrentScriptRun::~TCurrentScriptRun() { currentRun = saved_; }
+
+void TScriptRun::CheckTime(const TScriptPos& pos) const
+{
+    if (maxTime > 0 && clock.isValid() && clock.elapsed() - waited > maxTime)
+        ScriptFailFatal(QStringLiteral("Time limit exceeded"), pos);
+}
+
+void TScriptRun::CheckAllocation(qint64 bytes) const
+{
+    if (maxMemory > 0 && bytes > maxMemory - heldMemory) {
+        EScriptError error(QStringLiteral("Out of memory"));
+        error.SetFatal();
+        throw error;
+    }
+}
+
+void TScriptRun::Charge(qint64 bytes)
+{
+    if (maxMemory <= 0)
+        return;
+    allocatedSinceMeasure += bytes;
+    if (allocatedSinceMeasure < std::max(kMeasureStep, (maxMemory - heldMemory) / 2))
+        return;
+    allocatedSinceMeasure = 0;
+    heldMemory = Held();
+    CheckAllocation(0);
+}
+
+qint64 TScriptRun::Held() const
+{
+    std::unordered_set<const void*> seen;
+    std::vector<const TScriptValue*> pending;
+    for (size_t i = 0; i < globalCount; ++i)
+        pending.push_back(&globals[i]);
+    for (const TScriptFrame* f = frame; f; f = f->caller)
+        for (const TScriptValue& v : f->values)
+            pending.push_back(&v);
+    qint64 bytes = engine.OwnedTextBytes(seen);
+    while (!pending.empty()) {
+        const TScriptValue* v = pending.back();
+        pending.pop_back();
+        bytes += v->Footprint(seen, pending);
+    }
+    return bytes;
+}
+
+void CheckScriptAllocation(qint64 bytes)
+{
+    if (currentRun)
+        currentRun->CheckAllocation(bytes);
+}
+
+void ChargeScriptMemory(qint64 bytes)
+{
+    if (currentRun)
+        currentRun->Charge(bytes);
+}
+
+namespace {
+
 // Gives errors raised without a place (conversions, library functions) the place of the node.
 template <typename F>
 auto AtPos(const TScriptPos& pos, F&& f) -> decltype(f())
@@ -231,9 +303,15 @@ TScriptValue CallHost(TScriptRun& run, const TScriptSignature& sig, const TExprL
         } catch (const std::exception& e) {
             throw EScriptError(QString::fromLocal8Bit(e.what()));
         }
+        // A call may take long (a repaint, a page turned) and may make large values.
+        run.CheckTime(pos);
+        qint64 made = result.ShallowBytes();
         for (size_t i = 0; i < args.size() && i < params.size(); ++i)
-            if (sig.params[i].mode == TScriptParam::Var)
+            if (sig.params[i].mode == TScriptParam::Var) {
+                made += params[i].ShallowBytes();
                 args[i]->Assign(run, params[i]);
+            }
+        run.Charge(made);
         return sig.hasResult ? result.ConvertTo(sig.result) : TScriptValue();
     });
 }
@@ -272,8 +350,13 @@ TScriptValue ApplyScriptOp(TScriptOp op, const TScriptValue& a, const TScriptVal
 {
     switch (op) {
     case TScriptOp::Add:
-        if (a.GetKind() == TScriptValue::Kind::String && b.GetKind() == TScriptValue::Kind::String)
-            return a.ToString() + b.ToString();
+        if (a.GetKind() == TScriptValue::Kind::String && b.GetKind() == TScriptValue::Kind::String) {
+            const qint64 bytes = (a.ShallowBytes() + b.ShallowBytes());
+            CheckScriptAllocation(bytes);
+            TScriptValue joined = a.ToString() + b.ToString();
+            ChargeScriptMemory(bytes);
+            return joined;
+        }
         return Arith(op, a, b);
     case TScriptOp::Sub:
     case TScriptOp::Mul: return Arith(op, a, b);
@@ -373,6 +456,7 @@ TUnaryExpr::TUnaryExpr(TScriptOp o, TExprPtr e)
     : op(o), operand(std::move(e)), narrow(operand->StaticType().IsNarrowInteger()),
       real((op == TScriptOp::Neg || op == TScriptOp::Plus) && operand->StaticType().kind == TScriptType::Real)
 {
+    depth = DepthUnder(operand);
 }
 
 TScriptType TUnaryExpr::StaticType() const
@@ -400,8 +484,10 @@ TScriptValue TUnaryExpr::Eval(TScriptRun& run) const
 
 TBinaryExpr::TBinaryExpr(TScriptOp o, TExprPtr l, TExprPtr r)
     : op(o), left(std::move(l)), right(std::move(r)),
-      narrow(left->StaticType().IsNarrowInteger() && right->StaticType().IsNarrowInteger()), real(false)
+      narrow(left->StaticType().IsNarrowInteger() && right->StaticType().IsNarrowInteger()), real(false),
+      constant(left->IsConstant() && right->IsConstant())
 {
+    depth = DepthUnder(left, right);
     if (narrow && op == TScriptOp::Shr)
         op = TScriptOp::Shr32;
     const TScriptType lt = left->StaticType(), rt = right->StaticType();
@@ -507,6 +593,7 @@ TScriptValue TCallExpr::Eval(TScriptRun& run) const
 THostCallExpr::THostCallExpr(const TScriptFunction* f, TExprList a)
     : function(f), args(std::move(a)), real(f->real1 && args.size() == 1 && IsNumeric(args[0]->StaticType()))
 {
+    depth = DepthUnder(args);
 }
 
 double THostCallExpr::EvalReal(TScriptRun& run) const
@@ -709,6 +796,28 @@ void TIndexExpr::Assign(TScriptRun& run, const TScriptValue& value) const
     Update(run, [&](TScriptValue& element) { element = value.ConvertTo(type); });
 }
 
+TScriptValue TFieldExpr::Eval(TScriptRun& run) const
+{
+    const TScriptValue record = base->Eval(run);
+    return AtPos(pos, [&] { return record.ToArray().at(index); });
+}
+
+void TFieldExpr::Assign(TScriptRun& run, const TScriptValue& value) const
+{
+    Update(run, [&](TScriptValue& field) { field = value.ConvertTo(type); });
+}
+
+void TFieldExpr::Update(TScriptRun& run, const std::function<void(TScriptValue&)>& f) const
+{
+    base->Update(run, [&](TScriptValue& record) { AtPos(pos, [&] { f(record.MutableArray().items.at(index)); }); });
+}
+
+TScriptValue TAssignExpr::Eval(TScriptRun& run) const
+{
+    target->Assign(run, value->Eval(run));
+    return target->Eval(run);
+}
+
 TScriptValue TTypecastExpr::Eval(TScriptRun& run) const
 {
     const TScriptValue v = operand->Eval(run);
@@ -733,7 +842,7 @@ TScriptValue TConstructExpr::Eval(TScriptRun& run) const
         TScriptCall call{&run.engine, nullptr, cls, constructor->signature.name, params};
         std::shared_ptr<void> object = constructor->handler(call);
         void* instance = object.get();
-        std::weak_ptr<const void> life = run.engine.Adopt(std::move(object));
+        std::weak_ptr<const void> life = run.engine.Adopt(std::move(object), cls);
         return TScriptValue::Object(instance, cls, std::move(life));
     });
 }
@@ -1110,13 +1219,25 @@ TFlow TExitStmt::Exec(TScriptRun& run) const
     return TFlow::Exit;
 }
 
-TScriptValue CallScriptRoutine(TScriptRun& run, const TScriptRoutine& routine, const TExprList& args,
-                               const TScriptPos& pos)
+namespace {
+
+// A nested routine is called from its parent (one level out) or from deeper inside it: the
+// parent's call is that many links out from the caller. Kept out of CallScriptRoutine, whose
+// frame every script call nests on the native stack.
+[[gnu::noinline]] void EnterNested(TScriptFrame& frame, const TScriptRun& run, const TScriptRoutine& routine)
 {
-    if (run.callDepth >= run.maxCallDepth)
-        ScriptFailFatal(QStringLiteral("Stack overflow"), pos);
+    frame.level = routine.level;
+    frame.outer = run.frame;
+    for (int i = run.frame->level - routine.level + 1; i > 0; --i)
+        frame.outer = frame.outer->outer;
+}
+
+// The frame's slots: the arguments (var parameters bound to the caller's variables), the
+// defaults of missing ones, then the result and locals at their types' defaults.
+[[gnu::noinline]] void BindArguments(TScriptFrame& frame, TScriptRun& run, const TScriptRoutine& routine,
+                                     const TExprList& args)
+{
     const TScriptSignature& sig = routine.signature;
-    TScriptFrame frame;
     const size_t slotCount = routine.slotTypes.size();
     frame.values.resize(slotCount);
     frame.refs.resize(slotCount);
@@ -1136,20 +1257,46 @@ TScriptValue CallScriptRoutine(TScriptRun& run, const TScriptRoutine& routine, c
             frame.values[i] = AtPos(args[i]->pos, [&] { return v.ConvertTo(sig.params[i].type); });
         }
     }
+}
+
+// Var parameters that could not be bound (array elements) are written back after the call.
+[[gnu::noinline]] void CopyBack(TScriptFrame& frame, TScriptRun& run, const TScriptRoutine& routine,
+                                const TExprList& args)
+{
+    const TScriptSignature& sig = routine.signature;
+    for (size_t i = 0; i < args.size() && i < sig.params.size(); ++i)
+        if (sig.params[i].mode == TScriptParam::Var && frame.refs[i] == &frame.values[i])
+            args[i]->Assign(run, frame.values[i]);
+}
+
+}  // namespace
+
+TScriptValue CallScriptRoutine(TScriptRun& run, const TScriptRoutine& routine, const TExprList& args,
+                               const TScriptPos& pos)
+{
+    if (run.callDepth >= run.maxCallDepth)
+        ScriptFailFatal(QStringLiteral("Stack overflow"), pos);
+    TScriptFrame frame;
+    if (routine.level > 0)
+        EnterNested(frame, run, routine);
+    BindArguments(frame, run, routine, args);
     // A small struct rather than a scope guard: every script call nests one of these frames on
     // the native stack, and in unoptimised builds the guard's larger frame cuts the recursion
     // depth that the stack check allows.
     struct TEnter {
         TScriptRun& run;
         TScriptFrame* saved;
-        TEnter(TScriptRun& r, TScriptFrame* f) : run(r), saved(r.frame) { run.frame = f; ++run.callDepth; }
+        TEnter(TScriptRun& r, TScriptFrame* f) : run(r), saved(r.frame)
+        {
+            f->caller = saved;
+            run.frame = f;
+            ++run.callDepth;
+        }
         ~TEnter() { run.frame = saved; --run.callDepth; }
     } enter(run, &frame);
     CheckScriptStack(pos);
     routine.body->Exec(run);
-    for (size_t i = 0; i < args.size() && i < sig.params.size(); ++i)
-        if (sig.params[i].mode == TScriptParam::Var && frame.refs[i] == &frame.values[i])
-            args[i]->Assign(run, frame.values[i]);
+    CopyBack(frame, run, routine, args);
     return routine.resultSlot >= 0 ? *frame.refs[size_t(routine.resultSlot)] : TScriptValue();
 }
 

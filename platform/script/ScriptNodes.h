@@ -4,6 +4,7 @@
 #include "platform/script/ScriptEngine.h"
 #include "platform/script/ScriptError.h"
 #include "platform/script/ScriptLexer.h"
+#include <QElapsedTimer>
 
 struct TScriptRoutine;
 
@@ -14,6 +15,11 @@ struct TScriptRoutine;
 struct TScriptFrame {
     std::vector<TScriptValue> values;
     std::vector<TScriptValue*> refs;  // each slot's storage: its own value or the caller's variable
+    // The frame of the call of the enclosing routine, for a nested routine's frame: the one
+    // whose variables the nested routine's body reaches.
+    TScriptFrame* outer = nullptr;
+    TScriptFrame* caller = nullptr;  // the frame below on the call stack
+    int level = 0;                   // of its routine: 0 at the top, 1 nested once, ...
 };
 
 // The state of one Execute: the program's globals, the current frame and the limits.
@@ -26,12 +32,47 @@ struct TScriptRun {
     int callDepth = 0;
     int maxCallDepth = 0;
     std::vector<const EScriptError*> handling{};  // errors whose handlers are running, innermost last
+    size_t globalCount = 0;
+    // Time: the run's own, host calls included, the reader's waits in message boxes left out.
+    QElapsedTimer clock{};
+    qint64 maxTime = 0;  // milliseconds; 0: none
+    qint64 waited = 0;
+    int readerWaits = 0;
+    int maxReaderWaits = 0;
+    // Memory: what the run's variables held when last measured, and what it allocated since.
+    qint64 maxMemory = 0;  // bytes; 0: none
+    qint64 heldMemory = 0;
+    qint64 allocatedSinceMeasure = 0;
 
     void Step(const TScriptPos& pos)
     {
         if (++steps > maxSteps)
             ScriptFailFatal(QStringLiteral("Step limit exceeded"), pos);
+        if ((steps & 1023) == 0)
+            CheckTime(pos);
     }
+    void CheckTime(const TScriptPos& pos) const;
+    // Raises when bytes more would not fit in what is left of the budget.
+    void CheckAllocation(qint64 bytes) const;
+    // Counts an allocation; once enough has been allocated, measures what the variables hold.
+    void Charge(qint64 bytes);
+    // The bytes of the strings and arrays that the globals, the frames on the stack and the
+    // string lists the scripts made hold, each shared string or array once.
+    qint64 Held() const;
+};
+
+// The run executing on this thread (the innermost, when runs nest), or none; the standard
+// library and the values reach the run's memory budget through it.
+TScriptRun* CurrentScriptRun();
+class TCurrentScriptRun {
+public:
+    explicit TCurrentScriptRun(TScriptRun* run);
+    ~TCurrentScriptRun();
+    TCurrentScriptRun(const TCurrentScriptRun&) = delete;
+    TCurrentScriptRun& operator=(const TCurrentScriptRun&) = delete;
+
+private:
+    TScriptRun* saved_;
 };
 
 enum class TScriptOp : quint8 {
@@ -50,6 +91,7 @@ TScriptValue ApplyScriptOp(TScriptOp op, const TScriptValue& a, const TScriptVal
 
 struct TExpr {
     TScriptPos pos;
+    int depth = 1;  // of the tree under it: evaluating and freeing it recurse this deep
     virtual ~TExpr() = default;
     virtual TScriptValue Eval(TScriptRun& run) const = 0;
     // The value as a real: numeric expressions of known type compute in doubles without
@@ -69,6 +111,20 @@ struct TExpr {
 using TExprPtr = std::unique_ptr<TExpr>;
 using TExprList = std::vector<TExprPtr>;
 
+inline int DepthOf(const TExprPtr& e) { return e ? e->depth : 0; }
+inline int DepthOf(const TExprList& list)
+{
+    int d = 0;
+    for (const TExprPtr& e : list)
+        d = std::max(d, DepthOf(e));
+    return d;
+}
+template <typename... T>
+int DepthUnder(const T&... children)
+{
+    return std::max({DepthOf(children)...}) + 1;
+}
+
 struct TLiteralExpr : TExpr {
     TScriptValue value;
     double real;  // numbers only
@@ -85,12 +141,18 @@ struct TVarExpr : TExpr {
     int index = 0;                  // Global and Local
     TScriptValue* host = nullptr;   // Host
     TScriptType type;
-    TVarExpr(Where w, int i, TScriptValue* h, TScriptType t) : where(w), index(i), host(h), type(t) {}
+    int up = 0;  // Local: how many routines out the variable is declared (nested routines)
+    TVarExpr(Where w, int i, TScriptValue* h, TScriptType t, int u = 0) : where(w), index(i), host(h), type(t), up(u) {}
     TScriptValue* Ref(TScriptRun& run) const override
     {
         switch (where) {
         case Global: return &run.globals[index];
-        case Local: return run.frame->refs[index];
+        case Local: {
+            TScriptFrame* frame = run.frame;
+            for (int i = 0; i < up; ++i)
+                frame = frame->outer;
+            return frame->refs[index];
+        }
         case Host: break;
         }
         return host;
@@ -125,7 +187,8 @@ struct TBinaryExpr : TExpr {
     bool real;  // arithmetic on numbers of known type whose result is real: see NewBinaryExpr
     TBinaryExpr(TScriptOp o, TExprPtr l, TExprPtr r);
     TScriptValue Eval(TScriptRun& run) const override;
-    bool IsConstant() const override { return left->IsConstant() && right->IsConstant(); }
+    bool IsConstant() const override { return constant; }
+    bool constant;  // both operands are: kept, as asking again would walk the whole chain
     TScriptType StaticType() const override;
 };
 
@@ -135,7 +198,7 @@ TExprPtr NewBinaryExpr(TScriptOp op, TExprPtr left, TExprPtr right, const TScrip
 struct TCallExpr : TExpr {
     const TScriptRoutine* routine;
     TExprList args;
-    TCallExpr(const TScriptRoutine* r, TExprList a) : routine(r), args(std::move(a)) {}
+    TCallExpr(const TScriptRoutine* r, TExprList a) : routine(r), args(std::move(a)) { depth = DepthUnder(args); }
     TScriptValue Eval(TScriptRun& run) const override;
     TScriptType StaticType() const override;
 };
@@ -156,7 +219,10 @@ struct TMemberExpr : TExpr {
     QString name;
     TExprList args;
     bool indexed = false;  // args are a property index in brackets, else method arguments
-    TMemberExpr(TExprPtr o, QString n, TExprList a) : object(std::move(o)), name(std::move(n)), args(std::move(a)) {}
+    TMemberExpr(TExprPtr o, QString n, TExprList a) : object(std::move(o)), name(std::move(n)), args(std::move(a))
+    {
+        depth = DepthUnder(object, args);
+    }
     TScriptValue Eval(TScriptRun& run) const override;
     TScriptType StaticType() const override;
     bool IsAssignable() const override { return true; }
@@ -169,7 +235,7 @@ struct TMemberExpr : TExpr {
 struct TIndexExpr : TExpr {
     TExprPtr base;
     TExprList args;
-    TIndexExpr(TExprPtr b, TExprList a) : base(std::move(b)), args(std::move(a)) {}
+    TIndexExpr(TExprPtr b, TExprList a) : base(std::move(b)), args(std::move(a)) { depth = DepthUnder(base, args); }
     TScriptValue Eval(TScriptRun& run) const override;
     bool IsVariable() const override { return base->IsVariable() && base->StaticType().kind == TScriptType::Array; }
     TScriptType StaticType() const override;
@@ -178,10 +244,27 @@ struct TIndexExpr : TExpr {
     void Update(TScriptRun& run, const std::function<void(TScriptValue&)>& f) const override;
 };
 
+// "Rec.Field": a field of a record value, by its place.
+struct TFieldExpr : TExpr {
+    TExprPtr base;
+    size_t index;
+    TScriptType type;
+    TFieldExpr(TExprPtr b, size_t i, TScriptType t) : base(std::move(b)), index(i), type(std::move(t))
+    {
+        depth = DepthUnder(base);
+    }
+    TScriptValue Eval(TScriptRun& run) const override;
+    bool IsVariable() const override { return base->IsVariable(); }
+    TScriptType StaticType() const override { return type; }
+    bool IsAssignable() const override { return base->IsAssignable(); }
+    void Assign(TScriptRun& run, const TScriptValue& value) const override;
+    void Update(TScriptRun& run, const std::function<void(TScriptValue&)>& f) const override;
+};
+
 struct TTypecastExpr : TExpr {
     const TScriptClass* cls;
     TExprPtr operand;
-    TTypecastExpr(const TScriptClass* c, TExprPtr e) : cls(c), operand(std::move(e)) {}
+    TTypecastExpr(const TScriptClass* c, TExprPtr e) : cls(c), operand(std::move(e)) { depth = DepthUnder(operand); }
     TScriptValue Eval(TScriptRun& run) const override;
     TScriptType StaticType() const override { return TScriptType{TScriptType::Object, cls}; }
 };
@@ -190,7 +273,7 @@ struct TTypecastExpr : TExpr {
 struct TValueCastExpr : TExpr {
     TScriptType type;
     TExprPtr operand;
-    TValueCastExpr(const TScriptType& t, TExprPtr e) : type(t), operand(std::move(e)) {}
+    TValueCastExpr(const TScriptType& t, TExprPtr e) : type(t), operand(std::move(e)) { depth = DepthUnder(operand); }
     TScriptValue Eval(TScriptRun& run) const override;
     bool IsConstant() const override { return operand->IsConstant(); }
     TScriptType StaticType() const override { return type; }
@@ -200,7 +283,7 @@ struct TValueCastExpr : TExpr {
 struct TIsExpr : TExpr {
     const TScriptClass* cls;
     TExprPtr operand;
-    TIsExpr(const TScriptClass* c, TExprPtr e) : cls(c), operand(std::move(e)) {}
+    TIsExpr(const TScriptClass* c, TExprPtr e) : cls(c), operand(std::move(e)) { depth = DepthUnder(operand); }
     TScriptValue Eval(TScriptRun& run) const override;
     TScriptType StaticType() const override { return TScriptType{TScriptType::Boolean}; }
 };
@@ -208,7 +291,7 @@ struct TIsExpr : TExpr {
 // "X in [A, B..C]".
 struct TInExpr : TExpr {
     TExprPtr item, set;
-    TInExpr(TExprPtr i, TExprPtr s) : item(std::move(i)), set(std::move(s)) {}
+    TInExpr(TExprPtr i, TExprPtr s) : item(std::move(i)), set(std::move(s)) { depth = DepthUnder(item, set); }
     TScriptValue Eval(TScriptRun& run) const override;
     bool IsConstant() const override { return item->IsConstant() && set->IsConstant(); }
     TScriptType StaticType() const override { return TScriptType{TScriptType::Boolean}; }
@@ -217,7 +300,10 @@ struct TInExpr : TExpr {
 // C++ "C ? A : B".
 struct TCondExpr : TExpr {
     TExprPtr cond, then, otherwise;
-    TCondExpr(TExprPtr c, TExprPtr t, TExprPtr o) : cond(std::move(c)), then(std::move(t)), otherwise(std::move(o)) {}
+    TCondExpr(TExprPtr c, TExprPtr t, TExprPtr o) : cond(std::move(c)), then(std::move(t)), otherwise(std::move(o))
+    {
+        depth = DepthUnder(cond, then, otherwise);
+    }
     TScriptValue Eval(TScriptRun& run) const override;
     bool IsConstant() const override { return cond->IsConstant() && then->IsConstant() && otherwise->IsConstant(); }
 };
@@ -228,8 +314,16 @@ struct TIncExpr : TExpr {
     TExprPtr target;
     qint64 delta;
     bool postfix;
-    TIncExpr(TExprPtr t, qint64 d, bool post) : target(std::move(t)), delta(d), postfix(post) {}
+    TIncExpr(TExprPtr t, qint64 d, bool post) : target(std::move(t)), delta(d), postfix(post) { depth = DepthUnder(target); }
     TScriptValue Eval(TScriptRun& run) const override;
+};
+
+// C++ "(X = E)" inside an expression: X is set, the value is X's as stored.
+struct TAssignExpr : TExpr {
+    TExprPtr target, value;
+    TAssignExpr(TExprPtr t, TExprPtr v) : target(std::move(t)), value(std::move(v)) { depth = DepthUnder(target, value); }
+    TScriptValue Eval(TScriptRun& run) const override;
+    TScriptType StaticType() const override { return target->StaticType(); }
 };
 
 struct TClassRefExpr : TExpr {
@@ -243,7 +337,10 @@ struct TConstructExpr : TExpr {
     const TScriptConstructorEntry* constructor;
     TExprList args;
     TConstructExpr(const TScriptClass* c, const TScriptConstructorEntry* k, TExprList a)
-        : cls(c), constructor(k), args(std::move(a)) {}
+        : cls(c), constructor(k), args(std::move(a))
+    {
+        depth = DepthUnder(args);
+    }
     TScriptValue Eval(TScriptRun& run) const override;
     TScriptType StaticType() const override { return TScriptType{TScriptType::Object, cls}; }
 };
@@ -253,7 +350,7 @@ struct TConstructExpr : TExpr {
 struct TArrayExpr : TExpr {
     TExprList items;
     std::vector<TExprPtr> highs;  // per item: the end of its range, or none
-    TArrayExpr(TExprList i, TExprList h) : items(std::move(i)), highs(std::move(h)) {}
+    TArrayExpr(TExprList i, TExprList h) : items(std::move(i)), highs(std::move(h)) { depth = DepthUnder(items, highs); }
     TScriptValue Eval(TScriptRun& run) const override;
     bool IsConstant() const override;
 };
@@ -382,6 +479,7 @@ struct TScriptRoutine {
     bool declared = false;        // its heading has been read (forward or body)
     std::vector<TScriptType> slotTypes;  // parameters first, then the result, then locals
     int resultSlot = -1;
+    int level = 0;  // 0 for routines of the script or a unit, 1 nested in one of them, ...
     TStmtPtr body;
 };
 

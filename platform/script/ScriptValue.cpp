@@ -63,6 +63,8 @@ TScriptValue TScriptValue::NewArray(qint64 low, const TScriptValue& fill, qint64
 {
     if (count < 0 || count > kScriptMaxArrayItems)
         throw EScriptError(QStringLiteral("Array too large (%1 elements)").arg(count));
+    CheckScriptAllocation(count * qint64(sizeof(TScriptValue)));
+    ChargeScriptMemory(count * qint64(sizeof(TScriptValue)));
     TScriptValue v;
     auto a = std::make_shared<TScriptArray>();
     a->low = low;
@@ -117,9 +119,38 @@ TScriptArray& TScriptValue::MutableArray()
     auto p = std::get_if<std::shared_ptr<TScriptArray>>(&data_);
     if (!p)
         Incompatible(TypeName(), QStringLiteral("Array"));
-    if (p->use_count() > 1)
+    if (p->use_count() > 1) {
+        ChargeScriptMemory(qint64((*p)->items.size() * sizeof(TScriptValue)));
         *p = std::make_shared<TScriptArray>(**p);
+    }
     return **p;
+}
+
+qint64 TScriptValue::Footprint(std::unordered_set<const void*>& seen, std::vector<const TScriptValue*>& pending) const
+{
+    if (auto p = std::get_if<QString>(&data_)) {
+        if (p->isEmpty() || !seen.insert(p->constData()).second)
+            return 0;
+        return qint64(p->capacity()) * qint64(sizeof(QChar));
+    }
+    if (auto p = std::get_if<std::shared_ptr<TScriptArray>>(&data_)) {
+        if (!seen.insert(p->get()).second)
+            return 0;
+        for (const TScriptValue& item : (*p)->items)
+            if (item.GetKind() == Kind::String || item.GetKind() == Kind::Array)
+                pending.push_back(&item);
+        return qint64(sizeof(TScriptArray) + (*p)->items.capacity() * sizeof(TScriptValue));
+    }
+    return 0;
+}
+
+qint64 TScriptValue::ShallowBytes() const
+{
+    if (auto p = std::get_if<QString>(&data_))
+        return qint64(p->size()) * qint64(sizeof(QChar));
+    if (auto p = std::get_if<std::shared_ptr<TScriptArray>>(&data_))
+        return qint64((*p)->items.size() * sizeof(TScriptValue));
+    return 0;
 }
 
 void* TScriptValue::Instance() const
@@ -203,6 +234,15 @@ TScriptValue TScriptValue::DefaultOf(const TScriptType& type)
     case TScriptType::String: return TScriptValue(QString());
     case TScriptType::Array: {
         const TScriptArrayType& a = *type.array;
+        if (a.IsRecord()) {
+            TArray items;
+            items.reserve(a.fields.size());
+            for (const auto& field : a.fields)
+                items.push_back(DefaultOf(field.second));
+            TScriptValue v = NewArray(0, TScriptValue(), 0);
+            v.MutableArray().items = std::move(items);
+            return v;
+        }
         return NewArray(a.low, DefaultOf(a.element), a.dynamic ? 0 : a.count);
     }
     case TScriptType::Object:

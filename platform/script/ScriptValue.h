@@ -5,6 +5,7 @@
 #include <QHash>  // std::hash<QString> for the name tables
 #include <QString>
 #include <memory>
+#include <unordered_set>
 #include <variant>
 #include <vector>
 
@@ -34,11 +35,16 @@ struct TScriptType {
 
 // Arrays: static ones have fixed bounds, dynamic ones start empty and from 0 and are sized by
 // SetLength. A multi-dimensional array is an array of arrays. Sets are dynamic arrays too.
+// A record is stored as a static array from 0 with one element per field, in their order: it
+// is a value like the arrays, copied when assigned or passed by value.
 struct TScriptArrayType {
     TScriptType element;
     bool dynamic = true;
     qint64 low = 0;
     qint64 count = 0;
+    std::vector<std::pair<QString, TScriptType>> fields;  // a record's names and types
+
+    bool IsRecord() const { return !fields.empty(); }
 };
 
 // The integer as a variable of that width holds it (two's complement wrap-around).
@@ -121,6 +127,11 @@ public:
     // The value as the declared type holds it; raises EScriptError when it cannot.
     TScriptValue ConvertTo(const TScriptType& type) const;
     static TScriptValue DefaultOf(const TScriptType& type);
+    // The bytes of this value's text or elements, not counting what it shares with values
+    // already in `seen`; the arrays inside are added to `pending` for the caller to measure.
+    qint64 Footprint(std::unordered_set<const void*>& seen, std::vector<const TScriptValue*>& pending) const;
+    // The bytes of its own storage (not the elements' texts), as a measure of what making it took.
+    qint64 ShallowBytes() const;
 
 private:
     double IntegerToReal() const;
@@ -137,6 +148,11 @@ struct TScriptArray {
 
 // Arrays larger than this are refused where they are declared or sized.
 constexpr qint64 kScriptMaxArrayItems = 1'000'000;
+
+// The memory budget of the run executing on this thread (none outside a run): the first
+// raises "Out of memory" when bytes more would not fit, the second counts bytes allocated.
+void CheckScriptAllocation(qint64 bytes);
+void ChargeScriptMemory(qint64 bytes);
 
 // Text of a real number as the scripts' FloatToStr writes it: 15 significant digits, the
 // locale's decimal separator, "E" exponents.

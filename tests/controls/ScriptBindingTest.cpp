@@ -536,7 +536,9 @@ TEST_P(ScriptBindingErrors, ShowTheirMessageAndLine)
 {
     manager.RunElementScript(PutElement(QString::fromUtf8(GetParam().source), GetParam().options), nullptr);
     ASSERT_EQ(Boxes.size(), 1u);
-    EXPECT_EQ(Boxes[0].Text, QString::fromUtf8(GetParam().text));
+    // Which limit stops an endless loop first, steps or time, depends on the machine's speed.
+    EXPECT_EQ(QString(Boxes[0].Text).replace(QStringLiteral("Time limit"), QStringLiteral("Step limit")),
+              QString::fromUtf8(GetParam().text));
     EXPECT_EQ(Boxes[0].Caption, QStringLiteral("Error en Script"));
     EXPECT_EQ(Boxes[0].Flags, 16u);
 }

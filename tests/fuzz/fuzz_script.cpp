@@ -69,6 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TScriptEngine engine;
     engine.SetMaxSteps(2000);
     engine.SetMaxSleepPerRun(0);
+    engine.SetMaxMemory(16 * 1024 * 1024);  // keeps each input fast; the budget's own paths get fuzzed too
+    engine.SetMessageHandler([&](const QString& text) { printed << text; });
     engine.AddFunction(QStringLiteral("procedure Print(const V: Variant)"), [&](TScriptCall& c) {
         printed << Text(c.Params[0]);
         return TScriptValue();

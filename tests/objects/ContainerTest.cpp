@@ -462,6 +462,51 @@ TEST_F(ConfigFiles, TextUpToTheLimitLoads)
     }
 }
 
+// What the program saves it can load: text over the load limit is refused when saving, and
+// the file saved before stays as it was.
+TEST_F(ConfigFiles, SavingRefusesWhatLoadingWould)
+{
+    const QString path = dir.File("Libro.cfg");
+    TConfigBase small;
+    small.WriteInteger(u"ClockX", 5);
+    small.SaveFile(path);
+    const struct {
+        const char* version;
+        int lines;
+        bool saves;
+    } cases[] = {
+        {"2010", 5200, false},  // 5,200 lines of 100 characters and CR LF: over a mebibyte as text
+        {"2010", 5000, true},
+        {"2004", 5200, false},  // the 8-bit file is read into the same text
+        {"2004", 5000, true},
+    };
+    for (const auto& c : cases) {
+        TConfigBase config;
+        config.Version = c.version;
+        for (int i = 0; i < c.lines; ++i)
+            config.WriteString(QStringLiteral("K%1").arg(i, 5, 10, QLatin1Char('0')), QString(93, QLatin1Char('v')));
+        const QString target = dir.File(QStringLiteral("big%1%2.cfg").arg(QLatin1String(c.version)).arg(c.lines));
+        if (c.saves) {
+            config.SaveFile(target);
+            TConfigBase back;
+            EXPECT_TRUE(back.LoadFile(target)) << c.version << " " << c.lines;
+            EXPECT_EQ(back.Lines.size(), c.lines);
+            continue;
+        }
+        try {
+            config.SaveFile(path);
+            ADD_FAILURE() << c.version << " " << c.lines << " saved";
+        } catch (const EFCreateError& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("demasiado grande"))) << e.Message().toStdString();
+        }
+        TConfigBase back;
+        ASSERT_TRUE(back.LoadFile(path));
+        int clock = 0;
+        EXPECT_TRUE(back.ReadInteger(u"ClockX", clock));
+        EXPECT_EQ(clock, 5);
+    }
+}
+
 TEST_F(ConfigFiles, SaveRemovesWhatAnInterruptedSaveLeft)
 {
     const QString path = dir.File("Libro.cfg");

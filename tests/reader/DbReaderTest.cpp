@@ -3,10 +3,12 @@
 #include "controls/dialogs/WndPopup.h"
 #include "controls/fields/CtrlDBField.h"
 #include "controls/records/Pagina.h"
+#include "controls/script/ScriptManager.h"
 #include "controls/widgets/CtrlButton.h"
 #include "objects/ElementType.h"
 #include "objects/ListIndex.h"
 #include "reader/CtrlContent.h"
+#include "reader/History.h"
 #include "reader/LstPagina.h"
 #include "reader/Libro.h"
 #include "platform/shell/SingleInstance.h"
@@ -603,6 +605,8 @@ protected:
             {"Adelante", "begin NextPage; end."},
             {"Atras", "begin PrevPage; end."},
             {"A la polis", "begin GotoPage('POLIS'); end."},
+            {"Vaiven", "begin\n  while True do begin NextPage; PrevPage; end;\nend."},
+            {"Memoria", "var s: string;\nbegin\n  s := 'x';\n  while True do s := s + s;\nend."},
         };
         int code = 10;
         for (const auto& [name, source] : scripts) {
@@ -635,6 +639,34 @@ TEST_F(BookScriptTest, ScriptsTurnPagesAndGoToAliases)
     Run("A la polis");  // aliases are looked up in small letters
     EXPECT_EQ(ShownPage(Book()), 204);
     EXPECT_EQ(HistoryBlocks(), (std::vector<int>{101, 102, 101, 204}));
+}
+
+// A book's script that runs without end, or grows without end, is stopped with the script
+// error box, the history stays bounded, and the reader goes on turning pages.
+TEST_F(BookScriptTest, AScriptStoppedByTimeOrMemoryShowsItsErrorAndTheNextPageStillTurns)
+{
+    Run("Adelante");
+    ASSERT_NE(Book().Scripts->Engine, nullptr);
+    Book().Scripts->Engine->SetMaxRunTime(1500);
+    Book().Scripts->Engine->SetMaxMemory(32 * 1024 * 1024);
+    const struct {
+        const char* script;
+        const char* error;
+    } cases[] = {
+        {"Vaiven", "Time limit exceeded in line 2:"},
+        {"Memoria", "Out of memory in line 4:24"},
+    };
+    for (const auto& c : cases) {
+        readertest::RecordingMessageBox boxes;
+        Run(c.script);
+        ASSERT_EQ(boxes.Boxes().size(), 1u) << c.script;
+        EXPECT_EQ(boxes.Boxes()[0].caption, kScriptErrorCaption);
+        EXPECT_TRUE(boxes.Boxes()[0].text.startsWith(QString::fromUtf8(c.error))) << boxes.Boxes()[0].text.toStdString();
+        EXPECT_LE(Book().History->Count(), kMaxHistoryItems);
+        const int shown = ShownPage(Book());
+        Command(shown < 110 ? cmNextPage : cmPreviousPage);
+        EXPECT_NE(ShownPage(Book()), shown) << c.script;
+    }
 }
 
 // ---- settings that leave parts out ----
@@ -702,10 +734,27 @@ protected:
 TEST_F(StyledSectionTest, ThePagesSectionSwitchesTheBookStyleAndTheBarsAreRebuilt)
 {
     ASSERT_EQ(MainStyles->CurrentCode, 0);
-    TCtrlContent* topic = Book().TopicBar;
+    // Every control of the bars built for the first style carries a mark the program never
+    // sets; bars built again from the new style carry none of them. (Addresses prove nothing:
+    // a new control may be given the memory of a freed one.)
+    const QString mark = QStringLiteral("built for style 0");
+    for (TWndPanel* bar : {Book().BottomBar, Book().RightBar})
+        for (int i = 0; i < bar->Controls->Count(); ++i) {
+            auto* control = dynamic_cast<TCtrlObject*>(bar->GetControl(i));
+            ASSERT_NE(control, nullptr);
+            control->Hint = mark;
+        }
+    ASSERT_NE(Book().TopicBar, nullptr);
+    ASSERT_EQ(Book().TopicBar->Hint, mark);
     Command(cmGoToBlock, 204);
     EXPECT_EQ(MainStyles->CurrentCode, 7);
-    EXPECT_NE(Book().TopicBar, topic);  // rebuilt with the bars
+    for (TWndPanel* bar : {Book().BottomBar, Book().RightBar}) {
+        EXPECT_GT(bar->Controls->Count(), 0);
+        for (int i = 0; i < bar->Controls->Count(); ++i)
+            EXPECT_NE(dynamic_cast<TCtrlObject&>(*bar->GetControl(i)).Hint, mark) << "control " << i << " kept";
+    }
+    ASSERT_NE(Book().TopicBar, nullptr);
+    EXPECT_NE(Book().TopicBar->Hint, mark);
     EXPECT_EQ(Book().TopicBar->PageNumber, 14);
     // The rebuilt history buttons show the history as it is.
     EXPECT_TRUE(Book().HistoryBackButton->Enabled);

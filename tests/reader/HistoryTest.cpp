@@ -54,6 +54,22 @@ TEST(HistoryTest, AddingAfterStepsBackDropsWhatForwardCouldReach)
     EXPECT_EQ(list.Forward(), nullptr);
 }
 
+TEST(HistoryTest, TheOldestItemsGoAtTheCap)
+{
+    THistoryList list;
+    for (int block = 1; block <= kMaxHistoryItems + 500; ++block)
+        list.Add(new THistoryItem(block));
+    EXPECT_EQ(list.Count(), kMaxHistoryItems);
+    EXPECT_EQ(list.Item(0)->Block, 501);
+    EXPECT_EQ(list.Position, kMaxHistoryItems - 1);
+    EXPECT_EQ(list.Back()->Block, kMaxHistoryItems + 499);
+    // Adding after stepping back drops what Forward could reach before the cap counts.
+    list.Add(new THistoryItem(-1));
+    EXPECT_EQ(list.Count(), kMaxHistoryItems);
+    EXPECT_EQ(list.Item(0)->Block, 501);
+    EXPECT_EQ(list.Item(kMaxHistoryItems - 1)->Block, -1);
+}
+
 TEST(HistoryTest, TheSameBlockMayFollowItself)
 {
     THistoryList list;

@@ -170,6 +170,140 @@ const TProgramCase kLanguage[] = {
      "error: Invalid length (9223372036854775807) @ 3:3"},
 };
 
+// What book authors write besides: "as", nested routines, records, the ordinal and conversion
+// functions, High and Low of integers, ShowMessage, Copy to the end, and C++ assignments inside
+// conditions.
+const TProgramCase kAuthors[] = {
+    {"PascalAs", P,
+     "var o: TObject; l: TStringList;\n"
+     "begin\n"
+     "  o := TStringList.Create;\n"
+     "  l := o as TStringList; l.Add('a');\n"
+     "  Print((o as TStrings).Count + l.Count);\n"
+     "  o := nil; Print(o as TStringList);\n"
+     "end.",
+     "2|nil"},
+    {"PascalAsWrongClass", P, "var o: TObject;\nbegin\n  o := Exception.Create('x');\n  (o as TStringList).Add('a');\nend.",
+     "error: Invalid class typecast @ 4:6"},
+    {"PascalAsNeedsAClass", P, "var i: Integer;\nbegin\n  Print(i as Integer);\nend.", "error: Class type expected @ 3:11"},
+    {"PascalNestedRoutines", P,
+     "function Total(n: Integer): Integer;\n"
+     "var acc: Integer;\n"
+     "  procedure Add(k: Integer);\n"
+     "  begin\n"
+     "    acc := acc + k;\n"
+     "  end;\n"
+     "  function Twice(k: Integer): Integer;\n"
+     "    function Inner: Integer; begin Inner := k * 2; end;\n"
+     "  begin\n"
+     "    Result := Inner;\n"
+     "    if k = n then Add(1000);\n"
+     "  end;\n"
+     "var i: Integer;\n"
+     "begin\n"
+     "  acc := 0;\n"
+     "  for i := 1 to n do Add(Twice(i));\n"
+     "  Result := acc;\n"
+     "end;\n"
+     "begin\n"
+     "  Print(Total(3));\n"
+     "end.",
+     "1012"},
+    // Each call of a nested routine reaches the variables of the call of its parent that it
+    // belongs to, also when the parent recurses.
+    {"PascalNestedRoutinesInRecursion", P,
+     "function Fact(n: Integer): Integer;\n"
+     "  function Below: Integer;\n"
+     "  begin\n"
+     "    if n <= 1 then Below := 1 else Below := Fact(n - 1);\n"
+     "  end;\n"
+     "begin\n"
+     "  Result := n * Below;\n"
+     "end;\n"
+     "procedure Count;\n"
+     "var depth: Integer;\n"
+     "  procedure Down(k: Integer); begin depth := depth + 1; if k > 0 then Down(k - 1); end;\n"
+     "begin\n"
+     "  Down(4); Print(depth);\n"
+     "end;\n"
+     "begin\n"
+     "  Print(Fact(5)); Count;\n"
+     "end.",
+     "120|5"},
+    {"PascalNestedRoutineIsLocal", P,
+     "procedure Outer;\n  procedure Hidden; begin end;\nbegin Hidden; end;\nbegin\n  Outer; Hidden;\nend.",
+     "error: Undeclared identifier: 'Hidden' @ 5:10"},
+    {"PascalRecords", P,
+     "type TPunto = record x, y: Integer; nombre: string; end;\n"
+     "  TLinea = record a, b: TPunto; end;\n"
+     "var p, q: TPunto; l: TLinea; v: array[1..2] of TPunto;\n"
+     "procedure Mover(var r: TPunto; dx: Integer); begin r.x := r.x + dx; end;\n"
+     "function Suma(r: TPunto): Integer; begin r.x := 100; Result := r.x + r.y; end;\n"
+     "begin\n"
+     "  p.x := 1; p.y := 2; p.nombre := 'P';\n"
+     "  q := p; q.x := 10;\n"
+     "  Print(p.x); Print(q.x); Print(q.nombre);\n"
+     "  l.a := p; l.b.y := 7; Print(l.a.y + l.b.y);\n"
+     "  v[2].x := 5; Mover(v[2], 3); Print(v[2].x); Print(v[1].x);\n"
+     "  Mover(p, 4); Print(p.x);\n"
+     "  Print(Suma(p)); Print(p.x);\n"
+     "  p.y := 2.6; Print(p.y);\n"
+     "end.",
+     "1|10|P|9|8|0|5|102|5|3"},
+    {"PascalRecordUnknownField", P, "type R = record a: Integer; end;\nvar r: R;\nbegin\n  r.b := 1;\nend.",
+     "error: Unknown field: 'b' @ 4:4"},
+    {"PascalRecordsAreNotNumbers", P, "type R = record a: Integer; end;\nvar r: R; i: Integer;\nbegin\n  i := r;\nend.",
+     "error: Incompatible types: 'Integer' and 'Array' @ 4:3"},
+    {"PascalOrdinals", P,
+     "var c: string;\n"
+     "begin\n"
+     "  Print(Odd(3)); Print(Odd(-4)); Print(Odd(0));\n"
+     "  Print(Succ(9)); Print(Pred(0)); c := Succ('a'); Print(c + Pred('b'));\n"
+     "end.",
+     "True|False|False|10|-1|ba"},
+    {"PascalStrings", P,
+     "begin\n"
+     "  Print('[' + StringOfChar('*', 3) + ']'); Print('[' + StringOfChar('*', 0) + StringOfChar('-', -2) + ']');\n"
+     "  Print(BoolToStr(True)); Print(BoolToStr(False)); Print(BoolToStr(1 < 2, True)); Print(BoolToStr(False, True));\n"
+     "  Print(VarToStr(12)); Print('[' + VarToStr(nil) + ']'); Print(VarToStr(1.5)); Print(VarToStr('x')); Print(VarToStr(True));\n"
+     "  Print(Copy('abcdef', 3)); Print('[' + Copy('abc', 4) + ']'); Print(Copy('abcdef', 2, 2));\n"
+     "end.",
+     "[***]|[]|-1|0|True|False|12|[]|1.5|x|True|cdef|[]|bc"},
+    {"PascalHighLowOfIntegers", P,
+     "var i: Integer; b: Byte; w: Word; s: SmallInt; n: Int64; c: Cardinal;\n"
+     "begin\n"
+     "  Print(High(i)); Print(Low(i)); Print(High(b)); Print(Low(b)); Print(High(w)); Print(Low(s));\n"
+     "  Print(High(n)); Print(Low(n)); Print(High(c));\n"
+     "  i := High(i); i := i + 1; Print(i = Low(i));\n"
+     "end.",
+     "2147483647|-2147483648|255|0|65535|-32768|9223372036854775807|-9223372036854775808|4294967295|True"},
+    {"PascalShowMessage", P, "begin\n  ShowMessage('Hola ' + IntToStr(3));\n  Print('after');\nend.", "box:Hola 3|after"},
+    {"CppShowMessageAndOrdinals", C, "{\n  ShowMessage(\"Hola\");\n  Print(Odd(7));\n  Print(Succ(1) + Pred(1));\n}",
+     "box:Hola|True|2"},
+    {"CppAssignmentInCondition", C,
+     "int n = 0;\nstring s;\n{\n"
+     "  while ((n = n + 1) < 3) Print(n);\n"
+     "  Print(n);\n"
+     "  if ((s = \"x\") == \"x\") Print(s + s);\n"
+     "  int a, b;\n"
+     "  a = (b = 4) + 1; Print(a * 10 + b);\n"
+     "}",
+     "1|2|3|xx|54"},
+    {"CppAssignmentNeedsAVariable", C, "{\n  if ((1 = 2)) Print(1);\n}", "error: Left side cannot be assigned to @ 2:10"},
+};
+
+class ScriptAuthors : public ::testing::TestWithParam<TProgramCase> {};
+
+TEST_P(ScriptAuthors, PrintsWhatIsExpected)
+{
+    TPrintingEngine e;
+    EXPECT_EQ(e.Run(QString::fromUtf8(GetParam().syntax), QString::fromUtf8(GetParam().source)).toStdString(),
+              GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ScriptAuthors, ::testing::ValuesIn(kAuthors),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 class ScriptLanguage : public ::testing::TestWithParam<TProgramCase> {};
 
 TEST_P(ScriptLanguage, PrintsWhatIsExpected)

@@ -1,7 +1,10 @@
-// Book scripts are outside content: endless loops, runaway recursion, nested runs and long
-// sleeps all stop with a script error instead of hanging or crashing the reader.
+// Book scripts are outside content: endless loops, slow host calls, endless message boxes,
+// runaway recursion, nested runs, long sleeps and runaway memory all stop with a script error
+// instead of hanging or crashing the reader.
 #include "ScriptTestSupport.h"
 #include <QElapsedTimer>
+#include <QThread>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 using scripttest::TPrintingEngine;
@@ -50,8 +53,130 @@ INSTANTIATE_TEST_SUITE_P(Table, ScriptLimits, ::testing::ValuesIn(kLimits),
 TEST(ScriptLimitsDefaults, AnEndlessLoopStopsWithoutSettingAnything)
 {
     TPrintingEngine e;
-    EXPECT_EQ(e.Run(QStringLiteral("PascalScript"), QStringLiteral("begin\n  repeat until False;\nend.")),
-              QStringLiteral("error: Step limit exceeded @ 2:3"));
+    // Which limit comes first depends on the machine's speed.
+    EXPECT_THAT(e.Run(QStringLiteral("PascalScript"), QStringLiteral("begin\n  repeat until False;\nend.")).toStdString(),
+                testing::AnyOf("error: Step limit exceeded @ 2:3", "error: Time limit exceeded @ 2:3"));
+}
+
+// ---- time: a reader waits seconds, not minutes ----
+
+// A host call that takes long counts with its time, however few steps the loop makes.
+TEST(ScriptLimitsTime, ALoopOfSlowHostCallsStopsAtTheTimeLimit)
+{
+    TPrintingEngine e;
+    e.engine.SetMaxRunTime(300);
+    int calls = 0;
+    e.engine.AddFunction(QStringLiteral("procedure Repaint"), [&](TScriptCall&) {
+        ++calls;
+        QThread::msleep(40);
+        return TScriptValue();
+    });
+    EXPECT_EQ(e.Run(QStringLiteral("PascalScript"), QStringLiteral("begin\n  while True do\n    Repaint;\nend.")),
+              QStringLiteral("error: Time limit exceeded @ 3:5"));
+    EXPECT_LT(calls, 1000);
+    // The next run has its time again.
+    EXPECT_EQ(e.Run(QStringLiteral("C++Script"), QStringLiteral("{ Repaint(); Print(1); }")), QStringLiteral("1"));
+}
+
+// The reader reading a message box is not the script's time; but a script cannot show boxes
+// without end: a run waits for the reader a bounded number of times.
+TEST(ScriptLimitsTime, MessageBoxesDoNotCountAsTimeButAreCountedThemselves)
+{
+    TPrintingEngine e;
+    e.engine.SetMaxRunTime(400);
+    int shown = 0;
+    e.engine.AddFunction(QStringLiteral("function ShowDialog(const Msg: string): integer"), [&](TScriptCall& c) {
+        c.Engine->WaitForReader([&] {
+            ++shown;
+            QThread::msleep(150);  // the reader takes a while
+        });
+        return TScriptValue(1);
+    });
+    EXPECT_EQ(e.Run(QStringLiteral("PascalScript"), QStringLiteral("begin ShowDialog('a'); ShowDialog('b'); ShowDialog('c'); Print(3); end.")),
+              QStringLiteral("3"));
+    EXPECT_EQ(shown, 3);
+
+    e.engine.SetMaxReaderWaits(5);
+    shown = 0;
+    EXPECT_EQ(e.Run(QStringLiteral("PascalScript"), QStringLiteral("begin\n  while True do ShowDialog('otra vez');\nend."))
+                  .toStdString(),
+              "error: Too many message boxes @ 2:17");
+    EXPECT_EQ(shown, 5);
+}
+
+TEST(ScriptLimitsTime, ShowMessageInALoopStopsAfterAHundredBoxes)
+{
+    TPrintingEngine e;
+    EXPECT_EQ(e.Run(QStringLiteral("C++Script"), QStringLiteral("{\n  for (;;) ShowMessage(\"x\");\n}")).toStdString(),
+              "error: Too many message boxes @ 2:12");
+    e.engine.SetSource(QStringLiteral("begin while True do ShowMessage('x'); end."));
+    EXPECT_FALSE(e.engine.Run());
+    EXPECT_EQ(e.printed.size(), 100);
+}
+
+// ---- memory: strings and arrays of one run share one budget ----
+
+const TLimitCase kMemory[] = {
+    {"DoublingAString", "PascalScript", "var s: string; i: Integer;\nbegin\n  s := 'x';\n  for i := 1 to 40 do\n    s := s + s;\nend.",
+     "error: Out of memory @ 5:12"},
+    {"ManyLargeArrays", "PascalScript",
+     "var a: array of array of Integer; i: Integer;\nbegin\n  SetLength(a, 1000);\n"
+     "  for i := 0 to 999 do\n    SetLength(a[i], 1000000);\nend.",
+     "error: Out of memory @ 5:5"},
+    {"ManyLargeStrings", "PascalScript",
+     "var a: array of string; i: Integer;\nbegin\n  SetLength(a, 10000);\n"
+     "  for i := 0 to 9999 do\n    a[i] := StringOfChar('x', 100000) + IntToStr(i);\nend.",
+     "error: Out of memory @ 5:13"},
+    {"AHugeStringAtOnce", "PascalScript", "begin\n  Print(Length(StringOfChar('x', 2000000000)));\nend.",
+     "error: Out of memory @ 2:16"},
+    {"LargeLocalsInRecursion", "PascalScript",
+     "procedure R;\nvar a: array[1..1000000] of Integer;\nbegin\n  a[1] := 1;\n  R;\nend;\nbegin R; end.",
+     "error: Out of memory @ 5:3"},
+    {"CppStringsInAList", "C++Script",
+     "string a[];\n{\n  SetLength(a, 10000);\n  for (int i = 0; i < 10000; i++)\n    a[i] = StringOfChar(\"y\", 100000) + IntToStr(i);\n}",
+     "error: Out of memory @ 5:12"},
+    {"StringsInAStringList", "PascalScript",
+     "var l: TStringList; i: Integer;\nbegin\n  l := TStringList.Create;\n"
+     "  for i := 0 to 9999 do\n    l.Add(StringOfChar('x', 100000) + IntToStr(i));\nend.",
+     "error: Out of memory @ 5:11"},
+    {"ConstantsThatDouble", "PascalScript",
+     "const a = 'xxxxxxxxxxxxxxxx';\n  b = a + a; c = b + b; d = c + c; e = d + d; f = e + e; g = f + f; h = g + g; i = h + h; j = i + i; k = j + j; l = k + k; m = l + l;\n  n = m + m; o = n + n; p = o + o; q = p + p; r = q + q; s = r + r; t = s + s; u = t + t; v = u + u; w = v + v; x = w + w; y = x + x;\nbegin end.",
+     "error: Out of memory @ 3:108"},
+    {"ManyStaticGlobals", "PascalScript",
+     "var a, b, c, d, e, f, g, h: array[1..1000000] of Integer;\nbegin end.", "error: Out of memory @ "},
+    // What the run lets go of is not counted: the budget is what it holds.
+    {"BuildingAndDroppingStrings", "PascalScript",
+     "var s, t: string; i: Integer;\nbegin\n  t := StringOfChar('z', 1000);\n"
+     "  for i := 1 to 400 do s := s + t;\n  s := ''; for i := 1 to 400 do s := s + t;\n  Print(Length(s));\nend.",
+     "400000"},
+};
+
+class ScriptMemory : public ::testing::TestWithParam<TLimitCase> {};
+
+TEST_P(ScriptMemory, StopsWithAScriptErrorOverTheBudget)
+{
+    TPrintingEngine e;
+    e.engine.SetMaxMemory(64 * 1024 * 1024);
+    e.engine.SetMaxRunTime(0);
+    e.engine.SetMaxSteps(1'000'000'000);
+    EXPECT_EQ(e.Run(QString::fromUtf8(GetParam().syntax), QString::fromUtf8(GetParam().source)).toStdString(),
+              GetParam().expected);
+    // A script's own try does not catch it, and the next run of the engine works.
+    EXPECT_EQ(e.Run(QStringLiteral("PascalScript"), QStringLiteral("begin Print(Length(StringOfChar('a', 1000000))); end.")),
+              QStringLiteral("1000000"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ScriptMemory, ::testing::ValuesIn(kMemory),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ScriptMemoryDefaults, TryDoesNotCatchTheBudget)
+{
+    TPrintingEngine e;
+    e.engine.SetMaxMemory(16 * 1024 * 1024);
+    EXPECT_EQ(e.Run(QStringLiteral("PascalScript"),
+                    QStringLiteral("var s: string;\nbegin\n  s := 'x';\n  try\n    while True do s := s + s;\n"
+                                   "  except\n    Print('caught');\n  end;\nend.")),
+              QStringLiteral("error: Out of memory @ 5:26"));
 }
 
 TEST(ScriptLimitsDefaults, EachRunHasItsOwnStepBudget)
@@ -113,6 +238,29 @@ TEST(ScriptLimitsDefaults, SleepIsCappedPerRun)
               QString());
     EXPECT_GE(timer.elapsed(), 90);
     EXPECT_LT(timer.elapsed(), 5000);
+}
+
+// Chains read in a loop make trees as deep as they are long; a long one is refused before it
+// can exhaust the native stack when it runs or is freed.
+TEST(ScriptLimitsDefaults, OverlongChainsAreACompileError)
+{
+    TPrintingEngine e;
+    const QString sum = QStringLiteral("x") + QStringLiteral(" + x").repeated(20000);
+    EXPECT_EQ(e.Run(QStringLiteral("PascalScript"), QStringLiteral("var x: Integer;\nbegin\n  x := %1;\nend.").arg(sum)).toStdString(),
+              "error: Expression too complex @ 3:1030");
+    EXPECT_EQ(e.Run(QStringLiteral("C++Script"), QStringLiteral("int x;\n{\n  x = %1;\n}").arg(sum)).toStdString(),
+              "error: Expression too complex @ 3:1029");
+    const QString members = QStringLiteral("l") + QStringLiteral(".Text.Length").repeated(20000);
+    EXPECT_TRUE(e.Run(QStringLiteral("PascalScript"), QStringLiteral("var l: TStringList;\nbegin\n  Print(%1);\nend.").arg(members))
+                    .startsWith(QStringLiteral("error: Expression too complex @ 3:")));
+    const QString casts = QStringLiteral("l") + QStringLiteral(" as TStringList").repeated(20000);
+    EXPECT_TRUE(e.Run(QStringLiteral("PascalScript"), QStringLiteral("var l: TStringList;\nbegin\n  Print(%1);\nend.").arg(casts))
+                    .startsWith(QStringLiteral("error: Expression too complex @ 3:")));
+    // A long but shallow chain still runs.
+    EXPECT_EQ(e.Run(QStringLiteral("PascalScript"),
+                    QStringLiteral("var x: Integer;\nbegin\n  x := 1;\n  x := %1;\n  Print(x);\nend.")
+                        .arg(QStringLiteral("x") + QStringLiteral(" + x").repeated(200))),
+              QStringLiteral("201"));
 }
 
 TEST(ScriptLimitsDefaults, MalformedInputIsACompileError)

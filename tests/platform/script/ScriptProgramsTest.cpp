@@ -166,7 +166,7 @@ const TProgramCase kPrograms[] = {
     {"PascalEmptyExpression", P, "var R: double; begin  R:= ; end.", "error: Expression expected @ 1:27"},
     {"PascalUnknownType", P, "var a: TNope;\nbegin end.", "error: Unknown type: 'TNope' @ 1:8"},
     {"PascalRedeclared", P, "var a: Integer;\nvar A: string;\nbegin end.", "error: Identifier redeclared: 'A' @ 2:5"},
-    {"PascalTooFewArgs", P, "begin\n  Print(Copy('a', 1));\nend.", "error: Not enough actual parameters @ 2:9"},
+    {"PascalTooFewArgs", P, "begin\n  Print(Pos('a'));\nend.", "error: Not enough actual parameters @ 2:9"},
     {"PascalVarNeedsVariable", P, "procedure P(var a: Integer); begin end;\nbegin\n  P(1 + 2);\nend.",
      "error: Variable required @ 3:7"},
     {"PascalBreakOutsideLoop", P, "begin\n  break;\nend.", "error: BREAK or CONTINUE outside of loop @ 2:3"},

@@ -1,5 +1,6 @@
 #pragma once
-// An engine with a "Print" procedure that collects what scripts print, joined with "|".
+// An engine with a "Print" procedure that collects what scripts print, joined with "|"; the
+// messages it shows are collected as "box:" and their text.
 #include "platform/script/ScriptEngine.h"
 #include <QStringList>
 #include <ostream>
@@ -28,6 +29,7 @@ struct TPrintingEngine {
             printed << Text(c.Params[0]);
             return TScriptValue();
         });
+        engine.SetMessageHandler([this](const QString& text) { printed << QStringLiteral("box:") + text; });
     }
 
     // What the script printed, or "error: message @ line:column" when it failed.
