@@ -467,8 +467,11 @@ void TFilterGraph::StartStreaming()
         completed_ = false;
     }
     pausedStream_ = 0;
-    for (auto& filter : filters_)
-        filter->Pause();
+    // Renderers first, so that none is still stopped (and drops samples) when data arrives.
+    for (bool renderers : {true, false})
+        for (auto& filter : filters_)
+            if (IsRenderer(filter.Get()) == renderers)
+                filter->Pause();
 }
 
 HRESULT TFilterGraph::Pause()
