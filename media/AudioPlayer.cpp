@@ -59,6 +59,9 @@ TAudioPlayer::TAudioPlayer()
 
 TAudioPlayer::~TAudioPlayer()
 {
+    // The host is going too: it hears nothing more.
+    OnChange = nullptr;
+    OnEnd = nullptr;
     Detach();
 }
 
