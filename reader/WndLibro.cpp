@@ -7,6 +7,8 @@
 #include "controls/widgets/CtrlButton.h"
 #include "controls/widgets/CtrlImage.h"
 #include "controls/widgets/CtrlPanel.h"
+#include "media/MemorySound.h"
+#include "media/WndToolSound.h"
 #include "objects/BaseDatos.h"
 #include "objects/BookRows.h"
 #include "objects/FileUtils.h"
@@ -78,6 +80,7 @@ TWndLibro::TWndLibro(TFormLibroPrincipal* form)
 TWndLibro::~TWndLibro()
 {
     BookMainForm = nullptr;
+    StopMemorySound();
     ClickSound.reset();
     History.reset();
     Scripts.reset();
@@ -344,18 +347,21 @@ void TWndLibro::UpdateHistoryButtons()
     RepaintBottomBar();
 }
 
-// Sound output comes with the media players; the file is looked for once all the same, so that
-// a missing one is never searched again.
+// The file is read once; a missing one is never searched again. A click still playing is not
+// waited for.
 void TWndLibro::PlayClick()
 {
-    if (!ReaderSettings.PlayClick || ClickSoundMissing || ClickSound)
+    if (!ReaderSettings.PlayClick || ClickSoundMissing)
         return;
-    QFile file(JoinPath(ProgramFolder(), QStringLiteral("Click.wav")));
-    if (!file.open(QIODevice::ReadOnly)) {
-        ClickSoundMissing = true;
-        return;
+    if (!ClickSound) {
+        QFile file(JoinPath(ProgramFolder(), QStringLiteral("Click.wav")));
+        if (!file.open(QIODevice::ReadOnly)) {
+            ClickSoundMissing = true;
+            return;
+        }
+        ClickSound = std::make_unique<QByteArray>(file.readAll());
     }
-    ClickSound = std::make_unique<QByteArray>(file.readAll());
+    PlayMemorySound(*ClickSound);
 }
 
 void TWndLibro::ShowToolButton(TWndBase* sender, TCtrlObject* button, TWndToolButton* tool)
@@ -564,6 +570,8 @@ void TWndLibro::HandleToolWindow(TWndCommand& command)
         tool->EnableButton(cmPrint, ReaderSettings.PrintPages);
         tool->EnableButton(cmPlaceReadingPoint, !readOnly);
         tool->EnableButton(cmPlacePostit, !readOnly);
+    } else if (command.Code == cmSoundTool) {
+        tool = new TWndToolSound;
     } else {
         tool = new TWndToolZoom;
         const bool magnifier = IsZoomActive();
@@ -691,11 +699,11 @@ void TWndLibro::HandleCommand(TWndCommand& command)
     case cmStretchMode: HandleStretchMode(); break;
     case cmFindTool:
     case cmInsertTool:
-    case cmZoomTool: HandleToolWindow(command); break;
+    case cmZoomTool:
+    case cmSoundTool: HandleToolWindow(command); break;
     case cmGoToPageNumber: HandleGoToPageDialog(command); break;
-    // The sound tool, pop-ups of rich text, the clock, the dictionary, exams, printing, help and
+    // Pop-ups of rich text, the clock, the dictionary, exams, printing, help and
     // media come with their own windows; until then these codes are accepted and do nothing.
-    case cmSoundTool:
     case cmClock:
     case cmHelp:
     case cmDictionaryEntry:

@@ -1,4 +1,5 @@
 #include "db/demo/DemoBook.h"
+#include "db/demo/DemoMedia.h"
 
 #include "db/DatabaseBuilder.h"
 #include "platform/ibx/IBDatabase.h"
@@ -671,6 +672,7 @@ void FillDemoBook(TIBDatabase& database)
     FillDemoTexts(sql);
     FillDemoExercises(sql);
     FillDemoDisplayPage(sql);
+    FillDemoMedia(sql);
     transaction.Commit();
 }
 

@@ -31,7 +31,7 @@ TAudioMixer::TAudioMixer() = default;
 
 TAudioMixer::~TAudioMixer()
 {
-    Close();
+    TAudioMixer::Close();
 }
 
 bool TAudioMixer::Open()

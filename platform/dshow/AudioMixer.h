@@ -7,15 +7,15 @@
 class TAudioMixer {
 public:
     TAudioMixer();
-    ~TAudioMixer();
-    bool Open();
-    void Close();
-    bool IsOpen() const;
+    virtual ~TAudioMixer();
+    virtual bool Open();
+    virtual void Close();
+    virtual bool IsOpen() const;
     // False when the value cannot be read.
-    bool ReadMute(bool* muted) const;
-    bool ReadVolume(unsigned* volume) const;
-    bool WriteMute(bool muted);
-    bool WriteVolume(unsigned volume);
+    virtual bool ReadMute(bool* muted) const;
+    virtual bool ReadVolume(unsigned* volume) const;
+    virtual bool WriteMute(bool muted);
+    virtual bool WriteVolume(unsigned volume);
 
 private:
     struct TState;
