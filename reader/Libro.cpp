@@ -1,6 +1,7 @@
 #include "reader/Libro.h"
 
 #include "controls/base/SharedResources.h"
+#include "media/MediaGraph.h"
 #include "objects/BaseDatos.h"
 #include "objects/MsgUtils.h"
 #include "platform/vcl/SysUtils.h"
@@ -136,6 +137,8 @@ int LibroMain(const QString& executablePath, const QStringList& arguments)
     } catch (...) {
         ShowUncaughtException();
     }
+    // Every graph has gone with the windows that played it.
+    ReleaseDecoderLibraries();
     SaveReaderConfig(configPath);
     SingleInstanceMutex = nullptr;
     return 0;
