@@ -70,6 +70,7 @@ public:
         sink_->start(&buffer_);
     }
     void Write(const QByteArray& samples) override { buffer_.Append(samples); }
+    REFERENCE_TIME Lead() const override { return 2'000'000; }
     void Stop() override
     {
         if (sink_)

@@ -14,6 +14,8 @@ public:
     // 16-bit interleaved samples of the started format.
     virtual void Write(const QByteArray& samples) = 0;
     virtual void Stop() = 0;
+    // How long before their time samples are handed over, so that the device never runs dry.
+    virtual REFERENCE_TIME Lead() const { return 0; }
 };
 
 std::unique_ptr<TAudioOutput> CreateAudioOutput();

@@ -46,7 +46,7 @@ HRESULT TBaseRenderer::ReceiveSample(TBasePin*, IMediaSample* sample)
 {
     REFERENCE_TIME start = 0, stop = 0;
     sample->GetTime(&start, &stop);
-    if (!WaitForTime(start))
+    if (!WaitForTime(start - Lead()))
         return VFW_E_WRONG_STATE;
     Present(sample);
     lastStop_ = std::max<REFERENCE_TIME>(lastStop_, stop);
@@ -102,6 +102,12 @@ void TAudioRenderer::StateChanged(FILTER_STATE previous)
         output_ = CreateAudioOutput();
         output_->Start(format_);
     }
+}
+
+REFERENCE_TIME TAudioRenderer::Lead()
+{
+    std::lock_guard lock(outputMutex_);
+    return output_ ? output_->Lead() : 0;
 }
 
 // The volume is an attenuation in hundredths of a decibel: -2000 is a tenth of the amplitude.

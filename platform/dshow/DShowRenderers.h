@@ -16,6 +16,7 @@ protected:
     // False when the filter was stopped before the stream time came.
     bool WaitForTime(REFERENCE_TIME streamTime);
     virtual void Present(IMediaSample* sample) = 0;
+    virtual REFERENCE_TIME Lead() { return 0; }
 
 private:
     std::atomic<bool> interrupted_{false};
@@ -31,6 +32,7 @@ public:
 protected:
     void StateChanged(FILTER_STATE previous) override;
     void Present(IMediaSample* sample) override;
+    REFERENCE_TIME Lead() override;
 
 private:
     std::atomic<long> volume_{0};
