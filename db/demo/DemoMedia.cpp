@@ -133,7 +133,8 @@ void FillDemoMedia(TIBSQL& sql)
 {
     Exec(sql, QStringLiteral("INSERT INTO bloque (codigo, nombre, descripcion) VALUES (:p0, :p1, :p2)"),
          {kPage, QStringLiteral("Sonido e imagen"), QString()});
-    Exec(sql, QStringLiteral("INSERT INTO pagina (codigo, bloque, seccion, orden, alias) VALUES (:p0, :p1, 7, 20, :p2)"),
+    // Outside the sections, so the book's numbering stays as it is: reached by its alias.
+    Exec(sql, QStringLiteral("INSERT INTO pagina (codigo, bloque, seccion, orden, alias) VALUES (:p0, :p1, 0, 1, :p2)"),
          {kPage, kPage, QStringLiteral("sonido")});
     const QString element = QStringLiteral(
         "INSERT INTO elemento (codigo, nombre, tipo_elem, opciones, ruta, contenido) VALUES (:p0, :p1, :p2, 0, :p3, :p4)");

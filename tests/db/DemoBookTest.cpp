@@ -92,7 +92,6 @@ TEST_F(DemoBook, BookStructureNumbersBooksSectionsAndPages)
         {107, 2, "1.", "Glosario", false},
         {108, 2, "2.", "Créditos", false},
         {310, 2, "3.", "Enlaces, formas e imágenes", false},
-        {330, 2, "4.", "Sonido e imagen", false},
         {0, 0, "", "Historia", true},
         {0, 1, "I.", "Prehistoria", false},
         {201, 2, "I.1.", "El Paleolítico", false},

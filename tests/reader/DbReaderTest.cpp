@@ -29,7 +29,7 @@ using readertest::ReaderFixture;
 namespace {
 
 // The demo's pages in reading order, as the subjects index numbers them.
-const std::vector<int> kPagesInOrder = {101, 102, 103, 300, 104, 105, 106, 107, 108, 310, 330, 201, 202, 203, 204, 205};
+const std::vector<int> kPagesInOrder = {101, 102, 103, 300, 104, 105, 106, 107, 108, 310, 201, 202, 203, 204, 205};
 
 TEST_F(ReaderFixture, StartShowsTheStartPageAndTheIndexMarksItsSection)
 {
