@@ -29,6 +29,7 @@ const QString kElementsSql = QStringLiteral(
 const QString kFrameSql = QStringLiteral("SELECT contenido FROM marco WHERE codigo= :codigo");
 const QString kImageSql = QStringLiteral("SELECT contenido FROM elemento WHERE codigo= :codigo and tipo_elem= :tipo_elem");
 constexpr int kImageElement = 1;
+const QString kElementContentSql = QStringLiteral("SELECT contenido FROM elemento WHERE codigo= :codigo");
 const QString kElementScriptSql = QStringLiteral("SELECT contenido, opciones FROM elemento WHERE codigo= :codigo");
 const QString kNamedScriptSql = QStringLiteral("SELECT contenido, syntax FROM script WHERE nombre= :nombre");
 const QString kScriptUnitSql =
@@ -190,6 +191,21 @@ std::optional<QByteArray> ReadImageContent(int elementCode)
     sql.SetSQL(kImageSql);
     sql.SetParamInt(QStringLiteral("codigo"), elementCode);
     sql.SetParamInt(QStringLiteral("tipo_elem"), kImageElement);
+    sql.Open();
+    const auto close = qScopeGuard([&sql] { sql.Close(); });
+    if (sql.Eof())
+        return std::nullopt;
+    return sql.Field(QStringLiteral("contenido")).AsBytes();
+}
+
+std::optional<QByteArray> ReadElementContent(int elementCode)
+{
+    if (!ModuloDatos)
+        return std::nullopt;
+    SqlHandle sql;
+    BindSqlHandle(sql, ModuloDatos->SqlQuery1);
+    sql.SetSQL(kElementContentSql);
+    sql.SetParamInt(QStringLiteral("codigo"), elementCode);
     sql.Open();
     const auto close = qScopeGuard([&sql] { sql.Close(); });
     if (sql.Eof())

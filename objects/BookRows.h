@@ -53,6 +53,8 @@ std::vector<TElementRow> ReadElementRows(int blockCode);
 std::optional<QByteArray> ReadFrameContent(int frameCode);
 // The content of an image element; none when there is no image element of that code.
 std::optional<QByteArray> ReadImageContent(int elementCode);
+// The content of any element, read whole; none when there is no element of that code.
+std::optional<QByteArray> ReadElementContent(int elementCode);
 
 // The element type of an element; none when there is no data module or no such element.
 std::optional<int> ReadElementType(int elementCode);

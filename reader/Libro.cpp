@@ -4,6 +4,7 @@
 #include "media/BrowserFeatures.h"
 #include "media/ElementUrl.h"
 #include "media/ThreadStream.h"
+#include "media/MediaGraph.h"
 #include "objects/BaseDatos.h"
 #include "objects/MsgUtils.h"
 #include "platform/shell/SingleInstance.h"
@@ -162,6 +163,8 @@ int LibroMain(const QString& executablePath, const QStringList& arguments)
     } catch (...) {
         ShowUncaughtException();
     }
+    // Every graph has gone with the windows that played it.
+    ReleaseDecoderLibraries();
     SaveReaderConfig(configPath);
     SingleInstanceMutex = nullptr;
     return 0;

@@ -44,6 +44,7 @@ TWndLibro::TWndLibro(TFormLibroPrincipal* form)
 TWndLibro::~TWndLibro()
 {
     BookMainForm = nullptr;
+    StopMemorySound();
     ClickSound.reset();
     History.reset();
     Scripts.reset();
@@ -226,18 +227,21 @@ void TWndLibro::UpdateHistoryButtons()
     RepaintBottomBar();
 }
 
-// The reader plays no sound; the file is still looked for once and kept, so that a missing one is
-// never searched again.
+// The file is read once; a missing one is never searched again. A click still playing is not
+// waited for.
 void TWndLibro::PlayClick()
 {
-    if (!ReaderSettings.PlayClick || ClickSoundMissing || ClickSound)
+    if (!ReaderSettings.PlayClick || ClickSoundMissing)
         return;
-    QFile file(JoinPath(ProgramFolder(), QStringLiteral("Click.wav")));
-    if (!file.open(QIODevice::ReadOnly)) {
-        ClickSoundMissing = true;
-        return;
+    if (!ClickSound) {
+        QFile file(JoinPath(ProgramFolder(), QStringLiteral("Click.wav")));
+        if (!file.open(QIODevice::ReadOnly)) {
+            ClickSoundMissing = true;
+            return;
+        }
+        ClickSound = std::make_unique<QByteArray>(file.readAll());
     }
-    ClickSound = std::make_unique<QByteArray>(file.readAll());
+    PlayMemorySound(*ClickSound);
 }
 
 void TWndLibro::ShowToolButton(TWndBase* sender, TCtrlObject* button, TWndToolButton* tool)

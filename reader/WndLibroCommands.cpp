@@ -4,6 +4,7 @@
 #include "controls/dialogs/WndPopup.h"
 #include "controls/dialogs/WndToolBar.h"
 #include "controls/widgets/CtrlButton.h"
+#include "media/WndToolSound.h"
 #include "objects/BaseDatos.h"
 #include "platform/shell/Shell.h"
 #include "platform/win32/WinUser.h"
@@ -127,12 +128,13 @@ void TWndLibro::RegisterCommands()
     RegisterTool(cmFindTool, [] { return new TWndToolBuscar; });
     RegisterTool(cmInsertTool, [] { return new TWndToolInsert; });
     RegisterTool(cmZoomTool, [] { return new TWndToolZoom; });
+    RegisterTool(cmSoundTool, [] { return new TWndToolSound; });
     RegisterCommand(cmGoToPageNumber, on(&TWndLibro::HandleGoToPageDialog));
     RegisterCommand(cmToolTip, on(&TWndLibro::HandleToolTip));
     RegisterCommand(cmEvaluatePage, [this](TWndCommand&) { HandleEvaluatePage(); });
-    // Accepted and ignored: the panes that are not there, the sound tool, the other pop-ups of
+    // Accepted and ignored: the panes that are not there, the other pop-ups of
     // rich text, the clock, help, the dictionary, exams, finding and printing.
-    for (const int code : {cmDictionaryIndex, cmAnimationsIndex, cmExamsIndex, cmNone131, cmSoundTool, cmClock,
+    for (const int code : {cmDictionaryIndex, cmAnimationsIndex, cmExamsIndex, cmNone131, cmClock,
                            cmDictionaryEntry, cmExam, cmDictionaryWord, cmToolImage, cmInlineButton, cmOpenAddress})
         if (Commands.find(code) == Commands.end())
             RegisterCommand(code, Ignore);

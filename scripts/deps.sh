@@ -10,6 +10,7 @@ packages=(
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
   fonts-liberation2 fonts-dejavu-core
   libx11-dev libxrandr-dev qt6-qpa-plugins xvfb imagemagick
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev qt6-multimedia-dev libasound2-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -26,8 +26,6 @@ constexpr TPendingRow kPending[] = {
     {"TCtrlDBFlash", "TCtrlDBVisor", true, etFlash},
     {"TCtrlDBWebFile", "TCtrlDBVisor", true, etWebfile},
     {"TCtrlDBQuestion", "TCtrlDBTestObj", true, etQuestion},
-    {"TCtrlDBAudio", "TCtrlDBField", true, etAudio},
-    {"TCtrlDBReference", "", true, etReference},
     {"TCtrlDBFunc3D", "", true, etFunc3D},
     {"TCtrlDBQuestFlash", "", true, etQuestFlash},
     {"TCtrlDBGeoPlane", "", true, etGeoPlane},

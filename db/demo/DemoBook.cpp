@@ -1,4 +1,5 @@
 #include "db/demo/DemoBook.h"
+#include "db/demo/DemoMedia.h"
 
 #include "db/DatabaseBuilder.h"
 #include "objects/ConfigFile.h"
@@ -1013,6 +1014,7 @@ void FillDemoBook(TIBDatabase& database)
     FillDemoDisplayPage(sql);
     FillDemoPages(sql);
     FillDemoEquations(sql, kHeaderBlock, kFooterBlock);
+    FillDemoMedia(sql);
     transaction.Commit();
 }
 

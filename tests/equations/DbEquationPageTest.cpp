@@ -1,7 +1,7 @@
 // The demo book's page of equations read from a real book database: every formula parses,
 // lays out and paints, and the metafile beside them is drawn scaled into its box. The metafile
 // control on its own: data too short or malformed draws nothing, and the edit-mode sizing.
-#include "tests/objects/DbTestSupport.h"
+#include "tests/fixtures/DatabaseTest.h"
 
 #include "controls/base/CtrlList.h"
 #include "controls/base/SharedResources.h"

@@ -6,7 +6,7 @@
 #include "objects/DBaseStream.h"
 #include "objects/SqlHandle.h"
 #include "tests/media/ProtocolTestSupport.h"
-#include "tests/objects/DbTestSupport.h"
+#include "tests/fixtures/DatabaseTest.h"
 
 #include <future>
 

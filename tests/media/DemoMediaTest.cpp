@@ -1,0 +1,94 @@
+// The demo book's media page: its audio strip plays the element's sound to the end offscreen,
+// and its video element holds a clip the video player shows.
+#include "tests/fixtures/DatabaseTest.h"
+
+#include "controls/base/SharedResources.h"
+#include "controls/records/Pagina.h"
+#include "db/demo/DemoBook.h"
+#include "media/CtrlDBAudio.h"
+#include "media/VideoPlayer.h"
+#include "objects/BookRows.h"
+#include "platform/win32/WinTest.h"
+#include "tests/media/MediaTestSupport.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+using namespace kovtest;
+
+namespace {
+
+class DemoMediaTest : public DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        CreateSharedResources();
+        FillDemoBookFile(bookPath, kDbUser, kDbPassword);
+        module = std::make_unique<TModuloDatos>();
+        ASSERT_TRUE(ConnectDatabases(nullptr));
+    }
+    void TearDown() override
+    {
+        module.reset();
+        FreeSharedResources();
+        DatabaseTest::TearDown();
+    }
+    std::unique_ptr<TModuloDatos> module;
+};
+
+TEST_F(DemoMediaTest, TheAudioElementPlaysToItsEnd)
+{
+    DrivenClockScope clock(true);
+    TPagina page;
+    page.LoadFromDatabase(330);
+    ASSERT_EQ(page.PageCode, 330);
+    TCtrlDBAudio* audio = nullptr;
+    for (int i = 0; i < page.Count() && !audio; ++i)
+        audio = dynamic_cast<TCtrlDBAudio*>(page.GetItem(i));
+    ASSERT_NE(audio, nullptr);
+    EXPECT_EQ(audio->ElementCode, 33000);
+    audio->Player->Attach(nullptr, nullptr);
+    audio->PlayMedia();
+    EXPECT_EQ(audio->Player->Duration, 20'000'000);
+    QElapsedTimer timer;
+    timer.start();
+    while (audio->Player->PlayCount < 1 && timer.elapsed() < 20000) {
+        QCoreApplication::processEvents();
+        TestProcessPosted();
+        QThread::msleep(2);
+    }
+    EXPECT_EQ(audio->Player->PlayCount, 1);
+    EXPECT_EQ(audio->Player->State, 0);
+    // Two seconds at 22,050 samples a second, 16 bits, mono.
+    EXPECT_EQ(NullAudioPlayed().size(), 2 * 22050 * 2);
+    EXPECT_GT(Peak(NullAudioPlayed()), 5000);
+}
+
+TEST_F(DemoMediaTest, TheVideoElementHoldsAClip)
+{
+    const std::optional<QByteArray> clip = ReadElementContent(33001);
+    ASSERT_TRUE(clip);
+    const QString path = dir.File(QStringLiteral("paisaje.avi"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(*clip);
+    file.close();
+    DrivenClockScope clock(false);
+    TVideoPlayer player;
+    ASSERT_TRUE(player.Open(path)) << player.ErrorText.toStdString();
+    EXPECT_EQ(player.VideoWidth, 80);
+    EXPECT_EQ(player.VideoHeight, 60);
+    EXPECT_EQ(player.Duration, 20'000'000);
+    player.Pause();
+    QImage frame;
+    QElapsedTimer timer;
+    timer.start();
+    while (FAILED(player.BasicVideo->GetCurrentImage(&frame)) && timer.elapsed() < 10000)
+        QThread::msleep(2);
+    ASSERT_FALSE(frame.isNull());
+    EXPECT_GT(qBlue(frame.pixel(40, 5)), 200);   // the morning sky
+    EXPECT_GT(qGreen(frame.pixel(40, 55)), 150);  // the field
+}
+
+}  // namespace
