@@ -4,6 +4,7 @@
 #include "controls/dialogs/WndToolBar.h"
 #include "controls/script/ScriptManager.h"
 #include "controls/widgets/CtrlButton.h"
+#include "media/MemorySound.h"
 #include "objects/BookRows.h"
 #include "objects/FileUtils.h"
 #include "platform/win32/WinUser.h"

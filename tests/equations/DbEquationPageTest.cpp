@@ -56,7 +56,7 @@ TEST_F(DbEquationPageTest, EveryFormulaOfTheDemoPageIsDrawn)
             metafile = picture;
         control->Draw(&graphics, 0, 0, kLayerMiddle);
     }
-    EXPECT_TRUE(ShownBoxes().empty()) << ShownBoxes().front().Text.toStdString();
+    EXPECT_TRUE(ShownBoxes().empty()) << ShownBoxes().front().text.toStdString();
     ASSERT_EQ(equations.size(), 10u);
     // Every opcode appears in some formula.
     QString codes;
