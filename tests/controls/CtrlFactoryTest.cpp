@@ -55,7 +55,9 @@ TEST(CtrlFactory, EachFamilyRegistersTheClassesItMakes)
         {"answers",
          {u"TCtrlDBCheckBox", u"TCtrlDBComboBox", u"TCtrlDBEdit", u"TCtrlDBMemo", u"TCtrlDBWordSearch",
           u"TCtrlDBPuzzleA", u"TCtrlDBPuzzleB", u"TCtrlDBBlockA", u"TCtrlDBBlockB"}},
-        {"display", {u"TCtrlDBImage", u"TCtrlDBLabel", u"TCtrlDBLink", u"TCtrlDBPanel", u"TCtrlDBShape"}},
+        {"display", {u"TCtrlDBImage", u"TCtrlDBLabel", u"TCtrlDBLink", u"TCtrlDBPanel", u"TCtrlDBShape", u"TCtrlDBMetafile"}},
+        {"equations", {u"TCtrlDBEquation"}},
+        {"media", {u"TCtrlDBAudio", u"TCtrlDBReference"}},
     };
     QStringList made;
     for (const auto& family : families)
@@ -99,27 +101,27 @@ protected:
     QStringList given_;
 };
 
-TCtrlObject* NewReferenceStub() { return new TStubField(etReference); }
+TCtrlObject* NewFunc3DStub() { return new TStubField(etFunc3D); }
 
 TEST_F(CtrlFactoryCreators, NamesAreComparedExactlyAndUnbuiltClassesGiveNone)
 {
-    Give(QStringLiteral("TCtrlDBReference"), NewReferenceStub);
-    std::unique_ptr<TCtrlObject> made(CreateCtrlByClassName(QStringLiteral("TCtrlDBReference")));
+    Give(QStringLiteral("TCtrlDBFunc3D"), NewFunc3DStub);
+    std::unique_ptr<TCtrlObject> made(CreateCtrlByClassName(QStringLiteral("TCtrlDBFunc3D")));
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(dynamic_cast<TCtrlDBField*>(made.get())->ElementType, etReference);
-    for (const QString& other : {QStringLiteral("tctrldbreference"), QStringLiteral(" TCtrlDBReference"),
-                                 QStringLiteral("TCtrlDBReference "), QString(), QStringLiteral("TCtrlDBListBox"),
+    EXPECT_EQ(dynamic_cast<TCtrlDBField*>(made.get())->ElementType, etFunc3D);
+    for (const QString& other : {QStringLiteral("tctrldbfunc3d"), QStringLiteral(" TCtrlDBFunc3D"),
+                                 QStringLiteral("TCtrlDBFunc3D "), QString(), QStringLiteral("TCtrlDBListBox"),
                                  QStringLiteral("TCtrlDBGeoPlane")})
         EXPECT_EQ(std::unique_ptr<TCtrlObject>(CreateCtrlByClassName(other)), nullptr) << other.toStdString();
     // Only the factory's own names take a creator.
-    EXPECT_FALSE(SetControlCreator(QStringLiteral("TCtrlDBListBox"), NewReferenceStub));
-    EXPECT_FALSE(SetControlCreator(QStringLiteral("TStubField"), NewReferenceStub));
+    EXPECT_FALSE(SetControlCreator(QStringLiteral("TCtrlDBListBox"), NewFunc3DStub));
+    EXPECT_FALSE(SetControlCreator(QStringLiteral("TStubField"), NewFunc3DStub));
 }
 
 TEST_F(CtrlFactoryCreators, TheObjectFactoryCreatesControlsByTypeName)
 {
-    Give(QStringLiteral("TCtrlDBReference"), NewReferenceStub);
-    std::unique_ptr<TBaseObject> made(CreateObjectByTypeName(QStringLiteral("TCtrlDBReference"), QStringLiteral("foto")));
+    Give(QStringLiteral("TCtrlDBFunc3D"), NewFunc3DStub);
+    std::unique_ptr<TBaseObject> made(CreateObjectByTypeName(QStringLiteral("TCtrlDBFunc3D"), QStringLiteral("foto")));
     ASSERT_NE(dynamic_cast<TStubField*>(made.get()), nullptr);
     EXPECT_EQ(made->Name, u"foto");
     EXPECT_EQ(CreateObjectByTypeName(QStringLiteral("TCtrlDBGeoPlane")), nullptr);

@@ -755,7 +755,7 @@ TEST_F(StyledSectionTest, ThePagesSectionSwitchesTheBookStyleAndTheBarsAreRebuil
     }
     ASSERT_NE(Book().TopicBar, nullptr);
     EXPECT_NE(Book().TopicBar->Hint, mark);
-    EXPECT_EQ(Book().TopicBar->PageNumber, 14);
+    EXPECT_EQ(Book().TopicBar->PageNumber, 15);
     // The rebuilt history buttons show the history as it is.
     EXPECT_TRUE(Book().HistoryBackButton->Enabled);
     EXPECT_FALSE(Book().HistoryForwardButton->Enabled);
