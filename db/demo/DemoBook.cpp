@@ -5,6 +5,7 @@
 #include "objects/ConfigFile.h"
 #include "db/demo/DemoEquations.h"
 #include "platform/ibx/IBDatabase.h"
+#include "db/demo/DemoSql.h"
 #include "platform/ibx/IBSQL.h"
 #include "platform/vcl/SysUtils.h"
 
@@ -77,21 +78,7 @@ const Page kPages[] = {
     {205, 12, 1, "El feudalismo", "feudalismo"},
 };
 
-void Run(TIBSQL& sql, const QString& text, std::initializer_list<QVariant> values)
-{
-    sql.SetSQL(text);
-    int k = 0;
-    for (const QVariant& value : values) {
-        TIBXSQLVAR& param = sql.ParamByName(QStringLiteral("p%1").arg(k++));
-        if (value.typeId() == QMetaType::QString)
-            param.SetString(value.toString());
-        else if (value.typeId() == QMetaType::QByteArray)
-            param.SetBlobData(value.toByteArray());
-        else
-            param.SetInteger(value.toInt());
-    }
-    sql.ExecQuery();
-}
+constexpr auto Run = RunDemoStatement;
 
 void ReplaceFile(const QString& built, const QString& target)
 {

@@ -1,6 +1,7 @@
 #include "db/demo/DemoEquations.h"
 
 #include "objects/Container.h"
+#include "db/demo/DemoSql.h"
 #include "platform/ibx/IBSQL.h"
 
 #include <QBuffer>
@@ -37,21 +38,7 @@ const TFormula kFormulas[] = {
 
 constexpr int kMetafileElement = 32020;
 
-void Run(TIBSQL& sql, const QString& text, std::initializer_list<QVariant> values)
-{
-    sql.SetSQL(text);
-    int k = 0;
-    for (const QVariant& value : values) {
-        TIBXSQLVAR& param = sql.ParamByName(QStringLiteral("p%1").arg(k++));
-        if (value.typeId() == QMetaType::QString)
-            param.SetString(value.toString());
-        else if (value.typeId() == QMetaType::QByteArray)
-            param.SetBlobData(value.toByteArray());
-        else
-            param.SetInteger(value.toInt());
-    }
-    sql.ExecQuery();
-}
+constexpr auto Run = RunDemoStatement;
 
 // The property text of an equation control: its code and its font.
 QByteArray EquationText(const QString& equation, int size)

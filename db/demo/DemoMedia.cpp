@@ -1,5 +1,6 @@
 #include "db/demo/DemoMedia.h"
 
+#include "db/demo/DemoSql.h"
 #include "platform/ibx/IBSQL.h"
 
 #include <QByteArray>
@@ -17,21 +18,7 @@ constexpr int kTitleElement = 33002;
 constexpr int kTypeLabel = 11, kTypeMovie = 2, kTypeAudio = 21;
 constexpr int kVisible = 2;
 
-void Exec(TIBSQL& sql, const QString& text, std::initializer_list<QVariant> values)
-{
-    sql.SetSQL(text);
-    int k = 0;
-    for (const QVariant& value : values) {
-        TIBXSQLVAR& param = sql.ParamByName(QStringLiteral("p%1").arg(k++));
-        if (value.typeId() == QMetaType::QString)
-            param.SetString(value.toString());
-        else if (value.typeId() == QMetaType::QByteArray)
-            param.SetBlobData(value.toByteArray());
-        else
-            param.SetInteger(value.toInt());
-    }
-    sql.ExecQuery();
-}
+constexpr auto Exec = RunDemoStatement;
 
 void Append32(QByteArray& bytes, std::uint32_t value)
 {
