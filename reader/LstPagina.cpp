@@ -2,6 +2,7 @@
 
 #include "controls/records/Pagina.h"
 #include "objects/BookRows.h"
+#include "platform/vcl/SysUtils.h"
 #include "platform/win32/WinUser.h"
 
 #include <QDateTime>
@@ -13,7 +14,7 @@ constexpr int kReaderUser = 1;
 // Local time as a stored date-time: days since 30 December 1899 and the fraction of the day.
 double NowDateTime()
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = Now();
     return double(QDate(1899, 12, 30).daysTo(now.date())) + now.time().msecsSinceStartOfDay() / 86400000.0;
 }
 

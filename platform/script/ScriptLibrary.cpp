@@ -4,6 +4,7 @@
 #include "platform/script/ScriptNodes.h"
 #include "platform/script/ScriptRegistry.h"
 #include "platform/script/ScriptStringList.h"
+#include "platform/vcl/SysUtils.h"
 #include <QLocale>
 #include <QRandomGenerator>
 #include <climits>
@@ -444,12 +445,12 @@ void AddFunctions(TScriptRegistry& r)
 
     // Dates and times: days since 30 December 1899 with the time of day as the fraction.
     add("function Now: TDateTime", [](TArgs&) {
-        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime now = Now();
         return TScriptValue(ScriptDateTimeValue(now.date(), now.time()));
     });
-    add("function Date: TDateTime", [](TArgs&) { return TScriptValue(ScriptDateTimeValue(QDate::currentDate())); });
+    add("function Date: TDateTime", [](TArgs&) { return TScriptValue(ScriptDateTimeValue(Now().date())); });
     add("function Time: TDateTime", [](TArgs&) {
-        return TScriptValue(double(QTime::currentTime().msecsSinceStartOfDay()) / (24.0 * 60 * 60 * 1000));
+        return TScriptValue(double(Now().time().msecsSinceStartOfDay()) / (24.0 * 60 * 60 * 1000));
     });
     add("function EncodeDate(Year, Month, Day: Word): TDateTime", [](TArgs& p) {
         const QDate d(int(p[0].ToInteger()), int(p[1].ToInteger()), int(p[2].ToInteger()));

@@ -2,6 +2,10 @@
 
 #include <new>
 
+namespace {
+QDateTime heldNow;
+}
+
 QString ExceptionMessage(const std::exception_ptr& error)
 {
     try {
@@ -15,4 +19,14 @@ QString ExceptionMessage(const std::exception_ptr& error)
     } catch (...) {
         return QStringLiteral("Unknown exception");
     }
+}
+
+QDateTime Now()
+{
+    return heldNow.isValid() ? heldNow : QDateTime::currentDateTime();
+}
+
+void TestSetNow(const QDateTime& moment)
+{
+    heldNow = moment;
 }

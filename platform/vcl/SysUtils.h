@@ -1,6 +1,7 @@
 #pragma once
 // The class library's exception family. Every failure the program raises or catches at
 // event and entry level is one of these; handlers show Message() through MessageBoxHook.
+#include <QDateTime>
 #include <QString>
 #include <exception>
 #include <string>
@@ -30,3 +31,9 @@ class EDatabaseError : public Exception { using Exception::Exception; };
 // The text a handler shows for whatever it caught: the message of one of the family, the class
 // library's text for running out of memory, the description of any other standard exception.
 QString ExceptionMessage(const std::exception_ptr& error);
+
+// The wall clock: local date and time now. Everything that stores or shows a date asks it here, so
+// that tests can hold the clock with TestSetNow.
+QDateTime Now();
+// Holds Now() at a given moment; an invalid date-time gives the real clock back.
+void TestSetNow(const QDateTime& moment);

@@ -1,5 +1,6 @@
 // The standard library that book authors call, with the locale pinned where texts depend on it.
 #include "ScriptTestSupport.h"
+#include "platform/vcl/SysUtils.h"
 #include <QLocale>
 #include <gtest/gtest.h>
 
@@ -127,6 +128,16 @@ TEST_P(ScriptLibrary, PrintsWhatIsExpected)
     const TProgramCase& c = GetParam().program;
     TPrintingEngine e;
     EXPECT_EQ(e.Run(QString::fromUtf8(c.syntax), QString::fromUtf8(c.source)).toStdString(), c.expected);
+}
+
+// Scripts read the same wall clock as the reader, so a test that holds it holds theirs too.
+TEST(ScriptClock, NowDateAndTimeFollowTheHeldClock)
+{
+    TestSetNow(QDateTime(QDate(2024, 3, 5), QTime(18, 0)));
+    TPrintingEngine e;
+    const QString printed = e.Run(QString::fromUtf8(P), QStringLiteral("begin\n  Print(FormatDateTime('yyyy-mm-dd hh:nn', Now)); Print(Date = EncodeDate(2024, 3, 5)); Print(Time);\nend."));
+    TestSetNow(QDateTime());
+    EXPECT_EQ(printed.toStdString(), "2024-03-05 18:00|True|0.75");
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ScriptLibrary, ::testing::ValuesIn(kLibrary),
