@@ -17,6 +17,8 @@
 #include "windows/WndCtrlZoom.h"
 
 #include <QScopeGuard>
+#include <QThread>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -418,6 +420,22 @@ void TLstContent::StartControls()
             list->AttachAll(owner, FieldHostHandle());
     AnimStart = GetTickCount();
     UpdateAnimationTimer();
+}
+
+void TLstContent::WaitForControls(bool attach)
+{
+    if (!Pagina)
+        return;
+    if (attach)
+        Pagina->AttachAll(Owner ? Owner : this, FieldHostHandle());
+    const std::uint32_t start = GetTickCount();
+    std::uint32_t deadline = start;
+    Pagina->WaitUntilReady(deadline);
+    deadline = std::min(deadline, start + ControlWaitLimit);
+    while (GetTickCount() < deadline) {
+        ProcessMessages();
+        QThread::msleep(50);
+    }
 }
 
 void TLstContent::UpdateAnimationTimer()

@@ -104,6 +104,12 @@ public:
     virtual std::unique_ptr<TCtrlList> CreateToolList();
     virtual void StartControls();
     virtual void StopControls();
+    // Lets the page's controls finish what they load in the background (printing and the exam
+    // result picture the page just after), attaching them first when asked. A control may push
+    // the wait later, never beyond ControlWaitLimit milliseconds: a control that never gets
+    // ready cannot hang the reader.
+    void WaitForControls(bool attach);
+    static constexpr std::uint32_t ControlWaitLimit = 10000;
     // The animation timer runs only while a shown control animates: an idle page never wakes.
     void UpdateAnimationTimer();
     virtual void AfterShow();

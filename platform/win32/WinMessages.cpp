@@ -183,6 +183,11 @@ void HandleMessage()
     loop.processEvents(QEventLoop::WaitForMoreEvents);
 }
 
+void ProcessMessages()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
 void SetExceptionHandler(TExceptionHandler handler)
 {
     exceptionHandler = handler ? handler : DefaultExceptionHandler;

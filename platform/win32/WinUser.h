@@ -45,6 +45,8 @@ BOOL PeekMessageW(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove);
 void PostQuitMessage(int exitCode);
 // One round of the event loop: waits for at least one event and handles what is queued.
 void HandleMessage();
+// Handles what is queued without waiting for more.
+void ProcessMessages();
 // True once PostQuitMessage ran.
 bool ApplicationTerminated();
 // Sees every key-down message before it is delivered (the application's message hook); true

@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -500,6 +501,55 @@ TEST_F(PageViewTest, ScrollBarsShowOnlyWhatThePageNeeds)
     content->VertBar->SetPosition(100);
     EXPECT_EQ(view->ScrollY, 100);
     EXPECT_EQ(view->ViewToPage(0, 0).y, 100);
+}
+
+// A control that loads in the background: it asks the view to wait the given time for it.
+class TLoadingCtrl : public TProbeCtrl {
+public:
+    TLoadingCtrl(std::uint32_t wait, std::vector<int>& asked, int id)
+        : TProbeCtrl(RECT{0, 0, 10, 10}, Qt::red), Wait(wait), Asked(asked), Id(id) {}
+    std::uint32_t Wait;
+    std::vector<int>& Asked;
+    int Id;
+    int Attaches = 0;
+    bool Attach(TObject* owner, HWND host) override
+    {
+        ++Attaches;
+        return TProbeCtrl::Attach(owner, host);
+    }
+    void WaitUntilReady(std::uint32_t& deadline) override
+    {
+        Asked.push_back(Id);
+        deadline = std::max(deadline, GetTickCount() + Wait);
+    }
+};
+
+TEST_F(PageViewTest, WaitingForControlsAsksEachAndEndsAtTheLimit)
+{
+    MakeContent();
+    std::vector<int> asked;
+    TLoadingCtrl* quick = nullptr;
+    TLoadingCtrl* stuck = nullptr;
+    view->Build = [&](TPagina& page, TCtrlList&) {
+        page.Add(quick = new TLoadingCtrl(60, asked, 1));
+        page.Add(stuck = new TLoadingCtrl(0, asked, 2));
+    };
+    content->ShowBlock(3, 0);
+    const int attached = quick->Attaches;
+
+    // Every control is asked, last first; without attaching, none is attached again.
+    view->WaitForControls(false);
+    EXPECT_EQ(asked, (std::vector<int>{2, 1}));
+    EXPECT_EQ(quick->Attaches, attached);
+    view->WaitForControls(true);
+    EXPECT_EQ(quick->Attaches, attached + 1);
+
+    // A control that never gets ready is waited for only up to the limit: the clock jumps past
+    // it while the view lets messages run, and the wait ends.
+    stuck->Wait = 3600 * 1000;
+    QTimer::singleShot(0, [] { TestAdvanceClock(int(TLstContent::ControlWaitLimit) + 1); });
+    view->WaitForControls(false);
+    EXPECT_EQ(asked.size(), 6u);
 }
 
 TEST_F(PageViewTest, VerticalPositionOfAGoToIsClampedAndKeptForTheShownBlock)
