@@ -4,6 +4,8 @@
 #include "platform/win32/WinGdi.h"
 
 #include <QLocale>
+#include <algorithm>
+#include <cmath>
 #include <QStringList>
 
 QChar DecimalSeparator()
@@ -242,4 +244,11 @@ double TextToFloat(QStringView text)
     if (!StrictToDouble(WithLocaleSeparator(trimmed, true), value))
         throw EConvertError(QStringLiteral("'%1' no es un valor real válido").arg(trimmed));
     return value;
+}
+
+int RoundToCoordinate(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    return int(std::lround(std::clamp(value, double(-kMaxCoordinate), double(kMaxCoordinate))));
 }

@@ -9,6 +9,18 @@
 // Longest comma-separated field of a point, size or rectangle.
 constexpr int kMaxCommaField = 25;
 
+// Positions, sizes and borders come from the book and from page scripts. Held within this bound, far
+// beyond any page, sums of a few of them cannot overflow; a value outside is taken as the bound.
+constexpr int kMaxCoordinate = 1 << 20;
+constexpr int ClampCoordinate(int value)
+{
+    return value < -kMaxCoordinate ? -kMaxCoordinate : value > kMaxCoordinate ? kMaxCoordinate : value;
+}
+
+// A measured length (of a text, a zoomed box) as a coordinate: rounded, within the bound, and
+// 0 for a result that is not a number.
+int RoundToCoordinate(double value);
+
 QChar DecimalSeparator();
 
 int HexDigitValue(QChar c);

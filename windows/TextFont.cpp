@@ -7,6 +7,7 @@
 #include "platform/win32/WinGdi.h"
 #include "windows/ProgramFonts.h"
 
+#include <algorithm>
 #include <cmath>
 
 TTextSettings TextSettings;
@@ -167,6 +168,8 @@ void TTextFont::SetStyle(int style)
 
 void TTextFont::SetSize(float size)
 {
+    // A size from the book beyond any page (or not a number) is taken as the largest a page shows.
+    size = std::isnan(size) ? kMaxFontSize : std::clamp(size, -kMaxFontSize, kMaxFontSize);
     if (Size == size)
         return;
     Size = size;

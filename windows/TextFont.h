@@ -34,6 +34,9 @@ int ScreenPixelsPerInch();
 
 enum TIdxMode : int { imNormal = 0, imLowered = 1, imRaised = 2 };
 
+// Font sizes held by a text font: a glyph larger than this cannot be shown on any page.
+constexpr float kMaxFontSize = 4096.0f;
+
 class TTextFont : public TBaseObject {
 public:
     TTextFont();

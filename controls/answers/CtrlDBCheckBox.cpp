@@ -115,8 +115,8 @@ void TCtrlDBCheckBox::Recalc(Gdiplus::Graphics* graphics)
 {
     Gdiplus::RectF box;
     if (graphics && Gdiplus::MeasureString(graphics, Caption, Font.GetFont(), Gdiplus::PointF(0, 0), nullptr, &box) == Gdiplus::Ok) {
-        TextWidth = int(box.Width + 0.5f);
-        TextHeight = int(box.Height + 0.5f);
+        TextWidth = RoundToCoordinate(box.Width);
+        TextHeight = RoundToCoordinate(box.Height);
     }
     Gdiplus::Bitmap* strip = StripImage();
     const int frameWidth = strip ? int(strip->GetWidth()) / kStripFrames : 0;

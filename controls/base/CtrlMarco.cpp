@@ -192,7 +192,7 @@ void TCtrlMarco::SetType(int value)
     Mark();
 }
 
-void TCtrlMarco::SetBorderSize(int value) { BorderSize = value; Mark(); }
+void TCtrlMarco::SetBorderSize(int value) { BorderSize = ClampCoordinate(value); Mark(); }
 void TCtrlMarco::SetClientColor(TColor value) { ClientColor = value; Mark(); }
 void TCtrlMarco::SetBorderColor(TColor value) { BorderColor = value; Mark(); }
 void TCtrlMarco::SetShadowColor(TColor value) { ShadowColor = value; Mark(); }

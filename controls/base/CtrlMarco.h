@@ -3,6 +3,7 @@
 // nine-piece image) and a border line around or behind a rectangle. Stored frames come from the
 // book's table "marco" through a process-wide cache that reads each code once and shares it.
 #include "objects/ListObject.h"
+#include "objects/ValueText.h"
 #include "platform/gdiplus/GdiPlusBrush.h"
 #include "platform/gdiplus/GdiPlusImage.h"
 #include "platform/gdiplus/GdiPlusPen.h"
@@ -53,8 +54,11 @@ public:
 
     void SetType(int value);
     void SetBorderSize(int value);
-    void SetShadowSize(int value) { ShadowSize = value; }
-    void SetClientRect(const RECT& value) { ClientRect = value; }
+    void SetShadowSize(int value) { ShadowSize = ClampCoordinate(value); }
+    void SetClientRect(const RECT& value)
+    {
+        ClientRect = RECT{ClampCoordinate(value.left), ClampCoordinate(value.top), ClampCoordinate(value.right), ClampCoordinate(value.bottom)};
+    }
     void SetClientColor(TColor value);
     void SetBorderColor(TColor value);
     void SetShadowColor(TColor value);

@@ -200,16 +200,16 @@ void TCtrlObject::MoveTo(int x, int y)
 {
     if (Locked)
         return;
-    Left = x;
-    Top = y;
+    Left = ClampCoordinate(x);
+    Top = ClampCoordinate(y);
 }
 
 void TCtrlObject::SetSize(int width, int height)
 {
     if (Locked)
         return;
-    Width = width;
-    Height = height;
+    Width = ClampCoordinate(width);
+    Height = ClampCoordinate(height);
     RecalcSize();
 }
 
@@ -358,6 +358,7 @@ void TCtrlObject::DoExit() {}
 
 void TCtrlObject::SetLeft(int value)
 {
+    value = ClampCoordinate(value);
     if (value == Left)
         return;
     Left = value;
@@ -368,6 +369,7 @@ void TCtrlObject::SetLeft(int value)
 
 void TCtrlObject::SetTop(int value)
 {
+    value = ClampCoordinate(value);
     if (value == Top)
         return;
     Top = value;
@@ -378,6 +380,7 @@ void TCtrlObject::SetTop(int value)
 
 void TCtrlObject::SetWidth(int value)
 {
+    value = ClampCoordinate(value);
     if (value == Width)
         return;
     Width = value;
@@ -388,6 +391,7 @@ void TCtrlObject::SetWidth(int value)
 
 void TCtrlObject::SetHeight(int value)
 {
+    value = ClampCoordinate(value);
     if (value == Height)
         return;
     Height = value;
@@ -398,6 +402,7 @@ void TCtrlObject::SetHeight(int value)
 
 void TCtrlObject::SetBrdSize(int value)
 {
+    value = ClampCoordinate(value);
     if (value != BrdSize) {
         BrdSize = value;
         Dirty = true;
@@ -450,7 +455,9 @@ void TCtrlObject::PaintBorder(Gdiplus::Graphics* graphics, const RECT& box) cons
 {
     if (!Shared.SilverPen || !Shared.GreyPen)
         return;
-    for (int i = 0; i < BrdSize; ++i) {
+    // Rings past the middle of the box would only paint over each other.
+    const int rings = std::min({BrdSize, int((box.right - box.left + 1) / 2), int((box.bottom - box.top + 1) / 2)});
+    for (int i = 0; i < rings; ++i) {
         const int left = box.left + i, top = box.top + i;
         const int right = box.right - 1 - i, bottom = box.bottom - 1 - i;
         graphics->DrawLine(Shared.SilverPen, left, bottom, left, top);

@@ -6,6 +6,8 @@
 // hosted native windows, animate it and score answers.
 #include "windows/WndControl.h"
 
+#include "objects/ValueText.h"
+
 #include "platform/gdiplus/GdiPlusBrush.h"
 #include "platform/script/ScriptValue.h"
 #include "platform/win32/WinTypes.h"

@@ -218,10 +218,10 @@ void TCtrlDBField::ReadPosition(const TElementRow& row)
     LlamaBlq = row.LlamaPag;
     LlamaEle = row.LlamaEle;
     SetFrame(row.Frame);
-    const int x = row.X;
-    const int y = row.Y;
-    const int width = row.Width;
-    const int height = row.Height;
+    const int x = ClampCoordinate(row.X);
+    const int y = ClampCoordinate(row.Y);
+    const int width = ClampCoordinate(row.Width);
+    const int height = ClampCoordinate(row.Height);
     PosLT.x = x;
     SetLeft(x);
     PosLT.y = y;
