@@ -587,7 +587,8 @@ std::vector<TEntry> Pictures()
     add(QStringLiteral("PostitFondo.png"), Frame(64, 64, 0, QColor(0xFF, 0xF3, 0xA8)));
     add(QStringLiteral("PostitFind.png"), Frame(96, 96, 28, QColor(0xFF, 0xF3, 0xA8)));
     add(QStringLiteral("DlgRelojMinim.png"), Frame(180, 78, 36));
-    add(QStringLiteral("DlgRelojFondo.png"), Frame(307, 198, 94));
+    // A slim band: the dial and the digital time stand on the light surface under it.
+    add(QStringLiteral("DlgRelojFondo.png"), Frame(307, 198, 14));
     for (const char16_t* name : {u"ToolFind.png", u"ToolInsert.png", u"ToolZoom.png", u"ToolSound.png"})
         add(QString::fromUtf16(name), Frame(240, 56));
     for (const char16_t* name : {u"ToolTipA.png", u"ToolTipB.png", u"ToolTipC.png", u"ToolTipD.png"})
