@@ -13,6 +13,7 @@
 #include <QtMath>
 #include <cmath>
 #include <functional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -435,6 +436,9 @@ void WriteStyleText(TStyleWriter& w)
             });
         for (const char* clock : {"TStyleClockMinim", "TStyleClockWindow"})
             w.Block(QString::fromLatin1(clock), QString(), [&] {
+                // The digital time beside the dial, where the substituted face's wider digits fit.
+                if (clock == std::string_view("TStyleClockWindow"))
+                    o.WritePoint(u"HotPoint", POINT{120, 30});
                 w.Block(QStringLiteral("TTextFont"), QStringLiteral("TimeFont"), [&] { o.WriteColor(u"Color", kTeal); });
             });
         w.Block(QStringLiteral("TStyleToolTips"), QStringLiteral("ToolTips"), [&] {
