@@ -12,6 +12,7 @@
 #include "reader/ReaderConfig.h"
 #include "reader/StartupTrace.h"
 #include "reader/WndLibro.h"
+#include "reader/WndSplash.h"
 #include "windows/WndBase.h"
 
 #include <QApplication>
@@ -175,7 +176,7 @@ LRESULT TFormLibroPrincipal::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
             Close();
         }
         return 0;
-    case WM_START_PICTURE: return 0;  // the reader shows no start picture
+    case WM_START_PICTURE: ShowStartPicture(Handle, ReaderSettings.ImprDescrip2); return 0;
     case WM_SIZE:
         if (BookWindow)
             BookWindow->Resize(LOWORD(lParam), HIWORD(lParam));

@@ -120,6 +120,7 @@ void SetProgramFolder(const QString& executablePath)
 
 QString GetConfigFilePath() { return CompanionFilePath(".cfg"); }
 QString GetHelpFilePath() { return CompanionFilePath(".chm"); }
+QString GetStartPicturePath() { return CompanionFilePath(".img"); }
 
 void SetConfigDefaults()
 {

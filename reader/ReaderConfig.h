@@ -66,6 +66,7 @@ void SetProgramFolder(const QString& executablePath);
 // The executable's path with its extension replaced.
 QString GetConfigFilePath();
 QString GetHelpFilePath();
+QString GetStartPicturePath();
 
 // Every setting to its default, the database settings and read-only mode included.
 void SetConfigDefaults();

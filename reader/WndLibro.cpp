@@ -15,6 +15,7 @@
 #include "reader/LibroPrincipal.h"
 #include "reader/LstPagina.h"
 #include "reader/ReaderConfig.h"
+#include "reader/WndClock.h"
 #include "reader/WndContent.h"
 #include "reader/WndIdxMateria.h"
 #include "windows/WndPanel.h"
@@ -48,6 +49,7 @@ TWndLibro::~TWndLibro()
     StopMemorySound();
     ClickSound.reset();
     History.reset();
+    delete Clock;
     Scripts.reset();
 }
 

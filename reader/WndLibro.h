@@ -31,6 +31,7 @@ class TWndIndexer;
 class TWndPanel;
 class TWndPopup;
 class TWndToolButton;
+class TWndClock;
 class TCtrlObject;
 
 // Width of every index pane: wide screens get the wide pane.
@@ -57,6 +58,7 @@ public:
     TCtrlButton* HistoryBackButton = nullptr;
     TCtrlButton* HistoryForwardButton = nullptr;
     TWndPopup* CurrentPopup = nullptr;
+    TWndClock* Clock = nullptr;  // the open clock window
     // The drop-down open under a bar button; it points at its button, so it goes with the bars.
     TWndToolButton* CurrentTool = nullptr;
     std::weak_ptr<const bool> CurrentToolAlive;
@@ -168,6 +170,9 @@ private:
     // Both corners of a rectangle of the shown page on the screen.
     RECT PageRectToScreen(const RECT& pageRect);
     void HandleToolTip(TWndCommand& command);
+    // Opens the clock where it was left, or closes it and remembers its place and form.
+    void HandleClock();
+    void HandleToolImage(TWndCommand& command);
     void HandleEvaluatePage();
     void HandleIndexesToggle();
     void HandleBars(bool toggle);

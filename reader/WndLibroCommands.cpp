@@ -131,11 +131,13 @@ void TWndLibro::RegisterCommands()
     RegisterTool(cmSoundTool, [] { return new TWndToolSound; });
     RegisterCommand(cmGoToPageNumber, on(&TWndLibro::HandleGoToPageDialog));
     RegisterCommand(cmToolTip, on(&TWndLibro::HandleToolTip));
+    RegisterCommand(cmClock, [this](TWndCommand&) { HandleClock(); });
+    RegisterCommand(cmToolImage, on(&TWndLibro::HandleToolImage));
     RegisterCommand(cmEvaluatePage, [this](TWndCommand&) { HandleEvaluatePage(); });
     // Accepted and ignored: the panes that are not there, the other pop-ups of
-    // rich text, the clock, help, the dictionary, exams, finding and printing.
-    for (const int code : {cmDictionaryIndex, cmAnimationsIndex, cmExamsIndex, cmNone131, cmClock,
-                           cmDictionaryEntry, cmExam, cmDictionaryWord, cmToolImage, cmInlineButton, cmOpenAddress})
+    // rich text, help, the dictionary, exams, finding and printing.
+    for (const int code : {cmDictionaryIndex, cmAnimationsIndex, cmExamsIndex, cmNone131,
+                           cmDictionaryEntry, cmExam, cmDictionaryWord, cmInlineButton, cmOpenAddress})
         if (Commands.find(code) == Commands.end())
             RegisterCommand(code, Ignore);
     RegisterCommand(cmHelp, Ignore, [] { return QFile::exists(GetHelpFilePath()); });

@@ -23,6 +23,11 @@ const QString kCopyrightModified = QStringLiteral("© Contenido original del edi
 
 }  // namespace
 
+const QString& CopyrightNotice()
+{
+    return kCopyrightPlain;
+}
+
 TBloque::TBloque() = default;
 
 TBloque::~TBloque() = default;

@@ -11,6 +11,9 @@ struct TElementRow;
 class TBackground;
 class TCtrlObject;
 
+// The maker's notice over pages and pictures of the book.
+const QString& CopyrightNotice();
+
 struct TBlockRow;
 class TBloque : public TCtrlList {
 public:

@@ -13,6 +13,7 @@
 #include <QtMath>
 #include <cmath>
 #include <functional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -435,6 +436,9 @@ void WriteStyleText(TStyleWriter& w)
             });
         for (const char* clock : {"TStyleClockMinim", "TStyleClockWindow"})
             w.Block(QString::fromLatin1(clock), QString(), [&] {
+                // The digital time beside the dial, where the substituted face's wider digits fit.
+                if (clock == std::string_view("TStyleClockWindow"))
+                    o.WritePoint(u"HotPoint", POINT{120, 30});
                 w.Block(QStringLiteral("TTextFont"), QStringLiteral("TimeFont"), [&] { o.WriteColor(u"Color", kTeal); });
             });
         w.Block(QStringLiteral("TStyleToolTips"), QStringLiteral("ToolTips"), [&] {
@@ -587,7 +591,8 @@ std::vector<TEntry> Pictures()
     add(QStringLiteral("PostitFondo.png"), Frame(64, 64, 0, QColor(0xFF, 0xF3, 0xA8)));
     add(QStringLiteral("PostitFind.png"), Frame(96, 96, 28, QColor(0xFF, 0xF3, 0xA8)));
     add(QStringLiteral("DlgRelojMinim.png"), Frame(180, 78, 36));
-    add(QStringLiteral("DlgRelojFondo.png"), Frame(307, 198, 94));
+    // A slim band: the dial and the digital time stand on the light surface under it.
+    add(QStringLiteral("DlgRelojFondo.png"), Frame(307, 198, 14));
     for (const char16_t* name : {u"ToolFind.png", u"ToolInsert.png", u"ToolZoom.png", u"ToolSound.png"})
         add(QString::fromUtf16(name), Frame(240, 56));
     for (const char16_t* name : {u"ToolTipA.png", u"ToolTipB.png", u"ToolTipC.png", u"ToolTipD.png"})
