@@ -26,9 +26,7 @@ constexpr TPendingRow kPending[] = {
     {"TCtrlDBFlash", "TCtrlDBVisor", true, etFlash},
     {"TCtrlDBWebFile", "TCtrlDBVisor", true, etWebfile},
     {"TCtrlDBQuestion", "TCtrlDBTestObj", true, etQuestion},
-    {"TCtrlDBFunc3D", "", true, etFunc3D},
     {"TCtrlDBQuestFlash", "", true, etQuestFlash},
-    {"TCtrlDBGeoPlane", "", true, etGeoPlane},
     // names that have no class at all
     {"TCtrlDBListBox", "", false, etListBox},
     {"TCtrlDBScrollBar", "", false, etScrollBar},

@@ -4,6 +4,7 @@
 #include "db/DatabaseBuilder.h"
 #include "objects/ConfigFile.h"
 #include "db/demo/DemoEquations.h"
+#include "db/demo/DemoFormulas.h"
 #include "platform/ibx/IBDatabase.h"
 #include "db/demo/DemoSql.h"
 #include "platform/ibx/IBSQL.h"
@@ -1001,6 +1002,7 @@ void FillDemoBook(TIBDatabase& database)
     FillDemoDisplayPage(sql);
     FillDemoPages(sql);
     FillDemoEquations(sql, kHeaderBlock, kFooterBlock);
+    FillDemoFormulas(sql, kHeaderBlock, kFooterBlock);
     FillDemoMedia(sql);
     transaction.Commit();
 }

@@ -121,6 +121,20 @@ Status DrawPolygon(Graphics* graphics, const Pen* pen, const PointF* points, int
     return DrawPath(graphics, pen, &path);
 }
 
+Status DrawLines(Graphics* graphics, const Pen* pen, const Point* points, int count)
+{
+    if (!graphics || !pen || !points || count < 2)
+        return InvalidParameter;
+    QPainter* painter = GetPainter(*graphics);
+    if (!painter)
+        return WrongState;
+    QPainterPath figure(QPointF(points[0].X, points[0].Y));
+    for (int i = 1; i < count; ++i)
+        figure.lineTo(points[i].X, points[i].Y);
+    StrokeFigure(*painter, figure, *pen);
+    return Ok;
+}
+
 }  // namespace Gdiplus
 
 namespace Gdiplus {

@@ -40,6 +40,8 @@ Status DrawPath(Graphics* graphics, const Pen* pen, const GraphicsPath* path);
 Status FillPolygon(Graphics* graphics, const Brush* brush, const PointF* points, int count,
                    FillMode mode = FillModeAlternate);
 Status DrawPolygon(Graphics* graphics, const Pen* pen, const PointF* points, int count);
+// An open polyline through the points in order; fewer than two points draw nothing.
+Status DrawLines(Graphics* graphics, const Pen* pen, const Point* points, int count);
 // The ellipse inscribed in the box.
 Status FillEllipse(Graphics* graphics, const Brush* brush, REAL x, REAL y, REAL width, REAL height);
 Status DrawEllipse(Graphics* graphics, const Pen* pen, REAL x, REAL y, REAL width, REAL height);

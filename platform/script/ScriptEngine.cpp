@@ -14,6 +14,8 @@ int maxRunDepth = 8;
 
 TScriptEngine::TScriptEngine() : registry_(&ScriptGlobalUnit()) {}
 
+TScriptEngine::TScriptEngine(const TScriptRegistry& globalUnit) : registry_(&globalUnit) {}
+
 TScriptEngine::~TScriptEngine() = default;
 
 TScriptClass* TScriptEngine::AddClass(const QString& name, const QString& ancestorName)

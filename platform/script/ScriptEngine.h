@@ -34,7 +34,10 @@ private:
 
 class TScriptEngine {
 public:
+    // The engine's scripts see the global unit's names under the host's own; the standard
+    // library unless another unit is given.
     TScriptEngine();
+    explicit TScriptEngine(const TScriptRegistry& globalUnit);
     ~TScriptEngine();
     TScriptEngine(const TScriptEngine&) = delete;
     TScriptEngine& operator=(const TScriptEngine&) = delete;

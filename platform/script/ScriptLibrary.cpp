@@ -217,13 +217,67 @@ bool SameItem(const TScriptValue& a, const TScriptValue& b)
     return ApplyScriptOp(TScriptOp::Eq, a, b).ToBoolean();
 }
 
-void AddFunctions(TScriptRegistry& r)
+void AddMathsFunctions(TScriptRegistry& r)
 {
     auto add = [&](const char* decl, std::function<TScriptValue(TArgs&)> f) {
         r.AddFunction(QString::fromLatin1(decl), [f = std::move(f)](TScriptCall& c) { return f(c.Params); });
     };
     auto math = [&](const char* decl, double (*f)(double)) {
         r.AddFunction(QString::fromLatin1(decl), [f](TScriptCall& c) { return Checked(f(c.Params[0].ToReal())); }, f);
+    };
+
+    math("function Sin(X: Double): Double", std::sin);
+    math("function Cos(X: Double): Double", std::cos);
+    math("function Tan(X: Double): Double", std::tan);
+    math("function ArcTan(X: Double): Double", std::atan);
+    math("function Sqrt(X: Double): Double", std::sqrt);
+    math("function Exp(X: Double): Double", std::exp);
+    math("function Ln(X: Double): Double", std::log);
+    math("function Int(X: Double): Double", std::trunc);
+    math("function ArcSin(X: Double): Double", std::asin);
+    math("function ArcCos(X: Double): Double", std::acos);
+    math("function Log10(X: Double): Double", std::log10);
+    math("function Log2(X: Double): Double", std::log2);
+    math("function Sinh(X: Double): Double", std::sinh);
+    math("function Cosh(X: Double): Double", std::cosh);
+    math("function Tanh(X: Double): Double", std::tanh);
+    math("function ArcSinh(X: Double): Double", std::asinh);
+    math("function ArcCosh(X: Double): Double", std::acosh);
+    math("function ArcTanh(X: Double): Double", std::atanh);
+    add("function ArcTan2(Y, X: Double): Double", [](TArgs& p) { return Checked(std::atan2(p[0].ToReal(), p[1].ToReal())); });
+    add("function Floor(X: Double): Integer", [](TArgs& p) { return TScriptValue(ToInt64(std::floor(p[0].ToReal()))); });
+    add("function Ceil(X: Double): Integer", [](TArgs& p) { return TScriptValue(ToInt64(std::ceil(p[0].ToReal()))); });
+    add("function Frac(X: Double): Double", [](TArgs& p) { return Checked(p[0].ToReal() - std::trunc(p[0].ToReal())); });
+    add("function Power(Base, Exponent: Double): Double",
+        [](TArgs& p) { return Checked(std::pow(p[0].ToReal(), p[1].ToReal())); });
+    add("function Round(X: Double): Int64", [](TArgs& p) { return TScriptValue(ToInt64(std::nearbyint(p[0].ToReal()))); });
+    add("function Trunc(X: Double): Int64", [](TArgs& p) { return TScriptValue(ToInt64(std::trunc(p[0].ToReal()))); });
+    add("function Abs(X: Variant): Variant", [](TArgs& p) {
+        if (p[0].GetKind() == TScriptValue::Kind::Integer)
+            return TScriptValue(qint64(p[0].ToInteger() < 0 ? 0 - quint64(p[0].ToInteger()) : quint64(p[0].ToInteger())));
+        return TScriptValue(std::fabs(p[0].ToReal()));
+    });
+    add("function Sqr(X: Variant): Variant", [](TArgs& p) {
+        if (p[0].GetKind() == TScriptValue::Kind::Integer)
+            return TScriptValue(qint64(quint64(p[0].ToInteger()) * quint64(p[0].ToInteger())));
+        return Checked(p[0].ToReal() * p[0].ToReal());
+    });
+    add("function Pi: Double", [](TArgs&) { return TScriptValue(M_PI); });
+    add("function Min(A, B: Variant): Variant", [](TArgs& p) { return MinMax(p, false); });
+    add("function Max(A, B: Variant): Variant", [](TArgs& p) { return MinMax(p, true); });
+    add("function Random(Range: Integer = 0): Variant", [](TArgs& p) {
+        const qint64 range = p[0].ToInteger();
+        if (range <= 0)
+            return TScriptValue(QRandomGenerator::global()->generateDouble());
+        return TScriptValue(qint64(QRandomGenerator::global()->bounded(quint64(range))));
+    });
+    add("procedure Randomize", [](TArgs&) { return TScriptValue(); });
+}
+
+void AddFunctions(TScriptRegistry& r)
+{
+    auto add = [&](const char* decl, std::function<TScriptValue(TArgs&)> f) {
+        r.AddFunction(QString::fromLatin1(decl), [f = std::move(f)](TScriptCall& c) { return f(c.Params); });
     };
 
     // Conversions.
@@ -389,53 +443,7 @@ void AddFunctions(TScriptRegistry& r)
     add("function Succ(X: Variant): Variant", [](TArgs& p) { return Step(p[0], 1); });
     add("function Pred(X: Variant): Variant", [](TArgs& p) { return Step(p[0], -1); });
 
-    // Mathematics.
-    math("function Sin(X: Double): Double", std::sin);
-    math("function Cos(X: Double): Double", std::cos);
-    math("function Tan(X: Double): Double", std::tan);
-    math("function ArcTan(X: Double): Double", std::atan);
-    math("function Sqrt(X: Double): Double", std::sqrt);
-    math("function Exp(X: Double): Double", std::exp);
-    math("function Ln(X: Double): Double", std::log);
-    math("function Int(X: Double): Double", std::trunc);
-    math("function ArcSin(X: Double): Double", std::asin);
-    math("function ArcCos(X: Double): Double", std::acos);
-    math("function Log10(X: Double): Double", std::log10);
-    math("function Log2(X: Double): Double", std::log2);
-    math("function Sinh(X: Double): Double", std::sinh);
-    math("function Cosh(X: Double): Double", std::cosh);
-    math("function Tanh(X: Double): Double", std::tanh);
-    math("function ArcSinh(X: Double): Double", std::asinh);
-    math("function ArcCosh(X: Double): Double", std::acosh);
-    math("function ArcTanh(X: Double): Double", std::atanh);
-    add("function ArcTan2(Y, X: Double): Double", [](TArgs& p) { return Checked(std::atan2(p[0].ToReal(), p[1].ToReal())); });
-    add("function Floor(X: Double): Integer", [](TArgs& p) { return TScriptValue(ToInt64(std::floor(p[0].ToReal()))); });
-    add("function Ceil(X: Double): Integer", [](TArgs& p) { return TScriptValue(ToInt64(std::ceil(p[0].ToReal()))); });
-    add("function Frac(X: Double): Double", [](TArgs& p) { return Checked(p[0].ToReal() - std::trunc(p[0].ToReal())); });
-    add("function Power(Base, Exponent: Double): Double",
-        [](TArgs& p) { return Checked(std::pow(p[0].ToReal(), p[1].ToReal())); });
-    add("function Round(X: Double): Int64", [](TArgs& p) { return TScriptValue(ToInt64(std::nearbyint(p[0].ToReal()))); });
-    add("function Trunc(X: Double): Int64", [](TArgs& p) { return TScriptValue(ToInt64(std::trunc(p[0].ToReal()))); });
-    add("function Abs(X: Variant): Variant", [](TArgs& p) {
-        if (p[0].GetKind() == TScriptValue::Kind::Integer)
-            return TScriptValue(qint64(p[0].ToInteger() < 0 ? 0 - quint64(p[0].ToInteger()) : quint64(p[0].ToInteger())));
-        return TScriptValue(std::fabs(p[0].ToReal()));
-    });
-    add("function Sqr(X: Variant): Variant", [](TArgs& p) {
-        if (p[0].GetKind() == TScriptValue::Kind::Integer)
-            return TScriptValue(qint64(quint64(p[0].ToInteger()) * quint64(p[0].ToInteger())));
-        return Checked(p[0].ToReal() * p[0].ToReal());
-    });
-    add("function Pi: Double", [](TArgs&) { return TScriptValue(M_PI); });
-    add("function Min(A, B: Variant): Variant", [](TArgs& p) { return MinMax(p, false); });
-    add("function Max(A, B: Variant): Variant", [](TArgs& p) { return MinMax(p, true); });
-    add("function Random(Range: Integer = 0): Variant", [](TArgs& p) {
-        const qint64 range = p[0].ToInteger();
-        if (range <= 0)
-            return TScriptValue(QRandomGenerator::global()->generateDouble());
-        return TScriptValue(qint64(QRandomGenerator::global()->bounded(quint64(range))));
-    });
-    add("procedure Randomize", [](TArgs&) { return TScriptValue(); });
+    AddMathsFunctions(r);
 
     // Messages to the reader, in the host's message box.
     r.AddFunction(QStringLiteral("procedure ShowMessage(const Msg: string)"), [](TScriptCall& c) {
@@ -514,7 +522,22 @@ std::unique_ptr<TScriptRegistry> BuildGlobalUnit()
     return r;
 }
 
+std::unique_ptr<TScriptRegistry> BuildMathsUnit()
+{
+    auto r = std::make_unique<TScriptRegistry>();
+    r->AddConstant(QStringLiteral("True"), QStringLiteral("Boolean"), true);
+    r->AddConstant(QStringLiteral("False"), QStringLiteral("Boolean"), false);
+    AddMathsFunctions(*r);
+    return r;
+}
+
 }  // namespace
+
+const TScriptRegistry& ScriptMathsUnit()
+{
+    static const std::unique_ptr<TScriptRegistry> unit = BuildMathsUnit();
+    return *unit;
+}
 
 const TScriptRegistry& ScriptGlobalUnit()
 {

@@ -44,3 +44,6 @@ struct TScriptException {
 // The standard library: TObject, TStrings and TStringList, True and False, conversion,
 // string and mathematical functions.
 const TScriptRegistry& ScriptGlobalUnit();
+// The mathematical functions of the standard library with True and False, and nothing else: the
+// scope of formulas that come from a book.
+const TScriptRegistry& ScriptMathsUnit();

@@ -56,7 +56,7 @@ TEST(CtrlFactory, EachFamilyRegistersTheClassesItMakes)
          {u"TCtrlDBCheckBox", u"TCtrlDBComboBox", u"TCtrlDBEdit", u"TCtrlDBMemo", u"TCtrlDBWordSearch",
           u"TCtrlDBPuzzleA", u"TCtrlDBPuzzleB", u"TCtrlDBBlockA", u"TCtrlDBBlockB"}},
         {"display", {u"TCtrlDBImage", u"TCtrlDBLabel", u"TCtrlDBLink", u"TCtrlDBPanel", u"TCtrlDBShape", u"TCtrlDBMetafile"}},
-        {"equations", {u"TCtrlDBEquation"}},
+        {"equations", {u"TCtrlDBEquation", u"TCtrlDBFunc3D", u"TCtrlDBGeoPlane"}},
         {"media", {u"TCtrlDBAudio", u"TCtrlDBReference"}},
     };
     QStringList made;
@@ -101,30 +101,30 @@ protected:
     QStringList given_;
 };
 
-TCtrlObject* NewFunc3DStub() { return new TStubField(etFunc3D); }
+TCtrlObject* NewQuestFlashStub() { return new TStubField(etQuestFlash); }
 
 TEST_F(CtrlFactoryCreators, NamesAreComparedExactlyAndUnbuiltClassesGiveNone)
 {
-    Give(QStringLiteral("TCtrlDBFunc3D"), NewFunc3DStub);
-    std::unique_ptr<TCtrlObject> made(CreateCtrlByClassName(QStringLiteral("TCtrlDBFunc3D")));
+    Give(QStringLiteral("TCtrlDBQuestFlash"), NewQuestFlashStub);
+    std::unique_ptr<TCtrlObject> made(CreateCtrlByClassName(QStringLiteral("TCtrlDBQuestFlash")));
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(dynamic_cast<TCtrlDBField*>(made.get())->ElementType, etFunc3D);
-    for (const QString& other : {QStringLiteral("tctrldbfunc3d"), QStringLiteral(" TCtrlDBFunc3D"),
-                                 QStringLiteral("TCtrlDBFunc3D "), QString(), QStringLiteral("TCtrlDBListBox"),
-                                 QStringLiteral("TCtrlDBGeoPlane")})
+    EXPECT_EQ(dynamic_cast<TCtrlDBField*>(made.get())->ElementType, etQuestFlash);
+    for (const QString& other : {QStringLiteral("tctrldbquestflash"), QStringLiteral(" TCtrlDBQuestFlash"),
+                                 QStringLiteral("TCtrlDBQuestFlash "), QString(), QStringLiteral("TCtrlDBListBox"),
+                                 QStringLiteral("TCtrlDBFlash")})
         EXPECT_EQ(std::unique_ptr<TCtrlObject>(CreateCtrlByClassName(other)), nullptr) << other.toStdString();
     // Only the factory's own names take a creator.
-    EXPECT_FALSE(SetControlCreator(QStringLiteral("TCtrlDBListBox"), NewFunc3DStub));
-    EXPECT_FALSE(SetControlCreator(QStringLiteral("TStubField"), NewFunc3DStub));
+    EXPECT_FALSE(SetControlCreator(QStringLiteral("TCtrlDBListBox"), NewQuestFlashStub));
+    EXPECT_FALSE(SetControlCreator(QStringLiteral("TStubField"), NewQuestFlashStub));
 }
 
 TEST_F(CtrlFactoryCreators, TheObjectFactoryCreatesControlsByTypeName)
 {
-    Give(QStringLiteral("TCtrlDBFunc3D"), NewFunc3DStub);
-    std::unique_ptr<TBaseObject> made(CreateObjectByTypeName(QStringLiteral("TCtrlDBFunc3D"), QStringLiteral("foto")));
+    Give(QStringLiteral("TCtrlDBQuestFlash"), NewQuestFlashStub);
+    std::unique_ptr<TBaseObject> made(CreateObjectByTypeName(QStringLiteral("TCtrlDBQuestFlash"), QStringLiteral("foto")));
     ASSERT_NE(dynamic_cast<TStubField*>(made.get()), nullptr);
     EXPECT_EQ(made->Name, u"foto");
-    EXPECT_EQ(CreateObjectByTypeName(QStringLiteral("TCtrlDBGeoPlane")), nullptr);
+    EXPECT_EQ(CreateObjectByTypeName(QStringLiteral("TCtrlDBFlash")), nullptr);
     // Classes already built come from the factory's own table, whether or not a program
     // refers to them.
     for (const char16_t* built : {u"TCtrlDBText", u"TCtrlDBTooltip", u"TCtrlDBImage", u"TCtrlDBShape", u"TCtrlDBLink"}) {

@@ -583,9 +583,10 @@ TEST_F(ScriptBinding, AScriptShowingItsOwnElementStopsAtTheDepthLimit)
 TEST_F(ScriptBinding, TheClassTableIsThePrograms)
 {
     const QStringList names = ScriptClassNames();
-    ASSERT_EQ(names.size(), 30);
+    ASSERT_EQ(names.size(), 32);
     EXPECT_EQ(names.front(), QStringLiteral("TBaseObject"));
-    EXPECT_TRUE(names.contains(QStringLiteral("TCtrlDBBlockB")));
+    for (const char* name : {"TCtrlDBBlockB", "TCtrlDBFunc3D", "TCtrlDBGeoPlane"})
+        EXPECT_TRUE(names.contains(QLatin1String(name))) << name;
     // Every class comes after its ancestor.
     for (const QString& name : names) {
         const TControlClass* cls = FindControlClass(name);

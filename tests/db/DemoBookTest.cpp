@@ -93,6 +93,7 @@ TEST_F(DemoBook, BookStructureNumbersBooksSectionsAndPages)
         {108, 2, "2.", "Créditos", false},
         {310, 2, "3.", "Enlaces, formas e imágenes", false},
         {320, 2, "4.", "Ecuaciones", false},
+        {360, 2, "5.", "Fórmulas y gráficas", false},
         {0, 0, "", "Historia", true},
         {0, 1, "I.", "Prehistoria", false},
         {201, 2, "I.1.", "El Paleolítico", false},

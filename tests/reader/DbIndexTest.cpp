@@ -115,8 +115,8 @@ TEST_F(IndexTest, OnlyTheFirstBooksSectionsShowAfterLoading)
     EXPECT_EQ(index->VisibleCount(), 5);
     EXPECT_EQ(index->GetStartCode(), 101);
     EXPECT_EQ(index->GetReturnCode(), 101);
-    EXPECT_EQ(Find(QStringLiteral("El feudalismo"))->Position, 16);
-    EXPECT_EQ(index->FindCodeByNumber(12), 201);  // numbers run on across books
+    EXPECT_EQ(Find(QStringLiteral("El feudalismo"))->Position, 17);
+    EXPECT_EQ(index->FindCodeByNumber(13), 201);  // numbers run on across books
 }
 
 TEST_F(IndexTest, ClickingASectionOpensItAndShowsItsFirstPage)
@@ -139,7 +139,7 @@ TEST_F(IndexTest, AShownPageOpensItsBranchesAndAsksForTheNearestSectionStyle)
     EXPECT_EQ(index->CurrentTopic, Find(QStringLiteral("Grecia")));
     EXPECT_TRUE(index->CurrentTopic->Selected);
     EXPECT_FALSE(index->CurrentRow->Selected);  // the page row itself is never marked
-    EXPECT_EQ(index->ShownNumber, 15);
+    EXPECT_EQ(index->ShownNumber, 16);
     EXPECT_EQ(spy->Values(cmSelectStyle), std::vector<std::intptr_t>{7});
     Shown(203);  // "Egipto" and "Edad Antigua" carry no style
     EXPECT_EQ(spy->Values(cmSelectStyle), (std::vector<std::intptr_t>{7, 0}));
@@ -149,7 +149,7 @@ TEST_F(IndexTest, AShownPageOpensItsBranchesAndAsksForTheNearestSectionStyle)
     EXPECT_EQ(previous, QStringLiteral("Prehistoria"));
     EXPECT_EQ(next, QStringLiteral("Grecia"));
     EXPECT_EQ(current, QStringLiteral("Egipto"));
-    EXPECT_EQ(number, 14);
+    EXPECT_EQ(number, 15);
     EXPECT_EQ(index->GetBookRow(), Find(QStringLiteral("Historia")));
 }
 
@@ -176,10 +176,10 @@ TEST_F(IndexTest, NavigationTable)
         {"next page", &TWndIndexer::GoNextPage, 102, 103},
         {"next page in the section", &TWndIndexer::GoNextPage, 103, 300},
         {"next page across sections", &TWndIndexer::GoNextPage, 300, 104},
-        {"next page across books", &TWndIndexer::GoNextPage, 320, 201},
+        {"next page across books", &TWndIndexer::GoNextPage, 360, 201},
         {"next page at the end", &TWndIndexer::GoNextPage, 205, 0},
         {"previous page at the start", &TWndIndexer::GoPreviousPage, 101, 0},
-        {"previous page across books", &TWndIndexer::GoPreviousPage, 201, 320},
+        {"previous page across books", &TWndIndexer::GoPreviousPage, 201, 360},
         {"next topic", &TWndIndexer::GoNextTopic, 104, 106},
         {"previous topic", &TWndIndexer::GoPreviousTopic, 106, 104},
         {"previous topic from the first", &TWndIndexer::GoPreviousTopic, 101, 0},

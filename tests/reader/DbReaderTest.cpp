@@ -31,7 +31,7 @@ using readertest::ReaderFixture;
 namespace {
 
 // The demo's pages in reading order, as the subjects index numbers them.
-const std::vector<int> kPagesInOrder = {101, 102, 103, 300, 104, 105, 106, 107, 108, 310, 320, 201, 202, 203, 204, 205};
+const std::vector<int> kPagesInOrder = {101, 102, 103, 300, 104, 105, 106, 107, 108, 310, 320, 360, 201, 202, 203, 204, 205};
 
 TEST_F(ReaderFixture, StartShowsTheStartPageAndTheIndexMarksItsSection)
 {
@@ -85,7 +85,7 @@ TEST_F(ReaderFixture, NextPageWalksEveryPageOfBothBooksAndStopsAtTheEnd)
 TEST_F(ReaderFixture, GoToPageNumberAndAliasAddHistoryItems)
 {
     ReportShown();
-    EXPECT_TRUE(Book().GoToPageNumber(14));
+    EXPECT_TRUE(Book().GoToPageNumber(15));
     EXPECT_FALSE(Book().GoToPageNumber(99));
     EXPECT_EQ(CurrentBlock(), 203);
 }
@@ -115,7 +115,7 @@ TEST_F(ReaderFixture, ShowingAPageOpensTheBranchesAboveIt)
     EXPECT_EQ(Index().CurrentTopic->Caption, QStringLiteral("Grecia"));
     EXPECT_GT(Index().VisibleCount(), before);
     EXPECT_LT(Index().VisibleIndexOf(Index().CurrentTopic), Index().VisibleCount());
-    EXPECT_EQ(Index().ShownNumber, 15);
+    EXPECT_EQ(Index().ShownNumber, 16);
 }
 
 struct BarCase {
@@ -421,7 +421,7 @@ TEST_F(ReaderFixture, StretchModesTurnRoundWithATipNamingEach)
 TEST_F(ReaderFixture, GoToPageNumberDialog)
 {
     QTimer::singleShot(0, [] {
-        for (QChar ch : QStringLiteral("14")) {
+        for (QChar ch : QStringLiteral("15")) {
             TestKey(ch.unicode(), true, QString(ch));
             TestKey(ch.unicode(), false);
             TestProcessPosted();
@@ -755,7 +755,7 @@ TEST_F(StyledSectionTest, ThePagesSectionSwitchesTheBookStyleAndTheBarsAreRebuil
     }
     ASSERT_NE(Book().TopicBar, nullptr);
     EXPECT_NE(Book().TopicBar->Hint, mark);
-    EXPECT_EQ(Book().TopicBar->PageNumber, 15);
+    EXPECT_EQ(Book().TopicBar->PageNumber, 16);
     // The rebuilt history buttons show the history as it is.
     EXPECT_TRUE(Book().HistoryBackButton->Enabled);
     EXPECT_FALSE(Book().HistoryForwardButton->Enabled);

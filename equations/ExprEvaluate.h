@@ -1,0 +1,32 @@
+#pragma once
+// Turns the formulas a book stores as text into numbers. Each formula is wrapped in a tiny
+// script of the script engine: a single formula is compiled and run once; a surface or
+// parametric formula is compiled once and then run for every node of a mesh, its inputs set
+// through variable handles. Formulas come from a book, so they see only the mathematical
+// functions and the constant pi, and each run is held to a small step budget.
+#include "platform/script/ScriptEngine.h"
+
+#include <QString>
+
+class TExprEvaluate : public TScriptEngine {
+public:
+    TExprEvaluate();
+
+    // The formula's value; false and 0 when it does not compile. A failure while it runs
+    // (a division by zero, say) raises Exception.
+    bool Evaluate(const QString& formula, double& value);
+    // Z as a formula of X and Y.
+    bool CompileSurface(const QString& formula);
+    // X, Y and Z, in that order, as formulas of A and B: a later one may use an earlier result.
+    bool CompileParametric(const QString& formulaX, const QString& formulaY, const QString& formulaZ);
+
+    // Run the last compiled mesh formula; Exception when it fails or when nothing is compiled.
+    double CalcSurface(double x, double y);
+    void CalcParametric(double a, double b, double& x, double& y, double& z);
+
+private:
+    void Forget();
+    void RunOrRaise();
+
+    TScriptVariable X, Y, Z, A, B;
+};
