@@ -16,6 +16,7 @@
 #include "reader/LstPagina.h"
 #include "reader/ReaderConfig.h"
 #include "reader/WndContent.h"
+#include "reader/WndPostit.h"
 #include "reader/WndIdxMateria.h"
 #include "windows/WndPanel.h"
 
@@ -44,6 +45,7 @@ TWndLibro::TWndLibro(TFormLibroPrincipal* form)
 
 TWndLibro::~TWndLibro()
 {
+    FreePostitFinder();  // it speaks to the content window, which goes with this window
     BookMainForm = nullptr;
     StopMemorySound();
     ClickSound.reset();
