@@ -459,6 +459,13 @@ void TWndEditPostit::Command(WPARAM wParam, LPARAM lParam)
         TWndEditDialog::Command(wParam, lParam);
 }
 
+void TWndEditPostit::HandleCommand(TWndCommand& command)
+{
+    if (command.Code == kDialogAccept && (GetTitle().isEmpty() || GetText().isEmpty()))
+        return;
+    TWndEditDialog::HandleCommand(command);
+}
+
 void TWndEditPostit::UpdateAccept()
 {
     const bool enable = !GetTitle().isEmpty() && !GetText().isEmpty();

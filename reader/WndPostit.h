@@ -102,6 +102,8 @@ public:
     void ApplyStyle(const TStyleInputDialog& style) override;
     void HandleCreated() override;
     void Command(WPARAM wParam, LPARAM lParam) override;
+    // Enter accepts too: a note without a title or a text is never accepted.
+    void HandleCommand(TWndCommand& command) override;
     void FocusNextControl() override;
     void SetTitle(const QString& title);
     void SetText(const QString& text);
