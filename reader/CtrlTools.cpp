@@ -140,8 +140,10 @@ QString TCtrlToolPoint::GetTypeName() const
 
 void TCtrlToolPoint::Open()
 {
+    // The dialog runs its own loop, in which the page (and this marker with it) may go.
+    const std::weak_ptr<const void> life = ScriptLife.Watch();
     QString name = GetHint();
-    if (EditReadingPoint(OwnerWindow, Code, name))
+    if (EditReadingPoint(OwnerWindow, Code, name) && !life.expired())
         SetHint(name);
 }
 

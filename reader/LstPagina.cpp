@@ -182,17 +182,19 @@ bool TLstPagina::MouseUp(int x, int y)
 {
     if (!Inserting())
         return TLstContent::MouseUp(x, y);
-    // Whatever the dialog does, the click that placed (or tried to place) a mark ends insert mode.
-    const auto done = qScopeGuard([this] { SetInsertMode(0); });
-    POINT page = ViewToPage(x, y);
-    PlaceMark(std::max<int>(page.x, 0), std::max<int>(page.y, 0));
+    const POINT page = ViewToPage(x, y);
+    const int mode = InsertMode;
+    // The click that places (or tries to place) a mark ends insert mode; the dialog's own
+    // clicks place nothing.
+    SetInsertMode(0);
+    PlaceMark(mode, std::max<int>(page.x, 0), std::max<int>(page.y, 0));
     return true;
 }
 
-void TLstPagina::PlaceMark(int x, int y)
+void TLstPagina::PlaceMark(int mode, int x, int y)
 {
-    const int mode = InsertMode;
-    InsertMode = 0;  // the dialog's own clicks are not placements
+    // The dialog runs its own loop: the reader may close the book, or turn the page, meanwhile.
+    const std::weak_ptr<const bool> alive = Liveness();
     const int page = Pagina ? Pagina->GetCode() : 0;
     TCtrlToolBase* marker = nullptr;
     if (mode == cmInsertPoint)
@@ -201,6 +203,10 @@ void TLstPagina::PlaceMark(int x, int y)
         marker = InsertPostit(OwnerWindow, ReaderUser, Pagina.get(), x, y);
     if (!marker)
         return;
+    if (!IsAlive(alive)) {
+        delete marker;
+        return;
+    }
     RefreshPostitWindows(ReaderUser, true);
     // Stored on the page it was placed on; another page shown meanwhile does not carry it.
     if (!Pagina || Pagina->GetCode() != page) {

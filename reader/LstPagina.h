@@ -51,6 +51,6 @@ public:
 private:
     bool Inserting() const;
     void RecordVisit();
-    void PlaceMark(int x, int y);
+    void PlaceMark(int mode, int x, int y);
     void ApplyAnswer(const TStoredAnswer& answer);
 };

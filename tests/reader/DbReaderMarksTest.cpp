@@ -338,6 +338,25 @@ TEST_F(ReaderMarksTest, TheEditDialogsDeleteChoiceRemovesTheReadingPoint)
     EXPECT_TRUE(Markers<TCtrlToolPoint>().empty());
 }
 
+// The rename dialog runs its own loop: a page turned meanwhile frees the marker, and the new
+// name is still stored.
+TEST_F(ReaderMarksTest, APointRenamedWhileItsPageWentIsStillRenamed)
+{
+    Command(cmGoToBlock, kMarksPage);
+    TCtrlToolPoint* point = PlacePoint(300, 400, QStringLiteral("Antes"));
+    ASSERT_NE(point, nullptr);
+    const int code = point->Code;
+    EXPECT_TRUE(AnswerModal<TWndEditPoint>([&] { HoverMarker(*point); Click(Centre(*point)); },
+                                           [this](TWndEditPoint& dialog) {
+                                               Command(cmGoToBlock, 101);
+                                               dialog.SetText(QStringLiteral("Después"));
+                                               TWndBase::ExecuteCommand(&dialog, std::make_unique<TWndCommand>(&dialog, kDialogAccept));
+                                           }));
+    EXPECT_EQ(View().GetPagina()->GetCode(), 101);
+    EXPECT_EQ(ReadReadingPointNames(1).at(0).Name, QStringLiteral("Después"));
+    EXPECT_EQ(ReadReadingPointPlace(code).Block, kMarksPage);
+}
+
 TEST_F(ReaderMarksTest, MarksAreFoundAtTheirPlacesAfterARestart)
 {
     Command(cmGoToBlock, kMarksPage);
