@@ -7,6 +7,7 @@
 #include "platform/gdiplus/GdiPlusGraphics.h"
 #include "platform/win32/WinGdi.h"
 #include "platform/win32/WinUser.h"
+#include "reader/CtrlTools.h"
 #include "reader/PageFieldHost.h"
 #include "reader/StartupTrace.h"
 #include "windows/Background.h"
@@ -595,6 +596,16 @@ TCtrlObject* TLstContent::ControlAt(int x, int y)
         if (TCtrlObject* marker = ToolList->ControlAt(x, y))
             return marker;
     return Pagina ? Pagina->ControlAt(x, y) : nullptr;
+}
+
+TCtrlObject* TLstContent::FindMarker(const QString& className, int code)
+{
+    for (int i = ToolList ? ToolList->Count() - 1 : -1; i >= 0; --i) {
+        auto* marker = dynamic_cast<TCtrlToolBase*>(ToolList->GetControl(i));
+        if (marker && marker->GetTypeName() == className && marker->Code == code)
+            return marker;
+    }
+    return nullptr;
 }
 
 bool TLstContent::MouseDown(int x, int y)

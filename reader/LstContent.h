@@ -159,6 +159,9 @@ public:
 
     // ---- controls ----
     TCtrlObject* ControlAt(int x, int y);
+    // The newest marker of that type ("TCtrlToolPostit", "TCtrlToolPoint") and code; none
+    // when there is none.
+    TCtrlObject* FindMarker(const QString& className, int code);
     void RemoveControl(TCtrlObject* control, bool free);
     // cmInsertPostit or cmInsertPoint: the next click places a post-it or a reading point.
     void SetInsertMode(int mode);

@@ -5,6 +5,8 @@
 #include "platform/gdiplus/GdiPlusGraphics.h"
 #include "platform/win32/WinUser.h"
 #include "reader/LstContent.h"
+#include "reader/UserMarks.h"
+#include "reader/WndPostit.h"
 #include "windows/MainStyleList.h"
 #include "windows/StyleList.h"
 #include "windows/WndScrollBar.h"
@@ -251,8 +253,59 @@ void TWndContent::HandleCommand(TWndCommand& command)
         Invalidate(false);
         PageView->RepaintNow();
         return;
+    case cmEditPostit:
+        EditPostit(dynamic_cast<TWndBase*>(command.Sender), int(command.Value));
+        RefreshPostitWindows(PageView ? PageView->ReaderUser : 0, true);
+        return;
+    case cmGoToPostit: GoToPostit(int(command.Value)); return;
+    case cmDeletePostit:
+        DeletePostit(int(command.Value));
+        RemoveMarker(QStringLiteral("TCtrlToolPostit"), int(command.Value));
+        RefreshPostitWindows(PageView ? PageView->ReaderUser : 0, true);
+        return;
+    case cmDeletePoint:
+        DeleteReadingPoint(int(command.Value));
+        RemoveMarker(QStringLiteral("TCtrlToolPoint"), int(command.Value));
+        return;
     default: TWndBase::HandleCommand(command);
     }
+}
+
+void TWndContent::GoToPostit(int code)
+{
+    int block = 0, x = 0, y = 0;
+    GetPostitPlace(code, block, x, y);
+    if (!Owner)
+        return;
+    // The reader asked for this note: also on the page already shown, it is scrolled into view.
+    if (PageView && PageView->GetPagina() && PageView->GetPagina()->GetCode() == block && block > 0) {
+        ScrollToY(y);
+        return;
+    }
+    auto record = std::make_unique<TWndCommand>(this, cmGoToBlock, block);
+    record->TextValue = y;
+    ExecuteCommand(Owner, std::move(record));
+}
+
+void TWndContent::ScrollToY(int y)
+{
+    VertBar->SetPosition(std::max(0, std::min(y, VertBar->Max - Height)));
+    ApplyScroll();
+    Invalidate(false);
+    if (PageView)
+        PageView->RepaintNow();
+}
+
+void TWndContent::RemoveMarker(const QString& className, int code)
+{
+    if (!PageView)
+        return;
+    if (TCtrlObject* marker = PageView->FindMarker(className, code)) {
+        if (HotControl == marker)
+            HotControl = nullptr;
+        PageView->RemoveControl(marker, true);
+    }
+    PageView->Invalidate();
 }
 
 bool TWndContent::MouseMove(int x, int y)

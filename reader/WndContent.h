@@ -44,6 +44,8 @@ public:
     void UpdateLayout();
     void UpdateScrollBars();
     void ApplyScroll();
+    // The vertical scroll position, limited to the page, applied at once.
+    void ScrollToY(int y);
 
     void Resize(int width, int height) override;
     void Paint(HDC dc) override;
@@ -66,6 +68,10 @@ public:
     void PaintOver(Gdiplus::Graphics* graphics);
 
 private:
+    void GoToPostit(int code);
+    // Takes the marker off the page and frees it.
+    void RemoveMarker(const QString& className, int code);
+
     // The frame is the same picture on every paint: drawn once for the window's size, then
     // copied over each page only where it has pixels to show (its centre is see-through).
     void BuildFrameLayer();

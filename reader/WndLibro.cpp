@@ -17,6 +17,7 @@
 #include "reader/ReaderConfig.h"
 #include "reader/WndClock.h"
 #include "reader/WndContent.h"
+#include "reader/WndPostit.h"
 #include "reader/WndIdxMateria.h"
 #include "windows/WndPanel.h"
 
@@ -45,6 +46,7 @@ TWndLibro::TWndLibro(TFormLibroPrincipal* form)
 
 TWndLibro::~TWndLibro()
 {
+    FreePostitFinder();  // it speaks to the content window, which goes with this window
     BookMainForm = nullptr;
     StopMemorySound();
     ClickSound.reset();

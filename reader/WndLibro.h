@@ -161,6 +161,9 @@ private:
     void HandleTopicBar(TWndCommand& command);
     void HandleLastPageRead(TWndCommand& command);
     void HandleInsertMode(TWndCommand& command);
+    // The reader's marks: the post-it finder (one per process) and the reading-point finder.
+    void FindPostit();
+    void FindReadingPoint();
     void HandleZoom(int code);
     void ShowTool(TWndCommand& command, TWndToolButton* tool);
     static TCtrlObject* OpenerButton(TWndBase* sender, std::intptr_t value);

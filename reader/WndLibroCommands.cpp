@@ -135,15 +135,15 @@ void TWndLibro::RegisterCommands()
     RegisterCommand(cmToolImage, on(&TWndLibro::HandleToolImage));
     RegisterCommand(cmEvaluatePage, [this](TWndCommand&) { HandleEvaluatePage(); });
     // Accepted and ignored: the panes that are not there, the other pop-ups of
-    // rich text, help, the dictionary, exams, finding and printing.
+    // rich text, help, the dictionary, exams and printing.
     for (const int code : {cmDictionaryIndex, cmAnimationsIndex, cmExamsIndex, cmNone131,
                            cmDictionaryEntry, cmExam, cmDictionaryWord, cmInlineButton, cmOpenAddress})
         if (Commands.find(code) == Commands.end())
             RegisterCommand(code, Ignore);
     RegisterCommand(cmHelp, Ignore, [] { return QFile::exists(GetHelpFilePath()); });
     RegisterCommand(cmNone301, Ignore, [] { return false; });
-    RegisterCommand(cmFindPostit, Ignore, UsersWritable);
-    RegisterCommand(cmFindReadingPoint, Ignore, UsersWritable);
+    RegisterCommand(cmFindPostit, [this](TWndCommand&) { FindPostit(); }, UsersWritable);
+    RegisterCommand(cmFindReadingPoint, [this](TWndCommand&) { FindReadingPoint(); }, UsersWritable);
     RegisterCommand(cmPrint, Ignore, [] { return ReaderSettings.PrintPages; });
 }
 
@@ -207,8 +207,13 @@ void TWndLibro::HandleTopicBar(TWndCommand& command)
 
 void TWndLibro::HandleLastPageRead(TWndCommand& command)
 {
+    // Without a page read before (none, or read-only mode) there is nowhere to go and nothing
+    // to put in the history.
+    const int block = ContentWindow ? ContentWindow->GetLastVisited() : 0;
+    if (block < 1)
+        return;
     command.Code = cmGoToBlock;
-    command.Value = ContentWindow ? ContentWindow->GetLastVisited() : 0;
+    command.Value = block;
     HandleCommand(command);
 }
 

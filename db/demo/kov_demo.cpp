@@ -3,7 +3,10 @@
 // kov_demo --reader-config <file> <folder>: writes a reader configuration file that opens the
 // demo databases of that folder.
 // kov_demo --style <file>: writes the demo's default style package.
+// kov_demo --marks <folder>: adds a reader's post-its and reading points to the users database
+// of that folder.
 #include "db/demo/DemoBook.h"
+#include "db/demo/DemoMarks.h"
 #include "db/demo/DemoStyle.h"
 #include "platform/vcl/SysUtils.h"
 
@@ -31,14 +34,21 @@ int main(int argc, char* argv[])
     QGuiApplication app(argc, argv);
     const bool configOnly = args.size() == 4 && args[1] == u"--reader-config";
     const bool styleOnly = args.size() == 3 && args[1] == u"--style";
-    if (args.size() != 2 && !configOnly && !styleOnly) {
+    const bool marksOnly = args.size() == 3 && args[1] == u"--marks";
+    if (args.size() != 2 && !configOnly && !styleOnly && !marksOnly) {
         std::fprintf(stderr, "usage: kov_demo <folder>\n       kov_demo --reader-config <file> <folder>\n"
-                             "       kov_demo --style <file>\n");
+                             "       kov_demo --style <file>\n       kov_demo --marks <folder>\n");
         return 2;
     }
     try {
         if (styleOnly) {
             BuildDemoStylePackage(args[2]);
+            return 0;
+        }
+        if (marksOnly) {
+            // The embedded engine checks no password.
+            FillDemoMarksFile(QDir(args[2]).absoluteFilePath(QStringLiteral("usuarios.fdb")), QStringLiteral("SYSDBA"),
+                              QString());
             return 0;
         }
         if (configOnly) {

@@ -230,7 +230,7 @@ TEST_F(ReaderFixture, CommandsWhoseWindowsComeLaterDoNothing)
     ReportShown();
     const std::vector<int> later = {cmSoundTool, cmHelp, cmDictionaryEntry, cmExam, cmDictionaryWord,
                                     cmToolTip, cmToolImage, cmInlineButton, cmOpenAddress,
-                                    cmFindPostit, cmFindReadingPoint, cmPrint, cmNone131, cmNone301, 999};
+                                    cmPrint, cmNone131, cmNone301, 999};
     for (int code : later) {
         SCOPED_TRACE(code);
         Command(code);

@@ -1,0 +1,338 @@
+#include "objects/UserRows.h"
+
+#include "objects/BaseDatos.h"
+#include "objects/BookRows.h"
+#include "objects/SqlHandle.h"
+#include "platform/vcl/SysUtils.h"
+
+#include <QScopeGuard>
+
+namespace {
+
+const QString kInsertPostitSql = QStringLiteral(
+    "INSERT INTO postit (codigo, usuario, bloque, titulo, texto, fecha, coorx, coory) VALUES "
+    "( :codigo,:usuario,:bloque,:titulo,:texto,:fecha,:coorx,:coory)");
+const QString kPostitMarksSql =
+    QStringLiteral("SELECT codigo, titulo, coorx, coory FROM postit WHERE bloque= :bloque and usuario= :usuario");
+const QString kPostitTextSql = QStringLiteral("SELECT titulo, texto FROM postit WHERE codigo= :codigo");
+const QString kUpdatePostitTextSql = QStringLiteral("UPDATE postit SET titulo= :titulo, texto= :texto WHERE codigo= :codigo");
+const QString kUpdatePostitPlaceSql = QStringLiteral("UPDATE postit SET coorx= :coorx, coory= :coory WHERE codigo= :codigo");
+const QString kPostitPlaceSql = QStringLiteral("SELECT bloque, coorx, coory FROM postit WHERE codigo= :codigo");
+const QString kDeletePostitSql = QStringLiteral("DELETE FROM postit WHERE codigo= :codigo");
+const QString kPostitTitlesSql =
+    QStringLiteral("SELECT codigo, titulo FROM postit WHERE usuario= :usuario ORDER BY titulo, bloque");
+const QString kPostitCodesSql = QStringLiteral("SELECT codigo FROM postit WHERE usuario= :usuario ORDER BY titulo, bloque");
+
+const QString kInsertPointSql = QStringLiteral(
+    "INSERT INTO punto_lectura (codigo, usuario, bloque, nombre, fecha, coorx, coory) VALUES "
+    "( :codigo,:usuario,:bloque,:nombre,:fecha,:coorx,:coory)");
+const QString kPointMarksSql =
+    QStringLiteral("SELECT codigo, nombre, coorx, coory FROM punto_lectura WHERE bloque= :bloque and usuario= :usuario");
+const QString kUpdatePointNameSql = QStringLiteral("UPDATE punto_lectura SET nombre= :nombre WHERE codigo= :codigo");
+const QString kUpdatePointPlaceSql =
+    QStringLiteral("UPDATE punto_lectura SET coorx= :coorx, coory= :coory WHERE codigo= :codigo");
+const QString kDeletePointSql = QStringLiteral("DELETE FROM punto_lectura WHERE codigo= :codigo");
+const QString kPointNamesSql = QStringLiteral("SELECT codigo, nombre FROM punto_lectura WHERE usuario= :usuario");
+const QString kPointPlaceSql = QStringLiteral("SELECT bloque, coorx, coory FROM punto_lectura WHERE codigo= :codigo");
+
+const QString kBlockNameSql = QStringLiteral("SELECT nombre FROM bloque_dos WHERE codigo= :codigo");
+const QString kInsertBlockNameSql = QStringLiteral("INSERT INTO bloque_dos (codigo, nombre) VALUES ( :codigo,:nombre)");
+const QString kUpdateBlockNameSql = QStringLiteral("UPDATE bloque_dos SET nombre= :nombre WHERE codigo= :codigo");
+
+const QString kVisitSql = QStringLiteral("SELECT fecha FROM bloque_visitado WHERE usuario= :usuario and bloque= :bloque");
+const QString kInsertVisitSql = QStringLiteral(
+    "INSERT INTO bloque_visitado (bloque, usuario, fecha, visitado) VALUES ( :bloque,:usuario,:fecha,1)");
+const QString kUpdateVisitSql =
+    QStringLiteral("UPDATE bloque_visitado SET fecha= :fecha WHERE usuario= :usuario and bloque= :bloque");
+const QString kPreviousVisitSql = QStringLiteral(
+    "SELECT bloque FROM bloque_visitado WHERE usuario= :usuario and fecha= (SELECT MAX(fecha) FROM "
+    "bloque_visitado WHERE usuario= :codigo and fecha< :fecha)");
+
+// The users database's statement; only called once UsersWritable() said yes.
+void Bind(SqlHandle& sql)
+{
+    BindSqlHandle(sql, ModuloDatos->SqlQuery2);
+}
+
+// Ends the transaction for real (commit-retaining would keep its snapshot alive for the whole
+// session). The statement is closed first: no cursor of the users database stays open across
+// it. A failed commit rolls back and raises.
+void CommitUsers(SqlHandle& sql)
+{
+    sql.Close();
+    TIBTransaction& transaction = ModuloDatos->TransDefault2;
+    if (!transaction.InTransaction())
+        return;
+    auto rollback = qScopeGuard([&sql] { sql.Rollback(); });
+    transaction.Commit();
+    rollback.dismiss();
+}
+
+// Runs the statement with its parameters and commits.
+template <class Bind_>
+void Write(const QString& text, Bind_ bindParams)
+{
+    if (!UsersWritable())
+        return;
+    SqlHandle sql;
+    Bind(sql);
+    const auto close = qScopeGuard([&sql] { sql.Close(); });
+    sql.SetSQL(text);
+    bindParams(sql);
+    sql.Execute();
+    CommitUsers(sql);
+}
+
+template <class Row, class Bind_, class Read>
+std::vector<Row> ReadRows(const QString& text, Bind_ bindParams, Read readRow)
+{
+    std::vector<Row> rows;
+    if (!UsersWritable())
+        return rows;
+    SqlHandle sql;
+    Bind(sql);
+    const auto close = qScopeGuard([&sql] { sql.Close(); });
+    sql.SetSQL(text);
+    bindParams(sql);
+    sql.Open();
+    for (; !sql.Eof(); sql.Next())
+        rows.push_back(readRow(sql));
+    return rows;
+}
+
+auto ByCode(int code)
+{
+    return [code](SqlHandle& sql) { sql.SetParamInt(QStringLiteral("codigo"), code); };
+}
+
+auto ByUser(int user)
+{
+    return [user](SqlHandle& sql) { sql.SetParamInt(QStringLiteral("usuario"), user); };
+}
+
+std::vector<TMarkRow> ReadMarks(const QString& text, const QString& nameColumn, int block, int user)
+{
+    return ReadRows<TMarkRow>(
+        text,
+        [block, user](SqlHandle& sql) {
+            sql.SetParamInt(QStringLiteral("bloque"), block);
+            sql.SetParamInt(QStringLiteral("usuario"), user);
+        },
+        [&nameColumn](SqlHandle& sql) {
+            return TMarkRow{sql.FieldInt(QStringLiteral("codigo")), sql.FieldString(nameColumn),
+                            sql.FieldInt(QStringLiteral("coorx")), sql.FieldInt(QStringLiteral("coory"))};
+        });
+}
+
+std::vector<TMarkRow> ReadNames(const QString& text, const QString& nameColumn, int user)
+{
+    return ReadRows<TMarkRow>(text, ByUser(user), [&nameColumn](SqlHandle& sql) {
+        return TMarkRow{sql.FieldInt(QStringLiteral("codigo")), sql.FieldString(nameColumn)};
+    });
+}
+
+TMarkPlace ReadPlace(const QString& text, int code)
+{
+    const std::vector<TMarkPlace> rows = ReadRows<TMarkPlace>(text, ByCode(code), [](SqlHandle& sql) {
+        return TMarkPlace{sql.FieldInt(QStringLiteral("bloque")), sql.FieldInt(QStringLiteral("coorx")),
+                          sql.FieldInt(QStringLiteral("coory"))};
+    });
+    return rows.empty() ? TMarkPlace{} : rows.front();
+}
+
+auto Place(int code, int x, int y)
+{
+    return [code, x, y](SqlHandle& sql) {
+        sql.SetParamInt(QStringLiteral("coorx"), x);
+        sql.SetParamInt(QStringLiteral("coory"), y);
+        sql.SetParamInt(QStringLiteral("codigo"), code);
+    };
+}
+
+// The name of the page's block in the book; empty when the page or its block does not exist.
+QString BookBlockName(int page)
+{
+    const std::optional<TPageRow> row = ReadPageRow(page);
+    if (!row)
+        return QString();
+    const std::optional<TBlockRow> block = ReadBlockRow(row->Block);
+    return block ? block->Name : QString();
+}
+
+}  // namespace
+
+TDateTime ToDateTime(const QDateTime& moment)
+{
+    return double(QDate(1899, 12, 30).daysTo(moment.date())) + moment.time().msecsSinceStartOfDay() / 86400000.0;
+}
+
+TDateTime NowDateTime()
+{
+    return ToDateTime(Now());
+}
+
+bool UsersWritable()
+{
+    return ModuloDatos && !ModuloDatos->ReadOnlyUsers && !DataSettings.UsersReadOnly &&
+           ModuloDatos->IBDatabase2.Connected();
+}
+
+std::vector<TMarkRow> ReadReadingPointMarks(int block, int user)
+{
+    return ReadMarks(kPointMarksSql, QStringLiteral("nombre"), block, user);
+}
+
+std::vector<TMarkRow> ReadPostitMarks(int block, int user)
+{
+    return ReadMarks(kPostitMarksSql, QStringLiteral("titulo"), block, user);
+}
+
+void InsertPostitRow(int code, int user, int block, const TPostitText& note, int x, int y)
+{
+    Write(kInsertPostitSql, [&](SqlHandle& sql) {
+        sql.SetParamInt(QStringLiteral("codigo"), code);
+        sql.SetParamInt(QStringLiteral("usuario"), user);
+        sql.SetParamInt(QStringLiteral("bloque"), block);
+        sql.SetParamString(QStringLiteral("titulo"), note.Title);
+        sql.SetParamText(QStringLiteral("texto"), note.Text);
+        sql.SetParamDateTime(QStringLiteral("fecha"), NowDateTime());
+        sql.SetParamInt(QStringLiteral("coorx"), x);
+        sql.SetParamInt(QStringLiteral("coory"), y);
+    });
+}
+
+std::optional<TPostitText> ReadPostitText(int code)
+{
+    const std::vector<TPostitText> rows = ReadRows<TPostitText>(kPostitTextSql, ByCode(code), [](SqlHandle& sql) {
+        return TPostitText{sql.FieldString(QStringLiteral("titulo")), sql.FieldString(QStringLiteral("texto"))};
+    });
+    if (rows.empty())
+        return std::nullopt;
+    return rows.front();
+}
+
+void UpdatePostitText(int code, const TPostitText& note)
+{
+    Write(kUpdatePostitTextSql, [&](SqlHandle& sql) {
+        sql.SetParamString(QStringLiteral("titulo"), note.Title);
+        sql.SetParamText(QStringLiteral("texto"), note.Text);
+        sql.SetParamInt(QStringLiteral("codigo"), code);
+    });
+}
+
+void UpdatePostitPlace(int code, int x, int y)
+{
+    Write(kUpdatePostitPlaceSql, Place(code, x, y));
+}
+
+TMarkPlace ReadPostitPlace(int code)
+{
+    return ReadPlace(kPostitPlaceSql, code);
+}
+
+void DeletePostitRow(int code)
+{
+    Write(kDeletePostitSql, ByCode(code));
+}
+
+std::vector<TMarkRow> ReadPostitTitles(int user)
+{
+    return ReadNames(kPostitTitlesSql, QStringLiteral("titulo"), user);
+}
+
+std::vector<int> ReadPostitCodes(int user)
+{
+    return ReadRows<int>(kPostitCodesSql, ByUser(user), [](SqlHandle& sql) { return sql.FieldInt(QStringLiteral("codigo")); });
+}
+
+void InsertReadingPointRow(int code, int user, int block, const QString& name, int x, int y)
+{
+    Write(kInsertPointSql, [&](SqlHandle& sql) {
+        sql.SetParamInt(QStringLiteral("codigo"), code);
+        sql.SetParamInt(QStringLiteral("usuario"), user);
+        sql.SetParamInt(QStringLiteral("bloque"), block);
+        sql.SetParamString(QStringLiteral("nombre"), name);
+        sql.SetParamDateTime(QStringLiteral("fecha"), NowDateTime());
+        sql.SetParamInt(QStringLiteral("coorx"), x);
+        sql.SetParamInt(QStringLiteral("coory"), y);
+    });
+}
+
+void UpdateReadingPointName(int code, const QString& name)
+{
+    Write(kUpdatePointNameSql, [&](SqlHandle& sql) {
+        sql.SetParamString(QStringLiteral("nombre"), name);
+        sql.SetParamInt(QStringLiteral("codigo"), code);
+    });
+}
+
+void UpdateReadingPointPlace(int code, int x, int y)
+{
+    Write(kUpdatePointPlaceSql, Place(code, x, y));
+}
+
+void DeleteReadingPointRow(int code)
+{
+    Write(kDeletePointSql, ByCode(code));
+}
+
+std::vector<TMarkRow> ReadReadingPointNames(int user)
+{
+    return ReadNames(kPointNamesSql, QStringLiteral("nombre"), user);
+}
+
+TMarkPlace ReadReadingPointPlace(int code)
+{
+    return ReadPlace(kPointPlaceSql, code);
+}
+
+void RecordBlockName(int page, const QString& name)
+{
+    if (!UsersWritable())
+        return;
+    const std::vector<QString> stored = ReadRows<QString>(kBlockNameSql, ByCode(page), [](SqlHandle& sql) {
+        return sql.FieldString(QStringLiteral("nombre"));
+    });
+    if (stored.empty()) {
+        const QString known = name.isEmpty() ? BookBlockName(page) : name;
+        Write(kInsertBlockNameSql, [&](SqlHandle& sql) {
+            sql.SetParamInt(QStringLiteral("codigo"), page);
+            sql.SetParamString(QStringLiteral("nombre"), known);
+        });
+    } else if (!name.isEmpty() && name != stored.front()) {
+        Write(kUpdateBlockNameSql, [&](SqlHandle& sql) {
+            sql.SetParamString(QStringLiteral("nombre"), name);
+            sql.SetParamInt(QStringLiteral("codigo"), page);
+        });
+    }
+}
+
+void RecordVisit(int page, int user, const QString& name, TDateTime when)
+{
+    if (!UsersWritable())
+        return;
+    const auto byPage = [page, user](SqlHandle& sql) {
+        sql.SetParamInt(QStringLiteral("usuario"), user);
+        sql.SetParamInt(QStringLiteral("bloque"), page);
+    };
+    const bool known = !ReadRows<int>(kVisitSql, byPage, [](SqlHandle&) { return 0; }).empty();
+    if (!known)
+        RecordBlockName(page, name);
+    Write(known ? kUpdateVisitSql : kInsertVisitSql, [&](SqlHandle& sql) {
+        byPage(sql);
+        sql.SetParamDateTime(QStringLiteral("fecha"), when);
+    });
+}
+
+int ReadPreviousVisited(int user, TDateTime before)
+{
+    const std::vector<int> rows = ReadRows<int>(
+        kPreviousVisitSql,
+        [user, before](SqlHandle& sql) {
+            sql.SetParamInt(QStringLiteral("usuario"), user);
+            sql.SetParamInt(QStringLiteral("codigo"), user);
+            sql.SetParamDateTime(QStringLiteral("fecha"), before);
+        },
+        [](SqlHandle& sql) { return sql.FieldInt(QStringLiteral("bloque")); });
+    return rows.empty() ? -1 : rows.front();
+}

@@ -1,0 +1,26 @@
+#pragma once
+// What the reader does with post-its and reading points, between the dialogs, the markers and
+// the rows of the users database. In read-only mode every operation returns at once.
+#include <QString>
+
+class TCtrlToolPoint;
+class TCtrlToolPostit;
+class TPagina;
+class TWndBase;
+
+// Asks for the note in a dialog and, on accept, stores it on the page (where it was when the
+// dialog opened) centred on the page point. The new marker, or none when the reader cancelled,
+// the generator gave no code or the users database is read-only; a failure after the code was
+// drawn frees the marker and raises.
+TCtrlToolPostit* InsertPostit(TWndBase* owner, int user, TPagina* page, int x, int y);
+TCtrlToolPoint* InsertReadingPoint(TWndBase* owner, int user, TPagina* page, int x, int y);
+
+void DeletePostit(int code);
+void DeleteReadingPoint(int code);
+// Edits the post-it's title and text in a dialog.
+void EditPostit(TWndBase* owner, int code);
+// Renames the reading point in a dialog (true, with the new name in name) or, by the dialog's
+// delete choice, posts cmDeletePoint to the owner.
+bool EditReadingPoint(TWndBase* owner, int code, QString& name);
+// The post-it's page and place; all 0 when there is none.
+void GetPostitPlace(int code, int& block, int& x, int& y);

@@ -1,0 +1,472 @@
+// The reader's marks on the running reader and the demo book, driven as a reader drives them:
+// post-its and reading points placed with a click in insert mode, dragged, opened, edited,
+// found and deleted; the marks found again after a restart; the visit of a page recorded after
+// its 25 seconds and found as the last page read in the next run; and a read-only session that
+// leaves the users database as it was.
+#include "controls/answers/CtrlDBCheckBox.h"
+#include "controls/base/CtrlList.h"
+#include "controls/fields/CtrlDBField.h"
+#include "controls/dialogs/WndDialogBox.h"
+#include "controls/records/Pagina.h"
+#include "controls/widgets/CtrlListBox.h"
+#include "controls/widgets/CtrlText.h"
+#include "objects/UserRows.h"
+#include "platform/vcl/SysUtils.h"
+#include "reader/CtrlTools.h"
+#include "reader/LstPagina.h"
+#include "reader/WndContent.h"
+#include "reader/WndPoint.h"
+#include "reader/WndPostit.h"
+#include "tests/reader/ReaderFixture.h"
+#include "windows/WndScrollBar.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QTimer>
+#include <functional>
+
+using readertest::ReaderFixture;
+
+namespace {
+
+constexpr int kMarksPage = 102;
+const QDateTime kFirstRun(QDate(2026, 5, 4), QTime(9, 0));
+
+template <class T>
+T* ActiveWindowObject()
+{
+    return dynamic_cast<T*>(reinterpret_cast<TNativeWindow*>(GetWindowLongPtrW(GetActiveWindow(), GWLP_USERDATA)));
+}
+
+// Runs the action and answers the first modal window of type T that it opens, from inside the
+// modal's own loop; false when no such window came. A window that never comes cannot hang the
+// test: after two seconds the active window is closed.
+template <class T>
+bool AnswerModal(const std::function<void()>& action, const std::function<void(T&)>& answer)
+{
+    bool answered = false;
+    int tries = 0;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (T* window = ActiveWindowObject<T>(); window && ModalLoopDepth() > 0) {
+            poll.stop();
+            answered = true;
+            answer(*window);
+        } else if (++tries > 200) {
+            poll.stop();
+            if (ModalLoopDepth() > 0)
+                PostMessageW(GetActiveWindow(), WM_CLOSE, 0, 0);
+        }
+    });
+    poll.start();
+    action();
+    poll.stop();
+    return answered;
+}
+
+class ReaderMarksTest : public ReaderFixture {
+protected:
+    void Configure() override { TestSetNow(kFirstRun); }
+    void TearDown() override
+    {
+        ReaderFixture::TearDown();
+        TestSetNow(QDateTime());
+    }
+
+    TLstPagina& View() const { return *Book().PageView; }
+    TWndContent& Content() const { return *Book().ContentWindow; }
+    POINT OnScreen(int pageX, int pageY) const { return View().PageToScreen(POINT{pageX, pageY}); }
+    POINT Centre(const TCtrlObject& c) const { return OnScreen(c.Left + c.Width / 2, c.Top + c.Height / 2); }
+
+    void Click(POINT screen) const
+    {
+        TestAdvanceClock(int(GetDoubleClickTime()) + 1);
+        TestMouse(WM_MOUSEMOVE, screen);
+        TestMouse(WM_LBUTTONDOWN, screen);
+        TestMouse(WM_LBUTTONUP, screen);
+        ReportShown();
+    }
+
+    // Over a marker the reader sees its title at once. The tip holds the mouse, as every tip of
+    // the book window does, until a click closes it; the reader's next press reaches the marker.
+    // A pointer that has not left the marker since gets no second tip.
+    void HoverMarker(const TCtrlToolBase& marker, bool newTip = true) const
+    {
+        const POINT centre = Centre(marker);
+        TestAdvanceClock(int(GetDoubleClickTime()) + 1);
+        TestMouse(WM_MOUSEMOVE, centre);
+        ReportShown();
+        EXPECT_EQ(Book().CurrentPopup != nullptr, newTip) << "the title tip";
+        if (Book().CurrentPopup) {
+            TestMouse(WM_LBUTTONDOWN, centre);
+            TestMouse(WM_LBUTTONUP, centre);
+            ReportShown();
+        }
+        TestAdvanceClock(int(GetDoubleClickTime()) + 1);
+    }
+
+    template <class T>
+    std::vector<T*> Markers() const
+    {
+        std::vector<T*> found;
+        TCtrlList* list = View().ToolList.get();
+        for (int i = 0; list && i < list->Count(); ++i)
+            if (auto* marker = dynamic_cast<T*>(list->GetControl(i)))
+                found.push_back(marker);
+        return found;
+    }
+
+    // Insert mode, a click at the page point and the dialog answered; the new marker.
+    TCtrlToolPostit* PlacePostit(int x, int y, const QString& title, const QString& text)
+    {
+        Command(cmPlacePostit);
+        const bool answered = AnswerModal<TWndEditPostit>([&] { Click(OnScreen(x, y)); }, [&](TWndEditPostit& dialog) {
+            EXPECT_EQ(dialog.GetTitle(), View().GetPagina()->BlockName);  // offered: the page's name
+            dialog.SetTitle(title);
+            dialog.SetText(text);
+            TWndBase::ExecuteCommand(&dialog, std::make_unique<TWndCommand>(&dialog, kDialogAccept));
+        });
+        EXPECT_TRUE(answered);
+        const auto markers = Markers<TCtrlToolPostit>();
+        return markers.empty() ? nullptr : markers.back();
+    }
+
+    TCtrlToolPoint* PlacePoint(int x, int y, const QString& name)
+    {
+        Command(cmPlaceReadingPoint);
+        const bool answered = AnswerModal<TWndEditPoint>([&] { Click(OnScreen(x, y)); }, [&](TWndEditPoint& dialog) {
+            dialog.SetText(name);
+            TWndBase::ExecuteCommand(&dialog, std::make_unique<TWndCommand>(&dialog, kDialogAccept));
+        });
+        EXPECT_TRUE(answered);
+        const auto markers = Markers<TCtrlToolPoint>();
+        return markers.empty() ? nullptr : markers.back();
+    }
+
+    // The reader closed and started again on the same databases, at another time.
+    void Restart(const QDateTime& now)
+    {
+        form.reset();
+        module.reset();
+        TestSetNow(now);
+        module = std::make_unique<TModuloDatos>();
+        form = std::make_unique<TFormLibroPrincipal>();
+        ASSERT_TRUE(module->IsConnected());
+        form->Show();
+        TestProcessPosted();
+        ASSERT_NE(BookWindow, nullptr);
+    }
+};
+
+TEST_F(ReaderMarksTest, APostitIsPlacedDraggedEditedFoundAndDeleted)
+{
+    Command(cmGoToBlock, kMarksPage);
+    TCtrlToolPostit* marker = PlacePostit(200, 300, QStringLiteral("Mi nota"), QStringLiteral("Repasar la fotosíntesis"));
+    ASSERT_NE(marker, nullptr);
+    // Centred on the clicked page point, stored where it stands, insert mode over.
+    EXPECT_EQ(marker->Left, 200 - marker->Width / 2);
+    EXPECT_EQ(marker->Top, 300 - marker->Height / 2);
+    EXPECT_EQ(View().InsertMode, 0);
+    std::vector<TMarkRow> rows = ReadPostitMarks(kMarksPage, 1);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].Name, QStringLiteral("Mi nota"));
+    EXPECT_EQ(rows[0].X, marker->Left);
+    EXPECT_EQ(rows[0].Y, marker->Top);
+
+    // Dragged 60 units right and 40 down: the new place is stored.
+    const POINT from = Centre(*marker);
+    HoverMarker(*marker);
+    TestMouse(WM_MOUSEMOVE, from);
+    TestMouse(WM_LBUTTONDOWN, from);
+    TestMouse(WM_MOUSEMOVE, OnScreen(200 + 30, 300 + 20));
+    TestMouse(WM_MOUSEMOVE, OnScreen(200 + 60, 300 + 40));
+    TestMouse(WM_LBUTTONUP, OnScreen(200 + 60, 300 + 40));
+    ReportShown();
+    EXPECT_EQ(marker->Left, 200 + 60 - marker->Width / 2);
+    const TMarkPlace moved = ReadPostitPlace(marker->Code);
+    EXPECT_EQ(moved.Block, kMarksPage);
+    EXPECT_EQ(moved.X, marker->Left);
+    EXPECT_EQ(moved.Y, marker->Top);
+    EXPECT_EQ(marker->NoteWindow, nullptr);  // a drag opens nothing
+
+    // A click with a 2-unit jitter opens its note.
+    HoverMarker(*marker, false);
+    TestMouse(WM_MOUSEMOVE, Centre(*marker));
+    TestMouse(WM_LBUTTONDOWN, Centre(*marker));
+    const POINT jitter = OnScreen(marker->Left + marker->Width / 2 + 2, marker->Top + marker->Height / 2 - 2);
+    TestMouse(WM_MOUSEMOVE, jitter);
+    TestMouse(WM_LBUTTONUP, jitter);
+    ReportShown();
+    TWndToolPostit* viewer = marker->NoteWindow;
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->TitleLabel->Text, QStringLiteral("Mi nota"));
+    EXPECT_EQ(moved.X, ReadPostitPlace(marker->Code).X);  // the click moved nothing
+
+    // Edited from its note: the row and the note show the new texts.
+    EXPECT_TRUE(AnswerModal<TWndEditPostit>(
+        [&] { TWndBase::ExecuteCommand(viewer, std::make_unique<TWndCommand>(viewer, 103)); },
+        [](TWndEditPostit& dialog) {
+            EXPECT_EQ(dialog.GetText(), QStringLiteral("Repasar la fotosíntesis"));
+            dialog.SetTitle(QStringLiteral("Nota corregida"));
+            TWndBase::ExecuteCommand(&dialog, std::make_unique<TWndCommand>(&dialog, kDialogAccept));
+        }));
+    EXPECT_EQ(ReadPostitText(marker->Code)->Title, QStringLiteral("Nota corregida"));
+    EXPECT_EQ(viewer->TitleLabel->Text, QStringLiteral("Nota corregida"));
+
+    // Found: the finder lists it; choosing it opens the finder's own viewer on it.
+    Command(cmFindPostit);
+    ASSERT_NE(PostitFinder, nullptr);
+    EXPECT_EQ(PostitFinder->ListBox->GetItems(), QStringList{QStringLiteral("Nota corregida")});
+    PostitFinder->ListBox->SetItemIndex(0);
+    PostitFinder->ShowPostit(0);
+    ASSERT_NE(PostitFinder->Viewer, nullptr);
+    EXPECT_EQ(PostitFinder->Viewer->Code, marker->Code);
+
+    // Going to it from another page shows its page, scrolled to it.
+    Command(cmGoToBlock, 101);
+    TWndToolPostit* found = PostitFinder->Viewer;
+    TWndBase::ExecuteCommand(found, std::make_unique<TWndCommand>(found, 104));
+    ReportShown();
+    EXPECT_EQ(View().GetPagina()->GetCode(), kMarksPage);
+    marker = Markers<TCtrlToolPostit>().at(0);
+
+    // Deleted from the viewer after the question: row, marker and list entries go.
+    const int code = marker->Code;
+    EXPECT_TRUE(AnswerModal<TWndDialogBox>(
+        [&] { TWndBase::ExecuteCommand(found, std::make_unique<TWndCommand>(found, 105)); },
+        [](TWndDialogBox& box) { box.SetModalResult(IDYES); }));
+    ReportShown();
+    EXPECT_FALSE(ReadPostitText(code));
+    EXPECT_TRUE(Markers<TCtrlToolPostit>().empty());
+    EXPECT_TRUE(PostitFinder->ListBox->GetItems().isEmpty());
+    EXPECT_TRUE(PostitCodes.empty());
+}
+
+TEST_F(ReaderMarksTest, CancellingANewPostitWritesNothingAndDrawsNoCode)
+{
+    Command(cmGoToBlock, kMarksPage);
+    Command(cmPlacePostit);
+    EXPECT_TRUE(AnswerModal<TWndEditPostit>([&] { Click(OnScreen(100, 100)); }, [](TWndEditPostit& dialog) {
+        TWndBase::ExecuteCommand(&dialog, std::make_unique<TWndCommand>(&dialog, kDialogCancel));
+    }));
+    EXPECT_TRUE(Markers<TCtrlToolPostit>().empty());
+    EXPECT_TRUE(ReadPostitCodes(1).empty());
+    EXPECT_EQ(View().InsertMode, 0);
+    EXPECT_EQ(NextGeneratorValue(kPostitGenerator), 1);  // the first code is still to come
+}
+
+// The dialog of a new note runs its own loop; a page turned meanwhile does not take the note.
+TEST_F(ReaderMarksTest, ANoteIsStoredOnThePageItWasPlacedOn)
+{
+    Command(cmGoToBlock, kMarksPage);
+    Command(cmPlacePostit);
+    EXPECT_TRUE(AnswerModal<TWndEditPostit>([&] { Click(OnScreen(100, 100)); }, [this](TWndEditPostit& dialog) {
+        Command(cmGoToBlock, 103);
+        dialog.SetTitle(QStringLiteral("t"));
+        dialog.SetText(QStringLiteral("x"));
+        TWndBase::ExecuteCommand(&dialog, std::make_unique<TWndCommand>(&dialog, kDialogAccept));
+    }));
+    EXPECT_EQ(View().GetPagina()->GetCode(), 103);
+    EXPECT_TRUE(Markers<TCtrlToolPostit>().empty());
+    EXPECT_EQ(ReadPostitMarks(kMarksPage, 1).size(), 1u);
+    Command(cmGoToBlock, kMarksPage);
+    EXPECT_EQ(Markers<TCtrlToolPostit>().size(), 1u);
+}
+
+TEST_F(ReaderMarksTest, AReadingPointIsPlacedRenamedFoundAndDeleted)
+{
+    Command(cmGoToBlock, kMarksPage);
+    TCtrlToolPoint* point = PlacePoint(300, 700, QStringLiteral("Aquí me quedé"));
+    ASSERT_NE(point, nullptr);
+    EXPECT_EQ(point->GetHint(), QStringLiteral("Aquí me quedé"));
+    ASSERT_EQ(ReadReadingPointMarks(kMarksPage, 1).size(), 1u);
+
+    // Opened with a click: renamed in its dialog.
+    EXPECT_TRUE(AnswerModal<TWndEditPoint>([&] { HoverMarker(*point); Click(Centre(*point)); }, [](TWndEditPoint& dialog) {
+        EXPECT_EQ(dialog.GetText(), QStringLiteral("Aquí me quedé"));
+        dialog.SetText(QStringLiteral("Seguir aquí"));
+        TWndBase::ExecuteCommand(&dialog, std::make_unique<TWndCommand>(&dialog, kDialogAccept));
+    }));
+    EXPECT_EQ(point->GetHint(), QStringLiteral("Seguir aquí"));
+    EXPECT_EQ(ReadReadingPointMarks(kMarksPage, 1).at(0).Name, QStringLiteral("Seguir aquí"));
+    const int y = point->Top;
+
+    // Found from another page: the reader goes to its page.
+    Command(cmGoToBlock, 101);
+    EXPECT_TRUE(AnswerModal<TWndFindPoint>([&] { Command(cmFindReadingPoint); }, [](TWndFindPoint& dialog) {
+        EXPECT_EQ(dialog.ListBox->GetItems(), QStringList{QStringLiteral("Seguir aquí")});
+        EXPECT_FALSE(dialog.FindButton->Enabled);
+        dialog.ListBox->SetItemIndex(0);
+        dialog.SelectPoint(0);
+        EXPECT_TRUE(dialog.FindButton->Enabled);
+        TWndBase::ExecuteCommand(&dialog, std::make_unique<TWndCommand>(&dialog, 102));
+    }));
+    EXPECT_EQ(View().GetPagina()->GetCode(), kMarksPage);
+    EXPECT_EQ(CurrentBlock(), kMarksPage);
+    EXPECT_EQ(Content().VertBar->Position, std::max(0, std::min(y, Content().VertBar->Max - Content().Height)));
+
+    // Deleted from the finder after the question: the row and the marker go.
+    const int code = Markers<TCtrlToolPoint>().at(0)->Code;
+    EXPECT_TRUE(AnswerModal<TWndFindPoint>([&] { Command(cmFindReadingPoint); }, [](TWndFindPoint& dialog) {
+        dialog.ListBox->SetItemIndex(0);
+        dialog.SelectPoint(0);
+        const bool asked = AnswerModal<TWndDialogBox>(
+            [&] { TWndBase::ExecuteCommand(&dialog, std::make_unique<TWndCommand>(&dialog, 101)); },
+            [](TWndDialogBox& box) { box.SetModalResult(IDYES); });
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(dialog.ListBox->GetItems().isEmpty());
+        EXPECT_FALSE(dialog.FindButton->Enabled);
+        EXPECT_FALSE(dialog.DeleteButton->Enabled);
+        dialog.SetModalResult(2);
+    }));
+    EXPECT_EQ(ReadReadingPointPlace(code).Block, 0);
+    EXPECT_TRUE(Markers<TCtrlToolPoint>().empty());
+}
+
+TEST_F(ReaderMarksTest, TheEditDialogsDeleteChoiceRemovesTheReadingPoint)
+{
+    Command(cmGoToBlock, kMarksPage);
+    TCtrlToolPoint* point = PlacePoint(300, 400, QStringLiteral("Borrar"));
+    ASSERT_NE(point, nullptr);
+    const int code = point->Code;
+    EXPECT_TRUE(AnswerModal<TWndEditPoint>([&] { HoverMarker(*point); Click(Centre(*point)); }, [](TWndEditPoint& dialog) {
+        TWndBase::ExecuteCommand(&dialog, std::make_unique<TWndCommand>(&dialog, 200));
+    }));
+    ReportShown();
+    EXPECT_EQ(ReadReadingPointPlace(code).Block, 0);
+    EXPECT_TRUE(Markers<TCtrlToolPoint>().empty());
+}
+
+// The rename dialog runs its own loop: a page turned meanwhile frees the marker, and the new
+// name is still stored.
+TEST_F(ReaderMarksTest, APointRenamedWhileItsPageWentIsStillRenamed)
+{
+    Command(cmGoToBlock, kMarksPage);
+    TCtrlToolPoint* point = PlacePoint(300, 400, QStringLiteral("Antes"));
+    ASSERT_NE(point, nullptr);
+    const int code = point->Code;
+    EXPECT_TRUE(AnswerModal<TWndEditPoint>([&] { HoverMarker(*point); Click(Centre(*point)); },
+                                           [this](TWndEditPoint& dialog) {
+                                               Command(cmGoToBlock, 101);
+                                               dialog.SetText(QStringLiteral("Después"));
+                                               TWndBase::ExecuteCommand(&dialog, std::make_unique<TWndCommand>(&dialog, kDialogAccept));
+                                           }));
+    EXPECT_EQ(View().GetPagina()->GetCode(), 101);
+    EXPECT_EQ(ReadReadingPointNames(1).at(0).Name, QStringLiteral("Después"));
+    EXPECT_EQ(ReadReadingPointPlace(code).Block, kMarksPage);
+}
+
+TEST_F(ReaderMarksTest, MarksAreFoundAtTheirPlacesAfterARestart)
+{
+    Command(cmGoToBlock, kMarksPage);
+    TCtrlToolPostit* postit = PlacePostit(150, 250, QStringLiteral("Para mañana"), QStringLiteral("texto"));
+    TCtrlToolPoint* point = PlacePoint(400, 600, QStringLiteral("Punto"));
+    ASSERT_TRUE(postit && point);
+    const POINT postitAt{postit->Left, postit->Top}, pointAt{point->Left, point->Top};
+
+    Restart(kFirstRun.addSecs(3600));
+    Command(cmGoToBlock, kMarksPage);
+    ASSERT_EQ(Markers<TCtrlToolPostit>().size(), 1u);
+    ASSERT_EQ(Markers<TCtrlToolPoint>().size(), 1u);
+    EXPECT_EQ(Markers<TCtrlToolPostit>()[0]->Left, postitAt.x);
+    EXPECT_EQ(Markers<TCtrlToolPostit>()[0]->Top, postitAt.y);
+    EXPECT_EQ(Markers<TCtrlToolPostit>()[0]->GetHint(), QStringLiteral("Para mañana"));
+    EXPECT_EQ(Markers<TCtrlToolPoint>()[0]->Left, pointAt.x);
+    EXPECT_EQ(Markers<TCtrlToolPoint>()[0]->Top, pointAt.y);
+    // Reading points lie under post-its.
+    EXPECT_TRUE(dynamic_cast<TCtrlToolPoint*>(View().ToolList->GetControl(0)));
+    // Both are the first of their kind (code 1): FindMarker tells them apart by type.
+    EXPECT_EQ(View().FindMarker(QStringLiteral("TCtrlToolPoint"), 1), Markers<TCtrlToolPoint>()[0]);
+    EXPECT_EQ(View().FindMarker(QStringLiteral("TCtrlToolPostit"), 1), Markers<TCtrlToolPostit>()[0]);
+    EXPECT_EQ(View().FindMarker(QStringLiteral("TCtrlToolPoint"), 2), nullptr);
+}
+
+TEST_F(ReaderMarksTest, AVisitIsRecordedAfter25SecondsAndFoundAsTheLastPageRead)
+{
+    // No earlier run: command 300 goes nowhere and adds no history.
+    const std::vector<int> start = HistoryBlocks();
+    Command(cmLastPageRead);
+    EXPECT_EQ(HistoryBlocks(), start);
+
+    Command(cmGoToBlock, 103);  // left before its 25 seconds: not recorded
+    Command(cmGoToBlock, kMarksPage);
+    bool visitTimer = false;
+    for (const TTimerInfo& timer : TestTimers(View().Handle))
+        visitTimer = visitTimer || (timer.id == kVisitTimer && timer.interval == kVisitInterval);
+    EXPECT_TRUE(visitTimer);
+    TestSetNow(kFirstRun.addSecs(25));
+    EXPECT_TRUE(TestFireTimer(View().Handle, kVisitTimer));
+    EXPECT_FALSE(TestFireTimer(View().Handle, kVisitTimer));  // once per showing
+    Command(cmGoToBlock, 101);
+
+    Restart(kFirstRun.addSecs(3600));
+    Command(cmLastPageRead);
+    EXPECT_EQ(View().GetPagina()->GetCode(), kMarksPage);
+    EXPECT_EQ(CurrentBlock(), kMarksPage);
+    // Visits of this run are not the last page read of an earlier one.
+    TestSetNow(kFirstRun.addSecs(3700));
+    Command(cmGoToBlock, 103);
+    TestFireTimer(View().Handle, kVisitTimer);
+    EXPECT_EQ(View().FindPreviousVisited(), kMarksPage);
+}
+
+// The answers a result document stored go back into the exercise page: fields by name, option
+// buttons by group and exact caption; what the text does not name is cleared.
+TEST_F(ReaderMarksTest, StoredAnswersArePutBackIntoTheExercisePage)
+{
+    Command(cmGoToBlock, 300);
+    TPagina& page = *View().GetPagina();
+    auto* capital = dynamic_cast<TCtrlDBField*>(page.FindByName(u"Capital de Francia"));
+    auto* four = dynamic_cast<TCtrlDBCheckBox*>(page.FindByName(u"Cuatro patas"));
+    auto* six = dynamic_cast<TCtrlDBCheckBox*>(page.FindByName(u"Seis patas"));
+    auto* eight = dynamic_cast<TCtrlDBCheckBox*>(page.FindByName(u"Ocho patas"));
+    ASSERT_TRUE(capital && capital->HostedChild && four && six && eight);
+    four->SetChecked(true);
+    View().LoadAnswers(QStringLiteral("[Capital de Francia]:[Lyon]\r\n"
+                                      "[#RadGrp#1]:[1]-[ocho]\n"      // captions compare exactly
+                                      "[#RadGrp#uno]:[1]-[Ocho]\n"    // no group number
+                                      "[#RadGrp#1]:[1]-[Seis]\n"
+                                      "[Nadie]:[5]\n"));
+    EXPECT_EQ(GetControlText(capital->HostedChild), QStringLiteral("Lyon"));
+    EXPECT_FALSE(four->Checked);
+    EXPECT_TRUE(six->Checked);
+    EXPECT_FALSE(eight->Checked);
+}
+
+class ReadOnlyMarksTest : public ReaderMarksTest {
+protected:
+    void Configure() override
+    {
+        ReaderMarksTest::Configure();
+        DataSettings.DBReadOnly = true;
+    }
+};
+
+// A whole session in read-only mode: pages read past their 25 seconds, clicks in insert mode,
+// the last page read asked for; the users database file is the same, byte for byte.
+TEST_F(ReadOnlyMarksTest, TheUsersDatabaseIsLeftAsItWas)
+{
+    const QString usersFile = DataSettings.Users.FileName;
+    auto digest = [&usersFile] {
+        QFile file(usersFile);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+    };
+    const QByteArray before = digest();
+    Command(cmGoToBlock, kMarksPage);
+    TestFireTimer(View().Handle, kVisitTimer);
+    View().SetInsertMode(cmInsertPostit);  // as a script or a stale button could
+    Click(OnScreen(200, 300));
+    EXPECT_EQ(ModalLoopDepth(), 0);
+    EXPECT_TRUE(Markers<TCtrlToolBase>().empty());
+    EXPECT_EQ(View().FindPreviousVisited(), 0);
+    const std::vector<int> history = HistoryBlocks();
+    Command(cmLastPageRead);
+    EXPECT_EQ(HistoryBlocks(), history);
+    form.reset();
+    module.reset();
+    EXPECT_EQ(digest(), before);
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+// Placing a note through its dialog on a users database made from the schema: what the
+// generator and the dialog's answer decide about the row and the marker.
+#include "controls/base/SharedResources.h"
+#include "controls/widgets/CtrlButton.h"
+#include "controls/records/Pagina.h"
+#include "objects/UserRows.h"
+#include "platform/win32/WinUser.h"
+#include "reader/CtrlTools.h"
+#include "reader/UserMarks.h"
+#include "reader/WndPoint.h"
+#include "reader/WndPostit.h"
+#include "tests/fixtures/DatabaseTest.h"
+
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+namespace {
+
+template <class T>
+T* ActiveWindowObject()
+{
+    return dynamic_cast<T*>(reinterpret_cast<TNativeWindow*>(GetWindowLongPtrW(GetActiveWindow(), GWLP_USERDATA)));
+}
+
+// Answers the first modal window of type T that opens during the action (closes whatever is
+// active after two seconds, so that no test hangs).
+template <class T>
+void AnswerDuring(const std::function<void()>& action, const std::function<void(T&)>& answer)
+{
+    int tries = 0;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (T* window = ActiveWindowObject<T>(); window && ModalLoopDepth() > 0) {
+            poll.stop();
+            answer(*window);
+        } else if (++tries > 200) {
+            poll.stop();
+            if (ModalLoopDepth() > 0)
+                PostMessageW(GetActiveWindow(), WM_CLOSE, 0, 0);
+        }
+    });
+    poll.start();
+    action();
+}
+
+void Press(TWndBase& window, int code)
+{
+    TWndBase::ExecuteCommand(&window, std::make_unique<TWndCommand>(&window, code));
+}
+
+class UserMarksTest : public kovtest::DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        kovtest::RunScript(bookPath, QStringLiteral(
+            "INSERT INTO bloque (codigo, nombre) VALUES (40, 'Las hojas');\n"
+            "INSERT INTO pagina (codigo, bloque) VALUES (4, 40);\n"));
+        CreateSharedResources();
+    }
+    void TearDown() override
+    {
+        FreeSharedResources();
+        DatabaseTest::TearDown();
+    }
+
+    void Connect()
+    {
+        module = std::make_unique<TModuloDatos>();
+        ASSERT_TRUE(ConnectDatabases(nullptr));
+        page.LoadFromDatabase(4);
+        ASSERT_EQ(page.GetCode(), 4);
+    }
+
+    std::unique_ptr<TCtrlToolPostit> PlacePostit()
+    {
+        std::unique_ptr<TCtrlToolPostit> marker;
+        AnswerDuring<TWndEditPostit>([&] { marker.reset(InsertPostit(nullptr, 1, &page, 100, 200)); },
+                                     [](TWndEditPostit& dialog) {
+                                         dialog.SetText(QStringLiteral("Nota"));
+                                         Press(dialog, kDialogAccept);
+                                     });
+        return marker;
+    }
+
+    std::unique_ptr<TModuloDatos> module;
+    TPagina page;
+};
+
+TEST_F(UserMarksTest, AnAcceptedNoteIsStoredCentredWithThePagesName)
+{
+    Connect();
+    const std::unique_ptr<TCtrlToolPostit> marker = PlacePostit();
+    ASSERT_TRUE(marker);
+    EXPECT_EQ(marker->Code, 1);
+    EXPECT_EQ(marker->GetHint(), QStringLiteral("Las hojas"));  // the title offered was kept
+    EXPECT_EQ(marker->Left, 100 - marker->Width / 2);
+    const std::vector<TMarkRow> rows = ReadPostitMarks(4, 1);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].Y, marker->Top);
+    EXPECT_EQ(ReadPostitText(1)->Text, QStringLiteral("Nota"));
+}
+
+// Accept (or Enter) does nothing while the title or the text is empty; the title takes at most
+// 128 characters.
+TEST_F(UserMarksTest, ANoteNeedsATitleAndAText)
+{
+    Connect();
+    std::unique_ptr<TCtrlToolPostit> marker;
+    AnswerDuring<TWndEditPostit>([&] { marker.reset(InsertPostit(nullptr, 1, &page, 100, 200)); },
+                                 [](TWndEditPostit& dialog) {
+                                     EXPECT_FALSE(dialog.AcceptButton->Enabled);
+                                     Press(dialog, kDialogAccept);
+                                     EXPECT_EQ(dialog.ModalResult, 0);
+                                     dialog.SetTitle(QString());
+                                     dialog.SetText(QStringLiteral("Texto"));
+                                     Press(dialog, kDialogAccept);
+                                     EXPECT_EQ(dialog.ModalResult, 0);
+                                     dialog.SetTitle(QString(200, u'a'));
+                                     EXPECT_EQ(dialog.GetTitle().size(), 128);
+                                     EXPECT_TRUE(dialog.AcceptButton->Enabled);
+                                     Press(dialog, kDialogAccept);
+                                 });
+    ASSERT_TRUE(marker);
+    EXPECT_EQ(ReadPostitText(marker->Code)->Title, QString(128, u'a'));
+}
+
+// A generator that hands out no code (0 or less) makes no note: no row, no marker.
+TEST_F(UserMarksTest, NoCodeFromTheGeneratorMakesNoNote)
+{
+    for (const int value : {0, -3}) {
+        SCOPED_TRACE(value);
+        module.reset();
+        kovtest::RunScript(usersPath, QStringLiteral(
+            "SET TERM ^ ;\n"
+            "ALTER PROCEDURE GET_GENERATOR (GEN INTEGER) RETURNS (VAL INTEGER) AS "
+            "BEGIN VAL = %1; IF (GEN = 0) THEN VAL = 65541; END^\n"
+            "SET TERM ; ^\n").arg(value));
+        Connect();
+        EXPECT_FALSE(PlacePostit());
+        TCtrlToolPoint* point = nullptr;
+        AnswerDuring<TWndEditPoint>([&] { point = InsertReadingPoint(nullptr, 1, &page, 10, 10); },
+                                    [](TWndEditPoint& dialog) { Press(dialog, kDialogAccept); });
+        EXPECT_EQ(point, nullptr);
+        EXPECT_TRUE(ReadPostitCodes(1).empty());
+        EXPECT_TRUE(ReadReadingPointNames(1).empty());
+    }
+}
+
+// The new reading point's dialog offers its delete choice too: it stores nothing, as a cancel.
+TEST_F(UserMarksTest, ANewReadingPointsDeleteChoiceStoresNothing)
+{
+    Connect();
+    for (const int button : {200, kDialogCancel, kDialogClose}) {
+        SCOPED_TRACE(button);
+        TCtrlToolPoint* point = nullptr;
+        AnswerDuring<TWndEditPoint>([&] { point = InsertReadingPoint(nullptr, 1, &page, 10, 10); },
+                                    [button](TWndEditPoint& dialog) {
+                                        EXPECT_EQ(dialog.GetText(), QStringLiteral("Las hojas"));
+                                        Press(dialog, button);
+                                    });
+        EXPECT_EQ(point, nullptr);
+    }
+    EXPECT_TRUE(ReadReadingPointNames(1).empty());
+    EXPECT_EQ(NextGeneratorValue(kReadingPointGenerator), 1);
+}
+
+}  // namespace
