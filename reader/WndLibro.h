@@ -26,6 +26,7 @@ class TLstPagina;
 class TScriptManager;
 class TStyleButton;
 class TWndContent;
+class TWndDiccion;
 class TWndIdxMateria;
 class TWndIndexer;
 class TWndPanel;
@@ -57,6 +58,8 @@ public:
     TCtrlButton* HistoryBackButton = nullptr;
     TCtrlButton* HistoryForwardButton = nullptr;
     TWndPopup* CurrentPopup = nullptr;
+    // The dictionary entry window; every entry shows in it while it is open.
+    TWndDiccion* DictionaryWindow = nullptr;
     // The drop-down open under a bar button; it points at its button, so it goes with the bars.
     TWndToolButton* CurrentTool = nullptr;
     std::weak_ptr<const bool> CurrentToolAlive;
@@ -142,6 +145,11 @@ private:
     std::vector<TFollower> ShownPageFollowers;
 
     void RegisterCommands();
+    // ---- Dictionary entries, definition pop-ups and addresses ----
+    void RegisterDictionaryCommands();
+    void HandleDictionaryEntry(TWndCommand& command);
+    void HandleDictionaryWord(TWndCommand& command);
+    void HandleOpenAddress(TWndCommand& command);
     void CreatePanes(int indexWidth);
     void FillPanes();
     void BuildRightBar();

@@ -3,6 +3,7 @@
 
 #include "db/DatabaseBuilder.h"
 #include "objects/ConfigFile.h"
+#include "db/demo/DemoDictionary.h"
 #include "db/demo/DemoEquations.h"
 #include "platform/ibx/IBDatabase.h"
 #include "db/demo/DemoSql.h"
@@ -1002,6 +1003,7 @@ void FillDemoBook(TIBDatabase& database)
     FillDemoPages(sql);
     FillDemoEquations(sql, kHeaderBlock, kFooterBlock);
     FillDemoMedia(sql);
+    FillDemoDictionary(sql);
     transaction.Commit();
 }
 
