@@ -10,6 +10,7 @@
 #include "windows/ProgramFonts.h"
 #include "windows/StyleWindow.h"
 #include "windows/TextFont.h"
+#include "windows/WndScrollBar.h"
 
 #include <QCollator>
 #include <algorithm>
@@ -197,6 +198,7 @@ void TWndIdxDiccion::ApplyFilter()
     // The old rows are gone: nothing may point at them.
     HotRow = CurrentRow = CurrentTopic = nullptr;
     FirstShown = 0;
+    VertBar->Position = 0;
     MeasureRows();
     Relayout();
     Invalidate(false);

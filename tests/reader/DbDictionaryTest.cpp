@@ -17,6 +17,7 @@
 #include "windows/Language.h"
 #include "windows/Paragraph.h"
 #include "windows/ProgramFonts.h"
+#include "windows/WndScrollBar.h"
 
 #include <QFile>
 #include <QThread>
@@ -152,6 +153,12 @@ TEST_F(DictionaryTest, TheFindBoxNarrowsTheListAsTheReaderTypes)
         ClearFindBox();
         EXPECT_EQ(Rows().size(), all) << "an empty box lists every word again";
     }
+    // A list scrolled down starts again at its top when the text changes.
+    Pane().MouseWheel(0, -120 * 5, 0, 0);
+    ASSERT_GT(Pane().VertBar->Position, 0);
+    Type(QStringLiteral("a"));
+    EXPECT_EQ(Pane().VertBar->Position, 0);
+    EXPECT_EQ(Pane().FirstShown, 0);
 }
 
 TEST_F(DictionaryTest, TheFindBoxSitsInTheTopMarginAcrossThePane)
