@@ -319,3 +319,124 @@ void LoadObjectFromBytes(TBaseObject& object, const QByteArray& bytes)
     buffer.open(QIODevice::ReadOnly);
     object.LoadFromStream(buffer);
 }
+
+// ---- Dictionary and media indexes ----
+
+std::vector<TDictionaryWord> ReadDictionaryWords()
+{
+    std::vector<TDictionaryWord> words;
+    if (!ModuloDatos)
+        return words;
+    SqlHandle sql;
+    BindSqlHandle(sql, ModuloDatos->SqlQuery1);
+    sql.SetSQL(QStringLiteral("SELECT codigo, palabra FROM diccionario ORDER BY palabra"));
+    sql.Open();
+    const auto close = qScopeGuard([&sql] { sql.Close(); });
+    for (; !sql.Eof(); sql.Next())
+        words.push_back({sql.FieldInt(QStringLiteral("codigo")), sql.FieldString(QStringLiteral("palabra"))});
+    return words;
+}
+
+// STARTING WITH compares literally, where LIKE would read "%" and "_" as patterns.
+std::vector<TDictionaryWord> ReadDictionaryWordsStarting(const QString& lowerInitial, const QString& upperInitial)
+{
+    std::vector<TDictionaryWord> words;
+    if (!ModuloDatos)
+        return words;
+    SqlHandle sql;
+    BindSqlHandle(sql, ModuloDatos->SqlQuery1);
+    sql.SetSQL(QStringLiteral("SELECT codigo, palabra FROM diccionario WHERE palabra STARTING WITH :lower "
+                              "or palabra STARTING WITH :upper"));
+    sql.SetParamString(QStringLiteral("lower"), lowerInitial);
+    sql.SetParamString(QStringLiteral("upper"), upperInitial);
+    sql.Open();
+    const auto close = qScopeGuard([&sql] { sql.Close(); });
+    for (; !sql.Eof(); sql.Next())
+        words.push_back({sql.FieldInt(QStringLiteral("codigo")), sql.FieldString(QStringLiteral("palabra"))});
+    return words;
+}
+
+std::optional<TDictionaryEntry> ReadDictionaryEntry(int code)
+{
+    if (!ModuloDatos)
+        return std::nullopt;
+    SqlHandle sql;
+    BindSqlHandle(sql, ModuloDatos->SqlQuery1);
+    sql.OpenWithParam(
+        QStringLiteral("SELECT palabra, definicion, llamapag, llamaele FROM diccionario WHERE codigo= :codigo"),
+        QStringLiteral("codigo"), code);
+    const auto close = qScopeGuard([&sql] { sql.Close(); });
+    if (sql.Eof())
+        return std::nullopt;
+    return TDictionaryEntry{sql.FieldString(QStringLiteral("palabra")), sql.FieldString(QStringLiteral("definicion")),
+                            sql.FieldInt(QStringLiteral("llamapag")), sql.FieldInt(QStringLiteral("llamaele"))};
+}
+
+QString ReadDictionaryDefinition(int code)
+{
+    if (!ModuloDatos)
+        return QString();
+    SqlHandle sql;
+    BindSqlHandle(sql, ModuloDatos->SqlQueryA);
+    return sql.LookupField(QStringLiteral("diccionario"), QStringLiteral("definicion"), QStringLiteral("codigo"), code);
+}
+
+std::vector<TMediaElementRow> ReadMediaElements(int elementType)
+{
+    std::vector<TMediaElementRow> rows;
+    if (!ModuloDatos)
+        return rows;
+    SqlHandle sql;
+    BindSqlHandle(sql, ModuloDatos->SqlQueryA);
+    sql.SetSQL(QStringLiteral("SELECT DISTINCT codigo, nombre, opciones, ruta, categoria FROM elemento "
+                              "WHERE tipo_elem= :tipo_elem and opciones<> 0"));
+    sql.SetParamInt(QStringLiteral("tipo_elem"), elementType);
+    sql.Open();
+    const auto close = qScopeGuard([&sql] { sql.Close(); });
+    for (; !sql.Eof(); sql.Next())
+        rows.push_back({sql.FieldInt(QStringLiteral("codigo")), sql.FieldNameText(QStringLiteral("nombre")),
+                        sql.FieldInt(QStringLiteral("opciones")), sql.FieldString(QStringLiteral("ruta")),
+                        sql.FieldInt(QStringLiteral("categoria"))});
+    return rows;
+}
+
+std::vector<TMediaElementRow> ReadElementsOfType(int elementType)
+{
+    std::vector<TMediaElementRow> rows;
+    if (!ModuloDatos)
+        return rows;
+    SqlHandle sql;
+    BindSqlHandle(sql, ModuloDatos->SqlQuery1);
+    sql.OpenWithParam(QStringLiteral("SELECT codigo, nombre, opciones FROM elemento WHERE tipo_elem= :tipo_elem"),
+                      QStringLiteral("tipo_elem"), elementType);
+    const auto close = qScopeGuard([&sql] { sql.Close(); });
+    for (; !sql.Eof(); sql.Next())
+        rows.push_back({sql.FieldInt(QStringLiteral("codigo")), sql.FieldNameText(QStringLiteral("nombre")),
+                        sql.FieldInt(QStringLiteral("opciones")), QString(), 0});
+    return rows;
+}
+
+QString ReadCategoryName(int categoryCode)
+{
+    if (!ModuloDatos)
+        return QString();
+    SqlHandle sql;
+    BindSqlHandle(sql, ModuloDatos->SqlQuery1);
+    return sql.LookupField(QStringLiteral("categoria"), QStringLiteral("nombre"), QStringLiteral("codigo"), categoryCode);
+}
+
+std::optional<QString> ReadElementPath(int elementCode)
+{
+    if (!ModuloDatos)
+        return std::nullopt;
+    SqlHandle sql;
+    BindSqlHandle(sql, ModuloDatos->SqlQuery1);
+    sql.OpenWithParam(QStringLiteral("SELECT ruta FROM elemento WHERE codigo= :codigo"), QStringLiteral("codigo"),
+                      elementCode);
+    const auto close = qScopeGuard([&sql] { sql.Close(); });
+    if (sql.Eof())
+        return std::nullopt;
+    return sql.FieldString(QStringLiteral("ruta"));
+}
+
+// ---- end of dictionary and media indexes ----

@@ -88,3 +88,43 @@ std::optional<QByteArray> ReadLanguageDocument();
 QString BlobText(const QByteArray& bytes);
 // Reads the object from its stored object text.
 void LoadObjectFromBytes(TBaseObject& object, const QByteArray& bytes);
+
+// ---- Dictionary and media indexes ----
+// The dictionary's words (diccionario) and the media elements the indexes list. Every value is
+// bound as a parameter: the words come from page text.
+struct TDictionaryWord {
+    int Code = 0;
+    QString Word;
+};
+struct TDictionaryEntry {
+    QString Word;
+    QString Definition;  // marked-up text
+    int LinkedPage = 0;
+    int LinkedElement = 0;
+};
+// Every word in the database's order of palabra; empty without a data module.
+std::vector<TDictionaryWord> ReadDictionaryWords();
+// The words that begin with one of the initials, each taken literally (a quote, "%" or "_"
+// is only itself), in the order the database returns them.
+std::vector<TDictionaryWord> ReadDictionaryWordsStarting(const QString& lowerInitial, const QString& upperInitial);
+std::optional<TDictionaryEntry> ReadDictionaryEntry(int code);
+// The definition alone; empty when there is no such entry.
+QString ReadDictionaryDefinition(int code);
+
+// An element a media index may list (bit 0 of its options set): name as shown to the reader.
+struct TMediaElementRow {
+    int Code = 0;
+    QString Name;
+    int Options = 0;
+    QString Path;
+    int Category = 0;
+};
+// The elements of that type with options other than 0, each once.
+std::vector<TMediaElementRow> ReadMediaElements(int elementType);
+// Every element of that type with its name and options (path and category left empty).
+std::vector<TMediaElementRow> ReadElementsOfType(int elementType);
+// The category's name; empty when there is none.
+QString ReadCategoryName(int categoryCode);
+// The element's ruta; none when there is no such element.
+std::optional<QString> ReadElementPath(int elementCode);
+// ---- end of dictionary and media indexes ----

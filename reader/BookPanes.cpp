@@ -1,8 +1,11 @@
 #include "reader/BookPanes.h"
 
 #include "reader/ReaderConfig.h"
+#include "reader/WndIdxAnimac.h"
+#include "reader/WndIdxDiccion.h"
 #include "reader/WndIdxMateria.h"
 #include "windows/CommandCodes.h"
+#include "windows/Language.h"
 #include "windows/StyleList.h"
 #include "windows/StyleWindow.h"
 
@@ -17,9 +20,37 @@ TWndIndexer* CreateSubjectsPane(int width)
     return pane;
 }
 
+// The optional panes start hidden; none is made when the settings leave it out.
+TWndIndexer* HiddenPane(TWndIndexer* pane, int width)
+{
+    pane->SetAlign(alLeft);
+    pane->SetWidth(width);
+    pane->Visible = false;
+    return pane;
+}
+
+TWndIndexer* CreateAnimationsPane(int width)
+{
+    if (!ReaderSettings.ShowElements)
+        return nullptr;
+    auto* pane = new TWndIdxAnimac;
+    pane->SetCaptions(LanguageText(QStringLiteral("IndexMovie")), LanguageText(QStringLiteral("IndexFlash")),
+                      LanguageText(QStringLiteral("IndexWebFile")));
+    return HiddenPane(pane, width);
+}
+
+TWndIndexer* CreateDictionaryPane(int width)
+{
+    return ReaderSettings.ShowDictionary ? HiddenPane(new TWndIdxDiccion, width) : nullptr;
+}
+
 const TBookPaneClass kBookPanes[] = {
     {cmSubjectsIndex, CreateSubjectsPane, [](TStyleList& s) -> TStyleBookIndex& { return s.MainIndex; },
      &TStyleMainPanel::BtnBookIndex, [] { return ReaderSettings.ShowContent; }},
+    {cmAnimationsIndex, CreateAnimationsPane, [](TStyleList& s) -> TStyleBookIndex& { return s.MediaIndex; },
+     &TStyleMainPanel::BtnBookMedia, nullptr},
+    {cmDictionaryIndex, CreateDictionaryPane, [](TStyleList& s) -> TStyleBookIndex& { return s.DictionIndex; },
+     &TStyleMainPanel::BtnBookDiction, nullptr},
 };
 
 }  // namespace

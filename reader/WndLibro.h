@@ -26,6 +26,7 @@ class TLstPagina;
 class TScriptManager;
 class TStyleButton;
 class TWndContent;
+class TWndDiccion;
 class TWndIdxMateria;
 class TWndIndexer;
 class TWndPanel;
@@ -59,6 +60,8 @@ public:
     TCtrlButton* HistoryForwardButton = nullptr;
     TWndPopup* CurrentPopup = nullptr;
     TWndClock* Clock = nullptr;  // the open clock window
+    // The dictionary entry window; every entry shows in it while it is open.
+    TWndDiccion* DictionaryWindow = nullptr;
     // The drop-down open under a bar button; it points at its button, so it goes with the bars.
     TWndToolButton* CurrentTool = nullptr;
     std::weak_ptr<const bool> CurrentToolAlive;
@@ -144,6 +147,11 @@ private:
     std::vector<TFollower> ShownPageFollowers;
 
     void RegisterCommands();
+    // ---- Dictionary entries, definition pop-ups and addresses ----
+    void RegisterDictionaryCommands();
+    void HandleDictionaryEntry(TWndCommand& command);
+    void HandleDictionaryWord(TWndCommand& command);
+    void HandleOpenAddress(TWndCommand& command);
     void CreatePanes(int indexWidth);
     void FillPanes();
     void BuildRightBar();

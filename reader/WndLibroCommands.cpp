@@ -134,6 +134,7 @@ void TWndLibro::RegisterCommands()
     RegisterCommand(cmClock, [this](TWndCommand&) { HandleClock(); });
     RegisterCommand(cmToolImage, on(&TWndLibro::HandleToolImage));
     RegisterCommand(cmEvaluatePage, [this](TWndCommand&) { HandleEvaluatePage(); });
+    RegisterDictionaryCommands();
     // Accepted and ignored: the panes that are not there, the other pop-ups of
     // rich text, help, the dictionary, exams and printing.
     for (const int code : {cmDictionaryIndex, cmAnimationsIndex, cmExamsIndex, cmNone131,

@@ -3,6 +3,7 @@
 
 #include "db/DatabaseBuilder.h"
 #include "objects/ConfigFile.h"
+#include "db/demo/DemoDictionary.h"
 #include "db/demo/DemoEquations.h"
 #include "db/demo/DemoFormulas.h"
 #include "platform/ibx/IBDatabase.h"
@@ -1004,6 +1005,7 @@ void FillDemoBook(TIBDatabase& database)
     FillDemoEquations(sql, kHeaderBlock, kFooterBlock);
     FillDemoFormulas(sql, kHeaderBlock, kFooterBlock);
     FillDemoMedia(sql);
+    FillDemoDictionary(sql);
     transaction.Commit();
 }
 

@@ -149,9 +149,19 @@ TEST_F(ReaderFixture, BarsAndIndexesToggle)
     EXPECT_FALSE(Index().Visible);
     Command(cmSubjectsIndex);
     EXPECT_TRUE(Index().Visible);
-    // The book window has no other panes: their commands do nothing.
-    for (int code : {cmDictionaryIndex, cmAnimationsIndex, cmExamsIndex})
+    // The dictionary and animations panes each take the place of the others and go again.
+    for (int code : {cmDictionaryIndex, cmAnimationsIndex}) {
+        SCOPED_TRACE(code);
         Command(code);
+        ASSERT_NE(Book().Pane(code), nullptr);
+        EXPECT_TRUE(Book().Pane(code)->Visible);
+        EXPECT_FALSE(Index().Visible);
+        Command(code);
+        EXPECT_FALSE(Book().Pane(code)->Visible);
+    }
+    Command(cmSubjectsIndex);
+    // The book window has no exams pane: its command does nothing.
+    Command(cmExamsIndex);
     EXPECT_TRUE(Index().Visible);
 }
 

@@ -1,0 +1,205 @@
+#include "reader/WndIdxDiccion.h"
+
+#include "controls/widgets/CtrlEdit.h"
+#include "controls/widgets/CtrlPanel.h"
+#include "controls/widgets/CtrlText.h"
+#include "objects/MsgUtils.h"
+#include "reader/ListElement.h"
+#include "windows/CommandCodes.h"
+#include "windows/Language.h"
+#include "windows/ProgramFonts.h"
+#include "windows/StyleWindow.h"
+#include "windows/TextFont.h"
+#include "windows/WndScrollBar.h"
+
+#include <QCollator>
+#include <algorithm>
+
+namespace {
+
+QString LowerAToZ(QString text)
+{
+    for (QChar& c : text)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + 32);
+    return text;
+}
+
+}  // namespace
+
+QString DictionaryLetter(const QString& word)
+{
+    const QString trimmed = word.trimmed();
+    if (trimmed.isEmpty())
+        return QString();
+    QString letter = trimmed.left(1).toUpper();
+    FoldAccents(letter);
+    return letter;
+}
+
+void BuildDictionaryRows(const std::vector<TDictionaryWord>& words, TListObject& rows)
+{
+    rows.Clear(true);
+    QString previous;
+    for (const TDictionaryWord& word : words) {
+        const QString letter = DictionaryLetter(word.Word);
+        if (!letter.isEmpty() && letter != previous) {
+            auto* heading = new TIndexLetter;
+            heading->SetData(0, 0, QString(), letter);
+            rows.Add(heading);
+            previous = letter;
+        }
+        auto* row = new TIndexRow;
+        row->SetData(word.Code, 1, QString(), word.Word);
+        rows.Add(row);
+    }
+}
+
+// Folding first and lowering after, so that a capital accented vowel ends up lower case too.
+QString DictionarySearchForm(const QString& text)
+{
+    QString form = text;
+    FoldAccents(form);
+    return LowerAToZ(form);
+}
+
+QStringList DictionarySearchWords(const QString& text)
+{
+    QStringList words = text.trimmed().split(u' ', Qt::SkipEmptyParts);
+    for (QString& word : words)
+        word = DictionarySearchForm(word);
+    return words;
+}
+
+bool MatchesDictionarySearch(const QString& word, const QStringList& searchWords)
+{
+    const QString form = DictionarySearchForm(word);
+    return std::all_of(searchWords.begin(), searchWords.end(),
+                       [&form](const QString& search) { return form.contains(search); });
+}
+
+void SortDictionaryWords(std::vector<TDictionaryWord>& words)
+{
+    QCollator collator{QLocale(QLocale::Spanish)};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(words.begin(), words.end(), [&collator](const TDictionaryWord& a, const TDictionaryWord& b) {
+        return collator.compare(a.Word, b.Word) < 0;
+    });
+}
+
+// ---- TWndIdxDiccion ----
+
+TWndIdxDiccion::TWndIdxDiccion()
+{
+    ShowAll = true;
+    FindPanel = new TCtrlPanel;
+    FindLabel = new TCtrlLabel;
+    FindEdit = new TCtrlEdit;
+    FindEdit->SetVisible(true);
+    for (TCtrlObject* control : std::initializer_list<TCtrlObject*>{FindPanel, FindLabel, FindEdit})
+        control->SetOwnerWindow(this);
+}
+
+QString TWndIdxDiccion::GetTypeName() const
+{
+    return QStringLiteral("TWndIdxDiccion");
+}
+
+void TWndIdxDiccion::KeyDown(UINT& key)
+{
+    TWndIndexer::KeyDown(key);
+    if (key == 0)
+        ApplyFilter();
+}
+
+void TWndIdxDiccion::KeyPress(QChar ch)
+{
+    TWndIndexer::KeyPress(ch);
+    ApplyFilter();
+}
+
+void TWndIdxDiccion::Resize(int width, int height)
+{
+    TWndIndexer::Resize(width, height);
+    PlaceFindBox();
+}
+
+// The find box sits in the top margin of the row area, which the dictionary style leaves free.
+void TWndIdxDiccion::PlaceFindBox()
+{
+    FindPanel->MoveTo(20, Margins.top - 56);
+    FindPanel->SetSize(Width - 40, 36);
+    FindLabel->MoveTo(FindLabel->Left, FindPanel->Top + 6);
+    FindEdit->MoveTo(FindLabel->Left + FindLabel->Width + 6, FindLabel->Top);
+    FindEdit->SetSize(Width - FindEdit->Left - 32, FindLabel->Height + 2);
+}
+
+void TWndIdxDiccion::ActivateRow(TIndexRow* row)
+{
+    if (row && row->Code > 0)
+        ExecuteCommand(this, std::make_unique<TWndCommand>(this, cmDictionaryEntry, row->Code));
+}
+
+void TWndIdxDiccion::LoadRows(int)
+{
+    Words.clear();
+    for (TDictionaryWord& word : ReadDictionaryWords())
+        Words.push_back(std::move(word));
+    SortDictionaryWords(Words);
+    BuildDictionaryRows(Words, *Rows);
+    Resize(Width, Height);
+}
+
+const Gdiplus::Font* TWndIdxDiccion::GetRowStyle(int index, TIndexRow* row)
+{
+    return GroupHasChildren(index, row->Level) ? ProgramFonts.InterfaceFontBoldLarge.get()
+                                               : ProgramFonts.InterfaceFont.get();
+}
+
+void TWndIdxDiccion::ApplyStyle(TStyleBookIndex& style)
+{
+    TWndIndexer::ApplyStyle(style);
+    if (const auto* dict = dynamic_cast<const TStyleDictIndex*>(&style)) {
+        FindPanel->SetShadowSize(0);
+        FindPanel->SetFillMode(kFillSolid);
+        FindPanel->SetBrdSize(dict->PanelBrdSize);
+        FindPanel->SetBorderColor(dict->PanelBorder);
+        FindPanel->SetBackground(dict->PanelColor);
+        FindLabel->SetAutoSize(true);
+        FindLabel->SetAntiAlias(true);
+        FindLabel->SetText(LanguageText(QStringLiteral("BtnFind")));
+        TTextFont font(QStringLiteral("Arial narrow"), 13);
+        font.SetBold(true);
+        font.SetColor(dict->TextColor);
+        FindLabel->SetFont(font);
+        FindLabel->MoveTo(FindPanel->Left + 6, FindPanel->Top + 6);
+        FindLabel->RecalcNow();
+        TTextFont editFont(*FindEdit->GetFont());
+        editFont.SetSize(FindLabel->GetFont()->GetSize());
+        FindEdit->SetFont(editFont);
+        FindEdit->SetBackground(dict->EditBackgn);
+    }
+    SetFocusedControl(FindEdit);
+    PlaceFindBox();
+}
+
+void TWndIdxDiccion::ApplyFilter()
+{
+    const QStringList search = DictionarySearchWords(LowerAToZ(FindEdit->GetText()));
+    if (search.isEmpty()) {
+        BuildDictionaryRows(Words, *Rows);
+    } else {
+        std::vector<TDictionaryWord> kept;
+        for (const TDictionaryWord& word : Words)
+            if (MatchesDictionarySearch(word.Word, search))
+                kept.push_back(word);
+        BuildDictionaryRows(kept, *Rows);
+    }
+    // The old rows are gone: nothing may point at them.
+    HotRow = CurrentRow = CurrentTopic = nullptr;
+    FirstShown = 0;
+    VertBar->Position = 0;
+    MeasureRows();
+    Relayout();
+    Invalidate(false);
+}
