@@ -67,6 +67,8 @@ public:
     TOutputPin(TBaseFilter* filter, QString id, TMediaType type);
     ~TOutputPin() override;
     bool GetMediaType(int n, TMediaType* type) override;
+    // The type offered from the next connection on.
+    void SetOfferedType(const TMediaType& type) { offered_ = type; }
     void StartQueue();
     void StopQueue();
     // False when the queue was stopped meanwhile (the sample is dropped).

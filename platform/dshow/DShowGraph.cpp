@@ -1,6 +1,7 @@
 #include "platform/dshow/DShowGraph.h"
 
 #include "platform/dshow/DShowClock.h"
+#include "platform/dshow/DShowDecoder.h"
 #include "platform/dshow/DShowRenderers.h"
 #include "platform/dshow/DShowSplitter.h"
 #include "platform/dshow/DShowAsyncReader.h"
@@ -19,6 +20,7 @@ namespace {
 constexpr CLSID CLSID_AvSplitter{0x4B7C1A30, 0x2E61, 0x4C5E, {0x9B, 0x0D, 0x51, 0x6E, 0x2A, 0x77, 0x90, 0x13}};
 constexpr CLSID CLSID_AudioRender{0x4B7C1A31, 0x2E61, 0x4C5E, {0x9B, 0x0D, 0x51, 0x6E, 0x2A, 0x77, 0x90, 0x13}};
 constexpr CLSID CLSID_VideoRender{0x4B7C1A32, 0x2E61, 0x4C5E, {0x9B, 0x0D, 0x51, 0x6E, 0x2A, 0x77, 0x90, 0x13}};
+constexpr CLSID CLSID_AvDecoder{0x4B7C1A33, 0x2E61, 0x4C5E, {0x9B, 0x0D, 0x51, 0x6E, 0x2A, 0x77, 0x90, 0x13}};
 
 template <class F>
 TComPtr<IBaseFilter> Make()
@@ -36,6 +38,9 @@ std::vector<TFilterClass>& Registry()
          Make<TAudioRenderer>},
         {CLSID_VideoRender, QStringLiteral("Video Renderer"), MERIT_PREFERRED, {{MEDIATYPE_Video, MEDIASUBTYPE_RGB32}},
          Make<TVideoRenderer>},
+        // The decoders of compressed streams that a parsing filter delivers undecoded.
+        {CLSID_AvDecoder, QStringLiteral("Decoder"), MERIT_NORMAL, {{MEDIATYPE_Audio, GUID_NULL}, {MEDIATYPE_Video, GUID_NULL}},
+         Make<TAvDecoder>},
     };
     return classes;
 }

@@ -165,13 +165,13 @@ public:
     {
         if (!name || !type || !length)
             return E_POINTER;
-        if (std::u16string_view(name) != u"Duration" || !format_ || format_->duration == AV_NOPTS_VALUE)
+        const REFERENCE_TIME duration = Duration();
+        if (std::u16string_view(name) != u"Duration" || duration < 0)
             return E_INVALIDARG;
         *type = WMT_TYPE_QWORD;
         if (value) {
             if (*length < 8)
                 return E_INVALIDARG;
-            const QWORD duration = QWORD(ToUnits(format_->duration, AVRational{1, AV_TIME_BASE}));
             std::memcpy(value, &duration, 8);
         }
         *length = 8;
@@ -217,6 +217,19 @@ private:
         return nullptr;
     }
     HRESULT Parse();
+    // The file's play time, from its header: the longest of its streams; -1 when unknown.
+    REFERENCE_TIME Duration() const
+    {
+        if (!format_)
+            return -1;
+        if (format_->duration != AV_NOPTS_VALUE)
+            return ToUnits(format_->duration, AVRational{1, AV_TIME_BASE});
+        REFERENCE_TIME longest = -1;
+        for (unsigned i = 0; i < format_->nb_streams; ++i)
+            if (const AVStream* s = format_->streams[i]; s->duration != AV_NOPTS_VALUE)
+                longest = std::max(longest, ToUnits(s->duration, s->time_base));
+        return longest;
+    }
     void Describe(AVStream* stream, TAvStream* into);
     void StreamLoop();
     bool WaitForGrant(REFERENCE_TIME time);
@@ -305,6 +318,7 @@ HRESULT TAvWMReader::Parse()
     if (!format_)
         return E_OUTOFMEMORY;
     format_->pb = io_;
+    format_->flags |= AVFMT_FLAG_CUSTOM_IO;
     // Only ASF is this reader's format: anything else fails to open.
     if (avformat_open_input(&format_, nullptr, av_find_input_format("asf"), nullptr) < 0) {
         format_ = nullptr;  // freed by the failed open
