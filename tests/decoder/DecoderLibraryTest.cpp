@@ -201,4 +201,57 @@ TEST_F(DecoderLibraryTest, TheAudioGraphPlaysAnAsfFileToTheEnd)
     }
 }
 
+TEST_F(DecoderLibraryTest, TheAudioGraphKnowsTheLengthAndSeeksThroughTheLibrary)
+{
+    UseProgramFolder(QFileInfo(QString::fromUtf8(KOV_BRUMOLT)).absolutePath());
+    DrivenClockScope clock(true);
+    QBuffer stream;
+    stream.setData(Fixture(media_fixtures::kAsfAudio));
+    stream.open(QIODevice::ReadOnly);
+    TComPtr<IFilterGraph> graph;
+    QString error;
+    ASSERT_EQ(BuildAudioGraph(QStringLiteral("voz.wma"), &stream, graph.Out(), &error), S_OK);
+    auto position = graph.As<IMediaPosition>();
+    double seconds = 0;
+    ASSERT_EQ(position->get_Duration(&seconds), S_OK);
+    EXPECT_NEAR(seconds, 1.0, 0.1);
+    long can = OAFALSE;
+    position->CanSeekForward(&can);
+    EXPECT_EQ(can, OATRUE);
+    ASSERT_EQ(position->put_CurrentPosition(0.5), S_OK);
+    ASSERT_EQ(graph.As<IMediaControl>()->Run(), S_OK);
+    ASSERT_TRUE(WaitForGraphEvent(graph.Get(), EC_COMPLETE));
+    // Only the second half is played (the decoder starts at the packet before the position).
+    EXPECT_NEAR(double(NullAudioPlayed().size()), 2.0 * kFixtureSampleRate * 0.5, 2.0 * kFixtureSampleRate * 0.15);
+    position->get_CurrentPosition(&seconds);
+    EXPECT_NEAR(seconds, 1.0, 0.1);
+    graph.As<IMediaControl>()->Stop();
+}
+
+TEST_F(DecoderLibraryTest, TheVideoGraphPlaysAWmvFileThroughTheLibrary)
+{
+    UseProgramFolder(QFileInfo(QString::fromUtf8(KOV_BRUMOLT)).absolutePath());
+    DrivenClockScope clock(true);
+    const QString file = dir.File(QStringLiteral("clip.WMV"));
+    ASSERT_TRUE(WriteMediaFixture(file, media_fixtures::kAsf));
+    TComPtr<IFilterGraph> graph;
+    QString error;
+    ASSERT_EQ(BuildVideoGraph(file, &error, graph.Out()), S_OK) << error.toStdString();
+    EXPECT_TRUE(FilterNamed(graph.Get(), QStringLiteral("WM_Decode_Filter")));
+    EXPECT_TRUE(FilterNamed(graph.Get(), QStringLiteral("Video Renderer")));
+    long width = 0, height = 0;
+    ASSERT_EQ(graph.As<IBasicVideo>()->GetVideoSize(&width, &height), S_OK);
+    EXPECT_EQ(width, kFixtureWidth);
+    EXPECT_EQ(height, kFixtureHeight);
+    ASSERT_EQ(graph.As<IMediaControl>()->Run(), S_OK);
+    ASSERT_TRUE(WaitForGraphEvent(graph.Get(), EC_COMPLETE));
+    // The clip is red in its first half and blue in its second: the last frame is blue.
+    QImage last;
+    ASSERT_EQ(graph.As<IBasicVideo>()->GetCurrentImage(&last), S_OK);
+    const QRgb centre = last.pixel(last.width() / 2, last.height() / 2);
+    EXPECT_GT(qBlue(centre), 180);
+    EXPECT_LT(qRed(centre), 80);
+    graph.As<IMediaControl>()->Stop();
+}
+
 }  // namespace
