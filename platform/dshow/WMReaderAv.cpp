@@ -439,9 +439,11 @@ void TAvWMReader::StreamLoop()
         if (WaitForGrant(time)) {
             const bool first = !started[packet->stream_index];
             started[packet->stream_index] = true;
-            if (FAILED(DeliverPacket(packet, first))) {
-                std::lock_guard lock(mutex_);
-                ended = !abort_;
+            // A buffer refused for a stop ends quietly; any other failure ends with an error, so
+            // that the user does not wait for an end that never comes.
+            if (const HRESULT hr = DeliverPacket(packet, first); FAILED(hr) && hr != VFW_E_WRONG_STATE) {
+                ended = true;
+                callback_->OnStatus(WMT_ERROR, hr, nullptr);
             }
         }
         av_packet_unref(packet);

@@ -1,6 +1,7 @@
 // The built library as the reader loads it: by path, through its exports, on real ASF files
 // made by FFmpeg's muxer.
 #include "decoder/FilterRegistry.h"
+#include "decoder/WMDecoderFilter.h"
 #include "media/MediaGraph.h"
 #include "objects/FileUtils.h"
 #include "platform/dshow/DShowFormats.h"
@@ -252,6 +253,83 @@ TEST_F(DecoderLibraryTest, TheVideoGraphPlaysAWmvFileThroughTheLibrary)
     EXPECT_GT(qBlue(centre), 180);
     EXPECT_LT(qRed(centre), 80);
     graph.As<IMediaControl>()->Stop();
+}
+
+// The reader over FFmpeg on its own: a buffer it cannot get ends the streaming with an error
+// (the graph would otherwise wait for an end that never comes), unless it was refused because
+// the user is stopping.
+class TRefusingCallback : public IWMReaderCallback, public IWMReaderCallbackAdvanced {
+public:
+    explicit TRefusingCallback(HRESULT refusal) : refusal_(refusal) {}
+    HRESULT OnStatus(WMT_STATUS status, HRESULT result, void*) override
+    {
+        std::lock_guard lock(mutex_);
+        statuses_.emplace_back(status, result);
+        changed_.notify_all();
+        return S_OK;
+    }
+    HRESULT OnSample(unsigned long, QWORD, QWORD, unsigned long, INSSBuffer*, void*) override { return S_OK; }
+    HRESULT OnStreamSample(std::uint16_t, QWORD, QWORD, unsigned long, INSSBuffer*, void*) override { return S_OK; }
+    HRESULT OnTime(QWORD, void*) override { return S_OK; }
+    HRESULT OnStreamSelection(std::uint16_t, std::uint16_t*, WMT_STREAM_SELECTION*, void*) override { return S_OK; }
+    HRESULT OnOutputPropsChanged(unsigned long, const TMediaType*, void*) override { return S_OK; }
+    HRESULT AllocateForStream(std::uint16_t, unsigned long, INSSBuffer**, void*) override
+    {
+        ++allocations_;
+        return refusal_;
+    }
+    HRESULT AllocateForOutput(unsigned long, unsigned long, INSSBuffer**, void*) override { return E_NOTIMPL; }
+    bool WaitFor(WMT_STATUS status, HRESULT* result = nullptr)
+    {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::milliseconds(500), [&] {
+            for (auto& [s, r] : statuses_)
+                if (s == status) {
+                    if (result)
+                        *result = r;
+                    return true;
+                }
+            return false;
+        });
+    }
+    std::atomic<int> allocations_{0};
+
+private:
+    HRESULT refusal_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::pair<WMT_STATUS, HRESULT>> statuses_;
+};
+
+TEST_F(DecoderLibraryTest, TheReaderReportsABufferItCannotGet)
+{
+    const QByteArray asf = Fixture(media_fixtures::kAsfAudio);
+    for (const HRESULT refusal : {E_FAIL, VFW_E_WRONG_STATE}) {
+        SCOPED_TRACE(refusal);
+        auto source = TComPtr<TMemorySource>::Attach(new TMemorySource(asf, MEDIASUBTYPE_Asf));
+        TComPtr<IAsyncReader> io = TComPtr<IPin>::Share(source->GetPin(0)).As<IAsyncReader>();
+        auto stream = TComPtr<IStream>::Attach(new CAsyncReaderStream(io.Get()));
+        TComPtr<IWMReader> reader;
+        ASSERT_EQ(WMCreateReader(nullptr, 0, reader.Out()), S_OK);
+        auto advanced = reader.As<IWMReaderAdvanced2>();
+        auto callback = TComPtr<TRefusingCallback>::Attach(new TRefusingCallback(refusal));
+        ASSERT_EQ(advanced->OpenStream(stream.Get(), callback.Get(), nullptr), S_OK);
+        HRESULT opened = E_FAIL;
+        ASSERT_TRUE(callback->WaitFor(WMT_OPENED, &opened));
+        ASSERT_EQ(opened, S_OK);
+        ASSERT_EQ(advanced->SetReceiveStreamSamples(1, true), S_OK);
+        ASSERT_EQ(reader->Start(0, 0, 1.0f, nullptr), S_OK);
+        HRESULT error = S_OK;
+        EXPECT_EQ(callback->WaitFor(WMT_ERROR, &error), refusal != VFW_E_WRONG_STATE);
+        if (refusal != VFW_E_WRONG_STATE) {
+            EXPECT_EQ(error, refusal);
+            EXPECT_EQ(callback->allocations_, 1);  // nothing more is read after the error
+        }
+        reader->Stop();
+        EXPECT_TRUE(callback->WaitFor(WMT_STOPPED));
+        reader->Close();
+        EXPECT_TRUE(callback->WaitFor(WMT_CLOSED));
+    }
 }
 
 }  // namespace
