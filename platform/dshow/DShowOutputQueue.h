@@ -27,8 +27,8 @@ public:
 private:
     enum class TKind { Sample, Segment, EndOfStream };
     struct TItem {
-        TKind Kind;
-        TComPtr<IMediaSample> Sample;
+        TKind Kind = TKind::Sample;
+        TComPtr<IMediaSample> Sample{};
         REFERENCE_TIME Start = 0, Stop = 0;
         double Rate = 1.0;
     };

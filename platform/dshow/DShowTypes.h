@@ -81,8 +81,8 @@ struct TMediaType {
     int SampleRate = 0, Channels = 0, BitsPerSample = 0;  // audio
     int Width = 0, Height = 0;                           // video
     // Compressed types carry their format block as stored in the file.
-    GUID FormatType;
-    std::vector<std::uint8_t> Format;
+    GUID FormatType{};
+    std::vector<std::uint8_t> Format{};
 };
 
 inline bool SameMediaType(const TMediaType& a, const TMediaType& b)
