@@ -89,6 +89,14 @@ HRESULT CAsyncReaderStream::Clone(IStream** stream)
 
 CWMDecoderInputPin::CWMDecoderInputPin(TBaseFilter* filter) : TBasePin(filter, PINDIR_INPUT, QStringLiteral("Input")) {}
 
+bool CWMDecoderInputPin::GetMediaType(int n, TMediaType* type)
+{
+    if (n != 0 || !type)
+        return false;
+    *type = TMediaType{MEDIATYPE_Stream, MEDIASUBTYPE_Asf};
+    return true;
+}
+
 HRESULT CWMDecoderInputPin::GetSourceStream(IStream** stream)
 {
     if (!stream)

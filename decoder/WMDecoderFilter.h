@@ -36,6 +36,8 @@ private:
 class CWMDecoderInputPin : public TBasePin, private TLibraryObject {
 public:
     explicit CWMDecoderInputPin(TBaseFilter* filter);
+    // The one type it takes: an ASF stream.
+    bool GetMediaType(int n, TMediaType* type) override;
     HRESULT GetSourceStream(IStream** stream);
 };
 

@@ -112,6 +112,10 @@ TEST(DecoderFilter, ConnectionFailuresAreRefused)
         EXPECT_EQ(rig.filter->GetPin(0)->ReceiveConnection(rig.source->GetPin(0), TMediaType{MEDIATYPE_Stream, MEDIASUBTYPE_Avi}),
                   VFW_E_TYPE_NOT_ACCEPTED);
         EXPECT_EQ(rig.filter->GetPin(0)->QueryAccept(TMediaType{MEDIATYPE_Stream, MEDIASUBTYPE_Asf}), S_OK);
+        TMediaType offered;
+        ASSERT_TRUE(rig.filter->GetPin(0)->GetMediaType(0, &offered));
+        EXPECT_TRUE(offered.SubType == MEDIASUBTYPE_Asf);
+        EXPECT_FALSE(rig.filter->GetPin(0)->GetMediaType(1, &offered));
     }
     {
         DecoderRig rig(OneAudioStream());
