@@ -159,6 +159,8 @@ HRESULT BuildVideoGraph(const QString& fileName, QString* errorText, IFilterGrap
         if (SUCCEEDED(hr)) {
             if (kind == TMediaKind::Mpeg)
                 AddMpegFilters(*graph);
+            else if (kind == TMediaKind::Asf)
+                AddWMDecoderFilter(*graph);
             hr = builder->RenderFile(fileName, QString());
         }
     }

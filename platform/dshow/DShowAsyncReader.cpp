@@ -78,8 +78,28 @@ std::int64_t TFileAsyncStream::Size(std::int64_t* available)
     return size;
 }
 
-TFileSourceFilter::TFileSourceFilter(std::unique_ptr<TFileAsyncStream> stream)
-    : CAsyncReader(stream.get(), TMediaType{MEDIATYPE_Stream, GUID_NULL}), stream_(std::move(stream))
+namespace {
+
+// The header object that every ASF file begins with.
+constexpr std::uint8_t kAsfHeader[16] = {0x30, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
+                                         0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
+
+// The subtype of the file by its first bytes: ASF is told apart, so that only the filter that
+// parses ASF takes it; every other file is left to the splitter.
+GUID SniffSubtype(TFileAsyncStream& stream)
+{
+    std::uint8_t head[sizeof kAsfHeader] = {};
+    long read = 0;
+    stream.SetPointer(0);
+    stream.Read(head, long(sizeof head), false, &read);
+    stream.SetPointer(0);
+    return read == long(sizeof head) && std::memcmp(head, kAsfHeader, sizeof head) == 0 ? MEDIASUBTYPE_Asf : GUID_NULL;
+}
+
+}  // namespace
+
+TFileSourceFilter::TFileSourceFilter(std::unique_ptr<TFileAsyncStream> stream, const GUID& subtype)
+    : CAsyncReader(stream.get(), TMediaType{MEDIATYPE_Stream, subtype}), stream_(std::move(stream))
 {
 }
 
@@ -88,5 +108,6 @@ TComPtr<IBaseFilter> TFileSourceFilter::Open(const QString& path)
     auto stream = std::make_unique<TFileAsyncStream>(path);
     if (!stream->Open())
         return nullptr;
-    return TComPtr<IBaseFilter>::Attach(new TFileSourceFilter(std::move(stream)));
+    const GUID subtype = SniffSubtype(*stream);
+    return TComPtr<IBaseFilter>::Attach(new TFileSourceFilter(std::move(stream), subtype));
 }

@@ -60,6 +60,6 @@ public:
     static TComPtr<IBaseFilter> Open(const QString& path);
 
 private:
-    TFileSourceFilter(std::unique_ptr<TFileAsyncStream> stream);
+    TFileSourceFilter(std::unique_ptr<TFileAsyncStream> stream, const GUID& subtype);
     std::unique_ptr<TFileAsyncStream> stream_;
 };

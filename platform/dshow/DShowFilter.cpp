@@ -122,12 +122,17 @@ HRESULT TBasePin::EndOfStream()
 
 HRESULT TBasePin::BeginFlush()
 {
-    return S_OK;
+    return filter_->ReceiveFlush(this, true);
 }
 
 HRESULT TBasePin::EndFlush()
 {
-    return S_OK;
+    return filter_->ReceiveFlush(this, false);
+}
+
+HRESULT TBasePin::NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate)
+{
+    return filter_->ReceiveNewSegment(this, start, stop, rate);
 }
 
 TOutputPin::TOutputPin(TBaseFilter* filter, QString id, TMediaType type)

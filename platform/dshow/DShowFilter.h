@@ -18,11 +18,18 @@ public:
     QImage& Picture() override { return picture_; }
     void GetTime(REFERENCE_TIME* start, REFERENCE_TIME* stop) override;
     void SetTime(REFERENCE_TIME start, REFERENCE_TIME stop) override;
+    bool IsSyncPoint() override { return syncPoint_; }
+    void SetSyncPoint(bool on) override { syncPoint_ = on; }
+    bool IsDiscontinuity() override { return discontinuity_; }
+    void SetDiscontinuity(bool on) override { discontinuity_ = on; }
+    bool IsPreroll() override { return preroll_; }
+    void SetPreroll(bool on) override { preroll_ = on; }
 
 private:
     QByteArray data_;
     QImage picture_;
     REFERENCE_TIME start_ = 0, stop_ = 0;
+    bool syncPoint_ = false, discontinuity_ = false, preroll_ = false;
 };
 
 class TBasePin : public IPin {
@@ -42,6 +49,7 @@ public:
     HRESULT EndOfStream() override;
     HRESULT BeginFlush() override;
     HRESULT EndFlush() override;
+    HRESULT NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate) override;
 
 protected:
     TBaseFilter* filter_;
@@ -59,6 +67,8 @@ public:
     TOutputPin(TBaseFilter* filter, QString id, TMediaType type);
     ~TOutputPin() override;
     bool GetMediaType(int n, TMediaType* type) override;
+    // The type offered from the next connection on.
+    void SetOfferedType(const TMediaType& type) { offered_ = type; }
     void StartQueue();
     void StopQueue();
     // False when the queue was stopped meanwhile (the sample is dropped).
@@ -94,6 +104,11 @@ public:
     virtual void BreakConnect(TBasePin* pin) {}
     virtual HRESULT ReceiveSample(TBasePin* pin, IMediaSample* sample) { return E_NOTIMPL; }
     virtual HRESULT ReceiveEndOfStream(TBasePin* pin) { return E_NOTIMPL; }
+    virtual HRESULT ReceiveFlush(TBasePin* pin, bool begin) { return S_OK; }
+    virtual HRESULT ReceiveNewSegment(TBasePin* pin, REFERENCE_TIME start, REFERENCE_TIME stop, double rate)
+    {
+        return S_OK;
+    }
 
     IFilterGraph* Graph() const { return graph_; }
 

@@ -1,6 +1,7 @@
 #include "platform/dshow/DShowGraph.h"
 
 #include "platform/dshow/DShowClock.h"
+#include "platform/dshow/DShowDecoder.h"
 #include "platform/dshow/DShowRenderers.h"
 #include "platform/dshow/DShowSplitter.h"
 #include "platform/dshow/DShowAsyncReader.h"
@@ -19,6 +20,7 @@ namespace {
 constexpr CLSID CLSID_AvSplitter{0x4B7C1A30, 0x2E61, 0x4C5E, {0x9B, 0x0D, 0x51, 0x6E, 0x2A, 0x77, 0x90, 0x13}};
 constexpr CLSID CLSID_AudioRender{0x4B7C1A31, 0x2E61, 0x4C5E, {0x9B, 0x0D, 0x51, 0x6E, 0x2A, 0x77, 0x90, 0x13}};
 constexpr CLSID CLSID_VideoRender{0x4B7C1A32, 0x2E61, 0x4C5E, {0x9B, 0x0D, 0x51, 0x6E, 0x2A, 0x77, 0x90, 0x13}};
+constexpr CLSID CLSID_AvDecoder{0x4B7C1A33, 0x2E61, 0x4C5E, {0x9B, 0x0D, 0x51, 0x6E, 0x2A, 0x77, 0x90, 0x13}};
 
 template <class F>
 TComPtr<IBaseFilter> Make()
@@ -36,6 +38,9 @@ std::vector<TFilterClass>& Registry()
          Make<TAudioRenderer>},
         {CLSID_VideoRender, QStringLiteral("Video Renderer"), MERIT_PREFERRED, {{MEDIATYPE_Video, MEDIASUBTYPE_RGB32}},
          Make<TVideoRenderer>},
+        // The decoders of compressed streams that a parsing filter delivers undecoded.
+        {CLSID_AvDecoder, QStringLiteral("Decoder"), MERIT_NORMAL, {{MEDIATYPE_Audio, GUID_NULL}, {MEDIATYPE_Video, GUID_NULL}},
+         Make<TAvDecoder>},
     };
     return classes;
 }
@@ -164,7 +169,7 @@ public:
             return E_POINTER;
         TAvSplitter* splitter = Splitter();
         *capabilities = AM_SEEKING_CanGetCurrentPos | AM_SEEKING_CanGetDuration;
-        if (splitter && splitter->Seekable())
+        if ((splitter && splitter->Seekable()) || (!splitter && PinSeeker()))
             *capabilities |= AM_SEEKING_CanSeekAbsolute | AM_SEEKING_CanSeekForwards | AM_SEEKING_CanSeekBackwards;
         return S_OK;
     }
@@ -187,11 +192,12 @@ public:
     {
         if (!duration)
             return E_POINTER;
-        TAvSplitter* splitter = Splitter();
-        if (!splitter)
-            return E_NOTIMPL;
-        *duration = splitter->Duration();
-        return S_OK;
+        if (TAvSplitter* splitter = Splitter()) {
+            *duration = splitter->Duration();
+            return S_OK;
+        }
+        TComPtr<IMediaSeeking> seeker = PinSeeker();
+        return seeker ? seeker->GetDuration(duration) : E_NOTIMPL;
     }
     HRESULT GetCurrentPosition(REFERENCE_TIME* position) override
     {
@@ -323,6 +329,17 @@ private:
         return nullptr;
     }
     TAvSplitter* Splitter() { return Find<TAvSplitter>(); }
+    // A parsing filter other than the layer's splitter seeks through its output pins: the
+    // first connected one that offers seeking.
+    TComPtr<IMediaSeeking> PinSeeker()
+    {
+        for (auto& filter : filters_)
+            for (int i = 0; IPin* pin = filter->GetPin(i); ++i)
+                if (pin->QueryDirection() == PINDIR_OUTPUT && pin->ConnectedTo())
+                    if (auto seeker = TComPtr<IPin>::Share(pin).As<IMediaSeeking>())
+                        return seeker;
+        return nullptr;
+    }
     template <class M, class... A>
     HRESULT Video(M method, A... args)
     {
@@ -334,7 +351,7 @@ private:
         if (!can)
             return E_POINTER;
         TAvSplitter* splitter = Splitter();
-        *can = splitter && splitter->Seekable() ? OATRUE : OAFALSE;
+        *can = (splitter && splitter->Seekable()) || (!splitter && PinSeeker()) ? OATRUE : OAFALSE;
         return S_OK;
     }
     REFERENCE_TIME Now()
@@ -457,6 +474,8 @@ void TFilterGraph::StartStreaming()
 {
     if (TAvSplitter* splitter = Splitter())
         splitter->SeekTo(segmentBase_);
+    else if (TComPtr<IMediaSeeking> seeker = PinSeeker())
+        seeker->SetPositions(&segmentBase_, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
     {
         std::lock_guard lock(eventMutex_);
         renderers_ = 0;
@@ -518,13 +537,13 @@ HRESULT TFilterGraph::SetPositions(REFERENCE_TIME* current, unsigned currentFlag
     if (!current)
         return E_POINTER;
     TAvSplitter* splitter = Splitter();
-    if (!splitter)
+    if (!splitter && !PinSeeker())
         return E_NOTIMPL;
     REFERENCE_TIME target = *current;
     if (how == AM_SEEKING_RelativePositioning || how == AM_SEEKING_IncrementalPositioning)
         target += CurrentPosition();
     target = std::max<REFERENCE_TIME>(target, 0);
-    if (target != 0 && !splitter->Seekable())
+    if (target != 0 && splitter && !splitter->Seekable())
         return E_FAIL;
     const OAFilterState was = state_;
     if (was != State_Stopped) {

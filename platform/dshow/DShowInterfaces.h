@@ -27,6 +27,14 @@ public:
     virtual void SetTime(REFERENCE_TIME start, REFERENCE_TIME stop) = 0;
     // Video samples carry their frame as a picture.
     virtual QImage& Picture() = 0;
+    // Marks of compressed samples: a point to start decoding at, a break in the stream, a
+    // sample decoded only to prime the decoder.
+    virtual bool IsSyncPoint() = 0;
+    virtual void SetSyncPoint(bool on) = 0;
+    virtual bool IsDiscontinuity() = 0;
+    virtual void SetDiscontinuity(bool on) = 0;
+    virtual bool IsPreroll() = 0;
+    virtual void SetPreroll(bool on) = 0;
 };
 
 class IPin : public virtual IUnknown {
@@ -47,6 +55,8 @@ public:
     virtual HRESULT EndOfStream() = 0;
     virtual HRESULT BeginFlush() = 0;
     virtual HRESULT EndFlush() = 0;
+    // The times of the samples that follow are relative to this segment of the media.
+    virtual HRESULT NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate) { return S_OK; }
 };
 
 class IMediaFilter : public virtual IUnknown {
@@ -58,12 +68,25 @@ public:
     virtual HRESULT SetSyncSource(IReferenceClock* clock) = 0;
 };
 
+// Names the class an object was made from.
+class IPersist : public virtual IUnknown {
+public:
+    virtual HRESULT GetClassID(CLSID* clsid) = 0;
+};
+
 class IBaseFilter : public virtual IMediaFilter {
 public:
     virtual int PinCount() = 0;
     virtual IPin* GetPin(int n) = 0;  // no reference; null past the last pin
     virtual HRESULT JoinFilterGraph(IFilterGraph* graph, const QString& name) = 0;
     virtual QString QueryFilterName() = 0;
+};
+
+// Makes objects of one class for whoever has the class identifier.
+class IClassFactory : public virtual IUnknown {
+public:
+    virtual HRESULT CreateInstance(IUnknown* outer, const GUID& iid, void** object) = 0;
+    virtual HRESULT LockServer(bool lock) = 0;
 };
 
 // Reads bytes of a source at any position; the source filter offers it on its output pin.
@@ -109,6 +132,18 @@ public:
     virtual HRESULT GetCurrentPosition(REFERENCE_TIME* position) = 0;
     virtual HRESULT SetPositions(REFERENCE_TIME* current, unsigned currentFlags, REFERENCE_TIME* stop,
                                  unsigned stopFlags) = 0;
+    // What not every seeker offers.
+    virtual HRESULT CheckCapabilities(unsigned* capabilities) { return E_NOTIMPL; }
+    virtual HRESULT QueryPreferredFormat(GUID* format) { return E_NOTIMPL; }
+    virtual HRESULT IsUsingTimeFormat(const GUID& format) { return E_NOTIMPL; }
+    virtual HRESULT GetStopPosition(REFERENCE_TIME* stop) { return E_NOTIMPL; }
+    virtual HRESULT ConvertTimeFormat(REFERENCE_TIME* target, const GUID* targetFormat, REFERENCE_TIME source,
+                                      const GUID* sourceFormat) { return E_NOTIMPL; }
+    virtual HRESULT GetPositions(REFERENCE_TIME* current, REFERENCE_TIME* stop) { return E_NOTIMPL; }
+    virtual HRESULT GetAvailable(REFERENCE_TIME* earliest, REFERENCE_TIME* latest) { return E_NOTIMPL; }
+    virtual HRESULT SetRate(double rate) { return E_NOTIMPL; }
+    virtual HRESULT GetRate(double* rate) { return E_NOTIMPL; }
+    virtual HRESULT GetPreroll(REFERENCE_TIME* preroll) { return E_NOTIMPL; }
 };
 
 class IMediaPosition : public virtual IUnknown {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 using HRESULT = std::int32_t;
 using REFERENCE_TIME = std::int64_t;  // 100-ns units
@@ -31,6 +32,9 @@ constexpr HRESULT VFW_E_TYPE_NOT_ACCEPTED = HRESULT(0x8004022Au);
 constexpr HRESULT VFW_E_UNKNOWN_FILE_TYPE = HRESULT(0x80040240u);
 constexpr HRESULT VFW_E_TIMEOUT = HRESULT(0x8004025Eu);
 constexpr HRESULT VFW_S_DUPLICATE_NAME = HRESULT(0x0004022Du);
+constexpr HRESULT VFW_S_NO_MORE_ITEMS = HRESULT(0x00040103u);
+constexpr HRESULT CLASS_E_NOAGGREGATION = HRESULT(0x80040110u);
+constexpr HRESULT CLASS_E_CLASSNOTAVAILABLE = HRESULT(0x80040111u);
 
 constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
 constexpr bool FAILED(HRESULT hr) { return hr < 0; }
@@ -59,7 +63,14 @@ constexpr GUID MEDIASUBTYPE_MPEG1Audio{0xE436EB87, 0x524F, 0x11CE, {0x9F, 0x53, 
 // The stream subtype of ASF sources: only the decoder library's input takes it.
 constexpr GUID MEDIASUBTYPE_Asf{0x6B6D0801, 0x9ADA, 0x11D0, {0xA5, 0x20, 0x00, 0xA0, 0xD1, 0x01, 0x29, 0xC0}};
 constexpr GUID TIME_FORMAT_MEDIA_TIME{0x7B785574, 0x8C82, 0x11CF, {0xBC, 0x0C, 0x00, 0xAA, 0x00, 0xAC, 0x74, 0xF6}};
+constexpr GUID IID_IUnknown{0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+constexpr GUID IID_IClassFactory{0x00000001, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+constexpr GUID IID_IBaseFilter{0x56A86895, 0x0AD4, 0x11CE, {0xB0, 0x3A, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
+constexpr GUID TIME_FORMAT_NONE = GUID_NULL;
 constexpr GUID TIME_FORMAT_FRAME{0x7B785570, 0x8C82, 0x11CF, {0xBC, 0x0C, 0x00, 0xAA, 0x00, 0xAC, 0x74, 0xF6}};
+// Format blocks of compressed types: a WAVEFORMATEX or a VIDEOINFOHEADER record.
+constexpr GUID FORMAT_WaveFormatEx{0x05589F81, 0xC356, 0x11CE, {0xBF, 0x01, 0x00, 0xAA, 0x00, 0x55, 0x59, 0x5A}};
+constexpr GUID FORMAT_VideoInfo{0x05589F80, 0xC356, 0x11CE, {0xBF, 0x01, 0x00, 0xAA, 0x00, 0x55, 0x59, 0x5A}};
 constexpr CLSID CLSID_FilterGraph{0xE436EBB3, 0x524F, 0x11CE, {0x9F, 0x53, 0x00, 0x20, 0xAF, 0x0B, 0xA7, 0x70}};
 constexpr CLSID CLSID_MPEG2Splitter{0x3AE86B20, 0x7BE8, 0x11D1, {0xAB, 0xE6, 0x00, 0xA0, 0xC9, 0x05, 0xF3, 0x75}};
 
@@ -69,7 +80,23 @@ struct TMediaType {
     GUID SubType;
     int SampleRate = 0, Channels = 0, BitsPerSample = 0;  // audio
     int Width = 0, Height = 0;                           // video
+    // Compressed types carry their format block as stored in the file.
+    GUID FormatType{};
+    std::vector<std::uint8_t> Format{};
 };
+
+inline bool SameMediaType(const TMediaType& a, const TMediaType& b)
+{
+    return a.MajorType == b.MajorType && a.SubType == b.SubType && a.FormatType == b.FormatType &&
+           a.Format == b.Format && a.SampleRate == b.SampleRate && a.Channels == b.Channels &&
+           a.BitsPerSample == b.BitsPerSample && a.Width == b.Width && a.Height == b.Height;
+}
+
+// The subtype of a compressed audio format tag or a video four-character code.
+constexpr GUID MediaSubtypeOf(std::uint32_t tag)
+{
+    return GUID{tag, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
+}
 
 // Graph events.
 constexpr long EC_COMPLETE = 0x01;
@@ -92,6 +119,7 @@ constexpr unsigned AM_SEEKING_CanSeekAbsolute = 0x1;
 constexpr unsigned AM_SEEKING_CanSeekForwards = 0x2;
 constexpr unsigned AM_SEEKING_CanSeekBackwards = 0x4;
 constexpr unsigned AM_SEEKING_CanGetCurrentPos = 0x8;
+constexpr unsigned AM_SEEKING_CanGetStopPos = 0x10;
 constexpr unsigned AM_SEEKING_CanGetDuration = 0x100;
 
 constexpr long INFINITE_WAIT = -1;

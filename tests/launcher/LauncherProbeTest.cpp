@@ -3,6 +3,7 @@
 #include "tests/launcher/LauncherTestSupport.h"
 
 #include <QFile>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 
@@ -69,8 +70,18 @@ TEST(LauncherProbeTest, DisplayIsUsableOnlyWhereQtCanOpenOne)
     }
 }
 
+// The codec libraries that the built decoder library brings along keep allocations of their
+// own start-up that LeakSanitizer reports once they are unloaded; the probe unloads what it
+// loaded, so the test keeps them for the life of the process.
+static void KeepBuiltDecoderLoaded()
+{
+    static void* kept = dlopen(BUILT_DECODER, RTLD_NOW | RTLD_NODELETE);
+    ASSERT_NE(kept, nullptr) << dlerror();
+}
+
 TEST(LauncherProbeTest, DecoderLibraryNeedsItsExportAndEveryDecoder)
 {
+    KeepBuiltDecoderLoaded();
     kovtest::TempDir dir;
     WriteText(dir.File("not-a-library.so"), "text");
     const struct {
@@ -78,6 +89,7 @@ TEST(LauncherProbeTest, DecoderLibraryNeedsItsExportAndEveryDecoder)
         bool usable;
     } rows[] = {
         {FAKE_DECODER_FULL, true},
+        {BUILT_DECODER, true},                             // the library the project builds
         {FAKE_DECODER_PARTIAL, false},                     // one decoder missing
         {dir.File("missing.so"), false},
         {dir.File("not-a-library.so"), false},
@@ -98,6 +110,18 @@ TEST(LauncherProbeTest, DecoderLibraryIsLookedForBesideTheConfiguredReader)
     QDir().mkpath(dir.File("programa"));
     ASSERT_TRUE(QFile::copy(FAKE_DECODER_FULL, dir.File("programa/") + DecoderLibraryName));
     EXPECT_TRUE(probe.IsMediaPlayerInstalled());
+    SetLauncherDefaults();
+}
+
+// The build puts the decoder library beside the reader, where the launcher looks for it.
+TEST(LauncherProbeTest, TheBuiltReaderHasItsDecoderLibraryBesideIt)
+{
+    KeepBuiltDecoderLoaded();
+    kovtest::TempDir dir;
+    SetLauncherFolder(dir.File("Kelvadrin"));
+    SetLauncherDefaults();
+    LauncherSettings.FileApplication = BUILT_READER;
+    EXPECT_TRUE(TLinuxProbe().IsMediaPlayerInstalled());
     SetLauncherDefaults();
 }
 

@@ -1,0 +1,121 @@
+#pragma once
+// One output pin per stream the reader selects: it offers the stream's own media type, lends
+// the reader its delivery buffers, and delivers the stamped samples through a queue thread of
+// its own. Every pin answers seeking; the first pin that seeks owns it.
+#include "decoder/LibraryObjects.h"
+#include "platform/dshow/DShowFilter.h"
+#include "platform/dshow/DShowOutputQueue.h"
+#include "platform/dshow/WMReader.h"
+
+#include <memory>
+
+class CWMDecoderFilter;
+
+// Hands out samples of one size, no more at a time than the budget allows: the reader waits
+// for a buffer once the queues downstream hold them all.
+class TSampleAllocator {
+public:
+    // The whole budget of one pin's buffers; a stream with large samples gets fewer of them.
+    static constexpr std::size_t kBudgetBytes = 16 * 1024 * 1024;
+    static constexpr int kMaxBuffers = 200, kMinBuffers = 2;
+
+    void SetProperties(std::size_t size);
+    void Commit();
+    void Decommit();
+    // VFW_E_WRONG_STATE while decommitted (also for a wait that a decommit ends).
+    HRESULT GetBuffer(IMediaSample** sample);
+    int Count() const { return count_; }
+    std::size_t Size() const { return size_; }
+
+private:
+    struct TState {
+        std::mutex Mutex;
+        std::condition_variable Freed;
+        int Outstanding = 0;
+        bool Committed = false;
+    };
+    class TPooledSample;
+    std::shared_ptr<TState> state_ = std::make_shared<TState>();
+    std::size_t size_ = 0;
+    int count_ = kMinBuffers;
+};
+
+// The interface of the filter's own sample buffers.
+class ISampleHolder : public virtual IUnknown {
+public:
+    // Hands the held sample, with its reference, to the caller.
+    virtual HRESULT DetachSample(IMediaSample** sample) = 0;
+};
+constexpr GUID IID_ISampleHolder{0xD6839DF3, 0x34B3, 0x42A7, {0x92, 0x88, 0xD9, 0x4E, 0xEE, 0x37, 0x88, 0x22}};
+
+// The reader writes a sample straight into a delivery buffer of the pin through this wrapper.
+class CSampleBuffer : public INSSBuffer, public ISampleHolder, private TLibraryObject {
+public:
+    // Takes over the reference to the sample, whose data length becomes its full size.
+    explicit CSampleBuffer(IMediaSample* sample);
+    HRESULT GetLength(unsigned long* length) override;
+    HRESULT SetLength(unsigned long length) override;
+    HRESULT GetMaxLength(unsigned long* length) override;
+    HRESULT GetBuffer(std::uint8_t** buffer) override;
+    HRESULT GetBufferAndLength(std::uint8_t** buffer, unsigned long* length) override;
+    HRESULT DetachSample(IMediaSample** sample) override;
+
+private:
+    TComPtr<IMediaSample> sample_;
+    unsigned long capacity_ = 0;
+};
+
+class CWMDecoderOutputPin : public TBasePin, public IMediaSeeking, private TLibraryObject {
+public:
+    CWMDecoderOutputPin(CWMDecoderFilter* filter, const QString& name);
+
+    void SetMediaTypeAndSize(const TMediaType& type, unsigned long largest);
+    HRESULT CheckMediaType(const TMediaType& type);
+    bool GetMediaType(int n, TMediaType* type) override;
+    HRESULT QueryAccept(const TMediaType& type) override;
+    HRESULT DecideBufferSize();
+    int BufferCount() const { return allocator_.Count(); }
+
+    // Start and end of streaming while the filter is paused or running.
+    HRESULT Active();
+    void Inactive();
+    void Decommit() { allocator_.Decommit(); }
+    HRESULT GetDeliveryBuffer(IMediaSample** sample) { return allocator_.GetBuffer(sample); }
+
+    HRESULT DeliverSample(IMediaSample* sample);
+    void SendAnyway();
+    void DeliverEndOfStream();
+    void DeliverBeginFlush();
+    void DeliverEndFlush();
+
+    // IMediaSeeking
+    HRESULT GetCapabilities(unsigned* capabilities) override;
+    HRESULT CheckCapabilities(unsigned* capabilities) override;
+    HRESULT IsFormatSupported(const GUID& format) override;
+    HRESULT QueryPreferredFormat(GUID* format) override;
+    HRESULT GetTimeFormat(GUID* format) override;
+    HRESULT IsUsingTimeFormat(const GUID& format) override;
+    HRESULT SetTimeFormat(const GUID& format) override;
+    HRESULT GetDuration(REFERENCE_TIME* duration) override;
+    HRESULT GetStopPosition(REFERENCE_TIME* stop) override;
+    HRESULT GetCurrentPosition(REFERENCE_TIME* position) override;
+    HRESULT ConvertTimeFormat(REFERENCE_TIME* target, const GUID* targetFormat, REFERENCE_TIME source,
+                              const GUID* sourceFormat) override;
+    HRESULT SetPositions(REFERENCE_TIME* current, unsigned currentFlags, REFERENCE_TIME* stop,
+                         unsigned stopFlags) override;
+    HRESULT GetPositions(REFERENCE_TIME* current, REFERENCE_TIME* stop) override;
+    HRESULT GetAvailable(REFERENCE_TIME* earliest, REFERENCE_TIME* latest) override;
+    HRESULT SetRate(double rate) override;
+    HRESULT GetRate(double* rate) override;
+    HRESULT GetPreroll(REFERENCE_TIME* preroll) override;
+
+private:
+    CWMDecoderFilter* Owner() const;
+
+    TMediaType mediaType_;
+    unsigned long largest_ = 0;
+    TSampleAllocator allocator_;
+    std::mutex queueMutex_;
+    std::unique_ptr<TOutputQueue> queue_;
+    bool newSegment_ = true;
+};
