@@ -319,3 +319,52 @@ void LoadObjectFromBytes(TBaseObject& object, const QByteArray& bytes)
     buffer.open(QIODevice::ReadOnly);
     object.LoadFromStream(buffer);
 }
+
+namespace {
+
+std::vector<TNamedRow> NamedRows(SqlHandle& sql)
+{
+    std::vector<TNamedRow> rows;
+    for (; !sql.Eof(); sql.Next())
+        rows.push_back(TNamedRow{sql.FieldInt(QStringLiteral("codigo")), sql.FieldString(QStringLiteral("nombre"))});
+    return rows;
+}
+
+}  // namespace
+
+std::vector<TNamedRow> ReadExamRows()
+{
+    if (!ModuloDatos)
+        return {};
+    SqlHandle sql;
+    BindSqlHandle(sql, ModuloDatos->SqlQueryA);
+    sql.SetSQL(QStringLiteral("SELECT codigo, nombre FROM examen"));
+    sql.Open();
+    const auto close = qScopeGuard([&sql] { sql.Close(); });
+    return NamedRows(sql);
+}
+
+QString ReadExamName(int examCode)
+{
+    if (!ModuloDatos)
+        return {};
+    SqlHandle sql;
+    BindSqlHandle(sql, ModuloDatos->SqlQuery1);
+    sql.OpenWithParam(QStringLiteral("SELECT nombre FROM examen WHERE codigo= :codigo"), QStringLiteral("codigo"),
+                      examCode);
+    const auto close = qScopeGuard([&sql] { sql.Close(); });
+    return sql.Eof() ? QString() : sql.FieldString(QStringLiteral("nombre"));
+}
+
+std::vector<TNamedRow> ReadExamQuestionRows(int examCode)
+{
+    if (!ModuloDatos)
+        return {};
+    SqlHandle sql;
+    BindSqlHandle(sql, ModuloDatos->SqlQuery1);
+    sql.OpenWithParam(QStringLiteral("SELECT P.codigo, P.nombre FROM pregunta_examen PE INNER JOIN pregunta P ON "
+                                     "PE.pregunta= P.codigo WHERE PE.examen= :examen ORDER BY PE.orden"),
+                      QStringLiteral("examen"), examCode);
+    const auto close = qScopeGuard([&sql] { sql.Close(); });
+    return NamedRows(sql);
+}

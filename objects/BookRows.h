@@ -84,6 +84,16 @@ int ReadElementByAlias(const QString& alias);
 // it stores none or there is no data module.
 std::optional<QByteArray> ReadLanguageDocument();
 
+// Exams: every exam (code and name) in the database's order; an exam's name, empty when there
+// is none; an exam's questions (code and name) in their order. Empty without a data module.
+struct TNamedRow {
+    int Code = 0;
+    QString Name;
+};
+std::vector<TNamedRow> ReadExamRows();
+QString ReadExamName(int examCode);
+std::vector<TNamedRow> ReadExamQuestionRows(int examCode);
+
 // A blob as UTF-16LE text; an odd last byte is dropped.
 QString BlobText(const QByteArray& bytes);
 // Reads the object from its stored object text.

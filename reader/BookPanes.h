@@ -12,7 +12,7 @@ class TWndIndexer;
 
 struct TBookPaneClass {
     int ToggleCode;  // the command that shows or hides the pane
-    // A new pane of that width, not yet owned.
+    // A new pane of that width, not yet owned; none when the settings leave the pane out.
     TWndIndexer* (*Create)(int width);
     TStyleBookIndex& (*Style)(TStyleList& styles);
     TStyleButton TStyleMainPanel::*Button;  // its button on the bottom bar

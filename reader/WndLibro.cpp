@@ -91,6 +91,8 @@ void TWndLibro::CreatePanes(int indexWidth)
 {
     for (const TBookPaneClass& paneClass : BookPaneClasses()) {
         TWndIndexer* pane = paneClass.Create(indexWidth);
+        if (!pane)
+            continue;
         pane->SetOwner(this);
         Panes.push_back({&paneClass, pane});
     }

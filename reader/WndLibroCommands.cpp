@@ -9,6 +9,7 @@
 #include "platform/shell/Shell.h"
 #include "platform/win32/WinUser.h"
 #include "reader/BookPanes.h"
+#include "reader/ResultPlugin.h"
 #include "reader/CtrlContent.h"
 #include "reader/FormConfigLibro.h"
 #include "reader/History.h"
@@ -132,6 +133,12 @@ void TWndLibro::RegisterCommands()
     RegisterCommand(cmGoToPageNumber, on(&TWndLibro::HandleGoToPageDialog));
     RegisterCommand(cmToolTip, on(&TWndLibro::HandleToolTip));
     RegisterCommand(cmEvaluatePage, [this](TWndCommand&) { HandleEvaluatePage(); });
+    // The outside plug-in answers the shown page; the command then goes on like any other.
+    RegisterCommand(cmResultPlugin, [this](TWndCommand& command) {
+        if (ReaderSettings.Pomerant && PageView)
+            ApplyResultPlugin(*PageView, OwnerForm);
+        TWndBase::HandleCommand(command);
+    });
     // Accepted and ignored: the panes that are not there, the other pop-ups of
     // rich text, the clock, help, the dictionary, exams, finding and printing.
     for (const int code : {cmDictionaryIndex, cmAnimationsIndex, cmExamsIndex, cmNone131, cmClock,

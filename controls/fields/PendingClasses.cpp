@@ -25,7 +25,6 @@ constexpr TPendingRow kPending[] = {
     {"TCtrlDBMovie", "TCtrlDBField", true, etMovie},
     {"TCtrlDBFlash", "TCtrlDBVisor", true, etFlash},
     {"TCtrlDBWebFile", "TCtrlDBVisor", true, etWebfile},
-    {"TCtrlDBQuestion", "TCtrlDBTestObj", true, etQuestion},
     {"TCtrlDBFunc3D", "", true, etFunc3D},
     {"TCtrlDBQuestFlash", "", true, etQuestFlash},
     {"TCtrlDBGeoPlane", "", true, etGeoPlane},
