@@ -49,6 +49,8 @@ std::optional<TPageRow> ReadPageRow(int pageCode);
 std::optional<TBlockRow> ReadBlockRow(int blockCode);
 // The block's elements in their order; empty without a data module.
 std::vector<TElementRow> ReadElementRows(int blockCode);
+// The elements placed on an exam question's page (pregunta_elemento), in the same order.
+std::vector<TElementRow> ReadQuestionElementRows(int questionCode);
 // The stored frame; none when it does not exist.
 std::optional<QByteArray> ReadFrameContent(int frameCode);
 // The content of an image element; none when there is no image element of that code.

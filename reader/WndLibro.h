@@ -169,6 +169,7 @@ private:
     RECT PageRectToScreen(const RECT& pageRect);
     void HandleToolTip(TWndCommand& command);
     void HandleEvaluatePage();
+    void OpenExam(int examCode);
     void HandleIndexesToggle();
     void HandleBars(bool toggle);
     void RepaintBottomBar();

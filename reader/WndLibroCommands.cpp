@@ -9,6 +9,8 @@
 #include "platform/shell/Shell.h"
 #include "platform/win32/WinUser.h"
 #include "reader/BookPanes.h"
+#include "reader/FormExamenPrincipal.h"
+#include "reader/LibroPrincipal.h"
 #include "reader/ResultPlugin.h"
 #include "reader/CtrlContent.h"
 #include "reader/FormConfigLibro.h"
@@ -133,6 +135,7 @@ void TWndLibro::RegisterCommands()
     RegisterCommand(cmGoToPageNumber, on(&TWndLibro::HandleGoToPageDialog));
     RegisterCommand(cmToolTip, on(&TWndLibro::HandleToolTip));
     RegisterCommand(cmEvaluatePage, [this](TWndCommand&) { HandleEvaluatePage(); });
+    RegisterCommand(cmExam, [this](TWndCommand& command) { OpenExam(int(command.Value)); });
     // The outside plug-in answers the shown page; the command then goes on like any other.
     RegisterCommand(cmResultPlugin, [this](TWndCommand& command) {
         if (ReaderSettings.Pomerant && PageView)
@@ -374,4 +377,21 @@ void TWndLibro::HandleKey(UINT& key)
             key = 0;
         return;
     }
+}
+
+// The exam form over the main form, modal: the reader's window waits until it closes.
+void TWndLibro::OpenExam(int examCode)
+{
+    TFormExamenPrincipal form;
+    form.ExamCode = examCode;
+    RECT bounds{};
+    GetWindowRect(OwnerForm->Handle, &bounds);
+    form.SetBounds(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);
+    const HWND main = OwnerForm->Handle;
+    EnableWindow(main, 0);
+    const auto enable = qScopeGuard([main] {
+        EnableWindow(main, 1);
+        SetActiveWindow(main);
+    });
+    form.ShowModal();
 }

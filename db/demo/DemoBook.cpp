@@ -4,6 +4,7 @@
 #include "db/DatabaseBuilder.h"
 #include "objects/ConfigFile.h"
 #include "db/demo/DemoEquations.h"
+#include "db/demo/DemoExams.h"
 #include "platform/ibx/IBDatabase.h"
 #include "db/demo/DemoSql.h"
 #include "platform/ibx/IBSQL.h"
@@ -1002,6 +1003,7 @@ void FillDemoBook(TIBDatabase& database)
     FillDemoPages(sql);
     FillDemoEquations(sql, kHeaderBlock, kFooterBlock);
     FillDemoMedia(sql);
+    FillDemoExams(sql);
     transaction.Commit();
 }
 
