@@ -9,14 +9,14 @@
 #include "platform/shell/Shell.h"
 #include "platform/win32/WinUser.h"
 #include "reader/BookPanes.h"
-#include "reader/FormExamenPrincipal.h"
-#include "reader/LibroPrincipal.h"
-#include "reader/ResultPlugin.h"
 #include "reader/CtrlContent.h"
 #include "reader/FormConfigLibro.h"
+#include "reader/FormExamenPrincipal.h"
 #include "reader/History.h"
+#include "reader/LibroPrincipal.h"
 #include "reader/LstPagina.h"
 #include "reader/ReaderConfig.h"
+#include "reader/ResultPlugin.h"
 #include "reader/WndContent.h"
 #include "reader/WndIdxMateria.h"
 #include "windows/Language.h"
@@ -143,7 +143,7 @@ void TWndLibro::RegisterCommands()
         TWndBase::HandleCommand(command);
     });
     // Accepted and ignored: the panes that are not there, the other pop-ups of
-    // rich text, the clock, help, the dictionary, exams, finding and printing.
+    // rich text, the clock, help, the dictionary, finding and printing.
     for (const int code : {cmDictionaryIndex, cmAnimationsIndex, cmExamsIndex, cmNone131, cmClock,
                            cmDictionaryEntry, cmExam, cmDictionaryWord, cmToolImage, cmInlineButton, cmOpenAddress})
         if (Commands.find(code) == Commands.end())
