@@ -13,7 +13,9 @@
 #include "tests/fixtures/PdfRead.h"
 #include "tests/reader/ReaderFixture.h"
 
+#include <QDir>
 #include <QDirIterator>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -159,6 +161,35 @@ TEST_F(ExamFlowTest, MarkingThePageWritesTheStudentsResultDocument)
             EXPECT_TRUE(boxes.Texts[0].contains(QStringLiteral("<B>")));
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A folder macro that names no folder must not send the result to the working folder: the
+// marking stops with the error and nothing is written anywhere.
+TEST_F(ExamFlowTest, AnExamFolderMacroThatNamesNoFolderWritesNothing)
+{
+    ReaderSettings.ExamSaveFolder = QStringLiteral("$(ninguna)\\notas");
+    const QString current = QDir::currentPath();
+    QDir::setCurrent(dir.Path());
+    const auto back = qScopeGuard([&] { QDir::setCurrent(current); });
+    const QStringList before = QDir(dir.Path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+    Command(cmGoToBlock, 300);
+    BoxAnswerer boxes;
+    kovtest::AnswerModal({[](QWidget& w) { return qobject_cast<TFormDatosAlumno*>(&w) != nullptr; },
+                          [](QWidget&) {}, [](QWidget&) { return true; },
+                          [](QWidget& w) {
+                              auto& student = static_cast<TFormDatosAlumno&>(w);
+                              student.EditNombre->setText(QStringLiteral("Ana"));
+                              student.EditApellido1->setText(QStringLiteral("Pérez"));
+                              student.BtnOk->click();
+                          }});
+    EXPECT_THROW(Command(cmEvaluatePage), EFCreateError);
+    EXPECT_EQ(QDir(dir.Path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), before);
+    EXPECT_TRUE(boxes.Texts.isEmpty()) << "no mark for a result that was not written";
+    EXPECT_TRUE(IsWindowEnabled(form->Handle));
 }
 
 }  // namespace

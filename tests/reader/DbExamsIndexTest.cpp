@@ -35,9 +35,11 @@ protected:
         DataSettings.Book.FileName = dir.File(QStringLiteral("libro.fdb"));
         DataSettings.Users.FileName = dir.File(QStringLiteral("usuarios.fdb"));
     }
-    void Open(const QString& exams)
+    // The demo's own exam stays first unless the script removes it; rows added to a table that
+    // lost none come back in the order they were added.
+    void Open(const QString& script)
     {
-        kovtest::RunScript(dir.File(QStringLiteral("libro.fdb")), QStringLiteral("DELETE FROM examen;\n") + exams);
+        kovtest::RunScript(dir.File(QStringLiteral("libro.fdb")), script);
         CreateSharedResources();
         AcquireSharedStyles();
         module = std::make_unique<TModuloDatos>();
@@ -81,17 +83,18 @@ TEST_F(ExamsIndexTest, ExamsAreNumberedUnderTheirHeadingAndAChosenOneSendsTheExa
                         "INSERT INTO examen (codigo, nombre) VALUES (12, 'Lengua');\n"));
     using Row = std::tuple<int, int, QString, QString>;
     EXPECT_EQ(Rows(), (std::vector<Row>{{0, 0, "", "EXÁMENES"},
-                                        {1, 7, "1", "Historia"},
-                                        {1, 3, "2", "Matemáticas"},
-                                        {1, 12, "3", "Lengua"}}));
-    index->ActivateRow(index->Row(2));
+                                        {1, 1, "1", "Examen de repaso"},
+                                        {1, 7, "2", "Historia"},
+                                        {1, 3, "3", "Matemáticas"},
+                                        {1, 12, "4", "Lengua"}}));
+    index->ActivateRow(index->Row(3));
     index->ActivateRow(index->Row(0));  // the heading sends nothing
     EXPECT_EQ(spy->Commands, (std::vector<std::pair<int, std::intptr_t>>{{cmExam, 3}}));
 }
 
 TEST_F(ExamsIndexTest, ABookWithoutExamsShowsNotEvenTheHeading)
 {
-    Open(QString());
+    Open(QStringLiteral("DELETE FROM examen;\n"));
     EXPECT_EQ(index->RowCount(), 0);
 }
 
