@@ -228,7 +228,7 @@ TEST_F(ReaderFixture, TheKeyHookWaitsWhileAModalDialogRuns)
 TEST_F(ReaderFixture, CommandsWhoseWindowsComeLaterDoNothing)
 {
     ReportShown();
-    const std::vector<int> later = {cmSoundTool, cmClock, cmHelp, cmDictionaryEntry, cmExam, cmDictionaryWord,
+    const std::vector<int> later = {cmSoundTool, cmClock, cmHelp, cmDictionaryEntry, cmDictionaryWord,
                                     cmToolTip, cmToolImage, cmInlineButton, cmOpenAddress,
                                     cmFindPostit, cmFindReadingPoint, cmPrint, cmNone131, cmNone301, 999};
     for (int code : later) {
