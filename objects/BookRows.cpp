@@ -26,6 +26,13 @@ const QString kElementsSql = QStringLiteral(
     "BE.flags as flags, BE.llamapag as llamapag, BE.llamaele as llamaele, BE.marco as marco, BE.orden as orden "
     "FROM bloque_elemento BE INNER JOIN elemento EL ON BE.elemento= EL.codigo "
     "WHERE BE.bloque= :codigo");
+const QString kQuestionElementsSql = QStringLiteral(
+    "SELECT EL.codigo as elemento, EL.nombre as nombre, EL.opciones as opciones, EL.contenido as contenido, "
+    "EL.tipo_elem as tipo_elem, EL.ruta as ruta, EL.descripcion as descripcion, PE.codigo as codigo, "
+    "PE.coorx as coorx, PE.coory as coory, PE.altura as altura, PE.ancho as ancho, "
+    "PE.flags as flags, PE.llamapag as llamapag, PE.llamaele as llamaele, PE.marco as marco, PE.orden as orden "
+    "FROM pregunta_elemento PE INNER JOIN elemento EL ON PE.elemento= EL.codigo "
+    "WHERE PE.pregunta= :codigo");
 const QString kFrameSql = QStringLiteral("SELECT contenido FROM marco WHERE codigo= :codigo");
 const QString kImageSql = QStringLiteral("SELECT contenido FROM elemento WHERE codigo= :codigo and tipo_elem= :tipo_elem");
 constexpr int kImageElement = 1;
@@ -63,6 +70,8 @@ TPageRow PageRow(SqlHandle& sql)
         row.Properties = sql.Field(QStringLiteral("propiedades")).AsBytes();
     return row;
 }
+
+std::vector<TElementRow> OrderedElementRows(SqlHandle& sql);
 
 TElementRow ElementRow(SqlHandle& sql)
 {
@@ -142,12 +151,29 @@ std::optional<TBlockRow> ReadBlockRow(int blockCode)
 
 std::vector<TElementRow> ReadElementRows(int blockCode)
 {
-    std::vector<TElementRow> rows;
     if (!ModuloDatos)
-        return rows;
+        return {};
     SqlHandle sql;
     OpenKept(sql, ModuloDatos->SqlDetail, kElementsSql, blockCode);
     const auto close = qScopeGuard([] { ModuloDatos->SqlDetail.Close(); });
+    return OrderedElementRows(sql);
+}
+
+std::vector<TElementRow> ReadQuestionElementRows(int questionCode)
+{
+    if (!ModuloDatos)
+        return {};
+    SqlHandle sql;
+    OpenKept(sql, ModuloDatos->SqlDetail, kQuestionElementsSql, questionCode);
+    const auto close = qScopeGuard([] { ModuloDatos->SqlDetail.Close(); });
+    return OrderedElementRows(sql);
+}
+
+namespace {
+
+std::vector<TElementRow> OrderedElementRows(SqlHandle& sql)
+{
+    std::vector<TElementRow> rows;
     // Ordered here rather than by the database: its sort copies every row with its text
     // columns at their full declared width, which made loading a large page grow many times
     // faster than its rows. The order is the database's: "orden" with empty ones first, then
@@ -168,6 +194,8 @@ std::vector<TElementRow> ReadElementRows(int blockCode)
         rows.push_back(std::move(k.row));
     return rows;
 }
+
+}  // namespace
 
 std::optional<QByteArray> ReadFrameContent(int frameCode)
 {
@@ -440,3 +468,52 @@ std::optional<QString> ReadElementPath(int elementCode)
 }
 
 // ---- end of dictionary and media indexes ----
+
+namespace {
+
+std::vector<TNamedRow> NamedRows(SqlHandle& sql)
+{
+    std::vector<TNamedRow> rows;
+    for (; !sql.Eof(); sql.Next())
+        rows.push_back(TNamedRow{sql.FieldInt(QStringLiteral("codigo")), sql.FieldString(QStringLiteral("nombre"))});
+    return rows;
+}
+
+}  // namespace
+
+std::vector<TNamedRow> ReadExamRows()
+{
+    if (!ModuloDatos)
+        return {};
+    SqlHandle sql;
+    BindSqlHandle(sql, ModuloDatos->SqlQueryA);
+    sql.SetSQL(QStringLiteral("SELECT codigo, nombre FROM examen"));
+    sql.Open();
+    const auto close = qScopeGuard([&sql] { sql.Close(); });
+    return NamedRows(sql);
+}
+
+QString ReadExamName(int examCode)
+{
+    if (!ModuloDatos)
+        return {};
+    SqlHandle sql;
+    BindSqlHandle(sql, ModuloDatos->SqlQuery1);
+    sql.OpenWithParam(QStringLiteral("SELECT nombre FROM examen WHERE codigo= :codigo"), QStringLiteral("codigo"),
+                      examCode);
+    const auto close = qScopeGuard([&sql] { sql.Close(); });
+    return sql.Eof() ? QString() : sql.FieldString(QStringLiteral("nombre"));
+}
+
+std::vector<TNamedRow> ReadExamQuestionRows(int examCode)
+{
+    if (!ModuloDatos)
+        return {};
+    SqlHandle sql;
+    BindSqlHandle(sql, ModuloDatos->SqlQuery1);
+    sql.OpenWithParam(QStringLiteral("SELECT P.codigo, P.nombre FROM pregunta_examen PE INNER JOIN pregunta P ON "
+                                     "PE.pregunta= P.codigo WHERE PE.examen= :examen ORDER BY PE.orden"),
+                      QStringLiteral("examen"), examCode);
+    const auto close = qScopeGuard([&sql] { sql.Close(); });
+    return NamedRows(sql);
+}

@@ -49,6 +49,8 @@ std::optional<TPageRow> ReadPageRow(int pageCode);
 std::optional<TBlockRow> ReadBlockRow(int blockCode);
 // The block's elements in their order; empty without a data module.
 std::vector<TElementRow> ReadElementRows(int blockCode);
+// The elements placed on an exam question's page (pregunta_elemento), in the same order.
+std::vector<TElementRow> ReadQuestionElementRows(int questionCode);
 // The stored frame; none when it does not exist.
 std::optional<QByteArray> ReadFrameContent(int frameCode);
 // The content of an image element; none when there is no image element of that code.
@@ -83,6 +85,16 @@ int ReadElementByAlias(const QString& alias);
 // The interface language the book stores (the document of its first language row); none when
 // it stores none or there is no data module.
 std::optional<QByteArray> ReadLanguageDocument();
+
+// Exams: every exam (code and name) in the database's order; an exam's name, empty when there
+// is none; an exam's questions (code and name) in their order. Empty without a data module.
+struct TNamedRow {
+    int Code = 0;
+    QString Name;
+};
+std::vector<TNamedRow> ReadExamRows();
+QString ReadExamName(int examCode);
+std::vector<TNamedRow> ReadExamQuestionRows(int examCode);
 
 // A blob as UTF-16LE text; an odd last byte is dropped.
 QString BlobText(const QByteArray& bytes);

@@ -3,6 +3,7 @@
 #include "reader/ReaderConfig.h"
 #include "reader/WndIdxAnimac.h"
 #include "reader/WndIdxDiccion.h"
+#include "reader/WndIdxExamen.h"
 #include "reader/WndIdxMateria.h"
 #include "windows/CommandCodes.h"
 #include "windows/Language.h"
@@ -39,6 +40,12 @@ TWndIndexer* CreateAnimationsPane(int width)
     return HiddenPane(pane, width);
 }
 
+// Only when the settings ask for exams.
+TWndIndexer* CreateExamsPane(int width)
+{
+    return ReaderSettings.ShowAutoEval ? HiddenPane(new TWndIdxExamen, width) : nullptr;
+}
+
 TWndIndexer* CreateDictionaryPane(int width)
 {
     return ReaderSettings.ShowDictionary ? HiddenPane(new TWndIdxDiccion, width) : nullptr;
@@ -51,6 +58,8 @@ const TBookPaneClass kBookPanes[] = {
      &TStyleMainPanel::BtnBookMedia, nullptr},
     {cmDictionaryIndex, CreateDictionaryPane, [](TStyleList& s) -> TStyleBookIndex& { return s.DictionIndex; },
      &TStyleMainPanel::BtnBookDiction, nullptr},
+    {cmExamsIndex, CreateExamsPane, [](TStyleList& s) -> TStyleBookIndex& { return s.AutoEvaIndex; },
+     &TStyleMainPanel::BtnBookAutoEva, nullptr},
 };
 
 }  // namespace

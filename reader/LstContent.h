@@ -13,12 +13,17 @@
 #include "windows/NativeWindow.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <memory>
 
 namespace Gdiplus {
+class Bitmap;
 class Graphics;
+}
+namespace pdf {
+class TPdfDoc;
 }
 class TCtrlList;
 class TPageFieldHost;
@@ -170,6 +175,14 @@ public:
     bool PageHidesBackground();
     // The page's mark on the scale of 0 to 10; false when a control is unanswered.
     bool GetMark(double& mark);
+
+    // ---- the exam result document ----
+    // Writes the shown page with the student's header as a PDF under the exam folder and gives
+    // the file's path. The folder must be absolute: a result never lands in the working folder.
+    QString WriteExamPdf(const QString& title, const QString& student, double mark, const QString& folder);
+    // Adds the page's picture strips (1024 page units each, three times their size) as JPEG
+    // images named "Imagen_1", "Imagen_2"... until a strip paints nothing.
+    void RenderPageImage(pdf::TPdfDoc& document, QStringList& names, Gdiplus::Bitmap& bitmap);
 
     // ---- input (view coordinates), hints and the magnifier ----
     virtual bool MouseDown(int x, int y);

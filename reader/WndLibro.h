@@ -185,6 +185,7 @@ private:
     void HandleClock();
     void HandleToolImage(TWndCommand& command);
     void HandleEvaluatePage();
+    void OpenExam(int examCode);
     void HandleIndexesToggle();
     void HandleBars(bool toggle);
     void RepaintBottomBar();

@@ -11,9 +11,12 @@
 #include "reader/BookPanes.h"
 #include "reader/CtrlContent.h"
 #include "reader/FormConfigLibro.h"
+#include "reader/FormExamenPrincipal.h"
 #include "reader/History.h"
+#include "reader/LibroPrincipal.h"
 #include "reader/LstPagina.h"
 #include "reader/ReaderConfig.h"
+#include "reader/ResultPlugin.h"
 #include "reader/WndContent.h"
 #include "reader/WndIdxMateria.h"
 #include "windows/Language.h"
@@ -135,8 +138,15 @@ void TWndLibro::RegisterCommands()
     RegisterCommand(cmToolImage, on(&TWndLibro::HandleToolImage));
     RegisterCommand(cmEvaluatePage, [this](TWndCommand&) { HandleEvaluatePage(); });
     RegisterDictionaryCommands();
+    RegisterCommand(cmExam, [this](TWndCommand& command) { OpenExam(int(command.Value)); });
+    // The outside plug-in answers the shown page; the command then goes on like any other.
+    RegisterCommand(cmResultPlugin, [this](TWndCommand& command) {
+        if (ReaderSettings.Pomerant && PageView)
+            ApplyResultPlugin(*PageView, OwnerForm);
+        TWndBase::HandleCommand(command);
+    });
     // Accepted and ignored: the panes that are not there, the other pop-ups of
-    // rich text, help, the dictionary, exams and printing.
+    // rich text, help and printing.
     for (const int code : {cmDictionaryIndex, cmAnimationsIndex, cmExamsIndex, cmNone131,
                            cmDictionaryEntry, cmExam, cmDictionaryWord, cmInlineButton, cmOpenAddress})
         if (Commands.find(code) == Commands.end())
@@ -375,4 +385,21 @@ void TWndLibro::HandleKey(UINT& key)
             key = 0;
         return;
     }
+}
+
+// The exam form over the main form, modal: the reader's window waits until it closes.
+void TWndLibro::OpenExam(int examCode)
+{
+    TFormExamenPrincipal form;
+    form.ExamCode = examCode;
+    RECT bounds{};
+    GetWindowRect(OwnerForm->Handle, &bounds);
+    form.SetBounds(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);
+    const HWND main = OwnerForm->Handle;
+    EnableWindow(main, 0);
+    const auto enable = qScopeGuard([main] {
+        EnableWindow(main, 1);
+        SetActiveWindow(main);
+    });
+    form.ShowModal();
 }

@@ -1,11 +1,18 @@
 // The book window's marking of the shown page: the page's mark on the scale of 0 to 10 in the
-// styled message box.
+// styled message box, and, when the settings ask for it, the result document written for the
+// student who answered.
 #include "reader/WndLibro.h"
 
 #include "controls/dialogs/WndDialogBox.h"
 #include "objects/ValueText.h"
+#include "platform/vcl/SysUtils.h"
 #include "platform/win32/WinUser.h"
+#include "reader/DatosAlumno.h"
+#include "reader/FolderMacros.h"
 #include "reader/LstPagina.h"
+#include "reader/ReaderConfig.h"
+#include "reader/WndContent.h"
+#include "reader/WndIdxMateria.h"
 #include "windows/Language.h"
 
 #include <QScopeGuard>
@@ -32,6 +39,20 @@ void TWndLibro::HandleEvaluatePage()
     double mark = 0;
     if (!PageView || !PageView->GetMark(mark))
         return;
+    if (ReaderSettings.ExamSavePDF) {
+        TFormDatosAlumno student;
+        if (student.exec() != QDialog::Accepted)
+            return;
+        const TIndexRow* book = SubjectsIndex ? SubjectsIndex->GetBookRow() : nullptr;
+        QString folder;
+        // A macro that names no folder must not send the result to the working folder.
+        if (!ExpandFolderMacros(ReaderSettings.ExamSaveFolder, folder))
+            throw EFCreateError(QStringLiteral("No existe la carpeta %1").arg(ReaderSettings.ExamSaveFolder));
+        UpdateWindow(form);
+        PageView->WriteExamPdf(book ? book->Caption : QString(), student.GetStudentName(), mark, folder);
+        if (ContentWindow)
+            ::InvalidateRect(ContentWindow->GetHandle(), nullptr, 0);
+    }
     ShowMessageBox(form, LanguageText(QStringLiteral("TestResultNote")) + QStringLiteral(" <B>") + MarkText(mark),
                    LanguageText(QStringLiteral("TestResultTitle")), 0, 0);
 }

@@ -19,6 +19,7 @@ enum TBookCommand : int {
     cmGoToBlock = 111,
     cmDictionaryEntry = 112,
     cmExam = 113,
+    cmSelectQuestion = 114,
     cmOpenElement = 115,
     cmDictionaryWord = 116,
     cmGoToAlias = 117,

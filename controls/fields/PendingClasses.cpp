@@ -25,7 +25,6 @@ constexpr TPendingRow kPending[] = {
     {"TCtrlDBMovie", "TCtrlDBField", true, etMovie},
     {"TCtrlDBFlash", "TCtrlDBVisor", true, etFlash},
     {"TCtrlDBWebFile", "TCtrlDBVisor", true, etWebfile},
-    {"TCtrlDBQuestion", "TCtrlDBTestObj", true, etQuestion},
     {"TCtrlDBQuestFlash", "", true, etQuestFlash},
     // names that have no class at all
     {"TCtrlDBListBox", "", false, etListBox},

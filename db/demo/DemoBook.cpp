@@ -6,6 +6,7 @@
 #include "db/demo/DemoDictionary.h"
 #include "db/demo/DemoEquations.h"
 #include "db/demo/DemoFormulas.h"
+#include "db/demo/DemoExams.h"
 #include "platform/ibx/IBDatabase.h"
 #include "db/demo/DemoSql.h"
 #include "platform/ibx/IBSQL.h"
@@ -1006,6 +1007,7 @@ void FillDemoBook(TIBDatabase& database)
     FillDemoFormulas(sql, kHeaderBlock, kFooterBlock);
     FillDemoMedia(sql);
     FillDemoDictionary(sql);
+    FillDemoExams(sql);
     transaction.Commit();
 }
 

@@ -54,7 +54,7 @@ TEST(CtrlFactory, EachFamilyRegistersTheClassesItMakes)
         {"fields", {u"TCtrlDBText", u"TCtrlDBTooltip"}},
         {"answers",
          {u"TCtrlDBCheckBox", u"TCtrlDBComboBox", u"TCtrlDBEdit", u"TCtrlDBMemo", u"TCtrlDBWordSearch",
-          u"TCtrlDBPuzzleA", u"TCtrlDBPuzzleB", u"TCtrlDBBlockA", u"TCtrlDBBlockB"}},
+          u"TCtrlDBPuzzleA", u"TCtrlDBPuzzleB", u"TCtrlDBBlockA", u"TCtrlDBBlockB", u"TCtrlDBQuestion"}},
         {"display", {u"TCtrlDBImage", u"TCtrlDBLabel", u"TCtrlDBLink", u"TCtrlDBPanel", u"TCtrlDBShape", u"TCtrlDBMetafile"}},
         {"equations", {u"TCtrlDBEquation", u"TCtrlDBFunc3D", u"TCtrlDBGeoPlane"}},
         {"media", {u"TCtrlDBAudio", u"TCtrlDBReference"}},

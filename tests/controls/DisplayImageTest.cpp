@@ -3,6 +3,7 @@
 // printing into a PDF file whose pages and heading are checked.
 #include "tests/controls/CtrlTestSupport.h"
 #include "tests/fixtures/FakeTextMeasurer.h"
+#include "tests/fixtures/PdfRead.h"
 #include "tests/fixtures/TestSupport.h"
 
 #include "controls/base/ControlClass.h"
@@ -472,12 +473,6 @@ protected:
     TPrintDialogHook previous_;
 };
 
-int PdfPageCount(const QByteArray& pdf)
-{
-    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
-    return int(QString::fromLatin1(pdf).count(page));
-}
-
 TEST_F(ImagePrintTest, PrintsOnePageWithTheHeadingFromTheHint)
 {
     TempDir dir;
@@ -507,64 +502,6 @@ TEST_F(ImagePrintTest, PrintsOnePageWithTheHeadingFromTheHint)
     EXPECT_FLOAT_EQ(title.X, number.X + size + 2 * (size / 2));
     EXPECT_GT(date.X, title.X + 4 * (size / 2)) << "the date right-aligned, after the title";
     EXPECT_EQ(number.Style & 1, 1) << "bold";
-}
-
-QByteArray Inflate(const QByteArray& data)
-{
-    z_stream z{};
-    if (inflateInit(&z) != Z_OK)
-        return {};
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-    z.avail_in = uInt(data.size());
-    QByteArray out;
-    char chunk[4096];
-    int status = Z_OK;
-    while (status == Z_OK) {
-        z.next_out = reinterpret_cast<Bytef*>(chunk);
-        z.avail_out = sizeof chunk;
-        status = inflate(&z, Z_NO_FLUSH);
-        out.append(chunk, qsizetype(sizeof chunk - z.avail_out));
-    }
-    inflateEnd(&z);
-    return out;
-}
-
-// The strings a PDF of one font shows, in order, decoded through the font's map of its glyphs
-// to Unicode: as much of the format as Qt's PDF writer uses for text.
-QStringList PdfStrings(const QByteArray& pdf)
-{
-    QStringList contents;
-    for (qsizetype at = pdf.indexOf("stream"); at >= 0; at = pdf.indexOf("stream", at + 1)) {
-        if (at >= 3 && pdf.mid(at - 3, 3) == "end")
-            continue;
-        const qsizetype start = pdf.indexOf('\n', at) + 1;
-        const qsizetype end = pdf.indexOf("endstream", start);
-        const QByteArray head = pdf.mid(pdf.lastIndexOf("<<", at), at - pdf.lastIndexOf("<<", at));
-        const QByteArray body = pdf.mid(start, end - start);
-        contents << QString::fromLatin1(head.contains("/FlateDecode") ? Inflate(body) : body);
-    }
-    QMap<uint, QChar> glyphs;
-    static const QRegularExpression range(QStringLiteral("<([0-9A-Fa-f]+)> <([0-9A-Fa-f]+)> \\[([^\\]]*)\\]"));
-    static const QRegularExpression hex(QStringLiteral("<([0-9A-Fa-f]+)>"));
-    static const QRegularExpression shown(QStringLiteral("<([0-9A-Fa-f]+)> Tj"));
-    for (const QString& content : contents) {
-        for (const QRegularExpressionMatch& m : range.globalMatch(content)) {
-            uint glyph = m.captured(1).toUInt(nullptr, 16);
-            for (const QRegularExpressionMatch& u : hex.globalMatch(m.captured(3)))
-                glyphs[glyph++] = QChar(u.captured(1).toUShort(nullptr, 16));
-        }
-    }
-    QStringList strings;
-    for (const QString& content : contents) {
-        for (const QString& block : content.split(QStringLiteral("BT"), Qt::SkipEmptyParts).mid(1)) {
-            QString text;
-            for (const QRegularExpressionMatch& m : shown.globalMatch(block.left(block.indexOf(u"ET"))))
-                for (qsizetype i = 0; i + 4 <= m.captured(1).size(); i += 4)
-                    text += glyphs.value(m.captured(1).mid(i, 4).toUInt(nullptr, 16), u'?');
-            strings << text;
-        }
-    }
-    return strings;
 }
 
 TEST_F(ImagePrintTest, TheHeadingIsWrittenIntoThePdfAsText)

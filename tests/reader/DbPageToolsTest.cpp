@@ -132,6 +132,7 @@ TEST_F(PageToolsTest, CorregirShowsTheMarkOfTheAnsweredExercisePage)
         {"answered, Spanish locale", QLocale(QLocale::Spanish, QLocale::Spain), true, "9,33"},
         {"untouched: the wrong check box costs more than nothing earns", QLocale::c(), false, "0.00"},
     };
+    ReaderSettings.ExamSavePDF = false;  // the result document and its student form are tested apart
     for (const MarkCase& c : cases) {
         SCOPED_TRACE(c.what);
         QLocale::setDefault(c.locale);

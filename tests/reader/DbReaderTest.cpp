@@ -238,7 +238,7 @@ TEST_F(ReaderFixture, TheKeyHookWaitsWhileAModalDialogRuns)
 TEST_F(ReaderFixture, CommandsWhoseWindowsComeLaterDoNothing)
 {
     ReportShown();
-    const std::vector<int> later = {cmSoundTool, cmHelp, cmDictionaryEntry, cmExam, cmDictionaryWord,
+    const std::vector<int> later = {cmSoundTool, cmHelp, cmDictionaryEntry, cmDictionaryWord,
                                     cmToolTip, cmToolImage, cmInlineButton, cmOpenAddress,
                                     cmPrint, cmNone131, cmNone301, 999};
     for (int code : later) {
