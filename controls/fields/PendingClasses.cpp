@@ -19,15 +19,10 @@ struct TPendingRow {
 };
 
 constexpr TPendingRow kPending[] = {
-    // abstract families scripts see
-    {"TCtrlDBVisor", "TCtrlDBField", false, kNone},
     // page controls
     {"TCtrlDBMovie", "TCtrlDBField", true, etMovie},
-    {"TCtrlDBFlash", "TCtrlDBVisor", true, etFlash},
-    {"TCtrlDBWebFile", "TCtrlDBVisor", true, etWebfile},
     {"TCtrlDBQuestion", "TCtrlDBTestObj", true, etQuestion},
     {"TCtrlDBFunc3D", "", true, etFunc3D},
-    {"TCtrlDBQuestFlash", "", true, etQuestFlash},
     {"TCtrlDBGeoPlane", "", true, etGeoPlane},
     // names that have no class at all
     {"TCtrlDBListBox", "", false, etListBox},
