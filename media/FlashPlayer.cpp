@@ -35,7 +35,8 @@ TFlashPlayer::TFlashPlayer(HWND parent) : TShockwaveFlash(parent)
 TFlashPlayer::~TFlashPlayer()
 {
     *alive_ = false;
-    video_.reset();
+    if (TVideoPlayer* video = Video())
+        delete video;
     if (!videoFile_.isEmpty())
         QFile::remove(videoFile_);
 }
@@ -87,11 +88,16 @@ void TFlashPlayer::SetVideoData(const QString& first, const QString& second, boo
                                                      flag(firstFlag) + flag(secondFlag) + FlashStringArgument(third));
 }
 
-void TFlashPlayer::SetBounds(int left, int top, int width, int height)
+TVideoPlayer* TFlashPlayer::Video() const
 {
-    TShockwaveFlash::SetBounds(left, top, width, height);
-    if (video_)
-        video_->SetBounds(0, 0, width, height);
+    return IsAlive(videoAlive_) ? video_ : nullptr;
+}
+
+// The video fills the movie's area.
+void TFlashPlayer::Resized()
+{
+    if (TVideoPlayer* video = Video())
+        video->SetBounds(0, 0, Width, Height);
 }
 
 // The video comes from the book through the internal protocol: it is written to the private
@@ -102,7 +108,9 @@ void TFlashPlayer::PlayVideo(const QString& url)
     const auto play = [this, alive](const QString& file) {
         if (alive.expired())
             return;
-        video_ = std::make_unique<TVideoPlayer>();
+        delete Video();
+        video_ = new TVideoPlayer;
+        videoAlive_ = video_->Liveness();
         video_->SetParentHandle(Handle());
         video_->SetBounds(0, 0, Width, Height);
         if (video_->Open(file))

@@ -30,12 +30,17 @@ public:
     QString CallFunction(const QString& functionName, const QString& argumentsXml);
     void SetVideoData(const QString& first, const QString& second, bool firstFlag, bool secondFlag,
                       const QString& third);
-    void SetBounds(int left, int top, int width, int height) override;
-    TVideoPlayer* Video() const { return video_.get(); }
+    // None until the movie asked for its video, and once the video's window has gone.
+    TVideoPlayer* Video() const;
+
+protected:
+    void Resized() override;
 
 private:
     void PlayVideo(const QString& url);
-    std::unique_ptr<TVideoPlayer> video_;
+    // The video lives in a child window of the player, which frees it when that window goes.
+    TVideoPlayer* video_ = nullptr;
+    std::weak_ptr<const bool> videoAlive_;
     QString videoFile_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -116,11 +116,16 @@ int TFormVisorFiles::TitleHeight() const
     return StyleImages.FlashWnd ? int(StyleImages.FlashWnd->GetHeight()) : 0;
 }
 
+TOleControlEx* TFormVisorFiles::Viewer() const
+{
+    return OleControlOf(viewer_);
+}
+
 void TFormVisorFiles::SetViewer(TOleControlEx* control)
 {
-    if (control == viewer_)
+    if (control == Viewer())
         return;
-    if (TOleControlEx* previous = std::exchange(viewer_, nullptr)) {
+    if (TOleControlEx* previous = OleControlOf(std::exchange(viewer_, nullptr))) {
         if (formerParent_ && IsWindow(formerParent_)) {
             SetNativeParent(previous, formerParent_);
             previous->SetBounds(formerBounds_.left, formerBounds_.top, formerBounds_.right - formerBounds_.left,
@@ -131,7 +136,7 @@ void TFormVisorFiles::SetViewer(TOleControlEx* control)
     }
     if (!control)
         return;
-    viewer_ = control;
+    viewer_ = control->Handle();
     formerParent_ = GetParent(control->Handle());
     formerBounds_ = {control->Left, control->Top, control->Left + control->Width, control->Top + control->Height};
     SetNativeParent(control, GetHandle());
@@ -152,7 +157,7 @@ void TFormVisorFiles::SetWindowState(TWindowState state)
 
 void TFormVisorFiles::Show(bool value)
 {
-    if (value && !viewer_) {
+    if (value && !Viewer()) {
         buttons_.AttachAll(this, GetHandle());
         if (TOleControlEx* created = CreateViewer()) {
             formerParent_ = nullptr;
@@ -186,8 +191,8 @@ void TFormVisorFiles::Resize(int width, int height)
         BtnMinim->Top = BtnMaxim->Top;
         BtnMinim->SetVisible(maximized);
     }
-    if (viewer_)
-        viewer_->SetBounds(0, h, width, std::max(0, height - h));
+    if (TOleControlEx* viewer = Viewer())
+        viewer->SetBounds(0, h, width, std::max(0, height - h));
     Invalidate(false);
 }
 

@@ -48,7 +48,8 @@ public:
     explicit TFormVisorFiles(HWND ownerWindow);
     ~TFormVisorFiles() override;
 
-    TOleControlEx* Viewer() const { return viewer_; }
+    // None once the viewer's window has gone, whoever destroyed it.
+    TOleControlEx* Viewer() const;
     // Hosts the control under the title strip; the previous one goes back to the window it
     // came from, or is freed when it came from none.
     void SetViewer(TOleControlEx* control);
@@ -77,7 +78,7 @@ private:
     void ButtonEvent(int command, std::intptr_t value);
     void InvalidateTitle();
     TCtrlList buttons_;
-    TOleControlEx* viewer_ = nullptr;
+    HWND viewer_ = nullptr;
     HWND formerParent_ = nullptr;
     RECT formerBounds_{};
     POINT dragCursor_{};

@@ -132,6 +132,7 @@ void TWndLibro::RegisterCommands()
     RegisterCommand(cmGoToPageNumber, on(&TWndLibro::HandleGoToPageDialog));
     RegisterCommand(cmToolTip, on(&TWndLibro::HandleToolTip));
     RegisterCommand(cmEvaluatePage, [this](TWndCommand&) { HandleEvaluatePage(); });
+    RegisterCommand(cmInlineButton, on(&TWndLibro::HandleInlineButton));
     // Accepted and ignored: the panes that are not there, the other pop-ups of
     // rich text, the clock, help, the dictionary, exams, finding and printing.
     for (const int code : {cmDictionaryIndex, cmAnimationsIndex, cmExamsIndex, cmNone131, cmClock,

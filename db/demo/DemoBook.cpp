@@ -1,5 +1,6 @@
 #include "db/demo/DemoBook.h"
 #include "db/demo/DemoMedia.h"
+#include "db/demo/DemoViewers.h"
 
 #include "db/DatabaseBuilder.h"
 #include "objects/ConfigFile.h"
@@ -1002,6 +1003,7 @@ void FillDemoBook(TIBDatabase& database)
     FillDemoPages(sql);
     FillDemoEquations(sql, kHeaderBlock, kFooterBlock);
     FillDemoMedia(sql);
+    FillDemoViewers(sql);
     transaction.Commit();
 }
 

@@ -110,10 +110,6 @@ TOleControlEx::~TOleControlEx()
 
 void TOleControlEx::SetBounds(int left, int top, int width, int height)
 {
-    Left = left;
-    Top = top;
-    Width = width;
-    Height = height;
     MoveWindow(handle_, left, top, width, height, 1);
 }
 
@@ -147,9 +143,16 @@ LRESULT TOleControlEx::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         if (ForwardKey(message, wParam, lParam))
             return 0;
         break;
+    case WM_MOVE:
+        Left = short(LOWORD(lParam));
+        Top = short(HIWORD(lParam));
+        break;
     case WM_SIZE:
+        Width = LOWORD(lParam);
+        Height = HIWORD(lParam);
         if (QWidget* content = Content())
-            content->setGeometry(0, 0, LOWORD(lParam), HIWORD(lParam));
+            content->setGeometry(0, 0, Width, Height);
+        Resized();
         break;
     default:
         if (message >= WM_MOUSEMOVE && message <= WM_RBUTTONDBLCLK && !IsWindowEnabled(hwnd) && ControlParent) {

@@ -32,6 +32,8 @@ public:
     LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 protected:
+    // The window took a new size (Width and Height hold it).
+    virtual void Resized() {}
     // A hidden child window of the parent showing the content widget, which it then owns.
     TOleControlEx(HWND parent, QWidget* content);
     QWidget* Content() const;

@@ -1,6 +1,8 @@
 #include "platform/webengine/WebContent.h"
 
 #include <QBuffer>
+#include <unistd.h>
+#include <QCoreApplication>
 #include <QPointer>
 #include <QUrl>
 #include <QWebEngineProfile>
@@ -162,6 +164,11 @@ void RegisterWebContentScheme()
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
     scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
     QWebEngineUrlScheme::registerScheme(scheme);
+    // The engine's sandbox refuses to start for the superuser: there it runs without it.
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // Web views shown inside the program's windows share the engine's drawing context.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
 void InstallWebContentHandler(const QString& baseUrl, TWebRequestHandler handler)

@@ -21,8 +21,8 @@ public:
 };
 using TWebRequestHandler = std::function<void(std::shared_ptr<TWebRequest> request)>;
 
-// Makes the scheme that carries internal content known; runs before the application object
-// is made.
+// Makes the scheme that carries internal content known, and prepares the engine (no sandbox
+// for the superuser, whom it refuses); runs before the application object is made.
 void RegisterWebContentScheme();
 // Every request under the base URL ("http://host/") goes to the handler from now on.
 void InstallWebContentHandler(const QString& baseUrl, TWebRequestHandler handler);

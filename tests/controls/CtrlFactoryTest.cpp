@@ -57,7 +57,7 @@ TEST(CtrlFactory, EachFamilyRegistersTheClassesItMakes)
           u"TCtrlDBPuzzleA", u"TCtrlDBPuzzleB", u"TCtrlDBBlockA", u"TCtrlDBBlockB"}},
         {"display", {u"TCtrlDBImage", u"TCtrlDBLabel", u"TCtrlDBLink", u"TCtrlDBPanel", u"TCtrlDBShape", u"TCtrlDBMetafile"}},
         {"equations", {u"TCtrlDBEquation"}},
-        {"media", {u"TCtrlDBAudio", u"TCtrlDBReference"}},
+        {"media", {u"TCtrlDBAudio", u"TCtrlDBReference", u"TCtrlDBFlash", u"TCtrlDBWebFile", u"TCtrlDBQuestFlash"}},
     };
     QStringList made;
     for (const auto& family : families)

@@ -1,6 +1,11 @@
 // Documents and web pages of a real test book, read through the internal URL protocol by the
 // viewers and rendered: a PDF element and an HTML page whose picture is an attached file.
 #include "media/ActiveXViewers.h"
+#include "media/CtrlDBFlash.h"
+#include "media/FlashPlayer.h"
+#include "media/VideoPlayer.h"
+#include "tests/fixtures/MediaFixtures.h"
+#include "tests/media/MediaTestSupport.h"
 #include "media/ElementUrl.h"
 #include "media/MimeTable.h"
 #include "media/PlugProtocol.h"
@@ -79,6 +84,7 @@ protected:
             "INSERT INTO elemento (codigo, ruta) VALUES (3, 'estilo.css');\n"
             "INSERT INTO elemento (codigo, ruta) VALUES (4, 'foto.png');\n"
             "INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (5, 6, 'documento.pdf');\n"
+            "INSERT INTO elemento (codigo, tipo_elem, ruta, nombre) VALUES (6, 3, 'vuelo.FLV', 'Vuelo');\n"
             "INSERT INTO archivo (codigo, elemento, archivo, nombre) VALUES (1, 2, 3, 'estilo.css');\n"
             "INSERT INTO archivo (codigo, elemento, archivo, nombre) VALUES (2, 2, 4, 'foto.png');\n"));
         SetContent(2, "<html><head><link rel='stylesheet' href='estilo.css'></head>"
@@ -87,6 +93,7 @@ protected:
                       "height: 150px; }");
         SetContent(4, RedPng());
         SetContent(5, TextPdf());
+        SetContent(6, MediaFixtureBytes(media_fixtures::kFlv, dir.Path()));
         SetMimeAvailability([](const QString&, const QString& type) {
             return type == "text/html" || type == "application/pdf";
         });
@@ -192,6 +199,28 @@ TEST_F(ViewersDbTest, HtmlPageShowsThePictureFromItsAttachedFile)
     ASSERT_TRUE(Wait(painted, 20000)) << "no rendered picture";
     EXPECT_EQ(shot.pixelColor(300, 75), QColor(Qt::blue));
     DestroyWindow(browser->Handle());
+}
+
+TEST_F(ViewersDbTest, AFlashElementPlaysItsFlvThroughTheVideoPlayerMovie)
+{
+    kovtest::DrivenClockScope clock(false);
+    TCtrlDBFlash flash;
+    flash.ElementCode = 6;
+    flash.ElementName = QStringLiteral("Vuelo");
+    flash.ElementPath = QStringLiteral("vuelo.FLV");
+    flash.SetFlags(2);
+    ASSERT_TRUE(flash.Attach(&host, host.GetHandle()));
+    ASSERT_TRUE(flash.Player());
+    EXPECT_TRUE(IsVideoPlayerMovie(flash.Player()->Movie()));
+    auto playing = [&] {
+        TVideoPlayer* video = flash.Player()->Video();
+        return video && video->VideoWidth == kFixtureWidth;
+    };
+    ASSERT_TRUE(Wait(playing, 30000));
+    EXPECT_TRUE(flash.Ready);
+    EXPECT_EQ(flash.Player()->Video()->VideoHeight, kFixtureHeight);
+    EXPECT_TRUE(flash.Player()->Video()->ErrorText.isEmpty());
+    flash.Detach();
 }
 
 }  // namespace
