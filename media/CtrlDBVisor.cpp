@@ -37,7 +37,7 @@ TCtrlDBVisor::TCtrlDBVisor(int elementType) : TCtrlDBField(elementType) {}
 TCtrlDBVisor::~TCtrlDBVisor()
 {
     if (MaximizedForm)
-        CloseMaximized();
+        MaximizedForm->Close();
 }
 
 void TCtrlDBVisor::WriteProperties(TProjectStream& stream) const
@@ -123,6 +123,8 @@ void TCtrlDBVisor::ShowMaximized()
         return;
     MaximizedForm = new TFormCtrlDBVisor(HostWindow);
     MaximizedForm->OnCloseQuery = [this] { return CloseMaximized(); };
+    // A form taken down with its owner window goes without asking.
+    MaximizedForm->OnDestroy = [this] { MaximizedForm = nullptr; };
     MaximizedForm->SetWindowState(TWindowState::Maximized);
     MaximizedForm->SetViewer(Viewer());
     MaximizedForm->Show(true);
@@ -132,6 +134,7 @@ bool TCtrlDBVisor::CloseMaximized()
 {
     if (TFormCtrlDBVisor* form = std::exchange(MaximizedForm, nullptr)) {
         form->OnCloseQuery = nullptr;
+        form->OnDestroy = nullptr;
         form->SetViewer(nullptr);
         PlaceChild();
     }

@@ -261,6 +261,22 @@ TEST_F(ViewersTest, TheMaximisedViewerClosesWhenItsPageIsLeft)
     TestProcessPosted();
 }
 
+TEST_F(ViewersTest, AMaximisedFormTakenDownWithItsOwnerIsForgotten)
+{
+    auto* owner = new TRecordingWindow;
+    const HWND ownerHandle = owner->GetHandle();
+    TCtrlDBWebFile web;
+    web.ElementPath = QStringLiteral("mundo.wrl");
+    web.SetFlags(kFlagVisible | kFlagShowMaxButton);
+    ASSERT_TRUE(web.Attach(owner, ownerHandle));
+    web.ShowMaximized();
+    ASSERT_TRUE(web.IsMaximized());
+    DestroyWindow(ownerHandle);
+    TestProcessPosted();
+    EXPECT_FALSE(web.IsMaximized());
+    web.Detach();
+}
+
 TEST_F(ViewersTest, WithoutItsFlagOrPictureAViewerShowsNoMaximiseButton)
 {
     TCtrlDBWebFile web;
