@@ -29,6 +29,8 @@ constexpr TMediaExtension kExtensions[] = {
     {".wmv", TMediaKind::Asf, MEDIASUBTYPE_Asf}, {".wma", TMediaKind::Asf, MEDIASUBTYPE_Asf},
     {".asf", TMediaKind::Asf, MEDIASUBTYPE_Asf}, {".avi", TMediaKind::Avi, MEDIASUBTYPE_Avi},
     {".wav", TMediaKind::Wave, MEDIASUBTYPE_WAVE}, {".mp3", TMediaKind::Mp3, MEDIASUBTYPE_MPEG1Audio},
+    // The videos Flash movies play, which the video player shows in their place.
+    {".flv", TMediaKind::FlashVideo, GUID_NULL},
 };
 
 constexpr CLSID CLSID_MpegVideoDecoder{0xCC3D2005, 0x9A4A, 0x409D, {0xAA, 0x9E, 0xC9, 0xBF, 0xF2, 0x75, 0x55, 0x88}};

@@ -8,7 +8,7 @@
 #include <QString>
 #include <memory>
 
-enum class TMediaKind { Unknown, Mpeg, Asf, Avi, Wave, Mp3 };
+enum class TMediaKind { Unknown, Mpeg, Asf, Avi, Wave, Mp3, FlashVideo };
 
 // The kind of a file by the extension of its name (from the last ".", ASCII letters folded),
 // and the subtype of its source stream.

@@ -255,6 +255,21 @@ std::optional<int> ReadElementType(int elementCode)
     return sql.FieldInt(QStringLiteral("tipo_elem"));
 }
 
+std::optional<TElementInfo> ReadElementInfo(int elementCode)
+{
+    if (!ModuloDatos)
+        return std::nullopt;
+    SqlHandle sql;
+    BindSqlHandle(sql, ModuloDatos->SqlQuery1);
+    sql.OpenWithParam(QStringLiteral("SELECT tipo_elem, ruta, opciones FROM elemento WHERE codigo= :codigo"),
+                      QStringLiteral("codigo"), elementCode);
+    const auto close = qScopeGuard([&sql] { sql.Close(); });
+    if (sql.Eof())
+        return std::nullopt;
+    return TElementInfo{sql.FieldInt(QStringLiteral("tipo_elem")), sql.FieldString(QStringLiteral("ruta")),
+                        sql.FieldInt(QStringLiteral("opciones"))};
+}
+
 TElementScript ReadElementScript(int elementCode)
 {
     if (!ModuloDatos)

@@ -60,6 +60,14 @@ std::optional<QByteArray> ReadElementContent(int elementCode);
 
 // The element type of an element; none when there is no data module or no such element.
 std::optional<int> ReadElementType(int elementCode);
+// An element's kind, path (ruta) and options; none when there is no data module or no such
+// element.
+struct TElementInfo {
+    int Type = 0;
+    QString Path;
+    int Options = 0;
+};
+std::optional<TElementInfo> ReadElementInfo(int elementCode);
 
 // Page scripts: a script element's source and options (a missing element or data module raises
 // the database error); a named script's source and dialect; the source of the script element a

@@ -157,6 +157,7 @@ TWndIndexer* TWndLibro::Pane(int toggleCode) const
 
 bool TWndLibro::GoToBlock(std::int32_t block, int scrollY)
 {
+    CloseFlashToolForm();
     if (ContentWindow)
         ContentWindow->GoToBlock(block, 0, scrollY);
     return true;

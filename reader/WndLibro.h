@@ -31,6 +31,7 @@ class TWndIdxMateria;
 class TWndIndexer;
 class TWndPanel;
 class TWndPopup;
+class TFormToolFlash;
 class TWndToolButton;
 class TWndClock;
 class TCtrlObject;
@@ -62,6 +63,8 @@ public:
     TWndClock* Clock = nullptr;  // the open clock window
     // The dictionary entry window; every entry shows in it while it is open.
     TWndDiccion* DictionaryWindow = nullptr;
+    // The small Flash form an inline button opened; it clears this when it closes.
+    TFormToolFlash* FlashToolForm = nullptr;
     // The drop-down open under a bar button; it points at its button, so it goes with the bars.
     TWndToolButton* CurrentTool = nullptr;
     std::weak_ptr<const bool> CurrentToolAlive;
@@ -178,6 +181,8 @@ private:
     void HandleGoToPageDialog(TWndCommand& command);
     void HandleStretchMode();
     void CloseCurrentPopup();
+    void HandleInlineButton(TWndCommand& command);
+    void CloseFlashToolForm();
     // Both corners of a rectangle of the shown page on the screen.
     RECT PageRectToScreen(const RECT& pageRect);
     void HandleToolTip(TWndCommand& command);

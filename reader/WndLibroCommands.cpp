@@ -145,6 +145,7 @@ void TWndLibro::RegisterCommands()
             ApplyResultPlugin(*PageView, OwnerForm);
         TWndBase::HandleCommand(command);
     });
+    RegisterCommand(cmInlineButton, on(&TWndLibro::HandleInlineButton));
     // Accepted and ignored: the panes that are not there, the other pop-ups of
     // rich text, help and printing.
     for (const int code : {cmDictionaryIndex, cmAnimationsIndex, cmExamsIndex, cmNone131,

@@ -19,13 +19,8 @@ struct TPendingRow {
 };
 
 constexpr TPendingRow kPending[] = {
-    // abstract families scripts see
-    {"TCtrlDBVisor", "TCtrlDBField", false, kNone},
     // page controls
     {"TCtrlDBMovie", "TCtrlDBField", true, etMovie},
-    {"TCtrlDBFlash", "TCtrlDBVisor", true, etFlash},
-    {"TCtrlDBWebFile", "TCtrlDBVisor", true, etWebfile},
-    {"TCtrlDBQuestFlash", "", true, etQuestFlash},
     // names that have no class at all
     {"TCtrlDBListBox", "", false, etListBox},
     {"TCtrlDBScrollBar", "", false, etScrollBar},

@@ -1,5 +1,6 @@
 #include "db/demo/DemoBook.h"
 #include "db/demo/DemoMedia.h"
+#include "db/demo/DemoViewers.h"
 
 #include "db/DatabaseBuilder.h"
 #include "objects/ConfigFile.h"
@@ -1008,6 +1009,7 @@ void FillDemoBook(TIBDatabase& database)
     FillDemoMedia(sql);
     FillDemoDictionary(sql);
     FillDemoExams(sql);
+    FillDemoViewers(sql);
     transaction.Commit();
 }
 

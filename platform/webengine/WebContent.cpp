@@ -1,6 +1,8 @@
 #include "platform/webengine/WebContent.h"
 
 #include <QBuffer>
+#include <unistd.h>
+#include <QCoreApplication>
 #include <QPointer>
 #include <QUrl>
 #include <QWebEngineProfile>
@@ -9,6 +11,8 @@
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
+
+#include <utility>
 
 namespace {
 
@@ -56,6 +60,26 @@ public:
 private:
     QPointer<QWebEngineUrlRequestJob> job_;
     QString url_;
+};
+
+// A request of the program itself: the answer goes to a function instead of a page.
+class TFetchRequest : public TWebRequest {
+public:
+    TFetchRequest(QString url, TWebContentDone done) : url_(std::move(url)), done_(std::move(done)) {}
+    ~TFetchRequest() override { Fail(); }
+
+    QString Url() const override { return url_; }
+    void Reply(const QByteArray& mimeType, const QByteArray& content) override { Finish(true, mimeType, content); }
+    void Fail() override { Finish(false, {}, {}); }
+
+private:
+    void Finish(bool ok, const QByteArray& mimeType, const QByteArray& content)
+    {
+        if (TWebContentDone done = std::exchange(done_, nullptr))
+            done(ok, mimeType, content);
+    }
+    QString url_;
+    TWebContentDone done_;
 };
 
 class TSchemeHandler : public QWebEngineUrlSchemeHandler {
@@ -140,12 +164,28 @@ void RegisterWebContentScheme()
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
     scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
     QWebEngineUrlScheme::registerScheme(scheme);
+    // The engine's sandbox refuses to start for the superuser: there it runs without it.
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // Web views shown inside the program's windows share the engine's drawing context.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
 void InstallWebContentHandler(const QString& baseUrl, TWebRequestHandler handler)
 {
     State().BaseHost = QUrl(baseUrl).host().toLower();
     State().Handler = std::move(handler);
+}
+
+bool FetchWebContent(const QString& url, TWebContentDone done)
+{
+    const TWebState& state = State();
+    const QUrl parsed(url);
+    if (!state.Handler || state.BaseHost.isEmpty() || parsed.scheme() != QLatin1String("http") ||
+        parsed.host().compare(state.BaseHost, Qt::CaseInsensitive) != 0)
+        return false;
+    state.Handler(std::make_shared<TFetchRequest>(parsed.toString(QUrl::FullyEncoded), std::move(done)));
+    return true;
 }
 
 void RemoveWebContentHandler()

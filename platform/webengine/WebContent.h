@@ -21,12 +21,17 @@ public:
 };
 using TWebRequestHandler = std::function<void(std::shared_ptr<TWebRequest> request)>;
 
-// Makes the scheme that carries internal content known; runs before the application object
-// is made.
+// Makes the scheme that carries internal content known, and prepares the engine (no sandbox
+// for the superuser, whom it refuses); runs before the application object is made.
 void RegisterWebContentScheme();
 // Every request under the base URL ("http://host/") goes to the handler from now on.
 void InstallWebContentHandler(const QString& baseUrl, TWebRequestHandler handler);
 void RemoveWebContentHandler();
+// Asks the installed handler for one internal address, as a page would, for viewers that read
+// content themselves; done runs once on the GUI thread (ok false when it was refused). False,
+// and done never runs, when the address is not internal or no handler is installed.
+using TWebContentDone = std::function<void(bool ok, const QByteArray& mimeType, const QByteArray& content)>;
+bool FetchWebContent(const QString& url, TWebContentDone done);
 
 // What pages may do: open windows of their own, and reach local files or remote addresses
 // from content of this machine.

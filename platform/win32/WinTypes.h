@@ -223,6 +223,16 @@ constexpr UINT WA_ACTIVE = 1;
 constexpr UINT SIZE_RESTORED = 0;
 constexpr UINT SC_CLOSE = 0xF060;
 constexpr UINT HTCLIENT = 1;
+// Where a point lies on a window's frame (WM_NCHITTEST).
+constexpr UINT HTLEFT = 10;
+constexpr UINT HTRIGHT = 11;
+constexpr UINT HTTOP = 12;
+constexpr UINT HTTOPLEFT = 13;
+constexpr UINT HTTOPRIGHT = 14;
+constexpr UINT HTBOTTOM = 15;
+constexpr UINT HTBOTTOMLEFT = 16;
+constexpr UINT HTBOTTOMRIGHT = 17;
+constexpr UINT WM_NCHITTEST = 0x0084;
 constexpr int WHEEL_DELTA = 120;
 
 // Mouse key flags of mouse messages.
@@ -277,6 +287,7 @@ constexpr DWORD WS_MINIMIZE = 0x20000000;
 constexpr DWORD WS_CLIPSIBLINGS = 0x04000000;
 constexpr DWORD WS_CLIPCHILDREN = 0x02000000;
 constexpr DWORD WS_BORDER = 0x00800000;
+constexpr DWORD WS_DLGFRAME = 0x00400000;
 constexpr DWORD WS_VSCROLL = 0x00200000;
 constexpr DWORD WS_HSCROLL = 0x00100000;
 constexpr DWORD WS_TABSTOP = 0x00010000;

@@ -57,7 +57,7 @@ TEST(CtrlFactory, EachFamilyRegistersTheClassesItMakes)
           u"TCtrlDBPuzzleA", u"TCtrlDBPuzzleB", u"TCtrlDBBlockA", u"TCtrlDBBlockB", u"TCtrlDBQuestion"}},
         {"display", {u"TCtrlDBImage", u"TCtrlDBLabel", u"TCtrlDBLink", u"TCtrlDBPanel", u"TCtrlDBShape", u"TCtrlDBMetafile"}},
         {"equations", {u"TCtrlDBEquation", u"TCtrlDBFunc3D", u"TCtrlDBGeoPlane"}},
-        {"media", {u"TCtrlDBAudio", u"TCtrlDBReference"}},
+        {"media", {u"TCtrlDBAudio", u"TCtrlDBReference", u"TCtrlDBFlash", u"TCtrlDBWebFile", u"TCtrlDBQuestFlash"}},
     };
     QStringList made;
     for (const auto& family : families)
@@ -101,30 +101,29 @@ protected:
     QStringList given_;
 };
 
-TCtrlObject* NewQuestFlashStub() { return new TStubField(etQuestFlash); }
+TCtrlObject* NewMovieStub() { return new TStubField(etMovie); }
 
 TEST_F(CtrlFactoryCreators, NamesAreComparedExactlyAndUnbuiltClassesGiveNone)
 {
-    Give(QStringLiteral("TCtrlDBQuestFlash"), NewQuestFlashStub);
-    std::unique_ptr<TCtrlObject> made(CreateCtrlByClassName(QStringLiteral("TCtrlDBQuestFlash")));
+    Give(QStringLiteral("TCtrlDBMovie"), NewMovieStub);
+    std::unique_ptr<TCtrlObject> made(CreateCtrlByClassName(QStringLiteral("TCtrlDBMovie")));
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(dynamic_cast<TCtrlDBField*>(made.get())->ElementType, etQuestFlash);
-    for (const QString& other : {QStringLiteral("tctrldbquestflash"), QStringLiteral(" TCtrlDBQuestFlash"),
-                                 QStringLiteral("TCtrlDBQuestFlash "), QString(), QStringLiteral("TCtrlDBListBox"),
-                                 QStringLiteral("TCtrlDBFlash")})
+    EXPECT_EQ(dynamic_cast<TCtrlDBField*>(made.get())->ElementType, etMovie);
+    for (const QString& other : {QStringLiteral("tctrldbmovie"), QStringLiteral(" TCtrlDBMovie"),
+                                 QStringLiteral("TCtrlDBMovie "), QString(), QStringLiteral("TCtrlDBListBox")})
         EXPECT_EQ(std::unique_ptr<TCtrlObject>(CreateCtrlByClassName(other)), nullptr) << other.toStdString();
     // Only the factory's own names take a creator.
-    EXPECT_FALSE(SetControlCreator(QStringLiteral("TCtrlDBListBox"), NewQuestFlashStub));
-    EXPECT_FALSE(SetControlCreator(QStringLiteral("TStubField"), NewQuestFlashStub));
+    EXPECT_FALSE(SetControlCreator(QStringLiteral("TCtrlDBListBox"), NewMovieStub));
+    EXPECT_FALSE(SetControlCreator(QStringLiteral("TStubField"), NewMovieStub));
 }
 
 TEST_F(CtrlFactoryCreators, TheObjectFactoryCreatesControlsByTypeName)
 {
-    Give(QStringLiteral("TCtrlDBQuestFlash"), NewQuestFlashStub);
-    std::unique_ptr<TBaseObject> made(CreateObjectByTypeName(QStringLiteral("TCtrlDBQuestFlash"), QStringLiteral("foto")));
+    Give(QStringLiteral("TCtrlDBMovie"), NewMovieStub);
+    std::unique_ptr<TBaseObject> made(CreateObjectByTypeName(QStringLiteral("TCtrlDBMovie"), QStringLiteral("foto")));
     ASSERT_NE(dynamic_cast<TStubField*>(made.get()), nullptr);
     EXPECT_EQ(made->Name, u"foto");
-    EXPECT_EQ(CreateObjectByTypeName(QStringLiteral("TCtrlDBFlash")), nullptr);
+    EXPECT_EQ(CreateObjectByTypeName(QStringLiteral("TCtrlDBTable")), nullptr);
     // Classes already built come from the factory's own table, whether or not a program
     // refers to them.
     for (const char16_t* built : {u"TCtrlDBText", u"TCtrlDBTooltip", u"TCtrlDBImage", u"TCtrlDBShape", u"TCtrlDBLink"}) {

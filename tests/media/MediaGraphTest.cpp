@@ -28,7 +28,7 @@ TEST(MediaExtensionTable, KindsAndSubtypes)
         {"e.wmv", TMediaKind::Asf, MEDIASUBTYPE_Asf},    {"f.WMA", TMediaKind::Asf, MEDIASUBTYPE_Asf},
         {"g.asf", TMediaKind::Asf, MEDIASUBTYPE_Asf},    {"h.avi", TMediaKind::Avi, MEDIASUBTYPE_Avi},
         {"i.wav", TMediaKind::Wave, MEDIASUBTYPE_WAVE},  {"j.MP3", TMediaKind::Mp3, MEDIASUBTYPE_MPEG1Audio},
-        {"dir.mp3/k.wav", TMediaKind::Wave, MEDIASUBTYPE_WAVE},
+        {"dir.mp3/k.wav", TMediaKind::Wave, MEDIASUBTYPE_WAVE}, {"p.FLV", TMediaKind::FlashVideo, GUID_NULL},
         {"l.mp4", TMediaKind::Unknown, GUID_NULL},       {"sin-extension", TMediaKind::Unknown, GUID_NULL},
         {"m.mp3.bak", TMediaKind::Unknown, GUID_NULL},   {"n.wav ", TMediaKind::Unknown, GUID_NULL},
         {"o.\u00c1VI", TMediaKind::Unknown, GUID_NULL},

@@ -1,0 +1,211 @@
+#include "db/demo/DemoViewers.h"
+
+#include "db/demo/DemoSql.h"
+#include "platform/ibx/IBSQL.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPdfWriter>
+#include <QString>
+#include <QVariant>
+#include <QtEndian>
+
+namespace {
+
+constexpr int kPage = 370;
+constexpr int kTitleElement = 37000;
+constexpr int kWebElement = 37001;
+constexpr int kStyleElement = 37002;
+constexpr int kPictureElement = 37003;
+constexpr int kPdfElement = 37004;
+constexpr int kFlashElement = 37005;
+constexpr int kTypeLabel = 11, kTypeFlash = 3, kTypeWebFile = 6;
+constexpr int kVisible = 2, kMaxButton = 1 << 18;
+
+constexpr auto Exec = RunDemoStatement;
+
+// A hillside under the sun, the picture the web page shows.
+QImage Hillside()
+{
+    QImage image(240, 160, QImage::Format_RGB32);
+    image.fill(QColor(120, 180, 235));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(250, 210, 60));
+    painter.drawEllipse(QPointF(180, 40), 22, 22);
+    QPainterPath hill;
+    hill.moveTo(0, 160);
+    hill.cubicTo(60, 70, 150, 140, 240, 90);
+    hill.lineTo(240, 160);
+    painter.setBrush(QColor(70, 150, 60));
+    painter.drawPath(hill);
+    return image;
+}
+
+QByteArray Png(const QImage& image)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return buffer.data();
+}
+
+QByteArray WebPage()
+{
+    return QStringLiteral(
+               "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>La ladera</title>"
+               "<link rel=\"stylesheet\" href=\"ladera.css\"></head>\n<body><h1>La ladera</h1>"
+               "<img src=\"ladera.png\" alt=\"Una ladera al sol\">"
+               "<p>Esta página, su hoja de estilo y su imagen están guardadas en el libro.</p></body></html>\n")
+        .toUtf8();
+}
+
+QByteArray StyleSheet()
+{
+    return "body { margin: 12px; background: #fdf6e3; font-family: 'Liberation Sans', sans-serif; color: #333; }\n"
+           "h1 { font-size: 20px; color: #2a6f3a; margin: 0 0 8px; }\n"
+           "img { display: block; border: 3px solid #2a6f3a; }\n"
+           "p { font-size: 13px; }\n";
+}
+
+// One page with a heading and a few lines, written by Qt's PDF writer.
+QByteArray PdfDocument()
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setPageSize(QPageSize(QPageSize::A5));
+    writer.setTitle(QStringLiteral("Ficha de la ladera"));
+    QPainter painter(&writer);
+    const int w = writer.width(), h = writer.height();
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(h / 18);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(QRect(0, 0, w, h / 6), Qt::AlignCenter, QStringLiteral("Ficha de la ladera"));
+    font.setPixelSize(h / 34);
+    font.setBold(false);
+    painter.setFont(font);
+    painter.drawText(QRect(w / 12, h / 5, w * 10 / 12, h / 2), Qt::TextWordWrap,
+                     QStringLiteral("Orientación: sur.\nPendiente media: 18 %.\nVegetación: pradera y encinas.\n\n"
+                                    "Este documento se muestra en el visor de PDF del libro."));
+    painter.drawImage(QRect(w / 4, h * 3 / 5, w / 2, w / 3), Hillside());
+    painter.end();
+    return buffer.data();
+}
+
+void Put24(QByteArray& bytes, std::uint32_t value)
+{
+    bytes.append(char(value >> 16)).append(char(value >> 8)).append(char(value));
+}
+
+void Put32(QByteArray& bytes, std::uint32_t value)
+{
+    const std::uint32_t be = qToBigEndian(value);
+    bytes.append(reinterpret_cast<const char*>(&be), 4);
+}
+
+// One Screen Video key frame: 16 × 16 blocks from the bottom row up, each block's rows bottom
+// up in BGR, zlib-compressed.
+QByteArray ScreenVideoFrame(const QImage& frame)
+{
+    constexpr int block = 16;
+    const int width = frame.width(), height = frame.height();
+    QByteArray data;
+    data.append(char(0x13));  // key frame, Screen Video
+    data.append(char(((block / 16 - 1) << 4) | (width >> 8))).append(char(width & 0xFF));
+    data.append(char(((block / 16 - 1) << 4) | (height >> 8))).append(char(height & 0xFF));
+    for (int top = height - block; top > -block; top -= block) {
+        const int y0 = std::max(top, 0), rows = top + block - y0;
+        for (int x0 = 0; x0 < width; x0 += block) {
+            const int columns = std::min(block, width - x0);
+            QByteArray pixels;
+            for (int y = y0 + rows - 1; y >= y0; --y)
+                for (int x = x0; x < x0 + columns; ++x) {
+                    const QRgb p = frame.pixel(x, y);
+                    pixels.append(char(qBlue(p))).append(char(qGreen(p))).append(char(qRed(p)));
+                }
+            const QByteArray packed = qCompress(pixels, 9).mid(4);  // without Qt's length prefix
+            data.append(char(packed.size() >> 8)).append(char(packed.size() & 0xFF));
+            data += packed;
+        }
+    }
+    return data;
+}
+
+// Three seconds of a paper plane crossing the sky, 96 × 64 at 10 frames a second, as an FLV
+// file with Screen Video frames.
+QByteArray PlaneVideo()
+{
+    constexpr int width = 96, height = 64, frames = 30;
+    QByteArray flv("FLV\x01\x01\x00\x00\x00\x09", 9);
+    Put32(flv, 0);
+    for (int f = 0; f < frames; ++f) {
+        QImage frame(width, height, QImage::Format_RGB32);
+        frame.fill(QColor(150, 200, 240));
+        QPainter painter(&frame);
+        painter.fillRect(0, height - 12, width, 12, QColor(80, 160, 70));
+        const int x = -16 + (width + 24) * f / (frames - 1), y = 40 - 24 * f / (frames - 1);
+        painter.setBrush(Qt::white);
+        painter.setPen(QColor(60, 60, 60));
+        painter.drawPolygon(QPolygon({QPoint(x, y), QPoint(x + 16, y + 4), QPoint(x, y + 8), QPoint(x + 4, y + 4)}));
+        painter.end();
+        const QByteArray data = ScreenVideoFrame(frame);
+        QByteArray tag(1, char(9));
+        Put24(tag, std::uint32_t(data.size()));
+        Put24(tag, std::uint32_t(f * 100));
+        tag.append(char(0));
+        Put24(tag, 0);
+        tag += data;
+        flv += tag;
+        Put32(flv, std::uint32_t(tag.size()));
+    }
+    return flv;
+}
+
+QByteArray TitleText()
+{
+    const QString text = QStringLiteral(
+        "[TCtrlDBLabel:Título de los visores]\r\nText=Una página web, un documento y una película\r\n"
+        "SingleLine=1\r\n   [TTextFont:Font]\r\n   Face=Arial\r\n   Size=14\r\n   Style=1\r\n   [End]\r\n[End]\r\n");
+    return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
+
+}  // namespace
+
+void FillDemoViewers(TIBSQL& sql)
+{
+    Exec(sql, QStringLiteral("INSERT INTO bloque (codigo, nombre, descripcion) VALUES (:p0, :p1, :p2)"),
+         {kPage, QStringLiteral("Visores"), QString()});
+    // Outside the sections, so the book's numbering stays as it is: reached by its alias.
+    Exec(sql, QStringLiteral("INSERT INTO pagina (codigo, bloque, seccion, orden, alias) VALUES (:p0, :p1, 0, 1, :p2)"),
+         {kPage, kPage, QStringLiteral("visores")});
+    const QString element = QStringLiteral(
+        "INSERT INTO elemento (codigo, nombre, tipo_elem, opciones, ruta, contenido) VALUES (:p0, :p1, :p2, 0, :p3, :p4)");
+    Exec(sql, element, {kTitleElement, QStringLiteral("Título de los visores"), kTypeLabel, QString(), TitleText()});
+    Exec(sql, element, {kWebElement, QStringLiteral("La ladera"), kTypeWebFile, QStringLiteral("ladera\\ladera.htm"),
+                        WebPage()});
+    Exec(sql, element, {kStyleElement, QStringLiteral("Estilo de la ladera"), 0, QStringLiteral("ladera.css"),
+                        StyleSheet()});
+    Exec(sql, element, {kPictureElement, QStringLiteral("Foto de la ladera"), 0, QStringLiteral("ladera.png"),
+                        Png(Hillside())});
+    Exec(sql, element, {kPdfElement, QStringLiteral("Ficha de la ladera"), kTypeWebFile, QStringLiteral("ficha.pdf"),
+                        PdfDocument()});
+    Exec(sql, element, {kFlashElement, QStringLiteral("Avión de papel"), kTypeFlash, QStringLiteral("avion.flv"),
+                        PlaneVideo()});
+    const QString attached =
+        QStringLiteral("INSERT INTO archivo (codigo, elemento, archivo, nombre) VALUES (:p0, :p1, :p2, :p3)");
+    Exec(sql, attached, {37000, kWebElement, kStyleElement, QStringLiteral("ladera.css")});
+    Exec(sql, attached, {37001, kWebElement, kPictureElement, QStringLiteral("ladera.png")});
+    const QString placement = QStringLiteral(
+        "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, coory, ancho, altura, flags) "
+        "VALUES (:p0, :p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8)");
+    Exec(sql, placement, {37100, kPage, kTitleElement, 1, 40, 30, 560, 30, kVisible});
+    Exec(sql, placement, {37101, kPage, kWebElement, 2, 40, 80, 300, 300, kVisible | kMaxButton});
+    Exec(sql, placement, {37102, kPage, kPdfElement, 3, 360, 80, 240, 300, kVisible | kMaxButton});
+    Exec(sql, placement, {37103, kPage, kFlashElement, 4, 40, 420, 320, 214, kVisible | kMaxButton});
+}

@@ -1,0 +1,101 @@
+#include "media/ActiveXViewers.h"
+
+#include "media/ElementUrl.h"
+#include "objects/MsgUtils.h"
+#include "platform/activex/AcroPdf.h"
+#include "platform/activex/CppWebBrowser.h"
+#include "platform/activex/SceneViewers.h"
+#include "platform/activex/ShockwaveFlash.h"
+#include "platform/win32/WinUser.h"
+
+#include <exception>
+
+namespace {
+
+QString Extension(const QString& fileName)
+{
+    const int dot = fileName.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : fileName.mid(dot);
+}
+
+QString EscapeAttribute(const QString& text)
+{
+    return text.toHtmlEscaped();
+}
+
+}  // namespace
+
+TViewerKind ViewerKindForFile(const QString& fileName)
+{
+    const QString ext = Extension(fileName).toLower();
+    if (ext == u".pdf")
+        return TViewerKind::Pdf;
+    if (ext == u".co")
+        return TViewerKind::Cult3D;
+    if (ext == u".wrl" || ext == u".wrz")
+        return TViewerKind::Vrml;
+    return TViewerKind::WebBrowser;
+}
+
+bool IsOfficeFile(const QString& fileName)
+{
+    const QString ext = Extension(fileName);
+    for (const char16_t* office : {u".xls", u".xlsx", u".ppt", u".pptx", u".pps", u".ppsx"})
+        if (ext == QStringView(office))
+            return true;
+    return false;
+}
+
+QString OfficeDocumentPage(const QString& url)
+{
+    return QStringLiteral("<html><body><iframe src=\"") + EscapeAttribute(url) +
+           QStringLiteral("\" width=\"100%\" height=\"100%\"></iframe></body></html>");
+}
+
+TOleControlEx* CreateFileViewer(HWND owner, const QString& fileName)
+{
+    try {
+        switch (ViewerKindForFile(fileName)) {
+        case TViewerKind::Pdf:
+            return new TAcroPDF(owner);
+        case TViewerKind::Cult3D:
+            return new TCult3DP(owner);
+        case TViewerKind::Vrml:
+            return new TblaxxunCC3D(owner);
+        case TViewerKind::WebBrowser:
+            return new TCppWebBrowser(owner);
+        }
+    } catch (const std::exception& error) {
+        MessageBoxHook(nullptr, QString::fromUtf8(error.what()), QStringLiteral("Error"), 0, MB_ICONERROR);
+    }
+    return nullptr;
+}
+
+void OpenFileInViewer(TOleControlEx* viewer, const QString& name)
+{
+    if (!viewer || name.isEmpty())
+        return;
+    if (auto* pdf = dynamic_cast<TAcroPDF*>(viewer))
+        pdf->SetSrc(name);
+    else if (auto* scene = dynamic_cast<TSceneViewer*>(viewer))
+        scene->SetSrc(name);
+    else if (auto* browser = dynamic_cast<TCppWebBrowser*>(viewer)) {
+        browser->Navigate(QStringLiteral("about:blank"));
+        if (!IsOfficeFile(name)) {
+            browser->Navigate(name);
+            return;
+        }
+        ProcessMessages();
+        const QString url = name.startsWith(u"http://") ? name : QStringLiteral("file://") + DecodeUrl(name);
+        browser->LoadDocument(OfficeDocumentPage(url));
+    }
+}
+
+void SetViewerParent(TOleControlEx* viewer, HWND form)
+{
+    if (!viewer)
+        return;
+    SetNativeParent(viewer, form);
+    if (dynamic_cast<TblaxxunCC3D*>(viewer))
+        viewer->ControlParent = form;
+}

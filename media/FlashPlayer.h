@@ -1,0 +1,46 @@
+#pragma once
+// The program's side of the Flash movie control: the movie's external-interface requests are
+// parsed and raised as OnInvoke; calls into the movie are written as invoke requests. An FLV
+// video that the player movie asks for plays in a video player inside the control.
+#include "platform/activex/ShockwaveFlash.h"
+
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class TVideoPlayer;
+
+// The texts of the argument nodes of a request, in order.
+using TFlashArguments = QStringList;
+
+// "<invoke name="NAME" returntype="xml"><arguments>ARGS</arguments></invoke>".
+QString FlashInvokeRequest(const QString& functionName, const QString& argumentsXml);
+// The text put between <string> and </string>: XML's special characters escaped.
+QString FlashStringArgument(const QString& text);
+
+class TFlashPlayer : public TShockwaveFlash {
+public:
+    explicit TFlashPlayer(HWND parent);
+    ~TFlashPlayer() override;
+
+    std::function<void(const QString& name, const TFlashArguments& arguments)> OnInvoke;
+
+    // Raises OnInvoke for a well-formed request; a request that is not XML raises EConvertError.
+    void HandleFlashCall(const QString& request);
+    QString CallFunction(const QString& functionName, const QString& argumentsXml);
+    void SetVideoData(const QString& first, const QString& second, bool firstFlag, bool secondFlag,
+                      const QString& third);
+    // None until the movie asked for its video, and once the video's window has gone.
+    TVideoPlayer* Video() const;
+
+protected:
+    void Resized() override;
+
+private:
+    void PlayVideo(const QString& url);
+    // The video lives in a child window of the player, which frees it when that window goes.
+    TVideoPlayer* video_ = nullptr;
+    std::weak_ptr<const bool> videoAlive_;
+    QString videoFile_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};

@@ -1,0 +1,34 @@
+#pragma once
+// The PDF viewer: the document of its source (a file, or an internal address read through the
+// web content handler) drawn page under page, each page on white, scaled to the viewer's width.
+#include "platform/activex/OleControl.h"
+
+#include <functional>
+#include <memory>
+
+class QPdfDocument;
+class QBuffer;
+
+class TAcroPDF : public TOleControlEx {
+public:
+    explicit TAcroPDF(HWND parent);
+    ~TAcroPDF() override;
+    QString ClassName() const override { return QStringLiteral("TAcroPDF"); }
+
+    // Raised once the source's document is loaded (ok false when it could not be read).
+    std::function<void(bool ok)> OnLoaded;
+
+    QString Src() const { return src_; }
+    void SetSrc(const QString& name);
+    int PageCount() const;
+    // One page at the width given, on white; an empty image for a page that is not there.
+    QImage RenderPage(int page, int width) const;
+
+private:
+    void LoadBytes(const QByteArray& content);
+    void Loaded(bool ok);
+    QString src_;
+    QPdfDocument* document_ = nullptr;
+    QBuffer* buffer_ = nullptr;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};

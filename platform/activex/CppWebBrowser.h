@@ -1,0 +1,27 @@
+#pragma once
+// The web browser viewer: web pages, and the program's internal content through the web
+// content profile, in Qt WebEngine.
+#include "platform/activex/OleControl.h"
+
+#include <functional>
+
+class QWebEngineView;
+
+class TCppWebBrowser : public TOleControlEx {
+public:
+    explicit TCppWebBrowser(HWND parent);
+    QString ClassName() const override { return QStringLiteral("TCppWebBrowser"); }
+
+    // Raised when a navigation ended (ok false when it failed).
+    std::function<void(bool ok)> OnDocumentComplete;
+
+    void Navigate(const QString& url);
+    // Replaces the current document by a page given as text (the document's stream load).
+    void LoadDocument(const QString& html);
+    QString LocationUrl() const;
+    // Runs a script in the page and returns its result as text once it is known.
+    QString EvaluateScript(const QString& script, int waitMs = 10000);
+
+private:
+    QWebEngineView* View() const;
+};

@@ -1,0 +1,59 @@
+// Inline buttons of the page's text: a Flash element plays in a small form at the cursor, any
+// other element opens as a click on its link would open it.
+#include "reader/WndLibro.h"
+
+#include "media/VisorFlash.h"
+#include "objects/BookRows.h"
+#include "objects/ElementType.h"
+#include "platform/win32/WinUser.h"
+#include "windows/ParaCommand.h"
+
+namespace {
+
+// A side of 0 follows the other at 4:3; with both 0 the movie gets 320 × 240.
+void FlashToolSize(int& width, int& height)
+{
+    if (width == 0)
+        width = height != 0 ? height * 4 / 3 : 320;
+    if (height == 0)
+        height = width * 3 / 4;
+}
+
+}  // namespace
+
+void TWndLibro::HandleInlineButton(TWndCommand& command)
+{
+    const auto* record = dynamic_cast<const TWndButtonCommand*>(&command);
+    if (!record || CurrentPopup || FlashToolForm)
+        return;
+    const auto info = ReadElementInfo(record->Element);
+    if (!info)
+        return;
+    if (info->Type == etFlash) {
+        PlayClick();
+        int width = int(command.Value), height = int(command.TextValue);
+        FlashToolSize(width, height);
+        POINT cursor;
+        GetCursorPos(&cursor);
+        auto* form = new TFormToolFlash(GetHandle());
+        form->SetBounds(cursor.x - width, cursor.y, width, height);
+        FlashToolForm = form;
+        form->OnDestroy = [this, form] {
+            if (FlashToolForm == form)
+                FlashToolForm = nullptr;
+        };
+        form->SetScaleMode(2);
+        form->Show(true);
+        form->LoadMovie(record->Element, info->Path, info->Options);
+    } else if (info->Type != etImage) {
+        command.Code = cmOpenElement;
+        command.Value = record->Element;
+        OpenElement(command);
+    }
+}
+
+void TWndLibro::CloseFlashToolForm()
+{
+    if (TFormToolFlash* form = std::exchange(FlashToolForm, nullptr))
+        form->Close();
+}

@@ -1,0 +1,123 @@
+// The demo book's viewers page: a web file with its style sheet and picture attached, a PDF
+// document and a Flash element whose FLV clip the video player shows.
+#include "tests/fixtures/DatabaseTest.h"
+
+#include "controls/base/SharedResources.h"
+#include "controls/records/Pagina.h"
+#include "db/demo/DemoBook.h"
+#include "media/ActiveXViewers.h"
+#include "media/CtrlDBFlash.h"
+#include "media/CtrlDBWebFile.h"
+#include "media/VideoPlayer.h"
+#include "objects/BookRows.h"
+#include "platform/activex/AcroPdf.h"
+#include "platform/webengine/WebContent.h"
+#include "platform/win32/WinUser.h"
+#include "tests/media/MediaTestSupport.h"
+#include "windows/WndBasic.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+using namespace kovtest;
+
+namespace {
+
+[[maybe_unused]] const bool kSchemeRegistered = [] {
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    RegisterWebContentScheme();
+    return true;
+}();
+
+class DemoViewersTest : public DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        CreateSharedResources();
+        FillDemoBookFile(bookPath, kDbUser, kDbPassword);
+        module = std::make_unique<TModuloDatos>();
+        ASSERT_TRUE(ConnectDatabases(nullptr));
+    }
+    void TearDown() override
+    {
+        module.reset();
+        FreeSharedResources();
+        DatabaseTest::TearDown();
+    }
+    QString WriteElement(int code, const QString& name)
+    {
+        const std::optional<QByteArray> content = ReadElementContent(code);
+        EXPECT_TRUE(content);
+        const QString path = dir.File(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content.value_or(QByteArray()));
+        return path;
+    }
+    std::unique_ptr<TModuloDatos> module;
+};
+
+TEST_F(DemoViewersTest, ThePageHoldsAWebFileAPdfAndAnFlvMovie)
+{
+    TPagina page;
+    page.LoadFromDatabase(370);
+    ASSERT_EQ(page.PageCode, 370);
+    std::map<int, TCtrlDBField*> byElement;
+    for (int i = 0; i < page.Count(); ++i)
+        if (auto* field = dynamic_cast<TCtrlDBField*>(page.GetItem(i)))
+            byElement[field->ElementCode] = field;
+    auto* web = dynamic_cast<TCtrlDBWebFile*>(byElement[37001]);
+    auto* pdf = dynamic_cast<TCtrlDBWebFile*>(byElement[37004]);
+    auto* flash = dynamic_cast<TCtrlDBFlash*>(byElement[37005]);
+    ASSERT_TRUE(web && pdf && flash);
+    EXPECT_EQ(ViewerKindForFile(web->ElementPath), TViewerKind::WebBrowser);
+    EXPECT_EQ(ViewerKindForFile(pdf->ElementPath), TViewerKind::Pdf);
+    EXPECT_TRUE(IsFlvPath(flash->ElementPath));
+    EXPECT_TRUE(web->ShowMaxButton && pdf->ShowMaxButton && flash->ShowMaxButton);
+    const QString html = QString::fromUtf8(ReadElementContent(37001).value_or(QByteArray()));
+    EXPECT_TRUE(html.contains(u"ladera.css") && html.contains(u"ladera.png"));
+}
+
+TEST_F(DemoViewersTest, ThePdfDocumentHasTextOnWhite)
+{
+    const QString path = WriteElement(37004, QStringLiteral("ficha.pdf"));
+    TWndBasic host;
+    ASSERT_TRUE(host.GetHandle());
+    auto* viewer = dynamic_cast<TAcroPDF*>(CreateFileViewer(host.GetHandle(), path));
+    ASSERT_TRUE(viewer);
+    viewer->SetSrc(path);
+    ASSERT_EQ(viewer->PageCount(), 1);
+    const QImage page = viewer->RenderPage(0, 300);
+    int dark = 0;
+    for (int y = 0; y < page.height() / 6; ++y)
+        for (int x = 0; x < page.width(); ++x)
+            dark += qGray(page.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 100);
+    EXPECT_EQ(page.pixelColor(2, page.height() - 2), QColor(Qt::white));
+    DestroyWindow(viewer->Handle());
+}
+
+TEST_F(DemoViewersTest, TheFlvClipPlaysInTheVideoPlayer)
+{
+    const QString path = WriteElement(37005, QStringLiteral("avion.flv"));
+    DrivenClockScope clock(false);
+    TVideoPlayer player;
+    ASSERT_TRUE(player.Open(path)) << player.ErrorText.toStdString();
+    EXPECT_EQ(player.VideoWidth, 96);
+    EXPECT_EQ(player.VideoHeight, 64);
+    player.Pause();
+    QImage frame;
+    QElapsedTimer timer;
+    timer.start();
+    while (FAILED(player.BasicVideo->GetCurrentImage(&frame)) && timer.elapsed() < 10000)
+        QThread::msleep(2);
+    ASSERT_FALSE(frame.isNull());
+    EXPECT_GT(qBlue(frame.pixel(48, 5)), 200);   // the sky
+    EXPECT_GT(qGreen(frame.pixel(48, 60)), 120);  // the field
+    EXPECT_LT(qRed(frame.pixel(48, 60)), 120);
+}
+
+}  // namespace

@@ -1,0 +1,226 @@
+// Documents and web pages of a real test book, read through the internal URL protocol by the
+// viewers and rendered: a PDF element and an HTML page whose picture is an attached file.
+#include "media/ActiveXViewers.h"
+#include "media/CtrlDBFlash.h"
+#include "media/FlashPlayer.h"
+#include "media/VideoPlayer.h"
+#include "tests/fixtures/MediaFixtures.h"
+#include "tests/media/MediaTestSupport.h"
+#include "media/ElementUrl.h"
+#include "media/MimeTable.h"
+#include "media/PlugProtocol.h"
+#include "objects/ConnectionIBX.h"
+#include "objects/SqlHandle.h"
+#include "platform/activex/AcroPdf.h"
+#include "platform/activex/CppWebBrowser.h"
+#include "platform/webengine/WebContent.h"
+#include "platform/win32/WinUser.h"
+#include "tests/fixtures/DatabaseTest.h"
+#include "windows/WndBasic.h"
+
+#include <QBuffer>
+#include <QEventLoop>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTimer>
+
+namespace {
+
+[[maybe_unused]] const bool kSchemeRegistered = [] {
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    RegisterWebContentScheme();
+    return true;
+}();
+
+// One A4 page with a black bar of text across its top third and nothing below.
+QByteArray TextPdf()
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    QPainter painter(&writer);
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(writer.height() / 10);
+    painter.setFont(font);
+    painter.drawText(QRect(0, 0, writer.width(), writer.height() / 3), Qt::AlignCenter, QStringLiteral("HOLA"));
+    painter.end();
+    return buffer.data();
+}
+
+QByteArray RedPng()
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return buffer.data();
+}
+
+template <class Done>
+bool Wait(Done& done, int ms = 60000)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(20);
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+}
+
+class ViewersDbTest : public kovtest::DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        kovtest::RunScript(bookPath, QStringLiteral(
+            "INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (2, 6, 'web\\pagina.htm');\n"
+            "INSERT INTO elemento (codigo, ruta) VALUES (3, 'estilo.css');\n"
+            "INSERT INTO elemento (codigo, ruta) VALUES (4, 'foto.png');\n"
+            "INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (5, 6, 'documento.pdf');\n"
+            "INSERT INTO elemento (codigo, tipo_elem, ruta, nombre) VALUES (6, 3, 'vuelo.FLV', 'Vuelo');\n"
+            "INSERT INTO archivo (codigo, elemento, archivo, nombre) VALUES (1, 2, 3, 'estilo.css');\n"
+            "INSERT INTO archivo (codigo, elemento, archivo, nombre) VALUES (2, 2, 4, 'foto.png');\n"));
+        SetContent(2, "<html><head><link rel='stylesheet' href='estilo.css'></head>"
+                      "<body><img id='foto' src='foto.png'></body></html>");
+        SetContent(3, "body { margin: 0; background: rgb(0, 0, 255); } img { display: block; width: 200px; "
+                      "height: 150px; }");
+        SetContent(4, RedPng());
+        SetContent(5, TextPdf());
+        SetContent(6, MediaFixtureBytes(media_fixtures::kFlv, dir.Path()));
+        SetMimeAvailability([](const QString&, const QString& type) {
+            return type == "text/html" || type == "application/pdf";
+        });
+        LoadMimeTable();
+        ASSERT_TRUE(RegisterPlugProtocol());
+        host.SetBounds(0, 0, 400, 300);
+        ASSERT_TRUE(host.GetHandle());
+    }
+    void TearDown() override
+    {
+        UnregisterPlugProtocol();
+        SetMimeAvailability({});
+        LoadMimeTable();
+        DatabaseTest::TearDown();
+    }
+
+    void SetContent(int code, const QByteArray& content)
+    {
+        TConnection connection;
+        connection.SetParams(DataSettings.Book);
+        ASSERT_TRUE(connection.Connect(false));
+        SqlHandle sql;
+        InitSqlHandle(sql, connection.GetQuery());
+        sql.SetSQL(QStringLiteral("UPDATE elemento SET contenido= :contenido WHERE codigo= :codigo"));
+        sql.Query()->ParamByName(QStringLiteral("contenido")).SetBlobData(content);
+        sql.SetParamInt(QStringLiteral("codigo"), code);
+        sql.Execute();
+        sql.Commit();
+    }
+
+    TWndBasic host;
+};
+
+TEST_F(ViewersDbTest, PdfElementRendersThroughTheProtocol)
+{
+    TOleControlEx* viewer = CreateFileViewer(host.GetHandle(), QStringLiteral("documento.pdf"));
+    auto* pdf = dynamic_cast<TAcroPDF*>(viewer);
+    ASSERT_TRUE(pdf);
+    std::optional<bool> loaded;
+    pdf->OnLoaded = [&](bool ok) { loaded = ok; };
+    OpenFileInViewer(pdf, BuildElementUrl(QStringLiteral("documento.pdf"), 5, false));
+    auto done = [&] { return loaded.has_value(); };
+    ASSERT_TRUE(Wait(done));
+    ASSERT_TRUE(*loaded);
+    ASSERT_EQ(pdf->PageCount(), 1);
+    const QImage page = pdf->RenderPage(0, 420);
+    ASSERT_EQ(page.width(), 420);
+    const auto dark = [&page](int top, int bottom) {
+        int count = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < page.width(); ++x)
+                count += qGray(page.pixel(x, y)) < 128;
+        return count;
+    };
+    EXPECT_GT(dark(0, page.height() / 3), 200);
+    EXPECT_EQ(dark(page.height() / 2, page.height()), 0);  // the empty part stays white
+    EXPECT_EQ(page.pixelColor(5, page.height() - 5), QColor(Qt::white));
+    DestroyWindow(pdf->Handle());
+}
+
+TEST_F(ViewersDbTest, AMissingPdfReportsNotLoaded)
+{
+    auto* pdf = dynamic_cast<TAcroPDF*>(CreateFileViewer(host.GetHandle(), QStringLiteral("x.pdf")));
+    ASSERT_TRUE(pdf);
+    std::optional<bool> loaded;
+    pdf->OnLoaded = [&](bool ok) { loaded = ok; };
+    pdf->SetSrc(BuildElementUrl(QStringLiteral("otro.pdf"), 99, false));
+    auto done = [&] { return loaded.has_value(); };
+    ASSERT_TRUE(Wait(done));
+    EXPECT_FALSE(*loaded);
+    EXPECT_EQ(pdf->PageCount(), 0);
+    DestroyWindow(pdf->Handle());
+}
+
+TEST_F(ViewersDbTest, HtmlPageShowsThePictureFromItsAttachedFile)
+{
+    auto* browser = dynamic_cast<TCppWebBrowser*>(CreateFileViewer(host.GetHandle(), QStringLiteral("pagina.htm")));
+    ASSERT_TRUE(browser);
+    browser->SetBounds(0, 0, 400, 300);
+    ShowWindow(host.GetHandle(), SW_SHOW);
+    ShowWindow(browser->Handle(), SW_SHOW);
+    const QString url = BuildElementUrl(QStringLiteral("web\\pagina.htm"), 2, false);
+    std::optional<bool> complete;
+    browser->OnDocumentComplete = [&](bool ok) {
+        if (browser->LocationUrl() != QLatin1String("about:blank"))
+            complete = ok;
+    };
+    OpenFileInViewer(browser, url);
+    auto done = [&] { return complete.has_value(); };
+    ASSERT_TRUE(Wait(done));
+    ASSERT_TRUE(*complete);
+    // The picture and the style sheet both came from the book.
+    EXPECT_EQ(browser->EvaluateScript(QStringLiteral("String(document.getElementById('foto').naturalWidth)")),
+              QStringLiteral("40"));
+    EXPECT_EQ(browser->EvaluateScript(QStringLiteral("getComputedStyle(document.body).backgroundColor")),
+              QStringLiteral("rgb(0, 0, 255)"));
+    // Rendered: red where the picture is, blue beside it.
+    QImage shot;
+    auto painted = [&] {
+        shot = browser->Snapshot();
+        return !shot.isNull() && shot.width() >= 300 && shot.pixelColor(100, 75) == QColor(Qt::red);
+    };
+    ASSERT_TRUE(Wait(painted, 20000)) << "no rendered picture";
+    EXPECT_EQ(shot.pixelColor(300, 75), QColor(Qt::blue));
+    DestroyWindow(browser->Handle());
+}
+
+TEST_F(ViewersDbTest, AFlashElementPlaysItsFlvThroughTheVideoPlayerMovie)
+{
+    kovtest::DrivenClockScope clock(false);
+    TCtrlDBFlash flash;
+    flash.ElementCode = 6;
+    flash.ElementName = QStringLiteral("Vuelo");
+    flash.ElementPath = QStringLiteral("vuelo.FLV");
+    flash.SetFlags(2);
+    ASSERT_TRUE(flash.Attach(&host, host.GetHandle()));
+    ASSERT_TRUE(flash.Player());
+    EXPECT_TRUE(IsVideoPlayerMovie(flash.Player()->Movie()));
+    auto playing = [&] {
+        TVideoPlayer* video = flash.Player()->Video();
+        return video && video->VideoWidth == kFixtureWidth;
+    };
+    ASSERT_TRUE(Wait(playing, 30000));
+    EXPECT_TRUE(flash.Ready);
+    EXPECT_EQ(flash.Player()->Video()->VideoHeight, kFixtureHeight);
+    EXPECT_TRUE(flash.Player()->Video()->ErrorText.isEmpty());
+    flash.Detach();
+}
+
+}  // namespace

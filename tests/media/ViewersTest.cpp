@@ -1,0 +1,564 @@
+// The viewer forms, the viewer choice, the Flash control's commands and calls, the page wait
+// and the Flash question, with viewers hosted in real windows of the layer.
+#include "controls/base/CtrlList.h"
+#include "controls/widgets/CtrlButton.h"
+#include "media/ElementUrl.h"
+#include "windows/WndBasic.h"
+#include "media/ActiveXViewers.h"
+#include "media/CtrlDBFlash.h"
+#include "media/CtrlDBQuestFlash.h"
+#include "media/CtrlDBWebFile.h"
+#include "media/FlashPlayer.h"
+#include "media/VisorFlash.h"
+#include "media/VisorForms.h"
+#include "platform/activex/AcroPdf.h"
+#include "platform/activex/CppWebBrowser.h"
+#include "platform/gdiplus/GdiPlusGraphics.h"
+#include "platform/gdiplus/GdiPlusImage.h"
+#include "platform/vcl/SysUtils.h"
+#include "platform/webengine/WebContent.h"
+#include "platform/win32/WinTest.h"
+#include "platform/win32/WinUser.h"
+#include "tests/fixtures/MessageBoxes.h"
+#include "windows/MainStyleList.h"
+#include "windows/WndBase.h"
+
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+[[maybe_unused]] const bool kSchemeRegistered = [] {
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    RegisterWebContentScheme();
+    return true;
+}();
+
+// A window that keeps every command that reaches it.
+class TRecordingWindow : public TWndBase {
+public:
+    struct Received {
+        int Code;
+        std::intptr_t Value;
+        QString Text;
+    };
+    std::vector<Received> Commands;
+    void CreateParams(DWORD& style, DWORD&) override { style = WS_POPUP | WS_CLIPCHILDREN; }
+    void HandleCommand(TWndCommand& command) override
+    {
+        Commands.push_back({command.Code, command.Value, command.Text ? *command.Text : QString()});
+    }
+};
+
+std::unique_ptr<Gdiplus::Bitmap> Square(int width, int height, QColor colour)
+{
+    auto bitmap = std::make_unique<Gdiplus::Bitmap>(width, height);
+    bitmap->ActiveFrame().fill(colour);
+    return bitmap;
+}
+
+class ViewersTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        host.SetBounds(0, 0, 800, 600);
+        hostHandle = host.GetHandle();
+        ASSERT_TRUE(hostHandle);
+        // Buttons are strips of four 16 × 14 states.
+        StyleImages.FlashMin = Square(64, 14, Qt::red);
+        StyleImages.FlashMaxim = Square(64, 14, Qt::green);
+        StyleImages.FlashMinim = Square(64, 14, Qt::blue);
+        StyleImages.FlashWnd = Square(64, 22, Qt::gray);
+        StyleImages.FlashMax = Square(16, 14, Qt::yellow);
+    }
+    void TearDown() override
+    {
+        StyleImages = TStyleImages();
+        TestProcessPosted();
+    }
+
+    TRecordingWindow host;
+    HWND hostHandle = nullptr;
+};
+
+TEST(ViewerChoice, ExtensionTable)
+{
+    const struct {
+        const char* name;
+        TViewerKind kind;
+        bool office;
+    } cases[] = {
+        {"doc.pdf", TViewerKind::Pdf, false},       {"DOC.PDF", TViewerKind::Pdf, false},
+        {"escena.co", TViewerKind::Cult3D, false},   {"mundo.wrl", TViewerKind::Vrml, false},
+        {"mundo.WRZ", TViewerKind::Vrml, false},     {"pagina.htm", TViewerKind::WebBrowser, false},
+        {"sin_extension", TViewerKind::WebBrowser, false},
+        {"datos.xls", TViewerKind::WebBrowser, true}, {"datos.XLS", TViewerKind::WebBrowser, false},
+        {"a.xlsx", TViewerKind::WebBrowser, true},   {"b.ppt", TViewerKind::WebBrowser, true},
+        {"b.pptx", TViewerKind::WebBrowser, true},   {"c.pps", TViewerKind::WebBrowser, true},
+        {"c.ppsx", TViewerKind::WebBrowser, true},   {"carpeta.pdf/x.htm", TViewerKind::WebBrowser, false},
+        {"doc.pdf.htm", TViewerKind::WebBrowser, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ViewerKindForFile(QString::fromLatin1(c.name)), c.kind) << c.name;
+        EXPECT_EQ(IsOfficeFile(QString::fromLatin1(c.name)), c.office) << c.name;
+    }
+}
+
+TEST(ViewerChoice, OfficePageEscapesTheAddress)
+{
+    EXPECT_EQ(OfficeDocumentPage(QStringLiteral("http://h/a.xls")),
+              QStringLiteral("<html><body><iframe src=\"http://h/a.xls\" width=\"100%\" height=\"100%\">"
+                             "</iframe></body></html>"));
+    EXPECT_EQ(OfficeDocumentPage(QStringLiteral("file:///x/\"><script>&.xls")),
+              QStringLiteral("<html><body><iframe src=\"file:///x/&quot;&gt;&lt;script&gt;&amp;.xls\" width=\"100%\" "
+                             "height=\"100%\"></iframe></body></html>"));
+}
+
+TEST_F(ViewersTest, EachFileGetsItsViewerClass)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"a.PDF", "TAcroPDF"}, {"b.co", "TCult3DP"}, {"c.wrz", "TblaxxunCC3D"}, {"d.htm", "TCppWebBrowser"},
+        {"e", "TCppWebBrowser"}};
+    for (const auto& [name, cls] : cases) {
+        TOleControlEx* viewer = CreateFileViewer(hostHandle, QString::fromLatin1(name));
+        ASSERT_TRUE(viewer) << name;
+        EXPECT_EQ(viewer->ClassName(), QLatin1String(cls));
+        EXPECT_EQ(GetParent(viewer->Handle()), hostHandle);
+        const HWND handle = viewer->Handle();
+        DestroyWindow(handle);
+        EXPECT_EQ(OleControlOf(handle), nullptr);
+    }
+}
+
+TEST_F(ViewersTest, KeysInAViewerReachItsParentFirst)
+{
+    TOleControlEx* viewer = CreateFileViewer(hostHandle, QStringLiteral("x.co"));
+    ASSERT_TRUE(viewer);
+    std::vector<UINT> seen;
+    host.OnDestroy = nullptr;
+    TWndBasic parent;
+    parent.OnMessage = [&](TWndBasic*, UINT message, WPARAM key, LPARAM) -> LRESULT {
+        if (message == WM_KEYDOWN)
+            seen.push_back(UINT(key));
+        return message == WM_KEYDOWN && key == VK_NEXT;
+    };
+    SetParent(viewer->Handle(), parent.GetHandle());
+    EXPECT_EQ(SendMessageW(viewer->Handle(), WM_KEYDOWN, VK_NEXT, 0), 0);
+    SendMessageW(viewer->Handle(), WM_KEYDOWN, 'A', 0);
+    EXPECT_EQ(seen, (std::vector<UINT>{VK_NEXT, 'A'}));
+    DestroyWindow(viewer->Handle());
+}
+
+TEST(VisorHitTest, BordersOfAFiveHundredByFourHundredForm)
+{
+    const struct {
+        int x, y;
+        UINT expected;
+    } cases[] = {
+        {0, 0, HTTOPLEFT},       {4, 4, HTTOPLEFT},      {4, 200, HTLEFT},       {4, 396, HTBOTTOMLEFT},
+        {4, 395, HTLEFT},        {5, 0, HTTOP},          {250, 4, HTTOP},        {496, 4, HTTOPRIGHT},
+        {495, 4, HTTOP},         {250, 396, HTBOTTOM},   {496, 396, HTBOTTOMRIGHT}, {496, 200, HTRIGHT},
+        {495, 200, HTCLIENT},    {5, 5, HTCLIENT},       {250, 395, HTCLIENT},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UINT(VisorHitTest(c.x, c.y, 500, 400)), c.expected) << c.x << "," << c.y;
+}
+
+TEST_F(ViewersTest, FormAnswersItsBordersOnlyWhileNormal)
+{
+    auto* form = new TFormVisorFiles(hostHandle);
+    form->SetBounds(100, 50, 500, 400);
+    const HWND handle = form->GetHandle();
+    EXPECT_EQ(SendMessageW(handle, WM_NCHITTEST, 0, MAKELPARAM(102, 52)), LRESULT(HTTOPLEFT));
+    EXPECT_EQ(SendMessageW(handle, WM_NCHITTEST, 0, MAKELPARAM(598, 300)), LRESULT(HTRIGHT));
+    form->SetWindowState(TWindowState::Maximized);
+    EXPECT_NE(SendMessageW(handle, WM_NCHITTEST, 0, MAKELPARAM(1, 1)), LRESULT(HTTOPLEFT));
+    form->SetWindowState(TWindowState::Normal);
+    EXPECT_EQ(form->Left, 100);
+    EXPECT_EQ(form->Width, 500);
+    form->Close();
+    TestProcessPosted();
+}
+
+TEST_F(ViewersTest, TitleButtonsAndDoubleClick)
+{
+    auto* form = new TFormVisorFiles(hostHandle);
+    form->Show(true);
+    ASSERT_TRUE(form->BtnMaxim && form->BtnMinim);
+    // Close at the right, maximise two pixels left of it, restore in its place.
+    EXPECT_EQ(form->BtnClose->Left, 640 - 16 - 4);
+    EXPECT_EQ(form->BtnClose->Top, 4);
+    EXPECT_EQ(form->BtnMaxim->Left, form->BtnClose->Left - 2 - 16);
+    EXPECT_TRUE(form->BtnMaxim->Visible);
+    EXPECT_FALSE(form->BtnMinim->Visible);
+    form->DblClick(300, 10);
+    EXPECT_EQ(form->WindowState, TWindowState::Maximized);
+    EXPECT_FALSE(form->BtnMaxim->Visible);
+    EXPECT_TRUE(form->BtnMinim->Visible);
+    EXPECT_EQ(form->BtnMinim->Left, form->BtnMaxim->Left);
+    // A maximised form is not dragged.
+    form->MouseDown(300, 10);
+    form->MouseMove(350, 40);
+    form->MouseUp(350, 40);
+    EXPECT_EQ(form->Left, 0);
+    form->DblClick(300, 10);
+    EXPECT_EQ(form->WindowState, TWindowState::Normal);
+    form->Close();
+    TestProcessPosted();
+}
+
+TEST_F(ViewersTest, WithoutTheMaximisePicturesOnlyCloseIsThere)
+{
+    StyleImages.FlashMaxim.reset();
+    auto* form = new TFormVisorFiles(hostHandle);
+    EXPECT_TRUE(form->BtnClose);
+    EXPECT_FALSE(form->BtnMaxim);
+    EXPECT_FALSE(form->BtnMinim);
+    form->Show(true);
+    form->Close();
+    TestProcessPosted();
+}
+
+TEST_F(ViewersTest, HostedViewerGoesBackToItsWindowWhenTheFormLetsItGo)
+{
+    TOleControlEx* viewer = CreateFileViewer(hostHandle, QStringLiteral("x.co"));
+    viewer->SetBounds(10, 20, 30, 40);
+    auto* form = new TFormVisorFiles(hostHandle);
+    form->Show(true);
+    form->SetViewer(viewer);
+    EXPECT_EQ(GetParent(viewer->Handle()), form->GetHandle());
+    EXPECT_EQ(viewer->Top, form->TitleHeight());
+    EXPECT_EQ(viewer->Width, form->Width);
+    form->SetViewer(nullptr);
+    EXPECT_EQ(GetParent(viewer->Handle()), hostHandle);
+    EXPECT_EQ(viewer->Left, 10);
+    EXPECT_EQ(viewer->Height, 40);
+    form->Close();
+    TestProcessPosted();
+    EXPECT_TRUE(OleControlOf(viewer->Handle()));
+    DestroyWindow(viewer->Handle());
+}
+
+TEST_F(ViewersTest, TheMaximisedViewerClosesWhenItsPageIsLeft)
+{
+    TCtrlDBWebFile web;
+    web.ElementPath = QStringLiteral("escena.co");
+    web.SetFlags(kFlagVisible | kFlagShowMaxButton);
+    web.Left = 10;
+    web.Top = 10;
+    ASSERT_TRUE(web.Attach(&host, hostHandle));
+    ASSERT_TRUE(web.Viewer());
+    EXPECT_TRUE(web.HitMaxButton(330, 10));
+    EXPECT_FALSE(web.HitMaxButton(329, 10));
+    EXPECT_FALSE(web.HitMaxButton(330, 24));
+    web.MouseUp(335, 15);
+    ASSERT_TRUE(web.IsMaximized());
+    EXPECT_EQ(GetParent(web.HostedChild), web.MaximizedForm->GetHandle());
+    web.Detach();
+    EXPECT_FALSE(web.IsMaximized());
+    EXPECT_FALSE(web.HostedChild);
+    TestProcessPosted();
+}
+
+TEST_F(ViewersTest, AMaximisedFormTakenDownWithItsOwnerIsForgotten)
+{
+    auto* owner = new TRecordingWindow;
+    const HWND ownerHandle = owner->GetHandle();
+    TCtrlDBWebFile web;
+    web.ElementPath = QStringLiteral("mundo.wrl");
+    web.SetFlags(kFlagVisible | kFlagShowMaxButton);
+    ASSERT_TRUE(web.Attach(owner, ownerHandle));
+    web.ShowMaximized();
+    ASSERT_TRUE(web.IsMaximized());
+    DestroyWindow(ownerHandle);
+    TestProcessPosted();
+    EXPECT_FALSE(web.IsMaximized());
+    web.Detach();
+}
+
+TEST_F(ViewersTest, WithoutItsFlagOrPictureAViewerShowsNoMaximiseButton)
+{
+    TCtrlDBWebFile web;
+    web.ReadProperty(u"ShowMaxButton", u"1");
+    web.SetFlags(kFlagVisible);
+    EXPECT_FALSE(web.HitMaxButton(320, 0));
+    web.SetFlags(kFlagVisible | kFlagShowMaxButton);
+    EXPECT_TRUE(web.HitMaxButton(320, 0));
+    StyleImages.FlashMax.reset();
+    EXPECT_FALSE(web.HitMaxButton(320, 0));
+    const RECT r = web.GetControlRect();
+    EXPECT_EQ(r.right, 320);
+}
+
+TEST_F(ViewersTest, AWebFileWithoutItsViewerPaintsGrey)
+{
+    TCtrlDBWebFile web;
+    web.Left = 20;
+    web.Top = 10;
+    web.SetFlags(kFlagVisible);
+    Gdiplus::Bitmap bitmap(400, 300);
+    bitmap.ActiveFrame().fill(Qt::white);
+    {
+        Gdiplus::Graphics graphics(&bitmap);
+        web.Paint(&graphics, 10, 0, 0);
+    }
+    const QImage& image = bitmap.ActiveFrame();
+    EXPECT_EQ(image.pixelColor(10, 10), QColor(0x80, 0x80, 0x80));
+    EXPECT_EQ(image.pixelColor(329, 249), QColor(0x80, 0x80, 0x80));
+    EXPECT_EQ(image.pixelColor(9, 10), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(330, 100), QColor(Qt::white));
+}
+
+TEST(WebFileAddress, HttpOnlyInSmallLettersIsKept)
+{
+    EXPECT_EQ(WebFileAddress(QStringLiteral("http://ejemplo.org/a.htm"), 4, false),
+              QStringLiteral("http://ejemplo.org/a.htm"));
+    EXPECT_TRUE(WebFileAddress(QStringLiteral("HTTP://ejemplo.org/a.htm"), 4, false).startsWith(kInternalBaseUrl));
+    EXPECT_TRUE(WebFileAddress(QStringLiteral("no_esta.htm"), 4, true).isEmpty());
+}
+
+// ---- Flash ----
+
+TEST(FlashRequests, InvokeTextAndEscapedVideoData)
+{
+    EXPECT_EQ(FlashInvokeRequest(QStringLiteral("Evaluate"), QString()),
+              QStringLiteral("<invoke name=\"Evaluate\" returntype=\"xml\"><arguments></arguments></invoke>"));
+    EXPECT_EQ(FlashStringArgument(QStringLiteral("a<b>&\"c'")),
+              QStringLiteral("<string>a&lt;b&gt;&amp;&quot;c&apos;</string>"));
+}
+
+class FlashTest : public ViewersTest {
+protected:
+    void SetUp() override
+    {
+        ViewersTest::SetUp();
+        flash.ElementCode = 7;
+        flash.ElementName = QStringLiteral("Reloj <1>");
+        flash.ElementPath = QStringLiteral("reloj.swf");
+        flash.SetFlags(kFlagVisible);
+        ASSERT_TRUE(flash.Attach(&host, hostHandle));
+        flash.SetOwnerWindow(&host);
+        ASSERT_TRUE(flash.Player());
+    }
+    void TearDown() override
+    {
+        flash.Detach();
+        ViewersTest::TearDown();
+    }
+    std::vector<TRecordingWindow::Received> Posted()
+    {
+        TestProcessPosted();
+        return std::exchange(host.Commands, {});
+    }
+    TCtrlDBFlash flash;
+};
+
+TEST_F(FlashTest, FSCommandTable)
+{
+    const struct {
+        const char* command;
+        const char* argument;
+        int llamaBlq, llamaEle;
+        int code;  // 0: nothing posted
+        std::intptr_t value;
+        const char* text;
+    } cases[] = {
+        {"elemento", "12", 0, 0, cmOpenElement, -12, ""},
+        {"elemento", "inicio", 0, 0, cmElementByAlias, 0, "inicio"},
+        {"pagina", "40", 0, 0, cmGoToBlock, 40, ""},
+        {"bloque", "final", 0, 0, cmGoToAlias, 0, "final"},
+        {"ejecutar", "", 5, 9, cmGoToBlock, 5, ""},
+        {"ejecutar", "", 0, 9, cmOpenElement, 9, ""},
+        {"ejecutar", "", 0, 0, 0, 0, ""},
+        {"exec_script", "Calcula", 0, 0, cmRunScript, 0, "Calcula"},
+        {"sig_pagina", "x", 0, 0, cmNextPage, 0, ""},
+        {"ant_pagina", "", 0, 0, cmPreviousPage, 0, ""},
+        {"Pagina", "3", 0, 0, 0, 0, ""},
+        {"quit", "", 0, 0, 0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        flash.LlamaBlq = c.llamaBlq;
+        flash.LlamaEle = c.llamaEle;
+        flash.Player()->RaiseFSCommand(QString::fromLatin1(c.command), QString::fromLatin1(c.argument));
+        const auto posted = Posted();
+        if (!c.code) {
+            EXPECT_TRUE(posted.empty()) << c.command;
+            continue;
+        }
+        ASSERT_EQ(posted.size(), 1u) << c.command;
+        EXPECT_EQ(posted[0].Code, c.code) << c.command;
+        if (*c.text)
+            EXPECT_EQ(posted[0].Text, QString::fromLatin1(c.text)) << c.command;
+        else
+            EXPECT_EQ(posted[0].Value, c.value) << c.command;
+    }
+}
+
+TEST_F(FlashTest, PageCommandsDoNothingWhileMaximised)
+{
+    flash.LlamaBlq = 5;
+    flash.ShowMaximized();
+    ASSERT_TRUE(flash.IsMaximized());
+    EXPECT_FALSE(flash.ExecuteBookCommand(QStringLiteral("pagina"), QStringLiteral("3")));
+    EXPECT_FALSE(flash.ExecuteBookCommand(QStringLiteral("ejecutar"), QString()));
+    EXPECT_TRUE(flash.ExecuteBookCommand(QStringLiteral("sig_pagina"), QString()));
+    flash.MaximizedForm->Close();
+    EXPECT_FALSE(flash.IsMaximized());
+    EXPECT_EQ(GetParent(flash.HostedChild), hostHandle);
+    Posted();
+}
+
+TEST_F(FlashTest, BookCommandRequestsAndMalformedRequests)
+{
+    flash.Player()->HandleFlashCall(QStringLiteral(
+        "<invoke name=\"BookCommand\" returntype=\"xml\"><arguments><string>pagina</string><string>21</string>"
+        "</arguments></invoke>"));
+    flash.Player()->HandleFlashCall(QStringLiteral(
+        "<invoke name=\"BookCommand\" returntype=\"xml\"><arguments><string>pagina</string></arguments></invoke>"));
+    flash.Player()->HandleFlashCall(QStringLiteral("<call name=\"BookCommand\"><arguments><string>sig_pagina</string>"
+                                                   "<string></string></arguments></call>"));
+    const auto posted = Posted();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].Code, cmGoToBlock);
+    EXPECT_EQ(posted[0].Value, 21);
+    EXPECT_THROW(flash.Player()->HandleFlashCall(QStringLiteral("<invoke name=\"x\"><arguments>")), EConvertError);
+}
+
+TEST_F(FlashTest, VideoDataGoesToTheMovieEscaped)
+{
+    QString request;
+    flash.Player()->MovieFunctions = [&](const QString& text) {
+        request = text;
+        return QString();
+    };
+    flash.MovieUrl = QStringLiteral("http://libro.invalid/7/0/a&b.flv");
+    flash.HandleFlashCall(QStringLiteral("getVideoData"), {});
+    EXPECT_EQ(request, QStringLiteral("<invoke name=\"setVideoData\" returntype=\"xml\"><arguments>"
+                                      "<string>http://libro.invalid/7/0/a&amp;b.flv</string><string></string>"
+                                      "<false/><false/><string>Reloj &lt;1&gt;</string></arguments></invoke>"));
+}
+
+TEST_F(FlashTest, ScaleModeFollowsStretchAndAnFlvPlaysThroughThePlayerMovie)
+{
+    const struct {
+        int flags;
+        int scaleMode;
+    } cases[] = {{kFlagFlashProportional, 0}, {0, 2}, {kFlagFlashNoStretch, 3}, {kFlagFlashNoStretch | kFlagFlashProportional, 3}};
+    for (const auto& c : cases) {
+        flash.SetFlags(kFlagVisible | c.flags);
+        flash.Activate();
+        EXPECT_EQ(flash.Player()->ScaleMode, c.scaleMode) << c.flags;
+        EXPECT_FALSE(flash.Player()->Menu);
+        EXPECT_EQ(flash.Player()->Movie(), flash.MovieUrl);
+    }
+    flash.ElementPath = QStringLiteral("video.FLV");
+    flash.Activate();
+    EXPECT_TRUE(flash.IsFlv);
+    EXPECT_EQ(flash.Player()->Movie(), VideoPlayerMovieUrl(7));
+    EXPECT_TRUE(IsVideoPlayerMovie(flash.Player()->Movie()));
+}
+
+TEST_F(FlashTest, WaitUntilReadyOnADrivenClock)
+{
+    // A movie that never becomes ready: the wait gives up after 25 s, then pushes the deadline.
+    flash.Ready = false;
+    flash.Player()->SetMovie(QString());
+    QTimer::singleShot(0, [] { TestAdvanceClock(int(kFlashReadyLimit)); });
+    std::uint32_t deadline = GetTickCount();
+    flash.WaitUntilReady(deadline);
+    const std::uint32_t now = GetTickCount();
+    EXPECT_GE(deadline, now + kFlashSettleTime - 50);
+    EXPECT_LE(deadline, now + kFlashSettleTime);
+    // A ready movie returns at once; a later deadline stays.
+    flash.Ready = true;
+    std::uint32_t later = GetTickCount() + 60000;
+    const std::uint32_t kept = later;
+    flash.WaitUntilReady(later);
+    EXPECT_EQ(later, kept);
+    // The movie's ready state ends the wait.
+    flash.Activate();
+    EXPECT_FALSE(flash.Ready);
+    std::uint32_t soon = 0;
+    const std::uint32_t start = GetTickCount();
+    flash.WaitUntilReady(soon);
+    EXPECT_TRUE(flash.Ready);
+    EXPECT_LT(GetTickCount() - start, kFlashReadyLimit);
+}
+
+TEST_F(FlashTest, FlashQuestionScoresTheMovieAnswer)
+{
+    kovtest::ScriptedMessageBox boxes;
+    TCtrlList page;
+    auto* question = new TCtrlDBQuestFlash;
+    question->SuccessVal = 2.0;
+    question->LlamaEle = 7;
+    page.Add(question);
+    page.Add(&flash);
+    question->FindFlash();
+    ASSERT_EQ(question->Flash, &flash);
+    QString answer = QStringLiteral("<number>0.5</number>");
+    flash.Player()->MovieFunctions = [&](const QString& request) {
+        EXPECT_EQ(request, FlashInvokeRequest(QStringLiteral("Evaluate"), QString()));
+        return answer;
+    };
+    double maximum = 1.0, obtained = 0.25;
+    EXPECT_TRUE(question->EvaluateAnswer(maximum, obtained));
+    EXPECT_DOUBLE_EQ(maximum, 3.0);
+    EXPECT_DOUBLE_EQ(obtained, 1.25);
+    const struct {
+        const char* text;
+        bool box;
+    } unanswered[] = {{"", false}, {"<string>1</string>", false}, {"<number>uno</number>", true}, {"<number>", true}};
+    for (const auto& c : unanswered) {
+        answer = QString::fromLatin1(c.text);
+        kovtest::ScriptedMessageBox::Boxes().clear();
+        maximum = obtained = 0.0;
+        EXPECT_FALSE(question->EvaluateAnswer(maximum, obtained)) << c.text;
+        EXPECT_EQ(maximum, 0.0);
+        EXPECT_EQ(kovtest::ScriptedMessageBox::Boxes().size(), c.box ? 1u : 0u) << c.text;
+        if (c.box)
+            EXPECT_TRUE(kovtest::ScriptedMessageBox::Boxes()[0].text.startsWith(u"Error en \"Reloj <1>\":\r\n"));
+    }
+    // The fixture owns the Flash control.
+    page.Remove(&flash, false);
+}
+
+TEST_F(FlashTest, AFlashQuestionWithoutItsMovieLosesTheLink)
+{
+    TCtrlList page;
+    auto* question = new TCtrlDBQuestFlash;
+    question->LlamaEle = 8;
+    page.Add(question);
+    question->FindFlash();
+    EXPECT_EQ(question->Flash, nullptr);
+    EXPECT_EQ(question->LlamaEle, 0);
+    double maximum = 0, obtained = 0;
+    EXPECT_TRUE(question->EvaluateAnswer(maximum, obtained));
+    EXPECT_EQ(maximum, 0.0);
+}
+
+TEST_F(ViewersTest, ToolFlashFormKeepsTheMovieHeightAndQuitsOnCommand)
+{
+    auto* form = new TFormToolFlash(hostHandle);
+    form->SetBounds(100, 100, 320, 240);
+    EXPECT_EQ(form->Height, 240 + 22);
+    form->SetScaleMode(2);
+    form->Show(true);
+    ASSERT_TRUE(form->Player());
+    EXPECT_EQ(form->Player()->ScaleMode, 2);
+    EXPECT_FALSE(form->Player()->Menu);
+    form->LoadMovie(12, QStringLiteral("pelicula.flv"), 0);
+    EXPECT_EQ(form->Player()->Movie(), VideoPlayerMovieUrl(12));
+    bool closed = false;
+    form->OnClose = [&closed] { closed = true; };
+    form->Player()->RaiseFSCommand(QStringLiteral("salir"), QString());
+    TestProcessPosted();
+    EXPECT_FALSE(closed);
+    form->Player()->RaiseFSCommand(QStringLiteral("quit"), QString());
+    QCoreApplication::processEvents();
+    TestProcessPosted();
+    EXPECT_TRUE(closed);
+}
+
+}  // namespace
