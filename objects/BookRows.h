@@ -88,3 +88,14 @@ std::optional<QByteArray> ReadLanguageDocument();
 QString BlobText(const QByteArray& bytes);
 // Reads the object from its stored object text.
 void LoadObjectFromBytes(TBaseObject& object, const QByteArray& bytes);
+
+// ---- Dictionary printing ----
+// The dictionary's words in the order the printed dictionary lists them (by the upper-case
+// word), and the definition of one word; none when there is no such word or no data module.
+struct TDictionaryPrintWord {
+    int Code = 0;
+    QString Word;
+};
+std::vector<TDictionaryPrintWord> ReadDictionaryPrintWords();
+std::optional<QString> ReadDictionaryPrintDefinition(int wordCode);
+// ---- end of dictionary printing ----

@@ -15,6 +15,7 @@
 #include "reader/LibroPrincipal.h"
 #include "reader/LstPagina.h"
 #include "reader/ReaderConfig.h"
+#include "reader/SelectContent.h"
 #include "reader/WndContent.h"
 #include "reader/WndIdxMateria.h"
 #include "windows/WndPanel.h"
@@ -97,11 +98,19 @@ void TWndLibro::CreatePanes(int indexWidth)
     SubjectsIndex = static_cast<TWndIdxMateria*>(Pane(cmSubjectsIndex));
 }
 
-// The panes hold every page of the book.
+// The panes hold every page of the book; with the content selection on, the subjects index
+// holds only what the reader ticks in the selection form.
 void TWndLibro::FillPanes()
 {
-    for (const TPane& pane : Panes)
+    for (const TPane& pane : Panes) {
+        if (pane.Window == SubjectsIndex && ReaderSettings.SelectContent) {
+            TFormSelectContent form;
+            form.SetSubjectsIndex(SubjectsIndex);
+            form.exec();
+            continue;
+        }
         pane.Window->Reload(-1);
+    }
 }
 
 // ---- Tables ----
