@@ -349,7 +349,7 @@ std::optional<QString> ReadDictionaryPrintDefinition(int wordCode)
     const auto close = qScopeGuard([&sql] { sql.Close(); });
     if (sql.Eof())
         return std::nullopt;
-    return sql.FieldBlobText(QStringLiteral("definicion"));
+    return sql.FieldString(QStringLiteral("definicion"));
 }
 
 // ---- end of dictionary printing ----

@@ -169,6 +169,8 @@ private:
     RECT PageRectToScreen(const RECT& pageRect);
     void HandleToolTip(TWndCommand& command);
     void HandleEvaluatePage();
+    // Command 352: the dictionary when its index is shown, else the pages of the book.
+    void Print();
     void HandleIndexesToggle();
     void HandleBars(bool toggle);
     void RepaintBottomBar();

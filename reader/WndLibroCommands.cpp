@@ -133,7 +133,7 @@ void TWndLibro::RegisterCommands()
     RegisterCommand(cmToolTip, on(&TWndLibro::HandleToolTip));
     RegisterCommand(cmEvaluatePage, [this](TWndCommand&) { HandleEvaluatePage(); });
     // Accepted and ignored: the panes that are not there, the other pop-ups of
-    // rich text, the clock, help, the dictionary, exams, finding and printing.
+    // rich text, the clock, help, the dictionary, exams and finding.
     for (const int code : {cmDictionaryIndex, cmAnimationsIndex, cmExamsIndex, cmNone131, cmClock,
                            cmDictionaryEntry, cmExam, cmDictionaryWord, cmToolImage, cmInlineButton, cmOpenAddress})
         if (Commands.find(code) == Commands.end())
@@ -142,7 +142,7 @@ void TWndLibro::RegisterCommands()
     RegisterCommand(cmNone301, Ignore, [] { return false; });
     RegisterCommand(cmFindPostit, Ignore, UsersWritable);
     RegisterCommand(cmFindReadingPoint, Ignore, UsersWritable);
-    RegisterCommand(cmPrint, Ignore, [] { return ReaderSettings.PrintPages; });
+    RegisterCommand(cmPrint, [this](TWndCommand&) { Print(); }, [] { return ReaderSettings.PrintPages; });
 }
 
 void TWndLibro::HandleCommand(TWndCommand& command)

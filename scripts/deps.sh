@@ -9,7 +9,7 @@ packages=(
   qt6-webengine-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
   fonts-liberation2 fonts-dejavu-core
-  libx11-dev libxrandr-dev qt6-qpa-plugins xvfb imagemagick
+  libx11-dev libxrandr-dev qt6-qpa-plugins xvfb imagemagick poppler-utils
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev qt6-multimedia-dev libasound2-dev
 )
 missing=()
