@@ -82,6 +82,28 @@ QString TSectionNumbering::Next(std::int32_t word)
     return Advance(word) ? FormatSectionNumber(Style, Counter, Prefix) : QString();
 }
 
+std::vector<TBookEntry> ReadBookEntries(std::int32_t bookCode)
+{
+    if (!ModuloDatos)
+        throw EDatabaseError(QStringLiteral("Database not connected"));
+    SqlHandle sql;
+    BindSqlHandle(sql, ModuloDatos->SqlQuery1);
+    if (bookCode > 0) {
+        sql.SetSQL(QStringLiteral("SELECT codigo, nombre, estilo, opciones FROM libro WHERE codigo= :codigo"));
+        sql.SetParamInt(QStringLiteral("codigo"), bookCode);
+    } else {
+        sql.SetSQL(QStringLiteral("SELECT codigo, nombre, estilo, opciones FROM libro ORDER BY orden"));
+    }
+    sql.Open();
+    std::vector<TBookEntry> books;
+    for (; !sql.Eof(); sql.Next())
+        books.push_back({sql.FieldKey(QStringLiteral("codigo")),
+                         NameFromFieldVars(sql.Field(QStringLiteral("nombre")), sql.Field(QStringLiteral("opciones"))),
+                         sql.FieldInt(QStringLiteral("estilo"))});
+    sql.Close();
+    return books;
+}
+
 void LoadBookSections(TListObject& list, std::int32_t book, bool withPages)
 {
     if (!ModuloDatos)

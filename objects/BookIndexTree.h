@@ -4,6 +4,7 @@
 #include "objects/ListObject.h"
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 class TListObject;
 
@@ -46,6 +47,15 @@ public:
     std::int32_t Counter = 0;
     QString Prefix;
 };
+
+// A book as the trees of books list it.
+struct TBookEntry {
+    std::int32_t Code = 0;
+    QString Name;  // formatted with the book's name options
+    std::int32_t Style = 0;
+};
+// Every book in its order, or only the book of that code when the code is above 0.
+std::vector<TBookEntry> ReadBookEntries(std::int32_t bookCode);
 
 // Sections of the book (and with pages their pages) in reading order.
 void LoadBookSections(TListObject& list, std::int32_t book, bool withPages);

@@ -532,3 +532,37 @@ std::vector<TNamedRow> ReadExamQuestionRows(int examCode)
     const auto close = qScopeGuard([&sql] { sql.Close(); });
     return NamedRows(sql);
 }
+
+// ---- Dictionary printing ----
+
+std::vector<TDictionaryPrintWord> ReadDictionaryPrintWords()
+{
+    std::vector<TDictionaryPrintWord> words;
+    if (!ModuloDatos)
+        return words;
+    SqlHandle sql;
+    BindSqlHandle(sql, ModuloDatos->SqlQuery1);
+    sql.SetSQL(QStringLiteral("SELECT codigo, palabra FROM diccionario ORDER BY UPPER(palabra)"));
+    sql.Open();
+    const auto close = qScopeGuard([&sql] { sql.Close(); });
+    for (; !sql.Eof(); sql.Next())
+        words.push_back({sql.FieldInt(QStringLiteral("codigo")), sql.FieldString(QStringLiteral("palabra"))});
+    return words;
+}
+
+std::optional<QString> ReadDictionaryPrintDefinition(int wordCode)
+{
+    if (!ModuloDatos)
+        return std::nullopt;
+    SqlHandle sql;
+    BindSqlHandle(sql, ModuloDatos->SqlQuery1);
+    sql.SetSQL(QStringLiteral("SELECT definicion FROM diccionario WHERE codigo= :codigo"));
+    sql.SetParamInt(QStringLiteral("codigo"), wordCode);
+    sql.Open();
+    const auto close = qScopeGuard([&sql] { sql.Close(); });
+    if (sql.Eof())
+        return std::nullopt;
+    return sql.FieldString(QStringLiteral("definicion"));
+}
+
+// ---- end of dictionary printing ----

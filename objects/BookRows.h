@@ -148,3 +148,14 @@ QString ReadCategoryName(int categoryCode);
 // The element's ruta; none when there is no such element.
 std::optional<QString> ReadElementPath(int elementCode);
 // ---- end of dictionary and media indexes ----
+
+// ---- Dictionary printing ----
+// The dictionary's words in the order the printed dictionary lists them (by the upper-case
+// word), and the definition of one word; none when there is no such word or no data module.
+struct TDictionaryPrintWord {
+    int Code = 0;
+    QString Word;
+};
+std::vector<TDictionaryPrintWord> ReadDictionaryPrintWords();
+std::optional<QString> ReadDictionaryPrintDefinition(int wordCode);
+// ---- end of dictionary printing ----

@@ -1,5 +1,7 @@
 #include "reader/LstContent.h"
 
+#include "platform/win32/WinPrint.h"
+
 #include "controls/base/CtrlList.h"
 #include "controls/records/Pagina.h"
 #include "objects/BaseDatos.h"
@@ -40,6 +42,7 @@ TLstContent::TLstContent(TObject* owner)
 
 TLstContent::~TLstContent()
 {
+    AbortPrint();
     if (ZoomWindow) {
         ZoomWindow->OnPaintContent = nullptr;
         ZoomWindow->OnDestroy = nullptr;

@@ -29,6 +29,7 @@ class TCtrlList;
 class TPageFieldHost;
 class TCtrlObject;
 class TPagina;
+class TPrintJob;
 class TWndBase;
 class TWndCtrlZoom;
 
@@ -115,6 +116,17 @@ public:
     // ready cannot hang the reader.
     void WaitForControls(bool attach);
     static constexpr std::uint32_t ControlWaitLimit = 10000;
+    // ---- printing: one job at a time, from BeginPrint to EndPrint or AbortPrint ----
+    // Copies the settings and asks for a printer; false when the reader cancels.
+    bool BeginPrint(HWND owner, const ::PrintSettings& settings);
+    // Prints the loaded page, one page unit on 1/96 inch, on as many sheets as its controls
+    // reach down to, with the footer when pageNumber is above 0.
+    void PrintPage(int pageNumber);
+    void EndPrint();
+    void AbortPrint();
+    bool IsPrinting() const { return PrintJob != nullptr; }
+    std::unique_ptr<TPrintJob> PrintJob;
+
     // The animation timer runs only while a shown control animates: an idle page never wakes.
     void UpdateAnimationTimer();
     virtual void AfterShow();

@@ -102,13 +102,18 @@ void TWndIndexer::LoadRows(int) {}
 
 void TWndIndexer::Reload(int param)
 {
+    ClearRows();
+    LoadRows(param);
+    UpdateRows();
+}
+
+void TWndIndexer::ClearRows()
+{
     SetHotRow(nullptr);
     HotRow = CurrentRow = CurrentTopic = nullptr;
     Rows->Clear(true);
     FirstShown = 0;
     VertBar->Position = 0;
-    LoadRows(param);
-    UpdateRows();
 }
 
 void TWndIndexer::UpdateRows()

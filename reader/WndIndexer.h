@@ -75,6 +75,8 @@ public:
     void SetShadowColor(TColor color);
     // Rebuilds the rows; the hot, current and topic rows are forgotten with the old ones.
     void Reload(int param);
+    // Empties the rows and forgets every row it pointed at, for a caller that fills them itself.
+    void ClearRows();
     void MeasureRows();
     void Relayout();
     std::int32_t VisibleCount() const;

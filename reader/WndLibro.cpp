@@ -16,6 +16,7 @@
 #include "reader/LstPagina.h"
 #include "reader/ReaderConfig.h"
 #include "reader/WndClock.h"
+#include "reader/SelectContent.h"
 #include "reader/WndContent.h"
 #include "reader/WndPostit.h"
 #include "reader/WndIdxMateria.h"
@@ -103,11 +104,19 @@ void TWndLibro::CreatePanes(int indexWidth)
     SubjectsIndex = static_cast<TWndIdxMateria*>(Pane(cmSubjectsIndex));
 }
 
-// The panes hold every page of the book.
+// The panes hold every page of the book; with the content selection on, the subjects index
+// holds only what the reader ticks in the selection form.
 void TWndLibro::FillPanes()
 {
-    for (const TPane& pane : Panes)
+    for (const TPane& pane : Panes) {
+        if (pane.Window == SubjectsIndex && ReaderSettings.SelectContent) {
+            TFormSelectContent form;
+            form.SetSubjectsIndex(SubjectsIndex);
+            form.exec();
+            continue;
+        }
         pane.Window->Reload(-1);
+    }
 }
 
 // ---- Tables ----

@@ -191,6 +191,8 @@ private:
     void HandleToolImage(TWndCommand& command);
     void HandleEvaluatePage();
     void OpenExam(int examCode);
+    // Command 352: the dictionary when its index is shown, else the pages of the book.
+    void Print();
     void HandleIndexesToggle();
     void HandleBars(bool toggle);
     void RepaintBottomBar();

@@ -147,7 +147,7 @@ void TWndLibro::RegisterCommands()
     });
     RegisterCommand(cmInlineButton, on(&TWndLibro::HandleInlineButton));
     // Accepted and ignored: the panes that are not there, the other pop-ups of
-    // rich text, help and printing.
+    // rich text and help.
     for (const int code : {cmDictionaryIndex, cmAnimationsIndex, cmExamsIndex, cmNone131,
                            cmDictionaryEntry, cmExam, cmDictionaryWord, cmInlineButton, cmOpenAddress})
         if (Commands.find(code) == Commands.end())
@@ -156,7 +156,7 @@ void TWndLibro::RegisterCommands()
     RegisterCommand(cmNone301, Ignore, [] { return false; });
     RegisterCommand(cmFindPostit, [this](TWndCommand&) { FindPostit(); }, UsersWritable);
     RegisterCommand(cmFindReadingPoint, [this](TWndCommand&) { FindReadingPoint(); }, UsersWritable);
-    RegisterCommand(cmPrint, Ignore, [] { return ReaderSettings.PrintPages; });
+    RegisterCommand(cmPrint, [this](TWndCommand&) { Print(); }, [] { return ReaderSettings.PrintPages; });
 }
 
 void TWndLibro::HandleCommand(TWndCommand& command)

@@ -118,7 +118,7 @@ const TBuiltInText kBuiltInTexts[] = {
     {u"PrintDescription", kNone, u"Imprimir pie de página"},
     {u"PrintCalcPageNum", kNone, u"Calcular el número de la primera página seleccionada"},
     {u"PrintPageText", kNone, u"Página"},
-    {u"PrintMarginX", kNone, u"Margen derecho (mm)"},
+    {u"PrintMarginX", kNone, u"Margen izquierdo (mm)"},
     {u"PrintMarginY", kNone, u"Margen superior (mm)"},
     {u"PrintingTitle", kNone, u"Imprimiendo..."},
     {u"PageStretch0", kNone, u"Ajustar toda la página"},

@@ -63,22 +63,35 @@ QPainterPath CapFigure(LineCap cap, QPointF end, QPointF outward, REAL width)
 
 Graphics::Graphics(Image* image) : surface_(std::make_unique<Surface>())
 {
-    if (!image || image->ActiveFrame().isNull() || !surface_->Painter.begin(&image->ActiveFrame()))
+    if (!image || image->ActiveFrame().isNull() || !surface_->Painter->begin(&image->ActiveFrame()))
         SetStatus(InvalidParameter);
     SetInterpolationMode(interpolation_);
 }
 
 Graphics::Graphics(QPaintDevice* device) : surface_(std::make_unique<Surface>())
 {
-    if (!device || !surface_->Painter.begin(device))
+    if (!device || !surface_->Painter->begin(device))
         SetStatus(InvalidParameter);
+    SetInterpolationMode(interpolation_);
+}
+
+Graphics::Graphics(QPainter* painter) : surface_(std::make_unique<Surface>())
+{
+    if (painter && painter->isActive()) {
+        surface_->Painter = painter;
+        painter->save();
+    } else {
+        SetStatus(InvalidParameter);
+    }
     SetInterpolationMode(interpolation_);
 }
 
 Graphics::~Graphics()
 {
-    if (surface_->Painter.isActive())
-        surface_->Painter.end();
+    if (surface_->Painter != &surface_->Own)
+        surface_->Painter->restore();
+    else if (surface_->Own.isActive())
+        surface_->Own.end();
 }
 
 Status Graphics::GetLastStatus() const
@@ -97,7 +110,7 @@ Status Graphics::SetStatus(Status status) const
 
 Status Graphics::Usable() const
 {
-    return surface_->Painter.isActive() ? Ok : SetStatus(WrongState);
+    return surface_->Painter->isActive() ? Ok : SetStatus(WrongState);
 }
 
 Surface* SurfaceOf(Graphics& graphics) { return graphics.surface_.get(); }
@@ -107,11 +120,11 @@ Status Graphics::Clear(const Color& color)
     if (Usable() != Ok)
         return WrongState;
     // The clip is kept in device space, so dropping the transform keeps it.
-    surface_->Painter.save();
-    surface_->Painter.setWorldTransform(QTransform());
-    surface_->Painter.setCompositionMode(QPainter::CompositionMode_Source);
-    surface_->Painter.fillRect(QRect(0, 0, surface_->Painter.device()->width(), surface_->Painter.device()->height()), color.ToQColor());
-    surface_->Painter.restore();
+    surface_->Painter->save();
+    surface_->Painter->setWorldTransform(QTransform());
+    surface_->Painter->setCompositionMode(QPainter::CompositionMode_Source);
+    surface_->Painter->fillRect(QRect(0, 0, surface_->Painter->device()->width(), surface_->Painter->device()->height()), color.ToQColor());
+    surface_->Painter->restore();
     return Ok;
 }
 
@@ -121,7 +134,7 @@ Status Graphics::FillRectangle(const Brush* brush, const RectF& rect)
         return WrongState;
     if (!brush)
         return SetStatus(InvalidParameter);
-    surface_->Painter.fillRect(rect.ToQRectF(), brush->ToQBrush());
+    surface_->Painter->fillRect(rect.ToQRectF(), brush->ToQBrush());
     return Ok;
 }
 
@@ -149,14 +162,14 @@ Status Graphics::DrawRectangle(const Pen* pen, const RectF& rect)
     if (pen->DrawsInside()) {
         QPainterPath figure;
         figure.addRect(rect.ToQRectF());
-        StrokeFigure(surface_->Painter, figure, *pen);
+        StrokeFigure(*surface_->Painter, figure, *pen);
         return Ok;
     }
-    surface_->Painter.save();
-    surface_->Painter.setPen(pen->ToQPen());
-    surface_->Painter.setBrush(Qt::NoBrush);
-    surface_->Painter.drawRect(rect.ToQRectF());
-    surface_->Painter.restore();
+    surface_->Painter->save();
+    surface_->Painter->setPen(pen->ToQPen());
+    surface_->Painter->setBrush(Qt::NoBrush);
+    surface_->Painter->drawRect(rect.ToQRectF());
+    surface_->Painter->restore();
     return Ok;
 }
 
@@ -181,19 +194,19 @@ Status Graphics::DrawLine(const Pen* pen, REAL x1, REAL y1, REAL x2, REAL y2)
         return WrongState;
     if (!pen)
         return SetStatus(InvalidParameter);
-    surface_->Painter.save();
+    surface_->Painter->save();
     const QPen line = pen->ToQPen();
-    surface_->Painter.setPen(line);
-    surface_->Painter.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+    surface_->Painter->setPen(line);
+    surface_->Painter->drawLine(QPointF(x1, y1), QPointF(x2, y2));
     const QPointF start(x1, y1), end(x2, y2);
     if (start != end) {
-        surface_->Painter.setPen(Qt::NoPen);
-        surface_->Painter.setBrush(line.brush());
+        surface_->Painter->setPen(Qt::NoPen);
+        surface_->Painter->setBrush(line.brush());
         const REAL width = std::max(pen->GetWidth(), REAL(1));
-        surface_->Painter.drawPath(CapFigure(pen->GetStartCap(), start, start - end, width));
-        surface_->Painter.drawPath(CapFigure(pen->GetEndCap(), end, end - start, width));
+        surface_->Painter->drawPath(CapFigure(pen->GetStartCap(), start, start - end, width));
+        surface_->Painter->drawPath(CapFigure(pen->GetEndCap(), end, end - start, width));
     }
-    surface_->Painter.restore();
+    surface_->Painter->restore();
     return Ok;
 }
 
@@ -214,11 +227,11 @@ Status Graphics::DrawArc(const Pen* pen, REAL x, REAL y, REAL width, REAL height
     QPainterPath arc;
     arc.arcMoveTo(box, -startAngle);
     arc.arcTo(box, -startAngle, -sweepAngle);
-    surface_->Painter.save();
-    surface_->Painter.setPen(pen->ToQPen());
-    surface_->Painter.setBrush(Qt::NoBrush);
-    surface_->Painter.drawPath(arc);
-    surface_->Painter.restore();
+    surface_->Painter->save();
+    surface_->Painter->setPen(pen->ToQPen());
+    surface_->Painter->setBrush(Qt::NoBrush);
+    surface_->Painter->drawPath(arc);
+    surface_->Painter->restore();
     return Ok;
 }
 
@@ -228,12 +241,12 @@ Status Graphics::DrawImageRect(Image* image, const QRectF& dest, const QRectF& s
         return WrongState;
     // A metafile is drawn as vectors into the whole rectangle.
     if (auto* metafile = dynamic_cast<Metafile*>(image))
-        return metafile->Render(surface_->Painter, dest) == Ok ? Ok : SetStatus(InvalidParameter);
+        return metafile->Render(*surface_->Painter, dest) == Ok ? Ok : SetStatus(InvalidParameter);
     if (!image || image->ActiveFrame().isNull())
         return SetStatus(InvalidParameter);
     if (srcUnit != UnitPixel)
         return SetStatus(NotImplemented);
-    surface_->Painter.drawImage(dest, image->ActiveFrame(), source);
+    surface_->Painter->drawImage(dest, image->ActiveFrame(), source);
     return Ok;
 }
 
@@ -297,11 +310,11 @@ Status Graphics::DrawImage(Image* image, const PointF* destPoints, int count, RE
     const QPointF xAxis = (destPoints[1].ToQPointF() - origin) / srcWidth;
     const QPointF yAxis = (destPoints[2].ToQPointF() - origin) / srcHeight;
     const QTransform placement(xAxis.x(), xAxis.y(), yAxis.x(), yAxis.y(), origin.x(), origin.y());
-    surface_->Painter.save();
-    surface_->Painter.setWorldTransform(placement, true);
+    surface_->Painter->save();
+    surface_->Painter->setWorldTransform(placement, true);
     const QRectF source(srcX, srcY, srcWidth, srcHeight);
     const Status status = DrawImageRect(image, QRectF(0, 0, srcWidth, srcHeight), source, srcUnit);
-    surface_->Painter.restore();
+    surface_->Painter->restore();
     return status;
 }
 
@@ -310,8 +323,8 @@ Status Graphics::SetInterpolationMode(InterpolationMode mode)
     if (mode == InterpolationModeInvalid)
         return SetStatus(InvalidParameter);
     interpolation_ = mode == InterpolationModeDefault ? InterpolationModeBilinear : mode;
-    if (surface_->Painter.isActive())
-        surface_->Painter.setRenderHint(QPainter::SmoothPixmapTransform, SmoothImages(interpolation_));
+    if (surface_->Painter->isActive())
+        surface_->Painter->setRenderHint(QPainter::SmoothPixmapTransform, SmoothImages(interpolation_));
     return Ok;
 }
 
@@ -320,16 +333,16 @@ Status Graphics::SetSmoothingMode(SmoothingMode mode)
     if (mode == SmoothingModeInvalid)
         return SetStatus(InvalidParameter);
     smoothing_ = mode == SmoothingModeDefault || mode == SmoothingModeHighSpeed ? SmoothingModeNone : mode;
-    if (surface_->Painter.isActive())
-        surface_->Painter.setRenderHint(QPainter::Antialiasing, Antialiased(smoothing_));
+    if (surface_->Painter->isActive())
+        surface_->Painter->setRenderHint(QPainter::Antialiasing, Antialiased(smoothing_));
     return Ok;
 }
 
 ClipArea Graphics::WholeSurface() const
 {
     QPainterPath device;
-    device.addRect(QRectF(0, 0, surface_->Painter.device()->width(), surface_->Painter.device()->height()));
-    return {surface_->Painter.worldTransform().inverted().map(device)};
+    device.addRect(QRectF(0, 0, surface_->Painter->device()->width(), surface_->Painter->device()->height()));
+    return {surface_->Painter->worldTransform().inverted().map(device)};
 }
 
 Status Graphics::CombineClip(const ClipArea& clip, CombineMode mode)
@@ -337,25 +350,25 @@ Status Graphics::CombineClip(const ClipArea& clip, CombineMode mode)
     if (Usable() != Ok)
         return WrongState;
     const QPainterPath& area = clip.Path;
-    const QPainterPath current = surface_->Painter.hasClipping() ? surface_->Painter.clipPath() : WholeSurface().Path;
+    const QPainterPath current = surface_->Painter->hasClipping() ? surface_->Painter->clipPath() : WholeSurface().Path;
     switch (mode) {
     case CombineModeReplace:
-        surface_->Painter.setClipPath(area);
+        surface_->Painter->setClipPath(area);
         break;
     case CombineModeIntersect:
-        surface_->Painter.setClipPath(current.intersected(area));
+        surface_->Painter->setClipPath(current.intersected(area));
         break;
     case CombineModeUnion:
-        surface_->Painter.setClipPath(current.united(area));
+        surface_->Painter->setClipPath(current.united(area));
         break;
     case CombineModeXor:
-        surface_->Painter.setClipPath(current.united(area).subtracted(current.intersected(area)));
+        surface_->Painter->setClipPath(current.united(area).subtracted(current.intersected(area)));
         break;
     case CombineModeExclude:
-        surface_->Painter.setClipPath(current.subtracted(area));
+        surface_->Painter->setClipPath(current.subtracted(area));
         break;
     case CombineModeComplement:
-        surface_->Painter.setClipPath(area.subtracted(current));
+        surface_->Painter->setClipPath(area.subtracted(current));
         break;
     default:
         return SetStatus(InvalidParameter);
@@ -383,7 +396,7 @@ Status Graphics::ResetClip()
 {
     if (Usable() != Ok)
         return WrongState;
-    surface_->Painter.setClipping(false);
+    surface_->Painter->setClipping(false);
     return Ok;
 }
 
@@ -393,23 +406,23 @@ Status Graphics::GetClipBounds(RectF* rect) const
         return WrongState;
     if (!rect)
         return SetStatus(InvalidParameter);
-    const QRectF bounds = (surface_->Painter.hasClipping() ? surface_->Painter.clipPath() : WholeSurface().Path).boundingRect();
+    const QRectF bounds = (surface_->Painter->hasClipping() ? surface_->Painter->clipPath() : WholeSurface().Path).boundingRect();
     *rect = RectF(REAL(bounds.x()), REAL(bounds.y()), REAL(bounds.width()), REAL(bounds.height()));
     return Ok;
 }
 
 bool Graphics::IsClipEmpty() const
 {
-    return surface_->Painter.isActive() && surface_->Painter.hasClipping() && surface_->Painter.clipPath().isEmpty();
+    return surface_->Painter->isActive() && surface_->Painter->hasClipping() && surface_->Painter->clipPath().isEmpty();
 }
 
 Status Graphics::Transform(const QTransform& step, MatrixOrder order)
 {
     if (Usable() != Ok)
         return WrongState;
-    const QTransform current = surface_->Painter.worldTransform();
+    const QTransform current = surface_->Painter->worldTransform();
     // Qt maps row vectors: the step applied first is the left factor.
-    surface_->Painter.setWorldTransform(order == MatrixOrderPrepend ? step * current : current * step);
+    surface_->Painter->setWorldTransform(order == MatrixOrderPrepend ? step * current : current * step);
     return Ok;
 }
 
@@ -432,7 +445,19 @@ Status Graphics::ResetTransform()
 {
     if (Usable() != Ok)
         return WrongState;
-    surface_->Painter.setWorldTransform(QTransform());
+    surface_->Painter->setWorldTransform(QTransform::fromScale(pageScale_, pageScale_));
+    return Ok;
+}
+
+Status Graphics::SetPageScale(REAL scale)
+{
+    if (Usable() != Ok)
+        return WrongState;
+    if (!(scale > 0))
+        return SetStatus(InvalidParameter);
+    const REAL step = scale / pageScale_;
+    surface_->Painter->setWorldTransform(surface_->Painter->worldTransform() * QTransform::fromScale(step, step));
+    pageScale_ = scale;
     return Ok;
 }
 
@@ -440,7 +465,7 @@ GraphicsState Graphics::Save()
 {
     if (Usable() != Ok)
         return 0;
-    surface_->Painter.save();
+    surface_->Painter->save();
     saved_.push_back({interpolation_, smoothing_});
     return GraphicsState(saved_.size());
 }
@@ -452,7 +477,7 @@ Status Graphics::Restore(GraphicsState state)
     if (state == 0 || state > saved_.size())
         return Ok;
     while (saved_.size() >= state) {
-        surface_->Painter.restore();
+        surface_->Painter->restore();
         interpolation_ = saved_.back().interpolation;
         smoothing_ = saved_.back().smoothing;
         saved_.pop_back();

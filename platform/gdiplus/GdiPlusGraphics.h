@@ -9,6 +9,7 @@
 #include <vector>
 
 class QPaintDevice;
+class QPainter;
 class QTransform;
 
 namespace Gdiplus {
@@ -20,6 +21,9 @@ class Graphics {
 public:
     explicit Graphics(Image* image);
     explicit Graphics(QPaintDevice* device);
+    // Draws with a painter that is already active (a print job's, open across its pages); the
+    // painter's state is given back as it was when the graphics goes.
+    explicit Graphics(QPainter* painter);
     ~Graphics();
     Graphics(const Graphics&) = delete;
     Graphics& operator=(const Graphics&) = delete;
@@ -73,7 +77,12 @@ public:
     Status TranslateTransform(REAL dx, REAL dy, MatrixOrder order = MatrixOrderPrepend);
     Status ScaleTransform(REAL sx, REAL sy, MatrixOrder order = MatrixOrderPrepend);
     Status RotateTransform(REAL angle, MatrixOrder order = MatrixOrderPrepend);
+    // The world transform goes back to the page scale alone.
     Status ResetTransform();
+    // Device units per world unit beyond the world transform, as a page unit of pixels with a
+    // page scale: it scales the drawing, while fonts in points keep their size on the device.
+    Status SetPageScale(REAL scale);
+    REAL GetPageScale() const { return pageScale_; }
 
     // Save returns a state that Restore goes back to, dropping the states saved after it.
     GraphicsState Save();
@@ -98,6 +107,7 @@ private:
     std::unique_ptr<Surface> surface_;
     InterpolationMode interpolation_ = InterpolationModeBilinear;
     SmoothingMode smoothing_ = SmoothingModeNone;
+    REAL pageScale_ = 1.0f;
     std::vector<Modes> saved_;
     mutable Status lastStatus_ = Ok;
 };

@@ -9,7 +9,8 @@
 namespace Gdiplus {
 
 struct Surface {
-    QPainter Painter;
+    QPainter Own;
+    QPainter* Painter = &Own;  // another's painter when the graphics borrows one
 };
 
 struct ClipArea {
@@ -22,7 +23,7 @@ Surface* SurfaceOf(Graphics& graphics);
 inline QPainter* GetPainter(Graphics& graphics)
 {
     Surface* surface = SurfaceOf(graphics);
-    return surface && surface->Painter.isActive() ? &surface->Painter : nullptr;
+    return surface && surface->Painter->isActive() ? surface->Painter : nullptr;
 }
 
 class Pen;

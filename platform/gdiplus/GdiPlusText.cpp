@@ -152,9 +152,12 @@ private:
 
 TextMeasurer* installedMeasurer = nullptr;
 
-REAL DeviceDpi(QPainter* painter)
+// Fonts given in points keep their size on the device whatever page scale the graphics has.
+REAL DeviceDpi(Graphics& graphics)
 {
-    return painter && painter->device() ? REAL(painter->device()->logicalDpiY()) : kReferenceDpi;
+    QPainter* painter = GetPainter(graphics);
+    const REAL dpi = painter && painter->device() ? REAL(painter->device()->logicalDpiY()) : kReferenceDpi;
+    return dpi / graphics.GetPageScale();
 }
 
 // The lines of a text as the layer lays them out: split at line feeds, carriage returns dropped,
@@ -251,7 +254,7 @@ Status MeasureString(Graphics* graphics, QStringView text, const Font* font, con
     if (!graphics || !font || !boundingBox || !font->IsAvailable())
         return InvalidParameter;
     format = OrDefault(format);
-    const TTextBox box = LayOut(text, *font, format, DeviceDpi(GetPainter(*graphics)));
+    const TTextBox box = LayOut(text, *font, format, DeviceDpi(*graphics));
     boundingBox->X = Aligned(layoutRect.X, layoutRect.Width, box.size.Width, format->GetAlignment());
     boundingBox->Y = Aligned(layoutRect.Y, layoutRect.Height, box.size.Height, format->GetLineAlignment());
     boundingBox->Width = box.size.Width;
@@ -272,7 +275,7 @@ Status DrawString(Graphics* graphics, QStringView text, const Font* font, const 
     if (!painter || !font || !brush || !font->IsAvailable())
         return InvalidParameter;
     format = OrDefault(format);
-    const REAL dpi = DeviceDpi(painter);
+    const REAL dpi = DeviceDpi(*graphics);
     const TTextBox box = LayOut(text, *font, format, dpi);
     REAL y = Aligned(layoutRect.Y, layoutRect.Height, box.size.Height, format->GetLineAlignment());
     for (int i = 0; i < box.lines.size(); ++i) {

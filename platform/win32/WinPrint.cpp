@@ -2,6 +2,9 @@
 
 #include "platform/win32/WinGdi.h"
 
+#include <QFile>
+#include <QPainter>
+#include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -31,6 +34,8 @@ std::unique_ptr<TPrintJob> PrintDlg(HWND, DWORD flags)
             return nullptr;
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(path);
+        printer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(5, 5, 5, 5),
+                                           QPageLayout::Millimeter));
     } else {
         QPrintDialog dialog(printer.get());
         QAbstractPrintDialog::PrintDialogOptions options = dialog.options();
@@ -47,7 +52,11 @@ std::unique_ptr<TPrintJob> PrintDlg(HWND, DWORD flags)
 
 TPrintJob::TPrintJob(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer)) {}
 
-TPrintJob::~TPrintJob() = default;
+TPrintJob::~TPrintJob()
+{
+    if (painter_ && painter_->isActive())
+        painter_->end();
+}
 
 bool TPrintJob::StartDoc(const QString& documentName)
 {
@@ -66,9 +75,35 @@ bool TPrintJob::StartPage()
 
 QPaintDevice* TPrintJob::Device() { return printer_.get(); }
 
+QPainter* TPrintJob::PagePainter()
+{
+    if (!painter_)
+        painter_ = std::make_unique<QPainter>();
+    if (!painter_->isActive() && !painter_->begin(printer_.get()))
+        return nullptr;
+    return painter_.get();
+}
+
 bool TPrintJob::EndPage() { return true; }
 
-bool TPrintJob::EndDoc() { return printer_->printerState() != QPrinter::Error; }
+bool TPrintJob::EndDoc()
+{
+    if (painter_ && painter_->isActive())
+        painter_->end();
+    return printer_->printerState() != QPrinter::Error;
+}
+
+// A PDF begun is removed: an aborted document leaves nothing half written behind.
+bool TPrintJob::Abort()
+{
+    const bool started = painter_ && painter_->isActive();
+    const bool aborted = printer_->abort();
+    if (painter_ && painter_->isActive())
+        painter_->end();
+    if (started && printer_->outputFormat() == QPrinter::PdfFormat && !printer_->outputFileName().isEmpty())
+        QFile::remove(printer_->outputFileName());
+    return aborted;
+}
 
 int TPrintJob::GetDeviceCaps(int index) const
 {
@@ -79,6 +114,16 @@ int TPrintJob::GetDeviceCaps(int index) const
         return printer_->logicalDpiY();
     case HORZRES:
         return printer_->width();
+    case VERTRES:
+        return printer_->height();
+    case HORZSIZE:
+        return printer_->widthMM();
+    case VERTSIZE:
+        return printer_->heightMM();
+    case PHYSICALOFFSETX:
+        return printer_->pageLayout().paintRectPixels(printer_->resolution()).left();
+    case PHYSICALOFFSETY:
+        return printer_->pageLayout().paintRectPixels(printer_->resolution()).top();
     default:
         return 0;
     }

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QPaintDevice;
+class QPainter;
 class QPrinter;
 
 // Dialog flags: return a device context, no page numbers, no selection.
@@ -16,9 +17,15 @@ constexpr DWORD PD_RETURNDC = 0x100;
 constexpr DWORD PD_NOSELECTION = 0x4;
 constexpr DWORD PD_NOPAGENUMS = 0x8;
 
-// Device capability of a print job's page: its printable width in device pixels (LOGPIXELSX
-// and LOGPIXELSY of WinGdi.h answer its resolution).
+// Device capabilities of a print job's page (LOGPIXELSX and LOGPIXELSY of WinGdi.h answer its
+// resolution): the printable area in millimetres and in device pixels, and where it starts on
+// the paper, in device pixels.
+constexpr int HORZSIZE = 4;
+constexpr int VERTSIZE = 6;
 constexpr int HORZRES = 8;
+constexpr int VERTRES = 10;
+constexpr int PHYSICALOFFSETX = 112;
+constexpr int PHYSICALOFFSETY = 113;
 
 class TPrintJob {
 public:
@@ -29,11 +36,17 @@ public:
     // The document's name, as the print queue shows it.
     bool StartDoc(const QString& documentName);
     bool StartPage();
-    // The page to paint between StartPage and EndPage; only one painter at a time.
+    // The page to paint between StartPage and EndPage; only one painter at a time, and a
+    // painter of its own ends the document when it ends: for one page only.
     QPaintDevice* Device();
+    // The job's painter, open from the first page to the end of the document: what a document
+    // of several pages is painted with. Null when the printer cannot be painted on.
+    QPainter* PagePainter();
     bool EndPage();
     bool EndDoc();
-    // LOGPIXELSX, LOGPIXELSY or HORZRES; 0 for other indexes.
+    // Drops the document: nothing of it is printed or written.
+    bool Abort();
+    // One of the capabilities above; 0 for other indexes.
     int GetDeviceCaps(int index) const;
 
 private:
@@ -41,6 +54,7 @@ private:
     explicit TPrintJob(std::unique_ptr<QPrinter> printer);
 
     std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<QPainter> painter_;
     int pages_ = 0;
 };
 
@@ -48,7 +62,8 @@ private:
 std::unique_ptr<TPrintJob> PrintDlg(HWND owner, DWORD flags);
 
 // Answers the print dialog in its place (tests and runs without a display): the path of a PDF
-// file to print into, or an empty text to cancel. None shows the dialog again. Returns the
+// file to print into, or an empty text to cancel. The PDF's pages are A4 portrait with a
+// printable area 5 mm inside the paper's edges, so its metrics are always the same. None shows the dialog again. Returns the
 // previous hook.
 using TPrintDialogHook = std::function<QString()>;
 TPrintDialogHook SetPrintDialogHook(TPrintDialogHook hook);

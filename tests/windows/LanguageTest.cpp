@@ -100,7 +100,7 @@ const TExpectedText kBuiltIn[] = {
     {u"PrintDescription", u"", u"Imprimir pie de página"},
     {u"PrintCalcPageNum", u"", u"Calcular el número de la primera página seleccionada"},
     {u"PrintPageText", u"", u"Página"},
-    {u"PrintMarginX", u"", u"Margen derecho (mm)"},
+    {u"PrintMarginX", u"", u"Margen izquierdo (mm)"},
     {u"PrintMarginY", u"", u"Margen superior (mm)"},
     {u"PrintingTitle", u"", u"Imprimiendo..."},
     {u"PageStretch0", u"", u"Ajustar toda la página"},
