@@ -455,11 +455,18 @@ void TCtrlObject::PaintBorder(Gdiplus::Graphics* graphics, const RECT& box) cons
 {
     if (!Shared.SilverPen || !Shared.GreyPen)
         return;
-    // Rings past the middle of the box would only paint over each other.
+    // Rings past the middle of the box would only paint over each other, and a ring with no
+    // side inside the clip paints nothing: a border as wide as the book likes costs what shows.
     const int rings = std::min({BrdSize, int((box.right - box.left + 1) / 2), int((box.bottom - box.top + 1) / 2)});
+    Gdiplus::RectF clip;
+    const bool clipped = graphics->GetClipBounds(&clip) == Gdiplus::Ok;
+    const auto near = [](int at, float from, float to) { return at >= from - 1 && at <= to + 1; };
     for (int i = 0; i < rings; ++i) {
         const int left = box.left + i, top = box.top + i;
         const int right = box.right - 1 - i, bottom = box.bottom - 1 - i;
+        if (clipped && !near(left, clip.X, clip.X + clip.Width) && !near(right, clip.X, clip.X + clip.Width) &&
+            !near(top, clip.Y, clip.Y + clip.Height) && !near(bottom, clip.Y, clip.Y + clip.Height))
+            continue;
         graphics->DrawLine(Shared.SilverPen, left, bottom, left, top);
         graphics->DrawLine(Shared.SilverPen, left, top, right, top);
         graphics->DrawLine(Shared.GreyPen, left, bottom, right, bottom);

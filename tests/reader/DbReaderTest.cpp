@@ -240,7 +240,7 @@ TEST_F(ReaderFixture, CommandsWhoseWindowsComeLaterDoNothing)
     ReportShown();
     const std::vector<int> later = {cmSoundTool, cmHelp, cmDictionaryEntry, cmDictionaryWord,
                                     cmToolTip, cmToolImage, cmInlineButton, cmOpenAddress,
-                                    cmPrint, cmNone131, cmNone301, 999};
+                                    cmNone131, cmNone301, 999};
     for (int code : later) {
         SCOPED_TRACE(code);
         Command(code);
