@@ -150,6 +150,17 @@ void TWndIdxDiccion::LoadRows(int)
     Resize(Width, Height);
 }
 
+// A page shown in the book is never one of the words: the list stays where the reader left it
+// instead of running to its end at every page turn.
+std::int32_t TWndIdxDiccion::SelectRow(int index, int level, bool& opened)
+{
+    if (index < 0 || index >= RowCount()) {
+        opened = false;
+        return VertBar->Position;
+    }
+    return TWndIndexer::SelectRow(index, level, opened);
+}
+
 const Gdiplus::Font* TWndIdxDiccion::GetRowStyle(int index, TIndexRow* row)
 {
     return GroupHasChildren(index, row->Level) ? ProgramFonts.InterfaceFontBoldLarge.get()

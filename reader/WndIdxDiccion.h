@@ -44,6 +44,7 @@ public:
     void Resize(int width, int height) override;
     void ActivateRow(TIndexRow* row) override;
     void LoadRows(int param) override;
+    std::int32_t SelectRow(int index, int level, bool& opened) override;
     const Gdiplus::Font* GetRowStyle(int index, TIndexRow* row) override;
     void ApplyStyle(TStyleBookIndex& style) override;
 

@@ -1051,5 +1051,8 @@ void WriteDemoReaderConfig(const QString& file, const QString& folder)
     // Links, tips, tool images and dictionary words in dark blue: legible on the demo's light pages.
     for (const char16_t* key : {u"ColorLink", u"ColorToolTip", u"ColorToolImg", u"ColorDiction"})
         config.WriteString(key, QStringLiteral("$00A04000"));
+    // The demo shows its exams pane and lets its pages be printed.
+    config.WriteBool(u"ShowAutoEval", true);
+    config.WriteBool(u"PrintPages", true);
     config.SaveFile(file);
 }

@@ -126,6 +126,17 @@ TEST_F(DictionaryTest, ThePaneStartsHiddenWithEveryWordUnderItsInitial)
                                                                    : ProgramFonts.InterfaceFont.get());
 }
 
+TEST_F(DictionaryTest, TurningPagesLeavesTheListWhereTheReaderPutIt)
+{
+    Command(cmDictionaryIndex);
+    ASSERT_TRUE(Pane().VertBar->Visible);
+    ASSERT_LT(Pane().VertBar->Position + Pane().VertBar->PageSize, Pane().VertBar->Max);
+    Pane().VertBar->SetPosition(3);
+    Command(cmNextPage);
+    Command(cmNextPage);
+    EXPECT_EQ(Pane().VertBar->Position, 3);
+}
+
 TEST_F(DictionaryTest, TheFindBoxNarrowsTheListAsTheReaderTypes)
 {
     Command(cmDictionaryIndex);
