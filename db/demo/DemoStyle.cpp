@@ -66,6 +66,26 @@ QImage Frame(int width, int height, int titleBand = 0, QColor surface = kSurface
     });
 }
 
+// The clock's dial around the point its hands turn on (the clock style's default, 56, 44), wide
+// enough for the longest hand.
+QImage ClockFace(QImage frame)
+{
+    QPainter p(&frame);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF centre(56, 44);
+    constexpr qreal radius = 30;
+    p.setPen(QPen(kFrame, 2));
+    p.setBrush(Qt::white);
+    p.drawEllipse(centre, radius, radius);
+    for (int hour = 0; hour < 12; ++hour) {
+        const qreal angle = hour * M_PI / 6;
+        const QPointF direction(std::sin(angle), -std::cos(angle));
+        const qreal inner = hour % 3 == 0 ? radius - 7 : radius - 4;
+        p.drawLine(centre + direction * inner, centre + direction * (radius - 1));
+    }
+    return frame;
+}
+
 enum class TGlyph {
     Close, Minus, Pencil, Clock, Lens, Key, Zoom, Help, Home, Mail, Sound, List, Film, Book, Check,
     Left, Right, Back, Forward, Play, Stop, Pause, Open, Popup, Maximize, Restore, Arrange, Stretch, Times,
@@ -437,9 +457,18 @@ void WriteStyleText(TStyleWriter& w)
         for (const char* clock : {"TStyleClockMinim", "TStyleClockWindow"})
             w.Block(QString::fromLatin1(clock), QString(), [&] {
                 // The digital time beside the dial, where the substituted face's wider digits fit.
-                if (clock == std::string_view("TStyleClockWindow"))
+                if (clock == std::string_view("TStyleClockWindow")) {
                     o.WritePoint(u"HotPoint", POINT{120, 30});
-                w.Block(QStringLiteral("TTextFont"), QStringLiteral("TimeFont"), [&] { o.WriteColor(u"Color", kTeal); });
+                    // The countdown's two values, moved in as far for the same reason.
+                    o.WritePoint(u"ElapsedPos", POINT{150, 100});
+                    o.WritePoint(u"FinishPos", POINT{182, 131});
+                }
+                w.Block(QStringLiteral("TTextFont"), QStringLiteral("TimeFont"), [&] {
+                    o.WriteColor(u"Color", kTeal);
+                    // The minimised clock's two values side by side fit its width only smaller.
+                    if (clock == std::string_view("TStyleClockMinim"))
+                        o.WriteFloat(u"Size", 16);
+                });
             });
         w.Block(QStringLiteral("TStyleToolTips"), QStringLiteral("ToolTips"), [&] {
             const std::pair<const char*, const char16_t*> bubbles[] = {
@@ -592,7 +621,7 @@ std::vector<TEntry> Pictures()
     add(QStringLiteral("PostitFind.png"), Frame(96, 96, 28, QColor(0xFF, 0xF3, 0xA8)));
     add(QStringLiteral("DlgRelojMinim.png"), Frame(180, 78, 36));
     // A slim band: the dial and the digital time stand on the light surface under it.
-    add(QStringLiteral("DlgRelojFondo.png"), Frame(307, 198, 14));
+    add(QStringLiteral("DlgRelojFondo.png"), ClockFace(Frame(307, 198, 14)));
     for (const char16_t* name : {u"ToolFind.png", u"ToolInsert.png", u"ToolZoom.png", u"ToolSound.png"})
         add(QString::fromUtf16(name), Frame(240, 56));
     for (const char16_t* name : {u"ToolTipA.png", u"ToolTipB.png", u"ToolTipC.png", u"ToolTipD.png"})
