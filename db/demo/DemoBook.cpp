@@ -95,22 +95,12 @@ void ReplaceFile(const QString& built, const QString& target)
 
 // ---- page controls: frames, bands, linked, hinted and framed elements, backgrounds ----
 
-// A container of object text: "KOV " and version "2010", the text length in UTF-16 units and
-// the compressed size, little-endian, then the text compressed with zlib.
 QByteArray Container(const QStringList& lines)
 {
     QString text;
     for (const QString& line : lines)
         text += line + QStringLiteral("\r\n");
-    const QByteArray utf16(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-    const QByteArray packed = qCompress(utf16, 9).mid(4);  // without Qt's own length prefix
-    QByteArray bytes("KOV 2010", 8);
-    char number[4];
-    qToLittleEndian<qint32>(qint32(text.size()), number);
-    bytes.append(number, 4);
-    qToLittleEndian<qint32>(qint32(packed.size()), number);
-    bytes.append(number, 4);
-    return bytes + packed;
+    return DemoContainer(text);
 }
 
 QByteArray FrameText(const QString& name, const QStringList& keys)
@@ -851,6 +841,8 @@ const char16_t* const kCreditsText =
     u"<T 0>F4 muestra el índice, F5 las barras, F3 cambia el ajuste de la página.<P>"
     u"<T 0>F6, F7 y F8 cambian el zoom; F9 abre la lupa.<P>"
     u"<T 0>Ctrl+F12 abre la configuración.<P 6>"
+    u"<B>Más páginas<b><P 4>"
+    u"<T 0><L 330>Sonido e imagen<l>, <L 340>palabras del diccionario<l> y <L 370>una página web, un documento y una película<l>.<P 6>"
     u"<A R><I>Textos e ilustraciones hechos para esta demostración<i>";
 
 const char16_t* const kPaleolithicText =

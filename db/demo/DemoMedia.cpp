@@ -111,7 +111,7 @@ QByteArray TitleText()
     const QString text = QStringLiteral(
         "[TCtrlDBLabel:Título del sonido]\r\nText=Escucha el tono y mira el paisaje\r\nSingleLine=1\r\n"
         "   [TTextFont:Font]\r\n   Face=Arial\r\n   Size=14\r\n   Style=1\r\n   [End]\r\n[End]\r\n");
-    return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    return DemoContainer(text);
 }
 
 }  // namespace

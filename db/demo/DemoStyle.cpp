@@ -574,7 +574,7 @@ std::vector<TEntry> Pictures()
         {u"CtrlTopicSig.png", 20, 20, TGlyph::Right},    {u"CtrlTopicVer.png", 20, 20, TGlyph::List},
         {u"CtrlTopicCer.png", 20, 20, TGlyph::Close},    {u"DicBloque.png", 24, 24, TGlyph::Book},
         {u"DicCerrar.png", 24, 24, TGlyph::Close},       {u"DicElemento.png", 24, 24, TGlyph::Film},
-        {u"DlgAceptar.png", 64, 24, TGlyph::Check},      {u"DlgCancelar.png", 64, 24, TGlyph::Close},
+        {u"DlgAceptar.png", 64, 24, TGlyph::Check},      {u"DlgCancelar.png", 64, 24, TGlyph::Back},
         {u"DlgSi.png", 64, 24, TGlyph::Check},           {u"DlgNo.png", 64, 24, TGlyph::Close},
         {u"DlgDelete.png", 64, 24, TGlyph::Minus},       {u"DlgDetener.png", 64, 24, TGlyph::Stop},
         {u"DlgFind.png", 64, 24, TGlyph::Lens},          {u"DlgCerrar.png", 20, 18, TGlyph::Close},

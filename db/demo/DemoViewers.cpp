@@ -172,7 +172,7 @@ QByteArray TitleText()
     const QString text = QStringLiteral(
         "[TCtrlDBLabel:Título de los visores]\r\nText=Una página web, un documento y una película\r\n"
         "SingleLine=1\r\n   [TTextFont:Font]\r\n   Face=Arial\r\n   Size=14\r\n   Style=1\r\n   [End]\r\n[End]\r\n");
-    return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    return DemoContainer(text);
 }
 
 }  // namespace
