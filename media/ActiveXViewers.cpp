@@ -1,6 +1,7 @@
 #include "media/ActiveXViewers.h"
 
 #include "media/ElementUrl.h"
+#include "media/MimeTable.h"
 #include "objects/MsgUtils.h"
 #include "platform/activex/AcroPdf.h"
 #include "platform/activex/CppWebBrowser.h"
@@ -69,6 +70,13 @@ TOleControlEx* CreateFileViewer(HWND owner, const QString& fileName)
         MessageBoxHook(nullptr, QString::fromUtf8(error.what()), QStringLiteral("Error"), 0, MB_ICONERROR);
     }
     return nullptr;
+}
+
+void RegisterViewerTypes()
+{
+    for (const char* type : {"text/html", "application/pdf", "application/x-shockwave-flash",
+                             "application/x-cult3d-object", "model/vrml"})
+        RegisterMimeViewer(QString::fromLatin1(type));
 }
 
 void OpenFileInViewer(TOleControlEx* viewer, const QString& name)

@@ -18,6 +18,9 @@ QString OfficeDocumentPage(const QString& url);
 
 // A new viewer in a child window of the owner; none, after an error box, when it cannot be made.
 TOleControlEx* CreateFileViewer(HWND owner, const QString& fileName);
+// Tells the internal protocol which types the viewers above show (web pages, PDF documents, and
+// the Flash, Cult3D and VRML controls), so that it serves them; Office documents stay unserved.
+void RegisterViewerTypes();
 // Nothing for no viewer or an empty name.
 void OpenFileInViewer(TOleControlEx* viewer, const QString& name);
 void SetViewerParent(TOleControlEx* viewer, HWND form);

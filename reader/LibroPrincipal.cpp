@@ -1,6 +1,7 @@
 #include "reader/LibroPrincipal.h"
 
 #include "controls/base/SharedResources.h"
+#include "media/ActiveXViewers.h"
 #include "media/PlugProtocol.h"
 #include "objects/BaseDatos.h"
 #include "objects/FileCache.h"
@@ -57,6 +58,7 @@ TFormLibroPrincipal::TFormLibroPrincipal() : TNativeWindow(true)
             ConnectDatabases(Handle);
         if (ModuloDatos && ModuloDatos->IsConnected()) {
             MarkStartupStage(kStageDatabases);
+            RegisterViewerTypes();
             RegisterPlugProtocol();
             SetFileCacheId(1000);
             CheckDisplayMode();

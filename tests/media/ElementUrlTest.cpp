@@ -1,4 +1,5 @@
 // Internal URLs: the builder, the parser with its MIME table, and the paths on disk they may name.
+#include "media/ActiveXViewers.h"
 #include "media/ElementUrl.h"
 #include "media/MimeTable.h"
 #include "media/PlugProtocol.h"
@@ -85,6 +86,23 @@ TEST(MimeTableTest, AvailabilityIsAskedForTheFirstTwoGroupsOnly)
     UnregisterMimeViewer(QStringLiteral("application/pdf"));
     LoadMimeTable();
     EXPECT_FALSE(MimeTable()[4].Available);
+}
+
+// The program's own viewers make their types served: web pages and PDF documents among them,
+// Office documents not.
+TEST(MimeTableTest, TheProgramsViewersMakeTheirTypesServed)
+{
+    SetMimeAvailability({});
+    RegisterViewerTypes();
+    LoadMimeTable();
+    for (const char* served : {".htm", ".swf", ".co", ".wrl", ".pdf"})
+        EXPECT_TRUE(MimeTable()[size_t(FindMimeRow(QString::fromLatin1(served)))].Available) << served;
+    for (const char* unserved : {".doc", ".xlsx", ".pps"})
+        EXPECT_FALSE(MimeTable()[size_t(FindMimeRow(QString::fromLatin1(unserved)))].Available) << unserved;
+    for (const char* type : {"text/html", "application/pdf", "application/x-shockwave-flash",
+                             "application/x-cult3d-object", "model/vrml"})
+        UnregisterMimeViewer(QString::fromLatin1(type));
+    LoadMimeTable();
 }
 
 TEST_F(ProtocolTest, ParsesInternalUrls)
