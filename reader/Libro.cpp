@@ -58,8 +58,16 @@ public:
             else
                 PostQuitMessage(0);
         });
-        for (int signalNumber : {SIGTERM, SIGINT, SIGHUP})
-            std::signal(signalNumber, OnTerminationSignal);
+        Arm();
+    }
+    // The embedded database engine puts its own handlers in place when it first attaches; its
+    // handler shuts the engine down under the reader and kills the process once the reader has
+    // put the default back. Arming again after the databases are open keeps ours the only one.
+    void Arm()
+    {
+        if (notifier_)
+            for (int signalNumber : {SIGTERM, SIGINT, SIGHUP})
+                std::signal(signalNumber, OnTerminationSignal);
     }
     ~TTerminationWatch()
     {
@@ -98,6 +106,7 @@ void RunReader(std::unique_ptr<TModuloDatos>& module)
     TFormLibroPrincipal form;
     if (!module->IsConnected())
         return;  // the data module has told the user why
+    watch.Arm();
     SetExceptionHandler(ShowLoopException);
     form.Show();
     QCoreApplication::exec();
