@@ -365,14 +365,16 @@ void LoadObjectFromBytes(TBaseObject& object, const QByteArray& bytes)
 
 // ---- Dictionary and media indexes ----
 
-std::vector<TDictionaryWord> ReadDictionaryWords()
+std::vector<TDictionaryWord> ReadDictionaryWords(TWordOrder order)
 {
     std::vector<TDictionaryWord> words;
     if (!ModuloDatos)
         return words;
     SqlHandle sql;
     BindSqlHandle(sql, ModuloDatos->SqlQuery1);
-    sql.SetSQL(QStringLiteral("SELECT codigo, palabra FROM diccionario ORDER BY palabra"));
+    sql.SetSQL(order == TWordOrder::UpperCase
+                   ? QStringLiteral("SELECT codigo, palabra FROM diccionario ORDER BY UPPER(palabra)")
+                   : QStringLiteral("SELECT codigo, palabra FROM diccionario ORDER BY palabra"));
     sql.Open();
     const auto close = qScopeGuard([&sql] { sql.Close(); });
     for (; !sql.Eof(); sql.Next())
@@ -415,13 +417,19 @@ std::optional<TDictionaryEntry> ReadDictionaryEntry(int code)
                             sql.FieldInt(QStringLiteral("llamapag")), sql.FieldInt(QStringLiteral("llamaele"))};
 }
 
-QString ReadDictionaryDefinition(int code)
+std::optional<QString> ReadDictionaryDefinition(int code)
 {
     if (!ModuloDatos)
-        return QString();
+        return std::nullopt;
     SqlHandle sql;
     BindSqlHandle(sql, ModuloDatos->SqlQueryA);
-    return sql.LookupField(QStringLiteral("diccionario"), QStringLiteral("definicion"), QStringLiteral("codigo"), code);
+    sql.SetSQL(QStringLiteral("SELECT definicion FROM diccionario WHERE codigo= :codigo"));
+    sql.SetParamInt(QStringLiteral("codigo"), code);
+    sql.Open();
+    const auto close = qScopeGuard([&sql] { sql.Close(); });
+    if (sql.Eof())
+        return std::nullopt;
+    return sql.FieldString(QStringLiteral("definicion"));
 }
 
 std::vector<TMediaElementRow> ReadMediaElements(int elementType)
@@ -533,36 +541,3 @@ std::vector<TNamedRow> ReadExamQuestionRows(int examCode)
     return NamedRows(sql);
 }
 
-// ---- Dictionary printing ----
-
-std::vector<TDictionaryPrintWord> ReadDictionaryPrintWords()
-{
-    std::vector<TDictionaryPrintWord> words;
-    if (!ModuloDatos)
-        return words;
-    SqlHandle sql;
-    BindSqlHandle(sql, ModuloDatos->SqlQuery1);
-    sql.SetSQL(QStringLiteral("SELECT codigo, palabra FROM diccionario ORDER BY UPPER(palabra)"));
-    sql.Open();
-    const auto close = qScopeGuard([&sql] { sql.Close(); });
-    for (; !sql.Eof(); sql.Next())
-        words.push_back({sql.FieldInt(QStringLiteral("codigo")), sql.FieldString(QStringLiteral("palabra"))});
-    return words;
-}
-
-std::optional<QString> ReadDictionaryPrintDefinition(int wordCode)
-{
-    if (!ModuloDatos)
-        return std::nullopt;
-    SqlHandle sql;
-    BindSqlHandle(sql, ModuloDatos->SqlQuery1);
-    sql.SetSQL(QStringLiteral("SELECT definicion FROM diccionario WHERE codigo= :codigo"));
-    sql.SetParamInt(QStringLiteral("codigo"), wordCode);
-    sql.Open();
-    const auto close = qScopeGuard([&sql] { sql.Close(); });
-    if (sql.Eof())
-        return std::nullopt;
-    return sql.FieldString(QStringLiteral("definicion"));
-}
-
-// ---- end of dictionary printing ----

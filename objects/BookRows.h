@@ -122,14 +122,16 @@ struct TDictionaryEntry {
     int LinkedPage = 0;
     int LinkedElement = 0;
 };
-// Every word in the database's order of palabra; empty without a data module.
-std::vector<TDictionaryWord> ReadDictionaryWords();
+// Every word, in the database's order of palabra or, for the printed dictionary, of the word in
+// upper case; empty without a data module.
+enum class TWordOrder { Stored, UpperCase };
+std::vector<TDictionaryWord> ReadDictionaryWords(TWordOrder order = TWordOrder::Stored);
 // The words that begin with one of the initials, each taken literally (a quote, "%" or "_"
 // is only itself), in the order the database returns them.
 std::vector<TDictionaryWord> ReadDictionaryWordsStarting(const QString& lowerInitial, const QString& upperInitial);
 std::optional<TDictionaryEntry> ReadDictionaryEntry(int code);
-// The definition alone; empty when there is no such entry.
-QString ReadDictionaryDefinition(int code);
+// The definition alone; none when there is no such entry or no data module.
+std::optional<QString> ReadDictionaryDefinition(int code);
 
 // An element a media index may list (bit 0 of its options set): name as shown to the reader.
 struct TMediaElementRow {
@@ -148,14 +150,3 @@ QString ReadCategoryName(int categoryCode);
 // The element's ruta; none when there is no such element.
 std::optional<QString> ReadElementPath(int elementCode);
 // ---- end of dictionary and media indexes ----
-
-// ---- Dictionary printing ----
-// The dictionary's words in the order the printed dictionary lists them (by the upper-case
-// word), and the definition of one word; none when there is no such word or no data module.
-struct TDictionaryPrintWord {
-    int Code = 0;
-    QString Word;
-};
-std::vector<TDictionaryPrintWord> ReadDictionaryPrintWords();
-std::optional<QString> ReadDictionaryPrintDefinition(int wordCode);
-// ---- end of dictionary printing ----

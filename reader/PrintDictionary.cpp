@@ -107,7 +107,7 @@ void TFormPrintDictionary::FormShow()
 
 void TFormPrintDictionary::FillWords()
 {
-    for (const TDictionaryPrintWord& word : ReadDictionaryPrintWords()) {
+    for (const TDictionaryWord& word : ReadDictionaryWords(TWordOrder::UpperCase)) {
         // A word without text has no letter to be filed under; the rest of the list still is.
         if (word.Word.isEmpty())
             continue;
@@ -211,7 +211,7 @@ void TFormPrintDictionary::PrintWords()
         const TBasicNodeData* data = NodeData(node);
         if (!IsNodeChecked(node) || !data || data->Code <= 0)
             continue;
-        const std::optional<QString> definition = ReadDictionaryPrintDefinition(data->Code);
+        const std::optional<QString> definition = ReadDictionaryDefinition(data->Code);
         if (!definition)
             continue;
         text.SetText(*definition);

@@ -6,6 +6,7 @@
 #include "controls/widgets/CtrlButton.h"
 #include "media/WndToolSound.h"
 #include "objects/BaseDatos.h"
+#include "objects/UserRows.h"
 #include "platform/shell/Shell.h"
 #include "platform/win32/WinUser.h"
 #include "reader/BookPanes.h"
@@ -31,11 +32,6 @@
 namespace {
 
 void Ignore(TWndCommand&) {}
-
-bool UsersWritable()
-{
-    return !DataSettings.UsersReadOnly;
-}
 
 enum class TShift { Any, Down, Up };
 

@@ -142,7 +142,7 @@ QString LookupDictionaryWord(const QString& word)
         if (LookupForm(entry.Word) != key)
             continue;
         return QStringLiteral("<B><U>") + entry.Word + QStringLiteral("<u>:<b><p 6><a t>") +
-               ReadDictionaryDefinition(entry.Code);
+               ReadDictionaryDefinition(entry.Code).value_or(QString());
     }
     return result;
 }
