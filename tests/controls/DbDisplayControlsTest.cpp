@@ -2,7 +2,7 @@
 // links, labels, shapes, a panel and an image viewer, loaded and painted; and the viewer's tool
 // bar with the demo style's pictures.
 #include "tests/controls/CtrlTestSupport.h"
-#include "tests/fixtures/DatabaseTest.h"
+#include "tests/fixtures/DemoBookTest.h"
 
 #include "controls/display/CtrlDBImage.h"
 #include "controls/display/CtrlDBLabel.h"
@@ -27,31 +27,11 @@ using namespace kovtest;
 
 namespace {
 
-class DbDisplayControlsTest : public DatabaseTest {
-protected:
-    void SetUp() override
-    {
-        DatabaseTest::SetUp();
-        CreateSharedResources();
-    }
-    void TearDown() override
-    {
-        module.reset();
-        FreeSharedResources();
-        DatabaseTest::TearDown();
-    }
-    void Connect()
-    {
-        module = std::make_unique<TModuloDatos>();
-        ASSERT_TRUE(ConnectDatabases(nullptr));
-    }
-    std::unique_ptr<TModuloDatos> module;
-};
+class DbDisplayControlsTest : public ConnectedBookTest {};
 
 TEST_F(DbDisplayControlsTest, TheDemoPageShowsEveryDisplayControl)
 {
-    FillDemoBookFile(bookPath, kDbUser, kDbPassword);
-    Connect();
+    ConnectDemoBook();
     TPagina page;
     page.LoadFromDatabase(310);
     ASSERT_EQ(page.PageCode, 310);
@@ -116,8 +96,7 @@ TEST_F(DbDisplayControlsTest, TheDemoPageShowsEveryDisplayControl)
 // default caption or stands empty.
 TEST_F(DbDisplayControlsTest, EveryDemoPageHasItsTitleAndContent)
 {
-    FillDemoBookFile(bookPath, kDbUser, kDbPassword);
-    Connect();
+    ConnectDemoBook();
     const std::pair<int, const char*> pages[] = {
         {101, "Raíz, tallo y hoja"}, {102, "La fotosíntesis"},    {103, "Vertebrados"},
         {300, "Repasa lo aprendido"}, {104, "Mezclas homogéneas"}, {105, "Mezclas heterogéneas"},

@@ -2,7 +2,7 @@
 // the property text, they take the mouse over the largest picture and their clicks follow the
 // link or run the named script.
 #include "tests/controls/CtrlTestSupport.h"
-#include "tests/fixtures/DatabaseTest.h"
+#include "tests/fixtures/DemoBookTest.h"
 
 #include "controls/records/Pagina.h"
 #include "controls/widgets/CtrlDBButton.h"
@@ -25,27 +25,11 @@ public:
     }
 };
 
-class DbButtonTest : public DatabaseTest {
-protected:
-    void SetUp() override
-    {
-        DatabaseTest::SetUp();
-        CreateSharedResources();
-    }
-    void TearDown() override
-    {
-        module.reset();
-        FreeSharedResources();
-        DatabaseTest::TearDown();
-    }
-    std::unique_ptr<TModuloDatos> module;
-};
+class DbButtonTest : public ConnectedBookTest {};
 
 TEST_F(DbButtonTest, TheDemoButtonsShowTheirPicturesAndAct)
 {
-    FillDemoBookFile(bookPath, kDbUser, kDbPassword);
-    module = std::make_unique<TModuloDatos>();
-    ASSERT_TRUE(ConnectDatabases(nullptr));
+    ConnectDemoBook();
     TCommandSink sink;
     {
         TPagina page;

@@ -1,7 +1,7 @@
 // The demo book's page of equations read from a real book database: every formula parses,
 // lays out and paints, and the metafile beside them is drawn scaled into its box. The metafile
 // control on its own: data too short or malformed draws nothing, and the edit-mode sizing.
-#include "tests/fixtures/DatabaseTest.h"
+#include "tests/fixtures/DemoBookTest.h"
 
 #include "controls/base/CtrlList.h"
 #include "controls/base/SharedResources.h"
@@ -21,24 +21,14 @@ using namespace kovtest;
 
 namespace {
 
-class DbEquationPageTest : public DatabaseTest {
-protected:
-    void TearDown() override
-    {
-        module.reset();
-        DatabaseTest::TearDown();
-    }
-    std::unique_ptr<TModuloDatos> module;
-};
+class DbEquationPageTest : public ConnectedBookTest {};
 
 bool Orange(QRgb pixel) { return qRed(pixel) > 200 && qGreen(pixel) > 90 && qGreen(pixel) < 170 && qBlue(pixel) < 60; }
 bool DarkBlue(QRgb pixel) { return qBlue(pixel) > 90 && qRed(pixel) < 60 && qGreen(pixel) < 60; }
 
 TEST_F(DbEquationPageTest, EveryFormulaOfTheDemoPageIsDrawn)
 {
-    FillDemoBookFile(bookPath, kDbUser, kDbPassword);
-    module = std::make_unique<TModuloDatos>();
-    ASSERT_TRUE(ConnectDatabases(nullptr));
+    ConnectDemoBook();
     TPagina page;
     page.LoadFromDatabase(320);
     ASSERT_EQ(page.PageCode, 320);

@@ -1,6 +1,6 @@
 // The demo book's page of formulas read from a real book database: both plots compute and draw
 // their meshes, and the geometry plane comes back with its stored lines.
-#include "tests/fixtures/DatabaseTest.h"
+#include "tests/fixtures/DemoBookTest.h"
 
 #include "controls/base/CtrlList.h"
 #include "controls/records/Pagina.h"
@@ -15,21 +15,11 @@ using namespace kovtest;
 
 namespace {
 
-class DbFormulaPageTest : public DatabaseTest {
-protected:
-    void TearDown() override
-    {
-        module.reset();
-        DatabaseTest::TearDown();
-    }
-    std::unique_ptr<TModuloDatos> module;
-};
+class DbFormulaPageTest : public ConnectedBookTest {};
 
 TEST_F(DbFormulaPageTest, PlotsAndPlaneOfTheDemoPageAreDrawn)
 {
-    FillDemoBookFile(bookPath, kDbUser, kDbPassword);
-    module = std::make_unique<TModuloDatos>();
-    ASSERT_TRUE(ConnectDatabases(nullptr));
+    ConnectDemoBook();
     TPagina page;
     page.LoadFromDatabase(360);
     ASSERT_EQ(page.PageCode, 360);
