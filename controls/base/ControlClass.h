@@ -6,6 +6,7 @@
 // a class is adding its files.
 #include "objects/ElementType.h"
 #include "platform/script/ScriptValue.h"
+#include "platform/win32/WinTypes.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,6 +15,7 @@
 #include <type_traits>
 #include <vector>
 
+class QIODevice;
 class TBaseObject;
 class TCtrlObject;
 class TProjectStream;
@@ -36,7 +38,16 @@ struct TPublishedProperty {
     // object texts pass none (stored properties are plain values).
     std::function<TScriptValue(TBaseObject& object, TScriptObjects* objects)> Get;
     std::function<void(TBaseObject& object, const TScriptValue& value)> Set;  // empty: read-only
-    TPropertyText Text = TPropertyText::None;
+};
+
+// One entry of a class's object text: a key=value line, a key per state, or a nested block,
+// with how it is written and read back. The entries of a class are its stored properties, in
+// the order they are written; each is named only here.
+struct TStoredProperty {
+    QStringList Keys;  // the keys, key stems or block names it answers for
+    std::function<void(TProjectStream& stream, const TBaseObject& object)> Write;  // empty: read only
+    std::function<bool(TBaseObject& object, QStringView key, QStringView value)> Read;
+    std::function<bool(TBaseObject& object, QIODevice& stream, const QString& typeName, const QString& name)> ReadChild;
 };
 
 struct TControlClass {
@@ -48,6 +59,7 @@ struct TControlClass {
     std::vector<TElementType> ElementTypes;
     TScriptIsClassFunc IsClass = nullptr;  // none: its objects are seen as the nearest recognised ancestor
     std::vector<TPublishedProperty> Properties;
+    std::vector<TStoredProperty> Stored;
     // A name the program has no code for: the class's own descriptor takes its place,
     // whichever of the two registers first.
     bool Pending = false;
@@ -63,10 +75,59 @@ const TControlClass* FindControlClass(QStringView name);
 // The class that element rows of the type name; none for types that name no class.
 const TControlClass* FindControlClassForElement(TElementType type);
 
-// Object texts: writes the class's own stored published properties, and reads one key when it
-// names a stored or read-only property of the class (true then).
+// Object texts: writes the class's own stored properties, and reads one key or nested block when
+// a stored property of the class takes it (true then). Each class calls them for its own
+// entries and leaves the rest to its base class.
 void WritePublishedProperties(TProjectStream& stream, const TBaseObject& object, const TControlClass& cls);
 bool ReadPublishedProperty(TBaseObject& object, const TControlClass& cls, QStringView key, QStringView value);
+bool ReadPublishedChild(TBaseObject& object, const TControlClass& cls, QIODevice& stream, const QString& typeName,
+                        const QString& name);
+
+// The text entry of a published property: written through its getter (when written) and read
+// through its setter, as its script type says.
+TStoredProperty MakeStoredPublished(const TPublishedProperty& property, bool written);
+
+// How a plain value is written and read in an object text.
+struct TTextInteger {
+    using Value = int;
+    static void Write(TProjectStream& stream, QStringView key, int value);
+    static int Read(QStringView text);
+};
+struct TTextBool {
+    using Value = bool;
+    static void Write(TProjectStream& stream, QStringView key, bool value);
+    static bool Read(QStringView text);
+};
+struct TTextColor {
+    using Value = TColor;
+    static void Write(TProjectStream& stream, QStringView key, TColor value);
+    static TColor Read(QStringView text);
+};
+struct TTextFloat {
+    using Value = double;
+    static void Write(TProjectStream& stream, QStringView key, double value);
+    static double Read(QStringView text);
+};
+struct TTextString {
+    using Value = QString;
+    static void Write(TProjectStream& stream, QStringView key, const QString& value);
+    static QString Read(QStringView text);
+};
+struct TTextRect {
+    using Value = RECT;
+    static void Write(TProjectStream& stream, QStringView key, const RECT& value);
+    static RECT Read(QStringView text);
+};
+struct TTextPoint {
+    using Value = POINT;
+    static void Write(TProjectStream& stream, QStringView key, POINT value);
+    static POINT Read(QStringView text);
+};
+struct TTextSize {
+    using Value = SIZE;
+    static void Write(TProjectStream& stream, QStringView key, SIZE value);
+    static SIZE Read(QStringView text);
+};
 
 template <class T>
 bool IsObjectOf(const TBaseObject* object)
@@ -91,7 +152,9 @@ public:
     {
         cls_.Properties.push_back({QString::fromLatin1(name), QString::fromLatin1(type),
                                    [get](TBaseObject& o, TScriptObjects*) { return TScriptValue(get(Cast(o))); },
-                                   [set](TBaseObject& o, const TScriptValue& v) { set(Cast(o), v); }, text});
+                                   [set](TBaseObject& o, const TScriptValue& v) { set(Cast(o), v); }});
+        if (text != TPropertyText::None)
+            cls_.Stored.push_back(MakeStoredPublished(cls_.Properties.back(), text == TPropertyText::Stored));
     }
 
     // A property whose value is a part of the object the scripts reach through the objects table.
@@ -100,7 +163,7 @@ public:
     {
         TPublishedProperty p{QString::fromLatin1(name), QString::fromLatin1(type),
                              [get](TBaseObject& o, TScriptObjects* objects) { return get(Cast(o), *objects); },
-                             {}, TPropertyText::None};
+                             {}};
         if (set)
             p.Set = [set](TBaseObject& o, const TScriptValue& v) { set(Cast(o), v); };
         cls_.Properties.push_back(std::move(p));
@@ -111,7 +174,7 @@ public:
     {
         cls_.Properties.push_back({QString::fromLatin1(name), QString::fromLatin1(type),
                                    [get](TBaseObject& o, TScriptObjects*) { return TScriptValue(get(Cast(o))); },
-                                   {}, TPropertyText::None});
+                                   {}});
     }
 
     // A field read directly and written through its setter.
@@ -131,7 +194,146 @@ public:
              [field](T& o, const TScriptValue& v) { o.*field = FromScript<V>(v); }, text);
     }
 
+    // ---- object text only: scripts do not see these ----
+
+    // A plain value (Codec: TTextInteger, TTextRect...). The getter is a member or a function of
+    // the object; the setter a member function, a field (assigned) or a function.
+    template <class Codec, class Get, class Set>
+    void Stored(const char* name, Get get, Set set)
+    {
+        const QString key = QString::fromLatin1(name);
+        TStoredProperty entry = ReadEntry<Codec>(key, set);
+        entry.Write = [key, get](TProjectStream& s, const TBaseObject& o) { Codec::Write(s, key, Value(CastConst(o), get)); };
+        cls_.Stored.push_back(std::move(entry));
+    }
+
+    // A key read from the texts that carry it, never written.
+    template <class Codec, class Set>
+    void ReadOnlyText(const char* name, Set set)
+    {
+        cls_.Stored.push_back(ReadEntry<Codec>(QString::fromLatin1(name), set));
+    }
+
+    // Keys "<name>0" to "<name><states - 1>", one per state, written state by state across the
+    // group: all the group's keys of state 0, then those of state 1...
+    struct TStateKey {
+        const char* Name;
+        std::function<void(TProjectStream& stream, const T& object, const QString& key, int state)> Write;
+        std::function<void(T& object, int state, QStringView value)> Read;
+    };
+    template <class Codec, class Get, class Set>
+    static TStateKey StateKey(const char* name, Get get, Set set)
+    {
+        return {name, [get](TProjectStream& s, const T& o, const QString& key, int state) { Codec::Write(s, key, (o.*get)(state)); },
+                [set](T& o, int state, QStringView v) { (o.*set)(state, Codec::Read(v)); }};
+    }
+    void StateKeys(int states, std::vector<TStateKey> keys)
+    {
+        TStoredProperty entry;
+        for (const TStateKey& k : keys)
+            entry.Keys << QString::fromLatin1(k.Name);
+        entry.Write = [states, keys](TProjectStream& s, const TBaseObject& o) {
+            for (int state = 0; state < states; ++state)
+                for (const TStateKey& k : keys)
+                    k.Write(s, CastConst(o), QString::fromLatin1(k.Name) + QString::number(state), state);
+        };
+        entry.Read = [states, keys](TBaseObject& o, QStringView key, QStringView v) {
+            for (const TStateKey& k : keys)
+                for (int state = 0; state < states; ++state)
+                    if (key == QString::fromLatin1(k.Name) + QString::number(state)) {
+                        k.Read(Cast(o), state, v);
+                        return true;
+                    }
+            return false;
+        };
+        cls_.Stored.push_back(std::move(entry));
+    }
+
+    // An entry that writes and reads its own text: several keys of a part of the object, or a
+    // nested block. Any of the three may be empty.
+    void Custom(const char* name, std::function<void(const T& object, TProjectStream& stream)> write,
+                std::function<bool(T& object, QStringView key, QStringView value)> read,
+                std::function<bool(T& object, QIODevice& stream, const QString& typeName, const QString& name)> readChild = {})
+    {
+        TStoredProperty entry;
+        entry.Keys = {QString::fromLatin1(name)};
+        if (write)
+            entry.Write = [write](TProjectStream& s, const TBaseObject& o) { write(CastConst(o), s); };
+        if (read)
+            entry.Read = [read](TBaseObject& o, QStringView k, QStringView v) { return read(Cast(o), k, v); };
+        if (readChild)
+            entry.ReadChild = [readChild](TBaseObject& o, QIODevice& s, const QString& type, const QString& n) {
+                return readChild(Cast(o), s, type, n);
+            };
+        cls_.Stored.push_back(std::move(entry));
+    }
+
+    // A nested block of the type, whatever its name; the key only lists it.
+    void Child(const char* key, const char* typeName, std::function<void(const T& object, TProjectStream& stream)> write,
+               std::function<void(T& object, QIODevice& stream)> read)
+    {
+        const QString type = QString::fromLatin1(typeName);
+        Custom(key, std::move(write), {}, [type, read](T& o, QIODevice& s, const QString& t, const QString&) {
+            if (t != type)
+                return false;
+            read(o, s);
+            return true;
+        });
+    }
+
+    // A nested block "[type:name]": the writer is given the name, the reader takes only blocks
+    // of that type and name.
+    void NamedChild(const char* name, const char* typeName,
+                    std::function<void(const T& object, TProjectStream& stream, const QString& name)> write,
+                    std::function<void(T& object, QIODevice& stream)> read)
+    {
+        const QString type = QString::fromLatin1(typeName), key = QString::fromLatin1(name);
+        Custom(name, [key, write](const T& o, TProjectStream& s) { write(o, s, key); }, {},
+               [type, key, read](T& o, QIODevice& s, const QString& t, const QString& n) {
+                   if (t != type || n != key)
+                       return false;
+                   read(o, s);
+                   return true;
+               });
+    }
+
 private:
+    template <class Codec, class Set>
+    static TStoredProperty ReadEntry(const QString& key, Set set)
+    {
+        TStoredProperty entry;
+        entry.Keys = {key};
+        entry.Read = [key, set](TBaseObject& o, QStringView k, QStringView v) {
+            if (k != key)
+                return false;
+            Assign(Cast(o), set, Codec::Read(v));
+            return true;
+        };
+        return entry;
+    }
+
+    template <class Get>
+    static decltype(auto) Value(const T& o, Get get)
+    {
+        if constexpr (std::is_member_object_pointer_v<Get>)
+            return o.*get;
+        else if constexpr (std::is_member_function_pointer_v<Get>)
+            return (o.*get)();
+        else
+            return get(o);
+    }
+
+    template <class Set, class V>
+    static void Assign(T& o, Set set, V&& value)
+    {
+        if constexpr (std::is_member_object_pointer_v<Set>)
+            o.*set = std::forward<V>(value);
+        else if constexpr (std::is_member_function_pointer_v<Set>)
+            (o.*set)(std::forward<V>(value));
+        else
+            set(o, std::forward<V>(value));
+    }
+
     // Script instances are always the object's TBaseObject part; a script can hand a property of
     // one class an object of another.
     static T& Cast(TBaseObject& object)
@@ -141,6 +343,8 @@ private:
             ThrowInvalidTypecast();
         return *typed;
     }
+    // Object texts hand only objects of the class to its entries.
+    static const T& CastConst(const TBaseObject& object) { return static_cast<const T&>(object); }
 
     template <class V>
     static TScriptValue ToScript(V value)
