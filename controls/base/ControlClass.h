@@ -268,12 +268,15 @@ public:
         cls_.Stored.push_back(std::move(entry));
     }
 
-    // A nested block of the type, whatever its name; the key only lists it.
-    void Child(const char* key, const char* typeName, std::function<void(const T& object, TProjectStream& stream)> write,
+    // A nested block of the type, whatever its name; the writer is given the key, which it may
+    // use as the block's name.
+    void Child(const char* key, const char* typeName,
+               std::function<void(const T& object, TProjectStream& stream, const QString& key)> write,
                std::function<void(T& object, QIODevice& stream)> read)
     {
-        const QString type = QString::fromLatin1(typeName);
-        Custom(key, std::move(write), {}, [type, read](T& o, QIODevice& s, const QString& t, const QString&) {
+        const QString type = QString::fromLatin1(typeName), name = QString::fromLatin1(key);
+        Custom(key, [name, write](const T& o, TProjectStream& s) { write(o, s, name); }, {},
+               [type, read](T& o, QIODevice& s, const QString& t, const QString&) {
             if (t != type)
                 return false;
             read(o, s);

@@ -34,7 +34,7 @@ TControlClass Describe()
     p.Direct("SuccessVal", "Double", &TCtrlDBTestObj::SuccessVal, Stored);
     p.Direct("FailedVal", "Double", &TCtrlDBTestObj::FailedVal, Stored);
     p.Direct("ReadOnly", "Boolean", &TCtrlDBTestObj::ReadOnly, Stored);
-    p.Child("Font", "TTextFont", [](const TCtrlDBTestObj& o, TProjectStream& stream) { stream.WriteObjectBlock(o.Font); },
+    p.Child("Font", "TTextFont", [](const TCtrlDBTestObj& o, TProjectStream& stream, const QString&) { stream.WriteObjectBlock(o.Font); },
             [](TCtrlDBTestObj& o, QIODevice& stream) { o.Font.ReadBlock(stream); });
     return cls;
 }
