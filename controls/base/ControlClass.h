@@ -197,13 +197,17 @@ public:
     // ---- object text only: scripts do not see these ----
 
     // A plain value (Codec: TTextInteger, TTextRect...). The getter is a member or a function of
-    // the object; the setter a member function, a field (assigned) or a function.
+    // the object; the setter a member function, a field (assigned) or a function. With a
+    // condition, the value is written only when it holds.
     template <class Codec, class Get, class Set>
-    void Stored(const char* name, Get get, Set set)
+    void Stored(const char* name, Get get, Set set, bool (*when)(const T& object) = nullptr)
     {
         const QString key = QString::fromLatin1(name);
         TStoredProperty entry = ReadEntry<Codec>(key, set);
-        entry.Write = [key, get](TProjectStream& s, const TBaseObject& o) { Codec::Write(s, key, Value(CastConst(o), get)); };
+        entry.Write = [key, get, when](TProjectStream& s, const TBaseObject& o) {
+            if (!when || when(CastConst(o)))
+                Codec::Write(s, key, Value(CastConst(o), get));
+        };
         cls_.Stored.push_back(std::move(entry));
     }
 
@@ -275,7 +279,7 @@ public:
                std::function<void(T& object, QIODevice& stream)> read)
     {
         const QString type = QString::fromLatin1(typeName), name = QString::fromLatin1(key);
-        Custom(key, [name, write](const T& o, TProjectStream& s) { write(o, s, name); }, {},
+        Custom(key, write ? std::function([name, write](const T& o, TProjectStream& s) { write(o, s, name); }) : nullptr, {},
                [type, read](T& o, QIODevice& s, const QString& t, const QString&) {
             if (t != type)
                 return false;
@@ -291,7 +295,7 @@ public:
                     std::function<void(T& object, QIODevice& stream)> read)
     {
         const QString type = QString::fromLatin1(typeName), key = QString::fromLatin1(name);
-        Custom(name, [key, write](const T& o, TProjectStream& s) { write(o, s, key); }, {},
+        Custom(name, write ? std::function([key, write](const T& o, TProjectStream& s) { write(o, s, key); }) : nullptr, {},
                [type, key, read](T& o, QIODevice& s, const QString& t, const QString& n) {
                    if (t != type || n != key)
                        return false;
