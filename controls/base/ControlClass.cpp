@@ -122,21 +122,5 @@ TStoredProperty MakeStoredPublished(const TPublishedProperty& property, bool wri
     return entry;
 }
 
-void TTextInteger::Write(TProjectStream& stream, QStringView key, int value) { stream.WriteInteger(key, value); }
-int TTextInteger::Read(QStringView text) { return ParseInteger(text); }
-void TTextBool::Write(TProjectStream& stream, QStringView key, bool value) { stream.WriteBool(key, value); }
-bool TTextBool::Read(QStringView text) { return ParseBool(text); }
-void TTextColor::Write(TProjectStream& stream, QStringView key, TColor value) { stream.WriteColor(key, value); }
-TColor TTextColor::Read(QStringView text) { return ParseColor(text); }
-void TTextFloat::Write(TProjectStream& stream, QStringView key, double value) { stream.WriteFloat(key, value); }
-double TTextFloat::Read(QStringView text) { return ParseFloat(text); }
-void TTextString::Write(TProjectStream& stream, QStringView key, const QString& value) { stream.WriteString(key, value); }
-QString TTextString::Read(QStringView text) { return UnescapeText(text); }
-void TTextRect::Write(TProjectStream& stream, QStringView key, const RECT& value) { stream.WriteRect(key, value); }
-RECT TTextRect::Read(QStringView text) { return ParseRect(text); }
-void TTextPoint::Write(TProjectStream& stream, QStringView key, POINT value) { stream.WritePoint(key, value); }
-POINT TTextPoint::Read(QStringView text) { return ParsePoint(text); }
-void TTextSize::Write(TProjectStream& stream, QStringView key, SIZE value) { stream.WriteSize(key, value); }
-SIZE TTextSize::Read(QStringView text) { return ParseSize(text); }
 
 void ThrowInvalidScriptTypecast() { throw EScriptError(QStringLiteral("Invalid class typecast")); }

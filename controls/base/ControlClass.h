@@ -1,10 +1,12 @@
 #pragma once
 // One descriptor per class of the page: its name, the ancestor scripts see, how the factory
-// creates it, the element types whose rows make it, and the properties it publishes with their
-// read and write. Each class describes itself in its own source file and registers there; the
+// creates it, the element types whose rows make it, the properties it publishes to scripts and
+// the entries of its object text, each with its read and write. Each class describes itself in its own source file and registers there; the
 // control factory, the script binding and the object texts all read the descriptors, so adding
 // a class is adding its files.
 #include "objects/ElementType.h"
+#include "objects/ProjectStream.h"
+#include "objects/ValueText.h"
 #include "platform/script/ScriptValue.h"
 #include "platform/win32/WinTypes.h"
 
@@ -15,10 +17,8 @@
 #include <type_traits>
 #include <vector>
 
-class QIODevice;
 class TBaseObject;
 class TCtrlObject;
-class TProjectStream;
 class TScriptObjects;
 
 using TCtrlCreateFunc = TCtrlObject* (*)();
@@ -87,47 +87,22 @@ bool ReadPublishedChild(TBaseObject& object, const TControlClass& cls, QIODevice
 // through its setter, as its script type says.
 TStoredProperty MakeStoredPublished(const TPublishedProperty& property, bool written);
 
-// How a plain value is written and read in an object text.
-struct TTextInteger {
-    using Value = int;
-    static void Write(TProjectStream& stream, QStringView key, int value);
-    static int Read(QStringView text);
+// How a plain value is written and read in an object text: the stream's writer and the
+// value-text parser of its kind.
+template <class V, auto WriteFn, auto ParseFn>
+struct TTextCodec {
+    using Value = V;
+    static void Write(TProjectStream& stream, QStringView key, const V& value) { (stream.*WriteFn)(key, value); }
+    static V Read(QStringView text) { return ParseFn(text); }
 };
-struct TTextBool {
-    using Value = bool;
-    static void Write(TProjectStream& stream, QStringView key, bool value);
-    static bool Read(QStringView text);
-};
-struct TTextColor {
-    using Value = TColor;
-    static void Write(TProjectStream& stream, QStringView key, TColor value);
-    static TColor Read(QStringView text);
-};
-struct TTextFloat {
-    using Value = double;
-    static void Write(TProjectStream& stream, QStringView key, double value);
-    static double Read(QStringView text);
-};
-struct TTextString {
-    using Value = QString;
-    static void Write(TProjectStream& stream, QStringView key, const QString& value);
-    static QString Read(QStringView text);
-};
-struct TTextRect {
-    using Value = RECT;
-    static void Write(TProjectStream& stream, QStringView key, const RECT& value);
-    static RECT Read(QStringView text);
-};
-struct TTextPoint {
-    using Value = POINT;
-    static void Write(TProjectStream& stream, QStringView key, POINT value);
-    static POINT Read(QStringView text);
-};
-struct TTextSize {
-    using Value = SIZE;
-    static void Write(TProjectStream& stream, QStringView key, SIZE value);
-    static SIZE Read(QStringView text);
-};
+using TTextInteger = TTextCodec<int, &TProjectStream::WriteInteger, ParseInteger>;
+using TTextBool = TTextCodec<bool, &TProjectStream::WriteBool, ParseBool>;
+using TTextColor = TTextCodec<TColor, &TProjectStream::WriteColor, ParseColor>;
+using TTextFloat = TTextCodec<double, &TProjectStream::WriteFloat, ParseFloat>;
+using TTextString = TTextCodec<QString, &TProjectStream::WriteString, UnescapeText>;
+using TTextRect = TTextCodec<RECT, &TProjectStream::WriteRect, ParseRect>;
+using TTextPoint = TTextCodec<POINT, &TProjectStream::WritePoint, ParsePoint>;
+using TTextSize = TTextCodec<SIZE, &TProjectStream::WriteSize, ParseSize>;
 
 template <class T>
 bool IsObjectOf(const TBaseObject* object)

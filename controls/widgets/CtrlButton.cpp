@@ -14,12 +14,9 @@
 
 namespace {
 
-// "DrawBack" is read as a number: any other than 0 draws the back.
-struct TNonZeroText {
-    using Value = bool;
-    static void Write(TProjectStream& stream, QStringView key, bool value) { TTextBool::Write(stream, key, value); }
-    static bool Read(QStringView text) { return ParseInteger(text) != 0; }
-};
+// Read as a number: any other than 0 is true.
+bool ParseNonZero(QStringView text) { return ParseInteger(text) != 0; }
+using TNonZeroText = TTextCodec<bool, &TProjectStream::WriteBool, ParseNonZero>;
 
 TControlClass DescribeBitmap()
 {
