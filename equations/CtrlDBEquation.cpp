@@ -26,7 +26,8 @@ TControlClass Describe()
     cls.IsClass = IsObjectOf<TCtrlDBEquation>;
     using E = TCtrlDBEquation;
     TPropertyList<E> p(cls);
-    p.Prop("Text", "string", [](E& o) { return o.GetText(); }, [](E& o, const TScriptValue& v) { o.SetText(v.ToString()); });
+    p.Prop("Text", "string", [](E& o) { return o.GetText(); }, [](E& o, const TScriptValue& v) { o.SetText(v.ToString()); },
+           TPropertyText::Stored);
     // The font lives inside the parser: a script's reference to it goes with the control's.
     p.Part("Font", "TTextFont", [](E& o, TScriptObjects& objects) { return objects.PartOf(&o.GetFont(), &o); },
            [](E& o, const TScriptValue& v) {
@@ -35,6 +36,12 @@ TControlClass Describe()
                    throw EScriptError(QStringLiteral("A font is needed"));
                o.SetFont(*font);
            });
+    p.Child("Font", "TTextFont", [](const E& o, TProjectStream& stream, const QString&) { stream.WriteObjectBlock(o.Parser->Font); },
+            [](E& o, QIODevice& stream) {
+                TTextFont font;
+                font.ReadBlock(stream);
+                o.SetFont(font);
+            });
     return cls;
 }
 
@@ -68,27 +75,19 @@ QString TCtrlDBEquation::GetTypeName() const { return kClass.Name; }
 void TCtrlDBEquation::WriteProperties(TProjectStream& stream) const
 {
     TCtrlDBLinkObj::WriteProperties(stream);
-    stream.WriteString(u"Text", GetText());
-    stream.WriteObjectBlock(Parser->Font);
+    WritePublishedProperties(stream, *this, kClass);
 }
 
 void TCtrlDBEquation::ReadProperty(QStringView key, QStringView value)
 {
-    if (key == u"Text")
-        SetText(UnescapeText(value));
-    else
+    if (!ReadPublishedProperty(*this, kClass, key, value))
         TCtrlDBLinkObj::ReadProperty(key, value);
 }
 
 void TCtrlDBEquation::ReadChild(QIODevice& stream, const QString& typeName, const QString& name)
 {
-    if (typeName != u"TTextFont") {
+    if (!ReadPublishedChild(*this, kClass, stream, typeName, name))
         TBaseObject::ReadChild(stream, typeName, name);  // skipped, its nesting counted
-        return;
-    }
-    TTextFont font;
-    font.ReadBlock(stream);
-    SetFont(font);
 }
 
 void TCtrlDBEquation::ReadElement(const TElementRow& row)

@@ -39,6 +39,12 @@ TControlClass Describe()
     p.Field("LineColor", "TColor", &P::LineColor, &P::SetLineColor, Stored);
     p.Field("GridColor", "TColor", &P::GridColor, &P::SetGridColor, Stored);
     p.Field("PointColor", "TColor", &P::PointColor, &P::SetPointColor, Stored);
+    // The lines read replace those there were.
+    p.NamedChild("Lines", "TListObject", [](const P& o, TProjectStream& stream, const QString&) { stream.WriteObjectBlock(o.Lines); },
+                 [](P& o, QIODevice& stream) {
+                     o.Lines.Clear(true);
+                     o.Lines.ReadBlock(stream);
+                 });
     return cls;
 }
 
@@ -66,7 +72,6 @@ void TCtrlDBGeoPlane::WriteProperties(TProjectStream& stream) const
 {
     TCtrlDBTestObj::WriteProperties(stream);
     WritePublishedProperties(stream, *this, kClass);
-    stream.WriteObjectBlock(Lines);
 }
 
 void TCtrlDBGeoPlane::ReadProperty(QStringView key, QStringView value)
@@ -77,12 +82,8 @@ void TCtrlDBGeoPlane::ReadProperty(QStringView key, QStringView value)
 
 void TCtrlDBGeoPlane::ReadChild(QIODevice& stream, const QString& typeName, const QString& name)
 {
-    if (typeName != u"TListObject" || name != u"Lines") {
+    if (!ReadPublishedChild(*this, kClass, stream, typeName, name))
         TCtrlDBTestObj::ReadChild(stream, typeName, name);
-        return;
-    }
-    Lines.Clear(true);
-    Lines.ReadBlock(stream);
 }
 
 // ---- setters ----

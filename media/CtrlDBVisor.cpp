@@ -18,6 +18,8 @@ TControlClass Describe()
     cls.Ancestor = QStringLiteral("TCtrlDBField");
     cls.Scripted = true;
     cls.IsClass = IsObjectOf<TCtrlDBVisor>;
+    TPropertyList<TCtrlDBVisor> p(cls);
+    p.Stored<TTextBool>("ShowMaxButton", &TCtrlDBVisor::ShowMaxButton, &TCtrlDBVisor::ShowMaxButton);
     return cls;
 }
 
@@ -43,14 +45,12 @@ TCtrlDBVisor::~TCtrlDBVisor()
 void TCtrlDBVisor::WriteProperties(TProjectStream& stream) const
 {
     TCtrlDBField::WriteProperties(stream);
-    stream.WriteBool(QStringLiteral("ShowMaxButton"), ShowMaxButton);
+    WritePublishedProperties(stream, *this, kClass);
 }
 
 void TCtrlDBVisor::ReadProperty(QStringView key, QStringView value)
 {
-    if (key == u"ShowMaxButton")
-        ShowMaxButton = ParseBool(value);
-    else
+    if (!ReadPublishedProperty(*this, kClass, key, value))
         TCtrlDBField::ReadProperty(key, value);
 }
 

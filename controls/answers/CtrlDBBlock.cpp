@@ -14,20 +14,39 @@
 
 namespace {
 
+using enum TPropertyText;
+
 void Publish(TPropertyList<TCtrlDBBlock>& p)
 {
-    p.Prop("Text", "string", [](TCtrlDBBlock& o) { return o.Text; },
-           [](TCtrlDBBlock& o, const TScriptValue& v) { o.SetText(v.ToString()); });
-    p.Field("VertAlign", "Integer", &TCtrlDBBlock::VertAlign, &TCtrlDBBlock::SetVertAlign);
-    p.Field("HorzAlign", "Integer", &TCtrlDBBlock::HorzAlign, &TCtrlDBBlock::SetHorzAlign);
-    p.Field("AntiAlias", "Boolean", &TCtrlDBBlock::AntiAlias, &TCtrlDBBlock::SetAntiAlias);
-    p.Field("OrgPointX", "Integer", &TCtrlDBBlock::OrgPointX, &TCtrlDBBlock::SetOrgPointX);
-    p.Field("OrgPointY", "Integer", &TCtrlDBBlock::OrgPointY, &TCtrlDBBlock::SetOrgPointY);
-    p.Field("OrgPoint", "Integer", &TCtrlDBBlock::OrgPoint, &TCtrlDBBlock::SetOrgPoint);
+    using B = TCtrlDBBlock;
+    p.Prop("Text", "string", [](B& o) { return o.Text; }, [](B& o, const TScriptValue& v) { o.SetText(v.ToString()); },
+           Stored);
+    p.Field("HorzAlign", "Integer", &B::HorzAlign, &B::SetHorzAlign, Stored);
+    p.Field("VertAlign", "Integer", &B::VertAlign, &B::SetVertAlign, Stored);
+    p.Field("AntiAlias", "Boolean", &B::AntiAlias, &B::SetAntiAlias);
+    p.Stored<TTextBool>("TextAntiAlias", &B::AntiAlias, &B::AntiAlias);
+    // A joined block names the destination it is joined to.
+    p.Stored<TTextString>("BlockName", [](const B& o) { return o.Target ? o.Target->ElementName : o.BlockName; },
+                          &B::BlockName);
+    p.Field("OrgPointX", "Integer", &B::OrgPointX, &B::SetOrgPointX);
+    p.Field("OrgPointY", "Integer", &B::OrgPointY, &B::SetOrgPointY);
+    p.Field("OrgPoint", "Integer", &B::OrgPoint, &B::SetOrgPoint, Stored);
+    p.ReadOnlyText<TTextInteger>("BlockCode", &B::BlockCode);
     // The arrow is no class of the scripts: they see it as the object it derives from.
-    p.Part("Arrow", "TBaseObject",
-           [](TCtrlDBBlock& o, TScriptObjects& objects) { return objects.PartOf(&o.Arrow, &o); });
-    p.Part("Panel", "TCtrlMarco", [](TCtrlDBBlock& o, TScriptObjects& objects) { return objects.PartOf(&o.Panel, &o); });
+    p.Part("Arrow", "TBaseObject", [](B& o, TScriptObjects& objects) { return objects.PartOf(&o.Arrow, &o); });
+    p.Custom("Arrow", [](const B& o, TProjectStream& stream) { o.Arrow.WriteArrowProperties(stream); },
+             [](B& o, QStringView key, QStringView value) { return o.Arrow.ReadArrowProperty(key, value); });
+    p.Part("Panel", "TCtrlMarco", [](B& o, TScriptObjects& objects) { return objects.PartOf(&o.Panel, &o); });
+    // A picture frame places the origin point by its own coordinates.
+    p.Custom("Panel", [](const B& o, TProjectStream& stream) { o.Panel.WriteFrameProperties(stream); },
+             [](B& o, QStringView key, QStringView value) { return o.Panel.ReadFrameProperty(key, value); },
+             [](B& o, QIODevice& stream, const QString& typeName, const QString& name) {
+                 if (!o.Panel.ReadImageChild(stream, typeName, name))
+                     return false;
+                 if (o.Panel.GetType() == kFrameImage)
+                     o.OrgPoint = kSideCustom;
+                 return true;
+             });
 }
 
 TControlClass Describe(const char* name, const char* ancestor, TCtrlCreateFunc create, TElementType type,
@@ -53,12 +72,36 @@ TControlClass DescribeBase()
     return cls;
 }
 
+// Older texts name a source's origin point "HotPoint".
+TControlClass DescribeA()
+{
+    using A = TCtrlDBBlockA;
+    TControlClass cls = Describe("TCtrlDBBlockA", "TCtrlDBBlock", NewControl<A>, etBlockA, IsObjectOf<A>);
+    TPropertyList<A> p(cls);
+    p.ReadOnlyText<TTextInteger>("HotPointX", &A::OrgPointX);
+    p.ReadOnlyText<TTextInteger>("HotPointY", &A::OrgPointY);
+    return cls;
+}
+
+// A destination's own points and joins are read, not written.
+TControlClass DescribeB()
+{
+    using B = TCtrlDBBlockB;
+    TControlClass cls = Describe("TCtrlDBBlockB", "TCtrlDBBlock", NewControl<B>, etBlockB, IsObjectOf<B>);
+    TPropertyList<B> p(cls);
+    p.ReadOnlyText<TTextInteger>("OrgPointX", &B::OrgPointX);
+    p.ReadOnlyText<TTextInteger>("OrgPointY", &B::OrgPointY);
+    p.ReadOnlyText<TTextInteger>("HotPointX", &B::HotPointX);
+    p.ReadOnlyText<TTextInteger>("HotPointY", &B::HotPointY);
+    p.ReadOnlyText<TTextInteger>("DstPoint", &B::DstPoint);
+    p.ReadOnlyText<TTextBool>("Multiple", &B::Multiple);
+    return cls;
+}
+
 // The subclasses publish what the base does: scripts see the same properties on each.
 const TControlClass kClass = DescribeBase();
-const TControlClass kClassA =
-    Describe("TCtrlDBBlockA", "TCtrlDBBlock", NewControl<TCtrlDBBlockA>, etBlockA, IsObjectOf<TCtrlDBBlockA>);
-const TControlClass kClassB =
-    Describe("TCtrlDBBlockB", "TCtrlDBBlock", NewControl<TCtrlDBBlockB>, etBlockB, IsObjectOf<TCtrlDBBlockB>);
+const TControlClass kClassA = DescribeA();
+const TControlClass kClassB = DescribeB();
 [[maybe_unused]] const bool registered =
     RegisterControlClass(kClass) && RegisterControlClass(kClassA) && RegisterControlClass(kClassB);
 
@@ -79,8 +122,6 @@ RECT Union(const RECT& a, const RECT& b)
     return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
                 std::max(a.bottom, b.bottom)};
 }
-
-void ReadIntoInt(int& field, QStringView value) { field = ParseInteger(value); }
 
 }  // namespace
 
@@ -118,45 +159,19 @@ void TCtrlDBBlock::SetHorzAlign(int value)
 void TCtrlDBBlock::WriteProperties(TProjectStream& stream) const
 {
     TCtrlDBTestObj::WriteProperties(stream);
-    stream.WriteString(u"Text", Text);
-    stream.WriteInteger(u"HorzAlign", HorzAlign);
-    stream.WriteInteger(u"VertAlign", VertAlign);
-    stream.WriteBool(u"TextAntiAlias", AntiAlias);
-    stream.WriteString(u"BlockName", Target ? Target->ElementName : BlockName);
-    stream.WriteInteger(u"OrgPoint", OrgPoint);
-    Arrow.WriteArrowProperties(stream);
-    Panel.WriteFrameProperties(stream);
+    WritePublishedProperties(stream, *this, kClass);
 }
 
 void TCtrlDBBlock::ReadProperty(QStringView key, QStringView value)
 {
-    if (key == u"Text")
-        Text = UnescapeText(value);
-    else if (key == u"HorzAlign")
-        SetHorzAlign(ParseInteger(value));
-    else if (key == u"VertAlign")
-        SetVertAlign(ParseInteger(value));
-    else if (key == u"TextAntiAlias")
-        AntiAlias = ParseBool(value);
-    else if (key == u"BlockName")
-        BlockName = UnescapeText(value);
-    else if (key == u"OrgPoint")
-        ReadIntoInt(OrgPoint, value);
-    else if (key == u"BlockCode")
-        ReadIntoInt(BlockCode, value);
-    else if (!Arrow.ReadArrowProperty(key, value) && !Panel.ReadFrameProperty(key, value))
+    if (!ReadPublishedProperty(*this, kClass, key, value))
         TCtrlDBTestObj::ReadProperty(key, value);
 }
 
-// A picture frame draws the block as a picture: its arrows start where the author put them.
 void TCtrlDBBlock::ReadChild(QIODevice& stream, const QString& typeName, const QString& name)
 {
-    if (Panel.ReadImageChild(stream, typeName, name)) {
-        if (Panel.GetType() == kFrameImage)
-            OrgPoint = kSideCustom;
-    } else {
+    if (!ReadPublishedChild(*this, kClass, stream, typeName, name))
         TCtrlDBTestObj::ReadChild(stream, typeName, name);
-    }
 }
 
 bool TCtrlDBBlock::Attach(TObject* ownerComponent, HWND hostWindow)
@@ -393,11 +408,7 @@ QString TCtrlDBBlockA::GetTypeName() const { return kClassA.Name; }
 
 void TCtrlDBBlockA::ReadProperty(QStringView key, QStringView value)
 {
-    if (key == u"HotPointX")
-        ReadIntoInt(OrgPointX, value);
-    else if (key == u"HotPointY")
-        ReadIntoInt(OrgPointY, value);
-    else
+    if (!ReadPublishedProperty(*this, kClassA, key, value))
         TCtrlDBBlock::ReadProperty(key, value);
 }
 
@@ -421,19 +432,7 @@ QString TCtrlDBBlockB::GetTypeName() const { return kClassB.Name; }
 
 void TCtrlDBBlockB::ReadProperty(QStringView key, QStringView value)
 {
-    if (key == u"OrgPointX")
-        ReadIntoInt(OrgPointX, value);
-    else if (key == u"OrgPointY")
-        ReadIntoInt(OrgPointY, value);
-    else if (key == u"HotPointX")
-        ReadIntoInt(HotPointX, value);
-    else if (key == u"HotPointY")
-        ReadIntoInt(HotPointY, value);
-    else if (key == u"DstPoint")
-        ReadIntoInt(DstPoint, value);
-    else if (key == u"Multiple")
-        Multiple = ParseBool(value);
-    else
+    if (!ReadPublishedProperty(*this, kClassB, key, value))
         TCtrlDBBlock::ReadProperty(key, value);
 }
 

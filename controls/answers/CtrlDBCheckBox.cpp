@@ -11,6 +11,8 @@
 
 namespace {
 
+using enum TPropertyText;
+
 TControlClass Describe()
 {
     TControlClass cls;
@@ -22,14 +24,16 @@ TControlClass Describe()
     cls.ElementTypes = {etCheckBox};
     cls.IsClass = IsObjectOf<TCtrlDBCheckBox>;
     TPropertyList<TCtrlDBCheckBox> p(cls);
-    p.Prop("Caption", "string", [](TCtrlDBCheckBox& o) { return o.Caption; },
-           [](TCtrlDBCheckBox& o, const TScriptValue& v) { o.SetCaption(v.ToString()); });
-    p.Field("ThreeStates", "Boolean", &TCtrlDBCheckBox::ThreeStates, &TCtrlDBCheckBox::SetThreeStates);
-    p.Field("Transparent", "Boolean", &TCtrlDBCheckBox::Transparent, &TCtrlDBCheckBox::SetTransparent);
-    p.Field("Correct", "Boolean", &TCtrlDBCheckBox::Correct, &TCtrlDBCheckBox::SetCorrect);
-    p.Field("Checked", "Boolean", &TCtrlDBCheckBox::Checked, &TCtrlDBCheckBox::SetChecked);
-    p.Field("AntiAlias", "Boolean", &TCtrlDBCheckBox::AntiAlias, &TCtrlDBCheckBox::SetAntiAlias);
-    p.Field("Group", "Integer", &TCtrlDBCheckBox::Group, &TCtrlDBCheckBox::SetGroup);
+    using C = TCtrlDBCheckBox;
+    p.Prop("Caption", "string", [](C& o) { return o.Caption; }, [](C& o, const TScriptValue& v) { o.SetCaption(v.ToString()); },
+           Stored);
+    p.Stored<TTextString>("ImageName", &C::ImageName, &C::SetImageName);
+    p.Field("Group", "Integer", &C::Group, &C::SetGroup, Stored);
+    p.Field("ThreeStates", "Boolean", &C::ThreeStates, &C::SetThreeStates, Stored);
+    p.Field("Transparent", "Boolean", &C::Transparent, &C::SetTransparent, Stored);
+    p.Field("Correct", "Boolean", &C::Correct, &C::SetCorrect, Stored);
+    p.Field("Checked", "Boolean", &C::Checked, &C::SetChecked);
+    p.Field("AntiAlias", "Boolean", &C::AntiAlias, &C::SetAntiAlias, Stored);
     return cls;
 }
 
@@ -59,32 +63,12 @@ QString TCtrlDBCheckBox::GetTypeName() const { return kClass.Name; }
 void TCtrlDBCheckBox::WriteProperties(TProjectStream& stream) const
 {
     TCtrlDBTestObj::WriteProperties(stream);
-    stream.WriteString(u"Caption", Caption);
-    stream.WriteString(u"ImageName", ImageName);
-    stream.WriteInteger(u"Group", Group);
-    stream.WriteBool(u"ThreeStates", ThreeStates);
-    stream.WriteBool(u"Transparent", Transparent);
-    stream.WriteBool(u"Correct", Correct);
-    stream.WriteBool(u"AntiAlias", AntiAlias);
+    WritePublishedProperties(stream, *this, kClass);
 }
 
 void TCtrlDBCheckBox::ReadProperty(QStringView key, QStringView value)
 {
-    if (key == u"Caption")
-        SetCaption(UnescapeText(value));
-    else if (key == u"ImageName")
-        SetImageName(UnescapeText(value));
-    else if (key == u"Group")
-        Group = ParseInteger(value);
-    else if (key == u"ThreeStates")
-        ThreeStates = ParseBool(value);
-    else if (key == u"Transparent")
-        Transparent = ParseBool(value);
-    else if (key == u"Correct")
-        Correct = ParseBool(value);
-    else if (key == u"AntiAlias")
-        AntiAlias = ParseBool(value);
-    else
+    if (!ReadPublishedProperty(*this, kClass, key, value))
         TCtrlDBTestObj::ReadProperty(key, value);
 }
 

@@ -11,6 +11,8 @@
 
 namespace {
 
+using enum TPropertyText;
+
 TControlClass Describe()
 {
     TControlClass cls;
@@ -25,7 +27,15 @@ TControlClass Describe()
     p.Part("Options", "TStrings",
            [](TCtrlDBComboBox& o, TScriptObjects& objects) { return objects.StringsOf(&o.Options, &o); },
            [](TCtrlDBComboBox& o, const TScriptValue& v) { o.SetOptions(ScriptStringsOf(v).Lines()); });
-    p.Field("OptIndex", "Integer", &TCtrlDBComboBox::OptIndex, &TCtrlDBComboBox::SetOptIndex);
+    p.Field("OptIndex", "Integer", &TCtrlDBComboBox::OptIndex, &TCtrlDBComboBox::SetOptIndex, Stored);
+    // A block of any name replaces the options.
+    p.Child("Options", "TStringsObject",
+            [](const TCtrlDBComboBox& o, TProjectStream& stream, const QString& key) { stream.WriteStrings(key, o.Options.Lines()); },
+            [](TCtrlDBComboBox& o, QIODevice& stream) {
+                QStringList options;
+                ReadStringsBlock(stream, options);
+                o.SetOptions(options);
+            });
     return cls;
 }
 
@@ -55,27 +65,19 @@ QString TCtrlDBComboBox::GetTypeName() const { return kClass.Name; }
 void TCtrlDBComboBox::WriteProperties(TProjectStream& stream) const
 {
     TCtrlDBTestObj::WriteProperties(stream);
-    stream.WriteInteger(u"OptIndex", OptIndex);
-    stream.WriteStrings(QStringLiteral("Options"), Options.Lines());
+    WritePublishedProperties(stream, *this, kClass);
 }
 
 void TCtrlDBComboBox::ReadProperty(QStringView key, QStringView value)
 {
-    if (key == u"OptIndex")
-        OptIndex = ParseInteger(value);
-    else
+    if (!ReadPublishedProperty(*this, kClass, key, value))
         TCtrlDBTestObj::ReadProperty(key, value);
 }
 
 void TCtrlDBComboBox::ReadChild(QIODevice& stream, const QString& typeName, const QString& name)
 {
-    if (typeName == u"TStringsObject") {
-        QStringList options;  // the block replaces the options
-        ReadStringsBlock(stream, options);
-        SetOptions(options);
-    } else {
+    if (!ReadPublishedChild(*this, kClass, stream, typeName, name))
         TCtrlDBTestObj::ReadChild(stream, typeName, name);
-    }
 }
 
 HWND TCtrlDBComboBox::CreateControl(TObject*) { return CreateHostedField(HostWindow, u"COMBOBOX", CBS_DROPDOWNLIST); }

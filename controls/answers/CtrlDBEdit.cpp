@@ -18,6 +18,18 @@
 
 namespace {
 
+using enum TPropertyText;
+
+// The accepted answers travel as one value.
+struct TEditValuesText {
+    using Value = QStringList;
+    static void Write(TProjectStream& stream, QStringView key, const QStringList& values)
+    {
+        stream.WriteValue(key, EncodeEditValues(values));
+    }
+    static QStringList Read(QStringView text) { return DecodeEditValues(text); }
+};
+
 TControlClass DescribeEdit()
 {
     TControlClass cls;
@@ -31,11 +43,12 @@ TControlClass DescribeEdit()
     TPropertyList<TCtrlDBEdit> p(cls);
     p.Part("Values", "TStrings", [](TCtrlDBEdit& o, TScriptObjects& objects) { return objects.StringsOf(&o.Values, &o); },
            [](TCtrlDBEdit& o, const TScriptValue& v) { o.SetValues(ScriptStringsOf(v).Lines()); });
+    p.Stored<TEditValuesText>("Value", [](const TCtrlDBEdit& o) { return o.Values.Lines(); }, &TCtrlDBEdit::SetValues);
     p.Prop("Error", "string", [](TCtrlDBEdit& o) { return o.Error; },
-           [](TCtrlDBEdit& o, const TScriptValue& v) { o.Error = v.ToString(); });
-    p.Direct("Type", "Integer", &TCtrlDBEdit::Type);
-    p.Direct("CaseMode", "Boolean", &TCtrlDBEdit::CaseMode);
-    p.Direct("Tildes", "Boolean", &TCtrlDBEdit::Tildes);
+           [](TCtrlDBEdit& o, const TScriptValue& v) { o.Error = v.ToString(); }, Stored);
+    p.Direct("Type", "Integer", &TCtrlDBEdit::Type, Stored);
+    p.Direct("CaseMode", "Boolean", &TCtrlDBEdit::CaseMode, Stored);
+    p.Direct("Tildes", "Boolean", &TCtrlDBEdit::Tildes, Stored);
     return cls;
 }
 
@@ -124,26 +137,12 @@ QString TCtrlDBEdit::GetTypeName() const { return kEditClass.Name; }
 void TCtrlDBEdit::WriteProperties(TProjectStream& stream) const
 {
     TCtrlDBTestObj::WriteProperties(stream);
-    stream.WriteValue(u"Value", EncodeEditValues(Values.Lines()));
-    stream.WriteString(u"Error", Error);
-    stream.WriteInteger(u"Type", Type);
-    stream.WriteBool(u"CaseMode", CaseMode);
-    stream.WriteBool(u"Tildes", Tildes);
+    WritePublishedProperties(stream, *this, kEditClass);
 }
 
 void TCtrlDBEdit::ReadProperty(QStringView key, QStringView value)
 {
-    if (key == u"Value")
-        Values.SetLines(DecodeEditValues(value));
-    else if (key == u"Error")
-        Error = UnescapeText(value);
-    else if (key == u"Type")
-        Type = ParseInteger(value);
-    else if (key == u"CaseMode")
-        CaseMode = ParseBool(value);
-    else if (key == u"Tildes")
-        Tildes = ParseBool(value);
-    else
+    if (!ReadPublishedProperty(*this, kEditClass, key, value))
         TCtrlDBTestObj::ReadProperty(key, value);
 }
 

@@ -16,6 +16,8 @@
 
 namespace {
 
+using enum TPropertyText;
+
 // Scripts do not see this class: its properties serve the factories and object texts only.
 TControlClass Describe()
 {
@@ -25,6 +27,28 @@ TControlClass Describe()
     cls.InFactory = true;
     cls.ElementTypes = {etWordSearch};
     cls.IsClass = IsObjectOf<TCtrlDBWordSearch>;
+    using W = TCtrlDBWordSearch;
+    TPropertyList<W> p(cls);
+    p.Stored<TTextInteger>("Rows", &W::Rows, &W::SetRows);
+    p.Stored<TTextInteger>("Cols", &W::Cols, &W::SetCols);
+    p.Stored<TTextInteger>("Spacing", &W::Spacing, &W::SetSpacing);
+    p.Stored<TTextInteger>("CellSize", &W::CellSize, &W::SetCellSize);
+    p.Stored<TTextBool>("Reverse", &W::Reverse, &W::Reverse);
+    p.Stored<TTextBool>("Transparent", &W::Transparent, &W::Transparent);
+    p.Stored<TTextBool>("AntiAlias", &W::AntiAlias, &W::AntiAlias);
+    p.Stored<TTextColor>("BorderColor", &W::BorderColor, &W::SetBorderColor);
+    p.Stored<TTextColor>("SelectBorder", &W::SelectBorder, &W::SetSelectBorder);
+    p.Stored<TTextColor>("SelectColor", &W::SelectColor, &W::SetSelectColor);
+    p.Stored<TTextInteger>("SelectAlpha", &W::SelectAlpha, &W::SetSelectAlpha);
+    p.Stored<TTextString>("Text", &W::Text, &W::SetText);
+    // The word list is a block without a name.
+    p.Child("Words", "TStringsObject",
+            [](const W& o, TProjectStream& stream, const QString&) { stream.WriteUnnamedStrings(o.Words); },
+            [](W& o, QIODevice& stream) {
+                QStringList words;
+                ReadStringsBlock(stream, words);
+                o.SetWords(words);
+            });
     return cls;
 }
 
@@ -68,60 +92,19 @@ void TCtrlDBWordSearch::FillRandomText()
 void TCtrlDBWordSearch::WriteProperties(TProjectStream& stream) const
 {
     TCtrlDBTestObj::WriteProperties(stream);
-    stream.WriteInteger(u"Rows", Rows);
-    stream.WriteInteger(u"Cols", Cols);
-    stream.WriteInteger(u"Spacing", Spacing);
-    stream.WriteInteger(u"CellSize", CellSize);
-    stream.WriteBool(u"Reverse", Reverse);
-    stream.WriteBool(u"Transparent", Transparent);
-    stream.WriteBool(u"AntiAlias", AntiAlias);
-    stream.WriteColor(u"BorderColor", BorderColor);
-    stream.WriteColor(u"SelectBorder", SelectBorder);
-    stream.WriteColor(u"SelectColor", SelectColor);
-    stream.WriteInteger(u"SelectAlpha", SelectAlpha);
-    stream.WriteString(u"Text", Text);
-    stream.WriteUnnamedStrings(Words);
+    WritePublishedProperties(stream, *this, kClass);
 }
 
 void TCtrlDBWordSearch::ReadProperty(QStringView key, QStringView value)
 {
-    if (key == u"Rows")
-        SetRows(ParseInteger(value));
-    else if (key == u"Cols")
-        SetCols(ParseInteger(value));
-    else if (key == u"Spacing")
-        SetSpacing(ParseInteger(value));
-    else if (key == u"CellSize")
-        SetCellSize(ParseInteger(value));
-    else if (key == u"Reverse")
-        Reverse = ParseBool(value);
-    else if (key == u"Transparent")
-        Transparent = ParseBool(value);
-    else if (key == u"AntiAlias")
-        AntiAlias = ParseBool(value);
-    else if (key == u"BorderColor")
-        SetBorderColor(ParseColor(value));
-    else if (key == u"SelectBorder")
-        SetSelectBorder(ParseColor(value));
-    else if (key == u"SelectColor")
-        SetSelectColor(ParseColor(value));
-    else if (key == u"SelectAlpha")
-        SetSelectAlpha(ParseInteger(value));
-    else if (key == u"Text")
-        SetText(UnescapeText(value));
-    else
+    if (!ReadPublishedProperty(*this, kClass, key, value))
         TCtrlDBTestObj::ReadProperty(key, value);
 }
 
 void TCtrlDBWordSearch::ReadChild(QIODevice& stream, const QString& typeName, const QString& name)
 {
-    if (typeName == u"TStringsObject") {
-        QStringList words;
-        ReadStringsBlock(stream, words);
-        SetWords(words);
-    } else {
+    if (!ReadPublishedChild(*this, kClass, stream, typeName, name))
         TCtrlDBTestObj::ReadChild(stream, typeName, name);
-    }
 }
 
 void TCtrlDBWordSearch::SetRows(int value)

@@ -16,14 +16,6 @@ std::vector<const TControlClass*>& Registry()
     return registry;
 }
 
-const TPublishedProperty* FindProperty(const TControlClass& cls, QStringView key)
-{
-    for (const TPublishedProperty& p : cls.Properties)
-        if (p.Text != TPropertyText::None && key == p.Name)
-            return &p;
-    return nullptr;
-}
-
 TScriptValue ParseAs(const QString& type, QStringView text)
 {
     if (type == u"Boolean")
@@ -37,18 +29,18 @@ TScriptValue ParseAs(const QString& type, QStringView text)
     return TScriptValue(ParseInteger(text));
 }
 
-void WriteAs(TProjectStream& stream, const TPublishedProperty& p, const TScriptValue& value)
+void WriteAs(TProjectStream& stream, const QString& name, const QString& type, const TScriptValue& value)
 {
-    if (p.Type == u"Boolean")
-        stream.WriteBool(p.Name, value.ToBoolean());
-    else if (p.Type == u"TColor")
-        stream.WriteColor(p.Name, TColor(value.ToInteger()));
-    else if (p.Type == u"Double")
-        stream.WriteFloat(p.Name, value.ToReal());
-    else if (p.Type == u"string")
-        stream.WriteString(p.Name, value.ToString());
+    if (type == u"Boolean")
+        stream.WriteBool(name, value.ToBoolean());
+    else if (type == u"TColor")
+        stream.WriteColor(name, TColor(value.ToInteger()));
+    else if (type == u"Double")
+        stream.WriteFloat(name, value.ToReal());
+    else if (type == u"string")
+        stream.WriteString(name, value.ToString());
     else
-        stream.WriteInteger(p.Name, int(value.ToInteger()));
+        stream.WriteInteger(name, int(value.ToInteger()));
 }
 
 }  // namespace
@@ -87,19 +79,48 @@ const TControlClass* FindControlClassForElement(TElementType type)
 
 void WritePublishedProperties(TProjectStream& stream, const TBaseObject& object, const TControlClass& cls)
 {
-    auto& self = const_cast<TBaseObject&>(object);  // the getters only read
-    for (const TPublishedProperty& p : cls.Properties)
-        if (p.Text == TPropertyText::Stored)
-            WriteAs(stream, p, p.Get(self, nullptr));
+    for (const TStoredProperty& p : cls.Stored)
+        if (p.Write)
+            p.Write(stream, object);
 }
 
 bool ReadPublishedProperty(TBaseObject& object, const TControlClass& cls, QStringView key, QStringView value)
 {
-    const TPublishedProperty* p = FindProperty(cls, key);
-    if (!p || !p->Set)
-        return false;
-    p->Set(object, ParseAs(p->Type, value));
-    return true;
+    for (const TStoredProperty& p : cls.Stored)
+        if (p.Read && p.Read(object, key, value))
+            return true;
+    return false;
 }
+
+bool ReadPublishedChild(TBaseObject& object, const TControlClass& cls, QIODevice& stream, const QString& typeName,
+                        const QString& name)
+{
+    for (const TStoredProperty& p : cls.Stored)
+        if (p.ReadChild && p.ReadChild(object, stream, typeName, name))
+            return true;
+    return false;
+}
+
+TStoredProperty MakeStoredPublished(const TPublishedProperty& property, bool written)
+{
+    TStoredProperty entry;
+    entry.Keys = {property.Name};
+    if (written)
+        entry.Write = [name = property.Name, type = property.Type, get = property.Get](TProjectStream& stream,
+                                                                                     const TBaseObject& object) {
+            // The getters only read.
+            WriteAs(stream, name, type, get(const_cast<TBaseObject&>(object), nullptr));
+        };
+    if (property.Set)
+        entry.Read = [name = property.Name, type = property.Type, set = property.Set](TBaseObject& object, QStringView key,
+                                                                                     QStringView value) {
+            if (key != name)
+                return false;
+            set(object, ParseAs(type, value));
+            return true;
+        };
+    return entry;
+}
+
 
 void ThrowInvalidScriptTypecast() { throw EScriptError(QStringLiteral("Invalid class typecast")); }

@@ -1,11 +1,14 @@
 #pragma once
 // One descriptor per class of the page: its name, the ancestor scripts see, how the factory
-// creates it, the element types whose rows make it, and the properties it publishes with their
-// read and write. Each class describes itself in its own source file and registers there; the
+// creates it, the element types whose rows make it, the properties it publishes to scripts and
+// the entries of its object text, each with its read and write. Each class describes itself in its own source file and registers there; the
 // control factory, the script binding and the object texts all read the descriptors, so adding
 // a class is adding its files.
 #include "objects/ElementType.h"
+#include "objects/ProjectStream.h"
+#include "objects/ValueText.h"
 #include "platform/script/ScriptValue.h"
+#include "platform/win32/WinTypes.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,7 +19,6 @@
 
 class TBaseObject;
 class TCtrlObject;
-class TProjectStream;
 class TScriptObjects;
 
 using TCtrlCreateFunc = TCtrlObject* (*)();
@@ -36,7 +38,16 @@ struct TPublishedProperty {
     // object texts pass none (stored properties are plain values).
     std::function<TScriptValue(TBaseObject& object, TScriptObjects* objects)> Get;
     std::function<void(TBaseObject& object, const TScriptValue& value)> Set;  // empty: read-only
-    TPropertyText Text = TPropertyText::None;
+};
+
+// One entry of a class's object text: a key=value line, a key per state, or a nested block,
+// with how it is written and read back. The entries of a class are its stored properties, in
+// the order they are written; each is named only here.
+struct TStoredProperty {
+    QStringList Keys;  // the keys, key stems or block names it answers for
+    std::function<void(TProjectStream& stream, const TBaseObject& object)> Write;  // empty: read only
+    std::function<bool(TBaseObject& object, QStringView key, QStringView value)> Read;
+    std::function<bool(TBaseObject& object, QIODevice& stream, const QString& typeName, const QString& name)> ReadChild;
 };
 
 struct TControlClass {
@@ -48,6 +59,7 @@ struct TControlClass {
     std::vector<TElementType> ElementTypes;
     TScriptIsClassFunc IsClass = nullptr;  // none: its objects are seen as the nearest recognised ancestor
     std::vector<TPublishedProperty> Properties;
+    std::vector<TStoredProperty> Stored;
     // A name the program has no code for: the class's own descriptor takes its place,
     // whichever of the two registers first.
     bool Pending = false;
@@ -63,10 +75,34 @@ const TControlClass* FindControlClass(QStringView name);
 // The class that element rows of the type name; none for types that name no class.
 const TControlClass* FindControlClassForElement(TElementType type);
 
-// Object texts: writes the class's own stored published properties, and reads one key when it
-// names a stored or read-only property of the class (true then).
+// Object texts: writes the class's own stored properties, and reads one key or nested block when
+// a stored property of the class takes it (true then). Each class calls them for its own
+// entries and leaves the rest to its base class.
 void WritePublishedProperties(TProjectStream& stream, const TBaseObject& object, const TControlClass& cls);
 bool ReadPublishedProperty(TBaseObject& object, const TControlClass& cls, QStringView key, QStringView value);
+bool ReadPublishedChild(TBaseObject& object, const TControlClass& cls, QIODevice& stream, const QString& typeName,
+                        const QString& name);
+
+// The text entry of a published property: written through its getter (when written) and read
+// through its setter, as its script type says.
+TStoredProperty MakeStoredPublished(const TPublishedProperty& property, bool written);
+
+// How a plain value is written and read in an object text: the stream's writer and the
+// value-text parser of its kind.
+template <class V, auto WriteFn, auto ParseFn>
+struct TTextCodec {
+    using Value = V;
+    static void Write(TProjectStream& stream, QStringView key, const V& value) { (stream.*WriteFn)(key, value); }
+    static V Read(QStringView text) { return ParseFn(text); }
+};
+using TTextInteger = TTextCodec<int, &TProjectStream::WriteInteger, ParseInteger>;
+using TTextBool = TTextCodec<bool, &TProjectStream::WriteBool, ParseBool>;
+using TTextColor = TTextCodec<TColor, &TProjectStream::WriteColor, ParseColor>;
+using TTextFloat = TTextCodec<double, &TProjectStream::WriteFloat, ParseFloat>;
+using TTextString = TTextCodec<QString, &TProjectStream::WriteString, UnescapeText>;
+using TTextRect = TTextCodec<RECT, &TProjectStream::WriteRect, ParseRect>;
+using TTextPoint = TTextCodec<POINT, &TProjectStream::WritePoint, ParsePoint>;
+using TTextSize = TTextCodec<SIZE, &TProjectStream::WriteSize, ParseSize>;
 
 template <class T>
 bool IsObjectOf(const TBaseObject* object)
@@ -91,7 +127,9 @@ public:
     {
         cls_.Properties.push_back({QString::fromLatin1(name), QString::fromLatin1(type),
                                    [get](TBaseObject& o, TScriptObjects*) { return TScriptValue(get(Cast(o))); },
-                                   [set](TBaseObject& o, const TScriptValue& v) { set(Cast(o), v); }, text});
+                                   [set](TBaseObject& o, const TScriptValue& v) { set(Cast(o), v); }});
+        if (text != TPropertyText::None)
+            cls_.Stored.push_back(MakeStoredPublished(cls_.Properties.back(), text == TPropertyText::Stored));
     }
 
     // A property whose value is a part of the object the scripts reach through the objects table.
@@ -100,7 +138,7 @@ public:
     {
         TPublishedProperty p{QString::fromLatin1(name), QString::fromLatin1(type),
                              [get](TBaseObject& o, TScriptObjects* objects) { return get(Cast(o), *objects); },
-                             {}, TPropertyText::None};
+                             {}};
         if (set)
             p.Set = [set](TBaseObject& o, const TScriptValue& v) { set(Cast(o), v); };
         cls_.Properties.push_back(std::move(p));
@@ -111,7 +149,7 @@ public:
     {
         cls_.Properties.push_back({QString::fromLatin1(name), QString::fromLatin1(type),
                                    [get](TBaseObject& o, TScriptObjects*) { return TScriptValue(get(Cast(o))); },
-                                   {}, TPropertyText::None});
+                                   {}});
     }
 
     // A field read directly and written through its setter.
@@ -131,7 +169,153 @@ public:
              [field](T& o, const TScriptValue& v) { o.*field = FromScript<V>(v); }, text);
     }
 
+    // ---- object text only: scripts do not see these ----
+
+    // A plain value (Codec: TTextInteger, TTextRect...). The getter is a member or a function of
+    // the object; the setter a member function, a field (assigned) or a function. With a
+    // condition, the value is written only when it holds.
+    template <class Codec, class Get, class Set>
+    void Stored(const char* name, Get get, Set set, bool (*when)(const T& object) = nullptr)
+    {
+        const QString key = QString::fromLatin1(name);
+        TStoredProperty entry = ReadEntry<Codec>(key, set);
+        entry.Write = [key, get, when](TProjectStream& s, const TBaseObject& o) {
+            if (!when || when(CastConst(o)))
+                Codec::Write(s, key, Value(CastConst(o), get));
+        };
+        cls_.Stored.push_back(std::move(entry));
+    }
+
+    // A key read from the texts that carry it, never written.
+    template <class Codec, class Set>
+    void ReadOnlyText(const char* name, Set set)
+    {
+        cls_.Stored.push_back(ReadEntry<Codec>(QString::fromLatin1(name), set));
+    }
+
+    // Keys "<name>0" to "<name><states - 1>", one per state, written state by state across the
+    // group: all the group's keys of state 0, then those of state 1...
+    struct TStateKey {
+        const char* Name;
+        std::function<void(TProjectStream& stream, const T& object, const QString& key, int state)> Write;
+        std::function<void(T& object, int state, QStringView value)> Read;
+    };
+    template <class Codec, class Get, class Set>
+    static TStateKey StateKey(const char* name, Get get, Set set)
+    {
+        return {name, [get](TProjectStream& s, const T& o, const QString& key, int state) { Codec::Write(s, key, (o.*get)(state)); },
+                [set](T& o, int state, QStringView v) { (o.*set)(state, Codec::Read(v)); }};
+    }
+    void StateKeys(int states, std::vector<TStateKey> keys)
+    {
+        TStoredProperty entry;
+        for (const TStateKey& k : keys)
+            entry.Keys << QString::fromLatin1(k.Name);
+        entry.Write = [states, keys](TProjectStream& s, const TBaseObject& o) {
+            for (int state = 0; state < states; ++state)
+                for (const TStateKey& k : keys)
+                    k.Write(s, CastConst(o), QString::fromLatin1(k.Name) + QString::number(state), state);
+        };
+        entry.Read = [states, keys](TBaseObject& o, QStringView key, QStringView v) {
+            for (const TStateKey& k : keys)
+                for (int state = 0; state < states; ++state)
+                    if (key == QString::fromLatin1(k.Name) + QString::number(state)) {
+                        k.Read(Cast(o), state, v);
+                        return true;
+                    }
+            return false;
+        };
+        cls_.Stored.push_back(std::move(entry));
+    }
+
+    // An entry that writes and reads its own text: several keys of a part of the object, or a
+    // nested block. Any of the three may be empty.
+    void Custom(const char* name, std::function<void(const T& object, TProjectStream& stream)> write,
+                std::function<bool(T& object, QStringView key, QStringView value)> read,
+                std::function<bool(T& object, QIODevice& stream, const QString& typeName, const QString& name)> readChild = {})
+    {
+        TStoredProperty entry;
+        entry.Keys = {QString::fromLatin1(name)};
+        if (write)
+            entry.Write = [write](TProjectStream& s, const TBaseObject& o) { write(CastConst(o), s); };
+        if (read)
+            entry.Read = [read](TBaseObject& o, QStringView k, QStringView v) { return read(Cast(o), k, v); };
+        if (readChild)
+            entry.ReadChild = [readChild](TBaseObject& o, QIODevice& s, const QString& type, const QString& n) {
+                return readChild(Cast(o), s, type, n);
+            };
+        cls_.Stored.push_back(std::move(entry));
+    }
+
+    // A nested block of the type, whatever its name; the writer is given the key, which it may
+    // use as the block's name.
+    void Child(const char* key, const char* typeName,
+               std::function<void(const T& object, TProjectStream& stream, const QString& key)> write,
+               std::function<void(T& object, QIODevice& stream)> read)
+    {
+        const QString type = QString::fromLatin1(typeName), name = QString::fromLatin1(key);
+        Custom(key, write ? std::function([name, write](const T& o, TProjectStream& s) { write(o, s, name); }) : nullptr, {},
+               [type, read](T& o, QIODevice& s, const QString& t, const QString&) {
+            if (t != type)
+                return false;
+            read(o, s);
+            return true;
+        });
+    }
+
+    // A nested block "[type:name]": the writer is given the name, the reader takes only blocks
+    // of that type and name.
+    void NamedChild(const char* name, const char* typeName,
+                    std::function<void(const T& object, TProjectStream& stream, const QString& name)> write,
+                    std::function<void(T& object, QIODevice& stream)> read)
+    {
+        const QString type = QString::fromLatin1(typeName), key = QString::fromLatin1(name);
+        Custom(name, write ? std::function([key, write](const T& o, TProjectStream& s) { write(o, s, key); }) : nullptr, {},
+               [type, key, read](T& o, QIODevice& s, const QString& t, const QString& n) {
+                   if (t != type || n != key)
+                       return false;
+                   read(o, s);
+                   return true;
+               });
+    }
+
 private:
+    template <class Codec, class Set>
+    static TStoredProperty ReadEntry(const QString& key, Set set)
+    {
+        TStoredProperty entry;
+        entry.Keys = {key};
+        entry.Read = [key, set](TBaseObject& o, QStringView k, QStringView v) {
+            if (k != key)
+                return false;
+            Assign(Cast(o), set, Codec::Read(v));
+            return true;
+        };
+        return entry;
+    }
+
+    template <class Get>
+    static decltype(auto) Value(const T& o, Get get)
+    {
+        if constexpr (std::is_member_object_pointer_v<Get>)
+            return o.*get;
+        else if constexpr (std::is_member_function_pointer_v<Get>)
+            return (o.*get)();
+        else
+            return get(o);
+    }
+
+    template <class Set, class V>
+    static void Assign(T& o, Set set, V&& value)
+    {
+        if constexpr (std::is_member_object_pointer_v<Set>)
+            o.*set = std::forward<V>(value);
+        else if constexpr (std::is_member_function_pointer_v<Set>)
+            (o.*set)(std::forward<V>(value));
+        else
+            set(o, std::forward<V>(value));
+    }
+
     // Script instances are always the object's TBaseObject part; a script can hand a property of
     // one class an object of another.
     static T& Cast(TBaseObject& object)
@@ -141,6 +325,8 @@ private:
             ThrowInvalidTypecast();
         return *typed;
     }
+    // Object texts hand only objects of the class to its entries.
+    static const T& CastConst(const TBaseObject& object) { return static_cast<const T&>(object); }
 
     template <class V>
     static TScriptValue ToScript(V value)

@@ -43,13 +43,21 @@ TControlClass Describe()
     p.Field("Stretch", "Boolean", &TCtrlMarco::Stretch, &TCtrlMarco::SetStretch, Stored);
     p.Field("AntiAlias", "Boolean", &TCtrlMarco::AntiAlias, &TCtrlMarco::SetAntiAlias, Stored);
     p.Field("GammaCorrect", "Boolean", &TCtrlMarco::GammaCorrect, &TCtrlMarco::SetGammaCorrect, Stored);
+    p.Stored<TTextRect>("ClientRect", &TCtrlMarco::ClientRect, &TCtrlMarco::SetClientRect);
+    p.Stored<TTextString>("ImageName", &TCtrlMarco::ImageName, &TCtrlMarco::ImageName);
+    p.NamedChild("ImageFile", "TBufferObject",
+                 [](const TCtrlMarco& o, TProjectStream& stream, const QString& name) {
+                     if (o.GetImageData())
+                         WriteBufferObject(stream, o.GetImageData(), name);
+                 },
+                 [](TCtrlMarco& o, QIODevice& stream) { o.ReadImageFile(stream); });
     p.ReadOnly("MinWidth", "Integer", [](TCtrlMarco& o) { return o.GetMinWidth(); });
     p.ReadOnly("MinHeight", "Integer", [](TCtrlMarco& o) { return o.GetMinHeight(); });
     return cls;
 }
 
 const TControlClass kClass = Describe();
-[[maybe_unused]] [[maybe_unused]] const bool registered = RegisterControlClass(kClass);
+[[maybe_unused]] const bool registered = RegisterControlClass(kClass);
 
 // A rectangle with no area paints nothing (the drawing layer would turn it around).
 void Fill(Gdiplus::Graphics* graphics, const Gdiplus::Brush* brush, int x, int y, int width, int height)
@@ -85,10 +93,6 @@ void TCtrlMarco::WriteProperties(TProjectStream& stream) const
 void TCtrlMarco::WriteFrameProperties(TProjectStream& stream) const
 {
     WritePublishedProperties(stream, *this, kClass);
-    stream.WriteRect(u"ClientRect", ClientRect);
-    stream.WriteString(u"ImageName", ImageName);
-    if (imageData_)
-        WriteBufferObject(stream, imageData_, QStringLiteral("ImageFile"));
 }
 
 void TCtrlMarco::ReadProperty(QStringView key, QStringView value)
@@ -99,11 +103,7 @@ void TCtrlMarco::ReadProperty(QStringView key, QStringView value)
 
 bool TCtrlMarco::ReadFrameProperty(QStringView key, QStringView value)
 {
-    if (ReadPublishedProperty(*this, kClass, key, value)) return true;
-    if (key == u"ClientRect") SetClientRect(ParseRect(value));
-    else if (key == u"ImageName") ImageName = UnescapeText(value);
-    else return false;
-    return true;
+    return ReadPublishedProperty(*this, kClass, key, value);
 }
 
 void TCtrlMarco::ReadChild(QIODevice& stream, const QString& typeName, const QString& name)
@@ -114,17 +114,19 @@ void TCtrlMarco::ReadChild(QIODevice& stream, const QString& typeName, const QSt
 
 bool TCtrlMarco::ReadImageChild(QIODevice& stream, const QString& typeName, const QString& name)
 {
-    if (typeName != u"TBufferObject" || name != u"ImageFile")
-        return false;
+    return ReadPublishedChild(*this, kClass, stream, typeName, name);
+}
+
+void TCtrlMarco::ReadImageFile(QIODevice& stream)
+{
     DisposeImage();
     std::unique_ptr<QBuffer> data = ReadBufferObject(stream);
     if (!data)
-        return true;
+        return;
     QIODevice* raw = data.get();
     data->seek(0);
     image_ = ImageFromStream(std::move(data));
     imageData_ = image_ ? raw : nullptr;
-    return true;
 }
 
 void TCtrlMarco::Assign(const TBaseObject& other)

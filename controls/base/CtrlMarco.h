@@ -47,7 +47,10 @@ public:
     int GetMinHeight() const;
     void WriteFrameProperties(TProjectStream& stream) const;
     bool ReadFrameProperty(QStringView key, QStringView value);
+    // The frame's nested blocks (its picture); false for others.
     bool ReadImageChild(QIODevice& stream, const QString& typeName, const QString& name);
+    // The picture's bytes from a buffer block whose header was just read.
+    void ReadImageFile(QIODevice& stream);
     void UpdateBrushes();
     // A copy of the whole stream, decoded at once; none drops the image.
     void SetImageStream(QIODevice* stream);

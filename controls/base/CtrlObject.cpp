@@ -53,6 +53,9 @@ TControlClass Describe()
     p.Prop("ShowHint", "Boolean", [](TCtrlObject& o) { return o.GetShowHint(); },
            [](TCtrlObject& o, const TScriptValue& v) { o.SetShowHint(v.ToBoolean()); }, Stored);
     p.Field("WaitHint", "Cardinal", &TCtrlObject::WaitHint, &TCtrlObject::SetWaitHint);
+    p.Stored<TTextPoint>("PosLT", &TCtrlObject::PosLT, &TCtrlObject::PosLT);
+    p.Stored<TTextPoint>("PosRB", &TCtrlObject::PosRB, &TCtrlObject::PosRB);
+    p.Stored<TTextSize>("Dimen", &TCtrlObject::Dimen, &TCtrlObject::Dimen);
     return cls;
 }
 
@@ -67,18 +70,12 @@ void TCtrlObject::WriteProperties(TProjectStream& stream) const
 {
     TBaseObject::WriteProperties(stream);
     WritePublishedProperties(stream, *this, kClass);
-    stream.WritePoint(u"PosLT", PosLT);
-    stream.WritePoint(u"PosRB", PosRB);
-    stream.WriteSize(u"Dimen", Dimen);
 }
 
 void TCtrlObject::ReadProperty(QStringView key, QStringView value)
 {
-    if (ReadPublishedProperty(*this, kClass, key, value)) return;
-    if (key == u"PosLT") PosLT = ParsePoint(value);
-    else if (key == u"PosRB") PosRB = ParsePoint(value);
-    else if (key == u"Dimen") Dimen = ParseSize(value);
-    else TBaseObject::ReadProperty(key, value);
+    if (!ReadPublishedProperty(*this, kClass, key, value))
+        TBaseObject::ReadProperty(key, value);
 }
 
 bool TCtrlObject::IsEditMode() const

@@ -14,6 +14,8 @@
 
 namespace {
 
+using enum TPropertyText;
+
 // Adds the script properties of one per-state table: <name>Normal, <name>Over, <name>Pressed.
 template <class V, class Get, class Set>
 void StateProps(TPropertyList<TCtrlDBLabel>& p, const char* name, const char* type, Get get, Set set)
@@ -51,13 +53,23 @@ TControlClass Describe()
                    throw EScriptError(QStringLiteral("A font is needed"));
                o.SetFont(*font);
            });
-    p.Prop("Text", "string", [](L& o) { return o.GetText(); }, [](L& o, const TScriptValue& v) { o.SetText(v.ToString()); });
-    p.Field("VertAlign", "Integer", &L::VertAlign, &L::SetVertAlign);
-    p.Field("HorzAlign", "Integer", &L::HorzAlign, &L::SetHorzAlign);
-    p.Field("AutoSize", "Boolean", &L::AutoSize, &L::SetAutoSize);
-    p.Field("SingleLine", "Boolean", &L::SingleLine, &L::SetSingleLine);
-    p.Field("AntiAlias", "Boolean", &L::AntiAlias, &L::SetAntiAlias);
-    p.Field("ClipRect", "Boolean", &L::ClipRect, &L::SetClipRect);
+    p.Prop("Text", "string", [](L& o) { return o.GetText(); }, [](L& o, const TScriptValue& v) { o.SetText(v.ToString()); },
+           Stored);
+    p.Field("VertAlign", "Integer", &L::VertAlign, &L::SetVertAlign, Stored);
+    p.Field("HorzAlign", "Integer", &L::HorzAlign, &L::SetHorzAlign, Stored);
+    p.Field("AutoSize", "Boolean", &L::AutoSize, &L::SetAutoSize, Stored);
+    p.Field("SingleLine", "Boolean", &L::SingleLine, &L::SetSingleLine, Stored);
+    p.Field("AntiAlias", "Boolean", &L::AntiAlias, &L::SetAntiAlias, Stored);
+    p.Field("ClipRect", "Boolean", &L::ClipRect, &L::SetClipRect, Stored);
+    p.Stored<TTextRect>("Borders", &L::Borders, &L::SetBorders);
+    using P = TPropertyList<L>;
+    p.StateKeys(kLinkStates, {P::StateKey<TTextInteger>("TextAlpha", &L::GetTextAlpha, &L::SetTextAlpha),
+                              P::StateKey<TTextInteger>("BackAlpha", &L::GetBackAlpha, &L::SetBackAlpha),
+                              P::StateKey<TTextBool>("BackTrans", &L::GetTransparent, &L::SetTransparent),
+                              P::StateKey<TTextColor>("TextColor", &L::GetTextColor, &L::SetTextColor),
+                              P::StateKey<TTextColor>("BackColor", &L::GetBackColor, &L::SetBackColor)});
+    p.Child("Font", "TTextFont", [](const L& o, TProjectStream& stream, const QString&) { stream.WriteObjectBlock(o.Font); },
+            [](L& o, QIODevice& stream) { o.Font.ReadBlock(stream); });
     StateProps<TColor>(p, "TextColor", "TColor", [](L& o, int s) { return qint64(o.GetTextColor(s)); },
                        [](L& o, int s, TColor v) { o.SetTextColor(s, v); });
     StateProps<TColor>(p, "BackColor", "TColor", [](L& o, int s) { return qint64(o.GetBackColor(s)); },
@@ -97,61 +109,18 @@ QString TCtrlDBLabel::GetTypeName() const { return kClass.Name; }
 void TCtrlDBLabel::WriteProperties(TProjectStream& stream) const
 {
     TCtrlDBLinkDyn::WriteProperties(stream);
-    stream.WriteString(u"Text", Text);
-    stream.WriteInteger(u"VertAlign", VertAlign);
-    stream.WriteInteger(u"HorzAlign", HorzAlign);
-    stream.WriteBool(u"AutoSize", AutoSize);
-    stream.WriteBool(u"SingleLine", SingleLine);
-    stream.WriteBool(u"AntiAlias", AntiAlias);
-    stream.WriteBool(u"ClipRect", ClipRect);
-    stream.WriteRect(u"Borders", Borders);
-    for (int n = 0; n < kLinkStates; ++n) {
-        stream.WriteInteger(LinkStateKey(u"TextAlpha", n), TextAlpha[n]);
-        stream.WriteInteger(LinkStateKey(u"BackAlpha", n), BackAlpha[n]);
-        stream.WriteBool(LinkStateKey(u"BackTrans", n), Transparent[n]);
-        stream.WriteColor(LinkStateKey(u"TextColor", n), TextColor[n]);
-        stream.WriteColor(LinkStateKey(u"BackColor", n), BackColor[n]);
-    }
-    stream.WriteObjectBlock(Font);
+    WritePublishedProperties(stream, *this, kClass);
 }
 
 void TCtrlDBLabel::ReadProperty(QStringView key, QStringView value)
 {
-    if (key == u"Text")
-        SetText(UnescapeText(value));
-    else if (key == u"VertAlign")
-        SetVertAlign(ParseInteger(value));
-    else if (key == u"HorzAlign")
-        SetHorzAlign(ParseInteger(value));
-    else if (key == u"AutoSize")
-        SetAutoSize(ParseBool(value));
-    else if (key == u"SingleLine")
-        SetSingleLine(ParseBool(value));
-    else if (key == u"AntiAlias")
-        SetAntiAlias(ParseBool(value));
-    else if (key == u"ClipRect")
-        SetClipRect(ParseBool(value));
-    else if (key == u"Borders")
-        SetBorders(ParseRect(value));
-    else if (const int n = LinkKeyState(key, u"TextAlpha"); n >= 0)
-        SetTextAlpha(n, ParseInteger(value));
-    else if (const int n = LinkKeyState(key, u"BackAlpha"); n >= 0)
-        SetBackAlpha(n, ParseInteger(value));
-    else if (const int n = LinkKeyState(key, u"BackTrans"); n >= 0)
-        SetTransparent(n, ParseBool(value));
-    else if (const int n = LinkKeyState(key, u"TextColor"); n >= 0)
-        SetTextColor(n, ParseColor(value));
-    else if (const int n = LinkKeyState(key, u"BackColor"); n >= 0)
-        SetBackColor(n, ParseColor(value));
-    else
+    if (!ReadPublishedProperty(*this, kClass, key, value))
         TCtrlDBLinkDyn::ReadProperty(key, value);
 }
 
 void TCtrlDBLabel::ReadChild(QIODevice& stream, const QString& typeName, const QString& name)
 {
-    if (typeName == u"TTextFont")
-        Font.ReadBlock(stream);
-    else
+    if (!ReadPublishedChild(*this, kClass, stream, typeName, name))
         TCtrlDBLinkDyn::ReadChild(stream, typeName, name);
 }
 

@@ -13,6 +13,14 @@ TControlClass Describe()
     cls.Ancestor = QStringLiteral("TCtrlDBLinkObj");
     cls.Scripted = true;
     cls.IsClass = IsObjectOf<TCtrlDBLinkDyn>;
+    using D = TCtrlDBLinkDyn;
+    using P = TPropertyList<D>;
+    P p(cls);
+    p.StateKeys(kLinkStates, {P::StateKey<TTextColor>("BorderColor", &D::GetBorderColor, &D::SetBorderColor),
+                              P::StateKey<TTextInteger>("BorderWidth", &D::GetBorderWidth, &D::SetBorderWidth),
+                              P::StateKey<TTextInteger>("BorderAlpha", &D::GetBorderAlpha, &D::SetBorderAlpha),
+                              P::StateKey<TTextInteger>("HorzOffset", &D::GetHorzOffset, &D::SetHorzOffset),
+                              P::StateKey<TTextInteger>("VertOffset", &D::GetVertOffset, &D::SetVertOffset)});
     return cls;
 }
 
@@ -20,16 +28,6 @@ const TControlClass kClass = Describe();
 [[maybe_unused]] const bool registered = RegisterControlClass(kClass);
 
 }  // namespace
-
-QString LinkStateKey(const char16_t* name, int state) { return QString::fromUtf16(name) + QString::number(state); }
-
-int LinkKeyState(QStringView key, QStringView name)
-{
-    if (key.size() != name.size() + 1 || !key.startsWith(name))
-        return -1;
-    const int state = key.back().unicode() - u'0';
-    return state >= 0 && state < kLinkStates ? state : -1;
-}
 
 TCtrlDBLinkDyn::TCtrlDBLinkDyn(int elementType) : TCtrlDBLinkObj(elementType) {}
 
@@ -43,28 +41,12 @@ int TCtrlDBLinkDyn::LinkState() const
 void TCtrlDBLinkDyn::WriteProperties(TProjectStream& stream) const
 {
     TCtrlDBLinkObj::WriteProperties(stream);
-    for (int n = 0; n < kLinkStates; ++n) {
-        stream.WriteColor(LinkStateKey(u"BorderColor", n), BorderColor[n]);
-        stream.WriteInteger(LinkStateKey(u"BorderWidth", n), BorderWidth[n]);
-        stream.WriteInteger(LinkStateKey(u"BorderAlpha", n), BorderAlpha[n]);
-        stream.WriteInteger(LinkStateKey(u"HorzOffset", n), HorzOffset[n]);
-        stream.WriteInteger(LinkStateKey(u"VertOffset", n), VertOffset[n]);
-    }
+    WritePublishedProperties(stream, *this, kClass);
 }
 
 void TCtrlDBLinkDyn::ReadProperty(QStringView key, QStringView value)
 {
-    if (const int n = LinkKeyState(key, u"BorderColor"); n >= 0)
-        SetBorderColor(n, ParseColor(value));
-    else if (const int n = LinkKeyState(key, u"BorderWidth"); n >= 0)
-        SetBorderWidth(n, ParseInteger(value));
-    else if (const int n = LinkKeyState(key, u"BorderAlpha"); n >= 0)
-        SetBorderAlpha(n, ParseInteger(value));
-    else if (const int n = LinkKeyState(key, u"HorzOffset"); n >= 0)
-        SetHorzOffset(n, ParseInteger(value));
-    else if (const int n = LinkKeyState(key, u"VertOffset"); n >= 0)
-        SetVertOffset(n, ParseInteger(value));
-    else
+    if (!ReadPublishedProperty(*this, kClass, key, value))
         TCtrlDBLinkObj::ReadProperty(key, value);
 }
 

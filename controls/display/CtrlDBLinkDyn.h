@@ -11,10 +11,6 @@ constexpr int kLinkOver = 1;
 constexpr int kLinkPressed = 2;
 constexpr int kLinkStates = 3;
 
-// Keys of per-state values in object texts: the name and the state's digit, "BorderColor0".
-QString LinkStateKey(const char16_t* name, int state);
-// The state a key "<name>0" to "<name>2" names; -1 for other keys.
-int LinkKeyState(QStringView key, QStringView name);
 
 class TCtrlDBLinkDyn : public TCtrlDBLinkObj {
 public:

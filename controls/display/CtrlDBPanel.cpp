@@ -19,6 +19,16 @@ TControlClass Describe()
     // The frame lives inside the panel: a script's reference to it goes with the panel's.
     p.Part("Panel", "TCtrlMarco",
            [](TCtrlDBPanel& o, TScriptObjects& objects) { return objects.PartOf(&o.Panel, &o); });
+    using D = TCtrlDBPanel;
+    // Older texts name the body's fill, colour and border as the panel's own.
+    p.ReadOnlyText<TTextInteger>("FillMode", [](D& o, int v) { o.Panel.SetType(v); });
+    p.ReadOnlyText<TTextColor>("Background", [](D& o, TColor v) { o.Panel.SetClientColor(v); });
+    p.ReadOnlyText<TTextInteger>("BrdSize", [](D& o, int v) { o.Panel.SetBorderSize(v); });
+    p.Custom("Panel", [](const D& o, TProjectStream& stream) { o.Panel.WriteFrameProperties(stream); },
+             [](D& o, QStringView key, QStringView value) { return o.Panel.ReadFrameProperty(key, value); },
+             [](D& o, QIODevice& stream, const QString& typeName, const QString& name) {
+                 return o.Panel.ReadImageChild(stream, typeName, name);
+             });
     return cls;
 }
 
@@ -41,24 +51,18 @@ QString TCtrlDBPanel::GetTypeName() const { return kClass.Name; }
 void TCtrlDBPanel::WriteProperties(TProjectStream& stream) const
 {
     TCtrlDBLinkObj::WriteProperties(stream);
-    Panel.WriteFrameProperties(stream);
+    WritePublishedProperties(stream, *this, kClass);
 }
 
 void TCtrlDBPanel::ReadProperty(QStringView key, QStringView value)
 {
-    if (key == u"FillMode")
-        Panel.ReadFrameProperty(u"Type", value);
-    else if (key == u"Background")
-        Panel.ReadFrameProperty(u"ClientColor", value);
-    else if (key == u"BrdSize")
-        Panel.ReadFrameProperty(u"BorderSize", value);
-    else if (!Panel.ReadFrameProperty(key, value))
+    if (!ReadPublishedProperty(*this, kClass, key, value))
         TCtrlDBLinkObj::ReadProperty(key, value);
 }
 
 void TCtrlDBPanel::ReadChild(QIODevice& stream, const QString& typeName, const QString& name)
 {
-    if (!Panel.ReadImageChild(stream, typeName, name))
+    if (!ReadPublishedChild(*this, kClass, stream, typeName, name))
         TBaseObject::ReadChild(stream, typeName, name);  // skipped, its nesting counted
 }
 

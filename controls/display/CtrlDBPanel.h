@@ -16,7 +16,7 @@ public:
     QString GetTypeName() const override;
     // The control's keys, then the frame's without a block of their own.
     void WriteProperties(TProjectStream& stream) const override;
-    // Older texts name the body "FillMode", "Background" and "BrdSize": they are the frame's.
+    // Older texts name the frame's fill, colour and border as the panel's own: they go to the frame.
     void ReadProperty(QStringView key, QStringView value) override;
     void ReadChild(QIODevice& stream, const QString& typeName, const QString& name) override;
 

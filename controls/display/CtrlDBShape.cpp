@@ -14,6 +14,8 @@
 
 namespace {
 
+using enum TPropertyText;
+
 TControlClass Describe()
 {
     TControlClass cls;
@@ -26,26 +28,26 @@ TControlClass Describe()
     cls.IsClass = IsObjectOf<TCtrlDBShape>;
     using S = TCtrlDBShape;
     TPropertyList<S> p(cls);
-    p.Field("ShapeType", "Integer", &S::ShapeType, &S::SetShapeType);
-    p.Direct("FillMode", "Integer", &S::FillMode);
-    p.Direct("BorderColor", "TColor", &S::BorderColor);
-    p.Direct("ShadowColor", "TColor", &S::ShadowColor);
-    p.Direct("GradColor1", "TColor", &S::GradColor1);
-    p.Direct("GradColor2", "TColor", &S::GradColor2);
-    p.Direct("ShadowSize", "Integer", &S::ShadowSize);
-    p.Direct("ShadowAlpha", "Integer", &S::ShadowAlpha);
-    p.Direct("GradAlpha1", "Integer", &S::GradAlpha1);
-    p.Direct("GradAlpha2", "Integer", &S::GradAlpha2);
-    p.Direct("GradDirect", "Integer", &S::GradDirect);
-    p.Field("Vertices", "Integer", &S::Vertices, &S::SetVertices);
-    p.Field("Angle", "Integer", &S::Angle, &S::SetAngle);
-    p.Direct("BorderAlpha", "Integer", &S::BorderAlpha);
-    p.Direct("LineCapIni", "Integer", &S::LineCapIni);
-    p.Direct("LineCapEnd", "Integer", &S::LineCapEnd);
-    p.Direct("LineInvert", "Boolean", &S::LineInvert);
-    p.Direct("AntiAlias", "Boolean", &S::AntiAlias);
-    p.Direct("GammaCorrect", "Boolean", &S::GammaCorrect);
-    p.Direct("ArrowType", "Integer", &S::ArrowType);
+    p.Field("ShapeType", "Integer", &S::ShapeType, &S::SetShapeType, Stored);
+    p.Direct("FillMode", "Integer", &S::FillMode, Stored);
+    p.Direct("BorderColor", "TColor", &S::BorderColor, Stored);
+    p.Direct("ShadowColor", "TColor", &S::ShadowColor, Stored);
+    p.Direct("ShadowSize", "Integer", &S::ShadowSize, Stored);
+    p.Direct("ShadowAlpha", "Integer", &S::ShadowAlpha, Stored);
+    p.Direct("GradColor1", "TColor", &S::GradColor1, Stored);
+    p.Direct("GradColor2", "TColor", &S::GradColor2, Stored);
+    p.Direct("GradDirect", "Integer", &S::GradDirect, Stored);
+    p.Field("Angle", "Integer", &S::Angle, &S::SetAngle, Stored);
+    p.Field("Vertices", "Integer", &S::Vertices, &S::SetVertices, Stored);
+    p.Direct("BorderAlpha", "Integer", &S::BorderAlpha, Stored);
+    p.Direct("GradAlpha1", "Integer", &S::GradAlpha1, Stored);
+    p.Direct("GradAlpha2", "Integer", &S::GradAlpha2, Stored);
+    p.Direct("LineCapIni", "Integer", &S::LineCapIni, Stored);
+    p.Direct("LineCapEnd", "Integer", &S::LineCapEnd, Stored);
+    p.Direct("LineInvert", "Boolean", &S::LineInvert, Stored);
+    p.Direct("AntiAlias", "Boolean", &S::AntiAlias, Stored);
+    p.Direct("GammaCorrect", "Boolean", &S::GammaCorrect, Stored);
+    p.Direct("ArrowType", "Integer", &S::ArrowType, Stored);
     return cls;
 }
 
@@ -86,51 +88,13 @@ QString TCtrlDBShape::GetTypeName() const { return kClass.Name; }
 void TCtrlDBShape::WriteProperties(TProjectStream& stream) const
 {
     TCtrlDBLinkObj::WriteProperties(stream);
-    stream.WriteInteger(u"ShapeType", ShapeType);
-    stream.WriteInteger(u"FillMode", FillMode);
-    stream.WriteColor(u"BorderColor", BorderColor);
-    stream.WriteColor(u"ShadowColor", ShadowColor);
-    stream.WriteInteger(u"ShadowSize", ShadowSize);
-    stream.WriteInteger(u"ShadowAlpha", ShadowAlpha);
-    stream.WriteColor(u"GradColor1", GradColor1);
-    stream.WriteColor(u"GradColor2", GradColor2);
-    stream.WriteInteger(u"GradDirect", GradDirect);
-    stream.WriteInteger(u"Angle", Angle);
-    stream.WriteInteger(u"Vertices", Vertices);
-    stream.WriteInteger(u"BorderAlpha", BorderAlpha);
-    stream.WriteInteger(u"GradAlpha1", GradAlpha1);
-    stream.WriteInteger(u"GradAlpha2", GradAlpha2);
-    stream.WriteInteger(u"LineCapIni", LineCapIni);
-    stream.WriteInteger(u"LineCapEnd", LineCapEnd);
-    stream.WriteBool(u"LineInvert", LineInvert);
-    stream.WriteBool(u"AntiAlias", AntiAlias);
-    stream.WriteBool(u"GammaCorrect", GammaCorrect);
-    stream.WriteInteger(u"ArrowType", ArrowType);
+    WritePublishedProperties(stream, *this, kClass);
 }
 
 void TCtrlDBShape::ReadProperty(QStringView key, QStringView value)
 {
-    if (key == u"ShapeType") SetShapeType(ParseInteger(value));
-    else if (key == u"FillMode") FillMode = ParseInteger(value);
-    else if (key == u"BorderColor") BorderColor = ParseColor(value);
-    else if (key == u"ShadowColor") ShadowColor = ParseColor(value);
-    else if (key == u"ShadowSize") ShadowSize = ParseInteger(value);
-    else if (key == u"ShadowAlpha") ShadowAlpha = ParseInteger(value);
-    else if (key == u"GradColor1") GradColor1 = ParseColor(value);
-    else if (key == u"GradColor2") GradColor2 = ParseColor(value);
-    else if (key == u"GradDirect") GradDirect = ParseInteger(value);
-    else if (key == u"Angle") SetAngle(ParseInteger(value));
-    else if (key == u"Vertices") SetVertices(ParseInteger(value));
-    else if (key == u"BorderAlpha") BorderAlpha = ParseInteger(value);
-    else if (key == u"GradAlpha1") GradAlpha1 = ParseInteger(value);
-    else if (key == u"GradAlpha2") GradAlpha2 = ParseInteger(value);
-    else if (key == u"LineCapIni") LineCapIni = ParseInteger(value);
-    else if (key == u"LineCapEnd") LineCapEnd = ParseInteger(value);
-    else if (key == u"LineInvert") LineInvert = ParseBool(value);
-    else if (key == u"AntiAlias") AntiAlias = ParseBool(value);
-    else if (key == u"GammaCorrect") GammaCorrect = ParseBool(value);
-    else if (key == u"ArrowType") ArrowType = ParseInteger(value);
-    else TCtrlDBLinkObj::ReadProperty(key, value);
+    if (!ReadPublishedProperty(*this, kClass, key, value))
+        TCtrlDBLinkObj::ReadProperty(key, value);
 }
 
 void TCtrlDBShape::ReadElement(const TElementRow& row)

@@ -34,6 +34,8 @@ TControlClass Describe()
     p.Direct("SuccessVal", "Double", &TCtrlDBTestObj::SuccessVal, Stored);
     p.Direct("FailedVal", "Double", &TCtrlDBTestObj::FailedVal, Stored);
     p.Direct("ReadOnly", "Boolean", &TCtrlDBTestObj::ReadOnly, Stored);
+    p.Child("Font", "TTextFont", [](const TCtrlDBTestObj& o, TProjectStream& stream, const QString&) { stream.WriteObjectBlock(o.Font); },
+            [](TCtrlDBTestObj& o, QIODevice& stream) { o.Font.ReadBlock(stream); });
     return cls;
 }
 
@@ -52,7 +54,6 @@ void TCtrlDBTestObj::WriteProperties(TProjectStream& stream) const
 {
     TCtrlDBField::WriteProperties(stream);
     WritePublishedProperties(stream, *this, kClass);
-    stream.WriteObjectBlock(Font);
 }
 
 void TCtrlDBTestObj::ReadProperty(QStringView key, QStringView value)
@@ -63,9 +64,7 @@ void TCtrlDBTestObj::ReadProperty(QStringView key, QStringView value)
 
 void TCtrlDBTestObj::ReadChild(QIODevice& stream, const QString& typeName, const QString& name)
 {
-    if (typeName == u"TTextFont")
-        Font.ReadBlock(stream);
-    else
+    if (!ReadPublishedChild(*this, kClass, stream, typeName, name))
         TCtrlDBField::ReadChild(stream, typeName, name);
 }
 

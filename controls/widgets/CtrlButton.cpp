@@ -14,16 +14,53 @@
 
 namespace {
 
+// Read as a number: any other than 0 is true.
+bool ParseNonZero(QStringView text) { return ParseInteger(text) != 0; }
+using TNonZeroText = TTextCodec<bool, &TProjectStream::WriteBool, ParseNonZero>;
+
+TControlClass DescribeBitmap()
+{
+    TControlClass cls;
+    cls.Name = QStringLiteral("TCtrlBitmap");
+    using B = TCtrlBitmap;
+    TPropertyList<B> p(cls);
+    p.Stored<TTextBool>("Stretch", &B::Stretch, &B::SetStretch);
+    p.Stored<TTextBool>("Proportional", &B::Proportional, &B::SetProportional);
+    // A picture of the style package is stored by its name, any other as its bytes.
+    p.Stored<TTextString>("ImageName", &B::ImageName, &B::SetImageName,
+                          [](const B& o) { return !o.ImageName.isEmpty(); });
+    p.Custom("Image",
+             [](const B& o, TProjectStream& stream) {
+                 if (o.ImageName.isEmpty() && o.GetImage())
+                     WriteImageObject(stream, o.GetImage(), QString());
+             },
+             {},
+             [](B& o, QIODevice& stream, const QString& typeName, const QString& name) {
+                 if (typeName != u"TBufferObject" || !name.isEmpty())
+                     return false;
+                 o.ReadImageBlock(stream);
+                 return true;
+             });
+    return cls;
+}
+
 TControlClass DescribeButton()
 {
     TControlClass cls;
     cls.Name = QStringLiteral("TCtrlButton");
     cls.Create = NewControl<TCtrlButton>;
     cls.InFactory = true;
+    using B = TCtrlButton;
+    TPropertyList<B> p(cls);
+    p.Stored<TTextInteger>("Action", &B::Action, &B::Action);
+    p.Stored<TNonZeroText>("DrawBack", &B::DrawBack, &B::DrawBack);
+    p.Stored<TTextBool>("DownAction", &B::DownAction, &B::SetDownAction);
     return cls;
 }
 
-// The picture exists only as the buttons' base: neither factory nor scripts know it.
+// The picture exists only as the buttons' base: neither factory nor scripts know it, so its
+// descriptor is not registered.
+const TControlClass kBitmapClass = DescribeBitmap();
 const TControlClass kButtonClass = DescribeButton();
 [[maybe_unused]] const bool registered = RegisterControlClass(kButtonClass);
 
@@ -54,28 +91,23 @@ int TCtrlBitmap::FrameHeight() const { return Image ? int(Image->GetHeight()) / 
 void TCtrlBitmap::WriteProperties(TProjectStream& stream) const
 {
     TCtrlObject::WriteProperties(stream);
-    stream.WriteBool(u"Stretch", Stretch);
-    stream.WriteBool(u"Proportional", Proportional);
-    if (!ImageName.isEmpty())
-        stream.WriteString(u"ImageName", ImageName);
-    else if (Image)
-        WriteImageObject(stream, Image.get(), QString());
+    WritePublishedProperties(stream, *this, kBitmapClass);
 }
 
 void TCtrlBitmap::ReadProperty(QStringView key, QStringView value)
 {
-    if (key == u"Stretch") SetStretch(ParseBool(value));
-    else if (key == u"Proportional") SetProportional(ParseBool(value));
-    else if (key == u"ImageName") SetImageName(UnescapeText(value));
-    else TCtrlObject::ReadProperty(key, value);
+    if (!ReadPublishedProperty(*this, kBitmapClass, key, value))
+        TCtrlObject::ReadProperty(key, value);
 }
 
 void TCtrlBitmap::ReadChild(QIODevice& stream, const QString& typeName, const QString& name)
 {
-    if (typeName != u"TBufferObject" || !name.isEmpty()) {
+    if (!ReadPublishedChild(*this, kBitmapClass, stream, typeName, name))
         TCtrlObject::ReadChild(stream, typeName, name);
-        return;
-    }
+}
+
+void TCtrlBitmap::ReadImageBlock(QIODevice& stream)
+{
     std::unique_ptr<QBuffer> data = ReadBufferObject(stream);
     Image.reset();
     if (data) {
@@ -188,17 +220,13 @@ QString TCtrlButton::GetTypeName() const { return kButtonClass.Name; }
 void TCtrlButton::WriteProperties(TProjectStream& stream) const
 {
     TCtrlBitmap::WriteProperties(stream);
-    stream.WriteInteger(u"Action", Action);
-    stream.WriteBool(u"DrawBack", DrawBack);
-    stream.WriteBool(u"DownAction", DownAction);
+    WritePublishedProperties(stream, *this, kButtonClass);
 }
 
 void TCtrlButton::ReadProperty(QStringView key, QStringView value)
 {
-    if (key == u"Action") Action = ParseInteger(value);
-    else if (key == u"DrawBack") DrawBack = ParseInteger(value) != 0;
-    else if (key == u"DownAction") SetDownAction(ParseBool(value));
-    else TCtrlBitmap::ReadProperty(key, value);
+    if (!ReadPublishedProperty(*this, kButtonClass, key, value))
+        TCtrlBitmap::ReadProperty(key, value);
 }
 
 void TCtrlButton::SetEnabled(bool value)

@@ -62,6 +62,8 @@ public:
     // A copy of the image (the caller keeps its own); none removes the image, not the name.
     void SetImage(Gdiplus::Image* image);
     Gdiplus::Bitmap* GetImage() const { return Image.get(); }
+    // The picture's bytes from a buffer block whose header was just read.
+    void ReadImageBlock(QIODevice& stream);
     int FrameWidth() const;
     int FrameHeight() const;
 

@@ -20,8 +20,13 @@ TControlClass Describe()
     cls.ElementTypes = {etButton};
     cls.IsClass = IsObjectOf<TCtrlDBButton>;
     TPropertyList<TCtrlDBButton> p(cls);
+    p.Stored<TTextRect>("Client", &TCtrlDBButton::Client, &TCtrlDBButton::Client);
     p.Prop("Action", "string", [](TCtrlDBButton& o) { return o.Action; },
-           [](TCtrlDBButton& o, const TScriptValue& v) { o.Action = v.ToString(); });
+           [](TCtrlDBButton& o, const TScriptValue& v) { o.Action = v.ToString(); }, TPropertyText::Stored);
+    p.Custom("Images", [](const TCtrlDBButton& o, TProjectStream& stream) { o.WriteImageBlocks(stream); }, {},
+             [](TCtrlDBButton& o, QIODevice& stream, const QString& typeName, const QString& name) {
+                 return o.ReadImageBlock(stream, typeName, name);
+             });
     return cls;
 }
 
@@ -41,30 +46,36 @@ QString TCtrlDBButton::GetTypeName() const { return kClass.Name; }
 void TCtrlDBButton::WriteProperties(TProjectStream& stream) const
 {
     TCtrlDBField::WriteProperties(stream);
-    stream.WriteRect(u"Client", Client);
-    stream.WriteString(u"Action", Action);
+    WritePublishedProperties(stream, *this, kClass);
+}
+
+void TCtrlDBButton::ReadProperty(QStringView key, QStringView value)
+{
+    if (!ReadPublishedProperty(*this, kClass, key, value))
+        TCtrlDBField::ReadProperty(key, value);
+}
+
+void TCtrlDBButton::ReadChild(QIODevice& stream, const QString& typeName, const QString& name)
+{
+    if (!ReadPublishedChild(*this, kClass, stream, typeName, name))
+        TCtrlDBField::ReadChild(stream, typeName, name);
+}
+
+void TCtrlDBButton::WriteImageBlocks(TProjectStream& stream) const
+{
     for (int i = 0; i < kDBButtonImages; ++i)
         if (ImageData[i])
             WriteBufferObject(stream, ImageData[i], ImageBlockName(i));
 }
 
-void TCtrlDBButton::ReadProperty(QStringView key, QStringView value)
-{
-    if (key == u"Client") Client = ParseRect(value);
-    else if (key == u"Action") Action = UnescapeText(value);
-    else TCtrlDBField::ReadProperty(key, value);
-}
-
-void TCtrlDBButton::ReadChild(QIODevice& stream, const QString& typeName, const QString& name)
+bool TCtrlDBButton::ReadImageBlock(QIODevice& stream, const QString& typeName, const QString& name)
 {
     int index = -1;
     for (int i = 0; i < kDBButtonImages && typeName == u"TBufferObject"; ++i)
         if (name == ImageBlockName(i))
             index = i;
-    if (index < 0) {
-        TCtrlDBField::ReadChild(stream, typeName, name);
-        return;
-    }
+    if (index < 0)
+        return false;
     FreeImage(index);
     std::unique_ptr<QBuffer> data = ReadBufferObject(stream);
     if (data) {
@@ -74,6 +85,7 @@ void TCtrlDBButton::ReadChild(QIODevice& stream, const QString& typeName, const 
         ImageData[index] = Images[index] ? raw : nullptr;
     }
     Dirty = true;
+    return true;
 }
 
 void TCtrlDBButton::FreeImage(int index)

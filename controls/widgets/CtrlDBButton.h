@@ -41,6 +41,10 @@ public:
     void ReadElement(const TElementRow& row) override;
 
     void FreeImage(int index);
+    // The pictures as buffer blocks named by their index, and one of them read back (false for
+    // other blocks).
+    void WriteImageBlocks(TProjectStream& stream) const;
+    bool ReadImageBlock(QIODevice& stream, const QString& typeName, const QString& name);
     // Index outside 0 to 3 gives picture 0.
     Gdiplus::Bitmap* GetImage(int index) const;
     bool InClient(int x, int y) const;

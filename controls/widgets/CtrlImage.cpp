@@ -14,6 +14,10 @@ TControlClass Describe()
     cls.Name = QStringLiteral("TCtrlImage");
     cls.Create = NewControl<TCtrlImage>;
     cls.InFactory = true;
+    TPropertyList<TCtrlImage> p(cls);
+    p.Stored<TTextBool>("Stretch", &TCtrlImage::Stretch, &TCtrlImage::SetStretch);
+    p.Stored<TTextBool>("AutoSize", &TCtrlImage::AutoSize, &TCtrlImage::SetAutoSize);
+    p.Stored<TTextBool>("Transparent", &TCtrlImage::Transparent, &TCtrlImage::SetTransparent);
     return cls;
 }
 
@@ -34,17 +38,13 @@ QString TCtrlImage::GetTypeName() const { return kClass.Name; }
 void TCtrlImage::WriteProperties(TProjectStream& stream) const
 {
     TCtrlObject::WriteProperties(stream);
-    stream.WriteBool(u"Stretch", Stretch);
-    stream.WriteBool(u"AutoSize", AutoSize);
-    stream.WriteBool(u"Transparent", Transparent);
+    WritePublishedProperties(stream, *this, kClass);
 }
 
 void TCtrlImage::ReadProperty(QStringView key, QStringView value)
 {
-    if (key == u"Stretch") SetStretch(ParseBool(value));
-    else if (key == u"AutoSize") SetAutoSize(ParseBool(value));
-    else if (key == u"Transparent") SetTransparent(ParseBool(value));
-    else TCtrlObject::ReadProperty(key, value);
+    if (!ReadPublishedProperty(*this, kClass, key, value))
+        TCtrlObject::ReadProperty(key, value);
 }
 
 void TCtrlImage::SetImage(std::unique_ptr<Gdiplus::Bitmap> image)

@@ -18,6 +18,22 @@ TControlClass Describe()
     cls.Name = QStringLiteral("TCtrlPanel");
     cls.Create = NewControl<TCtrlPanel>;
     cls.InFactory = true;
+    using P = TCtrlPanel;
+    TPropertyList<P> p(cls);
+    p.Stored<TTextInteger>("FillMode", &P::FillMode, &P::SetFillMode);
+    p.Stored<TTextInteger>("ShadowSize", &P::ShadowSize, &P::SetShadowSize);
+    p.Stored<TTextColor>("BorderColor", &P::BorderColor, &P::SetBorderColor);
+    p.Stored<TTextColor>("ShadowColor", &P::ShadowColor, &P::SetShadowColor);
+    p.Stored<TTextColor>("GradColor1", &P::GradColor1, &P::SetGradColor1);
+    p.Stored<TTextColor>("GradColor2", &P::GradColor2, &P::SetGradColor2);
+    p.Stored<TTextInteger>("GradDirect", &P::GradDirect, &P::SetGradDirect);
+    p.Stored<TTextInteger>("VertAlign", &P::VertAlign, &P::SetVertAlign);
+    p.Stored<TTextInteger>("HorzAlign", &P::HorzAlign, &P::SetHorzAlign);
+    p.Stored<TTextBool>("Stretch", &P::Stretch, &P::SetStretch);
+    p.Stored<TTextString>("Caption", &P::Caption, &P::SetCaption);
+    p.Stored<TTextString>("ImageName", &P::ImageName, &P::ImageName);
+    p.NamedChild("Font", "TFontObject", [](const P& o, TProjectStream& stream, const QString& name) { stream.WriteFont(name, o.Font); },
+                 [](P& o, QIODevice& stream) { ReadFontBlock(stream, o.Font); });
     return cls;
 }
 
@@ -55,43 +71,18 @@ QString TCtrlPanel::GetTypeName() const { return kClass.Name; }
 void TCtrlPanel::WriteProperties(TProjectStream& stream) const
 {
     TCtrlObject::WriteProperties(stream);
-    stream.WriteInteger(u"FillMode", FillMode);
-    stream.WriteInteger(u"ShadowSize", ShadowSize);
-    stream.WriteColor(u"BorderColor", BorderColor);
-    stream.WriteColor(u"ShadowColor", ShadowColor);
-    stream.WriteColor(u"GradColor1", GradColor1);
-    stream.WriteColor(u"GradColor2", GradColor2);
-    stream.WriteInteger(u"GradDirect", GradDirect);
-    stream.WriteInteger(u"VertAlign", VertAlign);
-    stream.WriteInteger(u"HorzAlign", HorzAlign);
-    stream.WriteBool(u"Stretch", Stretch);
-    stream.WriteString(u"Caption", Caption);
-    stream.WriteString(u"ImageName", ImageName);
-    stream.WriteFont(QStringLiteral("Font"), Font);
+    WritePublishedProperties(stream, *this, kClass);
 }
 
 void TCtrlPanel::ReadProperty(QStringView key, QStringView value)
 {
-    if (key == u"FillMode") SetFillMode(ParseInteger(value));
-    else if (key == u"ShadowSize") SetShadowSize(ParseInteger(value));
-    else if (key == u"BorderColor") SetBorderColor(ParseColor(value));
-    else if (key == u"ShadowColor") SetShadowColor(ParseColor(value));
-    else if (key == u"GradColor1") SetGradColor1(ParseColor(value));
-    else if (key == u"GradColor2") SetGradColor2(ParseColor(value));
-    else if (key == u"GradDirect") SetGradDirect(ParseInteger(value));
-    else if (key == u"VertAlign") SetVertAlign(ParseInteger(value));
-    else if (key == u"HorzAlign") SetHorzAlign(ParseInteger(value));
-    else if (key == u"Stretch") SetStretch(ParseBool(value));
-    else if (key == u"Caption") SetCaption(UnescapeText(value));
-    else if (key == u"ImageName") ImageName = UnescapeText(value);
-    else TCtrlObject::ReadProperty(key, value);
+    if (!ReadPublishedProperty(*this, kClass, key, value))
+        TCtrlObject::ReadProperty(key, value);
 }
 
 void TCtrlPanel::ReadChild(QIODevice& stream, const QString& typeName, const QString& name)
 {
-    if (typeName == u"TFontObject" && name == u"Font")
-        ReadFontBlock(stream, Font);
-    else
+    if (!ReadPublishedChild(*this, kClass, stream, typeName, name))
         TCtrlObject::ReadChild(stream, typeName, name);
 }
 

@@ -12,20 +12,6 @@
 
 namespace {
 
-template <class T>
-TControlClass Describe(const char* name)
-{
-    TControlClass cls;
-    cls.Name = QString::fromLatin1(name);
-    cls.Create = NewControl<T>;
-    cls.InFactory = true;
-    return cls;
-}
-
-const TControlClass kTextClass = Describe<TCtrlText>("TCtrlText");
-const TControlClass kLabelClass = Describe<TCtrlLabel>("TCtrlLabel");
-[[maybe_unused]] const bool registered = RegisterControlClass(kTextClass) && RegisterControlClass(kLabelClass);
-
 // A class-library font block, as older texts and the label store their font.
 void ReadClassLibraryFont(QIODevice& stream, TTextFont& target)
 {
@@ -33,6 +19,55 @@ void ReadClassLibraryFont(QIODevice& stream, TTextFont& target)
     ReadFontBlock(stream, font);
     target.AssignFromFont(&font);
 }
+
+TControlClass DescribeText()
+{
+    TControlClass cls;
+    cls.Name = QStringLiteral("TCtrlText");
+    cls.Create = NewControl<TCtrlText>;
+    cls.InFactory = true;
+    using T = TCtrlText;
+    TPropertyList<T> p(cls);
+    p.Stored<TTextString>("Text", &T::GetText, &T::SetText);
+    p.Stored<TTextInteger>("HorzAlign", &T::GetHorzAlign, &T::SetHorzAlign);
+    p.Stored<TTextInteger>("RowPoints", &T::GetRowPoints, &T::SetRowPoints);
+    p.Stored<TTextBool>("AutoSize", &T::AutoSize, &T::SetAutoSize);
+    p.Child("Font", "TTextFont", [](const T& o, TProjectStream& stream, const QString&) { stream.WriteObjectBlock(*o.GetFont()); },
+            [](T& o, QIODevice& stream) { o.GetFont()->ReadBlock(stream); });
+    // Older texts carry a class-library font.
+    p.Child("ClassLibraryFont", "TFontObject", nullptr, [](T& o, QIODevice& stream) { ReadClassLibraryFont(stream, *o.GetFont()); });
+    return cls;
+}
+
+TControlClass DescribeLabel()
+{
+    TControlClass cls;
+    cls.Name = QStringLiteral("TCtrlLabel");
+    cls.Create = NewControl<TCtrlLabel>;
+    cls.InFactory = true;
+    using L = TCtrlLabel;
+    TPropertyList<L> p(cls);
+    p.Stored<TTextString>("Text", &L::Text, &L::SetText);
+    p.Stored<TTextInteger>("VertAlign", &L::VertAlign, &L::SetVertAlign);
+    p.Stored<TTextInteger>("HorzAlign", &L::HorzAlign, &L::SetHorzAlign);
+    p.Stored<TTextBool>("Transparent", &L::Transparent, &L::SetTransparent);
+    p.Stored<TTextBool>("AutoSize", &L::AutoSize, &L::SetAutoSize);
+    p.Stored<TTextBool>("SingleLine", &L::SingleLine, &L::SetSingleLine);
+    p.Stored<TTextBool>("AntiAlias", &L::AntiAlias, &L::SetAntiAlias);
+    // The label stores its font as a class-library font.
+    p.NamedChild("Font", "TFontObject",
+                 [](const L& o, TProjectStream& stream, const QString& name) {
+                     TFont font;
+                     o.GetFont()->AssignToFont(&font);
+                     stream.WriteFont(name, font);
+                 },
+                 [](L& o, QIODevice& stream) { ReadClassLibraryFont(stream, *o.GetFont()); });
+    return cls;
+}
+
+const TControlClass kTextClass = DescribeText();
+const TControlClass kLabelClass = DescribeLabel();
+[[maybe_unused]] const bool registered = RegisterControlClass(kTextClass) && RegisterControlClass(kLabelClass);
 
 }  // namespace
 
@@ -51,29 +86,18 @@ QString TCtrlText::GetTypeName() const { return kTextClass.Name; }
 void TCtrlText::WriteProperties(TProjectStream& stream) const
 {
     TCtrlObject::WriteProperties(stream);
-    stream.WriteString(u"Text", GetText());
-    stream.WriteInteger(u"HorzAlign", GetHorzAlign());
-    stream.WriteInteger(u"RowPoints", GetRowPoints());
-    stream.WriteBool(u"AutoSize", AutoSize);
-    stream.WriteObjectBlock(*GetFont());
+    WritePublishedProperties(stream, *this, kTextClass);
 }
 
 void TCtrlText::ReadProperty(QStringView key, QStringView value)
 {
-    if (key == u"Text") SetText(UnescapeText(value));
-    else if (key == u"HorzAlign") SetHorzAlign(ParseInteger(value));
-    else if (key == u"RowPoints") SetRowPoints(ParseInteger(value));
-    else if (key == u"AutoSize") SetAutoSize(ParseBool(value));
-    else TCtrlObject::ReadProperty(key, value);
+    if (!ReadPublishedProperty(*this, kTextClass, key, value))
+        TCtrlObject::ReadProperty(key, value);
 }
 
 void TCtrlText::ReadChild(QIODevice& stream, const QString& typeName, const QString& name)
 {
-    if (typeName == u"TTextFont")
-        GetFont()->ReadBlock(stream);
-    else if (typeName == u"TFontObject")
-        ReadClassLibraryFont(stream, *GetFont());
-    else
+    if (!ReadPublishedChild(*this, kTextClass, stream, typeName, name))
         TCtrlObject::ReadChild(stream, typeName, name);
 }
 
@@ -151,35 +175,18 @@ QString TCtrlLabel::GetTypeName() const { return kLabelClass.Name; }
 void TCtrlLabel::WriteProperties(TProjectStream& stream) const
 {
     TCtrlObject::WriteProperties(stream);
-    stream.WriteString(u"Text", Text);
-    stream.WriteInteger(u"VertAlign", VertAlign);
-    stream.WriteInteger(u"HorzAlign", HorzAlign);
-    stream.WriteBool(u"Transparent", Transparent);
-    stream.WriteBool(u"AutoSize", AutoSize);
-    stream.WriteBool(u"SingleLine", SingleLine);
-    stream.WriteBool(u"AntiAlias", AntiAlias);
-    TFont font;
-    Font->AssignToFont(&font);
-    stream.WriteFont(QStringLiteral("Font"), font);
+    WritePublishedProperties(stream, *this, kLabelClass);
 }
 
 void TCtrlLabel::ReadProperty(QStringView key, QStringView value)
 {
-    if (key == u"Text") SetText(UnescapeText(value));
-    else if (key == u"VertAlign") SetVertAlign(ParseInteger(value));
-    else if (key == u"HorzAlign") SetHorzAlign(ParseInteger(value));
-    else if (key == u"Transparent") SetTransparent(ParseBool(value));
-    else if (key == u"AutoSize") SetAutoSize(ParseBool(value));
-    else if (key == u"SingleLine") SetSingleLine(ParseBool(value));
-    else if (key == u"AntiAlias") SetAntiAlias(ParseBool(value));
-    else TCtrlObject::ReadProperty(key, value);
+    if (!ReadPublishedProperty(*this, kLabelClass, key, value))
+        TCtrlObject::ReadProperty(key, value);
 }
 
 void TCtrlLabel::ReadChild(QIODevice& stream, const QString& typeName, const QString& name)
 {
-    if (typeName == u"TFontObject" && name == u"Font")
-        ReadClassLibraryFont(stream, *Font);
-    else
+    if (!ReadPublishedChild(*this, kLabelClass, stream, typeName, name))
         TCtrlObject::ReadChild(stream, typeName, name);
 }
 

@@ -372,9 +372,9 @@ TEST_F(ShapeTest, KeysTravelInOrderAndScriptsSeeEveryProperty)
     QStringList names;
     for (const TPublishedProperty& p : cls->Properties)
         names << p.Name;
-    EXPECT_EQ(names, (QStringList{"ShapeType", "FillMode", "BorderColor", "ShadowColor", "GradColor1", "GradColor2",
-                                  "ShadowSize", "ShadowAlpha", "GradAlpha1", "GradAlpha2", "GradDirect", "Vertices",
-                                  "Angle", "BorderAlpha", "LineCapIni", "LineCapEnd", "LineInvert", "AntiAlias",
+    EXPECT_EQ(names, (QStringList{"ShapeType", "FillMode", "BorderColor", "ShadowColor", "ShadowSize", "ShadowAlpha",
+                                  "GradColor1", "GradColor2", "GradDirect", "Angle", "Vertices", "BorderAlpha",
+                                  "GradAlpha1", "GradAlpha2", "LineCapIni", "LineCapEnd", "LineInvert", "AntiAlias",
                                   "GammaCorrect", "ArrowType"}));
     EXPECT_EQ(FindControlClassForElement(etShape), cls);
 }
