@@ -101,29 +101,37 @@ QStringView NextCommaField(QStringView& rest)
     return field.left(kMaxCommaField);
 }
 
+// Points, sizes and rectangles are geometry (positions, margins, client rectangles): every
+// field is held within the coordinate bound as it is read.
+namespace {
+
+int ParseCoordinate(QStringView& rest) { return ClampCoordinate(ParseInteger(NextCommaField(rest))); }
+
+}  // namespace
+
 POINT ParsePoint(QStringView text)
 {
     POINT p;
-    p.x = ParseInteger(NextCommaField(text));
-    p.y = ParseInteger(NextCommaField(text));
+    p.x = ParseCoordinate(text);
+    p.y = ParseCoordinate(text);
     return p;
 }
 
 SIZE ParseSize(QStringView text)
 {
     SIZE s;
-    s.cx = ParseInteger(NextCommaField(text));
-    s.cy = ParseInteger(NextCommaField(text));
+    s.cx = ParseCoordinate(text);
+    s.cy = ParseCoordinate(text);
     return s;
 }
 
 RECT ParseRect(QStringView text)
 {
     RECT r;
-    r.left = ParseInteger(NextCommaField(text));
-    r.top = ParseInteger(NextCommaField(text));
-    r.right = ParseInteger(NextCommaField(text));
-    r.bottom = ParseInteger(NextCommaField(text));
+    r.left = ParseCoordinate(text);
+    r.top = ParseCoordinate(text);
+    r.right = ParseCoordinate(text);
+    r.bottom = ParseCoordinate(text);
     return r;
 }
 

@@ -81,6 +81,8 @@ RECT Union(const RECT& a, const RECT& b)
 }
 
 void ReadIntoInt(int& field, QStringView value) { field = ParseInteger(value); }
+// A point inside the block, from the book: within the coordinate bound.
+void ReadIntoCoordinate(int& field, QStringView value) { field = ClampCoordinate(ParseInteger(value)); }
 
 }  // namespace
 
@@ -394,9 +396,9 @@ QString TCtrlDBBlockA::GetTypeName() const { return kClassA.Name; }
 void TCtrlDBBlockA::ReadProperty(QStringView key, QStringView value)
 {
     if (key == u"HotPointX")
-        ReadIntoInt(OrgPointX, value);
+        ReadIntoCoordinate(OrgPointX, value);
     else if (key == u"HotPointY")
-        ReadIntoInt(OrgPointY, value);
+        ReadIntoCoordinate(OrgPointY, value);
     else
         TCtrlDBBlock::ReadProperty(key, value);
 }
@@ -422,13 +424,13 @@ QString TCtrlDBBlockB::GetTypeName() const { return kClassB.Name; }
 void TCtrlDBBlockB::ReadProperty(QStringView key, QStringView value)
 {
     if (key == u"OrgPointX")
-        ReadIntoInt(OrgPointX, value);
+        ReadIntoCoordinate(OrgPointX, value);
     else if (key == u"OrgPointY")
-        ReadIntoInt(OrgPointY, value);
+        ReadIntoCoordinate(OrgPointY, value);
     else if (key == u"HotPointX")
-        ReadIntoInt(HotPointX, value);
+        ReadIntoCoordinate(HotPointX, value);
     else if (key == u"HotPointY")
-        ReadIntoInt(HotPointY, value);
+        ReadIntoCoordinate(HotPointY, value);
     else if (key == u"DstPoint")
         ReadIntoInt(DstPoint, value);
     else if (key == u"Multiple")

@@ -32,7 +32,7 @@ TControlClass Describe()
     p.Direct("ShadowColor", "TColor", &S::ShadowColor);
     p.Direct("GradColor1", "TColor", &S::GradColor1);
     p.Direct("GradColor2", "TColor", &S::GradColor2);
-    p.Direct("ShadowSize", "Integer", &S::ShadowSize);
+    p.Field("ShadowSize", "Integer", &S::ShadowSize, &S::SetShadowSize);
     p.Direct("ShadowAlpha", "Integer", &S::ShadowAlpha);
     p.Direct("GradAlpha1", "Integer", &S::GradAlpha1);
     p.Direct("GradAlpha2", "Integer", &S::GradAlpha2);
@@ -114,7 +114,7 @@ void TCtrlDBShape::ReadProperty(QStringView key, QStringView value)
     else if (key == u"FillMode") FillMode = ParseInteger(value);
     else if (key == u"BorderColor") BorderColor = ParseColor(value);
     else if (key == u"ShadowColor") ShadowColor = ParseColor(value);
-    else if (key == u"ShadowSize") ShadowSize = ParseInteger(value);
+    else if (key == u"ShadowSize") SetShadowSize(ParseInteger(value));
     else if (key == u"ShadowAlpha") ShadowAlpha = ParseInteger(value);
     else if (key == u"GradColor1") GradColor1 = ParseColor(value);
     else if (key == u"GradColor2") GradColor2 = ParseColor(value);
@@ -153,6 +153,8 @@ void TCtrlDBShape::SetShapeType(int value)
     SetDirty(true);
     RebuildVertices();
 }
+
+void TCtrlDBShape::SetShadowSize(int value) { ShadowSize = ClampCoordinate(value); }
 
 void TCtrlDBShape::SetVertices(int value)
 {
