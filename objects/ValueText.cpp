@@ -55,6 +55,11 @@ int ParseInteger(QStringView text)
     return int(negative ? 0u - value : value);
 }
 
+int ParseCoordinate(QStringView text)
+{
+    return ClampCoordinate(ParseInteger(text));
+}
+
 bool ParseBool(QStringView text) { return ParseInteger(text) != 0; }
 TColor ParseColor(QStringView text) { return ParseInteger(text); }
 
@@ -101,29 +106,37 @@ QStringView NextCommaField(QStringView& rest)
     return field.left(kMaxCommaField);
 }
 
+// Points, sizes and rectangles are geometry (positions, margins, client rectangles): every
+// field is held within the coordinate bound as it is read.
+namespace {
+
+int NextCoordinate(QStringView& rest) { return ClampCoordinate(ParseInteger(NextCommaField(rest))); }
+
+}  // namespace
+
 POINT ParsePoint(QStringView text)
 {
     POINT p;
-    p.x = ParseInteger(NextCommaField(text));
-    p.y = ParseInteger(NextCommaField(text));
+    p.x = NextCoordinate(text);
+    p.y = NextCoordinate(text);
     return p;
 }
 
 SIZE ParseSize(QStringView text)
 {
     SIZE s;
-    s.cx = ParseInteger(NextCommaField(text));
-    s.cy = ParseInteger(NextCommaField(text));
+    s.cx = NextCoordinate(text);
+    s.cy = NextCoordinate(text);
     return s;
 }
 
 RECT ParseRect(QStringView text)
 {
     RECT r;
-    r.left = ParseInteger(NextCommaField(text));
-    r.top = ParseInteger(NextCommaField(text));
-    r.right = ParseInteger(NextCommaField(text));
-    r.bottom = ParseInteger(NextCommaField(text));
+    r.left = NextCoordinate(text);
+    r.top = NextCoordinate(text);
+    r.right = NextCoordinate(text);
+    r.bottom = NextCoordinate(text);
     return r;
 }
 

@@ -28,6 +28,8 @@ QChar HexDigitChar(int value);
 int HexTextToInt(QStringView text, int position);  // position is 1-based
 
 int ParseInteger(QStringView text);
+// An integer that is a position or size: within the coordinate bound.
+int ParseCoordinate(QStringView text);
 int ParseHex(QStringView text);
 bool ParseBool(QStringView text);
 TColor ParseColor(QStringView text);

@@ -1,5 +1,7 @@
 #include "reader/PageTransform.h"
 
+#include "objects/ValueText.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -11,7 +13,9 @@ constexpr int kCentringSlack = 16;
 
 int RoundEven(double value)
 {
-    return int(std::nearbyint(value));
+    if (std::isnan(value))
+        return 0;
+    return int(std::nearbyint(std::clamp(value, double(-kMaxCoordinate), double(kMaxCoordinate))));
 }
 
 POINT TPageTransform::ViewToPage(int x, int y) const

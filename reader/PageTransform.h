@@ -4,7 +4,8 @@
 // window so that every fit and rounding can be checked on its own.
 #include "platform/win32/WinTypes.h"
 
-// Halves go to the even neighbour, as the class library rounds.
+// Halves go to the even neighbour, as the class library rounds. A page zoomed or fitted beyond
+// any view gives a result within the coordinate bound (0 for not a number).
 int RoundEven(double value);
 
 enum TStretchMode : int { smNone = 0, smWholePage = 1, smPageWidth = 2, smPageHeight = 3 };

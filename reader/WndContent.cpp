@@ -118,8 +118,8 @@ void TWndContent::UpdateScrollBars()
 {
     if (!PageView)
         return;
-    const int cw = int(std::nearbyint(PageView->ExtentWidth * double(PageView->Scale)));
-    const int ch = int(std::nearbyint(PageView->ExtentHeight * double(PageView->Scale)));
+    const int cw = RoundEven(PageView->ExtentWidth * double(PageView->Scale));
+    const int ch = RoundEven(PageView->ExtentHeight * double(PageView->Scale));
     int aw = std::max(0, Width - Margins.left - Margins.right);
     int ah = std::max(0, Height - Margins.top - Margins.bottom);
     bool needH = aw < cw;

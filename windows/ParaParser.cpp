@@ -1,6 +1,6 @@
 #include "windows/ParaParser.h"
 
-#include "objects/ValueText.h"
+#include "objects/Bounds.h"
 #include "platform/gdiplus/GdiPlusText.h"
 
 #include <QLocale>
@@ -326,7 +326,7 @@ int TParaParser::HandleTag()
     case u'S':
         // A size of 0 or below would give no font: the default font's size stands in.
         if (ReadNumber(real))
-            WorkFont->SetSize(real > 0 ? float(real) : DefaultFont->GetSize());
+            WorkFont->SetSize(real > 0 ? ClampToFloat(real, kMaxFontSize) : DefaultFont->GetSize());
         break;
     case u's':
         WorkFont->SetSize(DefaultFont->GetSize());
@@ -358,7 +358,7 @@ int TParaParser::HandleTag()
     case u'K':
     case u'k':
         if (ReadInteger(number))
-            TabWidth = number < 1 ? 24 : number;
+            TabWidth = number < 1 ? 24 : ClampCoordinate(number);
         break;
     case u'T':
     case u't':
@@ -379,13 +379,13 @@ int TParaParser::HandleTag()
     case u'P':
     case u'p':
         if (ReadNumber(real))
-            Line->ParaSpacing = float(real);
+            Line->ParaSpacing = ClampToFloat(real, kMaxCoordinate);
         code = cdParaBreak;
         break;
     case u'Z':
     case u'z':
         if (ReadInteger(number))
-            AvailWidth = number < 1 ? ParagraphWidth : number;
+            AvailWidth = number < 1 ? ParagraphWidth : ClampCoordinate(number);
         break;
     case u'L':
         if (ReadInteger(number)) {

@@ -1,5 +1,6 @@
 #include "windows/Paragraph.h"
 
+#include "objects/ValueText.h"
 #include "platform/gdiplus/GdiPlusPen.h"
 #include "platform/gdiplus/GdiPlusText.h"
 #include "windows/MainStyleList.h"
@@ -496,12 +497,13 @@ void TParagraph::Layout(Gdiplus::Graphics* graphics)
     UsedWidth = 0;
     for (TParaLine* line = Lines; line; line = line->Next) {
         line->TopY = state.LineTop;
-        UsedWidth = std::max(UsedWidth, TruncToInt(line->UsedWidth + 1));
+        UsedWidth = std::max(UsedWidth, ClampCoordinate(TruncToInt(line->UsedWidth + 1)));
         state.Origin = 0;
         line->PlaceLine(state, float(Width));
         state.LineTop += line->Height + line->ParaSpacing + float(LineSpacing);
     }
-    Height = TruncToInt(state.LineTop + 1);
+    // Heights and widths of the text are coordinates of the control that shows it.
+    Height = ClampCoordinate(TruncToInt(state.LineTop + 1));
     AfterParse(parser);
     DefaultFont->SetChanged(false);
     Stale = false;

@@ -18,9 +18,9 @@ void TStyleObject::ReadProperty(QStringView key, QStringView value)
     else if (key == u"HorzAlign")
         HorzAlign = ParseInteger(value);
     else if (key == u"Left")
-        Left = ParseInteger(value);
+        Left = ClampCoordinate(ParseInteger(value));
     else if (key == u"Top")
-        Top = ParseInteger(value);
+        Top = ClampCoordinate(ParseInteger(value));
     else
         TStyleBase::ReadProperty(key, value);
 }
@@ -44,9 +44,9 @@ QString TStyleControl::GetTypeName() const { return QStringLiteral("TStyleContro
 void TStyleControl::ReadProperty(QStringView key, QStringView value)
 {
     if (key == u"Width")
-        Width = ParseInteger(value);
+        Width = ClampCoordinate(ParseInteger(value));
     else if (key == u"Height")
-        Height = ParseInteger(value);
+        Height = ClampCoordinate(ParseInteger(value));
     else if (key == u"ImageFile")
         ImageFile = UnescapeText(value);
     else
@@ -76,9 +76,9 @@ void TStyleTrackBar::ReadProperty(QStringView key, QStringView value)
     if (key == u"ThumbFile")
         ThumbFile = UnescapeText(value);
     else if (key == u"MinSize")
-        MinSize = ParseInteger(value);
+        MinSize = ClampCoordinate(ParseInteger(value));
     else if (key == u"MaxSize")
-        MaxSize = ParseInteger(value);
+        MaxSize = ClampCoordinate(ParseInteger(value));
     else if (key == u"HorzBar")
         HorzBar = ParseBool(value);
     else if (key == u"NumGlyphs")

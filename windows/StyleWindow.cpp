@@ -1,7 +1,7 @@
 #include "windows/StyleWindow.h"
 
 #include "objects/ProjectStream.h"
-#include "objects/ValueText.h"
+#include "objects/Bounds.h"
 #include "windows/FileListItem.h"
 #include "windows/MainStyleList.h"
 
@@ -88,7 +88,7 @@ void TStyleBackground::ReadProperty(QStringView key, QStringView value)
     else if (key == u"BackgPattern")
         BackgPattern = UnescapeText(value);
     else if (key == u"BackgPattAng")
-        BackgPattAng = float(ParseFloat(value));
+        BackgPattAng = ClampToFloat(ParseFloat(value));
     else if (!BackInfo.ReadProperty(key, value))
         TStyleBase::ReadProperty(key, value);
 }
@@ -133,7 +133,7 @@ void TStyleDictIndex::ReadProperty(QStringView key, QStringView value)
         {u"PanelColor", &PanelColor}, {u"PanelBorder", &PanelBorder}, {u"EditBorder", &EditBorder},
         {u"EditBackgn", &EditBackgn}, {u"EditColor", &EditColor},     {u"TextColor", &TextColor}};
     if (key == u"PanelBrdSize") {
-        PanelBrdSize = ParseInteger(value);
+        PanelBrdSize = ClampCoordinate(ParseInteger(value));
         return;
     }
     for (const auto& [name, field] : colours)
@@ -157,7 +157,7 @@ std::array<TStyleButton*, 8> TStyleMainPanel::Buttons()
 void TStyleMainPanel::ReadProperty(QStringView key, QStringView value)
 {
     if (key == u"Height")
-        Height = ParseInteger(value);
+        Height = ClampCoordinate(ParseInteger(value));
     else if (key == u"Logotype")
         Logotype = UnescapeText(value);
     else
@@ -186,7 +186,7 @@ std::array<TStyleButton*, 11> TStyleToolPanel::Buttons()
 void TStyleToolPanel::ReadProperty(QStringView key, QStringView value)
 {
     if (key == u"Width")
-        Width = ParseInteger(value);
+        Width = ClampCoordinate(ParseInteger(value));
     else
         TStyleBase::ReadProperty(key, value);
 }
@@ -489,7 +489,7 @@ void TStyleVideoPlayer::ReadProperty(QStringView key, QStringView value)
         {u"BackInfo.BotLeft", pfBotLeft},   {u"BackInfo.BotRight", pfBotRight}};
     for (const auto& [name, index] : frames)
         if (key == QStringView(name)) {
-            FrameSizes[index] = ParseInteger(value);
+            FrameSizes[index] = ClampCoordinate(ParseInteger(value));
             return;
         }
     if (key == u"BackgImage")

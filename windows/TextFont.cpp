@@ -2,7 +2,7 @@
 
 #include "objects/GdiHelpers.h"
 #include "objects/ProjectStream.h"
-#include "objects/ValueText.h"
+#include "objects/Bounds.h"
 #include "platform/gdiplus/GdiPlusText.h"
 #include "platform/win32/WinGdi.h"
 #include "windows/ProgramFonts.h"
@@ -61,7 +61,7 @@ void TTextFont::ReadProperty(QStringView key, QStringView value)
     if (key == u"Face")
         SetFace(UnescapeText(value));
     else if (key == u"Size")
-        SetSize(float(ParseFloat(value)));
+        SetSize(ClampToFloat(ParseFloat(value), kMaxFontSize));
     else if (key == u"Style")
         SetStyle(ParseInteger(value));
     else if (key == u"Unit")

@@ -78,8 +78,8 @@ TControlClass DescribeA()
     using A = TCtrlDBBlockA;
     TControlClass cls = Describe("TCtrlDBBlockA", "TCtrlDBBlock", NewControl<A>, etBlockA, IsObjectOf<A>);
     TPropertyList<A> p(cls);
-    p.ReadOnlyText<TTextInteger>("HotPointX", &A::OrgPointX);
-    p.ReadOnlyText<TTextInteger>("HotPointY", &A::OrgPointY);
+    p.ReadOnlyText<TTextCoordinate>("HotPointX", &A::OrgPointX);
+    p.ReadOnlyText<TTextCoordinate>("HotPointY", &A::OrgPointY);
     return cls;
 }
 
@@ -89,10 +89,10 @@ TControlClass DescribeB()
     using B = TCtrlDBBlockB;
     TControlClass cls = Describe("TCtrlDBBlockB", "TCtrlDBBlock", NewControl<B>, etBlockB, IsObjectOf<B>);
     TPropertyList<B> p(cls);
-    p.ReadOnlyText<TTextInteger>("OrgPointX", &B::OrgPointX);
-    p.ReadOnlyText<TTextInteger>("OrgPointY", &B::OrgPointY);
-    p.ReadOnlyText<TTextInteger>("HotPointX", &B::HotPointX);
-    p.ReadOnlyText<TTextInteger>("HotPointY", &B::HotPointY);
+    p.ReadOnlyText<TTextCoordinate>("OrgPointX", &B::OrgPointX);
+    p.ReadOnlyText<TTextCoordinate>("OrgPointY", &B::OrgPointY);
+    p.ReadOnlyText<TTextCoordinate>("HotPointX", &B::HotPointX);
+    p.ReadOnlyText<TTextCoordinate>("HotPointY", &B::HotPointY);
     p.ReadOnlyText<TTextInteger>("DstPoint", &B::DstPoint);
     p.ReadOnlyText<TTextBool>("Multiple", &B::Multiple);
     return cls;

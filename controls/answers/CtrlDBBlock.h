@@ -65,8 +65,8 @@ public:
     void SetVertAlign(int value);
     void SetHorzAlign(int value);
     void SetAntiAlias(bool value) { AntiAlias = value; }
-    void SetOrgPointX(int value) { OrgPointX = value; }
-    void SetOrgPointY(int value) { OrgPointY = value; }
+    void SetOrgPointX(int value) { OrgPointX = ClampCoordinate(value); }
+    void SetOrgPointY(int value) { OrgPointY = ClampCoordinate(value); }
     void SetOrgPoint(int value) { OrgPoint = value; }
 
     // The square handle on a side of the block.

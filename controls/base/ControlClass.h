@@ -96,6 +96,7 @@ struct TTextCodec {
     static V Read(QStringView text) { return ParseFn(text); }
 };
 using TTextInteger = TTextCodec<int, &TProjectStream::WriteInteger, ParseInteger>;
+using TTextCoordinate = TTextCodec<int, &TProjectStream::WriteInteger, ParseCoordinate>;
 using TTextBool = TTextCodec<bool, &TProjectStream::WriteBool, ParseBool>;
 using TTextColor = TTextCodec<TColor, &TProjectStream::WriteColor, ParseColor>;
 using TTextFloat = TTextCodec<double, &TProjectStream::WriteFloat, ParseFloat>;

@@ -65,7 +65,7 @@ void TDrawArrow::SetArrowType(std::uint32_t value)
 
 void TDrawArrow::SetArrowSize(int value)
 {
-    value = std::max(value, 1);
+    value = std::clamp(value, 1, kMaxCoordinate);
     if (value == ArrowSize)
         return;
     ArrowSize = value;

@@ -4,6 +4,7 @@
 // outlined in one pass and its drop shadow in another. The polygon is built only when the ends,
 // type or size change and serves every paint after that.
 #include "objects/ListObject.h"
+#include "objects/ValueText.h"
 #include "platform/gdiplus/GdiPlusBrush.h"
 #include "platform/gdiplus/GdiPlusPen.h"
 #include "platform/win32/WinTypes.h"
@@ -56,7 +57,7 @@ public:
     void SetLineColor(TColor value);
     void SetShadowColor(TColor value);
     void SetShadowAlpha(int value);
-    void SetShadowSize(int value) { ShadowSize = value; }
+    void SetShadowSize(int value) { ShadowSize = ClampCoordinate(value); }
     // The outline and shadow of the frame the arrow leaves.
     void TakeFrameStyle(const TCtrlMarco& frame);
 

@@ -2,6 +2,7 @@
 
 #include "controls/base/CtrlMarco.h"
 #include "objects/GdiHelpers.h"
+#include "objects/ValueText.h"
 #include "platform/gdiplus/GdiPlusGraphics.h"
 #include "platform/gdiplus/GdiPlusText.h"
 #include "platform/win32/WinUser.h"
@@ -133,8 +134,9 @@ void DrawDottedRect(Gdiplus::Graphics* graphics, const Gdiplus::Brush* brush, fl
 {
     if (!graphics || !brush)
         return;
-    const int left = int(std::floor(x)), top = int(std::floor(y));
-    const int right = int(std::floor(x + width)), bottom = int(std::floor(y + height));
+    const auto at = [](double value) { return RoundToCoordinate(std::floor(value)); };
+    const int left = at(x), top = at(y);
+    const int right = at(double(x) + width), bottom = at(double(y) + height);
     // Walks the outline once, clockwise, lighting every other pixel.
     int step = 0;
     auto dot = [&](int px, int py) {

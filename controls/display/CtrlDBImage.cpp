@@ -273,7 +273,7 @@ void TCtrlDBImage::SetViewport(int scrollX, int scrollY, float zoom)
     if (!ToolBar)
         return;
     int top = Top;
-    const int visibleTop = zoom > 0 ? int(std::trunc(scrollY / zoom)) : Top;
+    const int visibleTop = zoom > 0 ? RoundToCoordinate(std::trunc(scrollY / zoom)) : Top;
     if (Top < visibleTop)
         top = std::max(Top, std::min(visibleTop, Top + Height - ToolBar->Height));
     ToolBar->SetTop(top);
@@ -491,7 +491,7 @@ void TCtrlDBImage::Turn()
         }
         Rotated = std::move(turned);
         SavedHeight = Height;
-        SetSize(Width, int(std::trunc(double(Width) * pw / ph)));
+        SetSize(Width, RoundToCoordinate(std::trunc(double(Width) * pw / ph)));
     }
     ResetView();
 }

@@ -10,6 +10,7 @@
 #include "platform/script/ScriptError.h"
 
 #include <algorithm>
+#include <cmath>
 #include <type_traits>
 
 namespace {
@@ -240,8 +241,8 @@ void TCtrlDBLabel::Recalc(Gdiplus::Graphics* graphics)
             != Gdiplus::Ok)
             measured = Gdiplus::RectF();
     }
-    TextWidth = int(measured.Width) + 1;
-    TextHeight = int(measured.Height) + 1;
+    TextWidth = RoundToCoordinate(std::trunc(measured.Width)) + 1;
+    TextHeight = RoundToCoordinate(std::trunc(measured.Height)) + 1;
     if (AutoSize) {
         SetWidth(2 * WidestBorder + TextWidth + Borders.left + Borders.right);
         SetHeight(2 * WidestBorder + TextHeight + Borders.top + Borders.bottom);

@@ -67,7 +67,7 @@ TColor TCtrlDBLinkDyn::GetBorderColor(int state) const { return IsState(state) ?
 void TCtrlDBLinkDyn::SetBorderWidth(int state, int value)
 {
     if (IsState(state))
-        BorderWidth[state] = value;
+        BorderWidth[state] = ClampCoordinate(value);
 }
 
 int TCtrlDBLinkDyn::GetBorderWidth(int state) const { return IsState(state) ? BorderWidth[state] : 0; }
@@ -83,7 +83,7 @@ int TCtrlDBLinkDyn::GetBorderAlpha(int state) const { return IsState(state) ? Bo
 void TCtrlDBLinkDyn::SetHorzOffset(int state, int value)
 {
     if (IsState(state))
-        HorzOffset[state] = value;
+        HorzOffset[state] = ClampCoordinate(value);
 }
 
 int TCtrlDBLinkDyn::GetHorzOffset(int state) const { return IsState(state) ? HorzOffset[state] : 0; }
@@ -91,7 +91,7 @@ int TCtrlDBLinkDyn::GetHorzOffset(int state) const { return IsState(state) ? Hor
 void TCtrlDBLinkDyn::SetVertOffset(int state, int value)
 {
     if (IsState(state))
-        VertOffset[state] = value;
+        VertOffset[state] = ClampCoordinate(value);
 }
 
 int TCtrlDBLinkDyn::GetVertOffset(int state) const { return IsState(state) ? VertOffset[state] : 0; }

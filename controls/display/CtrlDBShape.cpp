@@ -32,7 +32,7 @@ TControlClass Describe()
     p.Direct("FillMode", "Integer", &S::FillMode, Stored);
     p.Direct("BorderColor", "TColor", &S::BorderColor, Stored);
     p.Direct("ShadowColor", "TColor", &S::ShadowColor, Stored);
-    p.Direct("ShadowSize", "Integer", &S::ShadowSize, Stored);
+    p.Field("ShadowSize", "Integer", &S::ShadowSize, &S::SetShadowSize, Stored);
     p.Direct("ShadowAlpha", "Integer", &S::ShadowAlpha, Stored);
     p.Direct("GradColor1", "TColor", &S::GradColor1, Stored);
     p.Direct("GradColor2", "TColor", &S::GradColor2, Stored);
@@ -117,6 +117,8 @@ void TCtrlDBShape::SetShapeType(int value)
     SetDirty(true);
     RebuildVertices();
 }
+
+void TCtrlDBShape::SetShadowSize(int value) { ShadowSize = ClampCoordinate(value); }
 
 void TCtrlDBShape::SetVertices(int value)
 {

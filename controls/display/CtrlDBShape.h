@@ -72,6 +72,7 @@ public:
 
     // ---- published ----
     void SetShapeType(int value);
+    void SetShadowSize(int value);
     void SetVertices(int value);
     void SetAngle(int value);
 

@@ -82,10 +82,12 @@ void TCtrlDBField::PlaceChild()
 {
     if (!HostedChild)
         return;
-    const int left = int(std::trunc(double(Left) * Zoom - ScrollX));
-    const int top = int(std::trunc(double(Top) * Zoom - ScrollY));
-    const int width = int(std::trunc(double(Width) * Zoom));
-    const int height = int(std::trunc(double(Height) * Zoom));
+    // A page fitted to the window can be scaled far up: the zoomed box stays a coordinate.
+    const auto zoomed = [](double value) { return RoundToCoordinate(std::trunc(value)); };
+    const int left = zoomed(double(Left) * Zoom - ScrollX);
+    const int top = zoomed(double(Top) * Zoom - ScrollY);
+    const int width = zoomed(double(Width) * Zoom);
+    const int height = zoomed(double(Height) * Zoom);
     RECT current{};
     GetWindowRect(HostedChild, &current);
     POINT origin{current.left, current.top};

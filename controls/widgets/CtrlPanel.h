@@ -48,7 +48,7 @@ public:
     void SetSize(int width, int height) override;
 
     void SetFillMode(int value) { FillMode = value; }
-    void SetShadowSize(int value) { ShadowSize = value; }
+    void SetShadowSize(int value) { ShadowSize = ClampCoordinate(value); }
     void SetBorderColor(TColor value) { BorderColor = value; }
     void SetShadowColor(TColor value) { ShadowColor = value; }
     void SetGradColor1(TColor value) { GradColor1 = value; }

@@ -25,6 +25,13 @@ std::vector<std::shared_ptr<const TWindowClass>>& Classes()
 // Handles are never reused, so a stale handle never reaches a newer window.
 std::uintptr_t nextHandle = 0x10000;
 
+// Window positions and sizes are held within this bound (the largest a widget can be), so that
+// the edges and the size computed from them stay within the integer range.
+constexpr int kMaxWindowCoordinate = (1 << 24) - 1;
+
+int WindowPosition(int value) { return std::clamp(value, -kMaxWindowCoordinate, kMaxWindowCoordinate); }
+int WindowSize(int value) { return std::clamp(value, 0, kMaxWindowCoordinate); }
+
 QString FromWide(LPCWSTR text)
 {
     return text ? QString::fromUtf16(text) : QString();
@@ -151,14 +158,15 @@ void Reposition(TWindowRecord& rec, int x, int y, int width, int height, UINT fl
 {
     const RECT old = rec.rect;
     if (!(flags & SWP_NOMOVE)) {
-        rec.rect.right += x - rec.rect.left;
-        rec.rect.bottom += y - rec.rect.top;
-        rec.rect.left = x;
-        rec.rect.top = y;
+        const int w = rec.Width(), h = rec.Height();
+        rec.rect.left = WindowPosition(x);
+        rec.rect.top = WindowPosition(y);
+        rec.rect.right = rec.rect.left + w;
+        rec.rect.bottom = rec.rect.top + h;
     }
     if (!(flags & SWP_NOSIZE)) {
-        rec.rect.right = rec.rect.left + std::max(0, width);
-        rec.rect.bottom = rec.rect.top + std::max(0, height);
+        rec.rect.right = rec.rect.left + WindowSize(width);
+        rec.rect.bottom = rec.rect.top + WindowSize(height);
     }
     UpdateWidgetGeometry(rec);
     const HWND hwnd = rec.handle;
@@ -289,7 +297,9 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     rec->proc = cls->proc;
     rec->style = style & ~WS_VISIBLE;
     rec->exStyle = exStyle;
-    rec->rect = {x, y, x + std::max(0, width), y + std::max(0, height)};
+    x = WindowPosition(x);
+    y = WindowPosition(y);
+    rec->rect = {x, y, x + WindowSize(width), y + WindowSize(height)};
     rec->text = FromWide(windowName);
     if (child) {
         rec->parent = parent;

@@ -1,6 +1,7 @@
 // Page scripts against pages of a real book database: the registered functions, constants and
 // classes, the commands they raise on the book window, the error boxes, and references to
 // controls that go with their page.
+#include "controls/answers/CtrlDBBlock.h"
 #include "controls/base/ControlClass.h"
 #include "controls/base/CtrlFactory.h"
 #include "controls/base/SharedResources.h"
@@ -599,6 +600,122 @@ TEST_F(ScriptBinding, TheClassTableIsThePrograms)
     EXPECT_EQ(ScriptClassName(&answer), QStringLiteral("TCtrlDBTestObj"));
     EXPECT_EQ(ScriptClassName(&book.Page), QStringLiteral("TListObject"));
 }
+
+// ---- values at the ends of the integer range ----
+
+struct TExtremeCase {
+    const char* name;
+    const char* body;  // statements run on every added control c, or once when it names none
+};
+
+void PrintTo(const TExtremeCase& c, std::ostream* os) { *os << c.name; }
+
+const TExtremeCase kExtremeCases[] = {
+    {"Positions", "c.Left := 2147483647; c.Top := -2147483648;"},
+    {"LowPositions", "c.Left := -2147483648; c.Top := 2147483647;"},
+    {"Sizes", "c.Width := 2147483647; c.Height := 2147483647; c.BrdSize := 2147483647;"},
+    {"NegativeSizes", "c.Width := -2147483648; c.Height := -2147483648; c.BrdSize := -2147483648;"},
+    {"FarAndLarge",
+     "c.Left := 2147483647; c.Top := 2147483647; c.Width := 2147483647; c.Height := 2147483647; "
+     "c.BrdSize := 2147483647;"},
+    {"Shadows",
+     "TCtrlDBShape(FindCtrl('Forma')).ShadowSize := 2147483647; "
+     "TCtrlDBPanel(FindCtrl('Recuadro')).Panel.ShadowSize := 2147483647; "
+     "TCtrlDBBlock(FindCtrl('Bloque')).Panel.ShadowSize := -2147483648;"},
+    {"FrameBorders",
+     "TCtrlDBPanel(FindCtrl('Recuadro')).Panel.BorderSize := 2147483647; "
+     "TCtrlDBBlock(FindCtrl('Bloque')).Panel.BorderSize := 2147483647;"},
+    {"BlockOrigin",
+     "TCtrlDBBlock(FindCtrl('Bloque')).OrgPoint := 5; TCtrlDBBlock(FindCtrl('Bloque')).OrgPointX := 2147483647; "
+     "TCtrlDBBlock(FindCtrl('Bloque')).OrgPointY := -2147483648;"},
+    {"TextTags",
+     "TCtrlDBText(FindCtrl('Texto')).Text := '<S 2147483647>a<P 2147483647>b<S 1e300>c<P -1e300>d"
+     "<K 2147483647><T>e<Z 2147483647>f<E 2147483647 2147483647 2147483647>';"},
+    {"TextTagsInALargeBox",
+     "c.Width := 2147483647; TCtrlDBText(FindCtrl('Texto')).Text := '<Z 2147483647><S 1e30>a b<P 1e38>c<P 1e38>d';"},
+};
+
+class ScriptBindingExtremes : public ScriptBinding, public ::testing::WithParamInterface<TExtremeCase> {
+protected:
+    // A label, an arrow shape, a framed panel, a joined block and a rich text beside the page's own.
+    void AddControls()
+    {
+        auto* label = new TCtrlDBLabel;
+        label->SetText(QStringLiteral("Etiqueta"));
+        auto* shape = new TCtrlDBShape;
+        shape->SetShapeType(kShapeArrow);
+        auto* text = new TCtrlDBText;
+        text->SetText(QStringLiteral("<S 12>uno dos"));
+        const std::pair<TCtrlObject*, const char*> added[] = {
+            {label, "Etiqueta"}, {shape, "Forma"}, {new TCtrlDBPanel, "Recuadro"}, {new TCtrlDBBlockA, "Bloque"}, {text, "Texto"}};
+        for (const auto& [control, name] : added) {
+            control->Name = QString::fromLatin1(name);
+            control->MoveTo(20, 20);
+            control->SetSize(80, 60);
+            book.Page.Add(control);
+            controls.push_back(control);
+        }
+    }
+    // What a reader does with the page: paints it at three zooms, lets it animate and clicks the
+    // middle of every added control.
+    void PaintZoomAndClick()
+    {
+        TPagina& page = book.Page;
+        page.SetAreaSize(640, 480);
+        Gdiplus::Bitmap surface(96, 96);
+        for (const float zoom : {1.0f, 3.5f, 0.01f}) {
+            page.SetViewport(int(zoom * 10), int(zoom * 10), zoom);
+            Gdiplus::Graphics graphics(&surface);
+            page.Paint(&graphics, 0, 0);
+            page.PaintSnapshot(&graphics, 0, 0, RECT{0, 0, 96, 96});
+        }
+        page.AnimateControls(40, RECT{0, 0, 640, 480});
+        for (TCtrlObject* c : controls) {
+            const int x = c->Left + c->Width / 2, y = c->Top + c->Height / 2;
+            page.MouseMove(x, y);
+            page.MouseDown(x, y);
+            page.MouseUp(x, y);
+        }
+        page.ResetMouse();
+    }
+    std::vector<TCtrlObject*> controls;
+};
+
+// Under the sanitizers: whatever a script sets, the values kept are ones the page can compute
+// with, and painting, zooming and clicking reach no undefined behaviour.
+TEST_P(ScriptBindingExtremes, ValuesAreHeldWithinBoundsAndThePageStillPaintsAndTakesClicks)
+{
+    AddControls();
+    const QString body = QString::fromLatin1(GetParam().body);
+    QString source = QStringLiteral("var c: TCtrlObject;\nbegin\n");
+    if (body.contains(u"c."))
+        for (TCtrlObject* control : controls)
+            source += QStringLiteral("  c := FindCtrl('%1');\n  %2\n").arg(control->Name, body);
+    else
+        source += QStringLiteral("  %1\n").arg(body);
+    source += QStringLiteral("  Invalidate;\nend.");
+    manager.RunElementScript(PutElement(source), nullptr);
+    EXPECT_TRUE(Boxes.empty()) << BoxTexts().join(u'\n').toStdString();
+    PaintZoomAndClick();
+
+    const auto within = [](int value) { return value >= -kMaxCoordinate && value <= kMaxCoordinate; };
+    for (TCtrlObject* c : controls) {
+        const std::string what = c->Name.toStdString();
+        EXPECT_TRUE(within(c->Left) && within(c->Top) && within(c->Width) && within(c->Height) && within(c->BrdSize))
+            << what << ": " << c->Left << ", " << c->Top << ", " << c->Width << " x " << c->Height << ", " << c->BrdSize;
+    }
+    auto* shape = dynamic_cast<TCtrlDBShape*>(controls[1]);
+    auto* panel = dynamic_cast<TCtrlDBPanel*>(controls[2]);
+    auto* block = dynamic_cast<TCtrlDBBlockA*>(controls[3]);
+    ASSERT_TRUE(shape && panel && block);
+    EXPECT_TRUE(within(shape->ShadowSize));
+    EXPECT_TRUE(within(panel->Panel.ShadowSize) && within(panel->Panel.BorderSize));
+    EXPECT_TRUE(within(block->Panel.ShadowSize) && within(block->Panel.BorderSize));
+    EXPECT_TRUE(within(block->OrgPointX) && within(block->OrgPointY));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ScriptBindingExtremes, ::testing::ValuesIn(kExtremeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the demo book's scripts on its page 102 ----
 

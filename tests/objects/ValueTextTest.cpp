@@ -80,6 +80,23 @@ TEST_F(ValueText, CommaFields)
     EXPECT_EQ(FormatRect(RECT{-1, 2, 3, 4}), "-1,2,3,4");
 }
 
+// Points, sizes and rectangles are geometry from a book or a style: every field is held within
+// the coordinate bound, so sums of a few of them stay within the integer range.
+TEST_F(ValueText, GeometryFieldsAreHeldWithinTheCoordinateBound)
+{
+    const RECT r = ParseRect(u"2147483647,-2147483648,1048577,-1048577");
+    EXPECT_EQ(r.left, kMaxCoordinate);
+    EXPECT_EQ(r.top, -kMaxCoordinate);
+    EXPECT_EQ(r.right, kMaxCoordinate);
+    EXPECT_EQ(r.bottom, -kMaxCoordinate);
+    const POINT p = ParsePoint(u"99999999,-1048576");
+    EXPECT_EQ(p.x, kMaxCoordinate);
+    EXPECT_EQ(p.y, -kMaxCoordinate);
+    const SIZE s = ParseSize(u"2000000000,5");
+    EXPECT_EQ(s.cx, kMaxCoordinate);
+    EXPECT_EQ(s.cy, 5);
+}
+
 TEST_F(ValueText, HexadecimalData)
 {
     QByteArray bytes;

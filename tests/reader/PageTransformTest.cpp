@@ -3,6 +3,10 @@
 // scroll bars' room or the page area's width.
 #include "reader/PageTransform.h"
 
+#include "objects/ValueText.h"
+
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -40,6 +44,20 @@ TEST(PageTransform, HalvesGoToTheEvenNeighbour)
     EXPECT_TRUE(halved.PageToView(POINT{5, 7}) == (POINT{2, 4}));
     EXPECT_EQ(RoundEven(0.5), 0);
     EXPECT_EQ(RoundEven(1.5), 2);
+}
+
+// A page fitted far up (a tiny extent in a large window) or scrolled far away still maps to
+// coordinates: results beyond the bound are held at it, and not a number gives 0.
+TEST(PageTransform, ResultsBeyondTheCoordinateBoundAreHeldAtIt)
+{
+    EXPECT_EQ(RoundEven(1e30), kMaxCoordinate);
+    EXPECT_EQ(RoundEven(-1e30), -kMaxCoordinate);
+    EXPECT_EQ(RoundEven(std::nan("")), 0);
+    const TPageTransform far{4000.0f, 0, 0, 0, 0};
+    EXPECT_TRUE(far.PageToView(POINT{kMaxCoordinate, -kMaxCoordinate}) == (POINT{kMaxCoordinate, -kMaxCoordinate}));
+    const TPageTransform tiny{0.01f, 0, 0, kMaxCoordinate, kMaxCoordinate};
+    const RECT visible = tiny.VisibleRect(kMaxCoordinate, kMaxCoordinate);
+    EXPECT_EQ(visible.right, kMaxCoordinate);
 }
 
 TEST(PageTransform, TheVisibleRectIsTheViewInPageUnits)

@@ -1,9 +1,11 @@
 // Paragraph layout and painting against the exact fake measurer: heights, widths, alignment,
 // justification, raised and lowered runs, colours, hit-testing and the commands of active nodes.
 #include "tests/windows/TextTestSupport.h"
+#include "objects/ValueText.h"
 #include "platform/gdiplus/GdiPlusText.h"
 #include "windows/MainStyleList.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 using kovtest::TFakeTextMeasurer;
@@ -236,6 +238,46 @@ TEST(ParaLayout, VeryLongUnbrokenRunsLayOutAndPaint)
 
     auto spaces = fixture.LayOut("a" + QString(3000, u' ') + "b", 100000);
     EXPECT_EQ(RunText(*spaces).size(), 3002);
+}
+
+// Under the sanitizers: sizes, spacings, tab widths and line widths in tags at the ends of the
+// number range are held within bounds; the text lays out, paints and is hit-tested, and its
+// height and width stay coordinates.
+TEST(ParaLayout, TagsAtTheEndsOfTheNumberRangeAreBounded)
+{
+    TTextFixture fixture;
+    const char* const cases[] = {
+        "<S 2147483647>big",
+        "<S 1e300>big",
+        "<S 1e30>a b",
+        "<S -1e300>a",
+        "<S inf>a<S nan>b",
+        "a<P 2147483647>b",
+        "a<P 1e300>b<P 1e300>c",
+        "a<P -1e300>b",
+        "a<P -2147483648>b",
+        "<K 2147483647><T>a<T>b",
+        "<K 2147483647>a<T 2147483647>b",
+        "<Z 2147483647>aaa bbb ccc",
+        "<Z -2147483648>aaa bbb",
+        "<E 2147483647 -2147483648 2147483647>x",
+        "<W 2147483647 -2147483648 2147483647>im<w>",
+        "<S 4096><P 1048576>a<P 1048576>b<P 1048576>c",
+    };
+    for (const char* markup : cases) {
+        for (const int width : {300, kMaxCoordinate}) {
+            SCOPED_TRACE(std::string(markup) + " in " + std::to_string(width));
+            auto paragraph = fixture.LayOut(QString::fromLatin1(markup), width);
+            EXPECT_LE(std::abs(paragraph->GetHeight()), kMaxCoordinate);  // a negative spacing may pull lines up
+            EXPECT_LE(paragraph->GetUsedWidth(), kMaxCoordinate);
+            for (const TParaLine* line = paragraph->GetLines(); line; line = line->Next)
+                EXPECT_LE(std::fabs(line->ParaSpacing), float(kMaxCoordinate));
+            for (const int offset : {0, kMaxCoordinate, -kMaxCoordinate}) {
+                paragraph->Paint(fixture.Graphics(), offset, offset);
+                paragraph->FindNodeAt(offset + 5, offset + 5);
+            }
+        }
+    }
 }
 
 TEST(ParaLayout, LongRunsAreMeasuredWholeOnlyNearTheLineEnd)

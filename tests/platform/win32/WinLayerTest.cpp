@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <QWidget>
+#include <climits>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -144,6 +145,40 @@ TEST_F(WinLayerTest, CreationSendsItsMessagesSynchronouslyInOrder)
     // A child without a parent, and an unknown class, are refused.
     EXPECT_EQ(CreateWindowExW(0, u"LogDbl", u"", WS_CHILD, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
     EXPECT_EQ(CreateWindowExW(0, u"NoSuchClass", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
+}
+
+// Under the sanitizers: positions and sizes at the ends of the integer range are held within the
+// largest a widget can be, so the window's edges and sizes are computed without overflow.
+TEST_F(WinLayerTest, GeometryAtTheEndsOfTheIntegerRangeIsHeldWithinBounds)
+{
+    HWND top = Top(10, 20, 300, 200);
+    HWND child = CreateWindowExW(0, u"LogDbl", u"", WS_CHILD, INT_MAX, INT_MIN, INT_MAX, INT_MAX, top, nullptr,
+                                 nullptr, nullptr);
+    ASSERT_NE(child, nullptr);
+    const struct {
+        int x, y, width, height;
+        UINT flags;
+    } moves[] = {{INT_MAX, INT_MIN, INT_MAX, INT_MAX, 0}, {INT_MIN, INT_MAX, INT_MIN, INT_MIN, 0},
+                 {0, 0, INT_MAX, INT_MAX, SWP_NOMOVE},    {INT_MAX, INT_MAX, 0, 0, SWP_NOSIZE},
+                 {INT_MIN, INT_MIN, 0, 0, SWP_NOSIZE},    {5, 6, 7, 8, 0}};
+    const int most = (1 << 24) - 1;
+    for (const auto& m : moves) {
+        SCOPED_TRACE(std::to_string(m.x) + ", " + std::to_string(m.y) + ", " + std::to_string(m.width) + " x "
+                     + std::to_string(m.height));
+        EXPECT_TRUE(SetWindowPos(child, nullptr, m.x, m.y, m.width, m.height, m.flags | SWP_NOZORDER | SWP_NOACTIVATE));
+        RECT client, window;
+        ASSERT_TRUE(GetClientRect(child, &client));
+        ASSERT_TRUE(GetWindowRect(child, &window));
+        EXPECT_GE(client.right, 0);
+        EXPECT_LE(client.right, most);
+        EXPECT_LE(client.bottom, most);
+        EXPECT_EQ(window.right - window.left, client.right);
+        EXPECT_EQ(window.bottom - window.top, client.bottom);
+    }
+    RECT last;
+    GetWindowRect(child, &last);
+    EXPECT_EQ(last.left, 15);
+    EXPECT_EQ(last.right - last.left, 7);
 }
 
 TEST_F(WinLayerTest, DestroyedHandlesFailAndDestructionRunsInWindowsOrder)
