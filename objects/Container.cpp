@@ -1,4 +1,5 @@
 #include "objects/Container.h"
+#include "objects/PageBudget.h"
 
 #include "objects/AnsiText.h"
 #include "platform/vcl/SysUtils.h"
@@ -234,6 +235,9 @@ QByteArray DecodeText(QIODevice& source, const ContainerHeader& header, int code
 {
     const qint64 length = header.Length;
     if (!header.HasMagic() || length < 0 || 2 * length > limit)
+        return {};
+    // A page's stored texts share one budget: what one page inflates is bounded as a whole.
+    if (TPageBudget* budget = TPageBudget::Current(); budget && !budget->TakeInflated(2 * length))
         return {};
     const QByteArray version = header.VersionText();
     QByteArray bytes;

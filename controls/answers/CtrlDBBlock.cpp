@@ -356,10 +356,10 @@ void TCtrlDBBlock::Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, 
         const Gdiplus::TextRenderingHint hint = Gdiplus::GetTextRenderingHint(graphics);
         if (AntiAlias)
             Gdiplus::SetTextRenderingHint(graphics, Gdiplus::TextRenderingHintAntiAlias);
-        Gdiplus::DrawString(graphics, Text, Font.GetFont(),
-                            Gdiplus::RectF(float(x + BrdSize), float(y + BrdSize), float(Width - 2 * BrdSize),
-                                           float(Height - 2 * BrdSize)),
-                            &format_, Font.GetBrush());
+        const Gdiplus::RectF box(float(x + BrdSize), float(y + BrdSize), float(Width - 2 * BrdSize),
+                                 float(Height - 2 * BrdSize));
+        Gdiplus::DrawString(graphics, TextLines.Lines(graphics, Text, Font.GetFont(), box.Width, box.Height, false),
+                            Font.GetFont(), box, &format_, Font.GetBrush());
         if (AntiAlias)
             Gdiplus::SetTextRenderingHint(graphics, hint);
     }

@@ -5,6 +5,7 @@
 // point to the destination's hot point, and the pair scores like any answer.
 #include "controls/base/CtrlMarco.h"
 #include "controls/base/DrawArrow.h"
+#include "controls/base/LaidOutText.h"
 #include "controls/fields/CtrlDBTestObj.h"
 #include "platform/gdiplus/GdiPlusFont.h"
 
@@ -62,6 +63,8 @@ public:
 
     // ---- published ----
     void SetText(const QString& value) { Text = value; }
+    // The text as last laid out for painting; for the tests.
+    const TLaidOutText& GetTextLines() const { return TextLines; }
     void SetVertAlign(int value);
     void SetHorzAlign(int value);
     void SetAntiAlias(bool value) { AntiAlias = value; }
@@ -89,6 +92,7 @@ protected:
 private:
     void UpdateFormat();
     Gdiplus::StringFormat format_;
+    TLaidOutText TextLines;  // the text as drawn
 };
 
 class TCtrlDBBlockA : public TCtrlDBBlock {

@@ -98,7 +98,8 @@ Gdiplus::Bitmap* TCtrlDBCheckBox::StripImage() const
 void TCtrlDBCheckBox::Recalc(Gdiplus::Graphics* graphics)
 {
     Gdiplus::RectF box;
-    if (graphics && Gdiplus::MeasureString(graphics, Caption, Font.GetFont(), Gdiplus::PointF(0, 0), nullptr, &box) == Gdiplus::Ok) {
+    if (graphics && Gdiplus::MeasureString(graphics, CaptionLines.Lines(graphics, Caption, Font.GetFont(), 0, -1, false),
+                                           Font.GetFont(), Gdiplus::PointF(0, 0), nullptr, &box) == Gdiplus::Ok) {
         TextWidth = RoundToCoordinate(box.Width);
         TextHeight = RoundToCoordinate(box.Height);
     }
@@ -128,7 +129,7 @@ void TCtrlDBCheckBox::Paint(Gdiplus::Graphics* graphics, int offsetX, int offset
     const Gdiplus::TextRenderingHint hint = Gdiplus::GetTextRenderingHint(graphics);
     if (AntiAlias)
         Gdiplus::SetTextRenderingHint(graphics, Gdiplus::TextRenderingHintAntiAlias);
-    Gdiplus::DrawString(graphics, Caption, Font.GetFont(),
+    Gdiplus::DrawString(graphics, CaptionLines.Lines(graphics, Caption, Font.GetFont(), 0, -1, false), Font.GetFont(),
                         Gdiplus::PointF(float(x + frameWidth + kCaptionGap), float(y + Half(Height - TextHeight))),
                         nullptr, Font.GetBrush());
     if (AntiAlias)

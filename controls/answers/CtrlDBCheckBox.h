@@ -3,6 +3,7 @@
 // at most one is ticked. The author marks the boxes that should be ticked; the box scores
 // against that key. It draws one frame of the style's check-box or radio-button strip and its
 // caption beside it, and hosts no native window.
+#include "controls/base/LaidOutText.h"
 #include "controls/fields/CtrlDBTestObj.h"
 
 class TCtrlDBCheckBox : public TCtrlDBTestObj {
@@ -52,7 +53,10 @@ public:
     void SetTransparent(bool value) { Transparent = value; }
     void SetAntiAlias(bool value) { AntiAlias = value; }
 
+    const TLaidOutText& GetCaptionLines() const { return CaptionLines; }
+
 private:
+    TLaidOutText CaptionLines;  // the caption as measured and drawn
     // The check boxes of this box's list that belong to its group, this one included.
     template <class F>
     void ForEachInGroup(F&& f) const;

@@ -14,7 +14,10 @@
 #include "windows/StyleList.h"
 #include "windows/TextFont.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 TSharedResources Shared;
 std::int32_t SharedStyleUsers = 0;
@@ -158,23 +161,46 @@ float MeasuredWidth(Gdiplus::Graphics* graphics, QStringView text, const Gdiplus
     return box.Width;
 }
 
-// One line of the text (no line feeds) broken at spaces.
-void WrapLine(Gdiplus::Graphics* graphics, QStringView line, const Gdiplus::Font* font, float width, QStringList& lines)
+// How far a line may go: the last break (a space after the line's start, or its end) whose
+// text still fits, found by doubling then halving over the candidates, so a line costs
+// measures of about its own length whatever follows it. A prefix never measures narrower than
+// a shorter one, so this is the last fitting break a scan from the start would find.
+qsizetype LastFitting(Gdiplus::Graphics* graphics, QStringView line, const std::vector<qsizetype>& breaks,
+                      const Gdiplus::Font* font, float width)
 {
-    while (!line.isEmpty()) {
-        qsizetype fits = line.size();
-        if (MeasuredWidth(graphics, line, font) > width) {
-            fits = 0;
-            for (qsizetype space = line.indexOf(u' '); space > 0; space = line.indexOf(u' ', space + 1)) {
-                if (MeasuredWidth(graphics, line.left(space), font) > width)
-                    break;
-                fits = space;
-            }
-            if (fits == 0) {
-                const qsizetype space = line.indexOf(u' ');
-                fits = space > 0 ? space : line.size();
-            }
-        }
+    auto fits = [&](size_t i) { return MeasuredWidth(graphics, line.left(breaks[i]), font) <= width; };
+    if (!fits(0))
+        return -1;
+    size_t good = 0, step = 1;
+    while (good + step < breaks.size() && fits(good + step)) {
+        good += step;
+        step *= 2;
+    }
+    size_t bad = std::min(good + step, breaks.size());
+    while (bad - good > 1) {
+        const size_t middle = good + (bad - good) / 2;
+        (fits(middle) ? good : bad) = middle;
+    }
+    return breaks[good];
+}
+
+// One line of the text (no line feeds) broken at spaces, into at most maxLines lines of at most
+// lineCap characters (a longer run of text is cut there).
+void WrapLine(Gdiplus::Graphics* graphics, QStringView line, const Gdiplus::Font* font, float width, QStringList& lines,
+              qsizetype maxLines, qsizetype lineCap)
+{
+    std::vector<qsizetype> breaks;
+    while (!line.isEmpty() && lines.size() < maxLines) {
+        const QStringView head = line.left(lineCap);
+        // A line that starts with spaces breaks only at its end.
+        breaks.clear();
+        if (!head.startsWith(u' '))
+            for (qsizetype space = head.indexOf(u' '); space > 0; space = head.indexOf(u' ', space + 1))
+                breaks.push_back(space);
+        breaks.push_back(head.size());
+        qsizetype fits = LastFitting(graphics, head, breaks, font, width);
+        if (fits <= 0)
+            fits = breaks.front();
         lines << line.left(fits).toString();
         line = line.mid(fits);
         while (line.startsWith(u' '))
@@ -186,14 +212,23 @@ void WrapLine(Gdiplus::Graphics* graphics, QStringView line, const Gdiplus::Font
 
 QStringList WrapTextLines(Gdiplus::Graphics* graphics, QStringView text, const Gdiplus::Font* font, float width)
 {
+    return WrapTextLines(graphics, text, font, width, std::numeric_limits<qsizetype>::max(),
+                         std::numeric_limits<qsizetype>::max());
+}
+
+QStringList WrapTextLines(Gdiplus::Graphics* graphics, QStringView text, const Gdiplus::Font* font, float width,
+                          qsizetype maxLines, qsizetype lineCap)
+{
     QStringList lines;
-    for (QStringView line : text.split(u'\n')) {
-        QString plain = line.toString();
+    for (QStringView line : text.tokenize(u'\n')) {
+        if (lines.size() >= maxLines)
+            break;
+        QString plain = line.left(lineCap).toString();
         plain.remove(u'\r');
         if (width <= 0 || plain.isEmpty())
             lines << plain;
         else
-            WrapLine(graphics, plain, font, width, lines);
+            WrapLine(graphics, plain, font, width, lines, maxLines, lineCap);
     }
     return lines;
 }

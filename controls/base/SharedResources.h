@@ -76,6 +76,10 @@ struct TFont;
 // dropped) and, inside a line, after the last space that still fits; a word wider than the
 // width stands alone on its line. A width of 0 or less breaks only at line feeds.
 QStringList WrapTextLines(Gdiplus::Graphics* graphics, QStringView text, const Gdiplus::Font* font, float width);
+// The same, stopping after maxLines lines, with no line longer than lineCap characters (a longer
+// run is cut there): what a box can show of a text far larger than it.
+QStringList WrapTextLines(Gdiplus::Graphics* graphics, QStringView text, const Gdiplus::Font* font, float width,
+                          qsizetype maxLines, qsizetype lineCap);
 
 // Word-wrapped text of a class-library font in a rectangle, without its trailing line breaks:
 // horizontally 0 left, 1 centred, else right; vertically 0 top, 1 centred, 2 bottom; a text

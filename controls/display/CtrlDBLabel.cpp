@@ -233,10 +233,8 @@ void TCtrlDBLabel::Recalc(Gdiplus::Graphics* graphics)
     Gdiplus::RectF measured;
     if (graphics && TextLength > 0) {
         // Wrapped text is measured line by line as it will be drawn.
-        const QString lines = SingleLine ? DrawnText().toString()
-                                         : WrapTextLines(graphics, DrawnText(), Font.GetFont(),
-                                                         float(Width - 2 * WidestBorder))
-                                               .join(u'\n');
+        const QString& lines = MeasuredLines.Lines(graphics, DrawnText(), Font.GetFont(), float(Width - 2 * WidestBorder),
+                                                   AutoSize ? -1.0f : float(Height), !SingleLine);
         if (Gdiplus::MeasureString(graphics, lines, Font.GetFont(), Gdiplus::PointF(0, 0), nullptr, &measured)
             != Gdiplus::Ok)
             measured = Gdiplus::RectF();
@@ -283,8 +281,9 @@ void TCtrlDBLabel::PaintText(Gdiplus::Graphics* graphics, const Gdiplus::RectF& 
     if (TextLength == 0)
         return;
     Gdiplus::Font* font = Font.GetFont();
+    const QString& lines = PaintedLines.Lines(graphics, DrawnText(), font, box.Width, box.Height, !SingleLine);
     if (AutoSize && SingleLine) {
-        Gdiplus::DrawString(graphics, DrawnText(), font, Gdiplus::PointF(box.X, box.Y), nullptr, brush);
+        Gdiplus::DrawString(graphics, lines, font, Gdiplus::PointF(box.X, box.Y), nullptr, brush);
         return;
     }
     if (SingleLine) {
@@ -294,15 +293,14 @@ void TCtrlDBLabel::PaintText(Gdiplus::Graphics* graphics, const Gdiplus::RectF& 
         else if (HorzAlign == 2)
             x += box.Width - float(TextWidth);
         if (!ClipRect) {
-            Gdiplus::DrawString(graphics, DrawnText(), font, Gdiplus::PointF(x, box.Y), nullptr, brush);
+            Gdiplus::DrawString(graphics, lines, font, Gdiplus::PointF(x, box.Y), nullptr, brush);
             return;
         }
         const Gdiplus::GraphicsState saved = graphics->Save();
         graphics->IntersectClip(box);
-        Gdiplus::DrawString(graphics, DrawnText(), font, Gdiplus::PointF(x, box.Y), nullptr, brush);
+        Gdiplus::DrawString(graphics, lines, font, Gdiplus::PointF(x, box.Y), nullptr, brush);
         graphics->Restore(saved);
         return;
     }
-    const QString lines = WrapTextLines(graphics, DrawnText(), font, box.Width).join(u'\n');
     Gdiplus::DrawString(graphics, lines, font, box, &Format, brush);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A one-style text label whose text colour, background, transparency and alphas follow its link
 // state, with its state border around it.
+#include "controls/base/LaidOutText.h"
 #include "controls/display/CtrlDBLinkDyn.h"
 #include "platform/gdiplus/GdiPlusFont.h"
 #include "windows/TextFont.h"
@@ -55,12 +56,16 @@ public:
     TColor GetTextColor(int state) const;
     void SetBackColor(int state, TColor value);
     TColor GetBackColor(int state) const;
+    // The text as last laid out for painting, and how often it was; for the tests.
+    const TLaidOutText& GetPaintedLines() const { return PaintedLines; }
 
 private:
     QStringView DrawnText() const { return QStringView(Text).left(TextLength); }
     void PaintText(Gdiplus::Graphics* graphics, const Gdiplus::RectF& box, const Gdiplus::Brush* brush);
 
     QString Text = QStringLiteral("Texto");
+    TLaidOutText MeasuredLines;  // as Recalc measures the text
+    TLaidOutText PaintedLines;   // as it is drawn
     Gdiplus::StringFormat Format;
     std::array<bool, kLinkStates> Transparent{true, true, true};
     std::array<int, kLinkStates> TextAlpha{255, 255, 255};

@@ -60,6 +60,9 @@ void TPagina::Clear(bool freeChildren)
 
 void TPagina::LoadFromDatabase(int pageCode)
 {
+    Clear(true);  // the old page's controls go before the new one is charged
+    Budget.Clear();
+    const TPageBudget::TScope scope(Budget);
     PageBackground->SetDefaults();
     PageBackground->SetBackMode(bmSolid);
     PageBackground->SetBackColor(0xFFFFFF);
@@ -153,6 +156,7 @@ void TPagina::StoreAnchors(int parentWidth, int parentHeight)
 
 void TPagina::AttachAll(TObject* ownerComponent, HWND hostWindow)
 {
+    const TPageBudget::TScope scope(Budget);
     HeaderBand->AttachAll(ownerComponent, hostWindow);
     FooterBand->AttachAll(ownerComponent, hostWindow);
     TBloque::AttachAll(ownerComponent, hostWindow);
@@ -179,6 +183,7 @@ RECT TPagina::GetExtent()
 
 void TPagina::PaintLayer(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer)
 {
+    const TPageBudget::TScope scope(Budget);
     if (EditMode || HeaderShown)
         HeaderBand->PaintLayer(graphics, offsetX, offsetY, layer);
     if (EditMode || FooterShown)
@@ -188,6 +193,7 @@ void TPagina::PaintLayer(Gdiplus::Graphics* graphics, int offsetX, int offsetY, 
 
 void TPagina::PaintLayerRect(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer, const RECT& clip)
 {
+    const TPageBudget::TScope scope(Budget);
     if (EditMode || HeaderShown)
         HeaderBand->PaintLayerRect(graphics, offsetX, offsetY, layer, clip);
     if (EditMode || FooterShown)
@@ -197,6 +203,7 @@ void TPagina::PaintLayerRect(Gdiplus::Graphics* graphics, int offsetX, int offse
 
 bool TPagina::PaintSnapshotLayer(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer, const RECT& clip)
 {
+    const TPageBudget::TScope scope(Budget);
     bool painted = false;
     if (HeaderPrinted)
         painted = HeaderBand->PaintSnapshotLayer(graphics, offsetX, offsetY, layer, clip) || painted;

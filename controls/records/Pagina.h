@@ -3,6 +3,7 @@
 // with every control-list operation extended to the bands.
 #include "controls/records/Bloque.h"
 #include "objects/BookRows.h"
+#include "objects/PageBudget.h"
 
 #include <memory>
 #include <optional>
@@ -26,6 +27,9 @@ public:
     bool HeaderPrinted = true;
     bool FooterShown = true;
     bool FooterPrinted = true;
+    // What the page inflates, decodes and lays out while it loads and paints; a new page
+    // starts it afresh.
+    TPageBudget Budget;
 
     QString GetTypeName() const override;
     void Clear(bool freeChildren) override;

@@ -235,6 +235,11 @@ Status Graphics::DrawArc(const Pen* pen, REAL x, REAL y, REAL width, REAL height
     return Ok;
 }
 
+namespace {
+// Pictures of more pixels than this get a display copy when shown at a quarter of them or less.
+constexpr qint64 kShownCopyPixels = qint64(1024) * 1024;
+}  // namespace
+
 Status Graphics::DrawImageRect(Image* image, const QRectF& dest, const QRectF& source, Unit srcUnit)
 {
     if (Usable() != Ok)
@@ -246,7 +251,26 @@ Status Graphics::DrawImageRect(Image* image, const QRectF& dest, const QRectF& s
         return SetStatus(InvalidParameter);
     if (srcUnit != UnitPixel)
         return SetStatus(NotImplemented);
-    surface_->Painter->drawImage(dest, image->ActiveFrame(), source);
+    QPainter& painter = *surface_->Painter;
+    const QImage& frame = image->ActiveFrame();
+    // A large picture shown much smaller is drawn from a copy at the size it takes on the device.
+    const QTransform& transform = painter.transform();
+    const QRectF device = transform.mapRect(dest);
+    const QSize shown(qRound(device.width()), qRound(device.height()));
+    const qint64 framePixels = qint64(frame.width()) * frame.height();
+    if (source == QRectF(frame.rect()) && transform.type() <= QTransform::TxScale && framePixels > kShownCopyPixels
+        && shown.width() > 0 && shown.height() > 0 && 4 * qint64(shown.width()) * shown.height() < framePixels) {
+        const Qt::TransformationMode mode = painter.testRenderHint(QPainter::SmoothPixmapTransform)
+                                                ? Qt::SmoothTransformation
+                                                : Qt::FastTransformation;
+        const QImage& copy = image->ShownFrame(shown, mode);
+        painter.save();
+        painter.resetTransform();
+        painter.drawImage(device.topLeft(), copy);
+        painter.restore();
+        return Ok;
+    }
+    painter.drawImage(dest, frame, source);
     return Ok;
 }
 

@@ -2,6 +2,7 @@
 #include "platform/gdiplus/GdiPlusCodecs.h"
 #include <QHash>
 #include <QImageReader>
+#include <QCryptographicHash>
 #include <QImageWriter>
 #include <QMutex>
 #include <QtEndian>
@@ -106,6 +107,48 @@ QByteArray PeekRest(QIODevice& stream)
 
 DecodedCacheStats GetDecodedCacheStats() { return DecodedCache().Stats(); }
 
+namespace {
+thread_local PictureBudget* currentBudget = nullptr;
+}
+
+QByteArray PictureBudget::Key(const QByteArray& encoded)
+{
+    return QCryptographicHash::hash(encoded, QCryptographicHash::Sha256);
+}
+
+bool PictureBudget::Fits(const QByteArray& encoded, qint64 pixels) const
+{
+    return (!encoded.isEmpty() && held_.contains(Key(encoded))) || used_ + pixels <= limit_;
+}
+
+bool PictureBudget::Admit(const QByteArray& encoded, qint64 pixels)
+{
+    const QByteArray key = encoded.isEmpty() ? QByteArray() : Key(encoded);
+    if (!key.isEmpty() && held_.contains(key))
+        return true;
+    if (used_ + pixels > limit_) {
+        ++refused_;
+        return false;
+    }
+    used_ += pixels;
+    if (!key.isEmpty())
+        held_.insert(key);
+    return true;
+}
+
+void PictureBudget::Clear()
+{
+    used_ = 0;
+    refused_ = 0;
+    held_.clear();
+}
+
+PictureBudget* PictureBudget::Current() { return currentBudget; }
+
+PictureBudget::Scope::Scope(PictureBudget* budget) : previous_(currentBudget) { currentBudget = budget; }
+
+PictureBudget::Scope::~Scope() { currentBudget = previous_; }
+
 Image::~Image() = default;
 
 Status Image::GetLastStatus() const
@@ -202,6 +245,17 @@ const QImage& Image::ActiveFrame() const
     return frames_.empty() ? noFrame_ : frames_[activeFrame_];
 }
 
+const QImage& Image::ShownFrame(const QSize& size, Qt::TransformationMode mode) const
+{
+    const QImage& frame = ActiveFrame();
+    if (shownFrom_ != frame.cacheKey() || shown_.size() != size || shownMode_ != mode) {
+        shown_ = frame.scaled(size, Qt::IgnoreAspectRatio, mode);
+        shownFrom_ = frame.cacheKey();
+        shownMode_ = mode;
+    }
+    return shown_;
+}
+
 void Image::SetFrame(QImage frame, PixelFormat format)
 {
     frames_.clear();
@@ -223,33 +277,59 @@ void Image::Decode(std::unique_ptr<QIODevice> stream)
         return;
     }
     const QByteArray encoded = PeekRest(*source_);
+    PictureBudget* budget = PictureBudget::Current();
     TDecoded decoded;
     if (!encoded.isEmpty() && DecodedCache().Find(encoded, &decoded)) {
+        if (budget && !budget->Admit(encoded, decoded.pixels)) {
+            Refuse();
+            return;
+        }
         frames_ = std::move(decoded.frames);
         delays_ = std::move(decoded.delays);
         format_ = decoded.format;
         source_->seek(source_->pos() + encoded.size());
         return;
     }
-    DecodeFrames();
+    if (!DecodeFrames(budget, encoded))
+        return;
+    qint64 pixels = 0;
+    for (const QImage& frame : frames_)
+        pixels += qint64(frame.width()) * frame.height();
+    if (!frames_.empty() && budget && !budget->Admit(encoded, pixels + encoded.size() / 4)) {
+        Refuse();
+        return;
+    }
     if (encoded.isEmpty() || frames_.empty()) {
         DecodedCache().NoteUncached();
         return;
     }
-    qint64 pixels = 0;
-    for (const QImage& frame : frames_)
-        pixels += qint64(frame.width()) * frame.height();
     DecodedCache().Add(encoded, {frames_, delays_, format_, pixels});
 }
 
-void Image::DecodeFrames()
+// A picture the page has no room for is left out as one too large to decode is.
+void Image::Refuse()
+{
+    frames_.clear();
+    delays_.clear();
+    activeFrame_ = 0;
+    SetStatus(OutOfMemory);
+}
+
+bool Image::DecodeFrames(PictureBudget* budget, const QByteArray& encoded)
 {
     QImageReader reader(source_.get());
     reader.setAutoTransform(false);
-    // The size comes from the header: a picture too large is refused before any pixel is read.
-    if (!WithinSideLimit(reader.size())) {
+    // The size comes from the header: a picture too large, or one the page has no room for, is
+    // refused before any pixel is read.
+    const QSize size = reader.size();
+    if (!WithinSideLimit(size)) {
         SetStatus(reader.canRead() ? OutOfMemory : UnknownImageFormat);
-        return;
+        return true;
+    }
+    if (budget && !budget->Fits(encoded, qint64(size.width()) * size.height() + encoded.size() / 4)) {
+        budget->NoteRefused();
+        SetStatus(OutOfMemory);
+        return false;
     }
     const bool animated = reader.supportsAnimation();
     bool hasAlpha = false;
@@ -269,7 +349,7 @@ void Image::DecodeFrames()
     }
     if (frames_.empty()) {
         SetStatus(UnknownImageFormat);
-        return;
+        return true;
     }
     if (!animated)
         delays_.clear();
@@ -280,6 +360,7 @@ void Image::DecodeFrames()
         if (frame.format() != target)
             frame.convertTo(target);
     }
+    return true;
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QImage>
+#include <QSet>
 #include <memory>
 #include <vector>
 
@@ -44,6 +45,47 @@ struct DecodedCacheStats {
 };
 DecodedCacheStats GetDecodedCacheStats();
 
+// The pictures one page may hold decoded, in pixels (a picture's encoded bytes count four to a
+// pixel): 256 MB of pixels.
+constexpr qint64 PagePicturePixels = qint64(64) * 1024 * 1024;
+
+// What a page holds decoded. A picture counts once however often it is placed (it is known by
+// its encoded bytes); one that would take the page past its budget is refused as a picture too
+// large is, so the page shows it as missing instead of running out of memory. Decodes are
+// charged to the budget in force on their thread, which a page sets while it loads and paints.
+class PictureBudget {
+public:
+    explicit PictureBudget(qint64 pixels = PagePicturePixels) : limit_(pixels) {}
+
+    // True when the picture is held already or still fits, and is then held.
+    bool Admit(const QByteArray& encoded, qint64 pixels);
+    bool Fits(const QByteArray& encoded, qint64 pixels) const;
+    void NoteRefused() { ++refused_; }
+    void Clear();
+    qint64 Used() const { return used_; }
+    int Refused() const { return refused_; }
+
+    static PictureBudget* Current();
+    // Makes a budget the one in force on this thread until the scope ends.
+    class Scope {
+    public:
+        explicit Scope(PictureBudget* budget);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        PictureBudget* previous_;
+    };
+
+private:
+    static QByteArray Key(const QByteArray& encoded);
+    qint64 limit_;
+    qint64 used_ = 0;
+    int refused_ = 0;
+    QSet<QByteArray> held_;
+};
+
 class Image {
 public:
     virtual ~Image();
@@ -72,6 +114,10 @@ public:
     // The active frame's pixels, for the drawing layer itself; a null image when there is none.
     QImage& ActiveFrame();
     const QImage& ActiveFrame() const;
+    // The active frame scaled to the size in device pixels it is shown at, made once and kept
+    // until the frame or the size changes: a large picture shown small is not scaled on every
+    // paint.
+    const QImage& ShownFrame(const QSize& size, Qt::TransformationMode mode) const;
 
 protected:
     Image() = default;
@@ -81,7 +127,9 @@ protected:
     void SetFrame(QImage frame, PixelFormat format);
 
 private:
-    void DecodeFrames();
+    // False when the budget refused the picture before any pixel was read.
+    bool DecodeFrames(PictureBudget* budget, const QByteArray& encoded);
+    void Refuse();
 
     std::vector<QImage> frames_;
     std::vector<std::uint32_t> delays_;  // hundredths of a second per frame; empty for stills
@@ -90,6 +138,9 @@ private:
     mutable Status lastStatus_ = Ok;
     std::unique_ptr<QIODevice> source_;
     QImage noFrame_;
+    mutable QImage shown_;
+    mutable qint64 shownFrom_ = 0;
+    mutable Qt::TransformationMode shownMode_ = Qt::FastTransformation;
 };
 
 class Bitmap : public Image {

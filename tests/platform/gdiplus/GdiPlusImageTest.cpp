@@ -259,6 +259,73 @@ TEST(GdiPlusBitmap, TheDecodedPicturesKeptStayWithinTheirBudget)
     EXPECT_EQ(decodesOf(huge), 1);
 }
 
+// A page's budget holds each picture once; one that would take the page past it is refused
+// before its pixels are read, whether the cache holds it or not.
+TEST(GdiPlusBitmap, APageBudgetCountsEachPictureOnceAndRefusesWhatIsOverIt)
+{
+    const QByteArray first = PlainPng(1000, 1000, qRgb(1, 2, 3));
+    const QByteArray second = PlainPng(1000, 1000, qRgb(4, 5, 6));
+    const QByteArray third = PlainPng(1000, 1000, qRgb(7, 8, 9));
+    PictureBudget budget(2'100'000);
+    {
+        const PictureBudget::Scope scope(&budget);
+        struct {
+            const char* what;
+            const QByteArray* bytes;
+            bool shown;
+        } cases[] = {
+            {"the first picture fits", &first, true},
+            {"placed again it costs nothing more", &first, true},
+            {"the second fits", &second, true},
+            {"the third is over the budget", &third, false},
+            {"the first, placed once more, is still shown", &first, true},
+        };
+        for (const auto& c : cases) {
+            Bitmap bitmap(BufferOf(*c.bytes));
+            EXPECT_EQ(bitmap.GetLastStatus() == Ok, c.shown) << c.what;
+            EXPECT_EQ(bitmap.GetWidth(), c.shown ? 1000u : 0u) << c.what;
+        }
+    }
+    EXPECT_EQ(budget.Refused(), 1);
+    EXPECT_LE(budget.Used(), 2'100'000);
+    Bitmap outside(BufferOf(third));
+    EXPECT_EQ(outside.GetLastStatus(), Ok) << "outside the page no budget is in force";
+}
+
+// A large picture shown small is drawn from a copy at the size it takes on the surface, made
+// once for as long as that size lasts; it shows the same colours where they are.
+TEST(GdiPlusBitmap, ALargePictureShownSmallIsDrawnFromAKeptCopy)
+{
+    QImage source(2000, 2000, QImage::Format_RGB32);
+    source.fill(qRgb(255, 0, 0));
+    for (int y = 0; y < 2000; ++y)
+        for (int x = 1000; x < 2000; ++x)
+            source.setPixel(x, y, qRgb(0, 0, 255));
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(source.save(&out, "PNG"));
+    Bitmap picture(BufferOf(out.data()));
+    ASSERT_EQ(picture.GetLastStatus(), Ok);
+    for (const float zoom : {1.0f, 2.0f}) {
+        Bitmap surface(400, 300);
+        {
+            Graphics graphics(&surface);
+            graphics.ScaleTransform(zoom, zoom);
+            for (int paint = 0; paint < 2; ++paint)
+                ASSERT_EQ(graphics.DrawImage(&picture, 10, 10, 100, 100), Ok);
+        }
+        const qint64 kept = picture.ShownFrame(QSize(qRound(100 * zoom), qRound(100 * zoom)), Qt::FastTransformation).cacheKey();
+        EXPECT_EQ(picture.ShownFrame(QSize(qRound(100 * zoom), qRound(100 * zoom)), Qt::FastTransformation).cacheKey(), kept);
+        Color colour;
+        surface.GetPixel(int(30 * zoom), int(60 * zoom), &colour);
+        EXPECT_EQ(colour.GetValue() & 0xFFFFFF, 0xFF0000u) << zoom;
+        surface.GetPixel(int(90 * zoom), int(60 * zoom), &colour);
+        EXPECT_EQ(colour.GetValue() & 0xFFFFFF, 0x0000FFu) << zoom;
+        surface.GetPixel(int(120 * zoom), int(60 * zoom), &colour);
+        EXPECT_EQ(colour.GetValue() & 0xFFFFFF, 0u) << "nothing beyond the box" << zoom;
+    }
+}
+
 TEST(GdiPlusBitmap, UndecodableStreamsGiveNoPicture)
 {
     struct Case { const char* what; QByteArray bytes; };
