@@ -28,15 +28,15 @@ namespace {
 
 TNativeClass viewClass{u"TLstContent"};
 constexpr int kOutside = -32000;  // a point no control contains: the mouse left the view
-// The off-screen picture is opaque; 32 bits a pixel is the drawing library's own format, which
-// it paints and copies to the window several times faster than packed 24-bit pixels.
-constexpr WORD kBitmapBits = 32;
 
 }  // namespace
 
 TLstContent::TLstContent(TObject* owner)
-    : TNativeWindow(false), FieldHost(std::make_unique<TPageFieldHost>()), Owner(owner)
+    : TPlacedWindow(false), FieldHost(std::make_unique<TPageFieldHost>()), Owner(owner)
 {
+    // Hidden and without size until the book window places it.
+    Width = Height = 0;
+    Visible = false;
     OnPaintBitmap = [](TLstContent* sender, Gdiplus::Graphics* graphics) { sender->PaintBitmap(graphics); };
 }
 
@@ -52,7 +52,7 @@ TLstContent::~TLstContent()
     Detach();
     ReleaseHandle();
     ClearPage();
-    FreeBitmap();
+    Buffer.Free();
     ToolList.reset();
     Pagina.reset();
 }
@@ -69,11 +69,8 @@ HWND TLstContent::GetHandle()
 
 void TLstContent::SetParentHandle(HWND parent)
 {
-    ParentHandle = parent;
-    if (Handle)
-        SetParent(Handle, parent);
-    else
-        GetHandle();
+    TPlacedWindow::SetParentHandle(parent);
+    GetHandle();
 }
 
 void TLstContent::SetBounds(int left, int top, int width, int height)
@@ -157,56 +154,22 @@ void TLstContent::PlaceFieldHost()
 
 // ---- Painting ----
 
-void TLstContent::FreeBitmap()
-{
-    Graphics.reset();
-    if (OldBitmap)
-        SelectObject(MemoryDC, OldBitmap);
-    if (Bitmap)
-        DeleteObject(Bitmap);
-    if (MemoryDC)
-        DeleteDC(MemoryDC);
-    OldBitmap = nullptr;
-    Bitmap = nullptr;
-    MemoryDC = nullptr;
-}
-
-void TLstContent::BuildBitmap(HDC dc)
-{
-    FreeBitmap();
-    BITMAPINFO info;
-    info.bmiHeader = BITMAPINFOHEADER();
-    info.bmiHeader.biWidth = BitmapWidth;
-    info.bmiHeader.biHeight = BitmapHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = kBitmapBits;
-    info.bmiHeader.biCompression = BI_RGB;
-    info.bmiHeader.biSizeImage = DWORD(DibLineSize(BitmapWidth, kBitmapBits)) * DWORD(std::max(BitmapHeight, 0));
-    MemoryDC = CreateCompatibleDC(dc);
-    void* bits = nullptr;
-    Bitmap = CreateDIBSection(MemoryDC, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!Bitmap)
-        return;
-    OldBitmap = SelectObject(MemoryDC, Bitmap);
-    Graphics = std::make_unique<Gdiplus::Graphics>(GetDCImage(MemoryDC));
-}
-
 void TLstContent::PaintWindow(HDC dc)
 {
-    if (!Graphics)
-        BuildBitmap(dc);
-    if (!Graphics)
+    Buffer.Ensure(BitmapWidth, BitmapHeight);
+    Gdiplus::Graphics* graphics = Buffer.Canvas();
+    if (!graphics)
         return;
     if (OnBeforePaint)
-        OnBeforePaint(this, Graphics.get());
+        OnBeforePaint(this, graphics);
     if (OnPaintBitmap)
-        OnPaintBitmap(this, Graphics.get());
+        OnPaintBitmap(this, graphics);
     if (OnAfterPaint)
-        OnAfterPaint(this, Graphics.get());
+        OnAfterPaint(this, graphics);
     if (Pagina)
-        Pagina->PaintCopyright(Graphics.get(), BitmapHeight - Margins.bottom);
+        Pagina->PaintCopyright(graphics, BitmapHeight - Margins.bottom);
     if (dc)
-        BitBlt(dc, 0, 0, BitmapWidth, BitmapHeight, MemoryDC, 0, 0, SRCCOPY);
+        Buffer.CopyTo(dc);
     if (Pagina && Pagina->GetCode() > 0)
         MarkStartupStage(kStagePage);
     // A picture that a script or an answer changed may have started to move.
@@ -318,7 +281,8 @@ void TLstContent::SetScrollBarEdges(int vertBarLeft, int horzBarTop)
 
 void TLstContent::SetBitmapSize(int width, int height)
 {
-    FreeBitmap();
+    if (width != BitmapWidth || height != BitmapHeight)
+        Buffer.Free();
     BitmapWidth = width;
     BitmapHeight = height;
     if (Pagina)

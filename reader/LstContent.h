@@ -11,6 +11,7 @@
 #include "reader/PageTransform.h"
 #include "windows/CommandCodes.h"
 #include "windows/NativeWindow.h"
+#include "windows/OffscreenBuffer.h"
 
 #include <QString>
 #include <QStringList>
@@ -53,7 +54,7 @@ struct PrintSettings {
     float MarginY = 15.0f;
 };
 
-class TLstContent : public TObject, public TNativeWindow {
+class TLstContent : public TObject, public TPlacedWindow {
 public:
     using TPaintEvent = std::function<void(TLstContent* sender, Gdiplus::Graphics* graphics)>;
 
@@ -71,10 +72,9 @@ public:
     bool Animating = false;  // the animation timer runs
     int BitmapWidth = 0, BitmapHeight = 0;
     float ZoomFactor = 1.0f;
-    HBITMAP Bitmap = nullptr;
-    HGDIOBJ OldBitmap = nullptr;
-    HDC MemoryDC = nullptr;
-    std::unique_ptr<Gdiplus::Graphics> Graphics;
+    // The picture of the whole view. It is opaque; 32 bits a pixel is the drawing library's own
+    // format, which it paints and copies to the window several times faster than 24-bit pixels.
+    TOffscreenBuffer Buffer{32};
     std::unique_ptr<TCtrlList> ToolList;
     // The window of the page area that holds the controls' native fields.
     std::unique_ptr<TPageFieldHost> FieldHost;
@@ -94,11 +94,7 @@ public:
     int ExtentWidth = 0, ExtentHeight = 0;
     int StretchMode = smNone;
 
-    // The native window's place in the parent's client area.
     TObject* Owner = nullptr;
-    HWND ParentHandle = nullptr;
-    int Left = 0, Top = 0, Width = 0, Height = 0;
-    bool Visible = false;
 
     // ---- virtual operations of the view ----
     virtual TCtrlObject* GetControl(int index);
@@ -145,9 +141,12 @@ public:
     virtual void AttachWindow(TWndBase* window);
 
     // ---- window ----
-    HWND GetHandle();
-    void SetParentHandle(HWND parent);
-    void SetBounds(int left, int top, int width, int height);
+    // Made once there is a parent window.
+    HWND GetHandle() override;
+    // Also makes the window.
+    void SetParentHandle(HWND parent) override;
+    // A place set before the window exists lays the view out at once.
+    void SetBounds(int left, int top, int width, int height) override;
     void Show(bool value);
     void Invalidate();
     LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -214,6 +213,4 @@ public:
 private:
     HWND FieldHostHandle();
     void PlaceFieldHost();
-    void FreeBitmap();
-    void BuildBitmap(HDC dc);
 };

@@ -59,7 +59,7 @@ void TWndIndexer::SetShadowColor(TColor color)
 
 void TWndIndexer::ApplyStyle(TStyleBookIndex& style)
 {
-    FreeBuffer();
+    Buffer.Free();
     HorzBar->SetHorizontal(1);
     HorzBar->SetSmallChange(8);
     HorzBar->SetLargeChange(24);

@@ -87,3 +87,133 @@ LRESULT TNativeWindow::Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     });
     return WndProc(hwnd, message, wParam, lParam);
 }
+
+// ---- Place, states and the general timer ----
+
+bool TPlacedWindow::PlaceWindow(int left, int top, int width, int height, UINT flags)
+{
+    UINT unchanged = 0;
+    if (!StoreBounds(left, top, width, height, unchanged))
+        return false;
+    MoveToBounds(flags | unchanged);
+    return true;
+}
+
+bool TPlacedWindow::StoreBounds(int left, int top, int width, int height, UINT& unchanged)
+{
+    const bool moved = left != Left || top != Top;
+    const bool sized = width != Width || height != Height;
+    unchanged = (moved ? 0 : SWP_NOMOVE) | (sized ? 0 : SWP_NOSIZE);
+    Left = left;
+    Top = top;
+    Width = width;
+    Height = height;
+    return moved || sized;
+}
+
+void TPlacedWindow::MoveToBounds(UINT flags)
+{
+    if (Handle)
+        SetWindowPos(Handle, nullptr, Left, Top, Width, Height, flags);
+}
+
+void TPlacedWindow::SetBounds(int left, int top, int width, int height)
+{
+    PlaceWindow(left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+}
+
+void TPlacedWindow::SetLeft(int value)
+{
+    if (value != Left)
+        SetBounds(value, Top, Width, Height);
+}
+
+void TPlacedWindow::SetTop(int value)
+{
+    if (value != Top)
+        SetBounds(Left, value, Width, Height);
+}
+
+void TPlacedWindow::SetWidth(int value)
+{
+    if (value != Width)
+        SetBounds(Left, Top, value, Height);
+}
+
+void TPlacedWindow::SetHeight(int value)
+{
+    if (value != Height)
+        SetBounds(Left, Top, Width, value);
+}
+
+void TPlacedWindow::SetPosition(int x, int y)
+{
+    SetBounds(x, y, Width, Height);
+}
+
+void TPlacedWindow::SetSize(int width, int height)
+{
+    SetBounds(Left, Top, width, height);
+}
+
+void TPlacedWindow::SetParentHandle(HWND parent)
+{
+    ParentHandle = parent;
+    if (Handle)
+        SetParent(Handle, parent);
+}
+
+void TPlacedWindow::SetVisible(bool value)
+{
+    if (value == Visible)
+        return;
+    Visible = value;
+    if (Handle)
+        ShowWindow(Handle, value ? SW_SHOW : SW_HIDE);
+}
+
+void TPlacedWindow::SetEnabled(bool value)
+{
+    if (value == Enabled)
+        return;
+    Enabled = value;
+    if (Handle)
+        EnableWindow(Handle, value);
+}
+
+void TPlacedWindow::SetTopMost(bool value)
+{
+    TopMost = value;
+    if (Handle)
+        SetWindowPos(Handle, value ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void TPlacedWindow::StartTimer(UINT interval, int tag, std::function<void(int tag)> callback)
+{
+    StopTimer();
+    OnTimer = std::move(callback);
+    TimerTag = tag;
+    TimerId = SetTimer(GetHandle(), kGeneralTimer, interval, nullptr);
+}
+
+void TPlacedWindow::StopTimer()
+{
+    OnTimer = nullptr;
+    if (!TimerId)
+        return;
+    if (Handle)
+        KillTimer(Handle, kGeneralTimer);
+    TimerId = 0;
+}
+
+bool TPlacedWindow::GeneralTimerTick(UINT_PTR id)
+{
+    if (id != kGeneralTimer)
+        return false;
+    if (OnTimer) {
+        // A copy: the callback may stop or restart the timer, which replaces OnTimer.
+        const auto callback = OnTimer;
+        callback(TimerTag);
+    }
+    return true;
+}

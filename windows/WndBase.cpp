@@ -74,7 +74,7 @@ int DibLineSize(int width, int bitsPerPixel)
 
 // ---- Creation and destruction ----
 
-TWndBase::TWndBase() : TNativeWindow(true), Background(std::make_unique<TBackground>()) {}
+TWndBase::TWndBase() : TPlacedWindow(true), Background(std::make_unique<TBackground>()) {}
 
 TWndBase::TWndBase(HWND adopted) : TWndBase()
 {
@@ -221,31 +221,6 @@ void TWndBase::SetAlign(BYTE align)
     Align = align;
 }
 
-void TWndBase::SetVisible(bool value)
-{
-    if (value == Visible)
-        return;
-    Visible = value;
-    if (Handle)
-        ShowWindow(Handle, value ? SW_SHOW : SW_HIDE);
-}
-
-void TWndBase::SetEnabled(bool value)
-{
-    if (value == Enabled)
-        return;
-    Enabled = value;
-    if (Handle)
-        EnableWindow(Handle, value);
-}
-
-void TWndBase::SetTopMost(bool value)
-{
-    TopMost = value;
-    if (Handle)
-        SetWindowPos(Handle, value ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-}
-
 void TWndBase::SetOwner(TWndBase* owner)
 {
     if (owner == Owner)
@@ -263,13 +238,6 @@ void TWndBase::SetOwner(TWndBase* owner)
 HWND TWndBase::GetParentHandle()
 {
     return Owner ? Owner->GetHandle() : ParentHandle;
-}
-
-void TWndBase::SetParentHandle(HWND parent)
-{
-    ParentHandle = parent;
-    if (Handle)
-        SetParent(Handle, parent);
 }
 
 int TWndBase::AddChild(TWndBase* child)
@@ -305,56 +273,6 @@ void TWndBase::ClearControls()
 }
 
 // ---- Bounds and layout ----
-
-void TWndBase::SetBounds(int left, int top, int width, int height)
-{
-    const bool moved = left != Left || top != Top;
-    const bool sized = width != Width || height != Height;
-    if (!moved && !sized)
-        return;
-    Left = left;
-    Top = top;
-    Width = width;
-    Height = height;
-    if (Handle) {
-        const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER | (moved ? 0 : SWP_NOMOVE) | (sized ? 0 : SWP_NOSIZE);
-        SetWindowPos(GetHandle(), nullptr, left, top, width, height, flags);
-    }
-}
-
-void TWndBase::SetLeft(int value)
-{
-    if (value != Left)
-        SetBounds(value, Top, Width, Height);
-}
-
-void TWndBase::SetTop(int value)
-{
-    if (value != Top)
-        SetBounds(Left, value, Width, Height);
-}
-
-void TWndBase::SetWidth(int value)
-{
-    if (value != Width)
-        SetBounds(Left, Top, value, Height);
-}
-
-void TWndBase::SetHeight(int value)
-{
-    if (value != Height)
-        SetBounds(Left, Top, Width, value);
-}
-
-void TWndBase::SetPosition(int x, int y)
-{
-    SetBounds(x, y, Width, Height);
-}
-
-void TWndBase::SetSize(int width, int height)
-{
-    SetBounds(Left, Top, width, height);
-}
 
 void TWndBase::Resize(int width, int height)
 {
@@ -531,29 +449,9 @@ void TWndBase::Timer(UINT_PTR id)
     if (id == kHintTimer) {
         CancelHint();
         ShowHint();
-    } else if (id == kGeneralTimer && OnTimer) {
-        // A copy: the callback may stop or restart the timer, which replaces OnTimer.
-        const auto callback = OnTimer;
-        callback(TimerTag);
+    } else {
+        GeneralTimerTick(id);
     }
-}
-
-void TWndBase::StartTimer(UINT interval, int tag, std::function<void(int tag)> callback)
-{
-    StopTimer();
-    OnTimer = std::move(callback);
-    TimerTag = tag;
-    TimerId = SetTimer(GetHandle(), kGeneralTimer, interval, nullptr);
-}
-
-void TWndBase::StopTimer()
-{
-    OnTimer = nullptr;
-    if (!TimerId)
-        return;
-    if (Handle)
-        KillTimer(Handle, kGeneralTimer);
-    TimerId = 0;
 }
 
 // ---- Commands ----

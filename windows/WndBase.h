@@ -1,10 +1,10 @@
 #pragma once
 // The base of the program's own windows: each object owns (or adopts) one native window of the
 // class "__WINDOW_BASE__" whose messages it turns into calls of its virtual operations. On top
-// of the window it keeps an owner and child windows laid out by alignment, drawn controls that
-// it paints by layer, hovers, presses and focuses, a background painter, one general timer,
-// dragging, keyboard routing, a modal loop, and the command protocol (commands it does not
-// handle go to its owner).
+// of the window (with the core's place, states and general timer) it keeps an owner and child
+// windows laid out by alignment, drawn controls that it paints by layer, hovers, presses and
+// focuses, a background painter, dragging, keyboard routing, a modal loop, and the command
+// protocol (commands it does not handle go to its owner).
 #include "objects/ListObject.h"
 #include "platform/gdiplus/GdiPlusTypes.h"
 #include "platform/win32/WinTypes.h"
@@ -21,11 +21,10 @@ class Graphics;
 }
 
 constexpr UINT_PTR kHintTimer = 1000;
-constexpr UINT_PTR kGeneralTimer = 1001;
 
 enum TWndAlign : BYTE { alNone = 0, alTop = 1, alBottom = 2, alLeft = 3, alRight = 4, alClient = 5 };
 
-class TWndBase : public TBaseObject, public TNativeWindow {
+class TWndBase : public TBaseObject, public TPlacedWindow {
 public:
     TWndBase();
     // Adopts a window of someone else's: neither owns it nor receives its messages.
@@ -37,18 +36,10 @@ public:
     std::unique_ptr<TBackground> Background;
     BYTE Align = alNone;
     int ModalResult = 0;
-    bool Visible = true;
-    bool Enabled = true;
-    bool TopMost = false;
-    int Left = 0, Top = 0, Width = 128, Height = 48;
     bool CaptureOnHover = true;
-    HWND ParentHandle = nullptr;
     UINT_PTR HintTimer = 0;
-    UINT_PTR TimerId = 0;
-    int TimerTag = 0;
     // Called when the native window is about to go; owners forget their pointer here.
     std::function<void()> OnDestroy;
-    std::function<void(int tag)> OnTimer;
     std::unique_ptr<TListObject> Children;
     std::unique_ptr<TListObject> Controls;
     TWndControl* HotControl = nullptr;
@@ -59,11 +50,9 @@ public:
     bool Movable = false;
 
     virtual void SetAlign(BYTE align);
-    virtual void SetVisible(bool value);
-    virtual void SetEnabled(bool value);
     virtual void SetOwner(TWndBase* owner);
     virtual HWND GetParentHandle();
-    virtual HWND GetHandle();
+    HWND GetHandle() override;
     virtual bool TrackMouse(int x, int y);
     virtual void FocusNextControl();
     virtual void KeyDown(UINT& key);
@@ -91,8 +80,6 @@ public:
     virtual int AddControl(TWndControl* control);
     virtual void RemoveControl(TWndControl* control, bool free);
     virtual void ContentToScreen(POINT& point);
-    virtual void StartTimer(UINT interval, int tag, std::function<void(int tag)> callback);
-    virtual void StopTimer();
     virtual void MouseWheel(int keys, int delta, int screenX, int screenY);
     virtual void DblClick(int x, int y);
     virtual bool MouseMove(int x, int y);
@@ -102,7 +89,6 @@ public:
     virtual void RightMouseUp(int x, int y);
     virtual void SendCommand(int code, std::intptr_t value);
     virtual void AlignChildren();
-    virtual void SetBounds(int left, int top, int width, int height);
     virtual void SetFocusedControl(TWndControl* control);
     virtual void RectToScreen(RECT& rect);
     LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -111,15 +97,7 @@ public:
     virtual int ShowModal();
     virtual void HandleCommand(TWndCommand& command);
 
-    void SetTopMost(bool value);
-    void SetLeft(int value);
-    void SetTop(int value);
-    void SetWidth(int value);
-    void SetHeight(int value);
-    void SetPosition(int x, int y);
-    void SetSize(int width, int height);
     void SetModalResult(int value) { ModalResult = value; }
-    void SetParentHandle(HWND parent);
     TListObject* GetControls();
     TWndControl* GetControl(int index) const;
     TWndControl* ControlAt(int x, int y) const;

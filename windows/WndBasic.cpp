@@ -6,7 +6,6 @@
 namespace {
 
 TNativeClass basicClass{u"__WINDOW_BASIC__"};
-constexpr UINT_PTR kBasicTimer = 1001;
 
 }  // namespace
 
@@ -73,114 +72,11 @@ void TWndBasic::HandleCreated() {}
 
 void TWndBasic::Timer(UINT_PTR id)
 {
-    if (id == kBasicTimer && OnTimer) {
-        // A copy: the callback may stop or restart the timer, which replaces OnTimer.
-        const auto callback = OnTimer;
-        callback(TimerTag);
-    }
-}
-
-void TWndBasic::StartTimer(UINT interval, int tag, std::function<void(int tag)> callback)
-{
-    StopTimer();
-    OnTimer = std::move(callback);
-    TimerTag = tag;
-    TimerId = SetTimer(GetHandle(), kBasicTimer, interval, nullptr);
-}
-
-void TWndBasic::StopTimer()
-{
-    OnTimer = nullptr;
-    if (!TimerId)
-        return;
-    if (Handle)
-        KillTimer(Handle, kBasicTimer);
-    TimerId = 0;
+    GeneralTimerTick(id);
 }
 
 void TWndBasic::Resize(int width, int height)
 {
     Width = width;
     Height = height;
-}
-
-void TWndBasic::SetBounds(int left, int top, int width, int height)
-{
-    const bool moved = left != Left || top != Top;
-    const bool sized = width != Width || height != Height;
-    if (!moved && !sized)
-        return;
-    Left = left;
-    Top = top;
-    Width = width;
-    Height = height;
-    if (Handle)
-        SetWindowPos(Handle, nullptr, left, top, width, height,
-                     SWP_NOZORDER | SWP_NOACTIVATE | (moved ? 0 : SWP_NOMOVE) | (sized ? 0 : SWP_NOSIZE));
-}
-
-void TWndBasic::SetLeft(int value)
-{
-    if (value != Left)
-        SetBounds(value, Top, Width, Height);
-}
-
-void TWndBasic::SetTop(int value)
-{
-    if (value != Top)
-        SetBounds(Left, value, Width, Height);
-}
-
-void TWndBasic::SetWidth(int value)
-{
-    if (value != Width)
-        SetBounds(Left, Top, value, Height);
-}
-
-void TWndBasic::SetHeight(int value)
-{
-    if (value != Height)
-        SetBounds(Left, Top, Width, value);
-}
-
-void TWndBasic::SetPosition(int x, int y)
-{
-    SetBounds(x, y, Width, Height);
-}
-
-void TWndBasic::SetSize(int width, int height)
-{
-    SetBounds(Left, Top, width, height);
-}
-
-void TWndBasic::SetParentHandle(HWND parent)
-{
-    ParentHandle = parent;
-    if (Handle)
-        SetParent(Handle, parent);
-}
-
-void TWndBasic::SetEnabled(bool value)
-{
-    if (value == Enabled)
-        return;
-    Enabled = value;
-    if (Handle)
-        EnableWindow(Handle, value);
-}
-
-void TWndBasic::SetVisible(bool value)
-{
-    if (value == Visible)
-        return;
-    Visible = value;
-    if (Handle)
-        ShowWindow(Handle, value ? SW_SHOW : SW_HIDE);
-}
-
-void TWndBasic::SetTopMost(bool value)
-{
-    TopMost = value;
-    if (Handle)
-        SetWindowPos(Handle, value ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }

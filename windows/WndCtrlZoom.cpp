@@ -52,7 +52,6 @@ TWndCtrlZoom::~TWndCtrlZoom()
 {
     OnPaintContent = nullptr;
     StopTimer();
-    FreeBuffer();
 }
 
 void TWndCtrlZoom::SetPagina(TPagina* page)
@@ -82,55 +81,17 @@ void TWndCtrlZoom::SetScrollPos(int x, int y)
 
 // ---- Picture ----
 
-void TWndCtrlZoom::EnsureBuffer(int width, int height)
-{
-    if (width != BufWidth || height != BufHeight)
-        FreeBuffer();
-    if (Bitmap)
-        return;
-    BitmapInfo = BITMAPINFOHEADER();
-    BitmapInfo.biWidth = width;
-    BitmapInfo.biHeight = height;
-    BitmapInfo.biBitCount = 32;
-    BitmapInfo.biCompression = BI_RGB;
-    BitmapInfo.biSizeImage = DWORD(std::max(width, 0)) * DWORD(std::max(height, 0)) * 4;
-    BufWidth = width;
-    BufHeight = height;
-    const HDC screen = GetDC(nullptr);
-    MemoryDC = CreateCompatibleDC(screen);
-    ReleaseDC(nullptr, screen);
-    BITMAPINFO info;
-    info.bmiHeader = BitmapInfo;
-    Bitmap = CreateDIBSection(MemoryDC, &info, DIB_RGB_COLORS, &Bits, nullptr, 0);
-    if (Bitmap)
-        OldBitmap = SelectObject(MemoryDC, Bitmap);
-}
-
-void TWndCtrlZoom::FreeBuffer()
-{
-    if (OldBitmap)
-        SelectObject(MemoryDC, OldBitmap);
-    if (Bitmap)
-        DeleteObject(Bitmap);
-    if (MemoryDC)
-        DeleteDC(MemoryDC);
-    OldBitmap = nullptr;
-    Bitmap = nullptr;
-    MemoryDC = nullptr;
-    Bits = nullptr;
-}
-
 // The magnified page inside the frame's inset, then the mask frame over it.
 void TWndCtrlZoom::RenderContent(int width, int height)
 {
-    EnsureBuffer(width, height);
-    if (!Bitmap)
+    const HDC memory = Buffer.Ensure(width, height);
+    if (!memory)
         return;
-    Gdiplus::Graphics graphics(GetDCImage(MemoryDC));
+    Gdiplus::Graphics graphics(GetDCImage(memory));
     graphics.Clear(Gdiplus::Color(0, 0, 0, 0));
     if (Pagina) {
         const RECT& inset = Background->BackInfo.ClRect;
-        graphics.SetClip(Gdiplus::Rect(inset.left, inset.top, BufWidth - inset.left - inset.right, BufHeight - inset.top - inset.bottom));
+        graphics.SetClip(Gdiplus::Rect(inset.left, inset.top, width - inset.left - inset.right, height - inset.top - inset.bottom));
         graphics.ScaleTransform(Gdiplus::REAL(Zoom), Gdiplus::REAL(Zoom));
         if (OnPaintContent)
             OnPaintContent(&graphics);
@@ -139,7 +100,7 @@ void TWndCtrlZoom::RenderContent(int width, int height)
         graphics.ResetClip();
         graphics.ResetTransform();
     }
-    Background->SetSize(BufWidth, BufHeight);
+    Background->SetSize(width, height);
     Background->Paint(&graphics);
 }
 
@@ -157,15 +118,15 @@ void TWndCtrlZoom::InvalidateRect(const RECT&, bool updateNow)
 // Pushes the picture already rendered.
 void TWndCtrlZoom::Update()
 {
-    if (!Handle || !Bitmap)
+    if (!Handle || !Buffer.Allocated())
         return;
-    const SIZE size{BufWidth, BufHeight};
+    const SIZE size{Buffer.Width(), Buffer.Height()};
     const POINT origin{0, 0};
     BLENDFUNCTION blend;
     blend.BlendOp = AC_SRC_OVER;
     blend.SourceConstantAlpha = 255;
     blend.AlphaFormat = AC_SRC_ALPHA;
-    UpdateLayeredWindow(Handle, nullptr, nullptr, &size, MemoryDC, &origin, 0, &blend, ULW_ALPHA);
+    UpdateLayeredWindow(Handle, nullptr, nullptr, &size, Buffer.DC(), &origin, 0, &blend, ULW_ALPHA);
 }
 
 // ---- Bounds ----
@@ -185,27 +146,17 @@ int TWndCtrlZoom::FitHeight(int height) const
 // The picture at the new place is pushed before the window moves, so it never shows stale content.
 void TWndCtrlZoom::SetBounds(int left, int top, int width, int height)
 {
-    width = FitWidth(width);
-    height = FitHeight(height);
-    const bool moved = left != Left || top != Top;
-    const bool sized = width != Width || height != Height;
-    if (!moved && !sized)
-        return;
-    Left = left;
-    Top = top;
-    Width = width;
-    Height = height;
-    if (!Handle)
+    UINT unchanged = 0;
+    if (!StoreBounds(left, top, FitWidth(width), FitHeight(height), unchanged) || !Handle)
         return;
     Invalidate(false);
-    const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS | (moved ? 0 : SWP_NOMOVE) | (sized ? 0 : SWP_NOSIZE);
-    SetWindowPos(Handle, nullptr, left, top, width, height, flags);
+    MoveToBounds(SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS | unchanged);
 }
 
 void TWndCtrlZoom::Resize(int width, int height)
 {
-    if (Bitmap)
-        EnsureBuffer(width, height);
+    if (Buffer.Allocated())
+        Buffer.Ensure(width, height);
     TWndDialog::Resize(width, height);
 }
 

@@ -3,6 +3,7 @@
 // shows the page under its centre enlarged. It re-renders at every move, size, zoom or scroll
 // change and every 150 ms (so animated content stays current), follows the mouse while the left
 // button is held, zooms with the wheel and the keys Z and X, and changes its size with Ctrl.
+#include "windows/OffscreenBuffer.h"
 #include "windows/WndDialog.h"
 
 #include <functional>
@@ -18,12 +19,7 @@ public:
 
     std::function<void(Gdiplus::Graphics* graphics)> OnPaintContent;
     double Zoom = 2.0;
-    BITMAPINFOHEADER BitmapInfo;
-    HBITMAP Bitmap = nullptr;
-    HGDIOBJ OldBitmap = nullptr;
-    HDC MemoryDC = nullptr;
-    void* Bits = nullptr;
-    int BufWidth = 0, BufHeight = 0;
+    TOffscreenBuffer Buffer;
     TPagina* Pagina = nullptr;  // nothing is magnified without a page
     int ScrollX = 0, ScrollY = 0;
     bool Recentring = false;  // set while the glass moves itself
@@ -32,8 +28,6 @@ public:
     void SetPagina(TPagina* page);
     void SetZoom(double factor);
     void SetScrollPos(int x, int y);
-    void EnsureBuffer(int width, int height);
-    void FreeBuffer();
     void RenderContent(int width, int height);
 
     void Invalidate(bool updateNow) override;

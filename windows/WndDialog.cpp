@@ -3,8 +3,8 @@
 #include "platform/gdiplus/GdiPlusGraphics.h"
 #include "platform/win32/WinGdi.h"
 #include "platform/win32/WinUser.h"
+#include "windows/OffscreenBuffer.h"
 
-#include <QScopeGuard>
 #include <algorithm>
 
 TWndDialog::TWndDialog()
@@ -32,26 +32,9 @@ void TWndDialog::Update()
 {
     if (!Handle || Width <= 0 || Height <= 0)
         return;
-    BITMAPINFO info;
-    info.bmiHeader.biWidth = Width;
-    info.bmiHeader.biHeight = Height;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    info.bmiHeader.biSizeImage = DWORD(Width) * DWORD(Height) * 4;
-    const HDC screen = GetDC(nullptr);
-    const HDC memory = CreateCompatibleDC(screen);
-    void* bits = nullptr;
-    const HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    const HGDIOBJ old = bitmap ? SelectObject(memory, bitmap) : nullptr;
-    const auto release = qScopeGuard([=] {
-        if (old)
-            SelectObject(memory, old);
-        if (bitmap)
-            DeleteObject(bitmap);
-        DeleteDC(memory);
-        ReleaseDC(nullptr, screen);
-    });
-    if (!bitmap)
+    TOffscreenBuffer buffer(32);
+    const HDC memory = buffer.Ensure(Width, Height);
+    if (!memory)
         return;
     {
         Gdiplus::Graphics graphics(GetDCImage(memory));
@@ -59,7 +42,7 @@ void TWndDialog::Update()
     }
     if (OpaqueCentre) {
         const RECT& bk = Background->BackInfo.BkRect;
-        SetOpaqueRect(info.bmiHeader, bits, bk.top, Height - bk.bottom, bk.left, Width - bk.right, 255);
+        SetOpaqueRect(buffer.Header(), buffer.Bits(), bk.top, Height - bk.bottom, bk.left, Width - bk.right, 255);
     }
     const SIZE size{Width, Height};
     const POINT origin{0, 0};

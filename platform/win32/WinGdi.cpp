@@ -155,10 +155,10 @@ HDC GetDC(HWND hwnd)
 {
     if (!hwnd)
         return NewContext(HDC__::Screen, nullptr);
-    TWindowRecord* rec = Find(hwnd);
-    if (!rec)
+    // The surface is made or resized when something is drawn through the context: a window
+    // that paints nothing (one its children cover) never fills a picture of its size.
+    if (!Find(hwnd))
         return nullptr;
-    EnsureSurface(*rec);
     return NewContext(HDC__::Window, hwnd);
 }
 
@@ -219,12 +219,19 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT, void** bits, void*, 
         (header.biBitCount != 24 && header.biBitCount != 32))
         return nullptr;
     const auto format = header.biBitCount == 24 ? QImage::Format_BGR888 : QImage::Format_ARGB32_Premultiplied;
-    auto object = std::make_unique<HGDIOBJ__>();
-    // Made in place: a second owner of the pixels would have the first write below copy them all.
-    object->image = QImage(int(width), int(height), format);
-    if (object->image.isNull())
+    // Zeroed by the allocator: a large picture's pages stay untouched until they are painted,
+    // so a bitmap that is painted over whole never pays for a fill of its own.
+    const qint64 lineBytes = (width * header.biBitCount + 31) / 32 * 4;
+    void* pixels = std::calloc(size_t(height), size_t(lineBytes));
+    if (!pixels)
         return nullptr;
-    object->image.fill(0);
+    auto object = std::make_unique<HGDIOBJ__>();
+    // The image is the pixels' only owner: a second one would have the first write copy them all.
+    object->image = QImage(static_cast<uchar*>(pixels), int(width), int(height), lineBytes, format, std::free, pixels);
+    if (object->image.isNull()) {
+        std::free(pixels);
+        return nullptr;
+    }
     if (bits)
         *bits = object->image.bits();
     Objects().push_back(std::move(object));

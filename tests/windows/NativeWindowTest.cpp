@@ -1,6 +1,6 @@
 // The native-window core on its own, as a window class of a later tool window would use it:
 // binding from the first message, freeing after the outermost message, destruction with the
-// object, and adopted windows left alone.
+// object, adopted windows left alone; and the place, states and general timer of a placed window.
 #include "platform/win32/WinTest.h"
 #include "platform/win32/WinUser.h"
 #include "windows/NativeWindow.h"
@@ -124,3 +124,92 @@ TEST_F(NativeWindowTest, AClassRegistersOnceAndAgainAfterItWasUnregistered)
 }
 
 }  // namespace
+
+namespace {
+
+// A placed window as a window class would build on it: made on first use with the stored place
+// and states.
+class TPlacedProbe : public TPlacedWindow {
+public:
+    TPlacedProbe() : TPlacedWindow(false) {}
+    ~TPlacedProbe() override
+    {
+        Detach();
+        ReleaseHandle();
+    }
+
+    HWND GetHandle() override
+    {
+        if (!Handle) {
+            CreateHandle(probeClass, 0, WS_POPUP | (Visible ? WS_VISIBLE : 0), Left, Top, Width, Height, nullptr);
+            EnableWindow(Handle, Enabled);
+        }
+        return Handle;
+    }
+    LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_TIMER && GeneralTimerTick(wParam))
+            return 0;
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+};
+
+RECT WindowBounds(HWND hwnd)
+{
+    RECT rect{};
+    GetWindowRect(hwnd, &rect);
+    return rect;
+}
+
+}  // namespace
+
+TEST_F(NativeWindowTest, APlacedWindowStartsWithItsStoredPlaceAndStatesAndFollowsTheirChanges)
+{
+    TPlacedProbe probe;
+    probe.SetBounds(10, 20, 60, 40);
+    probe.SetWidth(70);
+    probe.SetVisible(false);
+    probe.SetEnabled(false);
+    ASSERT_EQ(probe.Handle, nullptr) << "the setters make no window";
+    const HWND hwnd = probe.GetHandle();
+    ASSERT_NE(hwnd, nullptr);
+    RECT rect = WindowBounds(hwnd);
+    EXPECT_EQ(rect.left, 10);
+    EXPECT_EQ(rect.top, 20);
+    EXPECT_EQ(rect.right - rect.left, 70);
+    EXPECT_EQ(rect.bottom - rect.top, 40);
+    EXPECT_FALSE(IsWindowVisible(hwnd));
+    EXPECT_FALSE(IsWindowEnabled(hwnd));
+
+    probe.SetPosition(5, 6);
+    probe.SetSize(30, 20);
+    probe.SetVisible(true);
+    probe.SetEnabled(true);
+    rect = WindowBounds(hwnd);
+    EXPECT_EQ(rect.left, 5);
+    EXPECT_EQ(rect.top, 6);
+    EXPECT_EQ(rect.right - rect.left, 30);
+    EXPECT_EQ(rect.bottom - rect.top, 20);
+    EXPECT_TRUE(IsWindowVisible(hwnd));
+    EXPECT_TRUE(IsWindowEnabled(hwnd));
+}
+
+TEST_F(NativeWindowTest, TheGeneralTimerCallsBackWithItsTagUntilStoppedAndMayRestartItself)
+{
+    TPlacedProbe probe;
+    std::vector<int> tags;
+    probe.StartTimer(50, 7, [&](int tag) {
+        tags.push_back(tag);
+        if (tags.size() == 1)
+            probe.StartTimer(80, 8, [&](int again) { tags.push_back(again); });
+    });
+    ASSERT_NE(probe.Handle, nullptr) << "starting the timer makes the window";
+    EXPECT_NE(probe.TimerId, 0u);
+    EXPECT_TRUE(TestFireTimer(probe.Handle, kGeneralTimer));
+    EXPECT_TRUE(TestFireTimer(probe.Handle, kGeneralTimer));
+    EXPECT_EQ(tags, (std::vector<int>{7, 8}));
+    probe.StopTimer();
+    EXPECT_EQ(probe.TimerId, 0u);
+    EXPECT_FALSE(TestFireTimer(probe.Handle, kGeneralTimer));
+    EXPECT_EQ(tags.size(), 2u);
+}

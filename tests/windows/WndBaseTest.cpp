@@ -413,7 +413,7 @@ TEST_F(WndBaseTest, AContainerComposesItsWholePictureInItsBuffer)
     EXPECT_TRUE(hidden->DrawnLayers.empty());
 
     window->SetSize(60, 40);
-    EXPECT_EQ(window->Bitmap, nullptr);
+    EXPECT_FALSE(window->Buffer.Allocated());
     TestProcessPosted();
     EXPECT_EQ(TestWindowPicture(hwnd).size(), QSize(60, 40));
     EXPECT_EQ(TestWindowPicture(hwnd).pixelColor(55, 35), QColor(Qt::red));

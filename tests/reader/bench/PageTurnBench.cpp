@@ -146,7 +146,7 @@ void Turn(TWndContent& content, TLstContent& view, int code, TStats* stats)
 // Where a paint goes: each layer of the picture painted on its own, medians in ms.
 void PaintParts(TWndContent& content, TLstContent& view, int turns)
 {
-    Gdiplus::Graphics* graphics = view.Graphics.get();
+    Gdiplus::Graphics* graphics = view.Buffer.Canvas();
     if (!graphics)
         return;
     const HDC dc = GetDC(view.Handle);
@@ -159,7 +159,7 @@ void PaintParts(TWndContent& content, TLstContent& view, int turns)
         {"controls", [&] { view.PaintPage(graphics); }},
         {"frame", [&] { content.PaintOver(graphics); }},
         {"copyright", [&] { view.GetPagina()->PaintCopyright(graphics, view.BitmapHeight - view.Margins.bottom); }},
-        {"copy to window", [&] { BitBlt(dc, 0, 0, view.BitmapWidth, view.BitmapHeight, view.MemoryDC, 0, 0, SRCCOPY); }},
+        {"copy to window", [&] { view.Buffer.CopyTo(dc); }},
     };
     std::printf("        paint parts:");
     for (const auto& [name, paint] : parts) {
