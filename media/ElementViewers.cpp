@@ -2,7 +2,10 @@
 
 #include "controls/base/CtrlFactory.h"
 #include "controls/dialogs/WndToolImage.h"
+#include "controls/fields/CtrlDBField.h"
 #include "media/BackgroundAudio.h"
+#include "media/CtrlDBFlash.h"
+#include "media/CtrlDBWebFile.h"
 #include "media/ElementFiles.h"
 #include "media/ImageElement.h"
 #include "media/MediaGraph.h"
@@ -35,7 +38,7 @@ void ShowPicture(HWND owner, std::int32_t elementCode, TWndToolImage& window)
     if (!image)
         return;
     const std::optional<TElementInfo> info = ReadElementInfo(elementCode);
-    window.Copyright = info && (info->Options & kElementCopyright) != 0;
+    window.Copyright = info && (info->Options & kOptionCopyright) != 0;
     window.SetImage(std::move(image));
     window.SetParentHandle(owner);
     window.ShowModal();
@@ -94,7 +97,7 @@ TFormVisorWebFile* OpenInWebViewer(HWND owner, std::int32_t elementCode, const Q
 QString DocumentFile(std::int32_t elementCode, const QString& path, int options)
 {
     const QString name = SafeFileName(ExtractFileName(path), false);
-    if (options & kElementFromDataFolder)
+    if (options & kOptionFromDataFolder)
         return ExpandProgramPath(GetDataFilePath(name));
     const QString file = TempElementPath(name);
     if (file.isEmpty() || !ExtractElementToFile(elementCode, file))
@@ -130,7 +133,7 @@ void ShowImageElementAt(HWND owner, std::int32_t elementCode, int left, int top,
 TFormVisorFlash* OpenFlashElement(HWND owner, std::int32_t elementCode, const QString& fileName, int options)
 {
     auto* form = new TFormVisorFlash(owner);
-    form->SetScaleMode((options & kElementFlashNoScale) ? 3 : 0);
+    form->SetScaleMode((options & kOptionFlashNoScale) ? 3 : 0);
     form->SetBounds((GetSystemMetrics(SM_CXSCREEN) - kViewerWidth) / 2,
                     (GetSystemMetrics(SM_CYSCREEN) - kViewerHeight) / 2, kViewerWidth, kViewerHeight);
     form->SetWindowState(TWindowState::Maximized);
@@ -166,7 +169,7 @@ TFormVisorWebFile* OpenWebFileElement(HWND owner, std::int32_t elementCode, cons
 
 TWndToolAudio* OpenAudioElement(HWND owner, std::int32_t elementCode, const QString& fileName, int options)
 {
-    std::unique_ptr<QIODevice> stream = OpenAudioStream(elementCode, fileName, (options & kElementFromDataFolder) != 0);
+    std::unique_ptr<QIODevice> stream = OpenAudioStream(elementCode, fileName, (options & kOptionFromDataFolder) != 0);
     if (!stream)
         return nullptr;
     auto* window = new TWndToolAudio;

@@ -14,12 +14,9 @@ class TFormVisorFlash;
 class TFormVisorWebFile;
 class TWndToolAudio;
 
-// Element options the openers read.
-constexpr int kElementFromDataFolder = 0x2;  // the file lies in the data folder, not in the book
-constexpr int kElementFlashNoScale = 0x4;
+// Options of sound elements (the others are the page controls' own).
 constexpr int kElementAudioCloseAtEnd = 0x20;
-constexpr int kElementAudioHidden = 0x40;   // plays unseen and also closes at its end
-constexpr int kElementCopyright = 0x100;
+constexpr int kElementAudioHidden = 0x40;  // plays unseen and also closes at its end
 
 // The picture, centred, until the reader closes it.
 void ShowImageElement(HWND owner, std::int32_t elementCode);

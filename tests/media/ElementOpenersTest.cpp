@@ -9,6 +9,7 @@
 #include "tests/fixtures/DesktopRecorder.h"
 #include "tests/fixtures/MessageBoxes.h"
 #include "tests/fixtures/TestSupport.h"
+#include "windows/Language.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -121,6 +122,21 @@ TEST(ElementFiles, FilesGoOnlyDirectlyIntoThePrivateFolderUnderASafeName)
     EXPECT_FALSE(ExtractElementToFile(1, elsewhere.File("ficha.pdf")));
     EXPECT_FALSE(ExtractElementToFile(1, folder + "/sub/ficha.pdf"));
     EXPECT_FALSE(QFileInfo::exists(elsewhere.File("ficha.pdf")));
+}
+
+// A copy that cannot be removed (here a folder in its place) is left alone, and the reader says why.
+TEST(ElementFiles, ACopyThatCannotBeRemovedIsNeverWrittenOver)
+{
+    const QString path = TempElementPath("ocupado.pdf");
+    ASSERT_TRUE(QDir().mkpath(path));
+    WriteFile(path + "/dentro", "x");
+    ScriptedMessageBox boxes;
+    EXPECT_FALSE(ExtractElementToFile(1, path));
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].text, LanguageText("CantCreateFile") + "\"ocupado.pdf\". " + LanguageText("CantCreateInUse"));
+    EXPECT_EQ(ShownBoxes()[0].caption, "Error");
+    EXPECT_TRUE(QFileInfo::exists(path + "/dentro"));
+    QDir(path).removeRecursively();
 }
 
 // The child half of the test below: it writes into the private folder, says where, and ends.

@@ -47,6 +47,8 @@ constexpr int kProgram = 41001;      // "programa.exe"
 constexpr int kNoExtension = 41002;  // "LEEME"
 constexpr int kCapitals = 41003;     // "docs\LADERA.HTM"
 constexpr int kDataFolderPdf = 41004;  // "ficha.pdf" from the data folder
+constexpr int kFlashNoScale = 41005;   // the movie, options 0x4
+constexpr int kToneCloseAtEnd = 41006;  // the tone, options 0x20
 
 class ElementOpenersTest : public readertest::ReaderFixture {
 protected:
@@ -75,6 +77,8 @@ protected:
         copy(kNoExtension, kPdf, 0, "LEEME");
         copy(kCapitals, kWebPage, 0, "docs\\LADERA.HTM");
         copy(kDataFolderPdf, kPdf, 0x2, "otra\\carpeta\\datos.pdf");
+        copy(kFlashNoScale, kFlash, 0x4, "avion.flv");
+        copy(kToneCloseAtEnd, kTone, 0x20, "sonidos\\tono.wav");
         transaction.Commit();
         database.Close();
         DataSettings.DataFolder = dir.File(QStringLiteral("datos"));
@@ -110,6 +114,11 @@ TEST_F(ElementOpenersTest, EveryKindOfElementOfTheDemoBookOpensInItsPlace)
     EXPECT_EQ(flash->ScaleMode, 0);
     EXPECT_TRUE(flash->MovieUrl.contains(u"avion.flv")) << flash->MovieUrl.toStdString();
     flash->Close();
+    Open(kFlashNoScale);
+    flash = FrontForm<TFormVisorFlash>();
+    ASSERT_TRUE(flash);
+    EXPECT_EQ(flash->ScaleMode, 3);
+    flash->Close();
 
     // Web pages, whatever the case of their extension: the maximised web viewer form.
     for (const int code : {kWebPage, kCapitals}) {
@@ -143,6 +152,12 @@ TEST_F(ElementOpenersTest, EveryKindOfElementOfTheDemoBookOpensInItsPlace)
     EXPECT_EQ(strip->Name, u"tono.wav");
     EXPECT_FALSE(strip->Player->CloseAtEnd);
     EXPECT_EQ(BackgroundAudioList().Count(), 0);
+    strip->Close();
+    Open(kToneCloseAtEnd);
+    strip = kovtest::WindowObject<TWndToolAudio>(WindowFromPoint(POINT{595, 305}));
+    ASSERT_TRUE(strip);
+    EXPECT_EQ(strip->Name, u"tono.wav");
+    EXPECT_TRUE(strip->Player->CloseAtEnd);
     strip->Close();
     EXPECT_TRUE(kovtest::ShownBoxes().empty());
 }
