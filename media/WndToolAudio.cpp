@@ -89,5 +89,12 @@ void TWndToolAudio::PlayEnded(TAudioPlayer*)
         Close();
         return;
     }
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [this] { delete this; }, Qt::QueuedConnection);
+    // Whoever owns an unseen strip (the page's background sounds) may free it first.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [this, alive = Liveness()] {
+            if (IsAlive(alive))
+                delete this;
+        },
+        Qt::QueuedConnection);
 }

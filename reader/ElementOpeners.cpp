@@ -1,13 +1,22 @@
 #include "reader/ElementOpeners.h"
 
 #include "controls/script/ScriptManager.h"
+#include "media/ElementViewers.h"
+#include "objects/BookRows.h"
 #include "objects/ElementType.h"
+#include "objects/FileUtils.h"
 #include "objects/MsgUtils.h"
 #include "platform/win32/WinUser.h"
+#include "reader/LibroPrincipal.h"
 #include "reader/WndLibro.h"
 #include "windows/Language.h"
 
 namespace {
+
+HWND Owner(const TWndLibro& book)
+{
+    return book.OwnerForm->Handle;
+}
 
 // A script element runs on a manager of its own, freed afterwards also when the script raises.
 void OpenScriptElement(TWndLibro& book, std::int32_t code, TWndCommand& command)
@@ -17,8 +26,31 @@ void OpenScriptElement(TWndLibro& book, std::int32_t code, TWndCommand& command)
     manager.RunElementScript(code, command.Sender);
 }
 
-// Pictures, movies, Flash, web files and sounds open in viewers and players the reader does not
-// have: the reader says so rather than ignoring the click.
+void OpenImage(TWndLibro& book, std::int32_t code, TWndCommand&)
+{
+    ShowImageElement(Owner(book), code);
+}
+
+void OpenFlash(TWndLibro& book, std::int32_t code, TWndCommand&)
+{
+    if (const auto info = ReadElementInfo(code))
+        OpenFlashElement(Owner(book), code, ExtractFileName(info->Path), info->Options);
+}
+
+void OpenWebFile(TWndLibro& book, std::int32_t code, TWndCommand&)
+{
+    if (const auto info = ReadElementInfo(code))
+        OpenWebFileElement(Owner(book), code, info->Path, info->Options);
+}
+
+void OpenAudio(TWndLibro& book, std::int32_t code, TWndCommand&)
+{
+    if (const auto info = ReadElementInfo(code))
+        OpenAudioElement(Owner(book), code, ExtractFileName(info->Path), info->Options);
+}
+
+// A type whose viewer the reader does not have yet: the reader says so rather than ignoring
+// the click.
 void ShowUnavailableElement(TWndLibro& book, std::int32_t, TWndCommand&)
 {
     MessageBoxHook(book.GetHandle(), QStringLiteral("El contenido de este elemento no se puede mostrar todavía."),
@@ -33,6 +65,9 @@ void RegisterElementOpeners(TWndLibro& book)
         return [&book, open](std::int32_t code, TWndCommand& command) { open(book, code, command); };
     };
     book.RegisterOpener(etScript, opener(OpenScriptElement));
-    for (const int type : {etImage, etMovie, etFlash, etWebfile, etAudio})
-        book.RegisterOpener(type, opener(ShowUnavailableElement));
+    book.RegisterOpener(etImage, opener(OpenImage));
+    book.RegisterOpener(etMovie, opener(ShowUnavailableElement));
+    book.RegisterOpener(etFlash, opener(OpenFlash));
+    book.RegisterOpener(etWebfile, opener(OpenWebFile));
+    book.RegisterOpener(etAudio, opener(OpenAudio));
 }

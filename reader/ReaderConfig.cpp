@@ -2,7 +2,10 @@
 
 #include "objects/FileUtils.h"
 #include "objects/MsgUtils.h"
+#include "platform/shell/Shell.h"
 #include "platform/vcl/SysUtils.h"
+#include "platform/win32/WinUser.h"
+#include "windows/Language.h"
 #include "windows/TextFont.h"
 
 #include <QDir>
@@ -121,6 +124,16 @@ void SetProgramFolder(const QString& executablePath)
 QString GetConfigFilePath() { return CompanionFilePath(".cfg"); }
 QString GetHelpFilePath() { return CompanionFilePath(".chm"); }
 QString GetStartPicturePath() { return CompanionFilePath(".img"); }
+
+void ShowHelp(HWND, int)
+{
+    const QString file = GetHelpFilePath();
+    if (QFileInfo::exists(file) && !ShellOpenFile(file))
+        MessageBoxHook(nullptr,
+                       LanguageText(QStringLiteral("CantFindPlayer")) + QStringLiteral(" \"")
+                           + QFileInfo(file).fileName() + QStringLiteral("\"."),
+                       QStringLiteral("Error"), 0, MB_ICONERROR);
+}
 
 void SetConfigDefaults()
 {

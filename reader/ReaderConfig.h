@@ -66,6 +66,10 @@ void SetProgramFolder(const QString& executablePath);
 // The executable's path with its extension replaced.
 QString GetConfigFilePath();
 QString GetHelpFilePath();
+// Opens the help file with the desktop's application for its type (the context number is for help
+// viewers that take one; the desktop's do not). Without a help file nothing happens; when the
+// desktop has no application for it, the reader says so.
+void ShowHelp(HWND owner, int context);
 QString GetStartPicturePath();
 
 // Every setting to its default, the database settings and read-only mode included.

@@ -4,6 +4,7 @@
 #include "controls/dialogs/WndToolBar.h"
 #include "controls/script/ScriptManager.h"
 #include "controls/widgets/CtrlButton.h"
+#include "media/BackgroundAudio.h"
 #include "media/MemorySound.h"
 #include "objects/BookRows.h"
 #include "objects/FileUtils.h"
@@ -47,6 +48,7 @@ TWndLibro::TWndLibro(TFormLibroPrincipal* form)
 
 TWndLibro::~TWndLibro()
 {
+    ClearBackgroundAudio();
     FreePostitFinder();  // it speaks to the content window, which goes with this window
     BookMainForm = nullptr;
     StopMemorySound();
@@ -166,6 +168,7 @@ TWndIndexer* TWndLibro::Pane(int toggleCode) const
 
 bool TWndLibro::GoToBlock(std::int32_t block, int scrollY)
 {
+    ClearBackgroundAudio();
     CloseFlashToolForm();
     if (ContentWindow)
         ContentWindow->GoToBlock(block, 0, scrollY);

@@ -142,13 +142,13 @@ void TWndLibro::RegisterCommands()
         TWndBase::HandleCommand(command);
     });
     RegisterCommand(cmInlineButton, on(&TWndLibro::HandleInlineButton));
-    // Accepted and ignored: the panes that are not there, the other pop-ups of
-    // rich text and help.
+    // Accepted and ignored: the panes that are not there and the other pop-ups of rich text.
     for (const int code : {cmDictionaryIndex, cmAnimationsIndex, cmExamsIndex, cmNone131,
                            cmDictionaryEntry, cmExam, cmDictionaryWord, cmInlineButton, cmOpenAddress})
         if (Commands.find(code) == Commands.end())
             RegisterCommand(code, Ignore);
-    RegisterCommand(cmHelp, Ignore, [] { return QFile::exists(GetHelpFilePath()); });
+    RegisterCommand(cmHelp, [this](TWndCommand&) { ShowHelp(OwnerForm->Handle, 100); },
+                    [] { return QFile::exists(GetHelpFilePath()); });
     RegisterCommand(cmNone301, Ignore, [] { return false; });
     RegisterCommand(cmFindPostit, [this](TWndCommand&) { FindPostit(); }, UsersWritable);
     RegisterCommand(cmFindReadingPoint, [this](TWndCommand&) { FindReadingPoint(); }, UsersWritable);

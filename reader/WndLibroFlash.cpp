@@ -1,11 +1,13 @@
-// Inline buttons of the page's text: a Flash element plays in a small form at the cursor, any
-// other element opens as a click on its link would open it.
+// Inline buttons of the page's text: a Flash element plays in a small form and a picture shows
+// in its window, both at the cursor; any other element opens as a click on its link would open it.
 #include "reader/WndLibro.h"
 
+#include "media/ElementViewers.h"
 #include "media/VisorFlash.h"
 #include "objects/BookRows.h"
 #include "objects/ElementType.h"
 #include "platform/win32/WinUser.h"
+#include "reader/LibroPrincipal.h"
 #include "windows/ParaCommand.h"
 
 namespace {
@@ -45,7 +47,12 @@ void TWndLibro::HandleInlineButton(TWndCommand& command)
         form->SetScaleMode(2);
         form->Show(true);
         form->LoadMovie(record->Element, info->Path, info->Options);
-    } else if (info->Type != etImage) {
+    } else if (info->Type == etImage) {
+        POINT cursor;
+        GetCursorPos(&cursor);
+        ShowImageElementAt(OwnerForm->Handle, record->Element, cursor.x, cursor.y, int(command.Value),
+                           int(command.TextValue));
+    } else {
         command.Code = cmOpenElement;
         command.Value = record->Element;
         OpenElement(command);

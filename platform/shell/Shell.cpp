@@ -58,6 +58,19 @@ bool IsProgram(const QFileInfo& file)
     return false;
 }
 
+TDesktopOpener& DesktopOpener()
+{
+    static TDesktopOpener opener;
+    return opener;
+}
+
+bool OpenOnDesktop(const QUrl& url)
+{
+    if (const TDesktopOpener& opener = DesktopOpener())
+        return opener(url);
+    return QDesktopServices::openUrl(url);
+}
+
 bool IsWebOrMailAddress(const QString& text)
 {
     return text.startsWith(u"http://", Qt::CaseInsensitive) || text.startsWith(u"https://", Qt::CaseInsensitive)
@@ -79,6 +92,9 @@ void CentreOnScreen(QWidget& dialog)
 QString GetSpecialFolderPath(int folder)
 {
     const int number = folder & 0xFF;
+    // Programs that come with no package of the system are installed under /opt.
+    if (number == CSIDL_PROGRAM_FILES)
+        return QFileInfo(QStringLiteral("/opt")).isDir() ? QStringLiteral("/opt") : QString();
     for (const auto& [csidl, location] : SpecialFolders) {
         if (csidl != number)
             continue;
@@ -119,11 +135,22 @@ bool BrowseForComputer(QWidget* owner, const QString& title, QString& name)
 bool ShellOpenFile(const QString& path)
 {
     if (IsWebOrMailAddress(path))
-        return QDesktopServices::openUrl(QUrl(path, QUrl::StrictMode));
+        return OpenOnDesktop(QUrl(path, QUrl::StrictMode));
     const QFileInfo file(WithSlashes(path));
-    if (!file.exists() || IsProgram(file))
+    if (!file.isFile() || IsProgram(file))
         return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
+    return OpenOnDesktop(QUrl::fromLocalFile(file.absoluteFilePath()));
+}
+
+bool IsProgramFile(const QString& path)
+{
+    const QFileInfo file(WithSlashes(path));
+    return file.exists() && IsProgram(file);
+}
+
+TDesktopOpener SetDesktopOpener(TDesktopOpener opener)
+{
+    return std::exchange(DesktopOpener(), std::move(opener));
 }
 
 namespace {

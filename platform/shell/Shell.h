@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <QUrl>
+#include <functional>
 
 class QIcon;
 class QWidget;
@@ -21,6 +23,7 @@ constexpr int CSIDL_LOCAL_APPDATA = 0x001C;
 constexpr int CSIDL_INTERNET_CACHE = 0x0020;
 constexpr int CSIDL_MYPICTURES = 0x0027;
 constexpr int CSIDL_PROFILE = 0x0028;
+constexpr int CSIDL_PROGRAM_FILES = 0x0026;
 constexpr int CSIDL_COMMON_DOCUMENTS = 0x002E;
 
 // The folder of the desktop that plays the part of the shell folder; empty when there is none
@@ -34,6 +37,12 @@ bool BrowseForComputer(QWidget* owner, const QString& title, QString& name);
 // Opens a document with the desktop's application for it, or an http, https or mailto address
 // with the desktop's handler. Programs, scripts and desktop entries are never started: false.
 bool ShellOpenFile(const QString& path);
+// A file the desktop would run rather than show (a program, a script, a desktop entry).
+bool IsProgramFile(const QString& path);
+// What hands a document or an address to the desktop; true when the desktop took it. Tests put a
+// recorder in its place; none gives the desktop back. Returns the one it replaces.
+using TDesktopOpener = std::function<bool(const QUrl&)>;
+TDesktopOpener SetDesktopOpener(TDesktopOpener opener);
 
 // Icon cache: pairs of 32x32 and 16x16 pictures under one index. It starts with six desktop
 // icons; pair 3 is the plain file's icon.

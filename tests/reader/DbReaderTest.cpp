@@ -1,6 +1,7 @@
 // The running reader on the demo book, in this process and offscreen.
 #include "controls/dialogs/WndInputDialog.h"
 #include "controls/dialogs/WndPopup.h"
+#include "controls/dialogs/WndToolImage.h"
 #include "controls/fields/CtrlDBField.h"
 #include "controls/records/Pagina.h"
 #include "controls/script/ScriptManager.h"
@@ -15,6 +16,7 @@
 #include "reader/WndContent.h"
 #include "platform/ibx/IBDatabase.h"
 #include "platform/ibx/IBSQL.h"
+#include "tests/controls/dialogs/DialogTestSupport.h"
 #include "tests/fixtures/DbFixture.h"
 #include "tests/reader/ReaderTestSupport.h"
 #include "windows/MainStyleList.h"
@@ -372,17 +374,21 @@ TEST_F(ReaderFixture, ScriptButtonsChangeThePagesControls)
     EXPECT_EQ(HistoryBlocks(), (std::vector<int>{101, 102}));
 }
 
-// Elements open by their type: a script runs (above), a picture, whose viewer the reader lacks,
-// says that it cannot be shown, and a type without an opener or a missing element does nothing.
+// Elements open by their type: a script runs (above), a picture shows in its window, and a type
+// without an opener or a missing element does nothing.
 TEST_F(ReaderFixture, ElementsOpenByTheirType)
 {
     kovtest::ScriptedMessageBox boxes;
-    Command(cmOpenElement, 1399);  // the puzzle's picture
-    ASSERT_EQ(kovtest::ShownBoxes().size(), 1u);
-    EXPECT_EQ(kovtest::ShownBoxes()[0].text, u"El contenido de este elemento no se puede mostrar todavía.");
+    bool shown = false;
+    kovtest::OnModal<TWndToolImage>([&](TWndToolImage& window) {
+        shown = window.GetImage() != nullptr;
+        window.SetModalResult(1);
+    });
+    Command(cmOpenElement, -1399);  // the puzzle's picture; the sign does not matter
+    EXPECT_TRUE(shown);
     Command(cmOpenElement, 1102);  // a button
     Command(cmOpenElement, 999999);
-    EXPECT_EQ(kovtest::ShownBoxes().size(), 1u);
+    EXPECT_TRUE(kovtest::ShownBoxes().empty());
 }
 
 TEST_F(ReaderFixture, ZoomCommands)

@@ -1,6 +1,8 @@
 // The desktop shell: special folders, opening documents, the folder and computer dialogs and
 // the file-type icons.
+#include "platform/shell/Registry.h"
 #include "platform/shell/Shell.h"
+#include "tests/fixtures/DesktopRecorder.h"
 #include "tests/fixtures/TestSupport.h"
 
 #include <QApplication>
@@ -95,6 +97,60 @@ TEST(Shell, ShellOpenFileOpensDocumentsAndAddressesButNeverPrograms)
             EXPECT_TRUE(recorder.Opened.isEmpty()) << c.path.toStdString();
         }
     }
+}
+
+// A hook in the desktop's place sees what would be opened; a desktop that declines is a failure.
+TEST(Shell, TheDesktopOpenerCanBeReplacedAndIsNeverAskedForAProgram)
+{
+    kovtest::TempDir temp;
+    WriteFile(temp.File("nota.txt"), "hola\n");
+    WriteFile(temp.File("run.sh"), "#!/bin/sh\necho hi\n");
+    {
+        kovtest::DesktopRecorder recorder;
+        EXPECT_TRUE(ShellOpenFile(temp.File("nota.txt")));
+        EXPECT_FALSE(ShellOpenFile(temp.File("run.sh")));
+        EXPECT_FALSE(ShellOpenFile(temp.Path()));  // a folder is no document
+        ASSERT_EQ(recorder.Opened.size(), 1);
+        EXPECT_EQ(recorder.Opened.front(), QUrl::fromLocalFile(temp.File("nota.txt")));
+    }
+    kovtest::DesktopRecorder declining(false);
+    EXPECT_FALSE(ShellOpenFile(temp.File("nota.txt")));
+    EXPECT_EQ(declining.Opened.size(), 1);
+    EXPECT_TRUE(IsProgramFile(temp.File("run.sh")));
+    EXPECT_FALSE(IsProgramFile(temp.File("nota.txt")));
+    EXPECT_FALSE(IsProgramFile(temp.File("falta.sh")));
+}
+
+TEST(Registry, DefaultValuesAreReadFromTheFileByRootAndKeyInAnyCase)
+{
+    kovtest::TempDir temp;
+    const QString file = temp.File("Registro.ini");
+    WriteFile(file, "; valores de prueba\n"
+                    "HKEY_LOCAL_MACHINE\\Software\\Kov\\Visor=/opt/visor\n"
+                    "# HKEY_LOCAL_MACHINE\\Software\\Kov\\Oculto=/no\n"
+                    "HKEY_CURRENT_USER\\Software\\Kov\\Visor = /home/otro \n"
+                    "HKEY_CLASSES_ROOT\\.pdf=documento.pdf\n"
+                    "una línea sin signo igual\n"
+                    "HKEY_LOCAL_MACHINE\\Software\\Vacio=\n");
+    struct Case {
+        TRegistryRoot root;
+        const char* key;
+        std::optional<QString> value;
+    };
+    const Case cases[] = {
+        {TRegistryRoot::LocalMachine, "Software\\Kov\\Visor", QStringLiteral("/opt/visor")},
+        {TRegistryRoot::LocalMachine, "\\SOFTWARE\\kov\\visor", QStringLiteral("/opt/visor")},
+        {TRegistryRoot::CurrentUser, "Software\\Kov\\Visor", QStringLiteral("/home/otro")},
+        {TRegistryRoot::ClassesRoot, "\\.pdf", QStringLiteral("documento.pdf")},
+        {TRegistryRoot::LocalMachine, "Software\\Vacio", QString()},
+        {TRegistryRoot::ClassesRoot, "Software\\Kov\\Visor", std::nullopt},
+        {TRegistryRoot::LocalMachine, "Software\\Kov\\Oculto", std::nullopt},
+        {TRegistryRoot::LocalMachine, "Software\\Kov", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReadRegistryDefault(file, c.root, QString::fromUtf8(c.key)), c.value) << c.key;
+    EXPECT_EQ(ReadRegistryDefault(temp.File("falta.ini"), TRegistryRoot::LocalMachine, "Software\\Kov\\Visor"),
+              std::nullopt);
 }
 
 namespace {
