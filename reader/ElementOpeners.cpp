@@ -1,6 +1,8 @@
 #include "reader/ElementOpeners.h"
 
 #include "controls/script/ScriptManager.h"
+#include "media/MovieOpener.h"
+#include "objects/BookRows.h"
 #include "objects/ElementType.h"
 #include "objects/MsgUtils.h"
 #include "platform/win32/WinUser.h"
@@ -17,7 +19,15 @@ void OpenScriptElement(TWndLibro& book, std::int32_t code, TWndCommand& command)
     manager.RunElementScript(code, command.Sender);
 }
 
-// Pictures, movies, Flash, web files and sounds open in viewers and players the reader does not
+// A movie with a path plays in a tiled movie form of its own.
+void OpenMovie(TWndLibro& book, std::int32_t code, TWndCommand&)
+{
+    const std::optional<TElementInfo> info = ReadElementInfo(code);
+    if (info && !info->Path.isEmpty())
+        OpenMovieElement(book.GetHandle(), code, info->Name, info->Path);
+}
+
+// Pictures, Flash, web files and sounds open in viewers and players the reader does not
 // have: the reader says so rather than ignoring the click.
 void ShowUnavailableElement(TWndLibro& book, std::int32_t, TWndCommand&)
 {
@@ -33,6 +43,7 @@ void RegisterElementOpeners(TWndLibro& book)
         return [&book, open](std::int32_t code, TWndCommand& command) { open(book, code, command); };
     };
     book.RegisterOpener(etScript, opener(OpenScriptElement));
-    for (const int type : {etImage, etMovie, etFlash, etWebfile, etAudio})
+    book.RegisterOpener(etMovie, opener(OpenMovie));
+    for (const int type : {etImage, etFlash, etWebfile, etAudio})
         book.RegisterOpener(type, opener(ShowUnavailableElement));
 }

@@ -65,9 +65,9 @@ QByteArray Chunk(const char* id, const QByteArray& data)
     return chunk;
 }
 
-// Two seconds of uncompressed video, 80 × 60 at 10 frames a second: a sky that turns from
-// morning blue to evening orange over a green field.
-QByteArray LandscapeVideo()
+}  // namespace
+
+QByteArray DemoLandscapeVideo()
 {
     constexpr int width = 80, height = 60, frames = 20, rowBytes = width * 3, frameBytes = rowBytes * height;
     QByteArray avih;
@@ -106,12 +106,25 @@ QByteArray LandscapeVideo()
     return Chunk("RIFF", body);
 }
 
+namespace {
+
+QByteArray Utf16(const QString& text)
+{
+    return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
+
+// The movie's named moments, listed by the player's time-point button.
+QByteArray MovieText()
+{
+    return Utf16(QStringLiteral("[TCtrlDBMovie:Paisaje]\r\nTimeList=Mañana|0:00:00|Tarde|0:00:01|\r\n[End]\r\n"));
+}
+
 QByteArray TitleText()
 {
     const QString text = QStringLiteral(
         "[TCtrlDBLabel:Título del sonido]\r\nText=Escucha el tono y mira el paisaje\r\nSingleLine=1\r\n"
         "   [TTextFont:Font]\r\n   Face=Arial\r\n   Size=14\r\n   Style=1\r\n   [End]\r\n[End]\r\n");
-    return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    return Utf16(text);
 }
 
 }  // namespace
@@ -127,8 +140,9 @@ void FillDemoMedia(TIBSQL& sql)
         "INSERT INTO elemento (codigo, nombre, tipo_elem, opciones, ruta, contenido) VALUES (:p0, :p1, :p2, 0, :p3, :p4)");
     Exec(sql, element, {kTitleElement, QStringLiteral("Título del sonido"), kTypeLabel, QString(), TitleText()});
     Exec(sql, element, {kAudioElement, QStringLiteral("Tono de la"), kTypeAudio, QStringLiteral("tono.wav"), ToneWave()});
+    // The clip itself is a file of the data folder (DemoLandscapeVideo), as movies are.
     Exec(sql, element, {kVideoElement, QStringLiteral("Paisaje"), kTypeMovie, QStringLiteral("paisaje.avi"),
-                        LandscapeVideo()});
+                        MovieText()});
     const QString placement = QStringLiteral(
         "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, coory, ancho, altura, flags) "
         "VALUES (:p0, :p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8)");

@@ -28,6 +28,7 @@ struct TDecoded {
     std::vector<std::uint32_t> delays;
     PixelFormat format;
     qint64 pixels;
+    QImage indexed;
 };
 
 class TDecodedCache {
@@ -197,6 +198,16 @@ QImage& Image::ActiveFrame()
     return frames_.empty() ? noFrame_ : frames_[activeFrame_];
 }
 
+Status Image::LockIndexedBits(QImage* out) const
+{
+    if (!out || indexed_.isNull()) {
+        lastStatus_ = WrongState;
+        return WrongState;
+    }
+    *out = indexed_;
+    return Ok;
+}
+
 const QImage& Image::ActiveFrame() const
 {
     return frames_.empty() ? noFrame_ : frames_[activeFrame_];
@@ -206,6 +217,7 @@ void Image::SetFrame(QImage frame, PixelFormat format)
 {
     frames_.clear();
     delays_.clear();
+    indexed_ = QImage();
     activeFrame_ = 0;
     format_ = format;
     if (frame.isNull()) {
@@ -228,6 +240,7 @@ void Image::Decode(std::unique_ptr<QIODevice> stream)
         frames_ = std::move(decoded.frames);
         delays_ = std::move(decoded.delays);
         format_ = decoded.format;
+        indexed_ = std::move(decoded.indexed);
         source_->seek(source_->pos() + encoded.size());
         return;
     }
@@ -239,7 +252,7 @@ void Image::Decode(std::unique_ptr<QIODevice> stream)
     qint64 pixels = 0;
     for (const QImage& frame : frames_)
         pixels += qint64(frame.width()) * frame.height();
-    DecodedCache().Add(encoded, {frames_, delays_, format_, pixels});
+    DecodedCache().Add(encoded, {frames_, delays_, format_, pixels, indexed_});
 }
 
 void Image::DecodeFrames()
@@ -258,6 +271,8 @@ void Image::DecodeFrames()
         QImage frame = reader.read();
         if (frame.isNull() || !WithinSideLimit(frame.size()))
             break;
+        if (!animated && frame.format() == QImage::Format_Indexed8)
+            indexed_ = frame;
         decodedBytes += frame.sizeInBytes();
         if (decodedBytes > MaxDecodedBytes)
             break;
