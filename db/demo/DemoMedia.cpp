@@ -1,7 +1,10 @@
 #include "db/demo/DemoMedia.h"
 
 #include "db/demo/DemoSql.h"
+#include "objects/Container.h"
 #include "platform/ibx/IBSQL.h"
+
+#include <QBuffer>
 
 #include <QByteArray>
 #include <QString>
@@ -113,10 +116,19 @@ QByteArray Utf16(const QString& text)
     return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
 }
 
-// The movie's named moments, listed by the player's time-point button.
+// The movie's property text: its named moments, listed by the player's time-point button.
 QByteArray MovieText()
 {
-    return Utf16(QStringLiteral("[TCtrlDBMovie:Paisaje]\r\nTimeList=Mañana|0:00:00|Tarde|0:00:01|\r\n[End]\r\n"));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    auto save = TProjectSave::CreateForStream(&buffer, false);
+    save->WriteHeader(QStringLiteral("TCtrlDBMovie"), QStringLiteral("Paisaje"));
+    save->IncIndent();
+    save->WriteString(u"TimeList", QStringLiteral("Mañana|0:00:00|Tarde|0:00:01|"));
+    save->Unindent();
+    save->WriteLine(u"[End]");
+    save->Save();
+    return buffer.data();
 }
 
 QByteArray TitleText()

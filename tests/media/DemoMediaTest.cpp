@@ -15,6 +15,7 @@
 #include "media/VideoPlayer.h"
 #include "objects/BookRows.h"
 #include "platform/win32/WinTest.h"
+#include "platform/win32/WinUser.h"
 #include "tests/media/MediaTestSupport.h"
 
 #include <QCoreApplication>

@@ -9,6 +9,7 @@
 #include "media/PlayerForms.h"
 #include "media/WndTimeList.h"
 #include "objects/BaseDatos.h"
+#include "objects/BookRows.h"
 #include "objects/MsgUtils.h"
 #include "platform/gdiplus/GdiPlusImage.h"
 #include "platform/vcl/SysUtils.h"
@@ -435,6 +436,38 @@ TEST_F(MovieWindowTest, PageMovieControl)
     movie.Detach();
     EXPECT_EQ(movie.Player(), nullptr);
     DataSettings = TDataSettings();
+}
+
+}  // namespace
+
+namespace {
+
+// The element's property text carries the time points and the preview picture's name.
+TEST(MovieControl, PropertyTextAndFlags)
+{
+    TCtrlDBMovie written;
+    written.ImageName = QStringLiteral("vista.png");
+    written.TimeList = QStringLiteral("Mañana|0:00:00|Tarde|0:00:01|");
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    written.SaveToStream(buffer);
+    TCtrlDBMovie movie;
+    LoadObjectFromBytes(movie, buffer.data());
+    EXPECT_EQ(movie.TimeList, QStringLiteral("Mañana|0:00:00|Tarde|0:00:01|"));
+    EXPECT_EQ(movie.ImageName, QStringLiteral("vista.png"));
+    EXPECT_EQ(movie.Width, 300);
+    EXPECT_EQ(movie.Height, 200);
+    struct Case {
+        int flags;
+        bool hide, loop, full, autoPlay;
+    } cases[] = {{1 << 20, true, false, false, false}, {1 << 21, false, true, false, false},
+                 {1 << 22, false, false, true, false}, {1 << 23, false, false, false, true}, {0, false, false, false, false}};
+    for (const Case& c : cases) {
+        movie.SetFlags(c.flags);
+        EXPECT_EQ(std::vector<bool>({movie.HidePanels, movie.LoopPlay, movie.FullScreen, movie.AutoPlay}),
+                  std::vector<bool>({c.hide, c.loop, c.full, c.autoPlay}))
+            << c.flags;
+    }
 }
 
 }  // namespace
