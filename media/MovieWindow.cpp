@@ -835,6 +835,9 @@ LRESULT TMovieWindow::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
             second->HandleGraphEvents();
         return 0;
     case WM_MOVE: {
+        // Moves made by others (the page placing its child) keep the bounds true.
+        Left = PointX(lParam);
+        Top = PointY(lParam);
         const LRESULT result = TWndBasic::WndProc(hwnd, message, wParam, lParam);
         Layout();
         return result;

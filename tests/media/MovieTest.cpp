@@ -7,6 +7,7 @@
 #include "media/MoviePlayer.h"
 #include "media/MovieWindow.h"
 #include "media/PlayerForms.h"
+#include "media/PlayerSettings.h"
 #include "media/WndTimeList.h"
 #include "objects/BaseDatos.h"
 #include "objects/BookRows.h"
@@ -384,6 +385,11 @@ TEST(PlayerFormsTiling, OneToThreeFormsAndTheSeventh)
     EXPECT_EQ(bounds(forms[5]), (std::vector<int>{500, 532, 500, 266}));
     // The seventh is neither listed nor tiled.
     EXPECT_EQ(bounds(forms[6]), (std::vector<int>{0, 0, 480, 360}));
+    // With six forms listed the open-another-movie button does nothing (no finder is shown).
+    TMovieWindow window;
+    window.ButtonCommand(kMovOpen, 0);
+    EXPECT_TRUE(window.AutoHide);
+    EXPECT_TRUE(window.CloseAtEnd);
     forms[0]->Close();
     EXPECT_EQ(PlayerFormCount(), 5);
     EXPECT_EQ(PlayerForm(0), forms[1]);
@@ -433,6 +439,22 @@ TEST_F(MovieWindowTest, PageMovieControl)
     EXPECT_FALSE(player->FormView);
     EXPECT_EQ(PlayerFormCount(), 0);
     EXPECT_EQ(GetParent(player->Handle), host.Handle);
+    // Closing the movie form puts the player back into the page and keeps the stretch choice.
+    PlayerSettings.VideoStretch = false;
+    movie.SetMaximized(true);
+    ASSERT_EQ(PlayerFormCount(), 1);
+    RECT placed{};
+    GetWindowRect(player->Handle, &placed);
+    POINT origin{placed.left, placed.top};
+    ScreenToClient(PlayerForm(0)->Handle, &origin);
+    EXPECT_EQ(std::vector<int>({origin.x, origin.y}), std::vector<int>({0, 0}));  // the page's place is left behind
+    player->SetStretch(true);
+    SendMessageW(PlayerForm(0)->Handle, WM_CLOSE, 0, 0);
+    EXPECT_EQ(PlayerFormCount(), 0);
+    EXPECT_FALSE(player->FormView);
+    EXPECT_EQ(GetParent(player->Handle), host.Handle);
+    EXPECT_TRUE(PlayerSettings.VideoStretch);
+    ResetPlayerSettings();
     movie.Detach();
     EXPECT_EQ(movie.Player(), nullptr);
     DataSettings = TDataSettings();
