@@ -261,13 +261,13 @@ std::optional<TElementInfo> ReadElementInfo(int elementCode)
         return std::nullopt;
     SqlHandle sql;
     BindSqlHandle(sql, ModuloDatos->SqlQuery1);
-    sql.OpenWithParam(QStringLiteral("SELECT tipo_elem, ruta, opciones FROM elemento WHERE codigo= :codigo"),
+    sql.OpenWithParam(QStringLiteral("SELECT tipo_elem, ruta, opciones, nombre FROM elemento WHERE codigo= :codigo"),
                       QStringLiteral("codigo"), elementCode);
     const auto close = qScopeGuard([&sql] { sql.Close(); });
     if (sql.Eof())
         return std::nullopt;
     return TElementInfo{sql.FieldInt(QStringLiteral("tipo_elem")), sql.FieldString(QStringLiteral("ruta")),
-                        sql.FieldInt(QStringLiteral("opciones"))};
+                        sql.FieldInt(QStringLiteral("opciones")), sql.FieldString(QStringLiteral("nombre"))};
 }
 
 TElementScript ReadElementScript(int elementCode)
@@ -488,6 +488,21 @@ std::optional<QString> ReadElementPath(int elementCode)
     if (sql.Eof())
         return std::nullopt;
     return sql.FieldString(QStringLiteral("ruta"));
+}
+
+std::optional<TAttachedFile> ReadAttachedFile(int elementCode)
+{
+    if (!ModuloDatos)
+        return std::nullopt;
+    SqlHandle sql;
+    BindSqlHandle(sql, ModuloDatos->SqlQuery1);
+    sql.OpenWithParam(QStringLiteral("SELECT E.codigo, ruta FROM elemento E, archivo A WHERE E.codigo= A.archivo "
+                                     "and A.elemento= :elemento"),
+                      QStringLiteral("elemento"), elementCode);
+    const auto close = qScopeGuard([&sql] { sql.Close(); });
+    if (sql.Eof())
+        return std::nullopt;
+    return TAttachedFile{sql.FieldInt(QStringLiteral("codigo")), sql.FieldString(QStringLiteral("ruta"))};
 }
 
 // ---- end of dictionary and media indexes ----

@@ -60,12 +60,13 @@ std::optional<QByteArray> ReadElementContent(int elementCode);
 
 // The element type of an element; none when there is no data module or no such element.
 std::optional<int> ReadElementType(int elementCode);
-// An element's kind, path (ruta) and options; none when there is no data module or no such
+// An element's kind, path (ruta), options and name; none when there is no data module or no such
 // element.
 struct TElementInfo {
     int Type = 0;
     QString Path;
     int Options = 0;
+    QString Name;
 };
 std::optional<TElementInfo> ReadElementInfo(int elementCode);
 
@@ -149,4 +150,10 @@ std::vector<TMediaElementRow> ReadElementsOfType(int elementType);
 QString ReadCategoryName(int categoryCode);
 // The element's ruta; none when there is no such element.
 std::optional<QString> ReadElementPath(int elementCode);
+// The first file attached to the element (table archivo): that file's element code and ruta.
+struct TAttachedFile {
+    int Code = 0;
+    QString Path;
+};
+std::optional<TAttachedFile> ReadAttachedFile(int elementCode);
 // ---- end of dictionary and media indexes ----

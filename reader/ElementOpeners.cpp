@@ -2,14 +2,12 @@
 
 #include "controls/script/ScriptManager.h"
 #include "media/ElementViewers.h"
+#include "media/MovieOpener.h"
 #include "objects/BookRows.h"
 #include "objects/ElementType.h"
 #include "objects/FileUtils.h"
-#include "objects/MsgUtils.h"
-#include "platform/win32/WinUser.h"
 #include "reader/LibroPrincipal.h"
 #include "reader/WndLibro.h"
-#include "windows/Language.h"
 
 namespace {
 
@@ -24,6 +22,14 @@ void OpenScriptElement(TWndLibro& book, std::int32_t code, TWndCommand& command)
     TScriptManager manager(book.GetHandle());
     book.BindScripts(manager);
     manager.RunElementScript(code, command.Sender);
+}
+
+// A movie with a path plays in a tiled movie form of its own.
+void OpenMovie(TWndLibro& book, std::int32_t code, TWndCommand&)
+{
+    const std::optional<TElementInfo> info = ReadElementInfo(code);
+    if (info && !info->Path.isEmpty())
+        OpenMovieElement(book.GetHandle(), code, info->Name, info->Path);
 }
 
 void OpenImage(TWndLibro& book, std::int32_t code, TWndCommand&)
@@ -49,14 +55,6 @@ void OpenAudio(TWndLibro& book, std::int32_t code, TWndCommand&)
         OpenAudioElement(Owner(book), code, ExtractFileName(info->Path), info->Options);
 }
 
-// A type whose viewer the reader does not have yet: the reader says so rather than ignoring
-// the click.
-void ShowUnavailableElement(TWndLibro& book, std::int32_t, TWndCommand&)
-{
-    MessageBoxHook(book.GetHandle(), QStringLiteral("El contenido de este elemento no se puede mostrar todavía."),
-                   LanguageText(QStringLiteral("DialogWarning")), 0, MB_ICONINFORMATION);
-}
-
 }  // namespace
 
 void RegisterElementOpeners(TWndLibro& book)
@@ -66,7 +64,7 @@ void RegisterElementOpeners(TWndLibro& book)
     };
     book.RegisterOpener(etScript, opener(OpenScriptElement));
     book.RegisterOpener(etImage, opener(OpenImage));
-    book.RegisterOpener(etMovie, opener(ShowUnavailableElement));
+    book.RegisterOpener(etMovie, opener(OpenMovie));
     book.RegisterOpener(etFlash, opener(OpenFlash));
     book.RegisterOpener(etWebfile, opener(OpenWebFile));
     book.RegisterOpener(etAudio, opener(OpenAudio));

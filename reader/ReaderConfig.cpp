@@ -4,6 +4,7 @@
 #include "objects/MsgUtils.h"
 #include "platform/shell/Shell.h"
 #include "platform/vcl/SysUtils.h"
+#include "media/PlayerSettings.h"
 #include "platform/win32/WinUser.h"
 #include "windows/Language.h"
 #include "windows/TextFont.h"
@@ -59,7 +60,7 @@ std::vector<ConfigKey> ConfigKeys(TReaderSettings& s, TDataSettings& d)
         {u"ClockM", &s.ClockM},
         {u"HttpPort", &s.HttpPort},
         {u"DBReadOnly", &d.DBReadOnly},
-        {u"VideoStretch", &s.VideoStretch},
+        {u"VideoStretch", &PlayerSettings.VideoStretch},
         {u"PlayClick", &s.PlayClick},
         {u"FullScreen", &s.FullScreen},
         {u"HideContent", &s.HideContent},
@@ -72,8 +73,8 @@ std::vector<ConfigKey> ConfigKeys(TReaderSettings& s, TDataSettings& d)
         {u"ShowBrowser", &s.ShowBrowser},
         {u"SelectContent", &s.SelectContent},
         {u"PrintPages", &s.PrintPages},
-        {u"PlayerOpen", &s.PlayerOpen},
-        {u"PlayerTile", &s.PlayerTile},
+        {u"PlayerOpen", &PlayerSettings.PlayerOpen},
+        {u"PlayerTile", &PlayerSettings.PlayerTile},
         {u"Pomerant", &s.Pomerant},
         {u"ExamSavePDF", &s.ExamSavePDF},
         {u"ExamSaveFolder", &s.ExamSaveFolder},
@@ -139,6 +140,7 @@ void SetConfigDefaults()
 {
     ReaderSettings = TReaderSettings();
     ResetTextSettings();
+    ResetPlayerSettings();
     DataSettings = TDataSettings();
 }
 

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+// The movie windows' settings live with them (media/PlayerSettings.h).
 // The display values of the text model (link colours, default face and size) live with it
 // (windows/TextFont.h) and are read and written here by name.
 struct TReaderSettings {
@@ -17,7 +18,6 @@ struct TReaderSettings {
     int ClockY = 0;
     bool ClockM = false;
     int HttpPort = 8998;
-    bool VideoStretch = false;
     bool PlayClick = false;
     bool FullScreen = false;
     bool HideContent = false;
@@ -30,8 +30,6 @@ struct TReaderSettings {
     bool ShowBrowser = true;
     bool SelectContent = false;
     bool PrintPages = false;
-    bool PlayerOpen = true;
-    bool PlayerTile = true;
     bool Pomerant = false;
     bool ExamSavePDF = true;
     QString ExamSaveFolder = QStringLiteral("$(documentos)\\KOV2002\\Exámenes");

@@ -19,8 +19,6 @@ struct TPendingRow {
 };
 
 constexpr TPendingRow kPending[] = {
-    // page controls
-    {"TCtrlDBMovie", "TCtrlDBField", true, etMovie},
     // names that have no class at all
     {"TCtrlDBListBox", "", false, etListBox},
     {"TCtrlDBScrollBar", "", false, etScrollBar},

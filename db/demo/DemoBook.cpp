@@ -1032,6 +1032,10 @@ void BuildDemoDatabases(const QString& folder)
     CreateUsersDatabase(usersNew, kUser, kPassword);
     ReplaceFile(bookNew, book);
     ReplaceFile(usersNew, users);
+    // The movie element plays its clip from the data folder, which is this folder.
+    QFile clip(dir.absoluteFilePath(QStringLiteral("paisaje.avi")));
+    if (!clip.open(QIODevice::WriteOnly) || clip.write(DemoLandscapeVideo()) < 0)
+        throw EFCreateError(QStringLiteral("Cannot write %1").arg(clip.fileName()));
 }
 
 void WriteDemoReaderConfig(const QString& file, const QString& folder)
@@ -1046,5 +1050,7 @@ void WriteDemoReaderConfig(const QString& file, const QString& folder)
     // The demo shows its exams pane and lets its pages be printed.
     config.WriteBool(u"ShowAutoEval", true);
     config.WriteBool(u"PrintPages", true);
+    // Movies play their files from the demo's folder.
+    config.WriteString(u"DataFolder", dir.absolutePath());
     config.SaveFile(file);
 }

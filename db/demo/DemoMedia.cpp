@@ -1,7 +1,10 @@
 #include "db/demo/DemoMedia.h"
 
 #include "db/demo/DemoSql.h"
+#include "objects/Container.h"
 #include "platform/ibx/IBSQL.h"
+
+#include <QBuffer>
 
 #include <QByteArray>
 #include <QString>
@@ -65,9 +68,9 @@ QByteArray Chunk(const char* id, const QByteArray& data)
     return chunk;
 }
 
-// Two seconds of uncompressed video, 80 × 60 at 10 frames a second: a sky that turns from
-// morning blue to evening orange over a green field.
-QByteArray LandscapeVideo()
+}  // namespace
+
+QByteArray DemoLandscapeVideo()
 {
     constexpr int width = 80, height = 60, frames = 20, rowBytes = width * 3, frameBytes = rowBytes * height;
     QByteArray avih;
@@ -106,6 +109,23 @@ QByteArray LandscapeVideo()
     return Chunk("RIFF", body);
 }
 
+namespace {
+
+// The movie's property text: its named moments, listed by the player's time-point button.
+QByteArray MovieText()
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    auto save = TProjectSave::CreateForStream(&buffer, false);
+    save->WriteHeader(QStringLiteral("TCtrlDBMovie"), QStringLiteral("Paisaje"));
+    save->IncIndent();
+    save->WriteString(u"TimeList", QStringLiteral("Mañana|0:00:00|Tarde|0:00:01|"));
+    save->Unindent();
+    save->WriteLine(u"[End]");
+    save->Save();
+    return buffer.data();
+}
+
 QByteArray TitleText()
 {
     const QString text = QStringLiteral(
@@ -127,8 +147,9 @@ void FillDemoMedia(TIBSQL& sql)
         "INSERT INTO elemento (codigo, nombre, tipo_elem, opciones, ruta, contenido) VALUES (:p0, :p1, :p2, 0, :p3, :p4)");
     Exec(sql, element, {kTitleElement, QStringLiteral("Título del sonido"), kTypeLabel, QString(), TitleText()});
     Exec(sql, element, {kAudioElement, QStringLiteral("Tono de la"), kTypeAudio, QStringLiteral("tono.wav"), ToneWave()});
+    // The clip itself is a file of the data folder (DemoLandscapeVideo), as movies are.
     Exec(sql, element, {kVideoElement, QStringLiteral("Paisaje"), kTypeMovie, QStringLiteral("paisaje.avi"),
-                        LandscapeVideo()});
+                        MovieText()});
     const QString placement = QStringLiteral(
         "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, coory, ancho, altura, flags) "
         "VALUES (:p0, :p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8)");

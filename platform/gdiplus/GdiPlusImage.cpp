@@ -29,6 +29,7 @@ struct TDecoded {
     std::vector<std::uint32_t> delays;
     PixelFormat format;
     qint64 pixels;
+    QImage indexed;
 };
 
 class TDecodedCache {
@@ -240,6 +241,16 @@ QImage& Image::ActiveFrame()
     return frames_.empty() ? noFrame_ : frames_[activeFrame_];
 }
 
+Status Image::LockIndexedBits(QImage* out) const
+{
+    if (!out || indexed_.isNull()) {
+        lastStatus_ = WrongState;
+        return WrongState;
+    }
+    *out = indexed_;
+    return Ok;
+}
+
 const QImage& Image::ActiveFrame() const
 {
     return frames_.empty() ? noFrame_ : frames_[activeFrame_];
@@ -260,6 +271,7 @@ void Image::SetFrame(QImage frame, PixelFormat format)
 {
     frames_.clear();
     delays_.clear();
+    indexed_ = QImage();
     activeFrame_ = 0;
     format_ = format;
     if (frame.isNull()) {
@@ -287,6 +299,7 @@ void Image::Decode(std::unique_ptr<QIODevice> stream)
         frames_ = std::move(decoded.frames);
         delays_ = std::move(decoded.delays);
         format_ = decoded.format;
+        indexed_ = std::move(decoded.indexed);
         source_->seek(source_->pos() + encoded.size());
         return;
     }
@@ -303,7 +316,7 @@ void Image::Decode(std::unique_ptr<QIODevice> stream)
         DecodedCache().NoteUncached();
         return;
     }
-    DecodedCache().Add(encoded, {frames_, delays_, format_, pixels});
+    DecodedCache().Add(encoded, {frames_, delays_, format_, pixels, indexed_});
 }
 
 // A picture the page has no room for is left out as one too large to decode is.
@@ -338,6 +351,8 @@ bool Image::DecodeFrames(PictureBudget* budget, const QByteArray& encoded)
         QImage frame = reader.read();
         if (frame.isNull() || !WithinSideLimit(frame.size()))
             break;
+        if (!animated && frame.format() == QImage::Format_Indexed8)
+            indexed_ = frame;
         decodedBytes += frame.sizeInBytes();
         if (decodedBytes > MaxDecodedBytes)
             break;

@@ -111,6 +111,10 @@ public:
     // Encodes the active frame with the encoder of that class identity (GetImageEncoders).
     Status Save(QIODevice* stream, const CLSID* clsidEncoder);
 
+    // The palette indexes of a still picture stored with 8 bits per pixel and a palette
+    // (PixelFormat8bppIndexed, one byte per pixel); WrongState for any other picture.
+    Status LockIndexedBits(QImage* out) const;
+
     // The active frame's pixels, for the drawing layer itself; a null image when there is none.
     QImage& ActiveFrame();
     const QImage& ActiveFrame() const;
@@ -132,7 +136,8 @@ private:
     void Refuse();
 
     std::vector<QImage> frames_;
-    std::vector<std::uint32_t> delays_;  // hundredths of a second per frame; empty for stills
+    std::vector<std::uint32_t> delays_;
+    QImage indexed_;  // the stored indexes of an 8-bit palette still  // hundredths of a second per frame; empty for stills
     unsigned activeFrame_ = 0;
     PixelFormat format_ = PixelFormat32bppARGB;
     mutable Status lastStatus_ = Ok;

@@ -85,6 +85,7 @@ enum MatrixOrder {
 
 // Pixel formats; bits 8-15 hold the bits per pixel.
 using PixelFormat = int;
+constexpr PixelFormat PixelFormat8bppIndexed = 0x00030803;
 constexpr PixelFormat PixelFormat24bppRGB = 0x00021808;
 constexpr PixelFormat PixelFormat32bppRGB = 0x00022009;
 constexpr PixelFormat PixelFormat32bppARGB = 0x0026200A;

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
+#include <QRegion>
 #include <QScreen>
 #include <QString>
 
@@ -17,11 +18,12 @@
 #include <utility>
 
 struct HGDIOBJ__ {
-    enum Kind { Bitmap, DefaultBitmap, NullBrush, SolidBrush, Font } kind = Bitmap;
+    enum Kind { Bitmap, DefaultBitmap, NullBrush, SolidBrush, Font, Region } kind = Bitmap;
     QImage image;
     TColor color = 0;
     HDC selectedIn = nullptr;
     QFont font;
+    QRegion region;
 };
 
 struct HDC__ {
@@ -38,8 +40,8 @@ namespace {
 // Larger pictures are refused rather than allocated.
 constexpr qint64 kMaxDibPixels = qint64(16384) * 16384;
 
-HGDIOBJ__ defaultBitmap{HGDIOBJ__::DefaultBitmap, QImage(), 0, nullptr, QFont()};
-HGDIOBJ__ nullBrush{HGDIOBJ__::NullBrush, QImage(), 0, nullptr, QFont()};
+HGDIOBJ__ defaultBitmap{HGDIOBJ__::DefaultBitmap, QImage(), 0, nullptr, QFont(), QRegion()};
+HGDIOBJ__ nullBrush{HGDIOBJ__::NullBrush, QImage(), 0, nullptr, QFont(), QRegion()};
 
 std::vector<std::unique_ptr<HDC__>>& Contexts()
 {
@@ -243,7 +245,8 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
     HDC__* context = Context(dc);
     HGDIOBJ__* bitmap = Object(object);
     if (!context || context->kind != HDC__::Memory || !bitmap || bitmap->kind == HGDIOBJ__::NullBrush ||
-        bitmap->kind == HGDIOBJ__::SolidBrush || bitmap->kind == HGDIOBJ__::Font)
+        bitmap->kind == HGDIOBJ__::SolidBrush || bitmap->kind == HGDIOBJ__::Font ||
+        bitmap->kind == HGDIOBJ__::Region)
         return nullptr;
     if (bitmap->selectedIn && bitmap->selectedIn != dc)
         return nullptr;  // a bitmap sits in one context at a time
@@ -471,4 +474,99 @@ DWORD GetSysColor(int index)
     default: c = palette.color(QPalette::WindowText); break;
     }
     return DWORD(c.red()) | (DWORD(c.green()) << 8) | (DWORD(c.blue()) << 16);
+}
+
+// ---- regions ----
+
+namespace {
+
+HGDIOBJ__* RegionObject(HRGN region)
+{
+    HGDIOBJ__* object = region ? Object(region) : nullptr;
+    return object && object->kind == HGDIOBJ__::Region ? object : nullptr;
+}
+
+int RegionKind(const QRegion& region)
+{
+    if (region.isEmpty())
+        return NULLREGION;
+    return region.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+}  // namespace
+
+HRGN CreateRectRgn(int left, int top, int right, int bottom)
+{
+    auto object = std::make_unique<HGDIOBJ__>();
+    object->kind = HGDIOBJ__::Region;
+    if (right > left && bottom > top)
+        object->region = QRegion(left, top, right - left, bottom - top);
+    Objects().push_back(std::move(object));
+    return Objects().back().get();
+}
+
+int CombineRgn(HRGN destination, HRGN first, HRGN second, int mode)
+{
+    HGDIOBJ__* target = RegionObject(destination);
+    HGDIOBJ__* a = RegionObject(first);
+    HGDIOBJ__* b = mode == RGN_COPY ? a : RegionObject(second);
+    if (!target || !a || !b)
+        return RGNERROR;
+    switch (mode) {
+    case RGN_AND: target->region = a->region.intersected(b->region); break;
+    case RGN_OR: target->region = a->region.united(b->region); break;
+    case RGN_XOR: target->region = a->region.xored(b->region); break;
+    case RGN_DIFF: target->region = a->region.subtracted(b->region); break;
+    case RGN_COPY: target->region = a->region; break;
+    default: return RGNERROR;
+    }
+    return RegionKind(target->region);
+}
+
+BOOL PtInRegion(HRGN region, int x, int y)
+{
+    const HGDIOBJ__* object = RegionObject(region);
+    return object && object->region.contains(QPoint(x, y));
+}
+
+int GetRgnBox(HRGN region, RECT* box)
+{
+    const HGDIOBJ__* object = RegionObject(region);
+    if (!object || !box)
+        return RGNERROR;
+    const QRect r = object->region.boundingRect();
+    *box = r.isEmpty() ? RECT{} : RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    return RegionKind(object->region);
+}
+
+// The window takes the region over: it is freed here, as the system frees a window's region.
+int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw)
+{
+    TWindowRecord* rec = winlayer::Find(hwnd);
+    HGDIOBJ__* object = RegionObject(region);
+    if (!rec || (region && !object))
+        return 0;
+    rec->hasShape = object != nullptr;
+    rec->shape = object ? object->region : QRegion();
+    if (object)
+        DeleteObject(region);
+    if (rec->widget) {
+        if (rec->hasShape)
+            rec->widget->setMask(rec->shape);
+        else
+            rec->widget->clearMask();
+        if (redraw)
+            rec->widget->update();
+    }
+    return 1;
+}
+
+int GetWindowRgn(HWND hwnd, HRGN region)
+{
+    const TWindowRecord* rec = winlayer::Find(hwnd);
+    HGDIOBJ__* object = RegionObject(region);
+    if (!rec || !object || !rec->hasShape)
+        return RGNERROR;
+    object->region = rec->shape;
+    return RegionKind(object->region);
 }

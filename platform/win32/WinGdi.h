@@ -35,6 +35,28 @@ TColor SetTextColor(HDC dc, TColor color);
 constexpr TColor CLR_INVALID = TColor(0xFFFFFFFF);
 BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop);
 
+// Regions: rectangles combined into one shape, freed with DeleteObject. A window given one by
+// SetWindowRgn shows only inside it and frees it when replaced or gone.
+using HRGN = HGDIOBJ;
+constexpr int RGN_AND = 1;
+constexpr int RGN_OR = 2;
+constexpr int RGN_XOR = 3;
+constexpr int RGN_DIFF = 4;
+constexpr int RGN_COPY = 5;
+constexpr int RGNERROR = 0;
+constexpr int NULLREGION = 1;
+constexpr int SIMPLEREGION = 2;
+constexpr int COMPLEXREGION = 3;
+HRGN CreateRectRgn(int left, int top, int right, int bottom);
+// The result's kind (NULLREGION, SIMPLEREGION, COMPLEXREGION) or RGNERROR.
+int CombineRgn(HRGN destination, HRGN first, HRGN second, int mode);
+BOOL PtInRegion(HRGN region, int x, int y);
+int GetRgnBox(HRGN region, RECT* box);
+// A null region gives the window back its whole box.
+int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw);
+// Copies the window's region into the given one; RGNERROR when the window has none.
+int GetWindowRgn(HWND hwnd, HRGN region);
+
 // The picture a context paints into; null for the screen or a memory context without bitmap.
 QImage* GetDCImage(HDC dc);
 

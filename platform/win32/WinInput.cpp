@@ -274,6 +274,8 @@ QWidget* CreateWidget(TWindowRecord& rec)
             widget->setAttribute(Qt::WA_TranslucentBackground);
     }
     widget->setGeometry(rec.rect.left, rec.rect.top, rec.Width(), rec.Height());
+    if (rec.hasShape)
+        widget->setMask(rec.shape);
     widget->hide();
     return widget;
 }

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPointer>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 
@@ -41,6 +42,8 @@ struct TWindowRecord {
     bool paintPending = false;
     QImage layered;              // the picture pushed to a layered window
     QPointer<QWidget> widget;
+    QRegion shape;  // the window's region (SetWindowRgn) when hasShape
+    bool hasShape = false;
 
     bool IsChild() const { return (style & WS_CHILD) != 0; }
     bool IsVisible() const { return (style & WS_VISIBLE) != 0; }

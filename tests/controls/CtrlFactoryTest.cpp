@@ -57,7 +57,7 @@ TEST(CtrlFactory, EachFamilyRegistersTheClassesItMakes)
           u"TCtrlDBPuzzleA", u"TCtrlDBPuzzleB", u"TCtrlDBBlockA", u"TCtrlDBBlockB", u"TCtrlDBQuestion"}},
         {"display", {u"TCtrlDBImage", u"TCtrlDBLabel", u"TCtrlDBLink", u"TCtrlDBPanel", u"TCtrlDBShape", u"TCtrlDBMetafile"}},
         {"equations", {u"TCtrlDBEquation", u"TCtrlDBFunc3D", u"TCtrlDBGeoPlane"}},
-        {"media", {u"TCtrlDBAudio", u"TCtrlDBReference", u"TCtrlDBFlash", u"TCtrlDBWebFile", u"TCtrlDBQuestFlash"}},
+        {"media", {u"TCtrlDBAudio", u"TCtrlDBReference", u"TCtrlDBFlash", u"TCtrlDBWebFile", u"TCtrlDBQuestFlash", u"TCtrlDBMovie"}},
     };
     QStringList made;
     for (const auto& family : families)
@@ -84,28 +84,10 @@ TEST(CtrlFactory, EachFamilyRegistersTheClassesItMakes)
     EXPECT_EQ(names.removeDuplicates(), 0);
 }
 
-// Each case gives a control family's creator to one name for the test's life.
-class CtrlFactoryCreators : public ::testing::Test {
-protected:
-    void TearDown() override
-    {
-        for (const QString& name : given_)
-            SetControlCreator(name, nullptr);
-    }
-    void Give(const QString& name, TCtrlCreateFunc create)
-    {
-        ASSERT_FALSE(HasControlCreator(name)) << "a real class is built now: test with another name";
-        ASSERT_TRUE(SetControlCreator(name, create));
-        given_ << name;
-    }
-    QStringList given_;
-};
-
 TCtrlObject* NewMovieStub() { return new TStubField(etMovie); }
 
-TEST_F(CtrlFactoryCreators, NamesAreComparedExactlyAndUnbuiltClassesGiveNone)
+TEST(CtrlFactoryCreators, NamesAreComparedExactlyAndUnbuiltClassesGiveNone)
 {
-    Give(QStringLiteral("TCtrlDBMovie"), NewMovieStub);
     std::unique_ptr<TCtrlObject> made(CreateCtrlByClassName(QStringLiteral("TCtrlDBMovie")));
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(dynamic_cast<TCtrlDBField*>(made.get())->ElementType, etMovie);
@@ -117,11 +99,11 @@ TEST_F(CtrlFactoryCreators, NamesAreComparedExactlyAndUnbuiltClassesGiveNone)
     EXPECT_FALSE(SetControlCreator(QStringLiteral("TStubField"), NewMovieStub));
 }
 
-TEST_F(CtrlFactoryCreators, TheObjectFactoryCreatesControlsByTypeName)
+TEST(CtrlFactoryCreators, TheObjectFactoryCreatesControlsByTypeName)
 {
-    Give(QStringLiteral("TCtrlDBMovie"), NewMovieStub);
     std::unique_ptr<TBaseObject> made(CreateObjectByTypeName(QStringLiteral("TCtrlDBMovie"), QStringLiteral("foto")));
-    ASSERT_NE(dynamic_cast<TStubField*>(made.get()), nullptr);
+    ASSERT_NE(dynamic_cast<TCtrlDBField*>(made.get()), nullptr);
+    EXPECT_EQ(made->GetTypeName(), u"TCtrlDBMovie");
     EXPECT_EQ(made->Name, u"foto");
     EXPECT_EQ(CreateObjectByTypeName(QStringLiteral("TCtrlDBTable")), nullptr);
     // Classes already built come from the factory's own table, whether or not a program

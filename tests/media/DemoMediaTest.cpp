@@ -1,14 +1,21 @@
 // The demo book's media page: its audio strip plays the element's sound to the end offscreen,
-// and its video element holds a clip the video player shows.
+// and its movie element plays its clip from the data folder and seeks to its time points.
 #include "tests/fixtures/DatabaseTest.h"
 
 #include "controls/base/SharedResources.h"
 #include "controls/records/Pagina.h"
 #include "db/demo/DemoBook.h"
+#include "controls/widgets/CtrlListBox.h"
+#include "db/demo/DemoMedia.h"
 #include "media/CtrlDBAudio.h"
+#include "media/CtrlDBMovie.h"
+#include "media/MoviePlayer.h"
+#include "media/WndTimeList.h"
+#include "objects/BaseDatos.h"
 #include "media/VideoPlayer.h"
 #include "objects/BookRows.h"
 #include "platform/win32/WinTest.h"
+#include "platform/win32/WinUser.h"
 #include "tests/media/MediaTestSupport.h"
 
 #include <QCoreApplication>
@@ -65,14 +72,12 @@ TEST_F(DemoMediaTest, TheAudioElementPlaysToItsEnd)
     EXPECT_GT(Peak(NullAudioPlayed()), 5000);
 }
 
-TEST_F(DemoMediaTest, TheVideoElementHoldsAClip)
+TEST_F(DemoMediaTest, TheMovieClipShowsTheLandscape)
 {
-    const std::optional<QByteArray> clip = ReadElementContent(33001);
-    ASSERT_TRUE(clip);
     const QString path = dir.File(QStringLiteral("paisaje.avi"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(*clip);
+    file.write(DemoLandscapeVideo());
     file.close();
     DrivenClockScope clock(false);
     TVideoPlayer player;
@@ -89,6 +94,60 @@ TEST_F(DemoMediaTest, TheVideoElementHoldsAClip)
     ASSERT_FALSE(frame.isNull());
     EXPECT_GT(qBlue(frame.pixel(40, 5)), 200);   // the morning sky
     EXPECT_GT(qGreen(frame.pixel(40, 55)), 150);  // the field
+}
+
+// The movie element on the page plays its clip from the data folder in its player window, and
+// its time points seek the movie.
+TEST_F(DemoMediaTest, TheMovieElementPlaysAndSeeksToItsTimePoints)
+{
+    QFile file(dir.File(QStringLiteral("paisaje.avi")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(DemoLandscapeVideo());
+    file.close();
+    DataSettings.DataFolder = dir.Path();
+    DrivenClockScope clock(false);
+    TPagina page;
+    page.LoadFromDatabase(330);
+    TCtrlDBMovie* movie = nullptr;
+    for (int i = 0; i < page.Count() && !movie; ++i)
+        movie = dynamic_cast<TCtrlDBMovie*>(page.GetItem(i));
+    ASSERT_NE(movie, nullptr);
+    EXPECT_EQ(movie->ElementCode, 33001);
+    EXPECT_EQ(movie->TimeList, QStringLiteral("Mañana|0:00:00|Tarde|0:00:01|"));
+    TWndBasic host;
+    host.SetBounds(0, 0, 648, 600);
+    TObject owner;
+    ASSERT_TRUE(movie->Attach(&owner, host.GetHandle()));
+    TMoviePlayer* player = movie->Player();
+    ASSERT_NE(player, nullptr);
+    movie->PlayMedia();
+    ASSERT_EQ(player->Player()->State, kVideoPlaying) << player->ErrorText.toStdString();
+    EXPECT_EQ(player->GetDuration(), 20'000'000);
+    const HWND video = player->Player()->GetHandle();
+    const auto picture = [video] {
+        InvalidateRect(video, nullptr, 0);
+        QCoreApplication::processEvents();
+        TestProcessPosted();
+        return TestWindowPicture(video);
+    };
+    QElapsedTimer timer;
+    timer.start();
+    QImage frame = picture();
+    while ((frame.isNull() || qBlue(frame.pixel(frame.width() / 2, 2)) < 200) && timer.elapsed() < 10000) {
+        QThread::msleep(5);
+        frame = picture();
+    }
+    ASSERT_FALSE(frame.isNull());
+    EXPECT_GT(qBlue(frame.pixel(frame.width() / 2, 2)), 200);                  // the morning sky
+    EXPECT_GT(qGreen(frame.pixel(frame.width() / 2, frame.height() - 3)), 150);  // the field
+    TWndTimeList list;
+    list.MovieWindow = player;
+    list.TimeList->SetItems(TimePointRows(movie->TimeList));
+    ASSERT_EQ(list.TimeList->GetItems().size(), 2);
+    list.SelectTime(1);
+    EXPECT_EQ(player->GetPosition(), 10'000'000);
+    movie->Detach();
+    DataSettings = TDataSettings();
 }
 
 }  // namespace

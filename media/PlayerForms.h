@@ -1,0 +1,44 @@
+#pragma once
+// The borderless form that hosts a movie window, and the process-wide list of such forms (at
+// most six) that tile over the screen: one maximised, more in two columns.
+#include "media/VisorForms.h"
+
+#include <functional>
+
+class TMovieWindow;
+
+constexpr int kMaxPlayerForms = 6;
+
+class TFormVisorVideo : public TFormVisorBase {
+public:
+    TFormVisorVideo(HWND ownerWindow, bool tile);
+    ~TFormVisorVideo() override;
+
+    TMovieWindow* MovieWindow() const;
+    // Hosts the window over the whole client area; none gives the hosted one back to the window
+    // it came from.
+    void SetMovieWindow(TMovieWindow* window);
+    void OpenMovie(const QString& fileName, const QString& secondFileName);
+
+    void FormResize();
+    void FormActivate(bool active);
+    // Keeps the stretch choice for the next movie form.
+    void FormClose();
+
+    void Resize(int width, int height) override;
+    void Activate(bool active) override;
+    void SetWindowState(TWindowState state) override;
+    LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    TMovieWindow* window_ = nullptr;
+    std::weak_ptr<const bool> windowAlive_;
+    HWND formerParent_ = nullptr;
+    bool listed_ = false;
+};
+
+int PlayerFormCount();
+TFormVisorVideo* PlayerForm(int index);
+// Two forms or more: two columns of ⌈count / 2⌉ rows over the screen, in list order; one form
+// is maximised.
+void TilePlayerForms();
