@@ -41,6 +41,18 @@ TControlClass Describe()
     p.Prop("Paused", "Boolean", [](I&) { return false; }, [](I& o, const TScriptValue& v) { o.SetPaused(v.ToBoolean()); });
     p.Prop("Maximized", "Boolean", [](I&) { return false; },
            [](I& o, const TScriptValue& v) { o.SetMaximized(v.ToBoolean()); });
+    p.Stored<TTextString>("ImageName", &I::ImageName, &I::ImageName);
+    p.Stored<TTextString>("TimeList", &I::TimeList, &I::TimeList);
+    p.NamedChild("ImageFile", "TBufferObject",
+                 [](const I& o, TProjectStream& stream, const QString& name) {
+                     if (o.Preview && !o.PreviewData.isEmpty()) {
+                         QBuffer data;
+                         data.setData(o.PreviewData);
+                         data.open(QIODevice::ReadOnly);
+                         WriteBufferObject(stream, &data, name);
+                     }
+                 },
+                 [](I& o, QIODevice& stream) { o.ReadPreview(stream); });
     return cls;
 }
 
@@ -81,32 +93,23 @@ QString TCtrlDBMovie::GetTypeName() const
 void TCtrlDBMovie::WriteProperties(TProjectStream& stream) const
 {
     TCtrlDBField::WriteProperties(stream);
-    stream.WriteString(u"ImageName", ImageName);
-    stream.WriteString(u"TimeList", TimeList);
-    if (Preview && !PreviewData.isEmpty()) {
-        QBuffer data;
-        data.setData(PreviewData);
-        data.open(QIODevice::ReadOnly);
-        WriteBufferObject(stream, &data, QStringLiteral("ImageFile"));
-    }
+    WritePublishedProperties(stream, *this, kClass);
 }
 
 void TCtrlDBMovie::ReadProperty(QStringView key, QStringView value)
 {
-    if (key == u"ImageName")
-        ImageName = UnescapeText(value);
-    else if (key == u"TimeList")
-        TimeList = UnescapeText(value);
-    else
+    if (!ReadPublishedProperty(*this, kClass, key, value))
         TCtrlDBField::ReadProperty(key, value);
 }
 
 void TCtrlDBMovie::ReadChild(QIODevice& stream, const QString& typeName, const QString& name)
 {
-    if (typeName != u"TBufferObject" || name != u"ImageFile") {
+    if (!ReadPublishedChild(*this, kClass, stream, typeName, name))
         TCtrlDBField::ReadChild(stream, typeName, name);
-        return;
-    }
+}
+
+void TCtrlDBMovie::ReadPreview(QIODevice& stream)
+{
     Preview.reset();
     PreviewData.clear();
     std::unique_ptr<QBuffer> data = ReadBufferObject(stream);

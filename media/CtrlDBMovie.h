@@ -43,6 +43,8 @@ public:
     void WriteProperties(TProjectStream& stream) const override;
     void ReadProperty(QStringView key, QStringView value) override;
     void ReadChild(QIODevice& stream, const QString& typeName, const QString& name) override;
+    // The preview picture stored with the movie; none when it cannot be read.
+    void ReadPreview(QIODevice& stream);
     void ReadElement(const TElementRow& row) override;
     void SetFlags(int flags) override;
     HWND CreateControl(TObject* ownerComponent) override;
