@@ -493,7 +493,7 @@ void WriteStyleText(TStyleWriter& w)
             o.WriteString(u"InactImage", u"VideoInactivo.png");
             o.WriteString(u"BMaskImage", u"VideoMascara.png");
             const std::pair<const char*, int> sizes[] = {{"BackInfo.Left", 6},    {"BackInfo.Top", 28},
-                                                         {"BackInfo.Right", 6},   {"BackInfo.Bottom", 40},
+                                                         {"BackInfo.Right", 6},   {"BackInfo.Bottom", 58},
                                                          {"BackInfo.TopLeft", 12}, {"BackInfo.TopRight", 12},
                                                          {"BackInfo.BotLeft", 12}, {"BackInfo.BotRight", 12}};
             for (const auto& [key, value] : sizes)
@@ -505,20 +505,22 @@ void WriteStyleText(TStyleWriter& w)
             for (int i = 0; i < 6; ++i)
                 w.Button(QString::fromLatin1(top[i]), QStringLiteral("Video%1.png").arg(QString::fromLatin1(top[i] + 3)),
                          24 + 22 * i, 4, 0, 4);
+            // The bottom frame in three rows: the position bar, the buttons, then the clocks at
+            // the left and the sound bar at the right, so that none covers another.
             const char* bottom[] = {"BtnOpen", "BtnBack", "BtnPrev", "BtnPlay", "BtnStop", "BtnPause", "BtnNext", "BtnForw", "BtnTimes"};
             for (int i = 0; i < 9; ++i)
                 w.Button(QString::fromLatin1(bottom[i]), QStringLiteral("Video%1.png").arg(QString::fromLatin1(bottom[i] + 3)),
-                         8 + 26 * i, 32, 0, 16, 64);
+                         8 + 26 * i, 42, 0, 16, 64);
             w.Bar(QStringLiteral("BarPosition"), QStringLiteral("VideoBarra.png"), QStringLiteral("VideoCursor.png"), true,
-                  8, 10, 0, 0);
+                  8, 2, 0, 0);
             w.Bar(QStringLiteral("BarSound"), QStringLiteral("VideoBarra.png"), QStringLiteral("VideoCursor.png"), true,
-                  90, 30, 80, 0, 4);
+                  90, 42, 80, 0, 4);
             for (const char* element : {"Title", "ClockPos", "ClockLen"})
                 w.Block(QStringLiteral("TStyleObject"), QString::fromLatin1(element), [&] {
-                    o.WriteInteger(u"Left", element[0] == 'T' ? 10 : element[5] == 'P' ? 100 : 50);
-                    o.WriteInteger(u"Top", element[0] == 'T' ? 6 : 32);
+                    o.WriteInteger(u"Left", element[0] == 'T' ? 10 : element[5] == 'P' ? 10 : 60);
+                    o.WriteInteger(u"Top", element[0] == 'T' ? 6 : 16);
                     o.WriteInteger(u"VertAlign", element[0] == 'T' ? 1 : 64);
-                    o.WriteInteger(u"HorzAlign", element[0] == 'T' ? 16 : 4);
+                    o.WriteInteger(u"HorzAlign", 16);
                 });
         });
         w.Block(QStringLiteral("TStyleAudioPlayer"), QStringLiteral("Audio"), [&] {
