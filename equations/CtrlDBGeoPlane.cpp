@@ -8,6 +8,10 @@
 #include "platform/gdiplus/GdiPlusPath.h"
 #include "platform/win32/WinUser.h"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
 namespace {
 
 using enum TPropertyText;
@@ -297,18 +301,35 @@ void TCtrlDBGeoPlane::Paint(Gdiplus::Graphics* graphics, int offsetX, int offset
         graphics->SetSmoothingMode(smoothing);
 }
 
+namespace {
+
+// The grid lines [first, last] of a side that come within reach of the clip's span [from, to]:
+// a plane of a thousand cells a side would otherwise draw a million points at every paint.
+std::pair<int, int> LinesWithin(float origin, float cell, float reach, float from, float to, int count)
+{
+    const auto line = [&](float at) { return std::clamp(double(at - origin) / cell, -1.0, double(count) + 1); };
+    return {std::max(0, int(std::floor(line(from - reach)))), std::min(count, int(std::ceil(line(to + reach))))};
+}
+
+}  // namespace
+
 void TCtrlDBGeoPlane::PaintGrid(Gdiplus::Graphics* graphics, float gx, float gy)
 {
     const float half = float(PointSize) / 2, cell = float(CellSize);
+    Gdiplus::RectF clip(gx, gy, float(Cols) * cell, float(Rows) * cell);
+    graphics->GetClipBounds(&clip);
+    const float reach = half + gridPen_.GetWidth() + 1;
+    const auto [firstRow, lastRow] = LinesWithin(gy, cell, reach, clip.Y, clip.Y + clip.Height, Rows);
+    const auto [firstCol, lastCol] = LinesWithin(gx, cell, reach, clip.X, clip.X + clip.Width, Cols);
     if (DrawGrid) {
-        for (int r = 0; r <= Rows; ++r)
+        for (int r = firstRow; r <= lastRow; ++r)
             graphics->DrawLine(&gridPen_, gx, gy + float(r) * cell, gx + float(Cols) * cell, gy + float(r) * cell);
-        for (int c = 0; c <= Cols; ++c)
+        for (int c = firstCol; c <= lastCol; ++c)
             graphics->DrawLine(&gridPen_, gx + float(c) * cell, gy, gx + float(c) * cell, gy + float(Rows) * cell);
     }
     if (DrawPoints) {
-        for (int r = 0; r <= Rows; ++r)
-            for (int c = 0; c <= Cols; ++c)
+        for (int r = firstRow; r <= lastRow; ++r)
+            for (int c = firstCol; c <= lastCol; ++c)
                 Gdiplus::FillEllipse(graphics, &pointBrush_, gx + float(c) * cell - half, gy + float(r) * cell - half,
                                      float(PointSize), float(PointSize));
     }

@@ -263,4 +263,35 @@ TEST_F(CtrlDBGeoPlaneTest, LinesGridAndPointsArePaintedInTheirColours)
     EXPECT_EQ(canvas.pixel(gx + 8, gy + 8), qRgb(255, 255, 255));
 }
 
+// A large plane paints only the rows and columns near the clip; what shows there is what the whole
+// plane would show. The plane is 600 cells a side, its surface 96 pixels.
+TEST_F(CtrlDBGeoPlaneTest, OnlyWhatTheClipReachesIsPaintedAndItShowsAsTheWholePlaneWould)
+{
+    plane.SetAntiAlias(false);
+    plane.SetDrawGrid(true);
+    plane.SetDrawPoints(true);
+    plane.SetCellSize(7);
+    plane.SetPointSize(4);
+    plane.SetRows(600);
+    plane.SetCols(600);
+    plane.RecalcNow();
+    const auto paint = [&](int width, int height, int offsetX, int offsetY, const QRect* clip) {
+        QImage canvas(width, height, QImage::Format_RGB32);
+        canvas.fill(Qt::white);
+        Gdiplus::Graphics graphics(&canvas);
+        if (clip)
+            graphics.SetClip(Gdiplus::Rect(clip->x(), clip->y(), clip->width(), clip->height()));
+        plane.Paint(&graphics, offsetX, offsetY, kLayerMiddle);
+        return canvas;
+    };
+    // The whole plane's corner and the same corner seen through a 96-pixel window far inside it.
+    const QImage whole = paint(500, 500, 100 + 2000, 50 + 2000, nullptr);
+    const QRect window(40, 30, 96, 96);
+    const QImage clipped = paint(500, 500, 100 + 2000, 50 + 2000, &window);
+    for (int y = window.top(); y <= window.bottom(); ++y)
+        for (int x = window.left(); x <= window.right(); ++x)
+            ASSERT_EQ(clipped.pixel(x, y), whole.pixel(x, y)) << x << "," << y;
+    EXPECT_EQ(clipped.pixel(window.right() + 20, window.top()), qRgb(255, 255, 255)) << "nothing outside the clip";
+}
+
 }  // namespace
