@@ -7,13 +7,6 @@
 #include <algorithm>
 #include <vector>
 
-TPlayerSettings PlayerSettings;
-
-void ResetPlayerSettings()
-{
-    PlayerSettings = TPlayerSettings();
-}
-
 namespace {
 
 std::vector<TFormVisorVideo*>& Forms()

@@ -1,8 +1,7 @@
 #include "reader/ElementOpeners.h"
 
 #include "controls/script/ScriptManager.h"
-#include "media/ElementViewers.h"
-#include "media/MovieOpener.h"
+#include "media/MediaModule.h"
 #include "objects/BookRows.h"
 #include "objects/ElementType.h"
 #include "objects/FileUtils.h"
@@ -29,30 +28,30 @@ void OpenMovie(TWndLibro& book, std::int32_t code, TWndCommand&)
 {
     const std::optional<TElementInfo> info = ReadElementInfo(code);
     if (info && !info->Path.isEmpty())
-        OpenMovieElement(book.GetHandle(), code, info->Name, info->Path);
+        Media().OpenMovieElement(book.GetHandle(), code, info->Name, info->Path);
 }
 
 void OpenImage(TWndLibro& book, std::int32_t code, TWndCommand&)
 {
-    ShowImageElement(Owner(book), code);
+    Media().ShowImageElement(Owner(book), code);
 }
 
 void OpenFlash(TWndLibro& book, std::int32_t code, TWndCommand&)
 {
     if (const auto info = ReadElementInfo(code))
-        OpenFlashElement(Owner(book), code, ExtractFileName(info->Path), info->Options);
+        Media().OpenFlashElement(Owner(book), code, ExtractFileName(info->Path), info->Options);
 }
 
 void OpenWebFile(TWndLibro& book, std::int32_t code, TWndCommand&)
 {
     if (const auto info = ReadElementInfo(code))
-        OpenWebFileElement(Owner(book), code, info->Path, info->Options);
+        Media().OpenWebFileElement(Owner(book), code, info->Path, info->Options);
 }
 
 void OpenAudio(TWndLibro& book, std::int32_t code, TWndCommand&)
 {
     if (const auto info = ReadElementInfo(code))
-        OpenAudioElement(Owner(book), code, ExtractFileName(info->Path), info->Options);
+        Media().OpenAudioElement(Owner(book), code, ExtractFileName(info->Path), info->Options);
 }
 
 }  // namespace

@@ -1,10 +1,7 @@
 #include "reader/Libro.h"
 
 #include "controls/base/SharedResources.h"
-#include "media/BrowserFeatures.h"
-#include "media/ElementUrl.h"
-#include "media/ThreadStream.h"
-#include "media/MediaGraph.h"
+#include "media/MediaModule.h"
 #include "objects/BaseDatos.h"
 #include "objects/MsgUtils.h"
 #include "platform/shell/SingleInstance.h"
@@ -20,6 +17,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
@@ -96,12 +94,15 @@ void RunReader(std::unique_ptr<TModuloDatos>& module)
     CreateSharedResources();
     MarkStartupStage(kStageResources);
     const auto freeResources = qScopeGuard([] { FreeSharedResources(); });
-    // The web content's process-wide state: the worker is stopped before the databases go.
-    EnableBrowserFeatures();
+    // The media module loads when a page or a command first needs it; what it started ends here,
+    // its web content's worker before the databases go.
+    LoadMediaForUnknownClasses();
+    // Loaded once the first page shows, so that the first sound or movie does not wait for it.
+    AfterFirstPage([] { QTimer::singleShot(0, [] { PreloadMedia(); }); });
+    const auto noPreload = qScopeGuard([] { AfterFirstPage(nullptr); });
     const auto endWebContent = qScopeGuard([] {
-        FreeThreadStream();
-        DeleteCachedUrls();
-        ReleaseBrowserFeatures();
+        if (MediaStarted())
+            Media().EndWebContent();
     });
     TFormLibroPrincipal form;
     if (!module->IsConnected())
@@ -173,7 +174,8 @@ int LibroMain(const QString& executablePath, const QStringList& arguments)
         ShowUncaughtException();
     }
     // Every graph has gone with the windows that played it.
-    ReleaseDecoderLibraries();
+    if (MediaStarted())
+        Media().ReleaseDecoderLibraries();
     SaveReaderConfig(configPath);
     SingleInstanceMutex = nullptr;
     return 0;

@@ -1,8 +1,7 @@
 #include "reader/LibroPrincipal.h"
 
 #include "controls/base/SharedResources.h"
-#include "media/ActiveXViewers.h"
-#include "media/PlugProtocol.h"
+#include "media/MediaModule.h"
 #include "objects/BaseDatos.h"
 #include "objects/FileCache.h"
 #include "objects/MsgUtils.h"
@@ -58,8 +57,6 @@ TFormLibroPrincipal::TFormLibroPrincipal() : TNativeWindow(true)
             ConnectDatabases(Handle);
         if (ModuloDatos && ModuloDatos->IsConnected()) {
             MarkStartupStage(kStageDatabases);
-            RegisterViewerTypes();
-            RegisterPlugProtocol();
             SetFileCacheId(1000);
             CheckDisplayMode();
             SetApplicationMessageHook(&TFormLibroPrincipal::ApplicationMessage);
@@ -141,7 +138,8 @@ void TFormLibroPrincipal::FormClose()
     if (SavedMode.Width != 0 && SavedMode.Height != 0 && SavedMode.BitsPerPixel != 0)
         SetDisplayMode(SavedMode.Width, SavedMode.Height, SavedMode.BitsPerPixel, SavedMode.Frequency);
     SavedMode = TDisplayMode();
-    UnregisterPlugProtocol();
+    if (MediaStarted())
+        Media().UnregisterPlugProtocol();
     FreeFileCache();
     ReleaseSharedStyles();
 }

@@ -6,9 +6,27 @@
 #include <ctime>
 #include <set>
 #include <string>
+#include <utility>
+
+namespace {
+
+std::function<void()>& FirstPageAction()
+{
+    static std::function<void()> action;
+    return action;
+}
+
+}  // namespace
+
+void AfterFirstPage(std::function<void()> action)
+{
+    FirstPageAction() = std::move(action);
+}
 
 void MarkStartupStage(const char* stage)
 {
+    if (stage == kStagePage && FirstPageAction())
+        std::exchange(FirstPageAction(), nullptr)();
     static const QByteArray path = qgetenv("LIBRO_STARTUP_TRACE");
     if (path.isEmpty())
         return;

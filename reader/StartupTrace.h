@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 // Marks of the reader's start-up stages for the start-up benchmark. When the environment
 // variable LIBRO_STARTUP_TRACE names a file, the first mark of each stage appends a line
 // "<stage> <nanoseconds of the monotonic clock>" to it; without it a mark does nothing.
@@ -13,3 +15,5 @@ inline constexpr const char* kStageWindow = "window";        // the book window 
 inline constexpr const char* kStagePage = "page";            // the first page is painted
 
 void MarkStartupStage(const char* stage);
+// Runs the action once, when the first page has been painted (traced or not).
+void AfterFirstPage(std::function<void()> action);

@@ -5,7 +5,7 @@
 #include "controls/script/ScriptManager.h"
 #include "controls/widgets/CtrlButton.h"
 #include "media/BackgroundAudio.h"
-#include "media/MemorySound.h"
+#include "media/MediaModule.h"
 #include "objects/BookRows.h"
 #include "objects/FileUtils.h"
 #include "platform/win32/WinUser.h"
@@ -51,7 +51,8 @@ TWndLibro::~TWndLibro()
     ClearBackgroundAudio();
     FreePostitFinder();  // it speaks to the content window, which goes with this window
     BookMainForm = nullptr;
-    StopMemorySound();
+    if (MediaStarted())
+        Media().StopMemorySound();
     ClickSound.reset();
     History.reset();
     delete Clock;
@@ -261,7 +262,10 @@ void TWndLibro::PlayClick()
         }
         ClickSound = std::make_unique<QByteArray>(file.readAll());
     }
-    PlayMemorySound(*ClickSound);
+    // A media module that cannot load is reported at the first click, not at every one.
+    ClickSoundMissing = true;
+    Media().PlayMemorySound(*ClickSound);
+    ClickSoundMissing = false;
 }
 
 void TWndLibro::ShowToolButton(TWndBase* sender, TCtrlObject* button, TWndToolButton* tool)

@@ -4,7 +4,7 @@
 #include "controls/dialogs/WndPopup.h"
 #include "controls/dialogs/WndToolBar.h"
 #include "controls/widgets/CtrlButton.h"
-#include "media/WndToolSound.h"
+#include "media/MediaModule.h"
 #include "objects/BaseDatos.h"
 #include "objects/UserRows.h"
 #include "platform/shell/Shell.h"
@@ -127,7 +127,7 @@ void TWndLibro::RegisterCommands()
     RegisterTool(cmFindTool, [] { return new TWndToolBuscar; });
     RegisterTool(cmInsertTool, [] { return new TWndToolInsert; });
     RegisterTool(cmZoomTool, [] { return new TWndToolZoom; });
-    RegisterTool(cmSoundTool, [] { return new TWndToolSound; });
+    RegisterTool(cmSoundTool, [] { return Media().NewToolSound(); });
     RegisterCommand(cmGoToPageNumber, on(&TWndLibro::HandleGoToPageDialog));
     RegisterCommand(cmToolTip, on(&TWndLibro::HandleToolTip));
     RegisterCommand(cmClock, [this](TWndCommand&) { HandleClock(); });

@@ -2,7 +2,7 @@
 // in its window, both at the cursor; any other element opens as a click on its link would open it.
 #include "reader/WndLibro.h"
 
-#include "media/ElementViewers.h"
+#include "media/MediaModule.h"
 #include "media/VisorFlash.h"
 #include "objects/BookRows.h"
 #include "objects/ElementType.h"
@@ -37,20 +37,12 @@ void TWndLibro::HandleInlineButton(TWndCommand& command)
         FlashToolSize(width, height);
         POINT cursor;
         GetCursorPos(&cursor);
-        auto* form = new TFormToolFlash(GetHandle());
-        form->SetBounds(cursor.x - width, cursor.y, width, height);
-        FlashToolForm = form;
-        form->OnDestroy = [this, form] {
-            if (FlashToolForm == form)
-                FlashToolForm = nullptr;
-        };
-        form->SetScaleMode(2);
-        form->Show(true);
-        form->LoadMovie(record->Element, info->Path, info->Options);
+        const RECT bounds{cursor.x - width, cursor.y, cursor.x, cursor.y + height};
+        Media().OpenFlashTool(GetHandle(), record->Element, info->Path, info->Options, bounds, FlashToolForm);
     } else if (info->Type == etImage) {
         POINT cursor;
         GetCursorPos(&cursor);
-        ShowImageElementAt(OwnerForm->Handle, record->Element, cursor.x, cursor.y, int(command.Value),
+        Media().ShowImageElementAt(OwnerForm->Handle, record->Element, cursor.x, cursor.y, int(command.Value),
                            int(command.TextValue));
     } else {
         command.Code = cmOpenElement;
@@ -62,5 +54,5 @@ void TWndLibro::HandleInlineButton(TWndCommand& command)
 void TWndLibro::CloseFlashToolForm()
 {
     if (TFormToolFlash* form = std::exchange(FlashToolForm, nullptr))
-        form->Close();
+        Media().CloseVisorForm(form);
 }

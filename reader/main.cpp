@@ -1,5 +1,5 @@
 // The reader program.
-#include "platform/webengine/WebContent.h"
+#include "media/MediaModule.h"
 #include "reader/Libro.h"
 #include "reader/StartupTrace.h"
 
@@ -9,7 +9,7 @@ int main(int argc, char** argv)
 {
     MarkStartupStage(kStageMain);
     KeepSessionBusUnlaunched();
-    RegisterWebContentScheme();
+    PrepareWebViews();
     QApplication application(argc, argv);
     MarkStartupStage(kStageQt);
     try {

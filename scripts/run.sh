@@ -13,8 +13,9 @@ cmake --build "$build" -j "$(nproc)"
 run="$build/demo/run"
 mkdir -p "$run"
 cp -f "$build/reader/Libro" "$run/Libro"
-# Its default style package and its decoder library go beside it.
+# Its default style package, its media module and its decoder library go beside it.
 cp -f "$build/reader/Libro.dat" "$run/Libro.dat"
+cp -f "$build/reader/libLibroMedia.so" "$run/libLibroMedia.so"
 cp -f "$build/reader/libBrumolt.so" "$run/libBrumolt.so"
 [ -f "$run/Libro.cfg" ] || "$build/db/kov_demo" --reader-config "$run/Libro.cfg" "$build/demo"
 

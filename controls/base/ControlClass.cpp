@@ -5,6 +5,7 @@
 #include "platform/script/ScriptError.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -14,6 +15,27 @@ std::vector<const TControlClass*>& Registry()
 {
     static std::vector<const TControlClass*> registry;
     return registry;
+}
+
+void (*DeferredLoader)() = nullptr;
+
+// A placeholder of a class whose code is in a module loads the module once; the class's own
+// descriptor has taken the placeholder's place by then, unless loading failed.
+template <class Match>
+const TControlClass* FindLoaded(Match match)
+{
+    const auto find = [&]() -> const TControlClass* {
+        for (const TControlClass* cls : Registry())
+            if (match(*cls))
+                return cls;
+        return nullptr;
+    };
+    const TControlClass* cls = find();
+    if (!cls || !cls->Deferred)
+        return cls;
+    LoadDeferredControlClasses();
+    cls = find();
+    return cls && !cls->Deferred ? cls : nullptr;
 }
 
 TScriptValue ParseAs(const QString& type, QStringView text)
@@ -61,20 +83,25 @@ bool RegisterControlClass(const TControlClass& descriptor)
 
 std::vector<const TControlClass*> ControlClasses() { return Registry(); }
 
+void SetDeferredClassLoader(void (*loader)())
+{
+    DeferredLoader = loader;
+}
+
+void LoadDeferredControlClasses()
+{
+    if (auto* loader = std::exchange(DeferredLoader, nullptr))
+        loader();
+}
+
 const TControlClass* FindControlClass(QStringView name)
 {
-    for (const TControlClass* cls : Registry())
-        if (name == cls->Name)
-            return cls;
-    return nullptr;
+    return FindLoaded([name](const TControlClass& cls) { return name == cls.Name; });
 }
 
 const TControlClass* FindControlClassForElement(TElementType type)
 {
-    for (const TControlClass* cls : Registry())
-        if (std::ranges::find(cls->ElementTypes, type) != cls->ElementTypes.end())
-            return cls;
-    return nullptr;
+    return FindLoaded([type](const TControlClass& cls) { return std::ranges::find(cls.ElementTypes, type) != cls.ElementTypes.end(); });
 }
 
 void WritePublishedProperties(TProjectStream& stream, const TBaseObject& object, const TControlClass& cls)

@@ -63,6 +63,8 @@ struct TControlClass {
     // A name the program has no code for: the class's own descriptor takes its place,
     // whichever of the two registers first.
     bool Pending = false;
+    // Also pending: a placeholder of a class whose code is in a module loaded on first use.
+    bool Deferred = false;
 };
 
 // Adds the descriptor, which must live as long as the program; false when a class of that name
@@ -71,9 +73,15 @@ struct TControlClass {
 bool RegisterControlClass(const TControlClass& descriptor);
 // Every registered descriptor, in no particular order.
 std::vector<const TControlClass*> ControlClasses();
+// Both lookups load the module of a deferred class they find (once) and then answer with the
+// class's own descriptor; none when that fails.
 const TControlClass* FindControlClass(QStringView name);
 // The class that element rows of the type name; none for types that name no class.
 const TControlClass* FindControlClassForElement(TElementType type);
+// What loads the module of the deferred classes; it runs at most once.
+void SetDeferredClassLoader(void (*loader)());
+// Runs that loader now, if it has not run: before the whole list of classes is published.
+void LoadDeferredControlClasses();
 
 // Object texts: writes the class's own stored properties, and reads one key or nested block when
 // a stored property of the class takes it (true then). Each class calls them for its own

@@ -39,6 +39,7 @@ int Depth(const TControlClass& cls)
 std::vector<const TControlClass*> ScriptedClasses()
 {
     (void)registered;
+    LoadDeferredControlClasses();  // scripts see every class, those of a module not loaded yet too
     std::vector<const TControlClass*> classes;
     for (const TControlClass* cls : ControlClasses())
         if (cls->Scripted)

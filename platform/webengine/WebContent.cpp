@@ -167,8 +167,10 @@ void RegisterWebContentScheme()
     // The engine's sandbox refuses to start for the superuser: there it runs without it.
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    // Web views shown inside the program's windows share the engine's drawing context.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Web views shown inside the program's windows share the engine's drawing context; once the
+    // application is made, only the program could have said so (before making it).
+    if (!QCoreApplication::instance())
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
 void InstallWebContentHandler(const QString& baseUrl, TWebRequestHandler handler)

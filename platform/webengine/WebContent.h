@@ -22,7 +22,8 @@ public:
 using TWebRequestHandler = std::function<void(std::shared_ptr<TWebRequest> request)>;
 
 // Makes the scheme that carries internal content known, and prepares the engine (no sandbox
-// for the superuser, whom it refuses); runs before the application object is made.
+// for the superuser, whom it refuses); runs before any web page or profile is made, and best
+// before the application object too.
 void RegisterWebContentScheme();
 // Every request under the base URL ("http://host/") goes to the handler from now on.
 void InstallWebContentHandler(const QString& baseUrl, TWebRequestHandler handler);

@@ -1,6 +1,7 @@
 #include "db/DatabaseBuilder.h"
 #include "objects/BaseDatos.h"
 #include "reader/Libro.h"
+#include "tests/fixtures/DbFixture.h"
 #include "tests/reader/ReaderTestSupport.h"
 
 #include <QProcess>
@@ -37,6 +38,36 @@ TEST(DbLibroTest, ReaderRunsUntilAskedToEndThenSaves)
     EXPECT_TRUE(saved.contains("Database.FileName=libro.fdb"));
     EXPECT_TRUE(saved.contains("MailTo=autor@example.org"));
     EXPECT_TRUE(saved.contains("ShowClock=1"));
+}
+
+// The players and viewers are a module of the program's own (libLibroMedia.so beside it): the
+// reader loads it, with everything it needs of the program, once the first page shows.
+TEST(DbLibroTest, TheMediaModuleLoadsOnceTheFirstPageShows)
+{
+    readertest::ScopedRuntimeFolder runtime;
+    kovtest::TempDir folder;
+    CreateBookDatabase(folder.File("libro.fdb"), "SYSDBA", "masterkey");
+    CreateUsersDatabase(folder.File("usuarios.fdb"), "SYSDBA", "masterkey");
+    kovtest::RunScript(folder.File("libro.fdb"), QStringLiteral("INSERT INTO bloque (codigo, nombre) VALUES (10, 'Uno');\n"
+                                                              "INSERT INTO pagina (codigo, bloque) VALUES (1, 10);\n"));
+    const QString libro = readertest::CopyLibro(folder.Path());
+    readertest::WriteConfig(folder.File("Libro.cfg"), {"Database.FileName=libro.fdb", "Usuarios.FileName=usuarios.fdb"});
+
+    QProcess reader;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("ASAN_OPTIONS", "detect_leaks=0");
+    reader.setProcessEnvironment(environment);
+    reader.start(libro, {});
+    ASSERT_TRUE(reader.waitForStarted());
+    const auto moduleMapped = [&] {
+        return readertest::FileBytes(QStringLiteral("/proc/%1/maps").arg(reader.processId())).contains("libLibroMedia.so");
+    };
+    EXPECT_TRUE(readertest::WaitFor(moduleMapped, 120000));
+    EXPECT_EQ(reader.state(), QProcess::Running) << reader.readAllStandardError().toStdString();
+    reader.terminate();
+    ASSERT_TRUE(reader.waitForFinished(60000));
+    EXPECT_EQ(reader.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
 }
 
 TEST(DbLibroTest, DatabaseThatCannotBeOpenedIsReportedAndTheSettingsAreStillSaved)

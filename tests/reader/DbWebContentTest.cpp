@@ -1,4 +1,6 @@
-// The main form keeps the internal URL protocol and the file cache from its start to its close.
+// The main form keeps the file cache from its start to its close, and the internal URL protocol
+// from the media's start (when a page or a command first needs them) to its close.
+#include "media/MediaModule.h"
 #include "media/PlugProtocol.h"
 #include "objects/FileCache.h"
 #include "tests/reader/ReaderFixture.h"
@@ -9,8 +11,9 @@ using readertest::ReaderFixture;
 
 namespace {
 
-TEST_F(ReaderFixture, MainFormRegistersTheProtocolAndTheFileCacheUntilItCloses)
+TEST_F(ReaderFixture, MainFormKeepsTheFileCacheAndTheProtocolOnceTheMediaStartUntilItCloses)
 {
+    Media();
     ASSERT_NE(PlugProtocolFactory(), nullptr);
     EXPECT_EQ(FileCacheId(), 1000);
     const QString folder = FileCacheFolder();

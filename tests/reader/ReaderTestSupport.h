@@ -8,8 +8,10 @@
 #include "tests/fixtures/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <functional>
 
@@ -83,12 +85,14 @@ inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000
     return condition();
 }
 
-// A copy of the built reader in the folder: its configuration file lands beside it. A copy, not
-// a link: the program finds its folder through the real file.
+// A copy of the built reader and its media module in the folder: its configuration file lands
+// beside it. A copy, not a link: the program finds its folder through the real file.
 inline QString CopyLibro(const QString& folder)
 {
     const QString target = folder + QStringLiteral("/Libro");
     QFile::copy(QStringLiteral(LIBRO_EXE), target);
+    QFile::copy(QFileInfo(QStringLiteral(LIBRO_EXE)).dir().filePath(QStringLiteral("libLibroMedia.so")),
+                folder + QStringLiteral("/libLibroMedia.so"));
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return target;
 }

@@ -182,9 +182,12 @@ int main(int argc, char** argv)
     dir.mkpath(QStringLiteral("run"));
     const QString run = dir.filePath(QStringLiteral("run"));
     const QString reader = QDir(run).filePath(QStringLiteral("Libro"));
-    const QString style = QFileInfo(QStringLiteral(LIBRO_EXE)).dir().filePath(QStringLiteral("Libro.dat"));
-    if (!QFile::copy(QStringLiteral(LIBRO_EXE), reader) ||
-        !QFile::copy(style, QDir(run).filePath(QStringLiteral("Libro.dat"))) ||
+    const QDir built = QFileInfo(QStringLiteral(LIBRO_EXE)).dir();
+    const auto besideReader = [&](const char* name) {
+        return QFile::copy(built.filePath(QString::fromLatin1(name)), QDir(run).filePath(QString::fromLatin1(name)));
+    };
+    if (!QFile::copy(QStringLiteral(LIBRO_EXE), reader) || !besideReader("Libro.dat") ||
+        !besideReader("libLibroMedia.so") ||
         !Run(QStringLiteral(KOV_DEMO_EXE), {folder.path()}) ||
         !Run(QStringLiteral(KOV_DEMO_EXE),
              {QStringLiteral("--reader-config"), QDir(run).filePath(QStringLiteral("Libro.cfg")), folder.path()})) {

@@ -1,0 +1,63 @@
+#pragma once
+// The players, viewers and the internal URL protocol sit on FFmpeg, Qt Multimedia, Qt WebEngine
+// and Qt PDF, which together make most of the libraries a start would load. The reader program
+// therefore carries them in a module of its own, libLibroMedia.so beside it, loaded the first
+// time a page or a command needs one of them; test programs link the same code in and find the
+// table already filled. The program reaches the module only through this table.
+#include "platform/gdiplus/GdiPlusImage.h"
+#include "platform/win32/WinTypes.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+class TFormToolFlash;
+class TFormVisorBase;
+class TFormVisorFlash;
+class TFormVisorVideo;
+class TFormVisorWebFile;
+class TWndToolAudio;
+class TWndToolButton;
+
+struct TMediaEntries {
+    // Once, when the table is first asked for: the web content's process-wide state, the
+    // viewers' types and the internal protocol.
+    void (*Start)();
+    // At the end, in this order: the protocol goes with the main form; the web content's worker
+    // stops before the databases go; the decoders once every window that played has gone.
+    void (*UnregisterPlugProtocol)();
+    void (*EndWebContent)();
+    void (*ReleaseDecoderLibraries)();
+
+    bool (*PlayMemorySound)(const QByteArray& wave);
+    void (*StopMemorySound)();
+    void (*ShowImageElement)(HWND owner, std::int32_t elementCode);
+    void (*ShowImageElementAt)(HWND owner, std::int32_t elementCode, int left, int top, int width, int height);
+    TFormVisorFlash* (*OpenFlashElement)(HWND owner, std::int32_t elementCode, const QString& fileName, int options);
+    TFormVisorWebFile* (*OpenWebFileElement)(HWND owner, std::int32_t elementCode, const QString& path, int options);
+    TWndToolAudio* (*OpenAudioElement)(HWND owner, std::int32_t elementCode, const QString& fileName, int options);
+    TFormVisorVideo* (*OpenMovieElement)(HWND owner, int elementCode, const QString& name, const QString& path);
+    // The small Flash form of an inline button, shown at the bounds given; the holder follows
+    // it from before it shows until it goes.
+    void (*OpenFlashTool)(HWND owner, std::int32_t elementCode, const QString& path, int options, const RECT& bounds,
+                          TFormToolFlash*& holder);
+    void (*CloseVisorForm)(TFormVisorBase* form);
+    TWndToolButton* (*NewToolSound)();
+};
+
+// The module's side: its table, given once as it loads.
+void SetMediaEntries(const TMediaEntries* entries);
+
+// Loads the module from the program's folder on the first call and starts it; throws the
+// general error with the loader's reason when it cannot be loaded.
+const TMediaEntries& Media();
+// Whether the table has been asked for: what was never started needs no ending.
+bool MediaStarted();
+// Loads and starts the module now, saying why when it cannot.
+void PreloadMedia();
+// The settings web views need before the application is made; they load nothing.
+void PrepareWebViews();
+// Makes the control classes the module registers reachable from the class registry: a class
+// name the program does not know loads the module once.
+void LoadMediaForUnknownClasses();
