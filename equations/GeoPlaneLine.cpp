@@ -1,8 +1,8 @@
 #include "equations/GeoPlaneLine.h"
 
+#include "controls/base/ControlClass.h"
 #include "objects/ObjectFactory.h"
 #include "objects/ProjectStream.h"
-#include "objects/ValueText.h"
 
 namespace {
 
@@ -17,6 +17,26 @@ TBaseObject* CreateGeoLine(const QString& typeName)
 }
 
 const bool registered = (RegisterObjectFactory(kGeoLineFactoryRank, CreateGeoLine), true);
+
+// The line's entries in its object text, in their written order. The object factory makes the
+// line; the descriptor only carries its entries and is not registered.
+TControlClass DescribeStored()
+{
+    TControlClass cls;
+    cls.Name = kTypeName;
+    TPropertyList<TGeoPlaneLine> p(cls);
+    p.Stored<TTextInteger>("CoordX1", &TGeoPlaneLine::CoordX1, &TGeoPlaneLine::CoordX1);
+    p.Stored<TTextInteger>("CoordY1", &TGeoPlaneLine::CoordY1, &TGeoPlaneLine::CoordY1);
+    p.Stored<TTextInteger>("CoordX2", &TGeoPlaneLine::CoordX2, &TGeoPlaneLine::CoordX2);
+    p.Stored<TTextInteger>("CoordY2", &TGeoPlaneLine::CoordY2, &TGeoPlaneLine::CoordY2);
+    return cls;
+}
+
+const TControlClass& StoredText()
+{
+    static const TControlClass cls = DescribeStored();
+    return cls;
+}
 
 }  // namespace
 
@@ -35,23 +55,12 @@ QString TGeoPlaneLine::GetTypeName() const
 void TGeoPlaneLine::WriteProperties(TProjectStream& stream) const
 {
     TBaseObject::WriteProperties(stream);
-    stream.WriteInteger(u"CoordX1", CoordX1);
-    stream.WriteInteger(u"CoordY1", CoordY1);
-    stream.WriteInteger(u"CoordX2", CoordX2);
-    stream.WriteInteger(u"CoordY2", CoordY2);
+    WritePublishedProperties(stream, *this, StoredText());
 }
 
 void TGeoPlaneLine::ReadProperty(QStringView key, QStringView value)
 {
-    if (key == u"CoordX1")
-        CoordX1 = ParseInteger(value);
-    else if (key == u"CoordY1")
-        CoordY1 = ParseInteger(value);
-    else if (key == u"CoordX2")
-        CoordX2 = ParseInteger(value);
-    else if (key == u"CoordY2")
-        CoordY2 = ParseInteger(value);
-    else
+    if (!ReadPublishedProperty(*this, StoredText(), key, value))
         TBaseObject::ReadProperty(key, value);
 }
 

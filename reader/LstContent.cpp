@@ -11,6 +11,7 @@
 #include "platform/win32/WinUser.h"
 #include "reader/CtrlTools.h"
 #include "reader/PageFieldHost.h"
+#include "reader/ReaderSession.h"
 #include "reader/StartupTrace.h"
 #include "windows/Background.h"
 #include "windows/Language.h"
@@ -368,7 +369,16 @@ std::unique_ptr<TCtrlList> TLstContent::CreateToolList()
     return std::make_unique<TCtrlList>();
 }
 
-void TLstContent::LoadReaderMarks(int) {}
+void TLstContent::LoadReaderMarks(int block)
+{
+    if (!Session)
+        return;
+    for (std::unique_ptr<TCtrlToolBase>& marker : Session->LoadMarks(block)) {
+        marker->StoreAnchors(Width, Height);
+        marker->SetOwnerWindow(OwnerWindow);
+        GetToolList()->Add(marker.release());
+    }
+}
 
 void TLstContent::LoadPage(int block)
 {
@@ -468,8 +478,25 @@ void TLstContent::LoadLanguage(int)
 
 int TLstContent::FindPageByAlias(const QString&) { return 0; }
 int TLstContent::FindElementByAlias(const QString&) { return 0; }
-void TLstContent::LoadAnswers(const QString&) {}
-int TLstContent::FindPreviousVisited() { return -1; }
+
+void TLstContent::LoadAnswers(const QString& text)
+{
+    if (!Session)
+        return;
+    const auto repaint = qScopeGuard([this] { Invalidate(); });
+    if (Pagina)
+        Session->LoadAnswers(*Pagina, text);
+}
+
+int TLstContent::FindPreviousVisited()
+{
+    return Session ? Session->FindPreviousVisited() : -1;
+}
+
+int TLstContent::ReaderUser() const
+{
+    return Session ? Session->ReaderUser : 0;
+}
 
 void TLstContent::ClearPage()
 {
@@ -551,7 +578,16 @@ void TLstContent::TimerTick(UINT_PTR id)
         if (Animating && Pagina->AnimateControls(GetTickCount() - AnimStart, VisibleRect()))
             RepaintNow();
         break;
-    default: break;  // the visit belongs to the book's view
+    case kVisitTimer:
+        if (!Session)
+            break;  // a view without a reader records no visits
+        // Once per showing: the next block shown starts the wait again.
+        if (Handle)
+            KillTimer(Handle, kVisitTimer);
+        if (Pagina)
+            Session->RecordVisit(*Pagina);
+        break;
+    default: break;
     }
 }
 

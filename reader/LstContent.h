@@ -4,7 +4,8 @@
 // window pixels and page units (zoom, scroll offset, centring), fits the page in four stretch
 // modes, routes the mouse to the topmost control with capture and hover hints, animates the
 // controls every 40 ms while one of them animates, starts the 25 s visit timer for each shown block and drives the
-// magnifier.
+// magnifier. A view with a reader's session (the book's view) also shows the reader's marks,
+// records visits and puts stored answers back; the others leave those operations empty.
 #include "platform/gdiplus/GdiPlusTypes.h"
 #include "platform/vcl/Classes.h"
 #include "platform/win32/WinTypes.h"
@@ -31,6 +32,7 @@ class TPageFieldHost;
 class TCtrlObject;
 class TPagina;
 class TPrintJob;
+class TReaderSession;
 class TWndBase;
 class TWndCtrlZoom;
 
@@ -66,7 +68,6 @@ public:
     TPaintEvent OnAfterPaint;
     std::unique_ptr<TPagina> Pagina;
     std::unique_ptr<TWndCtrlZoom> ZoomWindow;
-    int ReaderUser = 0;
     UINT_PTR HintTimer = 0;
     std::uint32_t AnimStart = 0;
     bool Animating = false;  // the animation timer runs
@@ -95,6 +96,10 @@ public:
     int StretchMode = smNone;
 
     TObject* Owner = nullptr;
+    // The reader's session; none in views that show pages to no reader.
+    std::unique_ptr<TReaderSession> Session;
+    // The session's reader; 0 without a session.
+    int ReaderUser() const;
 
     // ---- virtual operations of the view ----
     virtual TCtrlObject* GetControl(int index);

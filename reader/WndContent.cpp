@@ -255,13 +255,13 @@ void TWndContent::HandleCommand(TWndCommand& command)
         return;
     case cmEditPostit:
         EditPostit(dynamic_cast<TWndBase*>(command.Sender), int(command.Value));
-        RefreshPostitWindows(PageView ? PageView->ReaderUser : 0, true);
+        RefreshPostitWindows(PageView ? PageView->ReaderUser() : 0, true);
         return;
     case cmGoToPostit: GoToPostit(int(command.Value)); return;
     case cmDeletePostit:
         DeletePostit(int(command.Value));
         RemoveMarker(QStringLiteral("TCtrlToolPostit"), int(command.Value));
-        RefreshPostitWindows(PageView ? PageView->ReaderUser : 0, true);
+        RefreshPostitWindows(PageView ? PageView->ReaderUser() : 0, true);
         return;
     case cmDeletePoint:
         DeleteReadingPoint(int(command.Value));

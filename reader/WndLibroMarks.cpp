@@ -17,7 +17,7 @@ void TWndLibro::FindPostit()
     PostitFinder = new TWndFindPostit;
     if (CurrentStyle)
         PostitFinder->ApplyStyle(CurrentStyle->FindPostit);
-    PostitFinder->User = PageView ? PageView->ReaderUser : 0;
+    PostitFinder->User = PageView ? PageView->ReaderUser() : 0;
     PostitFinder->OnDestroy = [] { PostitFinder = nullptr; };
     PostitFinder->SetOwner(ContentWindow);
     PostitFinder->Show(true);
@@ -29,7 +29,7 @@ void TWndLibro::FindReadingPoint()
     const std::weak_ptr<const bool> alive = dialog->Liveness();
     if (CurrentStyle)
         dialog->ApplyStyle(CurrentStyle->InputDialog);
-    dialog->User = PageView ? PageView->ReaderUser : 0;
+    dialog->User = PageView ? PageView->ReaderUser() : 0;
     dialog->SetOwner(ContentWindow);
     const int result = dialog->ShowModal();
     if (!IsAlive(alive))

@@ -1,5 +1,6 @@
 #include "controls/base/DrawArrow.h"
 
+#include "controls/base/ControlClass.h"
 #include "controls/base/CtrlMarco.h"
 #include "controls/base/CtrlObject.h"
 #include "objects/GdiHelpers.h"
@@ -40,6 +41,27 @@ void Shape(ArrowPolygon& points, int& count, std::uint32_t type, float length, f
              {-c, c}});
         break;
     }
+}
+
+// The arrow's entries in the object text of the control that carries it, in their written order.
+// The arrow is no class of the scripts or the factories: the descriptor is not registered.
+TControlClass DescribeStored()
+{
+    TControlClass cls;
+    cls.Name = QStringLiteral("TDrawArrow");
+    TPropertyList<TDrawArrow> p(cls);
+    p.Stored<TTextColor>("ArrowColor", &TDrawArrow::ArrowColor, &TDrawArrow::SetArrowColor);
+    p.Stored<TTextInteger>("ArrowAlpha", &TDrawArrow::ArrowAlpha, &TDrawArrow::SetArrowAlpha);
+    p.Stored<TTextInteger>("ArrowSize", &TDrawArrow::ArrowSize, &TDrawArrow::SetArrowSize);
+    p.Stored<TTextInteger>("ArrowType", [](const TDrawArrow& o) { return int(o.ArrowType); },
+                           [](TDrawArrow& o, int value) { o.SetArrowType(std::uint32_t(value)); });
+    return cls;
+}
+
+const TControlClass& StoredText()
+{
+    static const TControlClass cls = DescribeStored();
+    return cls;
 }
 
 }  // namespace
@@ -138,25 +160,12 @@ void TDrawArrow::TakeFrameStyle(const TCtrlMarco& frame)
 
 void TDrawArrow::WriteArrowProperties(TProjectStream& stream) const
 {
-    stream.WriteColor(u"ArrowColor", ArrowColor);
-    stream.WriteInteger(u"ArrowAlpha", ArrowAlpha);
-    stream.WriteInteger(u"ArrowSize", ArrowSize);
-    stream.WriteInteger(u"ArrowType", int(ArrowType));
+    WritePublishedProperties(stream, *this, StoredText());
 }
 
 bool TDrawArrow::ReadArrowProperty(QStringView key, QStringView value)
 {
-    if (key == u"ArrowColor")
-        SetArrowColor(ParseColor(value));
-    else if (key == u"ArrowAlpha")
-        SetArrowAlpha(ParseInteger(value));
-    else if (key == u"ArrowSize")
-        SetArrowSize(ParseInteger(value));
-    else if (key == u"ArrowType")
-        SetArrowType(std::uint32_t(ParseInteger(value)));
-    else
-        return false;
-    return true;
+    return ReadPublishedProperty(*this, StoredText(), key, value);
 }
 
 // The shapes are symmetric about their axis, so this mirror-and-turn lays them onto the

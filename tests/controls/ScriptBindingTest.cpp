@@ -26,6 +26,9 @@
 
 #include <QtEndian>
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -581,20 +584,58 @@ TEST_F(ScriptBinding, AScriptShowingItsOwnElementStopsAtTheDepthLimit)
     EXPECT_EQ(BoxTexts(), QStringList{QStringLiteral("Too many nested script runs in line ")});
 }
 
+// The script class table, family by family: every class a family gives the scripts is in the
+// table after its ancestor, and those the family creates are made by name as objects that
+// scripts see as that class. A class in the table that no family below gives fails the test.
 TEST_F(ScriptBinding, TheClassTableIsThePrograms)
 {
+    struct TScriptedClass {
+        const char16_t* Name;
+        bool Creatable;
+    };
+    const struct {
+        const char* family;
+        std::vector<TScriptedClass> classes;
+    } families[] = {
+        {"objects and windows", {{u"TBaseObject", false}, {u"TListObject", false}, {u"TTextFont", false}}},
+        {"base", {{u"TCtrlObject", false}, {u"TCtrlMarco", false}}},
+        {"fields", {{u"TCtrlDBField", false}, {u"TCtrlDBLinkObj", false}, {u"TCtrlDBTestObj", false}, {u"TCtrlDBText", true}}},
+        {"display",
+         {{u"TCtrlDBLinkDyn", false}, {u"TCtrlDBLink", true}, {u"TCtrlDBLabel", true}, {u"TCtrlDBMetafile", true},
+          {u"TCtrlDBImage", true}, {u"TCtrlDBPanel", true}, {u"TCtrlDBShape", true}}},
+        {"widgets", {{u"TCtrlDBButton", true}}},
+        {"answers",
+         {{u"TCtrlDBQuestion", true}, {u"TCtrlDBCheckBox", true}, {u"TCtrlDBComboBox", true}, {u"TCtrlDBEdit", true},
+          {u"TCtrlDBBlock", false}, {u"TCtrlDBBlockA", true}, {u"TCtrlDBBlockB", true}}},
+        {"equations", {{u"TCtrlDBEquation", true}, {u"TCtrlDBFunc3D", true}, {u"TCtrlDBGeoPlane", true}}},
+        {"media",
+         {{u"TCtrlDBVisor", false}, {u"TCtrlDBFlash", true}, {u"TCtrlDBWebFile", true}, {u"TCtrlDBMovie", true},
+          {u"TCtrlDBAudio", true}}},
+    };
     const QStringList names = ScriptClassNames();
-    ASSERT_EQ(names.size(), 32);
+    ASSERT_FALSE(names.isEmpty());
     EXPECT_EQ(names.front(), QStringLiteral("TBaseObject"));
-    for (const char* name : {"TCtrlDBBlockB", "TCtrlDBFunc3D", "TCtrlDBGeoPlane"})
-        EXPECT_TRUE(names.contains(QLatin1String(name))) << name;
-    // Every class comes after its ancestor.
-    for (const QString& name : names) {
-        const TControlClass* cls = FindControlClass(name);
-        ASSERT_NE(cls, nullptr);
-        if (name != u"TBaseObject")
-            EXPECT_LT(names.indexOf(cls->Ancestor), names.indexOf(name)) << name.toStdString();
-    }
+    QStringList given;
+    for (const auto& family : families)
+        for (const TScriptedClass& c : family.classes) {
+            const QString name = QString::fromUtf16(c.Name);
+            SCOPED_TRACE(std::string(family.family) + " " + name.toStdString());
+            given << name;
+            const TControlClass* cls = FindControlClass(name);
+            ASSERT_NE(cls, nullptr);
+            ASSERT_TRUE(names.contains(name));
+            if (name != u"TBaseObject")
+                EXPECT_LT(names.indexOf(cls->Ancestor), names.indexOf(name)) << "after " << cls->Ancestor.toStdString();
+            ASSERT_EQ(cls->Create != nullptr, c.Creatable);
+            if (!c.Creatable)
+                continue;
+            const std::unique_ptr<TCtrlObject> control(cls->Create());
+            ASSERT_NE(control, nullptr);
+            EXPECT_EQ(control->GetTypeName(), name);
+            EXPECT_EQ(ScriptClassName(control.get()), name);
+        }
+    for (const QString& name : names)
+        EXPECT_TRUE(given.contains(name)) << name.toStdString() << " is given by no family";
     EXPECT_FALSE(names.contains(QStringLiteral("TCtrlDBReference")));
     TScriptTestAnswer answer;
     EXPECT_EQ(ScriptClassName(&answer), QStringLiteral("TCtrlDBTestObj"));

@@ -457,7 +457,7 @@ TEST_F(PageViewTest, TheBookViewRecordsEachShowingOnce)
     content->SetOwner(host);
     content->SetBounds(0, 0, 800, 600);
     host->GetHandle();
-    EXPECT_EQ(pagina->ReaderUser, 1);
+    EXPECT_EQ(pagina->ReaderUser(), 1);
     ASSERT_NE(pagina->Handle, nullptr);
     pagina->ShowBlock(0, 0);
     ASSERT_TRUE(TestFireTimer(pagina->Handle, kVisitTimer));

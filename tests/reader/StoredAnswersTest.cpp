@@ -1,6 +1,6 @@
 // The lines of a stored answers text: "[" name "]:[" value "]", and the choice in a group of
 // option buttons, "#RadGrp#" and the group number, with "]-[" and the caption in its value.
-#include "reader/LstPagina.h"
+#include "reader/ReaderSession.h"
 
 #include <gtest/gtest.h>
 
