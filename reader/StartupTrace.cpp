@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QtGlobal>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <set>
 #include <string>
@@ -25,7 +26,7 @@ void AfterFirstPage(std::function<void()> action)
 
 void MarkStartupStage(const char* stage)
 {
-    if (stage == kStagePage && FirstPageAction())
+    if (std::strcmp(stage, kStagePage) == 0 && FirstPageAction())
         std::exchange(FirstPageAction(), nullptr)();
     static const QByteArray path = qgetenv("LIBRO_STARTUP_TRACE");
     if (path.isEmpty())

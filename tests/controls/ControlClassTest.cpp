@@ -128,3 +128,40 @@ TEST(ControlClass, AClassesOwnDescriptorTakesThePlaceOfAPendingOne)
     EXPECT_FALSE(RegisterControlClass(ownSecond));  // a second own descriptor is still refused
     EXPECT_EQ(ControlClasses().size(), count);
 }
+
+namespace {
+
+TControlClass deferredPlaceholder, deferredOwn, neverLoaded;
+int loads = 0;
+constexpr TElementType kUnusedType = kLastElementType + 20;
+
+void LoadDeferredOwn()
+{
+    ++loads;
+    RegisterControlClass(deferredOwn);
+}
+
+}  // namespace
+
+// A class whose code is in a module not loaded yet stands as a placeholder: finding it by name or
+// by element type loads the module once, then answers with the class's own descriptor; a
+// placeholder that loading did not replace is no class at all.
+TEST(ControlClass, FindingADeferredClassLoadsItsModuleOnce)
+{
+    deferredPlaceholder.Name = deferredOwn.Name = QStringLiteral("TCtrlDBDeferredA");
+    deferredPlaceholder.ElementTypes = deferredOwn.ElementTypes = {kUnusedType};
+    deferredPlaceholder.Pending = deferredPlaceholder.Deferred = true;
+    deferredOwn.Create = NewControl<TCtrlDBDial>;
+    neverLoaded.Name = QStringLiteral("TCtrlDBDeferredB");
+    neverLoaded.Pending = neverLoaded.Deferred = true;
+    ASSERT_TRUE(RegisterControlClass(deferredPlaceholder));
+    ASSERT_TRUE(RegisterControlClass(neverLoaded));
+    SetDeferredClassLoader(LoadDeferredOwn);
+
+    EXPECT_EQ(FindControlClassForElement(kUnusedType), &deferredOwn);
+    EXPECT_EQ(FindControlClass(u"TCtrlDBDeferredA"), &deferredOwn);
+    EXPECT_EQ(FindControlClass(u"TCtrlDBDeferredB"), nullptr);
+    LoadDeferredControlClasses();
+    EXPECT_EQ(loads, 1);
+}
+

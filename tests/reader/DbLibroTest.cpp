@@ -9,30 +9,51 @@
 
 using readertest::ConfigLines;
 
-TEST(DbLibroTest, ReaderRunsUntilAskedToEndThenSaves)
+namespace {
+
+// The built reader copied into the folder, beside both databases and a configuration that names
+// them. The reader opens them in its own process: this one only creates them.
+QString PrepareReader(const kovtest::TempDir& folder, const QStringList& settings)
 {
-    readertest::ScopedRuntimeFolder runtime;
-    kovtest::TempDir folder;
-    // The reader opens them in its own process: this one only creates them.
     CreateBookDatabase(folder.File("libro.fdb"), "SYSDBA", "masterkey");
     CreateUsersDatabase(folder.File("usuarios.fdb"), "SYSDBA", "masterkey");
-    const QString libro = readertest::CopyLibro(folder.Path());
-    readertest::WriteConfig(folder.File("Libro.cfg"), {"Database.FileName=libro.fdb", "Usuarios.FileName=usuarios.fdb",
-                                                       "MailTo=autor@example.org"});
+    readertest::WriteConfig(folder.File("Libro.cfg"),
+                            QStringList{"Database.FileName=libro.fdb", "Usuarios.FileName=usuarios.fdb"} + settings);
+    return readertest::CopyLibro(folder.Path());
+}
 
-    QProcess reader;
-    // Firebird's embedded engine trips the leak checker at exit of any process that attached.
+// Firebird's embedded engine trips the leak checker at exit of any process that attached.
+void StartReader(QProcess& reader, const QString& libro)
+{
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("ASAN_OPTIONS", "detect_leaks=0");
     reader.setProcessEnvironment(environment);
     reader.start(libro, {});
-    ASSERT_TRUE(reader.waitForStarted());
-    // The reader keeps running with its book open; a session's end request closes it in order.
-    EXPECT_FALSE(reader.waitForFinished(3000));
+}
+
+// A session's end request closes the reader in order.
+void EndReader(QProcess& reader)
+{
     reader.terminate();
     ASSERT_TRUE(reader.waitForFinished(60000));
     EXPECT_EQ(reader.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+}
+
+}  // namespace
+
+TEST(DbLibroTest, ReaderRunsUntilAskedToEndThenSaves)
+{
+    readertest::ScopedRuntimeFolder runtime;
+    kovtest::TempDir folder;
+    const QString libro = PrepareReader(folder, {"MailTo=autor@example.org"});
+
+    QProcess reader;
+    StartReader(reader, libro);
+    ASSERT_TRUE(reader.waitForStarted());
+    // The reader keeps running with its book open.
+    EXPECT_FALSE(reader.waitForFinished(3000));
+    EndReader(reader);
 
     const QStringList saved = ConfigLines(folder.File("Libro.cfg"));
     EXPECT_TRUE(saved.contains("Database.FileName=libro.fdb"));
@@ -46,28 +67,24 @@ TEST(DbLibroTest, TheMediaModuleLoadsOnceTheFirstPageShows)
 {
     readertest::ScopedRuntimeFolder runtime;
     kovtest::TempDir folder;
-    CreateBookDatabase(folder.File("libro.fdb"), "SYSDBA", "masterkey");
-    CreateUsersDatabase(folder.File("usuarios.fdb"), "SYSDBA", "masterkey");
-    kovtest::RunScript(folder.File("libro.fdb"), QStringLiteral("INSERT INTO bloque (codigo, nombre) VALUES (10, 'Uno');\n"
-                                                              "INSERT INTO pagina (codigo, bloque) VALUES (1, 10);\n"));
-    const QString libro = readertest::CopyLibro(folder.Path());
-    readertest::WriteConfig(folder.File("Libro.cfg"), {"Database.FileName=libro.fdb", "Usuarios.FileName=usuarios.fdb"});
+    const QString libro = PrepareReader(folder, {});
+    // One section of one page, the page the reader opens on.
+    kovtest::RunScript(folder.File("libro.fdb"),
+                       QStringLiteral("INSERT INTO libro (codigo, nombre, orden) VALUES (1, 'Libro', 1);\n"
+                                      "INSERT INTO seccion (codigo, libro, seccion, nombre, orden, numerar) "
+                                      "VALUES (10, 1, 0, 'Tema', 1, 2);\n"
+                                      "INSERT INTO bloque (codigo, nombre) VALUES (1, 'Primera');\n"
+                                      "INSERT INTO pagina (codigo, bloque, seccion, orden) VALUES (201, 1, 10, 1);\n"));
 
     QProcess reader;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("ASAN_OPTIONS", "detect_leaks=0");
-    reader.setProcessEnvironment(environment);
-    reader.start(libro, {});
+    StartReader(reader, libro);
     ASSERT_TRUE(reader.waitForStarted());
     const auto moduleMapped = [&] {
         return readertest::FileBytes(QStringLiteral("/proc/%1/maps").arg(reader.processId())).contains("libLibroMedia.so");
     };
     EXPECT_TRUE(readertest::WaitFor(moduleMapped, 120000));
     EXPECT_EQ(reader.state(), QProcess::Running) << reader.readAllStandardError().toStdString();
-    reader.terminate();
-    ASSERT_TRUE(reader.waitForFinished(60000));
-    EXPECT_EQ(reader.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+    EndReader(reader);
 }
 
 TEST(DbLibroTest, DatabaseThatCannotBeOpenedIsReportedAndTheSettingsAreStillSaved)
