@@ -5,6 +5,7 @@
 #include "platform/win32/WinTest.h"
 #include "platform/win32/WinUser.h"
 #include "platform/win32/WinTracking.h"
+#include "tests/fixtures/Pixels.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -38,8 +39,7 @@ LRESULT LoggingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     if (message == WM_PAINT) {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
-        if (QImage* image = GetDCImage(dc))
-            image->fill(QColor(255, 0, 0));
+        kovtest::DCPicture(dc).fill(QColor(255, 0, 0));
         EndPaint(hwnd, &ps);
         return 0;
     }
@@ -52,8 +52,7 @@ LRESULT BlueProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     if (message == WM_PAINT) {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
-        if (QImage* image = GetDCImage(dc))
-            image->fill(QColor(0, 0, 255));
+        kovtest::DCPicture(dc).fill(QColor(0, 0, 255));
         EndPaint(hwnd, &ps);
         return 0;
     }
@@ -374,7 +373,7 @@ TEST_F(WinLayerTest, PaintsAndLayeredPicturesAreReadBack)
     info.bmiHeader.biBitCount = 32;
     HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, nullptr, nullptr, 0);
     HGDIOBJ old = SelectObject(memory, bitmap);
-    GetDCImage(memory)->fill(QColor(0, 0, 255, 128));
+    kovtest::DCPicture(memory).fill(QColor(0, 0, 255, 128));
     SIZE size{20, 20};
     POINT origin{0, 0};
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
@@ -404,10 +403,10 @@ TEST_F(WinLayerTest, LayeredWindowsTakeTheirPicturesShapeWithoutCompositing)
     info.bmiHeader.biBitCount = 32;
     HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, nullptr, nullptr, 0);
     HGDIOBJ old = SelectObject(memory, bitmap);
-    QImage* picture = GetDCImage(memory);
-    picture->fill(Qt::transparent);
+    QImage picture = kovtest::DCPicture(memory);
+    picture.fill(Qt::transparent);
     {
-        QPainter painter(picture);
+        QPainter painter(&picture);
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(0, 0, 255));
         painter.drawRoundedRect(QRectF(0, 0, 20, 20), 6, 6);
@@ -451,7 +450,7 @@ TEST_F(WinLayerTest, BitBltStoresWhatTheSourceCompositionStores)
     info.bmiHeader.biBitCount = 32;
     HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, nullptr, nullptr, 0);
     HGDIOBJ old = SelectObject(memory, bitmap);
-    QImage& source = *GetDCImage(memory);
+    QImage source = kovtest::DCPicture(memory);
     for (int y = 0; y < source.height(); ++y)
         for (int x = 0; x < source.width(); ++x)
             source.setPixelColor(x, y, QColor(x * 12, y * 15, 90, (x * 7 + y * 11) % 256));  // translucent too
@@ -467,7 +466,7 @@ TEST_F(WinLayerTest, BitBltStoresWhatTheSourceCompositionStores)
         {"nothing in common", 0, 0, 10, 10, 25, 0},
     };
     for (const Case& c : cases) {
-        QImage& target = *GetDCImage(window);
+        QImage target = kovtest::DCPicture(window);
         target.fill(QColor(1, 2, 3));
         QImage expected = target.copy();
         {
@@ -476,7 +475,7 @@ TEST_F(WinLayerTest, BitBltStoresWhatTheSourceCompositionStores)
             painter.drawImage(QRect(c.x, c.y, c.width, c.height), source, QRect(c.srcX, c.srcY, c.width, c.height));
         }
         EXPECT_TRUE(BitBlt(window, c.x, c.y, c.width, c.height, memory, c.srcX, c.srcY, SRCCOPY)) << c.what;
-        EXPECT_EQ(*GetDCImage(window), expected) << c.what;
+        EXPECT_EQ(kovtest::DCPicture(window), expected) << c.what;
     }
     ReleaseDC(top, window);
     SelectObject(memory, old);
