@@ -16,6 +16,8 @@
 #include <QRegion>
 #include <QWidget>
 #include <climits>
+#include <cstddef>
+#include <cstdint>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -587,3 +589,34 @@ TEST_F(WinLayerTest, ATransparentChildShowsAndPassesOnWhatLiesBeneath)
 }
 
 }  // namespace
+
+// A window's context hands out the window's own surface at its client size, without alpha; what
+// is written there is what the window shows, and a resize keeps it where it was.
+TEST_F(WinLayerTest, AWindowsContextHandsOutItsSurfaceAtTheClientSize)
+{
+    HWND top = Top(0, 0, 40, 30);
+    TestProcessPosted();
+    HDC dc = GetDC(top);
+    DCBITS bits;
+    ASSERT_TRUE(GetDCBits(dc, &bits));
+    EXPECT_EQ(bits.Width, 40);
+    EXPECT_EQ(bits.Height, 30);
+    EXPECT_EQ(bits.BitCount, 32);
+    EXPECT_FALSE(bits.Alpha);
+    EXPECT_GE(bits.Stride, 40 * 4);
+    const auto pixel = [&bits](int x, int y) {
+        return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(bits.Scan0) + std::ptrdiff_t(y) * bits.Stride) + x;
+    };
+    *pixel(3, 4) = 0xFF00FF00u;
+    EXPECT_EQ(TestWindowPicture(top).pixel(3, 4), 0xFF00FF00u);
+    ReleaseDC(top, dc);
+
+    SetWindowPos(top, nullptr, 0, 0, 50, 20, SWP_NOMOVE | SWP_NOZORDER);
+    dc = GetDC(top);
+    ASSERT_TRUE(GetDCBits(dc, &bits));
+    EXPECT_EQ(bits.Width, 50);
+    EXPECT_EQ(bits.Height, 20);
+    EXPECT_EQ(*pixel(3, 4), 0xFF00FF00u);
+    EXPECT_FALSE(GetDCBits(dc, nullptr));
+    ReleaseDC(top, dc);
+}
