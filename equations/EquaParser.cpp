@@ -9,7 +9,6 @@
 #include "windows/ParaParser.h"
 
 #include <QGuiApplication>
-#include <QImage>
 #include <QScopeGuard>
 #include <limits>
 
@@ -31,12 +30,10 @@ void ShowMessage(const QString& text)
 [[noreturn]] void Fail(const QString& message) { throw EEquaParserError(message); }
 
 // Text is measured on a picture of the screen's resolution.
-QImage ScreenSurface()
+std::unique_ptr<Gdiplus::Bitmap> ScreenSurface()
 {
-    QImage surface(1, 1, QImage::Format_ARGB32_Premultiplied);
-    const int dotsPerMeter = qRound(ScreenPixelsPerInch() / 0.0254);
-    surface.setDotsPerMeterX(dotsPerMeter);
-    surface.setDotsPerMeterY(dotsPerMeter);
+    auto surface = std::make_unique<Gdiplus::Bitmap>(1, 1, Gdiplus::PixelFormat32bppPARGB);
+    surface->SetResolution(Gdiplus::REAL(ScreenPixelsPerInch()), Gdiplus::REAL(ScreenPixelsPerInch()));
     return surface;
 }
 
@@ -75,8 +72,8 @@ void TEquaParser::Parse()
     Tree.reset();
     if (Code.isEmpty())
         return;
-    QImage surface = ScreenSurface();
-    Gdiplus::Graphics graphics(&surface);
+    const std::unique_ptr<Gdiplus::Bitmap> surface = ScreenSurface();
+    Gdiplus::Graphics graphics(surface.get());
     Measuring = &graphics;
     const auto measured = qScopeGuard([this] { Measuring = nullptr; });
     try {

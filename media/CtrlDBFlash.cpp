@@ -13,7 +13,7 @@
 #include "platform/win32/WinUser.h"
 #include "windows/WndBase.h"
 
-#include <QPainter>
+#include <QImage>
 #include <QThread>
 #include <QXmlStreamReader>
 
@@ -266,9 +266,14 @@ void TCtrlDBFlash::PaintSnapshot(Gdiplus::Graphics* graphics, int offsetX, int o
         return;
     Gdiplus::Bitmap bitmap(Width, Height, Gdiplus::PixelFormat24bppRGB);
     {
-        QPainter painter(&bitmap.ActiveFrame());
-        painter.fillRect(0, 0, Width, Height, Qt::white);
-        painter.drawImage(QRect(0, 0, Width, Height), player->Snapshot());
+        // The snapshot is drawn from its own pixels, which the bitmap only reads.
+        const QImage pixels = player->Snapshot().convertToFormat(QImage::Format_ARGB32);
+        Gdiplus::Bitmap snapshot(pixels.width(), pixels.height(), int(pixels.bytesPerLine()), Gdiplus::PixelFormat32bppARGB,
+                                 const_cast<BYTE*>(pixels.constBits()));
+        Gdiplus::Graphics canvas(&bitmap);
+        canvas.Clear(Gdiplus::Color(255, 255, 255, 255));
+        canvas.SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
+        canvas.DrawImage(&snapshot, 0, 0, Width, Height);
     }
     graphics->DrawImage(&bitmap, Left - offsetX, Top - offsetY, Width, Height);
 }

@@ -50,7 +50,7 @@ QString FormatMovieClock(REFERENCE_TIME time, REFERENCE_TIME duration);
 // client size the way the bars scale their background: the fixed strips keep their size, the
 // middle stretches. Owned by the caller; none for any other picture, or for a mask that leaves
 // nothing to stretch.
-HRGN BuildMaskRegion(const Gdiplus::Image& mask, const std::array<int, pfCount>& frame, int width, int height);
+HRGN BuildMaskRegion(Gdiplus::Bitmap& mask, const std::array<int, pfCount>& frame, int width, int height);
 
 class TMovieWindow : public TWndBasic {
 public:

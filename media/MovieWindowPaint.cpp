@@ -10,6 +10,11 @@
 #include "platform/gdiplus/GdiPlusText.h"
 #include "platform/win32/WinUser.h"
 
+#include <QScopeGuard>
+
+#include <cstddef>
+#include <cstdint>
+
 namespace {
 
 constexpr int kMaskChunk = 2000;
@@ -82,12 +87,13 @@ QString FormatMovieClock(REFERENCE_TIME time, REFERENCE_TIME duration)
     return text.left(8);
 }
 
-HRGN BuildMaskRegion(const Gdiplus::Image& mask, const std::array<int, pfCount>& f, int w, int h)
+HRGN BuildMaskRegion(Gdiplus::Bitmap& mask, const std::array<int, pfCount>& f, int w, int h)
 {
-    QImage bits;
-    if (mask.LockIndexedBits(&bits) != Gdiplus::Ok)
+    Gdiplus::BitmapData bits;
+    if (mask.LockBits(nullptr, Gdiplus::ImageLockModeRead, Gdiplus::PixelFormat8bppIndexed, &bits) != Gdiplus::Ok)
         return nullptr;
-    const int W = bits.width(), H = bits.height();
+    const auto unlock = qScopeGuard([&] { mask.UnlockBits(&bits); });
+    const int W = int(bits.Width), H = int(bits.Height);
     const int L = f[pfLeft], R = f[pfRight], T = f[pfTop], B = f[pfBottom];
     // A mask no larger than its fixed margins has no middle to scale.
     if (W - L - R <= 0 || H - T - B <= 0)
@@ -118,7 +124,7 @@ HRGN BuildMaskRegion(const Gdiplus::Image& mask, const std::array<int, pfCount>&
                 return int(((std::int64_t(p - a) * fx) >> 16) + a);
             return p + w - W;
         };
-        const uchar* row = bits.constScanLine(t);
+        const auto* row = static_cast<const std::uint8_t*>(bits.Scan0) + std::ptrdiff_t(t) * bits.Stride;
         for (int u = 0; u < W;) {
             if (row[u] <= 128) {
                 ++u;
@@ -228,10 +234,9 @@ void TMovieWindow::PaintWindow(HDC dc)
 {
     if (!NoControls)
         RepaintBarsOn(dc, true, true);
-    if (QImage* target = GetDCImage(dc)) {
-        Gdiplus::Graphics graphics(target);
+    Gdiplus::Graphics graphics(dc);
+    if (graphics.GetLastStatus() == Gdiplus::Ok)
         PaintVideoArea(graphics);
-    }
 }
 
 void TMovieWindow::RepaintBarsOn(HDC dc, bool bottom, bool top)
@@ -239,11 +244,10 @@ void TMovieWindow::RepaintBarsOn(HDC dc, bool bottom, bool top)
     if (BarsHidden)
         return;
     const auto paint = [&](TBmpBuffer* buffer, int y, bool isTop) {
-        QImage* image = buffer ? GetDCImage(buffer->GetMemoryDC()) : nullptr;
-        if (!image)
+        if (!buffer || !buffer->GetBitmap())
             return;
         {
-            Gdiplus::Graphics graphics(image);
+            Gdiplus::Graphics graphics(buffer->GetMemoryDC());
             if (isTop)
                 PaintTopBar(graphics, buffer->GetWidth());
             else

@@ -7,6 +7,7 @@
 #include "platform/win32/WinGdi.h"
 #include "platform/win32/WinUser.h"
 
+#include <QImage>
 #include <QScopeGuard>
 
 namespace {
@@ -270,11 +271,12 @@ void TVideoPlayer::PaintFrame()
         FAILED(VideoWindow->GetWindowPosition(&left, &top, &width, &height)) ||
         FAILED(BasicVideo->GetCurrentImage(&frame)))
         return;
-    QImage* target = GetDCImage(dc);
-    if (!target)
+    Gdiplus::Graphics graphics(dc);
+    if (graphics.GetLastStatus() != Gdiplus::Ok)
         return;
-    Gdiplus::Graphics graphics(target);
-    Gdiplus::Bitmap picture(frame.width(), frame.height());
-    picture.ActiveFrame() = frame.convertToFormat(picture.ActiveFrame().format());
+    // The frame is drawn from its own pixels, which the bitmap only reads.
+    const QImage pixels = frame.convertToFormat(QImage::Format_ARGB32);
+    Gdiplus::Bitmap picture(pixels.width(), pixels.height(), int(pixels.bytesPerLine()), Gdiplus::PixelFormat32bppARGB,
+                            const_cast<BYTE*>(pixels.constBits()));
     graphics.DrawImage(&picture, int(left), int(top), int(width), int(height));
 }

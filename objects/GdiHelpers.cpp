@@ -3,6 +3,7 @@
 #include "objects/ProjectStream.h"
 #include "objects/ValueText.h"
 #include "platform/gdiplus/GdiPlusCodecs.h"
+#include "platform/gdiplus/GdiPlusGraphics.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
@@ -182,8 +183,7 @@ void TBmpBuffer::CreateBitmap(int width, int height, int depth)
     if (!bitmap_)
         return;
     oldBitmap_ = SelectObject(memoryDC_, bitmap_);
-    if (QImage* picture = GetDCImage(memoryDC_))
-        picture->fill(Qt::black);
+    Gdiplus::Graphics(memoryDC_).Clear(Gdiplus::Color(255, 0, 0, 0));
 }
 
 void TBmpBuffer::FreeBitmap()

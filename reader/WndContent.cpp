@@ -11,8 +11,11 @@
 #include "windows/StyleList.h"
 #include "windows/WndScrollBar.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -405,7 +408,7 @@ void TWndContent::BuildFrameLayer()
         return;
     frameLayer_ = std::make_unique<Gdiplus::Bitmap>(Width, Height, Gdiplus::PixelFormat32bppPARGB);
     // A window past the largest picture the drawing layer makes gets no frame layer.
-    if (frameLayer_->GetLastStatus() != Gdiplus::Ok || frameLayer_->ActiveFrame().isNull()) {
+    if (frameLayer_->GetLastStatus() != Gdiplus::Ok || frameLayer_->GetWidth() == 0) {
         frameLayer_.reset();
         return;
     }
@@ -414,12 +417,17 @@ void TWndContent::BuildFrameLayer()
         Background->Paint(&layer);
     }
     // Runs of tiles along each row that hold any pixel that is not fully transparent.
-    const QImage& pixels = frameLayer_->ActiveFrame();
+    Gdiplus::BitmapData pixels;
+    if (frameLayer_->LockBits(nullptr, Gdiplus::ImageLockModeRead, Gdiplus::PixelFormat32bppPARGB, &pixels) != Gdiplus::Ok) {
+        frameLayer_.reset();
+        return;
+    }
+    const auto unlock = qScopeGuard([&] { frameLayer_->UnlockBits(&pixels); });
     auto shown = [&pixels](int left, int top, int right, int bottom) {
         for (int y = top; y < bottom; ++y) {
-            const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+            const auto* line = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(pixels.Scan0) + y * pixels.Stride);
             for (int x = left; x < right; ++x)
-                if (qAlpha(line[x]) != 0)
+                if ((line[x] >> 24) != 0)
                     return true;
         }
         return false;

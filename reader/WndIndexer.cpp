@@ -131,7 +131,7 @@ const Gdiplus::Font* TWndIndexer::GetRowStyle(int index, TIndexRow* row)
 // hit-tested anywhere.
 void TWndIndexer::MeasureRows()
 {
-    QImage surface(1, 1, QImage::Format_ARGB32_Premultiplied);
+    Gdiplus::Bitmap surface(1, 1, Gdiplus::PixelFormat32bppPARGB);
     Gdiplus::Graphics graphics(&surface);
     for (int i = 0; i < RowCount(); ++i) {
         TIndexRow* row = Row(i);

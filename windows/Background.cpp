@@ -58,14 +58,6 @@ std::unique_ptr<Gdiplus::Brush> SolidOf(TColor color)
     return std::make_unique<Gdiplus::SolidBrush>(Gdiplus::Color(ColorToGdiColor(color, 255)));
 }
 
-std::unique_ptr<Gdiplus::Image> CloneImage(Gdiplus::Image* source)
-{
-    if (!source || source->ActiveFrame().isNull())
-        return nullptr;
-    auto copy = std::make_unique<Gdiplus::Bitmap>(int(source->GetWidth()), int(source->GetHeight()));
-    copy->ActiveFrame() = source->ActiveFrame().copy();
-    return copy;
-}
 
 }  // namespace
 
@@ -415,5 +407,5 @@ void TBackground::Assign(const TBaseObject& other)
     SetGradDirect(source->GradDirect);
     Stretch = source->Stretch;
     SetGammaCorrect(source->GammaCorrect);
-    Image = CloneImage(source->Image.get());
+    Image = source->Image ? source->Image->Clone() : nullptr;
 }

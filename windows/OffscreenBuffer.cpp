@@ -57,7 +57,7 @@ void TOffscreenBuffer::Free()
 Gdiplus::Graphics* TOffscreenBuffer::Canvas()
 {
     if (!canvas_ && bitmap_)
-        canvas_ = std::make_unique<Gdiplus::Graphics>(GetDCImage(memoryDC_));
+        canvas_ = std::make_unique<Gdiplus::Graphics>(memoryDC_);
     return canvas_.get();
 }
 

@@ -246,14 +246,15 @@ Gdiplus::Bitmap* TStyleList::TiledPicture(int width, int height, int shiftX, int
     constexpr qint64 kBudgetPixels = qint64(8) * 1024 * 1024;
     if (width <= 0 || height <= 0)
         return nullptr;
-    const qint64 image = BackgroundImage->ActiveFrame().cacheKey();
+    const qint64 image = BackgroundImage->GetPixelsKey();
     const auto same = [&](const TTiled& t) {
         return t.image == image && t.width == width && t.height == height && t.shiftX == shiftX && t.shiftY == shiftY;
     };
     auto found = std::find_if(tiled_.begin(), tiled_.end(), same);
     if (found == tiled_.end()) {
         // An opaque picture is kept without alpha, so painting it is a plain copy.
-        const bool opaque = !BackgroundImage->ActiveFrame().hasAlphaChannel();
+        const Gdiplus::PixelFormat format = BackgroundImage->GetPixelFormat();
+        const bool opaque = format == Gdiplus::PixelFormat24bppRGB || format == Gdiplus::PixelFormat32bppRGB;
         auto picture = std::make_unique<Gdiplus::Bitmap>(width, height, opaque ? Gdiplus::PixelFormat32bppRGB : Gdiplus::PixelFormat32bppPARGB);
         if (picture->GetLastStatus() != Gdiplus::Ok)
             return nullptr;

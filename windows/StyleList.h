@@ -55,7 +55,7 @@ private:
     // A window's tiled background, filled once per picture, window size and texture shift:
     // filling through the texture costs far more than copying the result on every paint.
     struct TTiled {
-        qint64 image = 0;  // the picture's cache key, which changes whenever its pixels do
+        qint64 image = 0;  // the picture's pixels key, which changes whenever its pixels do
         int width = 0, height = 0, shiftX = 0, shiftY = 0;
         std::unique_ptr<Gdiplus::Bitmap> picture;
     };

@@ -373,7 +373,7 @@ void TWndBase::Paint(HDC dc)
         if (!dc)
             EndPaint(hwnd, &ps);
     });
-    Gdiplus::Graphics graphics(GetDCImage(target));
+    Gdiplus::Graphics graphics(target);
     PaintWindow(&graphics);
 }
 

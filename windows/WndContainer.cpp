@@ -23,7 +23,7 @@ void TWndContainer::Paint(HDC dc)
     });
     const HDC memory = Buffer.Ensure(Width, Height);
     {
-        Gdiplus::Graphics graphics(GetDCImage(memory));
+        Gdiplus::Graphics graphics(memory);
         PaintWindow(&graphics);
     }
     Buffer.CopyTo(target);

@@ -87,7 +87,7 @@ void TWndCtrlZoom::RenderContent(int width, int height)
     const HDC memory = Buffer.Ensure(width, height);
     if (!memory)
         return;
-    Gdiplus::Graphics graphics(GetDCImage(memory));
+    Gdiplus::Graphics graphics(memory);
     graphics.Clear(Gdiplus::Color(0, 0, 0, 0));
     if (Pagina) {
         const RECT& inset = Background->BackInfo.ClRect;

@@ -37,7 +37,7 @@ void TWndDialog::Update()
     if (!memory)
         return;
     {
-        Gdiplus::Graphics graphics(GetDCImage(memory));
+        Gdiplus::Graphics graphics(memory);
         PaintWindow(&graphics);
     }
     if (OpaqueCentre) {

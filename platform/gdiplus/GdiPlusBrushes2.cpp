@@ -1,4 +1,5 @@
 #include "platform/gdiplus/GdiPlusBrushes2.h"
+#include "platform/gdiplus/GdiPlusImageFrames.h"
 
 #include <QLinearGradient>
 #include <cmath>
@@ -62,8 +63,8 @@ QBrush LinearGradientBrush::ToQBrush() const
 
 TextureBrush::TextureBrush(Image* image, WrapMode)
 {
-    if (image && !image->ActiveFrame().isNull())
-        texture_ = image->ActiveFrame().copy();
+    if (image && !ActiveFrame(*image).isNull())
+        texture_ = QBrush(ActiveFrame(*image).copy());
     else
         SetStatus(InvalidParameter);
 }
@@ -92,7 +93,7 @@ Status TextureBrush::ResetTransform()
 
 QBrush TextureBrush::ToQBrush() const
 {
-    if (texture_.isNull())
+    if (texture_.style() == Qt::NoBrush)
         return QBrush();
     QBrush brush(texture_);
     brush.setTransform(transform_);

@@ -45,7 +45,7 @@ public:
     QBrush ToQBrush() const override;
 
 private:
-    QImage texture_;
+    QBrush texture_;  // over the copy of the frame
     QTransform transform_;
 };
 

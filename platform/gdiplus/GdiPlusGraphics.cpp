@@ -1,12 +1,15 @@
 #include "platform/gdiplus/GdiPlusGraphics.h"
 
+#include "platform/gdiplus/GdiPlusImageFrames.h"
 #include "platform/gdiplus/GdiPlusMetafile.h"
 #include "platform/gdiplus/GdiPlusPainter.h"
+#include "platform/win32/WinGdi.h"
 
 #include <QPainterPath>
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Gdiplus {
 
@@ -63,7 +66,21 @@ QPainterPath CapFigure(LineCap cap, QPointF end, QPointF outward, REAL width)
 
 Graphics::Graphics(Image* image) : surface_(std::make_unique<Surface>())
 {
-    if (!image || image->ActiveFrame().isNull() || !surface_->Painter->begin(&image->ActiveFrame()))
+    if (!image || ActiveFrame(*image).isNull() || !surface_->Painter->begin(&ActiveFrame(*image)))
+        SetStatus(InvalidParameter);
+    SetInterpolationMode(interpolation_);
+}
+
+Graphics::Graphics(HDC dc) : surface_(std::make_unique<Surface>())
+{
+    DCBITS bits;
+    if (GetDCBits(dc, &bits)) {
+        const QImage::Format layout = bits.BitCount == 24 ? QImage::Format_BGR888
+                                      : bits.Alpha        ? QImage::Format_ARGB32_Premultiplied
+                                                          : QImage::Format_RGB32;
+        surface_->Target = QImage(static_cast<uchar*>(bits.Scan0), bits.Width, bits.Height, bits.Stride, layout);
+    }
+    if (surface_->Target.isNull() || !surface_->Painter->begin(&surface_->Target))
         SetStatus(InvalidParameter);
     SetInterpolationMode(interpolation_);
 }
@@ -247,12 +264,12 @@ Status Graphics::DrawImageRect(Image* image, const QRectF& dest, const QRectF& s
     // A metafile is drawn as vectors into the whole rectangle.
     if (auto* metafile = dynamic_cast<Metafile*>(image))
         return metafile->Render(*surface_->Painter, dest) == Ok ? Ok : SetStatus(InvalidParameter);
-    if (!image || image->ActiveFrame().isNull())
+    if (!image || ActiveFrame(*image).isNull())
         return SetStatus(InvalidParameter);
     if (srcUnit != UnitPixel)
         return SetStatus(NotImplemented);
     QPainter& painter = *surface_->Painter;
-    const QImage& frame = image->ActiveFrame();
+    const QImage& frame = ActiveFrame(std::as_const(*image));
     // A large picture shown much smaller is drawn from a copy at the size it takes on the device.
     const QTransform& transform = painter.transform();
     const QRectF device = transform.mapRect(dest);
@@ -263,7 +280,7 @@ Status Graphics::DrawImageRect(Image* image, const QRectF& dest, const QRectF& s
         const Qt::TransformationMode mode = painter.testRenderHint(QPainter::SmoothPixmapTransform)
                                                 ? Qt::SmoothTransformation
                                                 : Qt::FastTransformation;
-        const QImage& copy = image->ShownFrame(shown, mode);
+        const QImage& copy = ShownFrame(*image, shown, mode);
         painter.save();
         painter.resetTransform();
         painter.drawImage(device.topLeft(), copy);

@@ -20,6 +20,10 @@ struct ClipArea;
 class Graphics {
 public:
     explicit Graphics(Image* image);
+    // Paints into the pixels of a device context (a window's surface or a memory context's
+    // bitmap), which must stay where they are while the graphics lives; unusable for a context
+    // without pixels.
+    explicit Graphics(HDC dc);
     explicit Graphics(QPaintDevice* device);
     // Draws with a painter that is already active (a print job's, open across its pages); the
     // painter's state is given back as it was when the graphics goes.

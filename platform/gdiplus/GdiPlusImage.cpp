@@ -1,11 +1,13 @@
 #include "platform/gdiplus/GdiPlusImage.h"
 #include "platform/gdiplus/GdiPlusCodecs.h"
+#include "platform/gdiplus/GdiPlusImageFrames.h"
 #include <QHash>
 #include <QImageReader>
 #include <QCryptographicHash>
 #include <QImageWriter>
 #include <QMutex>
 #include <QtEndian>
+#include <cstring>
 #include <list>
 
 namespace Gdiplus {
@@ -150,7 +152,34 @@ PictureBudget::Scope::Scope(PictureBudget* budget) : previous_(currentBudget) { 
 
 PictureBudget::Scope::~Scope() { currentBudget = previous_; }
 
+Image::Image() : frames_(std::make_unique<ImageFrames>()) {}
+
 Image::~Image() = default;
+
+ImageFrames& FramesOf(const Image& image) { return *image.frames_; }
+
+QImage& ActiveFrame(Image& image)
+{
+    ImageFrames& frames = FramesOf(image);
+    return frames.List.empty() ? frames.None : frames.List[frames.Active];
+}
+
+const QImage& ActiveFrame(const Image& image)
+{
+    return ActiveFrame(const_cast<Image&>(image));
+}
+
+const QImage& ShownFrame(const Image& image, const QSize& size, Qt::TransformationMode mode)
+{
+    ImageFrames& frames = FramesOf(image);
+    const QImage& frame = ActiveFrame(image);
+    if (frames.ShownFrom != frame.cacheKey() || frames.Shown.size() != size || frames.ShownMode != mode) {
+        frames.Shown = frame.scaled(size, Qt::IgnoreAspectRatio, mode);
+        frames.ShownFrom = frame.cacheKey();
+        frames.ShownMode = mode;
+    }
+    return frames.Shown;
+}
 
 Status Image::GetLastStatus() const
 {
@@ -166,10 +195,10 @@ Status Image::SetStatus(Status status)
     return status;
 }
 
-unsigned Image::GetWidth() const { return unsigned(ActiveFrame().width()); }
-unsigned Image::GetHeight() const { return unsigned(ActiveFrame().height()); }
+unsigned Image::GetWidth() const { return unsigned(ActiveFrame(*this).width()); }
+unsigned Image::GetHeight() const { return unsigned(ActiveFrame(*this).height()); }
 
-unsigned Image::GetFrameDimensionsCount() const { return frames_.empty() ? 0 : 1; }
+unsigned Image::GetFrameDimensionsCount() const { return frames_->List.empty() ? 0 : 1; }
 
 Status Image::GetFrameDimensionsList(GUID* dimensionIDs, unsigned count)
 {
@@ -185,24 +214,24 @@ unsigned Image::GetFrameCount(const GUID* dimensionID) const
         lastStatus_ = InvalidParameter;
         return 0;
     }
-    return unsigned(frames_.size());
+    return unsigned(frames_->List.size());
 }
 
 Status Image::SelectActiveFrame(const GUID* dimensionID, unsigned frameIndex)
 {
-    if (!dimensionID || *dimensionID != FrameDimensionTime || frameIndex >= frames_.size())
+    if (!dimensionID || *dimensionID != FrameDimensionTime || frameIndex >= frames_->List.size())
         return SetStatus(InvalidParameter);
-    activeFrame_ = frameIndex;
+    frames_->Active = frameIndex;
     return Ok;
 }
 
 unsigned Image::GetPropertyItemSize(PROPID propId)
 {
-    if (propId != PropertyTagFrameDelay || delays_.empty()) {
+    if (propId != PropertyTagFrameDelay || frames_->Delays.empty()) {
         SetStatus(PropertyNotFound);
         return 0;
     }
-    return unsigned(delays_.size() * sizeof(std::uint32_t));
+    return unsigned(frames_->Delays.size() * sizeof(std::uint32_t));
 }
 
 Status Image::GetPropertyItem(PROPID propId, PropertyItem* item)
@@ -216,14 +245,15 @@ Status Image::GetPropertyItem(PROPID propId, PropertyItem* item)
     item->type = PropertyTagTypeLong;
     item->length = size;
     item->value.resize(size);
-    for (size_t i = 0; i < delays_.size(); ++i)
-        qToLittleEndian<std::uint32_t>(delays_[i], item->value.data() + i * sizeof(std::uint32_t));
+    const std::vector<std::uint32_t>& delays = frames_->Delays;
+    for (size_t i = 0; i < delays.size(); ++i)
+        qToLittleEndian<std::uint32_t>(delays[i], item->value.data() + i * sizeof(std::uint32_t));
     return Ok;
 }
 
 Status Image::Save(QIODevice* stream, const CLSID* clsidEncoder)
 {
-    if (!stream || !clsidEncoder || frames_.empty())
+    if (!stream || !clsidEncoder || frames_->List.empty())
         return SetStatus(InvalidParameter);
     const QByteArray format = EncoderFormat(*clsidEncoder);
     if (format.isEmpty())
@@ -231,54 +261,76 @@ Status Image::Save(QIODevice* stream, const CLSID* clsidEncoder)
     if (!stream->isWritable())
         return SetStatus(Win32Error);
     QImageWriter writer(stream, format);
-    if (writer.write(ActiveFrame()))
+    if (writer.write(ActiveFrame(*this)))
         return Ok;
     return SetStatus(writer.error() == QImageWriter::DeviceError ? Win32Error : GenericError);
 }
 
-QImage& Image::ActiveFrame()
+std::unique_ptr<Image> Image::Clone() const
 {
-    return frames_.empty() ? noFrame_ : frames_[activeFrame_];
+    const QImage& frame = ActiveFrame(*this);
+    if (frame.isNull())
+        return nullptr;
+    auto copy = std::make_unique<Bitmap>(frame.width(), frame.height());
+    FramesOf(*copy).List = {frame.copy()};
+    static_cast<Image&>(*copy).format_ = format_;
+    return copy;
 }
 
-Status Image::LockIndexedBits(QImage* out) const
+qint64 Image::GetPixelsKey() const { return ActiveFrame(*this).cacheKey(); }
+
+namespace {
+
+// How the layer stores a picture of each pixel format it makes; Format_Invalid for others.
+QImage::Format StorageFormat(PixelFormat format)
 {
-    if (!out || indexed_.isNull()) {
-        lastStatus_ = WrongState;
-        return WrongState;
+    switch (format) {
+    case PixelFormat24bppRGB:
+    case PixelFormat32bppRGB:
+        return QImage::Format_RGB32;
+    case PixelFormat32bppARGB:
+        return QImage::Format_ARGB32;
+    case PixelFormat32bppPARGB:
+        return QImage::Format_ARGB32_Premultiplied;
+    default:
+        return QImage::Format_Invalid;
     }
-    *out = indexed_;
-    return Ok;
 }
 
-const QImage& Image::ActiveFrame() const
+// How pixels of each pixel format are laid out in memory; Format_Invalid for others.
+QImage::Format LayoutFormat(PixelFormat format)
 {
-    return frames_.empty() ? noFrame_ : frames_[activeFrame_];
-}
-
-const QImage& Image::ShownFrame(const QSize& size, Qt::TransformationMode mode) const
-{
-    const QImage& frame = ActiveFrame();
-    if (shownFrom_ != frame.cacheKey() || shown_.size() != size || shownMode_ != mode) {
-        shown_ = frame.scaled(size, Qt::IgnoreAspectRatio, mode);
-        shownFrom_ = frame.cacheKey();
-        shownMode_ = mode;
+    switch (format) {
+    case PixelFormat8bppIndexed:
+        return QImage::Format_Indexed8;
+    case PixelFormat24bppRGB:
+        return QImage::Format_BGR888;
+    default:
+        return StorageFormat(format);
     }
-    return shown_;
 }
 
-void Image::SetFrame(QImage frame, PixelFormat format)
+}  // namespace
+
+void Image::MakeFrame(int width, int height, PixelFormat format, int stride, void* scan0)
 {
-    frames_.clear();
-    delays_.clear();
-    indexed_ = QImage();
-    activeFrame_ = 0;
+    const QImage::Format storage = scan0 ? LayoutFormat(format) : StorageFormat(format);
+    const bool usable = storage != QImage::Format_Invalid && format != PixelFormat8bppIndexed && WithinSideLimit(QSize(width, height));
+    // The caller's rows must hold a whole line of pixels each.
+    if (!usable || (scan0 && qint64(stride) < (qint64(width) * QImage::toPixelFormat(storage).bitsPerPixel() + 7) / 8)) {
+        SetStatus(InvalidParameter);
+        return;
+    }
+    QImage frame = scan0 ? QImage(static_cast<uchar*>(scan0), width, height, stride, storage) : QImage(width, height, storage);
+    if (!scan0 && !frame.isNull())
+        frame.fill(0);
+    *frames_ = ImageFrames();
     format_ = format;
     if (frame.isNull()) {
         SetStatus(OutOfMemory);
         return;
     }
-    frames_.push_back(std::move(frame));
+    frames_->List.push_back(std::move(frame));
 }
 
 void Image::Decode(std::unique_ptr<QIODevice> stream)
@@ -296,35 +348,35 @@ void Image::Decode(std::unique_ptr<QIODevice> stream)
             Refuse();
             return;
         }
-        frames_ = std::move(decoded.frames);
-        delays_ = std::move(decoded.delays);
+        frames_->List = std::move(decoded.frames);
+        frames_->Delays = std::move(decoded.delays);
         format_ = decoded.format;
-        indexed_ = std::move(decoded.indexed);
+        frames_->Indexed = std::move(decoded.indexed);
         source_->seek(source_->pos() + encoded.size());
         return;
     }
     if (!DecodeFrames(budget, encoded))
         return;
     qint64 pixels = 0;
-    for (const QImage& frame : frames_)
+    for (const QImage& frame : frames_->List)
         pixels += qint64(frame.width()) * frame.height();
-    if (!frames_.empty() && budget && !budget->Admit(encoded, pixels + encoded.size() / 4)) {
+    if (!frames_->List.empty() && budget && !budget->Admit(encoded, pixels + encoded.size() / 4)) {
         Refuse();
         return;
     }
-    if (encoded.isEmpty() || frames_.empty()) {
+    if (encoded.isEmpty() || frames_->List.empty()) {
         DecodedCache().NoteUncached();
         return;
     }
-    DecodedCache().Add(encoded, {frames_, delays_, format_, pixels, indexed_});
+    DecodedCache().Add(encoded, {frames_->List, frames_->Delays, format_, pixels, frames_->Indexed});
 }
 
 // A picture the page has no room for is left out as one too large to decode is.
 void Image::Refuse()
 {
-    frames_.clear();
-    delays_.clear();
-    activeFrame_ = 0;
+    frames_->List.clear();
+    frames_->Delays.clear();
+    frames_->Active = 0;
     SetStatus(OutOfMemory);
 }
 
@@ -352,62 +404,43 @@ bool Image::DecodeFrames(PictureBudget* budget, const QByteArray& encoded)
         if (frame.isNull() || !WithinSideLimit(frame.size()))
             break;
         if (!animated && frame.format() == QImage::Format_Indexed8)
-            indexed_ = frame;
+            frames_->Indexed = frame;
         decodedBytes += frame.sizeInBytes();
         if (decodedBytes > MaxDecodedBytes)
             break;
         hasAlpha = hasAlpha || frame.hasAlphaChannel();
-        frames_.push_back(std::move(frame));
-        delays_.push_back(std::uint32_t(qMax(0, reader.nextImageDelay()) / 10));
+        frames_->List.push_back(std::move(frame));
+        frames_->Delays.push_back(std::uint32_t(qMax(0, reader.nextImageDelay()) / 10));
         if (!animated)
             break;
     }
-    if (frames_.empty()) {
+    if (frames_->List.empty()) {
         SetStatus(UnknownImageFormat);
         return true;
     }
     if (!animated)
-        delays_.clear();
+        frames_->Delays.clear();
     // One pixel layout for all frames: with alpha when any frame has transparency.
     format_ = hasAlpha ? PixelFormat32bppARGB : PixelFormat24bppRGB;
     const QImage::Format target = hasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
-    for (QImage& frame : frames_) {
+    for (QImage& frame : frames_->List) {
         if (frame.format() != target)
             frame.convertTo(target);
     }
     return true;
 }
 
-namespace {
-
-QImage::Format StorageFormat(PixelFormat format)
-{
-    switch (format) {
-    case PixelFormat24bppRGB:
-    case PixelFormat32bppRGB:
-        return QImage::Format_RGB32;
-    case PixelFormat32bppARGB:
-        return QImage::Format_ARGB32;
-    case PixelFormat32bppPARGB:
-        return QImage::Format_ARGB32_Premultiplied;
-    default:
-        return QImage::Format_Invalid;
-    }
-}
-
-}  // namespace
-
 Bitmap::Bitmap(int width, int height, PixelFormat format)
 {
-    const QImage::Format storage = StorageFormat(format);
-    if (storage == QImage::Format_Invalid || !WithinSideLimit(QSize(width, height))) {
+    MakeFrame(width, height, format);
+}
+
+Bitmap::Bitmap(int width, int height, int stride, PixelFormat format, BYTE* scan0)
+{
+    if (!scan0)
         SetStatus(InvalidParameter);
-        return;
-    }
-    QImage frame(width, height, storage);
-    if (!frame.isNull())
-        frame.fill(0);
-    SetFrame(std::move(frame), format);
+    else
+        MakeFrame(width, height, format, stride, scan0);
 }
 
 Bitmap::Bitmap(std::unique_ptr<QIODevice> stream)
@@ -417,7 +450,7 @@ Bitmap::Bitmap(std::unique_ptr<QIODevice> stream)
 
 Status Bitmap::GetPixel(int x, int y, Color* color)
 {
-    const QImage& frame = ActiveFrame();
+    const QImage& frame = ActiveFrame(*this);
     if (!color || !frame.valid(x, y))
         return SetStatus(InvalidParameter);
     color->SetValue(frame.pixel(x, y));
@@ -426,11 +459,62 @@ Status Bitmap::GetPixel(int x, int y, Color* color)
 
 Status Bitmap::SetResolution(REAL xdpi, REAL ydpi)
 {
-    QImage& frame = ActiveFrame();
+    QImage& frame = ActiveFrame(*this);
     if (frame.isNull() || !(xdpi > 0) || !(ydpi > 0))
         return SetStatus(InvalidParameter);
     frame.setDotsPerMeterX(qRound(xdpi / 0.0254));
     frame.setDotsPerMeterY(qRound(ydpi / 0.0254));
+    return Ok;
+}
+
+Status Bitmap::LockBits(const Rect* rect, unsigned flags, PixelFormat format, BitmapData* lockedBitmapData)
+{
+    ImageFrames& frames = FramesOf(*this);
+    const QImage& frame = ActiveFrame(*this);
+    if (frames.IsLocked)
+        return SetStatus(WrongState);
+    const QRect whole = frame.rect();
+    const QRect area = rect ? QRect(rect->X, rect->Y, rect->Width, rect->Height) : whole;
+    const QImage::Format layout = LayoutFormat(format);
+    if (!lockedBitmapData || frame.isNull() || area.isEmpty() || !whole.contains(area) || layout == QImage::Format_Invalid ||
+        !(flags & (ImageLockModeRead | ImageLockModeWrite)))
+        return SetStatus(InvalidParameter);
+    // Palette indexes exist only for a still stored with a palette, and cannot be written back.
+    if (format == PixelFormat8bppIndexed && (frames.Indexed.isNull() || (flags & ImageLockModeWrite)))
+        return SetStatus(WrongState);
+    QImage locked = format == PixelFormat8bppIndexed ? frames.Indexed.copy(area) : frame.copy(area).convertToFormat(layout);
+    if (locked.isNull())
+        return SetStatus(OutOfMemory);
+    frames.Locked = std::move(locked);
+    frames.LockedRect = Rect(area.x(), area.y(), area.width(), area.height());
+    frames.LockedFlags = flags;
+    frames.IsLocked = true;
+    lockedBitmapData->Width = unsigned(area.width());
+    lockedBitmapData->Height = unsigned(area.height());
+    lockedBitmapData->Stride = int(frames.Locked.bytesPerLine());
+    lockedBitmapData->PixelFormat = format;
+    lockedBitmapData->Scan0 = frames.Locked.bits();
+    return Ok;
+}
+
+Status Bitmap::UnlockBits(BitmapData* lockedBitmapData)
+{
+    ImageFrames& frames = FramesOf(*this);
+    if (!lockedBitmapData)
+        return SetStatus(InvalidParameter);
+    if (!frames.IsLocked || lockedBitmapData->Scan0 != frames.Locked.constBits())
+        return SetStatus(WrongState);
+    if (frames.LockedFlags & ImageLockModeWrite) {
+        // Stored row by row in the frame's own layout: painting would blend or round the alpha.
+        QImage& frame = ActiveFrame(*this);
+        const QImage back = frames.Locked.convertToFormat(frame.format());
+        const Rect& area = frames.LockedRect;
+        const size_t pixelBytes = size_t(frame.depth() / 8);
+        for (int row = 0; row < area.Height; ++row)
+            std::memcpy(frame.scanLine(area.Y + row) + area.X * pixelBytes, back.constScanLine(row), area.Width * pixelBytes);
+    }
+    frames.Locked = QImage();
+    frames.IsLocked = false;
     return Ok;
 }
 

@@ -7,7 +7,6 @@
 #include "platform/gdiplus/GdiPlusTypes.h"
 #include <QByteArray>
 #include <QIODevice>
-#include <QImage>
 #include <QSet>
 #include <memory>
 #include <vector>
@@ -86,6 +85,9 @@ private:
     QSet<QByteArray> held_;
 };
 
+// The pixels behind an image: the layer's own (GdiPlusImageFrames.h).
+struct ImageFrames;
+
 class Image {
 public:
     virtual ~Image();
@@ -111,53 +113,56 @@ public:
     // Encodes the active frame with the encoder of that class identity (GetImageEncoders).
     Status Save(QIODevice* stream, const CLSID* clsidEncoder);
 
-    // The palette indexes of a still picture stored with 8 bits per pixel and a palette
-    // (PixelFormat8bppIndexed, one byte per pixel); WrongState for any other picture.
-    Status LockIndexedBits(QImage* out) const;
-
-    // The active frame's pixels, for the drawing layer itself; a null image when there is none.
-    QImage& ActiveFrame();
-    const QImage& ActiveFrame() const;
-    // The active frame scaled to the size in device pixels it is shown at, made once and kept
-    // until the frame or the size changes: a large picture shown small is not scaled on every
-    // paint.
-    const QImage& ShownFrame(const QSize& size, Qt::TransformationMode mode) const;
+    // A bitmap of its own holding a copy of the active frame, in the same pixel format; null
+    // for an image without frames.
+    std::unique_ptr<Image> Clone() const;
+    // Stays the same while the active frame's pixels do and changes whenever they change: what
+    // a caller that keeps something made from the picture compares.
+    qint64 GetPixelsKey() const;
 
 protected:
-    Image() = default;
+    Image();
     Status SetStatus(Status status);
     // Decodes every frame from the stream's current position and keeps the stream.
     void Decode(std::unique_ptr<QIODevice> stream);
-    void SetFrame(QImage frame, PixelFormat format);
+    // One frame of that size cleared to zero, or one over pixels the caller keeps (scan0 given).
+    void MakeFrame(int width, int height, PixelFormat format, int stride = 0, void* scan0 = nullptr);
 
 private:
+    friend ImageFrames& FramesOf(const Image& image);
+
     // False when the budget refused the picture before any pixel was read.
     bool DecodeFrames(PictureBudget* budget, const QByteArray& encoded);
     void Refuse();
 
-    std::vector<QImage> frames_;
-    std::vector<std::uint32_t> delays_;
-    QImage indexed_;  // the stored indexes of an 8-bit palette still  // hundredths of a second per frame; empty for stills
-    unsigned activeFrame_ = 0;
+    std::unique_ptr<ImageFrames> frames_;
     PixelFormat format_ = PixelFormat32bppARGB;
     mutable Status lastStatus_ = Ok;
     std::unique_ptr<QIODevice> source_;
-    QImage noFrame_;
-    mutable QImage shown_;
-    mutable qint64 shownFrom_ = 0;
-    mutable Qt::TransformationMode shownMode_ = Qt::FastTransformation;
 };
 
 class Bitmap : public Image {
 public:
     // A new picture of that size, cleared to zero (transparent black or plain black).
     Bitmap(int width, int height, PixelFormat format = PixelFormat32bppARGB);
+    // A picture over pixels the caller keeps for the bitmap's life, rows of stride bytes from
+    // scan0 laid out as the pixel format says (24bppRGB, 32bppRGB, 32bppARGB or 32bppPARGB):
+    // drawing on it writes them, drawing it reads them as they are then.
+    Bitmap(int width, int height, int stride, PixelFormat format, BYTE* scan0);
     // Decodes the picture that starts at the stream's current position and keeps the stream.
     explicit Bitmap(std::unique_ptr<QIODevice> stream);
 
     Status GetPixel(int x, int y, Color* color);
     // Dots per inch of the active frame, which text drawn on it is sized by.
     Status SetResolution(REAL xdpi, REAL ydpi);
+
+    // Hands out the pixels of a rectangle of the active frame (the whole frame when rect is
+    // null) in the pixel format asked for: 24bppRGB, 32bppRGB, 32bppARGB or 32bppPARGB, or
+    // 8bppIndexed for a still stored with a palette (its palette indexes). ImageLockModeRead
+    // fills them with the frame's pixels; with ImageLockModeWrite, UnlockBits stores them back.
+    // One lock at a time: WrongState while another is held.
+    Status LockBits(const Rect* rect, unsigned flags, PixelFormat format, BitmapData* lockedBitmapData);
+    Status UnlockBits(BitmapData* lockedBitmapData);
 };
 
 }  // namespace Gdiplus

@@ -3,12 +3,14 @@
 // Code outside platform/gdiplus draws through Graphics, pens and brushes only.
 #include "platform/gdiplus/GdiPlusGraphics.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace Gdiplus {
 
 struct Surface {
+    QImage Target;  // a device context's pixels, when the graphics paints into one
     QPainter Own;
     QPainter* Painter = &Own;  // another's painter when the graphics borrows one
 };

@@ -91,6 +91,23 @@ constexpr PixelFormat PixelFormat32bppRGB = 0x00022009;
 constexpr PixelFormat PixelFormat32bppARGB = 0x0026200A;
 constexpr PixelFormat PixelFormat32bppPARGB = 0x000E200B;
 
+// How Bitmap::LockBits hands out pixels: to read, to write back at UnlockBits, or both.
+enum ImageLockMode {
+    ImageLockModeRead = 1,
+    ImageLockModeWrite = 2,
+};
+
+// Pixels handed out by Bitmap::LockBits: Height rows of Stride bytes from Scan0, the top row
+// first, laid out in the pixel format asked for (24bppRGB: blue, green, red bytes; 32 bits:
+// blue, green, red, alpha; 8bppIndexed: one palette index a byte).
+struct BitmapData {
+    unsigned Width = 0;
+    unsigned Height = 0;
+    int Stride = 0;
+    ::Gdiplus::PixelFormat PixelFormat = 0;
+    void* Scan0 = nullptr;
+};
+
 struct Point {
     int X = 0;
     int Y = 0;

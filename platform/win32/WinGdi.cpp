@@ -317,7 +317,10 @@ TColor SetTextColor(HDC dc, TColor color)
     return std::exchange(context->textColor, color);
 }
 
-QImage* GetDCImage(HDC dc)
+namespace {
+
+// The picture a context paints into; null for the screen or a memory context without bitmap.
+QImage* DCImage(HDC dc)
 {
     HDC__* context = Context(dc);
     if (!context)
@@ -332,8 +335,6 @@ QImage* GetDCImage(HDC dc)
     EnsureSurface(*rec);
     return rec->surface.isNull() ? nullptr : &rec->surface;
 }
-
-namespace {
 
 // Copies the pixels as they are, row by row, where that is exactly what painting with the
 // source composition would store: both pictures 32 bits a pixel and the target without alpha
@@ -362,10 +363,24 @@ bool CopyRows(QImage& target, QRect area, const QImage& source, QPoint from)
 
 }  // namespace
 
+BOOL GetDCBits(HDC dc, DCBITS* bits)
+{
+    QImage* picture = DCImage(dc);
+    if (!bits || !picture)
+        return 0;
+    bits->Width = picture->width();
+    bits->Height = picture->height();
+    bits->Stride = int(picture->bytesPerLine());
+    bits->BitCount = WORD(picture->depth());
+    bits->Alpha = picture->hasAlphaChannel() ? 1 : 0;
+    bits->Scan0 = picture->bits();
+    return 1;
+}
+
 BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD)
 {
-    QImage* target = GetDCImage(dst);
-    QImage* source = GetDCImage(src);
+    QImage* target = DCImage(dst);
+    QImage* source = DCImage(src);
     if (!target || !source)
         return 0;
     if (!CopyRows(*target, QRect(x, y, width, height), *source, QPoint(srcX, srcY))) {
@@ -392,7 +407,7 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, const POINT* dstPoint, const SIZE* size
         if (!rec)
             return 0;
     }
-    const QImage* source = GetDCImage(srcDC);
+    const QImage* source = DCImage(srcDC);
     if (!source)
         return 0;
     const POINT from = srcPoint ? *srcPoint : POINT{0, 0};

@@ -1,10 +1,9 @@
 #pragma once
 // Device contexts and bitmaps of the window layer. A device context paints into a picture: a
 // window's own surface (client size), the bitmap selected into a memory context, or nothing
-// (the screen context). The drawing layer reaches that picture through GetDCImage.
+// (the screen context). The drawing layer reaches that picture's pixels through GetDCBits.
 #include "platform/win32/WinTypes.h"
 
-class QImage;
 class QString;
 
 HDC GetDC(HWND hwnd);  // null: the screen
@@ -57,8 +56,20 @@ int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw);
 // Copies the window's region into the given one; RGNERROR when the window has none.
 int GetWindowRgn(HWND hwnd, HRGN region);
 
-// The picture a context paints into; null for the screen or a memory context without bitmap.
-QImage* GetDCImage(HDC dc);
+// The pixels a context paints into: Height rows of Stride bytes from Scan0, the top row first.
+// BitCount 24: blue, green, red bytes; 32: blue, green, red, alpha, the alpha premultiplied where
+// Alpha is set and always 255 where it is not (a window's own surface).
+struct DCBITS {
+    int Width = 0;
+    int Height = 0;
+    int Stride = 0;
+    WORD BitCount = 0;
+    BOOL Alpha = 0;
+    void* Scan0 = nullptr;
+};
+// Fails for the screen and for a memory context without bitmap. The bits stay where they are
+// while the bitmap is selected into the context, or while the window keeps its client size.
+BOOL GetDCBits(HDC dc, DCBITS* bits);
 
 // Shows an ARGB picture (premultiplied alpha) as the whole content of a WS_EX_LAYERED window,
 // taken from the source context at the source point; a destination point or a size given also

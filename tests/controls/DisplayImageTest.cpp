@@ -11,6 +11,7 @@
 #include "objects/BookRows.h"
 #include "platform/win32/WinPrint.h"
 #include "platform/win32/WinTest.h"
+#include "tests/fixtures/Pixels.h"
 #include "windows/WndBase.h"
 
 #include <QBuffer>
@@ -213,7 +214,7 @@ TEST_F(ImageTest, PlacementsOfOnePictureShareOneDecodedCopy)
     }
     EXPECT_EQ(Gdiplus::GetDecodedCacheStats().Decodes - before, 1);
     const auto pixelsOf = [](const TCtrlDBImage& image) {
-        return std::as_const(*image.CurrentPicture()).ActiveFrame().constBits();
+        return kovtest::Picture(std::as_const(*image.CurrentPicture())).constBits();
     };
     for (const auto& image : placements)
         EXPECT_EQ(pixelsOf(*image), pixelsOf(*placements.front()));

@@ -6,6 +6,7 @@
 #include "db/demo/DemoStyle.h"
 #include "objects/ConfigFile.h"
 #include "objects/ValueText.h"
+#include "tests/fixtures/Pixels.h"
 #include "tests/fixtures/TestSupport.h"
 #include "windows/FileListItem.h"
 #include "windows/MainStyleList.h"
@@ -75,7 +76,7 @@ protected:
         if (!image)
             return QColor();
         // A point past a small picture falls on its stretched centre in the window.
-        const QImage picture = image->ActiveFrame();
+        const QImage picture = kovtest::Picture(*image);
         const QColor colour = picture.pixelColor(std::min(point.x(), picture.width() - 4), std::min(point.y(), picture.height() - 4));
         EXPECT_EQ(colour.alpha(), 255) << name.toStdString() << " at " << point.x() << "," << point.y();
         return colour;

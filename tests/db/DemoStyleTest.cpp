@@ -1,6 +1,7 @@
 // The demo's default style package: it loads as style 0, and every picture the windows look up
 // is in it, decodes, and has the shape its user cuts it into.
 #include "db/demo/DemoStyle.h"
+#include "tests/fixtures/Pixels.h"
 #include "tests/fixtures/TestSupport.h"
 #include "windows/Background.h"
 #include "windows/FileListItem.h"
@@ -83,7 +84,7 @@ protected:
         EXPECT_FALSE(name.isEmpty()) << user;
         auto image = StylePackage->GetImage(name);
         EXPECT_NE(image, nullptr) << user << ": " << name.toStdString();
-        return image ? image->ActiveFrame() : QImage();
+        return image ? kovtest::Picture(*image) : QImage();
     }
     void ExpectStrip(const QString& name, int frames, const std::string& user)
     {

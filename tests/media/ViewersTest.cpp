@@ -3,6 +3,7 @@
 #include "controls/base/CtrlList.h"
 #include "controls/widgets/CtrlButton.h"
 #include "media/ElementUrl.h"
+#include "tests/fixtures/Pixels.h"
 #include "windows/WndBasic.h"
 #include "media/ActiveXViewers.h"
 #include "media/CtrlDBFlash.h"
@@ -54,7 +55,7 @@ public:
 std::unique_ptr<Gdiplus::Bitmap> Square(int width, int height, QColor colour)
 {
     auto bitmap = std::make_unique<Gdiplus::Bitmap>(width, height);
-    bitmap->ActiveFrame().fill(colour);
+    kovtest::Picture(*bitmap).fill(colour);
     return bitmap;
 }
 
@@ -298,12 +299,12 @@ TEST_F(ViewersTest, AWebFileWithoutItsViewerPaintsGrey)
     web.Top = 10;
     web.SetFlags(kFlagVisible);
     Gdiplus::Bitmap bitmap(400, 300);
-    bitmap.ActiveFrame().fill(Qt::white);
+    kovtest::Picture(bitmap).fill(Qt::white);
     {
         Gdiplus::Graphics graphics(&bitmap);
         web.Paint(&graphics, 10, 0, 0);
     }
-    const QImage& image = bitmap.ActiveFrame();
+    const QImage& image = kovtest::Picture(bitmap);
     EXPECT_EQ(image.pixelColor(10, 10), QColor(0x80, 0x80, 0x80));
     EXPECT_EQ(image.pixelColor(329, 249), QColor(0x80, 0x80, 0x80));
     EXPECT_EQ(image.pixelColor(9, 10), QColor(Qt::white));

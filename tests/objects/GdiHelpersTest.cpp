@@ -2,6 +2,7 @@
 #include "objects/ProjectStream.h"
 #include "platform/gdiplus/GdiPlusCodecs.h"
 #include "platform/gdiplus/GdiPlusGraphics.h"
+#include "tests/fixtures/Pixels.h"
 #include "tests/fixtures/TestSupport.h"
 
 #include <QFile>
@@ -282,35 +283,35 @@ TEST(GdiHelpers, BmpBufferRebuildsOnlyWhenSizeOrDepthChange)
     };
     CountingBuffer buffer;
     EXPECT_EQ(buffer.GetBitmap(), nullptr);
-    EXPECT_EQ(GetDCImage(buffer.GetMemoryDC()), nullptr);
+    EXPECT_TRUE(kovtest::DCPicture(buffer.GetMemoryDC()).isNull());
     buffer.SetSize(30, 20, 24);
     const HBITMAP first = buffer.GetBitmap();
     buffer.SetSize(30, 20, 24);
     EXPECT_EQ(buffer.Created, 1);
     EXPECT_EQ(buffer.GetBitmap(), first);
-    QImage* picture = GetDCImage(buffer.GetMemoryDC());
-    ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(picture->size(), QSize(30, 20));
-    EXPECT_EQ(picture->pixel(29, 19), 0xFF000000u);
+    const QImage picture = kovtest::DCPicture(buffer.GetMemoryDC());
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.size(), QSize(30, 20));
+    EXPECT_EQ(picture.pixel(29, 19), 0xFF000000u);
 
     struct Change { int width, height, depth; };
     for (const Change& c : {Change{31, 20, 24}, Change{31, 21, 24}, Change{31, 21, 32}}) {
         buffer.SetSize(c.width, c.height, c.depth);
-        ASSERT_NE(GetDCImage(buffer.GetMemoryDC()), nullptr);
-        EXPECT_EQ(GetDCImage(buffer.GetMemoryDC())->size(), QSize(c.width, c.height));
+        ASSERT_FALSE(kovtest::DCPicture(buffer.GetMemoryDC()).isNull());
+        EXPECT_EQ(kovtest::DCPicture(buffer.GetMemoryDC()).size(), QSize(c.width, c.height));
         EXPECT_EQ(buffer.GetDepth(), c.depth);
     }
     EXPECT_EQ(buffer.Created, 4);
 
     // What is painted through the context is what the window gets.
     {
-        Graphics g(GetDCImage(buffer.GetMemoryDC()));
+        Graphics g(buffer.GetMemoryDC());
         SolidBrush red{Color(0xFFFF0000)};
         g.FillRectangle(&red, 0, 0, 5, 5);
     }
-    EXPECT_EQ(GetDCImage(buffer.GetMemoryDC())->pixel(2, 2), 0xFFFF0000u);
+    EXPECT_EQ(kovtest::DCPicture(buffer.GetMemoryDC()).pixel(2, 2), 0xFFFF0000u);
 
     buffer.SetSize(0, 0, 24);
     EXPECT_EQ(buffer.GetBitmap(), nullptr);
-    EXPECT_EQ(GetDCImage(buffer.GetMemoryDC()), nullptr);
+    EXPECT_TRUE(kovtest::DCPicture(buffer.GetMemoryDC()).isNull());
 }

@@ -1,6 +1,7 @@
 #include "platform/gdiplus/GdiPlusCodecs.h"
 #include "platform/gdiplus/GdiPlusGraphics.h"
 #include "platform/gdiplus/GdiPlusImage.h"
+#include "tests/fixtures/Pixels.h"
 #include "tests/fixtures/TestSupport.h"
 
 #include <QBuffer>
@@ -223,7 +224,7 @@ TEST(GdiPlusBitmap, APictureShownInManyPlacesIsDecodedOnce)
     EXPECT_EQ(GetDecodedCacheStats().Decodes - before, 1);
     const Bitmap& first = *placements.front();
     for (const auto& placement : placements)
-        EXPECT_EQ(std::as_const(*placement).ActiveFrame().constBits(), first.ActiveFrame().constBits())
+        EXPECT_EQ(kovtest::Picture(std::as_const(*placement)).constBits(), kovtest::Picture(first).constBits())
             << "every placement shares the one decoded copy";
     Color colour;
     ASSERT_EQ(placements.back()->GetPixel(4999, 4999, &colour), Ok);
@@ -314,8 +315,8 @@ TEST(GdiPlusBitmap, ALargePictureShownSmallIsDrawnFromAKeptCopy)
             for (int paint = 0; paint < 2; ++paint)
                 ASSERT_EQ(graphics.DrawImage(&picture, 10, 10, 100, 100), Ok);
         }
-        const qint64 kept = picture.ShownFrame(QSize(qRound(100 * zoom), qRound(100 * zoom)), Qt::FastTransformation).cacheKey();
-        EXPECT_EQ(picture.ShownFrame(QSize(qRound(100 * zoom), qRound(100 * zoom)), Qt::FastTransformation).cacheKey(), kept);
+        const qint64 kept = Gdiplus::ShownFrame(picture, QSize(qRound(100 * zoom), qRound(100 * zoom)), Qt::FastTransformation).cacheKey();
+        EXPECT_EQ(Gdiplus::ShownFrame(picture, QSize(qRound(100 * zoom), qRound(100 * zoom)), Qt::FastTransformation).cacheKey(), kept);
         Color colour;
         surface.GetPixel(int(30 * zoom), int(60 * zoom), &colour);
         EXPECT_EQ(colour.GetValue() & 0xFFFFFF, 0xFF0000u) << zoom;

@@ -5,6 +5,7 @@
 #include "platform/win32/WinTest.h"
 #include "platform/win32/WinUser.h"
 #include "platform/win32/WinTracking.h"
+#include "tests/fixtures/Pixels.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -15,6 +16,8 @@
 #include <QRegion>
 #include <QWidget>
 #include <climits>
+#include <cstddef>
+#include <cstdint>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -38,8 +41,7 @@ LRESULT LoggingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     if (message == WM_PAINT) {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
-        if (QImage* image = GetDCImage(dc))
-            image->fill(QColor(255, 0, 0));
+        kovtest::DCPicture(dc).fill(QColor(255, 0, 0));
         EndPaint(hwnd, &ps);
         return 0;
     }
@@ -52,8 +54,7 @@ LRESULT BlueProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     if (message == WM_PAINT) {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
-        if (QImage* image = GetDCImage(dc))
-            image->fill(QColor(0, 0, 255));
+        kovtest::DCPicture(dc).fill(QColor(0, 0, 255));
         EndPaint(hwnd, &ps);
         return 0;
     }
@@ -374,7 +375,7 @@ TEST_F(WinLayerTest, PaintsAndLayeredPicturesAreReadBack)
     info.bmiHeader.biBitCount = 32;
     HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, nullptr, nullptr, 0);
     HGDIOBJ old = SelectObject(memory, bitmap);
-    GetDCImage(memory)->fill(QColor(0, 0, 255, 128));
+    kovtest::DCPicture(memory).fill(QColor(0, 0, 255, 128));
     SIZE size{20, 20};
     POINT origin{0, 0};
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
@@ -404,10 +405,10 @@ TEST_F(WinLayerTest, LayeredWindowsTakeTheirPicturesShapeWithoutCompositing)
     info.bmiHeader.biBitCount = 32;
     HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, nullptr, nullptr, 0);
     HGDIOBJ old = SelectObject(memory, bitmap);
-    QImage* picture = GetDCImage(memory);
-    picture->fill(Qt::transparent);
+    QImage picture = kovtest::DCPicture(memory);
+    picture.fill(Qt::transparent);
     {
-        QPainter painter(picture);
+        QPainter painter(&picture);
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(0, 0, 255));
         painter.drawRoundedRect(QRectF(0, 0, 20, 20), 6, 6);
@@ -451,7 +452,7 @@ TEST_F(WinLayerTest, BitBltStoresWhatTheSourceCompositionStores)
     info.bmiHeader.biBitCount = 32;
     HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, nullptr, nullptr, 0);
     HGDIOBJ old = SelectObject(memory, bitmap);
-    QImage& source = *GetDCImage(memory);
+    QImage source = kovtest::DCPicture(memory);
     for (int y = 0; y < source.height(); ++y)
         for (int x = 0; x < source.width(); ++x)
             source.setPixelColor(x, y, QColor(x * 12, y * 15, 90, (x * 7 + y * 11) % 256));  // translucent too
@@ -467,7 +468,7 @@ TEST_F(WinLayerTest, BitBltStoresWhatTheSourceCompositionStores)
         {"nothing in common", 0, 0, 10, 10, 25, 0},
     };
     for (const Case& c : cases) {
-        QImage& target = *GetDCImage(window);
+        QImage target = kovtest::DCPicture(window);
         target.fill(QColor(1, 2, 3));
         QImage expected = target.copy();
         {
@@ -476,7 +477,7 @@ TEST_F(WinLayerTest, BitBltStoresWhatTheSourceCompositionStores)
             painter.drawImage(QRect(c.x, c.y, c.width, c.height), source, QRect(c.srcX, c.srcY, c.width, c.height));
         }
         EXPECT_TRUE(BitBlt(window, c.x, c.y, c.width, c.height, memory, c.srcX, c.srcY, SRCCOPY)) << c.what;
-        EXPECT_EQ(*GetDCImage(window), expected) << c.what;
+        EXPECT_EQ(kovtest::DCPicture(window), expected) << c.what;
     }
     ReleaseDC(top, window);
     SelectObject(memory, old);
@@ -588,3 +589,34 @@ TEST_F(WinLayerTest, ATransparentChildShowsAndPassesOnWhatLiesBeneath)
 }
 
 }  // namespace
+
+// A window's context hands out the window's own surface at its client size, without alpha; what
+// is written there is what the window shows, and a resize keeps it where it was.
+TEST_F(WinLayerTest, AWindowsContextHandsOutItsSurfaceAtTheClientSize)
+{
+    HWND top = Top(0, 0, 40, 30);
+    TestProcessPosted();
+    HDC dc = GetDC(top);
+    DCBITS bits;
+    ASSERT_TRUE(GetDCBits(dc, &bits));
+    EXPECT_EQ(bits.Width, 40);
+    EXPECT_EQ(bits.Height, 30);
+    EXPECT_EQ(bits.BitCount, 32);
+    EXPECT_FALSE(bits.Alpha);
+    EXPECT_GE(bits.Stride, 40 * 4);
+    const auto pixel = [&bits](int x, int y) {
+        return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(bits.Scan0) + std::ptrdiff_t(y) * bits.Stride) + x;
+    };
+    *pixel(3, 4) = 0xFF00FF00u;
+    EXPECT_EQ(TestWindowPicture(top).pixel(3, 4), 0xFF00FF00u);
+    ReleaseDC(top, dc);
+
+    SetWindowPos(top, nullptr, 0, 0, 50, 20, SWP_NOMOVE | SWP_NOZORDER);
+    dc = GetDC(top);
+    ASSERT_TRUE(GetDCBits(dc, &bits));
+    EXPECT_EQ(bits.Width, 50);
+    EXPECT_EQ(bits.Height, 20);
+    EXPECT_EQ(*pixel(3, 4), 0xFF00FF00u);
+    EXPECT_FALSE(GetDCBits(dc, nullptr));
+    ReleaseDC(top, dc);
+}
