@@ -59,13 +59,13 @@ void TWndPopup::Timer(UINT_PTR id)
         Close();
 }
 
-// The pop-up holds the mouse, so it sees every move; its controls get no hover.
+// The pop-up holds the mouse, so it sees every move; its controls get no hover. The first move
+// notes where the mouse is for the distance test; the hot rectangle is checked on every move,
+// the first too, so a pointer that jumps out of it at once closes the pop-up.
 bool TWndPopup::MouseMove(int x, int y)
 {
-    if (FirstPoint.x == -30000 && FirstPoint.y == -30000) {
+    if (FirstPoint.x == -30000 && FirstPoint.y == -30000)
         FirstPoint = POINT{x, y};
-        return false;
-    }
     if (HotRect.right > HotRect.left && HotRect.bottom > HotRect.top) {
         POINT screen{x, y};
         ClientToScreen(GetHandle(), &screen);

@@ -559,7 +559,7 @@ std::vector<TEntry> Pictures()
         {u"VideoPause.png", 24, 24, TGlyph::Pause},     {u"VideoNext.png", 24, 24, TGlyph::Right},
         {u"VideoForw.png", 24, 24, TGlyph::Forward},    {u"VideoTimes.png", 24, 24, TGlyph::Times},
         {u"FlashMinim.png", 16, 14, TGlyph::Minus},     {u"FlashMaxim.png", 16, 14, TGlyph::Maximize},
-        {u"FlashMin.png", 16, 14, TGlyph::Restore},     {u"FlashMax1.png", 16, 14, TGlyph::Maximize},
+        {u"FlashMin.png", 16, 14, TGlyph::Restore},
         // Tool windows, exam and dictionary windows, dialogs, the topic bar, the image tools
         // and the post-it window.
         {u"BtnBuscarPagina.png", 40, 40, TGlyph::Book},  {u"BtnBuscarTexto.png", 40, 40, TGlyph::Lens},
@@ -720,7 +720,10 @@ std::vector<TEntry> Pictures()
                     p.drawPolygon(QPolygonF({QPointF(3, 1), QPointF(17, 1), QPointF(17, 23), QPointF(10, 16), QPointF(3, 23)}));
             }));
     }
-    add(QStringLiteral("FlashMax1.bmp"), ButtonStrip(16, 14, TGlyph::Maximize), "bmp");
+    // A page's viewer draws its maximise button whole, beside the viewer: one button, no strip.
+    const QImage viewerMaximize = ButtonStrip(16, 14, TGlyph::Maximize).copy(0, 0, 16, 14);
+    add(QStringLiteral("FlashMax1.png"), viewerMaximize);
+    add(QStringLiteral("FlashMax1.bmp"), viewerMaximize, "bmp");
     add(QStringLiteral("FlashWnd1.bmp"), Draw(64, 22, [](QPainter& p) { p.fillRect(QRect(0, 0, 64, 22), kFrame); }), "bmp");
     return entries;
 }

@@ -54,6 +54,15 @@ void FollowModifiers(Qt::KeyboardModifiers modifiers, UINT eventKey = 0)
             keyDown[virtualKey] = modifiers.testFlag(modifier);
 }
 
+// Where the pointer is, as the windowing system reports it: a key pressed before the mouse moved
+// over our windows (or while it rested where a Qt dialog was) is otherwise placed at the last
+// position the layer saw.
+void FollowPointer()
+{
+    const QPoint pointer = QCursor::pos();
+    cursorPos = POINT{pointer.x(), pointer.y()};
+}
+
 DWORD LayerClock()
 {
     static QElapsedTimer clock;
@@ -106,6 +115,7 @@ protected:
     {
         const UINT key = VirtualKeyFromEvent(*e);
         FollowModifiers(e->modifiers(), key);
+        FollowPointer();
         Guarded([&] { InputKey(key, true, e->text()); });
     }
     void keyReleaseEvent(QKeyEvent* e) override

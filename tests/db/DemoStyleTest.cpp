@@ -56,7 +56,7 @@ const char* const kButtonPictures[] = {
     "BtnZoomOut.png", "BtnZoomViewer.png", "CtrlTopicAnt.png", "CtrlTopicCer.png", "CtrlTopicSig.png",
     "CtrlTopicVer.png", "DicBloque.png", "DicCerrar.png", "DicElemento.png", "DlgAceptar.png", "DlgCancelar.png",
     "DlgCerrar.png", "DlgClose.png", "DlgDelete.png", "DlgDetener.png", "DlgFind.png", "DlgMaxim.png",
-    "DlgMinim.png", "DlgNo.png", "DlgRelojCambiar.png", "DlgSi.png", "FlashMax1.png", "ImageBack.png",
+    "DlgMinim.png", "DlgNo.png", "DlgRelojCambiar.png", "DlgSi.png", "ImageBack.png",
     "ImageMove.png", "ImageNoScale.png", "ImagePrint.png", "ImageRegion.png", "ImageRotate.png",
     "ImageShowAll.png", "ImageZoom.png", "PostitBtnAnt.png", "PostitBtnBor.png", "PostitBtnCer.png",
     "PostitBtnIrA.png", "PostitBtnMod.png", "PostitBtnSig.png",
@@ -114,6 +114,10 @@ TEST_F(DemoStyleTest, SharedPicturesAreAllThere)
                               &StyleImages.FlashMinim, &StyleImages.FlashMaxim, &StyleImages.FlashMin,
                               &StyleImages.FlashWnd, &StyleImages.FlashMax})
         EXPECT_NE(*image, nullptr);
+    // A page's viewer draws its maximise button whole: one button, as wide as a frame of the
+    // viewer window's own buttons.
+    if (StyleImages.FlashMax && StyleImages.FlashMaxim)
+        EXPECT_EQ(StyleImages.FlashMax->GetWidth(), StyleImages.FlashMaxim->GetWidth() / 4);
     ExpectStrip(QStringLiteral("ParaButton.png"), 3, "inline button");
     ExpectStrip(QStringLiteral("GrpCheckBox.png"), 4, "check box");
     ExpectStrip(QStringLiteral("GrpRadioBtn.png"), 4, "radio button");

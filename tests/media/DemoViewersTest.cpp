@@ -5,6 +5,7 @@
 #include "controls/base/SharedResources.h"
 #include "controls/records/Pagina.h"
 #include "db/demo/DemoBook.h"
+#include "db/demo/DemoStyle.h"
 #include "media/ActiveXViewers.h"
 #include "media/CtrlDBFlash.h"
 #include "media/CtrlDBWebFile.h"
@@ -14,6 +15,8 @@
 #include "platform/webengine/WebContent.h"
 #include "platform/win32/WinUser.h"
 #include "tests/media/MediaTestSupport.h"
+#include "windows/MainStyleList.h"
+#include "windows/StyleList.h"
 #include "windows/WndBasic.h"
 
 #include <QCoreApplication>
@@ -79,6 +82,35 @@ TEST_F(DemoViewersTest, ThePageHoldsAWebFileAPdfAndAnFlvMovie)
     EXPECT_TRUE(web->ShowMaxButton && pdf->ShowMaxButton && flash->ShowMaxButton);
     const QString html = QString::fromUtf8(ReadElementContent(37001).value_or(QByteArray()));
     EXPECT_TRUE(html.contains(u"ladera.css") && html.contains(u"ladera.png"));
+}
+
+// Each viewer's box with its maximise button beside it, in the demo style: the viewers of the
+// page lie apart, so no button hides under the next viewer.
+TEST_F(DemoViewersTest, TheViewersAndTheirMaximiseButtonsLieApart)
+{
+    const QString style = dir.File(QStringLiteral("Libro.dat"));
+    BuildDemoStylePackage(style);
+    TMainStyleList styles(style);
+    ASSERT_TRUE(styles.SelectStyle(0));
+    ASSERT_NE(StyleImages.FlashMax, nullptr);
+    TPagina page;
+    page.LoadFromDatabase(370);
+    std::vector<std::pair<QString, RECT>> boxes;
+    for (int i = 0; i < page.Count(); ++i)
+        if (auto* viewer = dynamic_cast<TCtrlDBVisor*>(page.GetItem(i))) {
+            EXPECT_TRUE(viewer->ShowMaxButton);
+            boxes.emplace_back(viewer->Name, viewer->GetControlRect());
+        }
+    ASSERT_EQ(boxes.size(), 3u);
+    for (std::size_t a = 0; a < boxes.size(); ++a)
+        for (std::size_t b = a + 1; b < boxes.size(); ++b) {
+            const RECT& p = boxes[a].second;
+            const RECT& q = boxes[b].second;
+            const bool apart = p.right <= q.left || q.right <= p.left || p.bottom <= q.top || q.bottom <= p.top;
+            EXPECT_TRUE(apart) << boxes[a].first.toStdString() << " and " << boxes[b].first.toStdString();
+        }
+    delete CurrentStyle;
+    CurrentStyle = nullptr;
 }
 
 TEST_F(DemoViewersTest, ThePdfDocumentHasTextOnWhite)

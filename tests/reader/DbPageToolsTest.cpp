@@ -18,6 +18,7 @@
 #include "windows/WndScrollBar.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLocale>
@@ -252,6 +253,34 @@ TEST_F(PageToolsTest, EachStretchModeTipReplacesTheLastAndFitsItsText)
     for (int i = 0; i < 3; ++i)
         EXPECT_FALSE(IsAlive(tips[std::size_t(i)])) << "tip " << i << " is still open";
     EXPECT_TRUE(IsAlive(tips[3]));
+}
+
+// F3 pressed while the pointer rests where the reader never saw it move: the tip points at the
+// pointer, and goes when the mouse jumps away in one move.
+TEST_F(PageToolsTest, TheStretchModeTipShowsAtThePointerAndGoesWhenTheMouseLeaves)
+{
+    QWidget* window = TestWindowWidget(form->Handle);
+    ASSERT_NE(window, nullptr);
+    SetCursorPos(5, 5);  // the last place the window layer saw the mouse
+    const RECT view = ScreenRect(View().Handle);
+    const POINT pointer{(view.left + view.right) / 2, (view.top + view.bottom) / 2};
+    QCursor::setPos(pointer.x, pointer.y);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_F3, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &release);
+    auto* tip = dynamic_cast<TWndToolTip*>(Book().CurrentPopup);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->X, pointer.x);
+    EXPECT_EQ(tip->Y, pointer.y);
+    const RECT bubble = ScreenRect(tip->Handle);
+    EXPECT_LE(std::abs(bubble.left - pointer.x) + std::abs(bubble.top - pointer.y), tip->Width + tip->Height)
+        << "the bubble touches the pointer";
+    const std::weak_ptr<const bool> life = tip->Liveness();
+    TestMouse(WM_MOUSEMOVE, POINT{pointer.x + 200, pointer.y + 150});
+    ReportShown();
+    EXPECT_FALSE(IsAlive(life)) << "the tip stays after the mouse left";
+    EXPECT_EQ(Book().CurrentPopup, nullptr);
 }
 
 // A tool tip of the page's marked-up text shows at the mouse and stays while the mouse is over

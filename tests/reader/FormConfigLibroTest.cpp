@@ -40,7 +40,7 @@ void AnswerFileDialog(const QString& choice, QString* startFolder = nullptr)
         if (startFolder)
             *startFolder = dialog.directory().absolutePath();
         if (!choice.isEmpty())
-            dialog.selectFile(choice);
+            kovtest::SelectFileInDialog(dialog, choice);
     };
     answer.Ready = [choice](QWidget& w) {
         const QStringList selected = static_cast<QFileDialog&>(w).selectedFiles();
@@ -229,7 +229,7 @@ TEST(ModalAnswerTest, ABoxOpenedByTheAnswerIsReportedAndClosed)
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     kovtest::ModalAnswer answer;
     answer.Is = [](QWidget& w) { return qobject_cast<QFileDialog*>(&w) != nullptr; };
-    answer.Prepare = [&](QWidget&) { dialog.selectFile(dir.File(QStringLiteral("no-existe.fdb"))); };
+    answer.Prepare = [&](QWidget&) { kovtest::SelectFileInDialog(dialog, dir.File(QStringLiteral("no-existe.fdb"))); };
     answer.Ready = [&](QWidget&) { return dialog.selectedFiles().value(0).endsWith(QStringLiteral("/no-existe.fdb")); };
     answer.Answer = [](QWidget& w) { static_cast<QDialog&>(w).accept(); };  // warns "File not found"
     kovtest::AnswerModal(answer);

@@ -169,6 +169,16 @@ TEST_F(PopupTest, InsideItsHotRectangleAPopupFollowsTheMouseAndLeavingItCloses)
     EXPECT_TRUE(IsAlive(life));
     TestMouse(WM_MOUSEMOVE, POINT{400, 350});
     EXPECT_FALSE(IsAlive(life));
+
+    // A mouse that jumps out of the rectangle at its first move closes the pop-up as well.
+    popup = new TWndPopup;
+    popup->SetBounds(200, 200, 50, 30);
+    popup->HotRect = RECT{150, 150, 400, 400};
+    popup->SetOwner(&owner);
+    popup->Show(true);
+    const std::weak_ptr<const bool> jumped = popup->Liveness();
+    TestMouse(WM_MOUSEMOVE, POINT{600, 500});
+    EXPECT_FALSE(IsAlive(jumped));
 }
 
 TEST_F(PopupTest, TheWindowBaseShowsItsHintsInATip)
