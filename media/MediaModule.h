@@ -4,13 +4,11 @@
 // therefore carries them in a module of its own, libLibroMedia.so beside it, loaded the first
 // time a page or a command needs one of them; test programs link the same code in and find the
 // table already filled. The program reaches the module only through this table.
-#include "platform/gdiplus/GdiPlusImage.h"
 #include "platform/win32/WinTypes.h"
 
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
-#include <memory>
 
 class TFormToolFlash;
 class TFormVisorBase;
