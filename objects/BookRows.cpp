@@ -73,25 +73,44 @@ TPageRow PageRow(SqlHandle& sql)
 
 std::vector<TElementRow> OrderedElementRows(SqlHandle& sql);
 
-TElementRow ElementRow(SqlHandle& sql)
+// The element queries' columns, found by name once for all the rows of a run: a page of many
+// elements spent a good part of its loading looking up the same names for every row.
+struct TElementColumns {
+    explicit TElementColumns(SqlHandle& sql)
+        : Element(sql.Field(QStringLiteral("elemento"))), Placement(sql.Field(QStringLiteral("codigo"))),
+          Type(sql.Field(QStringLiteral("tipo_elem"))), Options(sql.Field(QStringLiteral("opciones"))),
+          Name(sql.Field(QStringLiteral("nombre"))), Path(sql.Field(QStringLiteral("ruta"))),
+          Description(sql.Field(QStringLiteral("descripcion"))), Content(sql.Field(QStringLiteral("contenido"))),
+          LlamaPag(sql.Field(QStringLiteral("llamapag"))), LlamaEle(sql.Field(QStringLiteral("llamaele"))),
+          Frame(sql.Field(QStringLiteral("marco"))), X(sql.Field(QStringLiteral("coorx"))),
+          Y(sql.Field(QStringLiteral("coory"))), Width(sql.Field(QStringLiteral("ancho"))),
+          Height(sql.Field(QStringLiteral("altura"))), Flags(sql.Field(QStringLiteral("flags"))),
+          Order(sql.Field(QStringLiteral("orden")))
+    {
+    }
+    TIBXSQLVAR &Element, &Placement, &Type, &Options, &Name, &Path, &Description, &Content, &LlamaPag, &LlamaEle,
+        &Frame, &X, &Y, &Width, &Height, &Flags, &Order;
+};
+
+TElementRow ElementRow(const TElementColumns& c)
 {
     TElementRow row;
-    row.Element = sql.FieldInt(QStringLiteral("elemento"));
-    row.Placement = sql.FieldInt(QStringLiteral("codigo"));
-    row.Type = sql.FieldInt(QStringLiteral("tipo_elem"));
-    row.Options = sql.FieldInt(QStringLiteral("opciones"));
-    row.Name = sql.FieldString(QStringLiteral("nombre"));
-    row.Path = sql.FieldString(QStringLiteral("ruta"));
-    row.Description = sql.FieldString(QStringLiteral("descripcion"));
-    row.Content = sql.Field(QStringLiteral("contenido")).AsBytes();
-    row.LlamaPag = sql.FieldInt(QStringLiteral("llamapag"));
-    row.LlamaEle = sql.FieldInt(QStringLiteral("llamaele"));
-    row.Frame = sql.FieldInt(QStringLiteral("marco"));
-    row.X = sql.FieldInt(QStringLiteral("coorx"));
-    row.Y = sql.FieldInt(QStringLiteral("coory"));
-    row.Width = sql.FieldInt(QStringLiteral("ancho"));
-    row.Height = sql.FieldInt(QStringLiteral("altura"));
-    row.Flags = sql.FieldInt(QStringLiteral("flags"));
+    row.Element = c.Element.AsInteger();
+    row.Placement = c.Placement.AsInteger();
+    row.Type = c.Type.AsInteger();
+    row.Options = c.Options.AsInteger();
+    row.Name = c.Name.AsString();
+    row.Path = c.Path.AsString();
+    row.Description = c.Description.AsString();
+    row.Content = c.Content.AsBytes();
+    row.LlamaPag = c.LlamaPag.AsInteger();
+    row.LlamaEle = c.LlamaEle.AsInteger();
+    row.Frame = c.Frame.AsInteger();
+    row.X = c.X.AsInteger();
+    row.Y = c.Y.AsInteger();
+    row.Width = c.Width.AsInteger();
+    row.Height = c.Height.AsInteger();
+    row.Flags = c.Flags.AsInteger();
     return row;
 }
 
@@ -184,8 +203,9 @@ std::vector<TElementRow> OrderedElementRows(SqlHandle& sql)
         TElementRow row;
     };
     std::vector<TKeyed> keyed;
+    const TElementColumns columns(sql);
     for (; !sql.Eof(); sql.Next())
-        keyed.push_back({!sql.IsNull(QStringLiteral("orden")), sql.FieldInt(QStringLiteral("orden")), ElementRow(sql)});
+        keyed.push_back({!columns.Order.IsNull(), columns.Order.AsInteger(), ElementRow(columns)});
     std::sort(keyed.begin(), keyed.end(), [](const TKeyed& a, const TKeyed& b) {
         return std::tie(a.hasOrder, a.order, a.row.Placement) < std::tie(b.hasOrder, b.order, b.row.Placement);
     });

@@ -3,6 +3,8 @@
 #include "objects/BaseDatos.h"
 #include "objects/BookRows.h"
 #include "objects/SqlHandle.h"
+#include "platform/ibx/IBDatabase.h"
+#include "platform/ibx/IBSQL.h"
 #include "platform/vcl/SysUtils.h"
 
 #include <QScopeGuard>
@@ -110,18 +112,50 @@ auto ByUser(int user)
     return [user](SqlHandle& sql) { sql.SetParamInt(QStringLiteral("usuario"), user); };
 }
 
+auto ByPage(int block, int user)
+{
+    return [block, user](SqlHandle& sql) {
+        sql.SetParamInt(QStringLiteral("bloque"), block);
+        sql.SetParamInt(QStringLiteral("usuario"), user);
+    };
+}
+
+auto MarkOf(const QString& nameColumn)
+{
+    return [nameColumn](SqlHandle& sql) {
+        return TMarkRow{sql.FieldInt(QStringLiteral("codigo")), sql.FieldString(nameColumn),
+                        sql.FieldInt(QStringLiteral("coorx")), sql.FieldInt(QStringLiteral("coory"))};
+    };
+}
+
 std::vector<TMarkRow> ReadMarks(const QString& text, const QString& nameColumn, int block, int user)
 {
-    return ReadRows<TMarkRow>(
-        text,
-        [block, user](SqlHandle& sql) {
-            sql.SetParamInt(QStringLiteral("bloque"), block);
-            sql.SetParamInt(QStringLiteral("usuario"), user);
-        },
-        [&nameColumn](SqlHandle& sql) {
-            return TMarkRow{sql.FieldInt(QStringLiteral("codigo")), sql.FieldString(nameColumn),
-                            sql.FieldInt(QStringLiteral("coorx")), sql.FieldInt(QStringLiteral("coory"))};
-        });
+    return ReadRows<TMarkRow>(text, ByPage(block, user), MarkOf(nameColumn));
+}
+
+// The marks of a page on a statement of the caller's that stays prepared: made on the users
+// database of the moment (again after that database was replaced), only its cursor is closed
+// afterwards.
+std::vector<TMarkRow> ReadKeptMarks(std::unique_ptr<TIBSQL>& kept, const QString& text, const QString& nameColumn,
+                                    int block, int user)
+{
+    std::vector<TMarkRow> rows;
+    if (!UsersWritable())
+        return rows;
+    if (!kept || kept->Database() != &ModuloDatos->IBDatabase2) {
+        kept = std::make_unique<TIBSQL>(&ModuloDatos->IBDatabase2);
+        kept->SetSQL(text);
+    }
+    SqlHandle sql;
+    BindSqlHandle(sql, *kept);
+    const auto close = qScopeGuard([&kept] { kept->Close(); });
+    sql.Reset();
+    ByPage(block, user)(sql);
+    sql.Open();
+    const auto readRow = MarkOf(nameColumn);
+    for (; !sql.Eof(); sql.Next())
+        rows.push_back(readRow(sql));
+    return rows;
 }
 
 std::vector<TMarkRow> ReadNames(const QString& text, const QString& nameColumn, int user)
@@ -185,6 +219,19 @@ std::vector<TMarkRow> ReadReadingPointMarks(int block, int user)
 std::vector<TMarkRow> ReadPostitMarks(int block, int user)
 {
     return ReadMarks(kPostitMarksSql, QStringLiteral("titulo"), block, user);
+}
+
+TPageMarkReader::TPageMarkReader() = default;
+TPageMarkReader::~TPageMarkReader() = default;
+
+std::vector<TMarkRow> TPageMarkReader::ReadingPoints(int block, int user)
+{
+    return ReadKeptMarks(points_, kPointMarksSql, QStringLiteral("nombre"), block, user);
+}
+
+std::vector<TMarkRow> TPageMarkReader::Postits(int block, int user)
+{
+    return ReadKeptMarks(postits_, kPostitMarksSql, QStringLiteral("titulo"), block, user);
 }
 
 void InsertPostitRow(int code, int user, int block, const TPostitText& note, int x, int y)

@@ -9,8 +9,11 @@
 
 #include <QDateTime>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
+
+class TIBSQL;
 
 // Post-it codes come from generator 203, reading-point codes from 204.
 constexpr int kPostitGenerator = 203;
@@ -43,6 +46,22 @@ struct TPostitText {
 // ---- marks of one page, in the order the database returns them ----
 std::vector<TMarkRow> ReadReadingPointMarks(int block, int user);
 std::vector<TMarkRow> ReadPostitMarks(int block, int user);
+
+// The same reads for a reader who turns pages: each has a statement of its own that stays
+// prepared from one page to the next, so a page turn runs them and prepares nothing.
+class TPageMarkReader {
+public:
+    TPageMarkReader();
+    ~TPageMarkReader();
+    TPageMarkReader(const TPageMarkReader&) = delete;
+    TPageMarkReader& operator=(const TPageMarkReader&) = delete;
+
+    std::vector<TMarkRow> ReadingPoints(int block, int user);
+    std::vector<TMarkRow> Postits(int block, int user);
+
+private:
+    std::unique_ptr<TIBSQL> points_, postits_;
+};
 
 // ---- post-its ----
 void InsertPostitRow(int code, int user, int block, const TPostitText& note, int x, int y);

@@ -57,17 +57,19 @@ std::optional<TGroupChoice> ParseGroupChoice(const TStoredAnswer& answer)
 }
 
 TReaderSession::TReaderSession(int readerUser, TDateTime startTime)
-    : ReaderUser(readerUser), StartTime(startTime)
+    : ReaderUser(readerUser), StartTime(startTime), MarkReader(std::make_unique<TPageMarkReader>())
 {
 }
+
+TReaderSession::~TReaderSession() = default;
 
 std::vector<std::unique_ptr<TCtrlToolBase>> TReaderSession::LoadMarks(int page) const
 {
     std::vector<std::unique_ptr<TCtrlToolBase>> marks;
     if (!UsersWritable() || ReaderUser <= 0)
         return marks;
-    AddMarks<TCtrlToolPoint>(marks, ReadReadingPointMarks(page, ReaderUser), ReaderUser);
-    AddMarks<TCtrlToolPostit>(marks, ReadPostitMarks(page, ReaderUser), ReaderUser);
+    AddMarks<TCtrlToolPoint>(marks, MarkReader->ReadingPoints(page, ReaderUser), ReaderUser);
+    AddMarks<TCtrlToolPostit>(marks, MarkReader->Postits(page, ReaderUser), ReaderUser);
     return marks;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 class TCtrlToolBase;
+class TPageMarkReader;
 class TPagina;
 
 // One line of an answers text: "[" name "]:[" value "]".
@@ -33,6 +34,7 @@ std::optional<TGroupChoice> ParseGroupChoice(const TStoredAnswer& answer);
 class TReaderSession {
 public:
     TReaderSession(int readerUser, TDateTime startTime);
+    ~TReaderSession();
 
     const int ReaderUser;       // the user number of every row the session reads or writes
     const TDateTime StartTime;  // when this run of the reader began
@@ -49,5 +51,8 @@ public:
     static void LoadAnswers(TPagina& page, const QString& text);
 
 private:
+    // Its statements stay prepared from one page to the next.
+    std::unique_ptr<TPageMarkReader> MarkReader;
+
     static void ApplyAnswer(TPagina& page, const TStoredAnswer& answer);
 };

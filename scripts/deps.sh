@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libqt6printsupport6 qt6-translations-l10n qt6-svg-dev libemf2svg-dev
   qt6-webengine-dev qt6-pdf-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
-  fonts-liberation2 fonts-dejavu-core poppler-utils
+  fonts-liberation2 fonts-dejavu-core fonts-droid-fallback poppler-utils
   libx11-dev libxrandr-dev qt6-qpa-plugins xvfb imagemagick
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev qt6-multimedia-dev libasound2-dev
 )

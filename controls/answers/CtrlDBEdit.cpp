@@ -275,12 +275,13 @@ void TCtrlDBMemo::Activate()
     PlaceChild();
 }
 
-// The picture grows with the text: the box is as high as the text wrapped at the width.
+// The picture grows with the text: the box is as high as the text wrapped at the width, as the
+// field itself wraps it (a long line typed without line feeds is several lines there too).
 void TCtrlDBMemo::PaintSnapshot(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int)
 {
     if (!HostedChild)
         return;
-    const QString text = FieldText(HostedChild);
+    const QString text = WrapTextLines(graphics, FieldText(HostedChild), Font.GetFont(), float(Width)).join(u'\n');
     Gdiplus::RectF box;
     Gdiplus::MeasureString(graphics, text, Font.GetFont(),
                            Gdiplus::RectF(float(Left - offsetX), float(Top - offsetY), float(Width), 0), nullptr,

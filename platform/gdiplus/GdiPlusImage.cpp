@@ -9,6 +9,8 @@
 #include <QtEndian>
 #include <cstring>
 #include <list>
+#include <map>
+#include <tuple>
 
 namespace Gdiplus {
 
@@ -169,12 +171,75 @@ const QImage& ActiveFrame(const Image& image)
     return ActiveFrame(const_cast<Image&>(image));
 }
 
+namespace {
+
+// Display copies of large pictures, by the pixels they come from, the size and the mode. Every
+// image decoded from the same bytes shares its frames' pixels, and with them their key, so a
+// picture placed many times on a page, or shown again on a later visit, is scaled once per
+// size; pixels changed in place get a new key and so a new copy. Kept within a budget of
+// pixels, the least recently shown going first; the newest stays even when it alone is over.
+class TShownCache {
+public:
+    QImage Get(const QImage& frame, const QSize& size, Qt::TransformationMode mode)
+    {
+        const TKey key{frame.cacheKey(), size.width(), size.height(), mode};
+        {
+            QMutexLocker lock(&mutex_);
+            if (const auto found = index_.find(key); found != index_.end()) {
+                entries_.splice(entries_.begin(), entries_, found->second);
+                return found->second->second;
+            }
+        }
+        QImage copy = frame.scaled(size, Qt::IgnoreAspectRatio, mode);
+        QMutexLocker lock(&mutex_);
+        ++scalings_;
+        if (index_.count(key))
+            return copy;  // another thread made it meanwhile
+        entries_.emplace_front(key, copy);
+        index_[key] = entries_.begin();
+        total_ += Pixels(copy);
+        while (total_ > kShownCachePixels && entries_.size() > 1) {
+            total_ -= Pixels(entries_.back().second);
+            index_.erase(entries_.back().first);
+            entries_.pop_back();
+        }
+        return copy;
+    }
+
+    ShownCacheStats Stats()
+    {
+        QMutexLocker lock(&mutex_);
+        return {scalings_, total_, int(entries_.size())};
+    }
+
+private:
+    using TKey = std::tuple<qint64, int, int, Qt::TransformationMode>;
+    using TEntries = std::list<std::pair<TKey, QImage>>;
+    static qint64 Pixels(const QImage& image) { return qint64(image.width()) * image.height(); }
+
+    QMutex mutex_;
+    TEntries entries_;  // most recently shown first
+    std::map<TKey, TEntries::iterator> index_;
+    qint64 total_ = 0;
+    qint64 scalings_ = 0;
+};
+
+TShownCache& ShownCache()
+{
+    static TShownCache cache;
+    return cache;
+}
+
+}  // namespace
+
+ShownCacheStats GetShownCacheStats() { return ShownCache().Stats(); }
+
 const QImage& ShownFrame(const Image& image, const QSize& size, Qt::TransformationMode mode)
 {
     ImageFrames& frames = FramesOf(image);
     const QImage& frame = ActiveFrame(image);
     if (frames.ShownFrom != frame.cacheKey() || frames.Shown.size() != size || frames.ShownMode != mode) {
-        frames.Shown = frame.scaled(size, Qt::IgnoreAspectRatio, mode);
+        frames.Shown = ShownCache().Get(frame, size, mode);
         frames.ShownFrom = frame.cacheKey();
         frames.ShownMode = mode;
     }

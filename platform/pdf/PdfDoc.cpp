@@ -1,8 +1,7 @@
 #include "platform/pdf/PdfDoc.h"
 
-#include <QFont>
 #include <algorithm>
-#include <QFontMetricsF>
+#include <cmath>
 #include <stdexcept>
 
 namespace pdf {
@@ -15,6 +14,8 @@ constexpr double kDescent = 0.212;
 
 QByteArray Number(double value)
 {
+    if (!std::isfinite(value))
+        throw std::invalid_argument("A PDF number must be finite");
     QByteArray text = QByteArray::number(value, 'f', 3);
     while (text.endsWith('0'))
         text.chop(1);
@@ -23,53 +24,26 @@ QByteArray Number(double value)
     return text == "-0" ? QByteArray("0") : text;
 }
 
-// A literal string: the delimiters and the escape character are escaped.
-QByteArray Literal(const QString& text)
-{
-    QByteArray out = "(";
-    for (const char c : WinAnsi(text)) {
-        if (c == '(' || c == ')' || c == '\\')
-            out += '\\';
-        out += c;
-    }
-    return out + ')';
-}
-
-const std::map<char16_t, unsigned char>& Cp1252Extras()
-{
-    static const std::map<char16_t, unsigned char> table = {
-        {u'€', 0x80}, {u'‚', 0x82}, {u'ƒ', 0x83}, {u'„', 0x84}, {u'…', 0x85}, {u'†', 0x86}, {u'‡', 0x87},
-        {u'ˆ', 0x88}, {u'‰', 0x89}, {u'Š', 0x8A}, {u'‹', 0x8B}, {u'Œ', 0x8C}, {u'Ž', 0x8E}, {u'‘', 0x91},
-        {u'’', 0x92}, {u'“', 0x93}, {u'”', 0x94}, {u'•', 0x95}, {u'–', 0x96}, {u'—', 0x97}, {u'˜', 0x98},
-        {u'™', 0x99}, {u'š', 0x9A}, {u'›', 0x9B}, {u'œ', 0x9C}, {u'ž', 0x9E}, {u'Ÿ', 0x9F}};
-    return table;
-}
-
 }  // namespace
-
-QByteArray WinAnsi(const QString& text)
-{
-    QByteArray out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
-            out += char(u);
-        else if (auto it = Cp1252Extras().find(u); it != Cp1252Extras().end())
-            out += char(it->second);
-        else
-            out += '?';
-    }
-    return out;
-}
 
 // ---- canvas ----
 
+TPdfCanvas::TPdfCanvas() : TPdfCanvas(std::make_shared<TPdfFontSet>()) {}
+
+TPdfCanvas::TPdfCanvas(std::shared_ptr<TPdfFontSet> fonts) : FontSet_(std::move(fonts)) {}
+
+void TPdfCanvas::UseFont(const QByteArray& name)
+{
+    const QString resource = QString::fromLatin1(name);
+    if (std::find(Fonts.begin(), Fonts.end(), resource) == Fonts.end())
+        Fonts.push_back(resource);
+}
+
 void TPdfCanvas::SetFont(const QString&, double size)
 {
+    Number(size);  // refused here already when it is not finite
     Size_ = size;
-    if (Fonts.empty())
-        Fonts.push_back(QStringLiteral("F1"));
+    UseFont(TPdfFontSet::ResourceName(0));
 }
 
 void TPdfCanvas::SetLineWidth(double width) { Content += Number(width) + " w\n"; }
@@ -79,12 +53,10 @@ void TPdfCanvas::Stroke() { Content += "S\n"; }
 
 double TPdfCanvas::TextWidth(const QString& text) const
 {
-    // Liberation Sans has Arial's and Helvetica's widths; measured large and unhinted, then scaled.
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(1000);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    font.setStyleStrategy(QFont::PreferNoShaping);
-    return QFontMetricsF(font).horizontalAdvance(text) * Size_ / 1000.0;
+    double width = 0;
+    for (const TPdfRun& run : FontSet_->Runs(text))
+        width += FontSet_->Width(run, Size_);
+    return width;
 }
 
 void TPdfCanvas::TextRect(const TPdfRect& rect, const QString& text, TTextAlign align)
@@ -94,8 +66,20 @@ void TPdfCanvas::TextRect(const TPdfRect& rect, const QString& text, TTextAlign 
     const bool top = align == TTextAlign::TopLeft || align == TTextAlign::TopRight;
     const double x = right ? rect.Right - TextWidth(text) : rect.Left;
     const double y = top ? rect.Top - kAscent * Size_ : rect.Bottom + kDescent * Size_;
-    Content += "BT /F1 " + Number(Size_) + " Tf " + Number(x) + ' ' + Number(y) + " Td " + Literal(text) +
-               " Tj ET\n";
+    std::vector<TPdfRun> runs = FontSet_->Runs(text);
+    if (runs.empty())
+        runs.push_back({});
+    // Each run shows in its own font; the text position moves on by what the one before showed.
+    QByteArray shown = "BT";
+    for (size_t i = 0; i < runs.size(); ++i) {
+        shown += " /" + TPdfFontSet::ResourceName(runs[i].Font) + ' ' + Number(Size_) + " Tf ";
+        if (i == 0)
+            shown += Number(x) + ' ' + Number(y) + " Td ";
+        shown += FontSet_->Operand(runs[i]) + " Tj";
+    }
+    for (const TPdfRun& run : runs)
+        UseFont(TPdfFontSet::ResourceName(run.Font));
+    Content += shown + " ET\n";
 }
 
 void TPdfCanvas::DrawImage(const QString& name, double x, double y, double width, double height)
@@ -108,11 +92,14 @@ void TPdfCanvas::DrawImage(const QString& name, double x, double y, double width
 
 // ---- document ----
 
-TPdfDoc::TPdfDoc(int pageWidth, int pageHeight) : PageWidth(pageWidth), PageHeight(pageHeight) {}
+TPdfDoc::TPdfDoc(int pageWidth, int pageHeight)
+    : PageWidth(pageWidth), PageHeight(pageHeight), Fonts_(std::make_shared<TPdfFontSet>())
+{
+}
 
 TPdfDoc::~TPdfDoc() = default;
 
-void TPdfDoc::AddPage() { Pages_.push_back(std::make_unique<TPdfCanvas>()); }
+void TPdfDoc::AddPage() { Pages_.push_back(std::make_unique<TPdfCanvas>(Fonts_)); }
 
 TPdfCanvas& TPdfDoc::Canvas()
 {
@@ -131,8 +118,8 @@ const TPdfImage* TPdfDoc::GetImage(const QString& name) const
 
 QByteArray TPdfDoc::Save() const
 {
-    // Objects: 1 catalog, 2 page tree, 3 font, then the images, then a page and its content for
-    // each page.
+    // Objects: 1 catalog, 2 page tree, 3 the standard font, then the images, then a page and its
+    // content for each page, then five for each embedded font.
     QByteArray file = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
     std::vector<qsizetype> offsets;
     auto object = [&](const QByteArray& body) {
@@ -144,6 +131,12 @@ QByteArray TPdfDoc::Save() const
     for (const auto& [name, image] : Images_)
         imageObjects[name] = next++;
     const int firstPage = next;
+    std::map<int, int> fontObjects;
+    next = firstPage + 2 * PageCount();
+    for (const int font : Fonts_->UsedFonts()) {
+        fontObjects[font] = next;
+        next += 5;
+    }
 
     object("<< /Type /Catalog /Pages 2 0 R >>");
     QByteArray kids;
@@ -158,7 +151,11 @@ QByteArray TPdfDoc::Save() const
                QByteArray::number(image.Jpeg.size()) + " >>\nstream\n" + image.Jpeg + "\nendstream");
     for (int i = 0; i < PageCount(); ++i) {
         const TPdfCanvas& page = *Pages_[size_t(i)];
-        QByteArray resources = "/Font << /F1 3 0 R >>";
+        QByteArray fonts = "/F1 3 0 R";
+        for (const auto& [font, number] : fontObjects)
+            if (std::count(page.Fonts.begin(), page.Fonts.end(), QString::fromLatin1(TPdfFontSet::ResourceName(font))))
+                fonts += " /" + TPdfFontSet::ResourceName(font) + ' ' + QByteArray::number(number) + " 0 R";
+        QByteArray resources = "/Font << " + fonts + " >>";
         QByteArray xobjects;
         for (const QString& name : page.Images)
             if (imageObjects.count(name))
@@ -171,6 +168,8 @@ QByteArray TPdfDoc::Save() const
         object("<< /Length " + QByteArray::number(page.Content.size()) + " >>\nstream\n" + page.Content +
                "\nendstream");
     }
+    for (const auto& [font, number] : fontObjects)
+        Fonts_->WriteFont(font, number, object);
     const qsizetype xref = file.size();
     file += "xref\n0 " + QByteArray::number(offsets.size() + 1) + "\n0000000000 65535 f \n";
     for (const qsizetype at : offsets)

@@ -1,7 +1,10 @@
 #pragma once
 // A PDF document built page by page: each page has a canvas for lines, texts placed in
 // rectangles and pictures. Pictures are JPEG image objects registered once under a name and
-// drawn by that name on any page. Coordinates are PDF points with the origin at the bottom left.
+// drawn by that name on any page. Coordinates are PDF points with the origin at the bottom left;
+// a number that is not finite has no form in a PDF file and is refused (std::invalid_argument).
+#include "platform/pdf/PdfFonts.h"
+
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
@@ -25,7 +28,12 @@ struct TPdfImage {
 
 class TPdfCanvas {
 public:
-    // The standard face stands in for Arial (the same widths).
+    // A canvas of its own; a document's pages share the document's fonts.
+    TPdfCanvas();
+    explicit TPdfCanvas(std::shared_ptr<TPdfFontSet> fonts);
+
+    // The standard face stands in for Arial (the same widths); characters it lacks come from
+    // the embedded faces.
     void SetFont(const QString& face, double size);
     void SetLineWidth(double width);
     void MoveTo(double x, double y);
@@ -41,7 +49,10 @@ public:
     std::vector<QString> Fonts;  // resource names of the fonts used
 
 private:
+    void UseFont(const QByteArray& name);
+
     double Size_ = 11;
+    std::shared_ptr<TPdfFontSet> FontSet_;
 };
 
 class TPdfDoc {
@@ -64,10 +75,7 @@ public:
 private:
     std::vector<std::unique_ptr<TPdfCanvas>> Pages_;
     std::map<QString, TPdfImage> Images_;
+    std::shared_ptr<TPdfFontSet> Fonts_;
 };
-
-// The text in the standard Latin encoding of PDF's base fonts (Windows code page 1252); what it
-// cannot hold becomes "?".
-QByteArray WinAnsi(const QString& text);
 
 }  // namespace pdf

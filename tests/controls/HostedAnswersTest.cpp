@@ -403,4 +403,43 @@ TEST_F(HostedAnswersTest, SnapshotsPaintTheFieldsWithoutTheNativeWindows)
     EXPECT_EQ(canvas.Pixel(150, 145), 0xFFFFFFu) << "and not past its width";
 }
 
+// A memo typed as one long line shows in its picture (the result document's) as the field shows
+// it: wrapped at the memo's width, a box as tall as its lines, no ink past its right edge.
+TEST_F(HostedAnswersTest, TheMemosPictureWrapsALongLineAtItsWidth)
+{
+    auto* memo = Add<TCtrlDBMemo>(10, 10);
+    memo->SetWidth(100);
+    memo->SetBackground(0x00FFFF00);
+    AttachAll();
+    // The height of the box's picture: its black outline runs down its left edge.
+    const auto boxHeight = [&](const char* text, int& inkRight) {
+        Type(memo, QString::fromUtf8(text));
+        TCanvas canvas(300, 400);
+        list.PaintSnapshot(canvas.Graphics.get(), 0, 0, RECT{0, 0, 300, 400});
+        int height = 0;
+        while (10 + height < 400 && canvas.Pixel(10, 10 + height) == 0)
+            ++height;
+        inkRight = 0;
+        for (int y = 0; y < 400; ++y)
+            for (int x = 0; x < 300; ++x)
+                if (canvas.Pixel(x, y) != 0xFFFFFFu)
+                    inkRight = std::max(inkRight, x);
+        return height;
+    };
+    int inkRight = 0;
+    const int line = boxHeight("uno", inkRight);
+    ASSERT_GT(line, 5);
+    const struct {
+        const char* what;
+        const char* text;
+    } cases[] = {
+        {"one line of words", "uno dos tres cuatro cinco seis siete ocho nueve diez once doce trece catorce"},
+        {"the same in two lines", "uno dos tres\r\ncuatro cinco seis siete ocho nueve diez once doce trece catorce"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_GE(boxHeight(c.text, inkRight), 4 * line - 4) << c.what;
+        EXPECT_LE(inkRight, 110) << c.what << ": nothing past the memo's right edge";
+    }
+}
+
 }  // namespace

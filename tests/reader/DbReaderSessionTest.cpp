@@ -6,6 +6,7 @@
 #include "controls/base/SharedResources.h"
 #include "controls/records/Pagina.h"
 #include "objects/UserRows.h"
+#include "platform/ibx/IBSQL.h"
 #include "platform/vcl/SysUtils.h"
 #include "reader/CtrlTools.h"
 #include "reader/LstPagina.h"
@@ -94,6 +95,34 @@ TEST_F(ReaderSessionTest, TheReadersMarksOfAPageComeAsMarkers)
     };
     EXPECT_EQ(Seen(session.LoadMarks(kPage)), expected);
     EXPECT_TRUE(session.LoadMarks(5).empty());
+}
+
+// Pages are turned often: after the first page the session's reads of marks stay prepared, a
+// note written in between (with its hard commit) is seen at once, and a users database
+// attached anew is read through statements made on it.
+TEST_F(ReaderSessionTest, TurningPagesRunsTheMarkReadsWithoutPreparingThem)
+{
+    Connect();
+    const TReaderSession session(kReader, NowDateTime());
+    ASSERT_EQ(session.LoadMarks(kPage).size(), 3u);
+    const TIBSQLCounters before = IBSQLCounters();
+    for (int turn = 0; turn < 3; ++turn) {
+        EXPECT_TRUE(session.LoadMarks(5).empty());
+        EXPECT_EQ(session.LoadMarks(kPage).size(), 3u);
+    }
+    InsertPostitRow(9, kReader, 5, TPostitText{QStringLiteral("Nuevo"), QString()}, 1, 2);
+    const TIBSQLCounters written = IBSQLCounters();
+    const std::vector<TMarkSeen> onPage5 = {{QStringLiteral("TCtrlToolPostit"), 9, QStringLiteral("Nuevo"), 1, 2}};
+    EXPECT_EQ(Seen(session.LoadMarks(5)), onPage5);
+    const TIBSQLCounters after = IBSQLCounters();
+    EXPECT_EQ(written.Runs - before.Runs, 6u * 2u + 1u);
+    EXPECT_EQ(after.Runs - written.Runs, 2u);
+    EXPECT_EQ(written.Prepares - before.Prepares, 1u);  // the insert's own
+    EXPECT_EQ(after.Prepares, written.Prepares);
+
+    module.reset();
+    Connect();
+    EXPECT_EQ(Seen(session.LoadMarks(5)), onPage5);
 }
 
 // A visit of this run is not the page read last; the next run finds it.

@@ -140,13 +140,14 @@ protected:
         QLocale::setDefault(QLocale::c());
         SharedResourcesTest::TearDown();
     }
-    QString Write(const std::vector<std::pair<int, int>>& blocks, double mark, const QString& folder)
+    QString Write(const std::vector<std::pair<int, int>>& blocks, double mark, const QString& folder,
+                  const QString& student = QStringLiteral("Pérez López, Ana"))
     {
         view.Pagina = std::make_unique<TPagina>();
         view.Pagina->BlockName = QStringLiteral("Hoja de ejercicios");
         for (const auto& [top, height] : blocks)
             view.Pagina->Add(new TRedBlock(top, height));
-        return view.WriteExamPdf(QStringLiteral("Ciencias"), QStringLiteral("Pérez López, Ana"), mark, folder);
+        return view.WriteExamPdf(QStringLiteral("Ciencias"), student, mark, folder);
     }
     TLstContent view;
     TempDir dir;
@@ -212,6 +213,20 @@ TEST_F(ExamPdfDocument, EveryPageCarriesTheHeaderAndThePictureOfItsStrip)
     EXPECT_GT(first.pixelColor(1950, 1500).green(), 200) << "white beside the block";
     EXPECT_LT(second.pixelColor(900, 3 * 400).green(), 60);
     EXPECT_GT(second.pixelColor(900, 3 * 600).green(), 200) << "below the block's end";
+}
+
+// A student's name in Greek or Chinese letters is shown as typed and found again, not as "?".
+TEST_F(ExamPdfDocument, AStudentNamedInAnyScriptIsShownAndFoundAgain)
+{
+    for (const char* name : {"Παπαδοπούλου Νικολάου, Ελένη", "王 李, 小明", "Pérez Ωμέγα, 明"}) {
+        SCOPED_TRACE(name);
+        TempDir folder;
+        const QString student = QString::fromUtf8(name);
+        const QString path = Write({{0, 500}}, 9, folder.Path(), student);
+        const QString text = Poppler("pdftotext", {path, "-"});
+        EXPECT_TRUE(text.contains(QStringLiteral("Alumno: ") + student)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Nota: 9.00"))) << text.toStdString();
+    }
 }
 
 TEST_F(ExamPdfDocument, AFolderThatIsNotAbsoluteWritesNothing)

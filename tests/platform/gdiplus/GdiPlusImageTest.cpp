@@ -327,6 +327,45 @@ TEST(GdiPlusBitmap, ALargePictureShownSmallIsDrawnFromAKeptCopy)
     }
 }
 
+// A large picture placed many times on a page, painted again and again, and shown at another
+// size now and then (the magnifier, a zoom), is scaled once per size it is shown at: not once
+// per placement, nor on every paint. Each case has a picture of its own.
+TEST(GdiPlusBitmap, ALargePictureIsScaledOncePerShownSize)
+{
+    struct Case {
+        const char* what;
+        int placements;
+        std::vector<int> sides;  // each paint shows every placement at each of these sizes
+        qint64 scalings;
+    };
+    const Case cases[] = {
+        {"placed 20 times", 20, {200}, 1},
+        {"placed once, shown at two sizes in turn", 1, {200, 300}, 2},
+        {"placed 20 times, shown at two sizes in turn", 20, {150, 250}, 2},
+    };
+    int shade = 0;
+    for (const Case& c : cases) {
+        const QByteArray png = PlainPng(1100, 1100, qRgb(200, 40, ++shade));
+        std::vector<std::unique_ptr<Bitmap>> placements;
+        for (int i = 0; i < c.placements; ++i)
+            placements.push_back(std::make_unique<Bitmap>(BufferOf(png)));
+        const qint64 before = GetShownCacheStats().Scalings;
+        Bitmap surface(400, 400);
+        for (int paint = 0; paint < 3; ++paint) {
+            Graphics graphics(&surface);
+            graphics.SetInterpolationMode(InterpolationModeHighQualityBicubic);
+            for (const int side : c.sides)
+                for (const auto& placement : placements)
+                    ASSERT_EQ(graphics.DrawImage(placement.get(), 0, 0, side, side), Ok) << c.what;
+        }
+        EXPECT_EQ(GetShownCacheStats().Scalings - before, c.scalings) << c.what;
+        Color colour;
+        surface.GetPixel(100, 100, &colour);
+        EXPECT_EQ(colour.GetValue() & 0xFFFFFF, (200u << 16) | (40u << 8) | unsigned(shade)) << c.what;
+    }
+    EXPECT_LE(GetShownCacheStats().Pixels, kShownCachePixels);
+}
+
 TEST(GdiPlusBitmap, UndecodableStreamsGiveNoPicture)
 {
     struct Case { const char* what; QByteArray bytes; };
