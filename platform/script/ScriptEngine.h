@@ -16,7 +16,9 @@ struct TScriptRun;
 class TScriptVariable {
 public:
     TScriptVariable() = default;
-    TScriptVariable(TScriptValue* slot, const TScriptType& type) : slot_(slot), type_(type) {}
+    // program: the engine whose compiled program holds the variable; none for the host's own.
+    TScriptVariable(TScriptValue* slot, const TScriptType& type, TScriptEngine* program = nullptr)
+        : slot_(slot), type_(type), program_(program) {}
     explicit operator bool() const { return slot_ != nullptr; }
     const TScriptValue& Value() const { return *slot_; }
     void SetValue(const TScriptValue& value)
@@ -24,12 +26,15 @@ public:
         if (type_.kind == TScriptType::Real && value.IsNumber())
             slot_->SetReal(value.ToReal());  // the formula evaluator's inputs, set per mesh node
         else
-            *slot_ = value.ConvertTo(type_);
+            Store(value);
     }
 
 private:
+    void Store(const TScriptValue& value);
+
     TScriptValue* slot_ = nullptr;
     TScriptType type_;
+    TScriptEngine* program_ = nullptr;
 };
 
 class TScriptEngine {
@@ -99,7 +104,11 @@ public:
     int MaxRunTime() const { return maxRunTime_; }
     // A run stops with "Out of memory" when its variables' strings and arrays would take more
     // than this many bytes (0: no budget); so does a compilation whose variables would.
-    void SetMaxMemory(qint64 bytes) { maxMemory_ = bytes; }
+    void SetMaxMemory(qint64 bytes)
+    {
+        maxMemory_ = bytes;
+        ForgetMemoryMeasure();
+    }
     qint64 MaxMemory() const { return maxMemory_; }
     // A run stops with "Too many message boxes" when it would wait for the reader more often.
     void SetMaxReaderWaits(int count) { maxReaderWaits_ = count; }
@@ -123,8 +132,11 @@ public:
 
 private:
     friend struct TScriptRun;
+    friend class TScriptVariable;
     void SetError(const EScriptError& error);
     void ClearError();
+    // The next run measures what the program's values hold before it counts on it.
+    void ForgetMemoryMeasure();
 
     TScriptRegistry registry_;
     std::function<QString(const QString&)> unitHandler_;
@@ -144,6 +156,11 @@ private:
     int maxReaderWaits_ = 100;
     std::function<void(const QString&)> messageHandler_;
     TScriptRun* run_ = nullptr;  // while running
+    // The memory budget's count, carried from run to run (see TScriptRun): a run measures what
+    // the values hold only when the count may be wrong, not each time it starts.
+    qint64 heldMemory_ = 0;
+    qint64 allocatedSinceMeasure_ = 0;
+    bool memoryMeasured_ = false;
     QString errorMessage_;
     int errorLine_ = 0;
     int errorColumn_ = 0;
