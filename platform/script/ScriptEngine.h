@@ -6,7 +6,6 @@
 // so a caller can set inputs, execute and read outputs without compiling again.
 #include "platform/script/ScriptError.h"
 #include "platform/script/ScriptRegistry.h"
-#include <limits>
 
 class TScriptProgram;
 struct TScriptRun;
@@ -87,9 +86,10 @@ public:
     int ErrorColumn() const { return errorColumn_; }
     const QString& ErrorUnit() const { return errorUnit_; }
 
-    // Safety limits. Steps are statements and loop turns of one run; calls nest as deep as the
-    // native stack allows, and no deeper than the call depth when one is set; runs started from inside a run (on any engine) nest up to the run depth; Sleep
-    // waits at most the sleep budget in total per run.
+    // Safety limits. Steps are statements and loop turns of one run; script calls nest up to
+    // the call depth (1024 by default), a count that is the same in every build (the native
+    // stack is checked too, as a last guard); runs started from inside a run (on any engine)
+    // nest up to the run depth; Sleep waits at most the sleep budget in total per run.
     void SetMaxSteps(qint64 steps) { maxSteps_ = steps; }
     qint64 MaxSteps() const { return maxSteps_; }
     void SetMaxCallDepth(int depth) { maxCallDepth_ = depth; }
@@ -148,7 +148,7 @@ private:
     bool running_ = false;
     int compileCount_ = 0;
     qint64 maxSteps_ = 5'000'000;
-    int maxCallDepth_ = std::numeric_limits<int>::max();
+    int maxCallDepth_ = 1024;
     int maxSleepPerRun_ = 5000;
     int sleptThisRun_ = 0;
     int maxRunTime_ = 10'000;

@@ -535,8 +535,9 @@ struct TScriptRoutine {
     TStmtPtr body;
 };
 
-// Script calls nest as deep as the thread's native stack allows: a call stops with
-// "Stack overflow" while a reserve is still free for the host's own calls and error handling.
+// The last guard of script calls, behind the engine's call depth (which a run reaches first
+// unless the depth is set very high or runs nest): a call stops with "Stack overflow" while a
+// reserve of the thread's native stack is still free for the host's own calls and error handling.
 void CheckScriptStack(const TScriptPos& pos);
 
 TScriptValue CallScriptRoutine(TScriptRun& run, const TScriptRoutine& routine, const TExprList& args,

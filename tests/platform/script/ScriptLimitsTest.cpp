@@ -200,6 +200,46 @@ TEST(ScriptLimitsDefaults, DeepRecursionStopsBeforeTheNativeStackRunsOut)
               QStringLiteral("error: Stack overflow @ 3:13"));
 }
 
+// Endless recursion stops after the same number of calls in every build, however much native
+// stack each call takes there.
+struct TDepthCase {
+    const char* name;
+    const char* syntax;
+    const char* source;
+    int maxDepth;  // 0: the default
+    qint64 calls;
+};
+
+void PrintTo(const TDepthCase& c, std::ostream* os) { *os << c.name; }
+
+const TDepthCase kDepths[] = {
+    {"Pascal", "PascalScript", "var d: Integer;\nprocedure R; begin d := d + 1; R; end;\nbegin R; end.", 0, 1024},
+    {"PascalFunctionInAnExpression", "PascalScript",
+     "var d: Integer;\nfunction F(n: Integer): Integer; begin d := d + 1; Result := F(n + 1) + 1; end;\nbegin F(0); end.", 0,
+     1024},
+    {"PascalInsideTryFinally", "PascalScript",
+     "var d: Integer;\nprocedure R; begin d := d + 1; try R; finally d := d; end; end;\nbegin R; end.", 0, 1024},
+    {"CppInsideTryCatch", "C++Script", "int d;\nvoid R() { d++; try { R(); } catch { d = 0; } }\n{ R(); }", 0, 1024},
+    {"PascalSetDepth", "PascalScript", "var d: Integer;\nprocedure R; begin d := d + 1; R; end;\nbegin R; end.", 50, 50},
+};
+
+class ScriptCallDepth : public ::testing::TestWithParam<TDepthCase> {};
+
+TEST_P(ScriptCallDepth, IsACountOfScriptCalls)
+{
+    TPrintingEngine e;
+    e.engine.SetMaxSteps(1'000'000'000);
+    e.engine.SetMaxRunTime(0);
+    if (GetParam().maxDepth > 0)
+        e.engine.SetMaxCallDepth(GetParam().maxDepth);
+    EXPECT_TRUE(e.Run(QString::fromUtf8(GetParam().syntax), QString::fromUtf8(GetParam().source))
+                    .startsWith(QStringLiteral("error: Stack overflow @ 2:")));
+    EXPECT_EQ(e.engine.FindVariable(QStringLiteral("d")).Value().ToInteger(), GetParam().calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ScriptCallDepth, ::testing::ValuesIn(kDepths),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A script that starts a script from inside its run (as showing its own element does).
 TEST(ScriptLimitsDefaults, NestedRunsStopAtTheDepthLimit)
 {
