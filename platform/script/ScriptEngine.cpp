@@ -100,6 +100,7 @@ bool TScriptEngine::Compile()
 
 bool TScriptEngine::Execute()
 {
+    lastRunSteps_ = 0;
     if (!program_) {
         SetError(EScriptError(QStringLiteral("The script is not compiled")));
         return false;
@@ -137,6 +138,7 @@ bool TScriptEngine::Execute()
         run.Measure();  // what the host or a compilation left in the variables
     const auto done = qScopeGuard([this, &run] {
         run_ = nullptr;
+        lastRunSteps_ = std::min(run.steps, run.maxSteps);
         heldMemory_ = run.heldMemory;
         allocatedSinceMeasure_ = run.allocatedSinceMeasure;
         memoryMeasured_ = maxMemory_ > 0;

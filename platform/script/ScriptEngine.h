@@ -92,6 +92,8 @@ public:
     // nest up to the run depth; Sleep waits at most the sleep budget in total per run.
     void SetMaxSteps(qint64 steps) { maxSteps_ = steps; }
     qint64 MaxSteps() const { return maxSteps_; }
+    // The steps the last run took, up to its limit (0 when it could not start).
+    qint64 LastRunSteps() const { return lastRunSteps_; }
     void SetMaxCallDepth(int depth) { maxCallDepth_ = depth; }
     static void SetMaxRunDepth(int depth);
     static int MaxRunDepth();
@@ -148,6 +150,7 @@ private:
     bool running_ = false;
     int compileCount_ = 0;
     qint64 maxSteps_ = 5'000'000;
+    qint64 lastRunSteps_ = 0;
     int maxCallDepth_ = 1024;
     int maxSleepPerRun_ = 5000;
     int sleptThisRun_ = 0;
