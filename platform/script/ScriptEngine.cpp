@@ -65,7 +65,7 @@ void TScriptEngine::Clear()
 void TScriptEngine::ForgetMemoryMeasure()
 {
     memoryMeasured_ = false;
-    heldMemory_ = allocatedSinceMeasure_ = 0;
+    memory_ = {};
 }
 
 bool TScriptEngine::Compile()
@@ -132,15 +132,12 @@ bool TScriptEngine::Execute()
     run.maxMemory = maxMemory_;
     const TCurrentScriptRun current(&run);
     run_ = &run;
-    run.heldMemory = heldMemory_;
-    run.allocatedSinceMeasure = allocatedSinceMeasure_;
+    run.memory = &memory_;
     if (!memoryMeasured_ && maxMemory_ > 0)
         run.Measure();  // what the host or a compilation left in the variables
     const auto done = qScopeGuard([this, &run] {
         run_ = nullptr;
         lastRunSteps_ = std::min(run.steps, run.maxSteps);
-        heldMemory_ = run.heldMemory;
-        allocatedSinceMeasure_ = run.allocatedSinceMeasure;
         memoryMeasured_ = maxMemory_ > 0;
     });
     try {

@@ -10,6 +10,13 @@
 class TScriptProgram;
 struct TScriptRun;
 
+// The memory budget's count: what a program's values held when last measured, and what its runs
+// allocated since.
+struct TScriptMemoryCount {
+    qint64 held = 0;
+    qint64 allocatedSinceMeasure = 0;
+};
+
 // A handle of a variable of the compiled program or of the host, valid until the next
 // compilation or Clear.
 class TScriptVariable {
@@ -161,8 +168,7 @@ private:
     TScriptRun* run_ = nullptr;  // while running
     // The memory budget's count, carried from run to run (see TScriptRun): a run measures what
     // the values hold only when the count may be wrong, not each time it starts.
-    qint64 heldMemory_ = 0;
-    qint64 allocatedSinceMeasure_ = 0;
+    TScriptMemoryCount memory_;
     bool memoryMeasured_ = false;
     QString errorMessage_;
     int errorLine_ = 0;

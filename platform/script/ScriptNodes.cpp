@@ -18,8 +18,6 @@ void ScriptFailFatal(const QString& message, const TScriptPos& pos)
 
 namespace {
 
-thread_local TScriptRun* currentRun = nullptr;
-
 // Measuring what a program holds walks all of it: it is done once its runs have allocated a good
 // part of what the budget has left, never more often than every few megabytes, and before an
 // allocation is refused.
@@ -33,11 +31,6 @@ constexpr qint64 kMeasureStep = 4 * 1024 * 1024;
 }
 
 }  // namespace
-
-TScriptRun* CurrentScriptRun() { return currentRun; }
-
-TCurrentScriptRun::TCurrentScriptRun(TScriptRun* run) : saved_(currentRun) { currentRun = run; }
-TCurrentScriptRun::~TCurrentScriptRun() { currentRun = saved_; }
 
 qint64 ScriptClock()
 {
@@ -60,10 +53,10 @@ void TScriptRun::CheckTime(const TScriptPos& pos)
 
 void TScriptRun::CheckAllocation(qint64 bytes)
 {
-    if (maxMemory <= 0 || bytes <= maxMemory - heldMemory)
+    if (maxMemory <= 0 || bytes <= maxMemory - memory->held)
         return;
     Measure();
-    if (bytes > maxMemory - heldMemory)
+    if (bytes > maxMemory - memory->held)
         OutOfMemory();
 }
 
@@ -71,18 +64,18 @@ void TScriptRun::Charge(qint64 bytes)
 {
     if (maxMemory <= 0)
         return;
-    allocatedSinceMeasure += bytes;
-    if (allocatedSinceMeasure < std::max(kMeasureStep, (maxMemory - heldMemory) / 2))
+    memory->allocatedSinceMeasure += bytes;
+    if (memory->allocatedSinceMeasure < std::max(kMeasureStep, (maxMemory - memory->held) / 2))
         return;
     Measure();
-    if (heldMemory > maxMemory)
+    if (memory->held > maxMemory)
         OutOfMemory();
 }
 
 void TScriptRun::Measure()
 {
-    allocatedSinceMeasure = 0;
-    heldMemory = Held();
+    memory->allocatedSinceMeasure = 0;
+    memory->held = Held();
 }
 
 qint64 TScriptRun::Held() const
@@ -105,14 +98,14 @@ qint64 TScriptRun::Held() const
 
 void CheckScriptAllocation(qint64 bytes)
 {
-    if (currentRun)
-        currentRun->CheckAllocation(bytes);
+    if (TScriptRun* run = CurrentScriptRun())
+        run->CheckAllocation(bytes);
 }
 
 void ChargeScriptMemory(qint64 bytes)
 {
-    if (currentRun)
-        currentRun->Charge(bytes);
+    if (TScriptRun* run = CurrentScriptRun())
+        run->Charge(bytes);
 }
 
 namespace {

@@ -51,11 +51,11 @@ struct TScriptRun {
     qint64 waited = 0;
     int readerWaits = 0;
     int maxReaderWaits = 0;
-    // Memory: what the program's values held when last measured, and what was allocated since
-    // (both carried from run to run by the engine, so a run costs no measuring of its own).
+    // Memory: the engine's count, carried from run to run so that a run costs no measuring of
+    // its own; a run of no engine's program (folding constants) counts by itself.
     qint64 maxMemory = 0;  // bytes; 0: none
-    qint64 heldMemory = 0;
-    qint64 allocatedSinceMeasure = 0;
+    TScriptMemoryCount ownMemory{};
+    TScriptMemoryCount* memory = &ownMemory;
 
     void Step(const TScriptPos& pos)
     {
@@ -83,17 +83,19 @@ struct TScriptRun {
 
 // The run executing on this thread (the innermost, when runs nest), or none; the standard
 // library and the values reach the run's memory budget through it.
-TScriptRun* CurrentScriptRun();
 class TCurrentScriptRun {
 public:
-    explicit TCurrentScriptRun(TScriptRun* run);
-    ~TCurrentScriptRun();
+    explicit TCurrentScriptRun(TScriptRun* run) : saved_(current_) { current_ = run; }
+    ~TCurrentScriptRun() { current_ = saved_; }
     TCurrentScriptRun(const TCurrentScriptRun&) = delete;
     TCurrentScriptRun& operator=(const TCurrentScriptRun&) = delete;
+    static TScriptRun* Get() { return current_; }
 
 private:
+    static inline thread_local TScriptRun* current_ = nullptr;
     TScriptRun* saved_;
 };
+inline TScriptRun* CurrentScriptRun() { return TCurrentScriptRun::Get(); }
 
 enum class TScriptOp : quint8 {
     Add, Sub, Mul, Div, IntDiv, Mod, Shl, Shr,
