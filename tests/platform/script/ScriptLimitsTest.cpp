@@ -179,6 +179,27 @@ TEST(ScriptMemoryDefaults, TryDoesNotCatchTheBudget)
               QStringLiteral("error: Out of memory @ 5:26"));
 }
 
+// The budget's count carries from run to run: what an earlier run let go of is free again, and
+// what the host put into the program's variables counts.
+TEST(ScriptMemoryDefaults, TheCountCarriesFromRunToRun)
+{
+    TPrintingEngine e;
+    e.engine.SetMaxMemory(64 * 1024 * 1024);
+    e.engine.SetSource(
+        QStringLiteral("var s: string;\nbegin\n  if Length(s) > 0 then s := '' else s := StringOfChar('x', 20000000);\nend."));
+    ASSERT_TRUE(e.engine.Compile());
+    for (int run = 0; run < 6; ++run)
+        ASSERT_TRUE(e.engine.Execute()) << run << ": " << e.engine.ErrorMessage().toStdString();
+
+    e.engine.SetSource(QStringLiteral("var kept, t: string;\nbegin\n  t := StringOfChar('y', 5000000);\nend."));
+    ASSERT_TRUE(e.engine.Compile());
+    ASSERT_TRUE(e.engine.Execute()) << e.engine.ErrorMessage().toStdString();
+    e.engine.FindVariable(QStringLiteral("kept")).SetValue(QString(25'000'000, QLatin1Char('h')));
+    EXPECT_FALSE(e.engine.Execute());
+    EXPECT_EQ(e.engine.ErrorMessage(), u"Out of memory");
+    EXPECT_EQ(e.engine.ErrorLine(), 3);
+}
+
 TEST(ScriptLimitsDefaults, EachRunHasItsOwnStepBudget)
 {
     TPrintingEngine e;
