@@ -65,7 +65,6 @@ void TScriptEngine::Clear()
 void TScriptEngine::ForgetMemoryMeasure()
 {
     memoryMeasured_ = false;
-    memory_ = {};
 }
 
 bool TScriptEngine::Compile()
@@ -133,12 +132,13 @@ bool TScriptEngine::Execute()
     const TCurrentScriptRun current(&run);
     run_ = &run;
     run.memory = &memory_;
-    if (!memoryMeasured_ && maxMemory_ > 0)
+    if (!memoryMeasured_ && maxMemory_ > 0) {
         run.Measure();  // what the host or a compilation left in the variables
+        memoryMeasured_ = true;
+    }
     const auto done = qScopeGuard([this, &run] {
         run_ = nullptr;
         lastRunSteps_ = std::min(run.steps, run.maxSteps);
-        memoryMeasured_ = maxMemory_ > 0;
     });
     try {
         for (const TStmtPtr& s : program_->inits) {
