@@ -6,6 +6,7 @@
 // so a caller can set inputs, execute and read outputs without compiling again.
 #include "platform/script/ScriptError.h"
 #include "platform/script/ScriptRegistry.h"
+#include <concepts>
 
 class TScriptProgram;
 struct TScriptRun;
@@ -30,7 +31,18 @@ public:
     void SetValue(const TScriptValue& value)
     {
         if (type_.kind == TScriptType::Real && value.IsNumber())
-            slot_->SetReal(value.ToReal());  // the formula evaluator's inputs, set per mesh node
+            slot_->SetReal(value.ToReal());
+        else
+            Store(value);
+    }
+    // The formula evaluator's inputs, set per mesh node without building a value (only for
+    // doubles: integers and booleans keep their kind through the overload above).
+    template <typename T>
+        requires std::same_as<T, double>
+    void SetValue(T value)
+    {
+        if (type_.kind == TScriptType::Real)
+            slot_->SetReal(value);
         else
             Store(value);
     }
