@@ -349,6 +349,7 @@ bool TCtrlDBFunc3D::StageMesh()
     theta_ = 0;
     if (Type != 0 && Type != 1)
         return true;
+    mesh_->StartMesh();
     try {
         TPoint3D* node = nodes_.data();
         double v = lowB_;
@@ -369,6 +370,11 @@ bool TCtrlDBFunc3D::StageMesh()
         return Fail("Error durante los cálculos");
     }
     return true;
+}
+
+qint64 TCtrlDBFunc3D::MeshStepsLeft() const
+{
+    return mesh_->MeshStepsLeft();
 }
 
 bool TCtrlDBFunc3D::StageProjection()

@@ -94,6 +94,8 @@ public:
     unsigned PendingMarks() const { return marks_; }
     // How often each stage has run, for checking that a change reruns only what it must.
     const std::array<int, kStageCount>& StageRuns() const { return stageRuns_; }
+    // What the last mesh left of its formula's step budget.
+    qint64 MeshStepsLeft() const;
     int ColumnCount() const { return nx_; }
     int RowCount() const { return ny_; }
     // Row by row, NX nodes each.

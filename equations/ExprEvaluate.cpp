@@ -2,6 +2,8 @@
 
 #include "platform/vcl/SysUtils.h"
 
+#include <algorithm>
+
 namespace {
 
 // A formula is one statement; the budget only stops a run that would never end.
@@ -24,11 +26,22 @@ void TExprEvaluate::Forget()
 {
     Clear();
     X = Y = Z = A = B = TScriptVariable();
+    StartMesh();
 }
 
 void TExprEvaluate::RunOrRaise()
 {
+    SetMaxSteps(kFormulaSteps);
     if (!Execute())
+        throw Exception(ErrorMessage());
+}
+
+void TExprEvaluate::RunMeshNode()
+{
+    SetMaxSteps(std::min(kFormulaSteps, meshStepsLeft_));
+    const bool ran = Execute();
+    meshStepsLeft_ -= LastRunSteps();
+    if (!ran)
         throw Exception(ErrorMessage());
 }
 
@@ -77,7 +90,7 @@ double TExprEvaluate::CalcSurface(double x, double y)
         throw Exception(QStringLiteral("No formula is compiled"));
     X.SetValue(x);
     Y.SetValue(y);
-    RunOrRaise();
+    RunMeshNode();
     return Z.Value().ToReal();
 }
 
@@ -87,7 +100,7 @@ void TExprEvaluate::CalcParametric(double a, double b, double& x, double& y, dou
         throw Exception(QStringLiteral("No formula is compiled"));
     A.SetValue(a);
     B.SetValue(b);
-    RunOrRaise();
+    RunMeshNode();
     x = X.Value().ToReal();
     y = Y.Value().ToReal();
     z = Z.Value().ToReal();

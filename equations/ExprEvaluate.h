@@ -3,7 +3,8 @@
 // script of the script engine: a single formula is compiled and run once; a surface or
 // parametric formula is compiled once and then run for every node of a mesh, its inputs set
 // through variable handles. Formulas come from a book, so they see only the mathematical
-// functions and the constant pi, and each run is held to a small step budget.
+// functions and the constant pi, each run is held to a small step budget, and the runs of one
+// mesh share a budget of their own.
 #include "platform/script/ScriptEngine.h"
 
 #include <QString>
@@ -21,12 +22,22 @@ public:
     bool CompileParametric(const QString& formulaX, const QString& formulaY, const QString& formulaZ);
 
     // Run the last compiled mesh formula; Exception when it fails or when nothing is compiled.
+    // Every run draws on the mesh's budget: once it is spent, runs fail with "Step limit exceeded".
     double CalcSurface(double x, double y);
     void CalcParametric(double a, double b, double& x, double& y, double& z);
+
+    // Starts the budget of a whole mesh's runs (so does each compilation). A legitimate formula
+    // takes a step per formula and node; one that loops inside each node's budget spends it
+    // within a few hundred nodes instead of holding the page for seconds.
+    static constexpr qint64 kMeshSteps = 2'000'000;
+    void StartMesh() { meshStepsLeft_ = kMeshSteps; }
+    qint64 MeshStepsLeft() const { return meshStepsLeft_; }
 
 private:
     void Forget();
     void RunOrRaise();
+    void RunMeshNode();
 
     TScriptVariable X, Y, Z, A, B;
+    qint64 meshStepsLeft_ = kMeshSteps;
 };

@@ -49,16 +49,16 @@ const std::vector<TBinaryLevel>& BinaryLevels()
 QString TCppParser::ExpectIdent()
 {
     const TScriptToken& t = Peek();
-    if (t.kind != TScriptToken::Ident || IsReserved(t.key))
+    if (t.kind != TScriptToken::Ident || IsReserved(t.Key()))
         Fail(QStringLiteral("Identifier expected"));
-    return Next().text;
+    return Next().Text();
 }
 
 bool TCppParser::AtDeclaration() const
 {
     const TScriptToken& t = Peek();
-    return t.kind == TScriptToken::Ident && Peek(1).kind == TScriptToken::Ident && !IsReserved(Peek(1).key)
-           && (t.IsWord("void") || c_.IsTypeName(t.text));
+    return t.kind == TScriptToken::Ident && Peek(1).kind == TScriptToken::Ident && !IsReserved(Peek(1).Key())
+           && (t.IsWord("void") || c_.IsTypeName(t.Text()));
 }
 
 void TCppParser::ParseProgram()
@@ -96,7 +96,7 @@ void TCppParser::ParseInclude()
         if (t.kind != TScriptToken::String)
             Fail(QStringLiteral("Unit name expected"));
         Next();
-        c_.UseUnit(t.text, t.pos);
+        c_.UseUnit(t.Text(), t.pos);
     } while (Accept(","));
 }
 
@@ -115,10 +115,10 @@ void TCppParser::ParseTopDeclaration()
 void TCppParser::ParseFunction(const TScriptToken& typeToken, const TScriptToken& nameToken)
 {
     TScriptSignature sig;
-    sig.name = nameToken.text;
+    sig.name = nameToken.Text();
     if (!typeToken.IsWord("void")) {
         sig.hasResult = true;
-        sig.result = c_.ResolveType(typeToken.text, typeToken.pos);
+        sig.result = c_.ResolveType(typeToken.Text(), typeToken.pos);
     }
     Expect("(");
     if (Peek().IsWord("void") && Peek(1).Is(")"))
@@ -154,7 +154,7 @@ void TCppParser::ParseFunction(const TScriptToken& typeToken, const TScriptToken
 TStmtPtr TCppParser::ParseVariables(bool global)
 {
     const TScriptToken& typeToken = Next();
-    const TScriptType type = c_.ResolveType(typeToken.text, typeToken.pos);
+    const TScriptType type = c_.ResolveType(typeToken.Text(), typeToken.pos);
     auto block = At(std::make_unique<TBlockStmt>(), typeToken.pos);
     do {
         const TScriptPos pos = Peek().pos;
@@ -205,7 +205,7 @@ void TCppParser::ParseConstants()
 {
     Next();
     const TScriptToken& typeToken = Next();
-    const TScriptType type = c_.ResolveType(typeToken.text, typeToken.pos);
+    const TScriptType type = c_.ResolveType(typeToken.Text(), typeToken.pos);
     do {
         const TScriptPos pos = Peek().pos;
         const QString name = ExpectIdent();
@@ -513,8 +513,8 @@ TExprPtr TCppParser::ParseExpr()
 // "(Type)": a C cast, told from a parenthesized expression by the type name.
 bool TCppParser::AtCast() const
 {
-    return Peek().Is("(") && Peek(1).kind == TScriptToken::Ident && Peek(2).Is(")") && c_.IsTypeName(Peek(1).text)
-           && !c_.IsValueName(Peek(1).text);
+    return Peek().Is("(") && Peek(1).kind == TScriptToken::Ident && Peek(2).Is(")") && c_.IsTypeName(Peek(1).Text())
+           && !c_.IsValueName(Peek(1).Text());
 }
 
 TExprPtr TCppParser::ParseBinary(int level)
@@ -555,7 +555,7 @@ TExprPtr TCppParser::ParseUnary()
         return At(std::make_unique<TIncExpr>(std::move(target), t.Is("++") ? 1 : -1, false), t.pos);
     } else if (AtCast()) {
         Next();
-        const QString type = Next().text;
+        const QString type = Next().Text();
         Next();
         return c_.Cast(type, ParseUnary(), t.pos);
     } else if (t.IsWord("new")) {
@@ -578,7 +578,7 @@ TExprPtr TCppParser::ParsePrimary()
     switch (t.kind) {
     case TScriptToken::Integer: Next(); return At(std::make_unique<TLiteralExpr>(t.intValue), t.pos);
     case TScriptToken::Real: Next(); return At(std::make_unique<TLiteralExpr>(t.realValue), t.pos);
-    case TScriptToken::String: Next(); return At(std::make_unique<TLiteralExpr>(t.text), t.pos);
+    case TScriptToken::String: Next(); return At(std::make_unique<TLiteralExpr>(t.Text()), t.pos);
     default: break;
     }
     if (t.IsWord("null") || t.IsWord("nil")) {
@@ -595,14 +595,14 @@ TExprPtr TCppParser::ParsePrimary()
     // C's functional casts "int(X)"; the library's Int stays a function.
     static const QStringList cTypes = {QStringLiteral("int"), QStringLiteral("long"), QStringLiteral("double"),
                                        QStringLiteral("float"), QStringLiteral("char"), QStringLiteral("bool")};
-    if (t.kind == TScriptToken::Ident && cTypes.contains(t.key) && Peek(1).Is("(")) {
+    if (t.kind == TScriptToken::Ident && cTypes.contains(t.Key()) && Peek(1).Is("(")) {
         Next();
         Next();
         TExprPtr operand = ParseExpr();
         Expect(")");
-        return c_.Cast(t.text, std::move(operand), t.pos);
+        return c_.Cast(t.Text(), std::move(operand), t.pos);
     }
-    if (t.kind == TScriptToken::Ident && !IsReserved(t.key)) {
+    if (t.kind == TScriptToken::Ident && !IsReserved(t.Key())) {
         TExprPtr e = ParseDesignator();
         const TScriptToken& op = Peek();
         if (!op.Is("++") && !op.Is("--"))

@@ -5,7 +5,7 @@
 
 class TCppParser : public TScriptParserBase {
 public:
-    TCppParser(TScriptCompiler& compiler, std::vector<TScriptToken> tokens)
+    TCppParser(TScriptCompiler& compiler, TScriptTokens tokens)
         : TScriptParserBase(compiler, std::move(tokens)) {}
     void ParseProgram();
 

@@ -31,9 +31,9 @@ std::unique_ptr<T> At(std::unique_ptr<T> node, const TScriptPos& pos)
 QString TPascalParser::ExpectIdent()
 {
     const TScriptToken& t = Peek();
-    if (t.kind != TScriptToken::Ident || IsReserved(t.key))
+    if (t.kind != TScriptToken::Ident || IsReserved(t.Key()))
         Fail(QStringLiteral("Identifier expected"));
-    return Next().text;
+    return Next().Text();
 }
 
 void TPascalParser::ParseProgram()
@@ -63,7 +63,7 @@ void TPascalParser::ParseUses()
         if (t.kind != TScriptToken::String && t.kind != TScriptToken::Ident)
             Fail(QStringLiteral("Unit name expected"));
         Next();
-        c_.UseUnit(t.text, t.pos);
+        c_.UseUnit(t.Text(), t.pos);
     } while (Accept(","));
     Expect(";");
 }
@@ -98,7 +98,7 @@ void TPascalParser::ParseConstSection()
         Expect("=");
         c_.DeclareConstant(name, ParseConstValue(type), pos);
         Expect(";");
-    } while (Peek().kind == TScriptToken::Ident && !IsReserved(Peek().key));
+    } while (Peek().kind == TScriptToken::Ident && !IsReserved(Peek().Key()));
 }
 
 // A constant of the type: arrays are written "(A, B, C)", one level of parentheses per dimension.
@@ -138,7 +138,7 @@ void TPascalParser::ParseTypeSection()
         Expect("=");
         c_.DeclareType(name, ParseType(), pos);
         Expect(";");
-    } while (Peek().kind == TScriptToken::Ident && !IsReserved(Peek().key));
+    } while (Peek().kind == TScriptToken::Ident && !IsReserved(Peek().Key()));
 }
 
 qint64 TPascalParser::ParseConstInteger()
@@ -159,7 +159,7 @@ TScriptType TPascalParser::ParseType()
     if (AcceptWord("set")) {
         ExpectWord("of");
         // The elements' type or range: sets hold any values.
-        if (Peek().kind == TScriptToken::Ident && c_.IsTypeName(Peek().text)) {
+        if (Peek().kind == TScriptToken::Ident && c_.IsTypeName(Peek().Text())) {
             Next();
         } else {
             ParseConstInteger();
@@ -237,7 +237,7 @@ void TPascalParser::ParseVarSection(TStmtList* localInits)
                 c_.AddInit(std::move(assign));
         }
         Expect(";");
-    } while (Peek().kind == TScriptToken::Ident && !IsReserved(Peek().key));
+    } while (Peek().kind == TScriptToken::Ident && !IsReserved(Peek().Key()));
 }
 
 std::vector<TScriptParam> TPascalParser::ParseParams()
@@ -379,7 +379,7 @@ TStmtPtr TPascalParser::ParseStatement()
         }
         return s;
     }
-    if ((t.kind == TScriptToken::Ident && !IsReserved(t.key)) || t.Is("("))
+    if ((t.kind == TScriptToken::Ident && !IsReserved(t.Key())) || t.Is("("))
         return ParseSimpleStatement();
     Fail(QStringLiteral("Statement expected"));
 }
@@ -389,7 +389,7 @@ TStmtPtr TPascalParser::ParseSimpleStatement()
     const TScriptToken& t = Peek();
     TExprPtr target;
     if (Peek(1).Is(":=")) {
-        target = c_.FunctionResultTarget(t.text, t.pos);
+        target = c_.FunctionResultTarget(t.Text(), t.pos);
         if (target)
             Next();
     }
@@ -662,7 +662,7 @@ TExprPtr TPascalParser::ParseFactor()
     switch (t.kind) {
     case TScriptToken::Integer: Next(); return At(std::make_unique<TLiteralExpr>(t.intValue), t.pos);
     case TScriptToken::Real: Next(); return At(std::make_unique<TLiteralExpr>(t.realValue), t.pos);
-    case TScriptToken::String: Next(); return At(std::make_unique<TLiteralExpr>(t.text), t.pos);
+    case TScriptToken::String: Next(); return At(std::make_unique<TLiteralExpr>(t.Text()), t.pos);
     default: break;
     }
     TScriptOp unary;
@@ -680,7 +680,7 @@ TExprPtr TPascalParser::ParseFactor()
     } else if (t.Is("[")) {
         Next();
         return ParseSetOrArray(t.pos);
-    } else if (t.kind == TScriptToken::Ident && !IsReserved(t.key)) {
+    } else if (t.kind == TScriptToken::Ident && !IsReserved(t.Key())) {
         return ParseDesignator();
     } else {
         Fail(QStringLiteral("Expression expected"));

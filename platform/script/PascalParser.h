@@ -5,7 +5,7 @@
 
 class TPascalParser : public TScriptParserBase {
 public:
-    TPascalParser(TScriptCompiler& compiler, std::vector<TScriptToken> tokens)
+    TPascalParser(TScriptCompiler& compiler, TScriptTokens tokens)
         : TScriptParserBase(compiler, std::move(tokens)) {}
     void ParseProgram();
 

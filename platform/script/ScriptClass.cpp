@@ -159,7 +159,7 @@ private:
         const TScriptToken& t = Next();
         if (t.kind != TScriptToken::Ident)
             Fail();
-        return t.text;
+        return t.Text();
     }
 
     void ReadGroup(std::vector<TScriptParam>& params)
@@ -201,7 +201,7 @@ private:
         switch (t.kind) {
         case TScriptToken::Integer: return TScriptValue(negative ? qint64(0 - quint64(t.intValue)) : t.intValue);
         case TScriptToken::Real: return TScriptValue(negative ? -t.realValue : t.realValue);
-        case TScriptToken::String: return TScriptValue(t.text);
+        case TScriptToken::String: return TScriptValue(t.Text());
         default: break;
         }
         if (t.IsWord("true") || t.IsWord("false"))
@@ -211,7 +211,7 @@ private:
         return TScriptValue();
     }
 
-    std::vector<TScriptToken> tokens_;
+    TScriptTokens tokens_;
     const TScriptTypeResolver& types_;
     size_t pos_ = 0;
 };

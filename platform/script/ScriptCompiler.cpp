@@ -44,7 +44,7 @@ void TScriptCompiler::Compile(const QString& source)
 
 void TScriptCompiler::CompileSource(const QString& source, int unit)
 {
-    std::vector<TScriptToken> tokens = TokenizeScript(source, dialect_, unit);
+    TScriptTokens tokens = TokenizeScript(source, dialect_, unit);
     if (dialect_ == TScriptDialect::Pascal)
         TPascalParser(*this, std::move(tokens)).ParseProgram();
     else
@@ -620,7 +620,7 @@ QString TScriptParserBase::ExpectMemberName()
 {
     if (Peek().kind != TScriptToken::Ident)
         Fail(QStringLiteral("Identifier expected"));
-    return Next().text;
+    return Next().Text();
 }
 
 TExprList TScriptParserBase::ParseList(const char* close, const std::function<TExprPtr()>& item)

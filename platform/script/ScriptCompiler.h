@@ -121,7 +121,7 @@ private:
 // The token stream of one source, with the helpers both front ends read it with.
 class TScriptParserBase {
 protected:
-    TScriptParserBase(TScriptCompiler& compiler, std::vector<TScriptToken> tokens)
+    TScriptParserBase(TScriptCompiler& compiler, TScriptTokens tokens)
         : c_(compiler), tokens_(std::move(tokens)) {}
 
     const TScriptToken& Peek(size_t ahead = 0) const
@@ -155,7 +155,7 @@ protected:
     };
 
     TScriptCompiler& c_;
-    std::vector<TScriptToken> tokens_;
+    TScriptTokens tokens_;
     size_t pos_ = 0;
     int depth_ = 0;
 };

@@ -1,7 +1,6 @@
 #include "platform/script/ScriptEngine.h"
 #include "platform/script/ScriptCompiler.h"
 #include "platform/script/ScriptStringList.h"
-#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QThread>
 
@@ -9,6 +8,7 @@ namespace {
 
 thread_local int runDepth = 0;
 int maxRunDepth = 8;
+const TExprList kNoArgs;
 
 }  // namespace
 
@@ -58,7 +58,13 @@ void TScriptEngine::Clear()
     program_.reset();
     owned_.clear();
     ownedClass_.clear();
+    ForgetMemoryMeasure();
     ClearError();
+}
+
+void TScriptEngine::ForgetMemoryMeasure()
+{
+    memoryMeasured_ = false;
 }
 
 bool TScriptEngine::Compile()
@@ -93,6 +99,7 @@ bool TScriptEngine::Compile()
 
 bool TScriptEngine::Execute()
 {
+    lastRunSteps_ = 0;
     if (!program_) {
         SetError(EScriptError(QStringLiteral("The script is not compiled")));
         return false;
@@ -105,7 +112,8 @@ bool TScriptEngine::Execute()
         SetError(EScriptError(QStringLiteral("Too many nested script runs")));
         return false;
     }
-    ClearError();
+    if (errorLine_ != 0 || !errorMessage_.isEmpty() || !errorUnit_.isEmpty())
+        ClearError();
     running_ = true;
     sleptThisRun_ = 0;
     ++runDepth;
@@ -113,17 +121,25 @@ bool TScriptEngine::Execute()
         running_ = false;
         --runDepth;
     });
-    TScriptRun run{*this, program_->globals.data(), nullptr, 0, maxSteps_, 0, maxCallDepth_};
+    TScriptRun run(*this);
+    run.globals = program_->globals.data();
+    run.maxSteps = maxSteps_;
+    run.maxCallDepth = maxCallDepth_;
     run.globalCount = program_->globals.size();
     run.maxTime = maxRunTime_;
     run.maxReaderWaits = maxReaderWaits_;
     run.maxMemory = maxMemory_;
-    run.clock.start();
     const TCurrentScriptRun current(&run);
     run_ = &run;
-    const auto done = qScopeGuard([this] { run_ = nullptr; });
-    run.heldMemory = run.Held();  // what earlier runs left in the variables
-    static const TExprList noArgs;
+    run.memory = &memory_;
+    if (!memoryMeasured_ && maxMemory_ > 0) {
+        run.Measure();  // what the host or a compilation left in the variables
+        memoryMeasured_ = true;
+    }
+    const auto done = qScopeGuard([this, &run] {
+        run_ = nullptr;
+        lastRunSteps_ = std::min(run.steps, run.maxSteps);
+    });
     try {
         for (const TStmtPtr& s : program_->inits) {
             run.Step(s->pos);
@@ -139,7 +155,7 @@ bool TScriptEngine::Execute()
             if (main->slotTypes.empty())
                 main->body->Exec(run);  // no frame to build (a formula's main block)
             else
-                CallScriptRoutine(run, *main, noArgs, main->pos);
+                CallScriptRoutine(run, *main, kNoArgs, main->pos);
         }
         return true;
     } catch (const EScriptError& e) {
@@ -157,12 +173,19 @@ TScriptVariable TScriptEngine::FindVariable(const QString& name)
     if (program_) {
         auto it = program_->globalIndex.find(name.toLower());
         if (it != program_->globalIndex.end())
-            return TScriptVariable(&program_->globals[size_t(it->second)], program_->globalTypes[size_t(it->second)]);
+            return TScriptVariable(&program_->globals[size_t(it->second)], program_->globalTypes[size_t(it->second)], this);
     }
     const TScriptSymbol* s = registry_.Find(name);
     if (s && s->kind == TScriptSymbol::Variable)
         return TScriptVariable(s->storage.get(), s->type);
     return TScriptVariable();
+}
+
+void TScriptVariable::Store(const TScriptValue& value)
+{
+    *slot_ = value.ConvertTo(type_);
+    if (program_ && !value.IsNumber())
+        program_->ForgetMemoryMeasure();  // a text or an array the next run must count
 }
 
 QString TScriptEngine::ErrorPos() const
@@ -198,10 +221,9 @@ void TScriptEngine::WaitForReader(const std::function<void()>& wait)
         error.SetFatal();
         throw error;
     }
-    QElapsedTimer clock;
-    clock.start();
+    const qint64 start = ScriptClock();
     TScriptRun* run = run_;
-    const auto counted = qScopeGuard([&] { run->waited += clock.elapsed(); });
+    const auto counted = qScopeGuard([&] { run->waited += ScriptClock() - start; });
     wait();
 }
 
@@ -236,7 +258,7 @@ std::weak_ptr<const void> TScriptEngine::Adopt(std::shared_ptr<void> object, con
 qint64 TScriptEngine::OwnedTextBytes(std::unordered_set<const void*>& seen) const
 {
     // Only the standard class's objects are known to be string lists.
-    const TScriptClass* stringList = ScriptGlobalUnit().FindClass(QStringLiteral("TStringList"));
+    static const TScriptClass* const stringList = ScriptGlobalUnit().FindClass(QStringLiteral("TStringList"));
     qint64 bytes = 0;
     for (const auto& [key, cls] : ownedClass_) {
         if (cls != stringList)

@@ -6,30 +6,53 @@
 // so a caller can set inputs, execute and read outputs without compiling again.
 #include "platform/script/ScriptError.h"
 #include "platform/script/ScriptRegistry.h"
-#include <limits>
+#include <concepts>
 
 class TScriptProgram;
 struct TScriptRun;
+
+// The memory budget's count: what a program's values held when last measured, and what its runs
+// allocated since.
+struct TScriptMemoryCount {
+    qint64 held = 0;
+    qint64 allocatedSinceMeasure = 0;
+};
 
 // A handle of a variable of the compiled program or of the host, valid until the next
 // compilation or Clear.
 class TScriptVariable {
 public:
     TScriptVariable() = default;
-    TScriptVariable(TScriptValue* slot, const TScriptType& type) : slot_(slot), type_(type) {}
+    // program: the engine whose compiled program holds the variable; none for the host's own.
+    TScriptVariable(TScriptValue* slot, const TScriptType& type, TScriptEngine* program = nullptr)
+        : slot_(slot), type_(type), program_(program) {}
     explicit operator bool() const { return slot_ != nullptr; }
     const TScriptValue& Value() const { return *slot_; }
     void SetValue(const TScriptValue& value)
     {
         if (type_.kind == TScriptType::Real && value.IsNumber())
-            slot_->SetReal(value.ToReal());  // the formula evaluator's inputs, set per mesh node
+            slot_->SetReal(value.ToReal());
         else
-            *slot_ = value.ConvertTo(type_);
+            Store(value);
+    }
+    // The formula evaluator's inputs, set per mesh node without building a value (only for
+    // doubles: integers and booleans keep their kind through the overload above).
+    template <typename T>
+        requires std::same_as<T, double>
+    void SetValue(T value)
+    {
+        if (type_.kind == TScriptType::Real)
+            slot_->SetReal(value);
+        else
+            Store(value);
     }
 
 private:
+    void Store(const TScriptValue& value);
+
     TScriptValue* slot_ = nullptr;
     TScriptType type_;
+    TScriptEngine* program_ = nullptr;
 };
 
 class TScriptEngine {
@@ -82,11 +105,14 @@ public:
     int ErrorColumn() const { return errorColumn_; }
     const QString& ErrorUnit() const { return errorUnit_; }
 
-    // Safety limits. Steps are statements and loop turns of one run; calls nest as deep as the
-    // native stack allows, and no deeper than the call depth when one is set; runs started from inside a run (on any engine) nest up to the run depth; Sleep
-    // waits at most the sleep budget in total per run.
+    // Safety limits. Steps are statements and loop turns of one run; script calls nest up to
+    // the call depth (1024 by default), a count that is the same in every build (the native
+    // stack is checked too, as a last guard); runs started from inside a run (on any engine)
+    // nest up to the run depth; Sleep waits at most the sleep budget in total per run.
     void SetMaxSteps(qint64 steps) { maxSteps_ = steps; }
     qint64 MaxSteps() const { return maxSteps_; }
+    // The steps the last run took, up to its limit (0 when it could not start).
+    qint64 LastRunSteps() const { return lastRunSteps_; }
     void SetMaxCallDepth(int depth) { maxCallDepth_ = depth; }
     static void SetMaxRunDepth(int depth);
     static int MaxRunDepth();
@@ -99,7 +125,11 @@ public:
     int MaxRunTime() const { return maxRunTime_; }
     // A run stops with "Out of memory" when its variables' strings and arrays would take more
     // than this many bytes (0: no budget); so does a compilation whose variables would.
-    void SetMaxMemory(qint64 bytes) { maxMemory_ = bytes; }
+    void SetMaxMemory(qint64 bytes)
+    {
+        maxMemory_ = bytes;
+        ForgetMemoryMeasure();
+    }
     qint64 MaxMemory() const { return maxMemory_; }
     // A run stops with "Too many message boxes" when it would wait for the reader more often.
     void SetMaxReaderWaits(int count) { maxReaderWaits_ = count; }
@@ -123,8 +153,11 @@ public:
 
 private:
     friend struct TScriptRun;
+    friend class TScriptVariable;
     void SetError(const EScriptError& error);
     void ClearError();
+    // The next run measures what the program's values hold before it counts on it.
+    void ForgetMemoryMeasure();
 
     TScriptRegistry registry_;
     std::function<QString(const QString&)> unitHandler_;
@@ -136,7 +169,8 @@ private:
     bool running_ = false;
     int compileCount_ = 0;
     qint64 maxSteps_ = 5'000'000;
-    int maxCallDepth_ = std::numeric_limits<int>::max();
+    qint64 lastRunSteps_ = 0;
+    int maxCallDepth_ = 1024;
     int maxSleepPerRun_ = 5000;
     int sleptThisRun_ = 0;
     int maxRunTime_ = 10'000;
@@ -144,6 +178,10 @@ private:
     int maxReaderWaits_ = 100;
     std::function<void(const QString&)> messageHandler_;
     TScriptRun* run_ = nullptr;  // while running
+    // The memory budget's count, carried from run to run (see TScriptRun): a run measures what
+    // the values hold only when the count may be wrong, not each time it starts.
+    TScriptMemoryCount memory_;
+    bool memoryMeasured_ = false;
     QString errorMessage_;
     int errorLine_ = 0;
     int errorColumn_ = 0;

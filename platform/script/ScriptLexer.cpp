@@ -7,22 +7,24 @@ namespace {
 
 class TScriptLexer {
 public:
-    TScriptLexer(const QString& source, TScriptDialect dialect, int unit)
-        : src_(source), dialect_(dialect), unit_(unit) {}
+    TScriptLexer(const QString& source, TScriptDialect dialect, int unit, TScriptTexts& texts)
+        : src_(source), dialect_(dialect), unit_(unit), texts_(texts) {}
 
-    std::vector<TScriptToken> Run()
+    void Run(std::vector<TScriptToken>& tokens)
     {
-        std::vector<TScriptToken> tokens;
+        // Sources average more than three characters a token: one allocation, no copying as
+        // the list grows.
+        tokens.reserve(size_t(src_.size() / 3) + 1);
         for (;;) {
             SkipBlanksAndComments();
             TScriptToken t;
             t.pos = Pos();
             if (AtEnd()) {
                 tokens.push_back(t);
-                return tokens;
+                return;
             }
             Scan(t);
-            tokens.push_back(std::move(t));
+            tokens.push_back(t);
         }
     }
 
@@ -110,8 +112,8 @@ private:
         while (!AtEnd() && (Peek().isLetterOrNumber() || Peek() == QLatin1Char('_')))
             Advance();
         t.kind = TScriptToken::Ident;
-        t.text = src_.mid(start, i_ - start);
-        t.key = dialect_ == TScriptDialect::Pascal ? t.text.toLower() : t.text;
+        t.text = texts_.Intern(QStringView(src_).mid(start, i_ - start));
+        t.key = dialect_ == TScriptDialect::Cpp || t.text->isLower() ? t.text : texts_.Intern(t.text->toLower());
     }
 
     static int DigitValue(QChar c)
@@ -194,8 +196,15 @@ private:
 
     void ScanPascalString(TScriptToken& t)
     {
-        const TScriptPos start = Pos();
+        QString value;
+        ScanPascalString(value);
         t.kind = TScriptToken::String;
+        t.text = texts_.Intern(value);
+    }
+
+    void ScanPascalString(QString& value)
+    {
+        const TScriptPos start = Pos();
         for (;;) {
             if (Peek() == QLatin1Char('\'')) {
                 Advance();
@@ -207,7 +216,7 @@ private:
                         if (Peek() != QLatin1Char('\''))
                             break;
                     }
-                    t.text += Peek();
+                    value += Peek();
                     Advance();
                 }
             } else if (Peek() == QLatin1Char('#')) {
@@ -227,7 +236,7 @@ private:
                         Advance();
                     }
                 }
-                AppendCode(t.text, code, codePos);
+                AppendCode(value, code, codePos);
             } else {
                 return;
             }
@@ -236,9 +245,16 @@ private:
 
     void ScanCppString(TScriptToken& t)
     {
+        QString value;
+        ScanCppString(value);
+        t.kind = TScriptToken::String;
+        t.text = texts_.Intern(value);
+    }
+
+    void ScanCppString(QString& value)
+    {
         const TScriptPos start = Pos();
         const QChar quote = Peek();
-        t.kind = TScriptToken::String;
         Advance();
         for (;;) {
             if (AtEnd() || Peek() == QLatin1Char('\n'))
@@ -249,7 +265,7 @@ private:
                 return;
             if (c == QLatin1Char('\\') && !AtEnd())
                 c = Escape(start);
-            t.text += c;
+            value += c;
         }
     }
 
@@ -284,27 +300,28 @@ private:
         const TScriptPos start = Pos();
         t.kind = TScriptToken::Symbol;
         const bool pascal = dialect_ == TScriptDialect::Pascal;
+        const qsizetype begin = i_;
         auto tryList = [&](const auto& list) {
             for (const char* s : list)
                 if (StartsWith(s)) {
-                    t.text = QLatin1String(s);
                     for (qsizetype k = 0; s[k]; ++k)
                         Advance();
                     return true;
                 }
             return false;
         };
-        if (pascal ? tryList(pascal2) : tryList(cpp3) || tryList(cpp2))
-            return;
-        if (!(pascal ? pascal1 : cpp1).contains(Peek()))
-            Fail(QStringLiteral("Illegal character '%1'").arg(Peek()), start);
-        t.text = Peek();
-        Advance();
+        if (!(pascal ? tryList(pascal2) : tryList(cpp3) || tryList(cpp2))) {
+            if (!(pascal ? pascal1 : cpp1).contains(Peek()))
+                Fail(QStringLiteral("Illegal character '%1'").arg(Peek()), start);
+            Advance();
+        }
+        t.text = texts_.Intern(QStringView(src_).mid(begin, i_ - begin));  // the symbol as the source has it
     }
 
     const QString& src_;
     TScriptDialect dialect_;
     int unit_;
+    TScriptTexts& texts_;
     qsizetype i_ = 0;
     qsizetype lineStart_ = 0;
     int line_ = 1;
@@ -312,7 +329,23 @@ private:
 
 }  // namespace
 
-std::vector<TScriptToken> TokenizeScript(const QString& source, TScriptDialect dialect, int unit)
+const QString* TScriptTexts::Intern(QStringView text)
 {
-    return TScriptLexer(source, dialect, unit).Run();
+    auto it = texts_.find(text);
+    if (it == texts_.end())
+        it = texts_.insert(text.toString()).first;
+    return &*it;
+}
+
+const QString* TScriptTexts::None()
+{
+    static const QString none;
+    return &none;
+}
+
+TScriptTokens TokenizeScript(const QString& source, TScriptDialect dialect, int unit)
+{
+    TScriptTokens tokens;
+    TScriptLexer(source, dialect, unit, tokens.texts).Run(tokens.items);
+    return tokens;
 }

@@ -1,6 +1,9 @@
 #pragma once
 // Splits a script source into tokens for one of the two dialects.
+#include <QHash>
 #include <QString>
+#include <QStringView>
+#include <unordered_set>
 #include <vector>
 
 enum class TScriptDialect : quint8 { Pascal, Cpp };
@@ -11,19 +14,52 @@ struct TScriptPos {
     int unit = 0;
 };
 
+// Each distinct text of a source once: tokens point into it, so a long script makes no text
+// per token (the table's texts keep their place while it grows).
+class TScriptTexts {
+public:
+    const QString* Intern(QStringView text);
+    static const QString* None();
+
+private:
+    struct THash {
+        using is_transparent = void;
+        size_t operator()(QStringView s) const { return qHash(s); }
+    };
+    struct TEqual {
+        using is_transparent = void;
+        bool operator()(QStringView a, QStringView b) const { return a == b; }
+    };
+    std::unordered_set<QString, THash, TEqual> texts_;
+};
+
 struct TScriptToken {
     enum Kind : quint8 { Ident, Integer, Real, String, Symbol, End };
     Kind kind = End;
-    QString text;   // identifier as written, symbol, or the string's value
-    QString key;    // identifiers as keywords are matched: lower case in Pascal, as written in C++
-    qint64 intValue = 0;
-    double realValue = 0;
     TScriptPos pos;
+    const QString* text = TScriptTexts::None();  // identifier as written, symbol, or the string's value
+    // Identifiers as keywords are matched: lower case in Pascal, as written in C++.
+    const QString* key = TScriptTexts::None();
+    union {
+        qint64 intValue = 0;
+        double realValue;
+    };
 
-    bool Is(const char* symbol) const { return kind == Symbol && text == QLatin1String(symbol); }
-    bool IsWord(const char* word) const { return kind == Ident && key == QLatin1String(word); }
+    const QString& Text() const { return *text; }
+    const QString& Key() const { return *key; }
+    bool Is(const char* symbol) const { return kind == Symbol && *text == QLatin1String(symbol); }
+    bool IsWord(const char* word) const { return kind == Ident && *key == QLatin1String(word); }
+};
+
+// The tokens of one source, the last one End, and the texts they point to.
+struct TScriptTokens {
+    std::vector<TScriptToken> items;
+    TScriptTexts texts;
+
+    const TScriptToken& operator[](size_t i) const { return items[i]; }
+    size_t size() const { return items.size(); }
 };
 
 // Raises EScriptError at the offending place for unterminated strings and comments and for
 // characters outside the dialect.
-std::vector<TScriptToken> TokenizeScript(const QString& source, TScriptDialect dialect, int unit);
+TScriptTokens TokenizeScript(const QString& source, TScriptDialect dialect, int unit);

@@ -2,6 +2,7 @@
 #include <QScopeGuard>
 #include <pthread.h>
 #include <cmath>
+#include <ctime>
 
 void ScriptFail(const QString& message, const TScriptPos& pos)
 {
@@ -17,44 +18,64 @@ void ScriptFailFatal(const QString& message, const TScriptPos& pos)
 
 namespace {
 
-thread_local TScriptRun* currentRun = nullptr;
-
-// Measuring what a run holds walks all of it: it is done once the run has allocated a good part
-// of what its budget has left, and never more often than every few megabytes.
+// Measuring what a program holds walks all of it: it is done once its runs have allocated a good
+// part of what the budget has left, never more often than every few megabytes, and before an
+// allocation is refused.
 constexpr qint64 kMeasureStep = 4 * 1024 * 1024;
+
+[[noreturn]] void OutOfMemory()
+{
+    EScriptError error(QStringLiteral("Out of memory"));
+    error.SetFatal();
+    throw error;
+}
 
 }  // namespace
 
-TScriptRun* CurrentScriptRun() { return currentRun; }
-
-TCurrentScriptRun::TCurrentScriptRun(TScriptRun* run) : saved_(currentRun) { currentRun = run; }
-TCurrentScriptRun::~TCurrentScriptRun() { currentRun = saved_; }
-
-void TScriptRun::CheckTime(const TScriptPos& pos) const
+qint64 ScriptClock()
 {
-    if (maxTime > 0 && clock.isValid() && clock.elapsed() - waited > maxTime)
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
+void TScriptRun::CheckTime(const TScriptPos& pos)
+{
+    if (maxTime <= 0)
+        return;
+    if (started < 0) {
+        StartClock();
+        return;
+    }
+    if (ScriptClock() - started - waited > maxTime)
         ScriptFailFatal(QStringLiteral("Time limit exceeded"), pos);
 }
 
-void TScriptRun::CheckAllocation(qint64 bytes) const
+void TScriptRun::CheckAllocation(qint64 bytes)
 {
-    if (maxMemory > 0 && bytes > maxMemory - heldMemory) {
-        EScriptError error(QStringLiteral("Out of memory"));
-        error.SetFatal();
-        throw error;
-    }
+    if (maxMemory <= 0 || bytes <= maxMemory - memory->held)
+        return;
+    Measure();
+    if (bytes > maxMemory - memory->held)
+        OutOfMemory();
 }
 
 void TScriptRun::Charge(qint64 bytes)
 {
     if (maxMemory <= 0)
         return;
-    allocatedSinceMeasure += bytes;
-    if (allocatedSinceMeasure < std::max(kMeasureStep, (maxMemory - heldMemory) / 2))
+    memory->allocatedSinceMeasure += bytes;
+    if (memory->allocatedSinceMeasure < std::max(kMeasureStep, (maxMemory - memory->held) / 2))
         return;
-    allocatedSinceMeasure = 0;
-    heldMemory = Held();
-    CheckAllocation(0);
+    Measure();
+    if (memory->held > maxMemory)
+        OutOfMemory();
+}
+
+void TScriptRun::Measure()
+{
+    memory->allocatedSinceMeasure = 0;
+    memory->held = Held();
 }
 
 qint64 TScriptRun::Held() const
@@ -77,14 +98,14 @@ qint64 TScriptRun::Held() const
 
 void CheckScriptAllocation(qint64 bytes)
 {
-    if (currentRun)
-        currentRun->CheckAllocation(bytes);
+    if (TScriptRun* run = CurrentScriptRun())
+        run->CheckAllocation(bytes);
 }
 
 void ChargeScriptMemory(qint64 bytes)
 {
-    if (currentRun)
-        currentRun->Charge(bytes);
+    if (TScriptRun* run = CurrentScriptRun())
+        run->Charge(bytes);
 }
 
 namespace {
@@ -294,6 +315,7 @@ TScriptValue CallHost(TScriptRun& run, const TScriptSignature& sig, const TExprL
                 params.push_back(args[i]->Eval(run).ConvertTo(p.type));
         }
         TScriptValue result;
+        run.StartClock();
         try {
             result = invoke(params);
         } catch (const EScriptError&) {
@@ -438,6 +460,25 @@ TScriptValue Narrowed(bool narrow, TScriptValue v)
 
 }  // namespace
 
+TRealOperand TRealOperand::Of(const TExpr& e)
+{
+    TRealOperand o;
+    if (const auto* lit = dynamic_cast<const TLiteralExpr*>(&e); lit && lit->value.IsNumber()) {
+        o.kind = Literal;
+        o.literal = lit->real;
+    } else if (const auto* var = dynamic_cast<const TVarExpr*>(&e); var && var->where == TVarExpr::Global) {
+        o.kind = Global;
+        o.index = var->index;
+    } else if (const auto* call = dynamic_cast<const THostCallExpr*>(&e); call && call->real) {
+        if (call->realArg.kind == Global) {
+            o.kind = Function;
+            o.index = call->realArg.index;
+            o.function = call->function->real1;
+        }
+    }
+    return o;
+}
+
 TScriptType TLiteralExpr::StaticType() const
 {
     switch (value.GetKind()) {
@@ -506,11 +547,15 @@ namespace {
 // dispatching on the operator.
 template <TScriptOp Op>
 struct TRealOpExpr : TBinaryExpr {
-    using TBinaryExpr::TBinaryExpr;
+    TRealOperand l, r;
+    TRealOpExpr(TScriptOp o, TExprPtr a, TExprPtr b)
+        : TBinaryExpr(o, std::move(a), std::move(b)), l(TRealOperand::Of(*left)), r(TRealOperand::Of(*right))
+    {
+    }
     double EvalReal(TScriptRun& run) const override
     {
-        const double x = left->EvalReal(run);
-        const double y = right->EvalReal(run);
+        const double x = l.Eval(*left, run);
+        const double y = r.Eval(*right, run);
         if constexpr (Op == TScriptOp::Add)
             return x + y;
         else if constexpr (Op == TScriptOp::Sub)
@@ -594,13 +639,15 @@ THostCallExpr::THostCallExpr(const TScriptFunction* f, TExprList a)
     : function(f), args(std::move(a)), real(f->real1 && args.size() == 1 && IsNumeric(args[0]->StaticType()))
 {
     depth = DepthUnder(args);
+    if (real)
+        realArg = TRealOperand::Of(*args[0]);
 }
 
 double THostCallExpr::EvalReal(TScriptRun& run) const
 {
     if (!real)
         return TExpr::EvalReal(run);
-    const double r = function->real1(args[0]->EvalReal(run));
+    const double r = function->real1(realArg.Eval(*args[0], run));
     if (!std::isfinite(r))
         ScriptFail(QStringLiteral("Invalid floating point operation"), pos);
     return r;
@@ -625,6 +672,7 @@ TScriptValue TMemberExpr::Eval(TScriptRun& run) const
         if (prop->indexed != indexed || (!indexed && !args.empty()))
             ScriptFail(QStringLiteral("Wrong use of property '%1'").arg(prop->name), pos);
         std::vector<TScriptValue> index = EvalAll(run, args);
+        run.StartClock();
         return AtPos(pos, [&] {
             TScriptCall call{&run.engine, ref.instance, cls, prop->name, index};
             return prop->getter(call).ConvertTo(prop->type);
@@ -639,6 +687,7 @@ TScriptValue TMemberExpr::Eval(TScriptRun& run) const
         });
     }
     if (!indexed && args.empty() && name.compare(QLatin1String("Free"), Qt::CaseInsensitive) == 0) {
+        run.StartClock();
         AtPos(pos, [&] { run.engine.FreeObject(ref); });
         return TScriptValue();
     }
@@ -649,6 +698,7 @@ void TMemberExpr::Assign(TScriptRun& run, const TScriptValue& value) const
 {
     const TScriptValue target = object->Eval(run);
     std::vector<TScriptValue> index = EvalAll(run, args);
+    run.StartClock();
     AtPos(pos, [&] {
         const TScriptObjectRef& ref = LiveObject(target);
         const TScriptProperty* prop = ref.cls->FindProperty(name);
@@ -748,6 +798,7 @@ void UpdateElement(TScriptRun& run, TScriptValue& v, const std::vector<TScriptVa
     const TScriptObjectRef& ref = LiveObject(v);
     const TScriptProperty& prop = DefaultOf(ref);
     std::vector<TScriptValue> rest(index.begin() + qsizetype(from), index.end());
+    run.StartClock();
     TScriptCall get{&run.engine, ref.instance, ref.cls, prop.name, rest};
     TScriptValue item = prop.getter(get).ConvertTo(prop.type);
     f(item);
@@ -777,6 +828,7 @@ TScriptValue TIndexExpr::Eval(TScriptRun& run) const
             const TScriptObjectRef& ref = LiveObject(v);
             const TScriptProperty& prop = DefaultOf(ref);
             std::vector<TScriptValue> rest(index.begin() + qsizetype(k), index.end());
+            run.StartClock();
             TScriptCall call{&run.engine, ref.instance, ref.cls, prop.name, rest};
             return prop.getter(call).ConvertTo(prop.type);
         }
@@ -1052,6 +1104,7 @@ TFlow TRaiseStmt::Exec(TScriptRun& run) const
         if (!prop || prop->indexed)
             throw EScriptError(QStringLiteral("Exception object expected"));
         std::vector<TScriptValue> none;
+        run.StartClock();
         TScriptCall call{&run.engine, ref.instance, ref.cls, prop->name, none};
         return prop->getter(call).ToString();
     });
@@ -1080,13 +1133,15 @@ TAssignStmt::TAssignStmt(TExprPtr t, TExprPtr v)
       real(dynamic_cast<const TVarExpr*>(target.get()) && target->StaticType().kind == TScriptType::Real
            && IsNumeric(value->StaticType()))
 {
+    if (const auto* var = dynamic_cast<const TVarExpr*>(target.get()); real && var->where == TVarExpr::Global)
+        realGlobal = var->index;
 }
 
 TFlow TAssignStmt::Exec(TScriptRun& run) const
 {
     if (real) {
         const double v = value->EvalReal(run);
-        target->Ref(run)->SetReal(v);
+        (realGlobal >= 0 ? &run.globals[realGlobal] : target->Ref(run))->SetReal(v);
         return TFlow::Normal;
     }
     target->Assign(run, value->Eval(run));

@@ -4,13 +4,17 @@
 #include "platform/script/ScriptEngine.h"
 #include "platform/script/ScriptError.h"
 #include "platform/script/ScriptLexer.h"
-#include <QElapsedTimer>
+#include <cmath>
 
 struct TScriptRoutine;
 
 [[noreturn]] void ScriptFail(const QString& message, const TScriptPos& pos);
 // Limits that scripts cannot catch (steps, stack).
 [[noreturn]] void ScriptFailFatal(const QString& message, const TScriptPos& pos);
+
+// Milliseconds of the coarse monotonic clock: a few nanoseconds to read, a few milliseconds
+// of grain, which is plenty for budgets of seconds.
+qint64 ScriptClock();
 
 struct TScriptFrame {
     std::vector<TScriptValue> values;
@@ -24,6 +28,10 @@ struct TScriptFrame {
 
 // The state of one Execute: the program's globals, the current frame and the limits.
 struct TScriptRun {
+    // Members are set one by one: zeroing the whole struct at once costs a formula's run more
+    // than its arithmetic.
+    explicit TScriptRun(TScriptEngine& e) : engine(e) {}
+
     TScriptEngine& engine;
     TScriptValue* globals = nullptr;
     TScriptFrame* frame = nullptr;
@@ -33,16 +41,21 @@ struct TScriptRun {
     int maxCallDepth = 0;
     std::vector<const EScriptError*> handling{};  // errors whose handlers are running, innermost last
     size_t globalCount = 0;
-    // Time: the run's own, host calls included, the reader's waits in message boxes left out.
-    QElapsedTimer clock{};
-    qint64 maxTime = 0;  // milliseconds; 0: none
+    // Time: the run's own, host calls included, the reader's waits in message boxes left out,
+    // in milliseconds of ScriptClock. The clock starts when time can first count: before the
+    // run's first call into the host, or at its first check of time (after 1024 steps), so a
+    // short run such as a formula's never reads it; before then the run has only interpreted
+    // a few statements.
+    qint64 started = -1;  // not yet
+    qint64 maxTime = 0;   // 0: none
     qint64 waited = 0;
     int readerWaits = 0;
     int maxReaderWaits = 0;
-    // Memory: what the run's variables held when last measured, and what it allocated since.
+    // Memory: the engine's count, carried from run to run so that a run costs no measuring of
+    // its own; a run of no engine's program (folding constants) counts by itself.
     qint64 maxMemory = 0;  // bytes; 0: none
-    qint64 heldMemory = 0;
-    qint64 allocatedSinceMeasure = 0;
+    TScriptMemoryCount ownMemory{};
+    TScriptMemoryCount* memory = &ownMemory;
 
     void Step(const TScriptPos& pos)
     {
@@ -51,11 +64,18 @@ struct TScriptRun {
         if ((steps & 1023) == 0)
             CheckTime(pos);
     }
-    void CheckTime(const TScriptPos& pos) const;
-    // Raises when bytes more would not fit in what is left of the budget.
-    void CheckAllocation(qint64 bytes) const;
+    void StartClock()
+    {
+        if (started < 0)
+            started = ScriptClock();
+    }
+    void CheckTime(const TScriptPos& pos);
+    // Raises when bytes more would not fit in what is left of the budget; what was measured
+    // may since have been let go of, so it is measured again before refusing.
+    void CheckAllocation(qint64 bytes);
     // Counts an allocation; once enough has been allocated, measures what the variables hold.
     void Charge(qint64 bytes);
+    void Measure();
     // The bytes of the strings and arrays that the globals, the frames on the stack and the
     // string lists the scripts made hold, each shared string or array once.
     qint64 Held() const;
@@ -63,17 +83,19 @@ struct TScriptRun {
 
 // The run executing on this thread (the innermost, when runs nest), or none; the standard
 // library and the values reach the run's memory budget through it.
-TScriptRun* CurrentScriptRun();
 class TCurrentScriptRun {
 public:
-    explicit TCurrentScriptRun(TScriptRun* run);
-    ~TCurrentScriptRun();
+    explicit TCurrentScriptRun(TScriptRun* run) : saved_(current_) { current_ = run; }
+    ~TCurrentScriptRun() { current_ = saved_; }
     TCurrentScriptRun(const TCurrentScriptRun&) = delete;
     TCurrentScriptRun& operator=(const TCurrentScriptRun&) = delete;
+    static TScriptRun* Get() { return current_; }
 
 private:
+    static inline thread_local TScriptRun* current_ = nullptr;
     TScriptRun* saved_;
 };
+inline TScriptRun* CurrentScriptRun() { return TCurrentScriptRun::Get(); }
 
 enum class TScriptOp : quint8 {
     Add, Sub, Mul, Div, IntDiv, Mod, Shl, Shr,
@@ -124,6 +146,36 @@ int DepthUnder(const T&... children)
 {
     return std::max({DepthOf(children)...}) + 1;
 }
+
+// An operand of real arithmetic: a number literal, a global variable and a library function
+// of one global variable ("Sin(X)") are computed in place, the rest through their node (a
+// formula computes its terms this way once per mesh node). Whatever fails is computed again
+// through the node, which reports it at its place.
+struct TRealOperand {
+    enum Kind : quint8 { Node, Global, Literal, Function };
+    Kind kind = Node;
+    int index = 0;  // Global and Function: the variable
+    double literal = 0;
+    double (*function)(double) = nullptr;
+
+    static TRealOperand Of(const TExpr& e);
+    double Eval(const TExpr& e, TScriptRun& run) const
+    {
+        if (kind == Literal)
+            return literal;
+        if (kind != Node) {
+            const TScriptValue& v = run.globals[index];
+            if (v.GetKind() == TScriptValue::Kind::Real) {
+                if (kind == Global)
+                    return v.ToReal();
+                const double r = function(v.ToReal());
+                if (std::isfinite(r))
+                    return r;
+            }
+        }
+        return e.EvalReal(run);
+    }
+};
 
 struct TLiteralExpr : TExpr {
     TScriptValue value;
@@ -207,6 +259,7 @@ struct THostCallExpr : TExpr {
     const TScriptFunction* function;
     TExprList args;
     bool real;  // a library function of one real, called directly
+    TRealOperand realArg;
     THostCallExpr(const TScriptFunction* f, TExprList a);
     TScriptValue Eval(TScriptRun& run) const override;
     double EvalReal(TScriptRun& run) const override;
@@ -379,6 +432,7 @@ struct TExprStmt : TStmt {
 struct TAssignStmt : TStmt {
     TExprPtr target, value;
     bool real;  // a number into a real variable
+    int realGlobal = -1;  // and that variable a global: its index
     TAssignStmt(TExprPtr t, TExprPtr v);
     TFlow Exec(TScriptRun& run) const override;
 };
@@ -483,8 +537,9 @@ struct TScriptRoutine {
     TStmtPtr body;
 };
 
-// Script calls nest as deep as the thread's native stack allows: a call stops with
-// "Stack overflow" while a reserve is still free for the host's own calls and error handling.
+// The last guard of script calls, behind the engine's call depth (which a run reaches first
+// unless the depth is set very high or runs nest): a call stops with "Stack overflow" while a
+// reserve of the thread's native stack is still free for the host's own calls and error handling.
 void CheckScriptStack(const TScriptPos& pos);
 
 TScriptValue CallScriptRoutine(TScriptRun& run, const TScriptRoutine& routine, const TExprList& args,

@@ -258,6 +258,31 @@ TEST(CtrlDBFunc3D, ParametricSurfacesRunAAndB)
     EXPECT_DOUBLE_EQ(last.Z, 30);
 }
 
+// A formula that loops inside each node's step budget stops once the whole plot's budget is
+// spent, whatever the node count, and shows like a formula that fails.
+TEST(CtrlDBFunc3D, ALoopingFormulaStopsWithinThePlotsBudget)
+{
+    const QString loop = QStringLiteral("0; while Z < 9000 do Z := Z + 1");
+    for (const int type : {0, 1}) {
+        F plot;
+        MakeSurface(plot);
+        plot.SetType(type);
+        for (int* nodes : {&plot.NodesX, &plot.NodesY, &plot.NodesA, &plot.NodesB})
+            plot.SetNodes(*nodes, F::kMaxNodes);
+        plot.SetFunc2V(loop);
+        plot.SetFuncX(QStringLiteral("A"));
+        plot.SetFuncY(QStringLiteral("B"));
+        plot.SetFuncZ(loop);
+        plot.SetInterval(plot.IntvA1, QStringLiteral("0"));
+        plot.SetInterval(plot.IntvA2, QStringLiteral("1"));
+        plot.SetInterval(plot.IntvB1, QStringLiteral("0"));
+        plot.SetInterval(plot.IntvB2, QStringLiteral("1"));
+        plot.RunStages();
+        EXPECT_EQ(plot.ErrorMessage(), QString::fromUtf8("Error durante los cálculos")) << type;
+        EXPECT_EQ(plot.MeshStepsLeft(), 0) << type;
+    }
+}
+
 // A corrected formula shows once a node count (or the type) changes.
 TEST(CtrlDBFunc3D, AnErrorStaysUntilTheNodesChange)
 {

@@ -95,6 +95,39 @@ TEST(ExprEvaluate, RunFailuresReachTheCaller)
     EXPECT_THROW(evaluator.CalcParametric(-1, 0, x, y, z), Exception);
 }
 
+// A formula that loops inside each node's step budget spends the mesh's budget within a few
+// hundred nodes and then fails like any failing formula; the next mesh has its budget again.
+TEST(ExprEvaluate, TheRunsOfAMeshShareOneStepBudget)
+{
+    TExprEvaluate evaluator;
+    ASSERT_TRUE(evaluator.CompileSurface(QStringLiteral("0; while Z < 9000 do Z := Z + 1")));
+    constexpr qint64 kNodeSteps = 9002;  // its two statements, then a step per turn
+    int computed = 0;
+    QString error;
+    try {
+        for (; computed < 500 * 500; ++computed)
+            if (evaluator.CalcSurface(computed, 0) != 9000)
+                break;
+    } catch (const Exception& e) {
+        error = e.Message();
+    }
+    EXPECT_EQ(error, u"Step limit exceeded");
+    EXPECT_EQ(computed, TExprEvaluate::kMeshSteps / kNodeSteps);
+    EXPECT_EQ(evaluator.MeshStepsLeft(), 0);
+    evaluator.StartMesh();
+    EXPECT_EQ(evaluator.CalcSurface(0, 0), 9000);
+    EXPECT_EQ(evaluator.MeshStepsLeft(), TExprEvaluate::kMeshSteps - kNodeSteps);
+
+    // A formula takes a step per node: the largest meshes, of three formulas, stay well inside.
+    ASSERT_TRUE(evaluator.CompileParametric(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("X*Y")));
+    double x = 0, y = 0, z = 0;
+    for (int node = 0; node < 1000; ++node)
+        evaluator.CalcParametric(node, 2, x, y, z);
+    EXPECT_EQ(z, 1998);
+    EXPECT_EQ(evaluator.MeshStepsLeft(), TExprEvaluate::kMeshSteps - 3 * 1000);
+    EXPECT_LT(3 * 500 * 500, TExprEvaluate::kMeshSteps);
+}
+
 // A failed compilation leaves nothing to run: running then is an error, not a stale formula.
 TEST(ExprEvaluate, NothingRunsAfterAFailedCompilation)
 {

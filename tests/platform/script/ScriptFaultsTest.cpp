@@ -70,7 +70,7 @@ const TProgramCase kFaults[] = {
      "  int m = 65536; Print(m * m); byte b = 255; b += 2; Print(b);\n"
      "}",
      "-2147483648|-2147483648|0|1"},
-    // Recursion goes as deep as the native stack allows, not to a small count.
+    // Recursion goes a thousand calls deep in every build, not to a small count.
     {"PascalDeepRecursion", P,
      "function SumTo(n: Integer): Integer;\n"
      "begin if n = 0 then Result := 0 else Result := n + SumTo(n - 1); end;\n"

@@ -179,6 +179,27 @@ TEST(ScriptMemoryDefaults, TryDoesNotCatchTheBudget)
               QStringLiteral("error: Out of memory @ 5:26"));
 }
 
+// The budget's count carries from run to run: what an earlier run let go of is free again, and
+// what the host put into the program's variables counts.
+TEST(ScriptMemoryDefaults, TheCountCarriesFromRunToRun)
+{
+    TPrintingEngine e;
+    e.engine.SetMaxMemory(64 * 1024 * 1024);
+    e.engine.SetSource(
+        QStringLiteral("var s: string;\nbegin\n  if Length(s) > 0 then s := '' else s := StringOfChar('x', 20000000);\nend."));
+    ASSERT_TRUE(e.engine.Compile());
+    for (int run = 0; run < 6; ++run)
+        ASSERT_TRUE(e.engine.Execute()) << run << ": " << e.engine.ErrorMessage().toStdString();
+
+    e.engine.SetSource(QStringLiteral("var kept, t: string;\nbegin\n  t := StringOfChar('y', 5000000);\nend."));
+    ASSERT_TRUE(e.engine.Compile());
+    ASSERT_TRUE(e.engine.Execute()) << e.engine.ErrorMessage().toStdString();
+    e.engine.FindVariable(QStringLiteral("kept")).SetValue(QString(25'000'000, QLatin1Char('h')));
+    EXPECT_FALSE(e.engine.Execute());
+    EXPECT_EQ(e.engine.ErrorMessage(), u"Out of memory");
+    EXPECT_EQ(e.engine.ErrorLine(), 3);
+}
+
 TEST(ScriptLimitsDefaults, EachRunHasItsOwnStepBudget)
 {
     TPrintingEngine e;
@@ -199,6 +220,46 @@ TEST(ScriptLimitsDefaults, DeepRecursionStopsBeforeTheNativeStackRunsOut)
                                    "begin F(0); end.")),
               QStringLiteral("error: Stack overflow @ 3:13"));
 }
+
+// Endless recursion stops after the same number of calls in every build, however much native
+// stack each call takes there.
+struct TDepthCase {
+    const char* name;
+    const char* syntax;
+    const char* source;
+    int maxDepth;  // 0: the default
+    qint64 calls;
+};
+
+void PrintTo(const TDepthCase& c, std::ostream* os) { *os << c.name; }
+
+const TDepthCase kDepths[] = {
+    {"Pascal", "PascalScript", "var d: Integer;\nprocedure R; begin d := d + 1; R; end;\nbegin R; end.", 0, 1024},
+    {"PascalFunctionInAnExpression", "PascalScript",
+     "var d: Integer;\nfunction F(n: Integer): Integer; begin d := d + 1; Result := F(n + 1) + 1; end;\nbegin F(0); end.", 0,
+     1024},
+    {"PascalInsideTryFinally", "PascalScript",
+     "var d: Integer;\nprocedure R; begin d := d + 1; try R; finally d := d; end; end;\nbegin R; end.", 0, 1024},
+    {"CppInsideTryCatch", "C++Script", "int d;\nvoid R() { d++; try { R(); } catch { d = 0; } }\n{ R(); }", 0, 1024},
+    {"PascalSetDepth", "PascalScript", "var d: Integer;\nprocedure R; begin d := d + 1; R; end;\nbegin R; end.", 50, 50},
+};
+
+class ScriptCallDepth : public ::testing::TestWithParam<TDepthCase> {};
+
+TEST_P(ScriptCallDepth, IsACountOfScriptCalls)
+{
+    TPrintingEngine e;
+    e.engine.SetMaxSteps(1'000'000'000);
+    e.engine.SetMaxRunTime(0);
+    if (GetParam().maxDepth > 0)
+        e.engine.SetMaxCallDepth(GetParam().maxDepth);
+    EXPECT_TRUE(e.Run(QString::fromUtf8(GetParam().syntax), QString::fromUtf8(GetParam().source))
+                    .startsWith(QStringLiteral("error: Stack overflow @ 2:")));
+    EXPECT_EQ(e.engine.FindVariable(QStringLiteral("d")).Value().ToInteger(), GetParam().calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ScriptCallDepth, ::testing::ValuesIn(kDepths),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A script that starts a script from inside its run (as showing its own element does).
 TEST(ScriptLimitsDefaults, NestedRunsStopAtTheDepthLimit)
