@@ -59,6 +59,10 @@ void TOutputQueue::EndFlush()
 
 void TOutputQueue::SendAnyway()
 {
+    std::unique_lock lock(mutex_);
+    if (items_.empty())
+        return;  // the thread has taken everything: waking it again would only cost a switch
+    lock.unlock();
     changed_.notify_all();
 }
 
