@@ -26,6 +26,8 @@ public:
         {
             std::lock_guard lock(state_->Mutex);
             --state_->Outstanding;
+            if (state_->Committed)
+                state_->Spare.push_back(std::move(Data()));
         }
         state_->Freed.notify_all();
     }
@@ -49,9 +51,11 @@ void TSampleAllocator::Commit()
 
 void TSampleAllocator::Decommit()
 {
+    std::vector<QByteArray> spare;
     {
         std::lock_guard lock(state_->Mutex);
         state_->Committed = false;
+        spare.swap(state_->Spare);
     }
     state_->Freed.notify_all();
 }
@@ -61,12 +65,17 @@ HRESULT TSampleAllocator::GetBuffer(IMediaSample** sample)
     if (!sample)
         return E_POINTER;
     *sample = nullptr;
+    QByteArray memory;
     {
         std::unique_lock lock(state_->Mutex);
         state_->Freed.wait(lock, [this] { return !state_->Committed || state_->Outstanding < count_; });
         if (!state_->Committed)
             return VFW_E_WRONG_STATE;
         ++state_->Outstanding;
+        if (!state_->Spare.empty()) {
+            memory = std::move(state_->Spare.back());
+            state_->Spare.pop_back();
+        }
     }
     auto* made = new (std::nothrow) TPooledSample(state_);
     if (!made) {
@@ -74,6 +83,7 @@ HRESULT TSampleAllocator::GetBuffer(IMediaSample** sample)
         --state_->Outstanding;
         return E_OUTOFMEMORY;
     }
+    made->Data() = std::move(memory);
     made->Data().resize(qsizetype(size_));
     *sample = made;
     return S_OK;

@@ -12,7 +12,9 @@
 class CWMDecoderFilter;
 
 // Hands out samples of one size, no more at a time than the budget allows: the reader waits
-// for a buffer once the queues downstream hold them all.
+// for a buffer once the queues downstream hold them all. The memory of a returned sample is
+// kept for the next one while committed: a fresh buffer of the largest size for every small
+// packet costs more than decoding it.
 class TSampleAllocator {
 public:
     // The whole budget of one pin's buffers; a stream with large samples gets fewer of them.
@@ -33,6 +35,7 @@ private:
         std::condition_variable Freed;
         int Outstanding = 0;
         bool Committed = false;
+        std::vector<QByteArray> Spare;
     };
     class TPooledSample;
     std::shared_ptr<TState> state_ = std::make_shared<TState>();

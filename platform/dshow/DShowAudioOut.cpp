@@ -12,9 +12,10 @@
 
 namespace {
 
-std::atomic<bool> nullOnly{false};
+std::atomic<bool> nullOnly{false}, keepPlayed{true};
 std::mutex playedMutex;
 QByteArray played;
+qint64 playedBytes = 0;
 
 class TNullAudioOutput : public TAudioOutput {
 public:
@@ -22,7 +23,9 @@ public:
     void Write(const QByteArray& samples) override
     {
         std::lock_guard lock(playedMutex);
-        played += samples;
+        playedBytes += samples.size();
+        if (keepPlayed)
+            played += samples;
     }
     void Stop() override {}
 };
@@ -104,14 +107,26 @@ void UseNullAudioOutput(bool value)
     nullOnly = value;
 }
 
+void KeepNullAudioPlayed(bool value)
+{
+    keepPlayed = value;
+}
+
 QByteArray NullAudioPlayed()
 {
     std::lock_guard lock(playedMutex);
     return played;
 }
 
+qint64 NullAudioPlayedBytes()
+{
+    std::lock_guard lock(playedMutex);
+    return playedBytes;
+}
+
 void ClearNullAudioPlayed()
 {
     std::lock_guard lock(playedMutex);
     played.clear();
+    playedBytes = 0;
 }

@@ -21,7 +21,10 @@ public:
 std::unique_ptr<TAudioOutput> CreateAudioOutput();
 
 // Test hooks: every new output is a null output; what null outputs were given since the last
-// clear, in order.
+// clear, in order, and how many bytes. Benchmarks keep the count only, so that they measure
+// decoding rather than a growing buffer.
 void UseNullAudioOutput(bool value);
+void KeepNullAudioPlayed(bool value);
 QByteArray NullAudioPlayed();
+qint64 NullAudioPlayedBytes();
 void ClearNullAudioPlayed();

@@ -87,7 +87,8 @@ struct TAvDecoderState {
 TAvDecoder::TAvDecoder()
 {
     input_ = AddPin<TBasePin>(PINDIR_INPUT, QStringLiteral("XForm In"));
-    output_ = AddPin<TOutputPin>(QStringLiteral("XForm Out"), TMediaType{});
+    // The parsing filter upstream delivers each stream on a thread of its own.
+    output_ = AddPin<TOutputPin>(QStringLiteral("XForm Out"), TMediaType{}, TOutputPin::TDelivery::OnCallersThread);
 }
 
 TAvDecoder::~TAvDecoder() = default;

@@ -135,8 +135,8 @@ HRESULT TBasePin::NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double r
     return filter_->ReceiveNewSegment(this, start, stop, rate);
 }
 
-TOutputPin::TOutputPin(TBaseFilter* filter, QString id, TMediaType type)
-    : TBasePin(filter, PINDIR_OUTPUT, std::move(id)), offered_(type)
+TOutputPin::TOutputPin(TBaseFilter* filter, QString id, TMediaType type, TDelivery delivery)
+    : TBasePin(filter, PINDIR_OUTPUT, std::move(id)), delivery_(delivery), offered_(type)
 {
 }
 
@@ -159,7 +159,14 @@ void TOutputPin::StartQueue()
     if (thread_.joinable())
         return;
     stopping_ = false;
-    thread_ = std::thread([this] { QueueLoop(); });
+    if (delivery_ == TDelivery::Queued)
+        thread_ = std::thread([this] { QueueLoop(); });
+}
+
+bool TOutputPin::Stopping()
+{
+    std::lock_guard lock(queueMutex_);
+    return stopping_;
 }
 
 void TOutputPin::StopQueue()
@@ -176,6 +183,10 @@ void TOutputPin::StopQueue()
 
 bool TOutputPin::Deliver(TComPtr<IMediaSample> sample)
 {
+    if (delivery_ == TDelivery::OnCallersThread) {
+        IPin* to = Stopping() ? nullptr : ConnectedTo();
+        return to && SUCCEEDED(to->Receive(sample.Get()));
+    }
     std::unique_lock lock(queueMutex_);
     queueChanged_.wait(lock, [this] { return stopping_ || queue_.size() < kQueueLength; });
     if (stopping_)
@@ -187,6 +198,11 @@ bool TOutputPin::Deliver(TComPtr<IMediaSample> sample)
 
 void TOutputPin::DeliverEndOfStream()
 {
+    if (delivery_ == TDelivery::OnCallersThread) {
+        if (IPin* to = Stopping() ? nullptr : ConnectedTo())
+            to->EndOfStream();
+        return;
+    }
     std::lock_guard lock(queueMutex_);
     if (stopping_)
         return;

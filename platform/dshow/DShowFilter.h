@@ -61,23 +61,29 @@ protected:
 };
 
 // Samples wait in a short queue; one thread per pin hands them to the connected input, so a
-// renderer that waits for its time holds back only this queue.
+// renderer that waits for its time holds back only this queue. A filter whose input already
+// arrives on a streaming thread per stream delivers on that thread instead (no queue): a
+// hand-over between threads for every sample costs more than decoding it.
 class TOutputPin : public TBasePin {
 public:
-    TOutputPin(TBaseFilter* filter, QString id, TMediaType type);
+    enum class TDelivery { Queued, OnCallersThread };
+    TOutputPin(TBaseFilter* filter, QString id, TMediaType type, TDelivery delivery = TDelivery::Queued);
     ~TOutputPin() override;
     bool GetMediaType(int n, TMediaType* type) override;
     // The type offered from the next connection on.
     void SetOfferedType(const TMediaType& type) { offered_ = type; }
     void StartQueue();
     void StopQueue();
-    // False when the queue was stopped meanwhile (the sample is dropped).
+    // False when the pin was stopped meanwhile (the sample is dropped) or, delivering on the
+    // caller's thread, when the input refused it.
     bool Deliver(TComPtr<IMediaSample> sample);
     void DeliverEndOfStream();
 
 private:
     void QueueLoop();
+    bool Stopping();
 
+    TDelivery delivery_;
     TMediaType offered_;
     std::mutex queueMutex_;
     std::condition_variable queueChanged_;

@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <set>
 
 namespace {
 
@@ -51,6 +52,15 @@ bool Takes(const TFilterClass& cls, const TMediaType& type)
         return (in.MajorType == GUID_NULL || in.MajorType == type.MajorType) &&
                (in.SubType == GUID_NULL || in.SubType == type.SubType);
     });
+}
+
+std::mutex hookMutex;
+std::function<void(IBaseFilter*)> afterFilterPause;
+
+std::function<void(IBaseFilter*)> AfterFilterPause()
+{
+    std::lock_guard lock(hookMutex);
+    return afterFilterPause;
 }
 
 bool IsRenderer(IBaseFilter* filter)
@@ -363,6 +373,8 @@ private:
     REFERENCE_TIME CurrentPosition();
     HRESULT RenderOutputs(IBaseFilter* filter);
     HRESULT TryInputs(IPin* out, IBaseFilter* filter);
+    std::vector<IBaseFilter*> DownstreamFirst();
+    void PauseFilters();
     void StopFilters();
     void StartStreaming();
 
@@ -459,15 +471,43 @@ REFERENCE_TIME TFilterGraph::CurrentPosition()
     return known ? std::min(position, duration) : position;
 }
 
-// Renderers stop first, so that none holds a sample that a queue thread waits to hand over.
+// Each filter after every filter its outputs feed: renderers, then decoders, then sources.
+// Filters that are not connected keep the order they were added in.
+std::vector<IBaseFilter*> TFilterGraph::DownstreamFirst()
+{
+    std::vector<IBaseFilter*> order;
+    std::set<IBaseFilter*> visited;
+    const std::function<void(IBaseFilter*)> visit = [&](IBaseFilter* filter) {
+        if (!visited.insert(filter).second)
+            return;
+        for (int i = 0; IPin* pin = filter->GetPin(i); ++i)
+            if (pin->QueryDirection() == PINDIR_OUTPUT)
+                if (IPin* to = pin->ConnectedTo(); to && to->QueryFilter())
+                    visit(to->QueryFilter());
+        order.push_back(filter);
+    };
+    for (auto& filter : filters_)
+        visit(filter.Get());
+    return order;
+}
+
+// A filter that starts (or pauses) before the filters downstream of it would deliver to a
+// filter that is still stopped and refuses the samples; one that stops after them is stopped
+// while none of them holds a sample its queue thread waits to hand over (a paused renderer
+// holds it until the graph runs).
+void TFilterGraph::PauseFilters()
+{
+    for (IBaseFilter* filter : DownstreamFirst()) {
+        filter->Pause();
+        if (const auto hook = AfterFilterPause())
+            hook(filter);
+    }
+}
+
 void TFilterGraph::StopFilters()
 {
-    for (auto& filter : filters_)
-        if (IsRenderer(filter.Get()))
-            filter->Stop();
-    for (auto& filter : filters_)
-        if (!IsRenderer(filter.Get()))
-            filter->Stop();
+    for (IBaseFilter* filter : DownstreamFirst())
+        filter->Stop();
 }
 
 void TFilterGraph::StartStreaming()
@@ -486,11 +526,7 @@ void TFilterGraph::StartStreaming()
         completed_ = false;
     }
     pausedStream_ = 0;
-    // Renderers first, so that none is still stopped (and drops samples) when data arrives.
-    for (bool renderers : {true, false})
-        for (auto& filter : filters_)
-            if (IsRenderer(filter.Get()) == renderers)
-                filter->Pause();
+    PauseFilters();
 }
 
 HRESULT TFilterGraph::Pause()
@@ -499,8 +535,7 @@ HRESULT TFilterGraph::Pause()
         StartStreaming();
     else if (state_ == State_Running) {
         pausedStream_ = Now() - start_;
-        for (auto& filter : filters_)
-            filter->Pause();
+        PauseFilters();
     }
     state_ = State_Paused;
     return S_OK;
@@ -513,7 +548,7 @@ HRESULT TFilterGraph::Run()
     if (state_ == State_Stopped)
         Pause();
     start_ = Now() - pausedStream_;
-    for (auto& filter : filters_)
+    for (IBaseFilter* filter : DownstreamFirst())
         filter->Run(start_);
     state_ = State_Running;
     return S_OK;
@@ -584,6 +619,12 @@ HRESULT CoCreateFilter(const CLSID& clsid, IBaseFilter** filter)
             return *filter ? S_OK : E_FAIL;
         }
     return REGDB_E_CLASSNOTREG;
+}
+
+void SetAfterFilterPauseHook(std::function<void(IBaseFilter*)> hook)
+{
+    std::lock_guard lock(hookMutex);
+    afterFilterPause = std::move(hook);
 }
 
 HRESULT CreateFilterGraph(IFilterGraph** graph)

@@ -25,3 +25,7 @@ void UnregisterFilterClass(const CLSID& clsid);
 HRESULT CoCreateFilter(const CLSID& clsid, IBaseFilter** filter);
 // A new graph manager (CLSID_FilterGraph); its clock comes from CreateGraphClock.
 HRESULT CreateFilterGraph(IFilterGraph** graph);
+
+// Test hook: called on the graph's thread after each filter it pauses (none when empty), so
+// that a test can widen the time between one filter's pause and the next.
+void SetAfterFilterPauseHook(std::function<void(IBaseFilter*)> hook);

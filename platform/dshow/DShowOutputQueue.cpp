@@ -20,6 +20,8 @@ HRESULT TOutputQueue::Receive(IMediaSample* sample)
         std::lock_guard lock(mutex_);
         if (flushing_)
             return S_FALSE;
+        if (FAILED(refused_))
+            return refused_;
     }
     Push({TKind::Sample, std::move(held)});
     return S_OK;
@@ -50,12 +52,17 @@ void TOutputQueue::EndFlush()
     {
         std::lock_guard lock(mutex_);
         flushing_ = false;
+        refused_ = S_OK;
     }
     input_->EndFlush();
 }
 
 void TOutputQueue::SendAnyway()
 {
+    std::unique_lock lock(mutex_);
+    if (items_.empty())
+        return;  // the thread has taken everything: waking it again would only cost a switch
+    lock.unlock();
     changed_.notify_all();
 }
 
@@ -84,7 +91,7 @@ void TOutputQueue::Loop()
         }
         switch (item.Kind) {
         case TKind::Sample:
-            input_->Receive(item.Sample.Get());
+            Refused(input_->Receive(item.Sample.Get()));
             break;
         case TKind::Segment:
             input_->NewSegment(item.Start, item.Stop, item.Rate);
@@ -94,4 +101,13 @@ void TOutputQueue::Loop()
             break;
         }
     }
+}
+
+void TOutputQueue::Refused(HRESULT answer)
+{
+    if (SUCCEEDED(answer))
+        return;
+    std::lock_guard lock(mutex_);
+    if (!flushing_ && SUCCEEDED(refused_))
+        refused_ = answer;
 }

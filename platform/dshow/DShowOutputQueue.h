@@ -1,6 +1,7 @@
 #pragma once
 // Hands samples, segment starts and the end of the stream to a connected input pin on a
-// thread of its own, in the order they were given; a flush drops what is still waiting.
+// thread of its own, in the order they were given; a flush drops what is still waiting. A
+// sample the input refuses is reported to whoever delivers the next one.
 #include "platform/dshow/DShowInterfaces.h"
 
 #include <condition_variable>
@@ -15,7 +16,8 @@ public:
     TOutputQueue(const TOutputQueue&) = delete;
     TOutputQueue& operator=(const TOutputQueue&) = delete;
 
-    // Takes over the caller's reference to the sample.
+    // Takes over the caller's reference to the sample. Once the input has refused a sample,
+    // the samples that follow are dropped and its answer is returned, until a flush.
     HRESULT Receive(IMediaSample* sample);
     void NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate);
     void EOS();
@@ -34,11 +36,13 @@ private:
     };
     void Push(TItem item);
     void Loop();
+    void Refused(HRESULT answer);
 
     IPin* input_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<TItem> items_;
     bool flushing_ = false, ending_ = false;
+    HRESULT refused_ = S_OK;  // the input's first refusal since the last flush
     std::thread thread_;
 };

@@ -439,8 +439,8 @@ void TAvWMReader::StreamLoop()
         if (WaitForGrant(time)) {
             const bool first = !started[packet->stream_index];
             started[packet->stream_index] = true;
-            // A buffer refused for a stop ends quietly; any other failure ends with an error, so
-            // that the user does not wait for an end that never comes.
+            // A buffer or sample refused for a stop ends quietly; any other failure ends with an
+            // error, so that the user does not wait for an end that never comes.
             if (const HRESULT hr = DeliverPacket(packet, first); FAILED(hr) && hr != VFW_E_WRONG_STATE) {
                 ended = true;
                 callback_->OnStatus(WMT_ERROR, hr, nullptr);
@@ -498,9 +498,8 @@ HRESULT TAvWMReader::DeliverPacket(AVPacket* packet, bool first)
         flags |= WM_SF_CLEANPOINT;
     if (first)
         flags |= WM_SF_DISCONTINUITY;
-    advanced_->OnStreamSample(s.Number, QWORD(std::max<REFERENCE_TIME>(time, 0)), QWORD(duration), flags,
-                              buffer.Get(), nullptr);
-    return S_OK;
+    return advanced_->OnStreamSample(s.Number, QWORD(std::max<REFERENCE_TIME>(time, 0)), QWORD(duration), flags,
+                                     buffer.Get(), nullptr);
 }
 
 }  // namespace

@@ -403,6 +403,16 @@ TEST(DecoderFilter, DeliveryBuffersAreCheckedAndBoundedByMemory)
     buffer.As<ISampleHolder>()->DetachSample(sample.Out());
     EXPECT_TRUE(sample);
     EXPECT_EQ(buffer->GetLength(&length), E_NOINTERFACE);
+
+    // A sample shortened to its packet and given back lends its memory to the next buffer,
+    // which has the full size again.
+    ASSERT_EQ(callback->AllocateForStream(1, 100, buffer.Out(), nullptr), S_OK);
+    ASSERT_EQ(buffer->SetLength(100), S_OK);
+    buffer.Reset();
+    sample.Reset();
+    ASSERT_EQ(callback->AllocateForStream(1, 1024, buffer.Out(), nullptr), S_OK);
+    EXPECT_EQ(buffer->GetLength(&length), S_OK);
+    EXPECT_EQ(length, 1024u);
 }
 
 TEST(DecoderFilter, AFullPoolHoldsTheReaderUntilTheFilterStops)

@@ -11,7 +11,9 @@
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <chrono>
 #include <dlfcn.h>
+#include <thread>
 #include <gtest/gtest.h>
 
 using namespace kovtest;
@@ -55,6 +57,7 @@ HRESULT CanUnloadNow()
 class DecoderLibraryTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(Library().Loaded()) << dlerror(); }
+    void SeekAndPlay(bool slow);
     QByteArray Fixture(const TMediaFixture& fixture)
     {
         QByteArray bytes = MediaFixtureBytes(fixture, dir.Path());
@@ -170,6 +173,19 @@ TEST_F(DecoderLibraryTest, RegistersAndUnregistersInTheFilterRegistryFile)
     EXPECT_TRUE(FAILED(Library().Export<HRESULT()>("DllRegisterServer")()));
 }
 
+// Widens the time between one filter's pause and the next, as a busy machine does: the
+// library's reader delivers as soon as it is paused, so a decoder paused after it would refuse
+// the first samples (or all of them).
+class SlowPauses {
+public:
+    explicit SlowPauses(bool on)
+    {
+        if (on)
+            SetAfterFilterPauseHook([](IBaseFilter*) { std::this_thread::sleep_for(std::chrono::milliseconds(50)); });
+    }
+    ~SlowPauses() { SetAfterFilterPauseHook(nullptr); }
+};
+
 TEST_F(DecoderLibraryTest, TheAudioGraphPlaysAnAsfFileToTheEnd)
 {
     UseProgramFolder(QFileInfo(QString::fromUtf8(KOV_BRUMOLT)).absolutePath());
@@ -177,13 +193,17 @@ TEST_F(DecoderLibraryTest, TheAudioGraphPlaysAnAsfFileToTheEnd)
         TMediaFixture Fixture;
         const char* Name;
         double Seconds;
+        bool Slow;
     } cases[] = {
-        {media_fixtures::kAsfAudio, "voz.wma", 1.0},
-        {media_fixtures::kAsf, "clip.wmv", 2.0},
+        {media_fixtures::kAsfAudio, "voz.wma", 1.0, false},
+        {media_fixtures::kAsf, "clip.wmv", 2.0, false},
+        {media_fixtures::kAsfAudio, "voz.wma", 1.0, true},
+        {media_fixtures::kAsf, "clip.wmv", 2.0, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.Name);
+        SCOPED_TRACE(std::string(c.Name) + (c.Slow ? ", slow pauses" : ""));
         DrivenClockScope clock(true);
+        SlowPauses slow(c.Slow);
         QBuffer stream;
         stream.setData(Fixture(c.Fixture));
         stream.open(QIODevice::ReadOnly);
@@ -205,7 +225,16 @@ TEST_F(DecoderLibraryTest, TheAudioGraphPlaysAnAsfFileToTheEnd)
 TEST_F(DecoderLibraryTest, TheAudioGraphKnowsTheLengthAndSeeksThroughTheLibrary)
 {
     UseProgramFolder(QFileInfo(QString::fromUtf8(KOV_BRUMOLT)).absolutePath());
+    for (const bool slow : {false, true}) {
+        SCOPED_TRACE(slow ? "slow pauses" : "");
+        SeekAndPlay(slow);
+    }
+}
+
+void DecoderLibraryTest::SeekAndPlay(bool slow)
+{
     DrivenClockScope clock(true);
+    SlowPauses slowPauses(slow);
     QBuffer stream;
     stream.setData(Fixture(media_fixtures::kAsfAudio));
     stream.open(QIODevice::ReadOnly);
@@ -255,12 +284,15 @@ TEST_F(DecoderLibraryTest, TheVideoGraphPlaysAWmvFileThroughTheLibrary)
     graph.As<IMediaControl>()->Stop();
 }
 
-// The reader over FFmpeg on its own: a buffer it cannot get ends the streaming with an error
-// (the graph would otherwise wait for an end that never comes), unless it was refused because
-// the user is stopping.
+// The reader over FFmpeg on its own: a buffer it cannot get, or a sample that is refused, ends
+// the streaming with an error (the graph would otherwise wait for an end that never comes),
+// unless it was refused because the user is stopping.
 class TRefusingCallback : public IWMReaderCallback, public IWMReaderCallbackAdvanced {
 public:
-    explicit TRefusingCallback(HRESULT refusal) : refusal_(refusal) {}
+    TRefusingCallback(HRESULT bufferRefusal, HRESULT sampleRefusal)
+        : bufferRefusal_(bufferRefusal), sampleRefusal_(sampleRefusal)
+    {
+    }
     HRESULT OnStatus(WMT_STATUS status, HRESULT result, void*) override
     {
         std::lock_guard lock(mutex_);
@@ -269,14 +301,22 @@ public:
         return S_OK;
     }
     HRESULT OnSample(unsigned long, QWORD, QWORD, unsigned long, INSSBuffer*, void*) override { return S_OK; }
-    HRESULT OnStreamSample(std::uint16_t, QWORD, QWORD, unsigned long, INSSBuffer*, void*) override { return S_OK; }
+    HRESULT OnStreamSample(std::uint16_t, QWORD, QWORD, unsigned long, INSSBuffer*, void*) override
+    {
+        return sampleRefusal_;
+    }
     HRESULT OnTime(QWORD, void*) override { return S_OK; }
     HRESULT OnStreamSelection(std::uint16_t, std::uint16_t*, WMT_STREAM_SELECTION*, void*) override { return S_OK; }
     HRESULT OnOutputPropsChanged(unsigned long, const TMediaType*, void*) override { return S_OK; }
-    HRESULT AllocateForStream(std::uint16_t, unsigned long, INSSBuffer**, void*) override
+    HRESULT AllocateForStream(std::uint16_t, unsigned long size, INSSBuffer** buffer, void*) override
     {
         ++allocations_;
-        return refusal_;
+        if (FAILED(bufferRefusal_))
+            return bufferRefusal_;
+        auto* sample = new TMediaSample;
+        sample->Data().resize(qsizetype(size));
+        *buffer = new CSampleBuffer(sample);
+        return S_OK;
     }
     HRESULT AllocateForOutput(unsigned long, unsigned long, INSSBuffer**, void*) override { return E_NOTIMPL; }
     bool WaitFor(WMT_STATUS status, HRESULT* result = nullptr)
@@ -295,24 +335,33 @@ public:
     std::atomic<int> allocations_{0};
 
 private:
-    HRESULT refusal_;
+    HRESULT bufferRefusal_, sampleRefusal_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<std::pair<WMT_STATUS, HRESULT>> statuses_;
 };
 
-TEST_F(DecoderLibraryTest, TheReaderReportsABufferItCannotGet)
+TEST_F(DecoderLibraryTest, TheReaderReportsABufferItCannotGetAndARefusedSample)
 {
     const QByteArray asf = Fixture(media_fixtures::kAsfAudio);
-    for (const HRESULT refusal : {E_FAIL, VFW_E_WRONG_STATE}) {
-        SCOPED_TRACE(refusal);
+    const struct {
+        HRESULT Buffer, Sample;
+    } cases[] = {
+        {E_FAIL, S_OK},
+        {VFW_E_WRONG_STATE, S_OK},
+        {S_OK, E_FAIL},
+        {S_OK, VFW_E_WRONG_STATE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.Buffer << " " << c.Sample);
+        const HRESULT refusal = FAILED(c.Buffer) ? c.Buffer : c.Sample;
         auto source = TComPtr<TMemorySource>::Attach(new TMemorySource(asf, MEDIASUBTYPE_Asf));
         TComPtr<IAsyncReader> io = TComPtr<IPin>::Share(source->GetPin(0)).As<IAsyncReader>();
         auto stream = TComPtr<IStream>::Attach(new CAsyncReaderStream(io.Get()));
         TComPtr<IWMReader> reader;
         ASSERT_EQ(WMCreateReader(nullptr, 0, reader.Out()), S_OK);
         auto advanced = reader.As<IWMReaderAdvanced2>();
-        auto callback = TComPtr<TRefusingCallback>::Attach(new TRefusingCallback(refusal));
+        auto callback = TComPtr<TRefusingCallback>::Attach(new TRefusingCallback(c.Buffer, c.Sample));
         ASSERT_EQ(advanced->OpenStream(stream.Get(), callback.Get(), nullptr), S_OK);
         HRESULT opened = E_FAIL;
         ASSERT_TRUE(callback->WaitFor(WMT_OPENED, &opened));

@@ -161,8 +161,9 @@ protected:
     TempDir dir;
 };
 
-// Sound from memory plays to its end in much less than real time: the driven clock only moves
-// when the renderer waits for it, and stands at the sound's length at the end.
+// Sound from memory plays to its end under the driven clock, which only moves when the renderer
+// waits for it and stands at the sound's length at the end (how fast it plays is measured by the
+// media benchmark, not here).
 TEST_F(MediaGraphTest, SoundFromMemoryReachesItsEnd)
 {
     const struct {
@@ -187,11 +188,8 @@ TEST_F(MediaGraphTest, SoundFromMemoryReachesItsEnd)
         REFERENCE_TIME duration = 0;
         ASSERT_EQ(graph.As<IMediaSeeking>()->GetDuration(&duration), S_OK);
         EXPECT_NEAR(double(duration), 10'000'000.0, double(c.Tolerance));
-        QElapsedTimer wall;
-        wall.start();
         ASSERT_EQ(graph.As<IMediaControl>()->Run(), S_OK);
         ASSERT_TRUE(WaitForGraphEvent(graph.Get(), EC_COMPLETE));
-        EXPECT_LT(wall.elapsed(), 1000 / 2);  // half of real time at most
         EXPECT_NEAR(double(clock.Now()), double(duration), double(c.Tolerance));
         REFERENCE_TIME position = 0;
         graph.As<IMediaSeeking>()->GetCurrentPosition(&position);

@@ -59,7 +59,8 @@ inline bool WaitForGraphEvent(IFilterGraph* graph, long wanted, int timeoutMs = 
 inline std::vector<std::int16_t> Samples(const QByteArray& bytes)
 {
     std::vector<std::int16_t> values(std::size_t(bytes.size() / 2));
-    std::memcpy(values.data(), bytes.constData(), values.size() * 2);
+    if (!values.empty())  // nothing played: no data to copy from
+        std::memcpy(values.data(), bytes.constData(), values.size() * 2);
     return values;
 }
 
