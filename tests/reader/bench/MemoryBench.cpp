@@ -6,7 +6,7 @@
 // (under xvfb-run) and turns its pages on Page Down, pressed with xdotool. Once each page has
 // settled (the reader's processor time stands still), printed: the page, the reader's peak
 // resident memory (VmHWM) and its resident memory now (VmRSS), the resident memory of the
-// reader with its child processes (the web engine's) and how many there are, in MB.
+// reader with its child processes (the web engine's), in MB, and how many there are, by kind.
 #include "platform/ibx/IBDatabase.h"
 #include "platform/ibx/IBSQL.h"
 #include "tests/reader/bench/ReaderBenchFolder.h"
@@ -115,6 +115,22 @@ void WaitSettled(pid_t reader, double leastMs)
     }
 }
 
+// The children by the kind the web engine gives them on their command line ("--type=zygote").
+QString Kinds(const std::vector<pid_t>& children)
+{
+    std::map<QString, int> counts;
+    for (pid_t child : children) {
+        // The engine rewrites its processes' titles: the arguments may be one text with spaces.
+        QByteArray line = ReadProc(child, "cmdline").replace('\0', ' ');
+        const int at = line.indexOf("--type=");
+        ++counts[at < 0 ? QStringLiteral("other") : QString::fromLatin1(line.mid(at + 7).split(' ').value(0))];
+    }
+    QStringList parts;
+    for (const auto& [kind, count] : counts)
+        parts << QStringLiteral("%1 %2").arg(count).arg(kind);
+    return parts.join(QStringLiteral(", "));
+}
+
 void PrintMemory(const char* title, int step, pid_t reader)
 {
     const QByteArray status = ReadProc(reader, "status");
@@ -122,8 +138,8 @@ void PrintMemory(const char* title, int step, pid_t reader)
     const std::vector<pid_t> children = Descendants(reader);
     for (pid_t child : children)
         withChildren += StatusMb(ReadProc(child, "status"), "VmRSS:");
-    std::printf("%-12s %5d %8.1f %8.1f %10.1f %9zu\n", title, step, StatusMb(status, "VmHWM:"),
-                StatusMb(status, "VmRSS:"), withChildren, children.size());
+    std::printf("%-12s %5d %8.1f %8.1f %10.1f %9zu  %s\n", title, step, StatusMb(status, "VmHWM:"),
+                StatusMb(status, "VmRSS:"), withChildren, children.size(), qPrintable(Kinds(children)));
     std::fflush(stdout);
 }
 
@@ -201,7 +217,7 @@ int main(int argc, char** argv)
         }
         QThread::msleep(10);
     }
-    std::printf("MB: %-6s %5s %8s %8s %10s %9s\n", "", "step", "VmHWM", "VmRSS", "+children", "children");
+    std::printf("MB: %-6s %5s %8s %8s %10s %9s  %s\n", "", "step", "VmHWM", "VmRSS", "+children", "children", "kinds");
     WaitSettled(pid, 1000);
     PrintMemory("first page", 0, pid);
     for (int turn = 1; turn <= turns; ++turn) {
