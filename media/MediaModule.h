@@ -54,7 +54,8 @@ const TMediaEntries& Media();
 bool MediaStarted();
 // Loads and starts the module now, saying why when it cannot.
 void PreloadMedia();
-// The settings web views need before the application is made; they load nothing.
+// The settings web views need before the application is made; they load nothing (the drawing
+// context web views share is asked for as the module loads).
 void PrepareWebViews();
 // Makes the control classes the module registers reachable from the class registry: a class
 // name the program does not know loads the module once.

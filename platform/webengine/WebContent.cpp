@@ -3,6 +3,8 @@
 #include <QBuffer>
 #include <unistd.h>
 #include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QOpenGLContext>
 #include <QPointer>
 #include <QUrl>
 #include <QWebEngineProfile>
@@ -13,6 +15,12 @@
 #include <QWebEngineUrlSchemeHandler>
 
 #include <utility>
+
+// Qt's own setter of the context every shared context shares with; Qt WebEngine declares it
+// the same way.
+QT_BEGIN_NAMESPACE
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+QT_END_NAMESPACE
 
 namespace {
 
@@ -146,11 +154,28 @@ TProfile*& ProfileMade()
     return profile;
 }
 
+// The drawing context web views share with the engine, made when the engine starts rather than
+// with the application: a run that shows no web content never loads the graphics driver. Only
+// when the program asked for sharing (before the first web view) and nothing made one already.
+void ShareDrawingContext()
+{
+    if (!QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts) || QOpenGLContext::globalShareContext())
+        return;
+    auto* context = new QOpenGLContext;  // lives as long as the engine that draws with it
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    if (context->create())
+        qt_gl_set_global_share_context(context);
+    else
+        delete context;  // the engine then draws without a shared context
+}
+
 TProfile& Profile()
 {
     TProfile*& profile = ProfileMade();
-    if (!profile)
+    if (!profile) {
+        ShareDrawingContext();
         profile = new TProfile;  // lives as long as the pages that use it
+    }
     return *profile;
 }
 
@@ -167,8 +192,11 @@ void RegisterWebContentScheme()
     // The engine's sandbox refuses to start for the superuser: there it runs without it.
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // The engine describes its drawing set-up on every start; that is for whoever debugs it, and
+    // QT_LOGGING_RULES still turns it on.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.debug=false\nqt.webenginecontext.info=false"));
     // Web views shown inside the program's windows share the engine's drawing context; once the
-    // application is made, only the program could have said so (before making it).
+    // application is made, only the program could have said so (before the engine loaded).
     if (!QCoreApplication::instance())
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }

@@ -2,6 +2,7 @@
 #include "platform/webengine/WebContent.h"
 
 #include <QEventLoop>
+#include <QLoggingCategory>
 #include <QStringList>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -110,3 +111,13 @@ TEST_F(WebContentTest, SettingsFollowTheProgramsFeatures)
 }
 
 }  // namespace
+
+// The engine describes its drawing set-up (some twenty lines) each time it starts: not on the
+// reader's error output unless the user's logging rules ask for it.
+TEST(WebContentLoggingTest, TheEnginesDrawingSetUpIsNotPrinted)
+{
+    const QLoggingCategory engineContext("qt.webenginecontext");
+    EXPECT_FALSE(engineContext.isInfoEnabled());
+    EXPECT_FALSE(engineContext.isDebugEnabled());
+    EXPECT_TRUE(engineContext.isWarningEnabled());
+}

@@ -6,14 +6,12 @@
 // the most (in ms), then how often the idle reader's main thread wakes in a second, and how long and
 // how much processor time closing takes. The reader shows its window on the display of the
 // environment (e.g. under xvfb-run), or off screen with QT_QPA_PLATFORM=offscreen.
+#include "tests/reader/bench/ReaderBenchFolder.h"
+
 #include <QByteArray>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
-#include <QProcess>
 #include <QString>
-#include <QStringList>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QCoreApplication>
 #include <algorithm>
@@ -50,14 +48,6 @@ double Median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
     return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-bool Run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start(program, arguments);
-    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 // The stage marks written so far, in ms of the monotonic clock.
@@ -177,23 +167,11 @@ int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     const int starts = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
-    QTemporaryDir folder;
-    const QDir dir(folder.path());
-    dir.mkpath(QStringLiteral("run"));
-    const QString run = dir.filePath(QStringLiteral("run"));
-    const QString reader = QDir(run).filePath(QStringLiteral("Libro"));
-    const QDir built = QFileInfo(QStringLiteral(LIBRO_EXE)).dir();
-    const auto besideReader = [&](const char* name) {
-        return QFile::copy(built.filePath(QString::fromLatin1(name)), QDir(run).filePath(QString::fromLatin1(name)));
-    };
-    if (!QFile::copy(QStringLiteral(LIBRO_EXE), reader) || !besideReader("Libro.dat") ||
-        !besideReader("libLibroMedia.so") ||
-        !Run(QStringLiteral(KOV_DEMO_EXE), {folder.path()}) ||
-        !Run(QStringLiteral(KOV_DEMO_EXE),
-             {QStringLiteral("--reader-config"), QDir(run).filePath(QStringLiteral("Libro.cfg")), folder.path()})) {
-        std::fprintf(stderr, "cannot prepare the reader and the demo book in %s\n", qPrintable(folder.path()));
+    benchreader::TReaderFolder prepared;
+    if (!prepared.Prepare())
         return 1;
-    }
+    const QString reader = prepared.Reader;
+    const QDir dir(prepared.Folder.path());
     const QString trace = dir.filePath(QStringLiteral("trace.txt"));
     std::vector<TStart> results;
     for (int i = 0; i <= starts; ++i) {

@@ -1,0 +1,243 @@
+// bench_memory: how much memory the reader holds on the demo book, at its first page and after
+// each page it turns to. The demo book and the reader's configuration are written into a
+// temporary folder beside a copy of the reader (as for bench_startup); the pages the book reaches
+// only through their alias are put into a section of their own at the end, so that turning pages
+// passes every page of the demo. The reader is started once on the display of the environment
+// (under xvfb-run) and turns its pages on Page Down, pressed with xdotool. Once each page has
+// settled (the reader's processor time stands still), printed: the page, the reader's peak
+// resident memory (VmHWM) and its resident memory now (VmRSS), the resident memory of the
+// reader with its child processes (the web engine's), in MB, and how many there are, by kind.
+#include "platform/ibx/IBDatabase.h"
+#include "platform/ibx/IBSQL.h"
+#include "tests/reader/bench/ReaderBenchFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kAliasSection = 9900;
+constexpr double kQuietMs = 700;       // no processor time spent for this long: the page has settled
+constexpr double kLongestMs = 20000;   // a page that never settles is measured after this long
+constexpr double kFirstWaitMs = 60000;
+constexpr int kBackTurns = 2;
+
+double NowMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+QByteArray ReadProc(pid_t pid, const char* file)
+{
+    QFile f(QStringLiteral("/proc/%1/%2").arg(pid).arg(QString::fromLatin1(file)));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A "Key:   1234 kB" line of /proc/PID/status, in MB.
+double StatusMb(const QByteArray& status, const char* key)
+{
+    for (const QByteArray& line : status.split('\n'))
+        if (line.startsWith(key))
+            return double(line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLongLong()) / 1024.0;
+    return 0;
+}
+
+// Fields of /proc/PID/stat after the command's closing parenthesis.
+QList<QByteArray> StatFields(pid_t pid)
+{
+    const QByteArray text = ReadProc(pid, "stat");
+    const int close = text.lastIndexOf(')');
+    return close < 0 ? QList<QByteArray>() : text.mid(close + 2).split(' ');
+}
+
+std::vector<pid_t> Descendants(pid_t root)
+{
+    std::map<pid_t, std::vector<pid_t>> children;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const pid_t pid = entry.toInt(&number);
+        const QList<QByteArray> fields = number ? StatFields(pid) : QList<QByteArray>();
+        if (fields.size() > 1)
+            children[pid_t(fields[1].toInt())].push_back(pid);
+    }
+    std::vector<pid_t> found;
+    std::vector<pid_t> pending{root};
+    while (!pending.empty()) {
+        const pid_t pid = pending.back();
+        pending.pop_back();
+        for (pid_t child : children[pid]) {
+            found.push_back(child);
+            pending.push_back(child);
+        }
+    }
+    return found;
+}
+
+// Processor time of the reader and its child processes so far, in clock ticks.
+long long Ticks(pid_t reader)
+{
+    long long ticks = 0;
+    std::vector<pid_t> all = Descendants(reader);
+    all.push_back(reader);
+    for (pid_t pid : all) {
+        const QList<QByteArray> fields = StatFields(pid);
+        if (fields.size() > 12)
+            ticks += fields[11].toLongLong() + fields[12].toLongLong();
+    }
+    return ticks;
+}
+
+void WaitSettled(pid_t reader, double leastMs)
+{
+    const double from = NowMs();
+    long long ticks = Ticks(reader);
+    double still = NowMs();
+    while (NowMs() - from < kLongestMs) {
+        QThread::msleep(100);
+        const long long now = Ticks(reader);
+        if (now != ticks) {
+            ticks = now;
+            still = NowMs();
+        } else if (NowMs() - still >= kQuietMs && NowMs() - from >= leastMs) {
+            return;
+        }
+    }
+}
+
+// The children by the kind the web engine gives them on their command line ("--type=zygote").
+QString Kinds(const std::vector<pid_t>& children)
+{
+    std::map<QString, int> counts;
+    for (pid_t child : children) {
+        // The engine rewrites its processes' titles: the arguments may be one text with spaces.
+        QByteArray line = ReadProc(child, "cmdline").replace('\0', ' ');
+        const int at = line.indexOf("--type=");
+        ++counts[at < 0 ? QStringLiteral("other") : QString::fromLatin1(line.mid(at + 7).split(' ').value(0))];
+    }
+    QStringList parts;
+    for (const auto& [kind, count] : counts)
+        parts << QStringLiteral("%1 %2").arg(count).arg(kind);
+    return parts.join(QStringLiteral(", "));
+}
+
+void PrintMemory(const char* title, int step, pid_t reader)
+{
+    const QByteArray status = ReadProc(reader, "status");
+    double withChildren = StatusMb(status, "VmRSS:");
+    const std::vector<pid_t> children = Descendants(reader);
+    for (pid_t child : children)
+        withChildren += StatusMb(ReadProc(child, "status"), "VmRSS:");
+    std::printf("%-12s %5d %8.1f %8.1f %10.1f %9zu  %s\n", title, step, StatusMb(status, "VmHWM:"),
+                StatusMb(status, "VmRSS:"), withChildren, children.size(), qPrintable(Kinds(children)));
+    std::fflush(stdout);
+}
+
+// The pages reached only through their alias go, in code order, into a last section of the last
+// book.
+void PutAliasPagesInASection(const QString& book)
+{
+    TIBDatabase database;
+    database.SetDatabaseName(book);
+    database.SetLogin(QStringLiteral("SYSDBA"), QStringLiteral("quillbent"));
+    database.Open();
+    TIBTransaction transaction;
+    transaction.SetDefaultDatabase(&database);
+    transaction.StartTransaction();
+    TIBSQL sql(&database);
+    sql.SetTransaction(&transaction);
+    sql.SetSQL(QStringLiteral("INSERT INTO seccion (codigo, libro, seccion, nombre, orden) "
+                              "SELECT :s, MAX(libro), 0, 'Por alias', 9999 FROM seccion"));
+    sql.ParamByName(QStringLiteral("s")).SetInteger(kAliasSection);
+    sql.ExecQuery();
+    sql.SetSQL(QStringLiteral("SELECT codigo FROM pagina WHERE seccion = 0 ORDER BY codigo"));
+    QStringList codes;
+    for (sql.ExecQuery(); !sql.Eof(); sql.Next())
+        codes << QString::number(sql.FieldByName(QStringLiteral("codigo")).AsInteger());
+    std::printf("pages reached through their alias, shown last: %s\n", qPrintable(codes.join(u' ')));
+    sql.SetSQL(QStringLiteral("UPDATE pagina SET seccion = :s, orden = codigo WHERE seccion = 0"));
+    sql.ParamByName(QStringLiteral("s")).SetInteger(kAliasSection);
+    sql.ExecQuery();
+    transaction.Commit();
+    database.Close();
+}
+
+bool PressKey(pid_t reader, const char* key)
+{
+    QProcess search;
+    search.start(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                  QString::number(reader)});
+    if (!search.waitForFinished(-1))
+        return false;
+    const QList<QByteArray> windows = search.readAllStandardOutput().trimmed().split('\n');
+    if (windows.isEmpty() || windows.first().isEmpty())
+        return false;
+    return benchreader::Run(QStringLiteral("xdotool"),
+                            {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::fromLatin1(windows.first()),
+                             QStringLiteral("key"), QString::fromLatin1(key)});
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    const int turns = argc > 1 ? std::max(0, std::atoi(argv[1])) : 20;
+    benchreader::TReaderFolder prepared;
+    if (!prepared.Prepare())
+        return 1;
+    PutAliasPagesInASection(prepared.Book);
+    const QString trace = QDir(prepared.Folder.path()).filePath(QStringLiteral("trace.txt"));
+    qputenv("LIBRO_STARTUP_TRACE", QFile::encodeName(trace));
+    QProcess reader;
+    reader.setProcessChannelMode(QProcess::ForwardedChannels);
+    reader.start(prepared.Reader, {});
+    if (!reader.waitForStarted(-1))
+        return 1;
+    const pid_t pid = pid_t(reader.processId());
+    const double started = NowMs();
+    for (;;) {
+        QFile file(trace);
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains("\npage "))
+            break;
+        if (NowMs() - started > kFirstWaitMs || reader.state() == QProcess::NotRunning) {
+            std::fprintf(stderr, "the reader showed no page\n");
+            return 1;
+        }
+        QThread::msleep(10);
+    }
+    std::printf("MB: %-6s %5s %8s %8s %10s %9s  %s\n", "", "step", "VmHWM", "VmRSS", "+children", "children", "kinds");
+    WaitSettled(pid, 1000);
+    PrintMemory("first page", 0, pid);
+    for (int turn = 1; turn <= turns; ++turn) {
+        if (!PressKey(pid, "Next")) {
+            std::fprintf(stderr, "cannot press Page Down (xdotool)\n");
+            break;
+        }
+        WaitSettled(pid, 1500);
+        PrintMemory("page", turn, pid);
+    }
+    // Back over the last pages: what the pages left behind.
+    for (int turn = 1; turn <= kBackTurns; ++turn) {
+        if (!PressKey(pid, "Prior")) {
+            std::fprintf(stderr, "cannot press Page Up (xdotool)\n");
+            break;
+        }
+        WaitSettled(pid, 1500);
+        PrintMemory("back", turn, pid);
+    }
+    reader.terminate();
+    reader.waitForFinished(30000);
+    return 0;
+}

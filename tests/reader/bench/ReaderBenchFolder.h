@@ -1,0 +1,54 @@
+#pragma once
+// A temporary folder holding a copy of the built reader with what it loads beside it (style
+// package, media module, decoder library) and a freshly built demo book with the reader's
+// configuration, for the benchmarks that start the real reader.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace benchreader {
+
+inline bool Run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(program, arguments);
+    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+struct TReaderFolder {
+    QTemporaryDir Folder;
+    QString Reader;  // the reader's copy, in the "run" folder
+    QString Book;    // the demo book's database
+
+    // False, with the reason printed, when something could not be written.
+    bool Prepare()
+    {
+        const QDir dir(Folder.path());
+        dir.mkpath(QStringLiteral("run"));
+        const QDir run(dir.filePath(QStringLiteral("run")));
+        Reader = run.filePath(QStringLiteral("Libro"));
+        Book = dir.filePath(QStringLiteral("libro.fdb"));
+        const QDir built = QFileInfo(QStringLiteral(LIBRO_EXE)).dir();
+        const auto besideReader = [&](const char* name, bool needed) {
+            const QString from = built.filePath(QString::fromLatin1(name));
+            return (!needed && !QFile::exists(from)) || QFile::copy(from, run.filePath(QString::fromLatin1(name)));
+        };
+        if (!QFile::copy(QStringLiteral(LIBRO_EXE), Reader) || !besideReader("Libro.dat", true) ||
+            !besideReader("libLibroMedia.so", true) || !besideReader("libBrumolt.so", false) ||
+            !Run(QStringLiteral(KOV_DEMO_EXE), {Folder.path()}) ||
+            !Run(QStringLiteral(KOV_DEMO_EXE),
+                 {QStringLiteral("--reader-config"), run.filePath(QStringLiteral("Libro.cfg")), Folder.path()})) {
+            std::fprintf(stderr, "cannot prepare the reader and the demo book in %s\n", qPrintable(Folder.path()));
+            return false;
+        }
+        return true;
+    }
+};
+
+}  // namespace benchreader
