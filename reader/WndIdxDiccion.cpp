@@ -15,7 +15,6 @@
 #include <QCollator>
 #include <algorithm>
 
-
 QString DictionaryLetter(const QString& word)
 {
     const QString trimmed = word.trimmed();
@@ -61,9 +60,8 @@ QStringList DictionarySearchWords(const QString& text)
     return words;
 }
 
-bool MatchesDictionarySearch(const QString& word, const QStringList& searchWords)
+bool MatchesDictionarySearch(const QString& form, const QStringList& searchWords)
 {
-    const QString form = DictionarySearchForm(word);
     return std::all_of(searchWords.begin(), searchWords.end(),
                        [&form](const QString& search) { return form.contains(search); });
 }
@@ -145,6 +143,7 @@ void TWndIdxDiccion::ActivateRow(TIndexRow* row)
 void TWndIdxDiccion::LoadRows(int)
 {
     Words.clear();
+    SearchForms.clear();
     WordsRead = false;
     if (Visible)
         ReadWords();
@@ -154,6 +153,11 @@ void TWndIdxDiccion::ReadWords()
 {
     Words = ReadDictionaryWords();
     SortDictionaryWords(Words);
+    // Folded once here rather than at every key typed into the find box.
+    SearchForms.clear();
+    SearchForms.reserve(Words.size());
+    for (const TDictionaryWord& word : Words)
+        SearchForms.push_back(DictionarySearchForm(word.Word));
     BuildDictionaryRows(Words, *Rows);
     WordsRead = true;
 }
@@ -219,9 +223,9 @@ void TWndIdxDiccion::ApplyFilter()
         BuildDictionaryRows(Words, *Rows);
     } else {
         std::vector<TDictionaryWord> kept;
-        for (const TDictionaryWord& word : Words)
-            if (MatchesDictionarySearch(word.Word, search))
-                kept.push_back(word);
+        for (size_t i = 0; i < Words.size(); ++i)
+            if (MatchesDictionarySearch(SearchForms[i], search))
+                kept.push_back(Words[i]);
         BuildDictionaryRows(kept, *Rows);
     }
     // The old rows are gone: nothing may point at them.

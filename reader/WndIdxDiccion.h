@@ -24,8 +24,9 @@ void BuildDictionaryRows(const std::vector<TDictionaryWord>& words, TListObject&
 QStringList DictionarySearchWords(const QString& text);
 // Every letter lowered and acute vowels without their accent, whatever their case.
 QString DictionarySearchForm(const QString& text);
-// Whether the word holds every search word, anywhere and in any order.
-bool MatchesDictionarySearch(const QString& word, const QStringList& searchWords);
+// Whether a word's search form (DictionarySearchForm) holds every search word, anywhere and in
+// any order.
+bool MatchesDictionarySearch(const QString& form, const QStringList& searchWords);
 // Spanish order without regard to letter case.
 void SortDictionaryWords(std::vector<TDictionaryWord>& words);
 
@@ -37,6 +38,7 @@ public:
     TCtrlPanel* FindPanel = nullptr;
     TCtrlEdit* FindEdit = nullptr;
     std::vector<TDictionaryWord> Words;  // read once, in Spanish order
+    std::vector<QString> SearchForms;    // beside Words: what the find box compares
     bool WordsRead = false;              // Words and the rows are there: the pane was shown
 
     QString GetTypeName() const override;

@@ -90,7 +90,8 @@ TEST(DictionaryText, AWordMatchesWhenItHoldsEverySearchWordInAnyOrder)
         {"Ñu", "ÑU", true},                 {"pingüino", "PINGÜINO", true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(MatchesDictionarySearch(QString::fromUtf8(c.word), DictionarySearchWords(QString::fromUtf8(c.search))),
+        EXPECT_EQ(MatchesDictionarySearch(DictionarySearchForm(QString::fromUtf8(c.word)),
+                                          DictionarySearchWords(QString::fromUtf8(c.search))),
                   c.matches)
             << c.word << " / " << c.search;
 }

@@ -16,6 +16,7 @@
 #include "platform/ibx/IBSQL.h"
 #include "reader/WndIdxDiccion.h"
 #include "windows/MainStyleList.h"
+#include "windows/ProgramFonts.h"
 #include "windows/StyleList.h"
 
 #include <QApplication>
@@ -153,6 +154,7 @@ int main(int argc, char* argv[])
     DataSettings.Book.FileName = QStringLiteral("libro.fdb");
     DataSettings.Users.FileName = QStringLiteral("usuarios.fdb");
     CreateSharedResources();
+    InstallProgramFonts();  // the rows are measured in the interface fonts, as in the reader
     const QString package = QDir(folder.path()).absoluteFilePath(QStringLiteral("estilo.dat"));
     BuildDemoStylePackage(package);
     TMainStyleList styles(package);
