@@ -385,16 +385,14 @@ void LoadObjectFromBytes(TBaseObject& object, const QByteArray& bytes)
 
 // ---- Dictionary and media indexes ----
 
-std::vector<TDictionaryWord> ReadDictionaryWords(TWordOrder order)
+std::vector<TDictionaryWord> ReadDictionaryWords()
 {
     std::vector<TDictionaryWord> words;
     if (!ModuloDatos)
         return words;
     SqlHandle sql;
     BindSqlHandle(sql, ModuloDatos->SqlQuery1);
-    sql.SetSQL(order == TWordOrder::UpperCase
-                   ? QStringLiteral("SELECT codigo, palabra FROM diccionario ORDER BY UPPER(palabra)")
-                   : QStringLiteral("SELECT codigo, palabra FROM diccionario ORDER BY palabra"));
+    sql.SetSQL(QStringLiteral("SELECT codigo, palabra FROM diccionario ORDER BY palabra"));
     sql.Open();
     const auto close = qScopeGuard([&sql] { sql.Close(); });
     for (; !sql.Eof(); sql.Next())

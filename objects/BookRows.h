@@ -123,10 +123,8 @@ struct TDictionaryEntry {
     int LinkedPage = 0;
     int LinkedElement = 0;
 };
-// Every word, in the database's order of palabra or, for the printed dictionary, of the word in
-// upper case; empty without a data module.
-enum class TWordOrder { Stored, UpperCase };
-std::vector<TDictionaryWord> ReadDictionaryWords(TWordOrder order = TWordOrder::Stored);
+// Every word, in the database's order of palabra; empty without a data module.
+std::vector<TDictionaryWord> ReadDictionaryWords();
 // The words that begin with one of the initials, each taken literally (a quote, "%" or "_"
 // is only itself), in the order the database returns them.
 std::vector<TDictionaryWord> ReadDictionaryWordsStarting(const QString& lowerInitial, const QString& upperInitial);

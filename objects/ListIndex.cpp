@@ -13,11 +13,15 @@ float TextWidthOf(Gdiplus::Graphics* graphics, const QString& text, const Gdiplu
     return box.Width;
 }
 
+// Text is measured without padding around it, so a number is kept apart from its caption by
+// a gap of its own: "1 Examen", not "1Examen".
+constexpr float kNumberGap = 4;
+
 }  // namespace
 
 std::int32_t TIndexRow::Measure(Gdiplus::Graphics* graphics, int, int)
 {
-    const float numberWidth = TextWidthOf(graphics, Number, Font);
+    const float numberWidth = Number.isEmpty() ? 0 : TextWidthOf(graphics, Number, Font) + kNumberGap;
     const float captionWidth = TextWidthOf(graphics, Caption, Font);
     TextX = std::int32_t(float(Indent) - numberWidth);
     TextWidth = std::int32_t(captionWidth + numberWidth);

@@ -105,12 +105,17 @@ int TListObject::Add(TBaseObject* object)
 {
     if (object == nullptr)
         return -1;
-    const int present = IndexOf(object);
-    if (present >= 0)
-        return present;
+    // Only an object that was ever added can be here already: filling a list with new objects
+    // stays linear however long it grows.
+    if (object->listed_)
+        if (const int present = IndexOf(object); present >= 0)
+            return present;
+    // The capacity counts in steps; the storage itself grows geometrically, so appending does
+    // not copy the whole list every few items.
     if (Count() == capacity_)
-        SetCapacity(capacity_ + growStep_);
+        capacity_ += growStep_;
     items_.push_back(object);
+    object->listed_ = true;
     object->SetOwner(this);
     return Count() - 1;
 }

@@ -45,6 +45,7 @@ private:
     friend class TListObject;
     TListObject* owner_ = nullptr;
     std::weak_ptr<void> ownerAlive_;
+    bool listed_ = false;  // has been added to a list; an object that never was is in none
 };
 
 class TListObject;

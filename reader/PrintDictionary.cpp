@@ -9,6 +9,7 @@
 #include "platform/win32/WinGdi.h"
 #include "platform/win32/WinPrint.h"
 #include "reader/BookTreeView.h"
+#include "reader/WndIdxDiccion.h"
 #include "windows/Language.h"
 
 #include <QGuiApplication>
@@ -23,10 +24,12 @@
 
 namespace {
 
-// Arial 12 and 10 points, in the 1/96-inch units the pages are drawn in.
+// Arial 12 and 10 points, in the 1/96-inch units the pages are drawn in; the letters in 16.
 constexpr float kHeadingSize = 16.0f;
 constexpr float kFooterSize = 40.0f / 3.0f;
+constexpr float kLetterSize = 64.0f / 3.0f;
 constexpr int kBand = 24;
+constexpr int kLetterHeight = 36;  // a letter, the rule under it and the gap to its first word
 
 bool AnyWordTicked(QTreeWidgetItem* node)
 {
@@ -37,21 +40,6 @@ bool AnyWordTicked(QTreeWidgetItem* node)
 }
 
 }  // namespace
-
-QChar DictionaryLetter(QChar first)
-{
-    switch (first.unicode()) {
-    case u'Á': case u'á': return u'A';
-    case u'É': case u'é': return u'E';
-    case u'Í': case u'í': return u'I';
-    case u'Ó': case u'ó': return u'O';
-    case u'Ú': case u'ú': return u'U';
-    default: break;
-    }
-    if (first >= u'a' && first <= u'z')
-        return QChar(char16_t(first.unicode() - u'a' + u'A'));
-    return first;
-}
 
 TFormPrintDictionary::TFormPrintDictionary(QWidget* owner)
     : QDialog(owner), TreeView(new QTreeWidget), BtnPrint(new QPushButton(QStringLiteral("Imprimir"))),
@@ -105,20 +93,20 @@ void TFormPrintDictionary::FormShow()
     Root->setCheckState(0, Qt::Checked);
 }
 
+// In the order and under the letters of the dictionary pane, so that the reader finds a word
+// where the pane shows it. A word with no letter of its own stays with the letter before it;
+// one that comes before any letter (an empty word) is left out.
 void TFormPrintDictionary::FillWords()
 {
-    for (const TDictionaryWord& word : ReadDictionaryWords(TWordOrder::UpperCase)) {
-        // A word without text has no letter to be filed under; the rest of the list still is.
-        if (word.Word.isEmpty())
-            continue;
-        const QString letter(DictionaryLetter(word.Word.front()));
-        QTreeWidgetItem* group = nullptr;
-        for (int i = 0; i < Root->childCount() && !group; ++i)
-            if (NodeData(Root->child(i))->Text == letter)
-                group = Root->child(i);
-        if (!group)
+    std::vector<TDictionaryWord> words = ReadDictionaryWords();
+    SortDictionaryWords(words);
+    QTreeWidgetItem* group = nullptr;
+    for (const TDictionaryWord& word : words) {
+        const QString letter = DictionaryLetter(word.Word);
+        if (!letter.isEmpty() && (!group || NodeData(group)->Text != letter))
             group = AddTreeNode(TreeView, Root, std::make_unique<TBasicNodeData>(letter, 0, 1), true);
-        AddTreeNode(TreeView, group, std::make_unique<TBasicNodeData>(word.Word, word.Code, 2), true);
+        if (group)
+            AddTreeNode(TreeView, group, std::make_unique<TBasicNodeData>(word.Word, word.Code, 2), true);
     }
 }
 
@@ -179,6 +167,16 @@ void TFormPrintDictionary::PrintFooter(int pageNumber)
                         &ink);
 }
 
+void TFormPrintDictionary::PrintLetter(const QString& letter, const Gdiplus::Pen& pen)
+{
+    const Gdiplus::Font font(QStringLiteral("Arial"), kLetterSize, Gdiplus::FontStyleBold, Gdiplus::UnitPixel);
+    const Gdiplus::SolidBrush ink(Gdiplus::Color(0xFF000000));
+    const float y = PrintTop + float(Position);
+    Gdiplus::DrawString(Graphics.get(), letter, &font, Gdiplus::PointF(PrintLeft, y), nullptr, &ink);
+    Graphics->DrawLine(&pen, PrintLeft, y + 28, PrintLeft + PrintWidth, y + 28);
+    Position += kLetterHeight;
+}
+
 void TFormPrintDictionary::BtnPrintClick()
 {
     if (!Root || !AnyWordTicked(Root) || !BeginPrint())
@@ -207,6 +205,7 @@ void TFormPrintDictionary::PrintWords()
         EndPrint();
     });
     const int textWidth = int(std::lround(PrintWidth - 8));
+    QTreeWidgetItem* letterPrinted = nullptr;
     for (QTreeWidgetItem* node = Root; node; node = NextTreeNode(node)) {
         const TBasicNodeData* data = NodeData(node);
         if (!IsNodeChecked(node) || !data || data->Code <= 0)
@@ -217,13 +216,21 @@ void TFormPrintDictionary::PrintWords()
         text.SetText(*definition);
         text.Width = textWidth;
         text.Recalc(Graphics.get());
+        // The first printed word of a letter comes under that letter, which never stays behind
+        // alone at the foot of a page.
+        QTreeWidgetItem* letter = node->parent();
+        const int letterHeight = letter != letterPrinted ? kLetterHeight : 0;
         // A word at the top of a page is printed even when it is taller than the page.
-        if (Position != 0 && Position + text.Height + kBand >= PrintHeight) {
+        if (Position != 0 && Position + letterHeight + text.Height + kBand >= PrintHeight) {
             PrintFooter(page);
             ++page;
             EndPrintPage();
             StartPrintPage();
             text.Recalc(Graphics.get());
+        }
+        if (letterHeight > 0) {
+            PrintLetter(NodeData(letter)->Text, pen);
+            letterPrinted = letter;
         }
         const float y = PrintTop + float(Position);
         Graphics->FillRectangle(&grey, PrintLeft, y, PrintWidth, float(kBand));

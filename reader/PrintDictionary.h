@@ -1,23 +1,19 @@
 #pragma once
 // Dictionary printing: the book's dictionary as a tree of words grouped by initial letter, with
-// check boxes; the ticked words are printed with their definitions, each word in a grey band
-// over its definition in a framed box, page after page.
-#include <QChar>
+// check boxes; the ticked words are printed with their definitions under their letters, each
+// word in a grey band over its definition in a framed box, page after page.
 #include <QDialog>
 #include <memory>
 
 namespace Gdiplus {
 class Graphics;
+class Pen;
 }
 class QPushButton;
 class QShowEvent;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TPrintJob;
-
-// The letter a word is filed under: its first character with the acute vowels taken as the
-// plain ones and a to z in upper case; any other character stays as it is.
-QChar DictionaryLetter(QChar first);
 
 class TFormPrintDictionary : public QDialog {
     Q_OBJECT
@@ -50,6 +46,8 @@ protected:
 
 private:
     void PrintWords();
+    // The letter with a rule under it, at the current position, which it moves on.
+    void PrintLetter(const QString& letter, const Gdiplus::Pen& pen);
 
     std::unique_ptr<TPrintJob> Job;
     std::unique_ptr<Gdiplus::Graphics> Graphics;

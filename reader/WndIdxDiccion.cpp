@@ -15,18 +15,6 @@
 #include <QCollator>
 #include <algorithm>
 
-namespace {
-
-QString LowerAToZ(QString text)
-{
-    for (QChar& c : text)
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + 32);
-    return text;
-}
-
-}  // namespace
-
 QString DictionaryLetter(const QString& word)
 {
     const QString trimmed = word.trimmed();
@@ -56,11 +44,12 @@ void BuildDictionaryRows(const std::vector<TDictionaryWord>& words, TListObject&
 }
 
 // Folding first and lowering after, so that a capital accented vowel ends up lower case too.
+// Every letter is lowered, not only A to Z: "ñu" finds "Ñu".
 QString DictionarySearchForm(const QString& text)
 {
     QString form = text;
     FoldAccents(form);
-    return LowerAToZ(form);
+    return form.toLower();
 }
 
 QStringList DictionarySearchWords(const QString& text)
@@ -71,20 +60,29 @@ QStringList DictionarySearchWords(const QString& text)
     return words;
 }
 
-bool MatchesDictionarySearch(const QString& word, const QStringList& searchWords)
+bool MatchesDictionarySearch(const QString& form, const QStringList& searchWords)
 {
-    const QString form = DictionarySearchForm(word);
     return std::all_of(searchWords.begin(), searchWords.end(),
                        [&form](const QString& search) { return form.contains(search); });
 }
 
+// Each word's sort key is made once: comparing keys is cheap, comparing texts through the
+// collator at every step of the sort is not, with a dictionary of many thousand words.
 void SortDictionaryWords(std::vector<TDictionaryWord>& words)
 {
     QCollator collator{QLocale(QLocale::Spanish)};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(words.begin(), words.end(), [&collator](const TDictionaryWord& a, const TDictionaryWord& b) {
-        return collator.compare(a.Word, b.Word) < 0;
-    });
+    std::vector<std::pair<QCollatorSortKey, size_t>> keys;
+    keys.reserve(words.size());
+    for (size_t i = 0; i < words.size(); ++i)
+        keys.emplace_back(collator.sortKey(words[i].Word), i);
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+    std::vector<TDictionaryWord> sorted;
+    sorted.reserve(words.size());
+    for (const auto& key : keys)
+        sorted.push_back(std::move(words[key.second]));
+    words = std::move(sorted);
 }
 
 // ---- TWndIdxDiccion ----
@@ -140,14 +138,38 @@ void TWndIdxDiccion::ActivateRow(TIndexRow* row)
         ExecuteCommand(this, std::make_unique<TWndCommand>(this, cmDictionaryEntry, row->Code));
 }
 
+// The words are read when the pane is first shown: a large dictionary must not hold back the
+// book's first page, and a reader who never opens the pane never waits for it.
 void TWndIdxDiccion::LoadRows(int)
 {
     Words.clear();
-    for (TDictionaryWord& word : ReadDictionaryWords())
-        Words.push_back(std::move(word));
+    SearchForms.clear();
+    WordsRead = false;
+    if (Visible)
+        ReadWords();
+}
+
+void TWndIdxDiccion::ReadWords()
+{
+    Words = ReadDictionaryWords();
     SortDictionaryWords(Words);
+    // Folded once here rather than at every key typed into the find box.
+    SearchForms.clear();
+    SearchForms.reserve(Words.size());
+    for (const TDictionaryWord& word : Words)
+        SearchForms.push_back(DictionarySearchForm(word.Word));
     BuildDictionaryRows(Words, *Rows);
-    Resize(Width, Height);
+    WordsRead = true;
+}
+
+void TWndIdxDiccion::SetVisible(bool value)
+{
+    if (value && !WordsRead) {
+        ClearRows();
+        ReadWords();
+        UpdateRows();
+    }
+    TWndIndexer::SetVisible(value);
 }
 
 // A page shown in the book is never one of the words: the list stays where the reader left it
@@ -196,14 +218,14 @@ void TWndIdxDiccion::ApplyStyle(TStyleBookIndex& style)
 
 void TWndIdxDiccion::ApplyFilter()
 {
-    const QStringList search = DictionarySearchWords(LowerAToZ(FindEdit->GetText()));
+    const QStringList search = DictionarySearchWords(FindEdit->GetText());
     if (search.isEmpty()) {
         BuildDictionaryRows(Words, *Rows);
     } else {
         std::vector<TDictionaryWord> kept;
-        for (const TDictionaryWord& word : Words)
-            if (MatchesDictionarySearch(word.Word, search))
-                kept.push_back(word);
+        for (size_t i = 0; i < Words.size(); ++i)
+            if (MatchesDictionarySearch(SearchForms[i], search))
+                kept.push_back(Words[i]);
         BuildDictionaryRows(kept, *Rows);
     }
     // The old rows are gone: nothing may point at them.

@@ -22,10 +22,11 @@ void BuildDictionaryRows(const std::vector<TDictionaryWord>& words, TListObject&
 // The find box's text as search words: trimmed, cut at runs of spaces, in the form names are
 // compared in (DictionarySearchForm).
 QStringList DictionarySearchWords(const QString& text);
-// Letters A to Z lowered and acute vowels without their accent, whatever their case.
+// Every letter lowered and acute vowels without their accent, whatever their case.
 QString DictionarySearchForm(const QString& text);
-// Whether the word holds every search word, anywhere and in any order.
-bool MatchesDictionarySearch(const QString& word, const QStringList& searchWords);
+// Whether a word's search form (DictionarySearchForm) holds every search word, anywhere and in
+// any order.
+bool MatchesDictionarySearch(const QString& form, const QStringList& searchWords);
 // Spanish order without regard to letter case.
 void SortDictionaryWords(std::vector<TDictionaryWord>& words);
 
@@ -37,11 +38,14 @@ public:
     TCtrlPanel* FindPanel = nullptr;
     TCtrlEdit* FindEdit = nullptr;
     std::vector<TDictionaryWord> Words;  // read once, in Spanish order
+    std::vector<QString> SearchForms;    // beside Words: what the find box compares
+    bool WordsRead = false;              // Words and the rows are there: the pane was shown
 
     QString GetTypeName() const override;
     void KeyDown(UINT& key) override;
     void KeyPress(QChar ch) override;
     void Resize(int width, int height) override;
+    void SetVisible(bool value) override;
     void ActivateRow(TIndexRow* row) override;
     void LoadRows(int param) override;
     std::int32_t SelectRow(int index, int level, bool& opened) override;
@@ -53,4 +57,5 @@ public:
 
 private:
     void PlaceFindBox();
+    void ReadWords();
 };

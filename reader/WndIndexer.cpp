@@ -5,6 +5,7 @@
 #include "platform/gdiplus/GdiPlusText.h"
 #include "platform/win32/WinGdi.h"
 #include "platform/win32/WinUser.h"
+#include "reader/ListElement.h"
 #include "windows/CommandCodes.h"
 #include "windows/FileListItem.h"
 #include "windows/MainStyleList.h"
@@ -133,11 +134,46 @@ void TWndIndexer::MeasureRows()
 {
     Gdiplus::Bitmap surface(1, 1, Gdiplus::PixelFormat32bppPARGB);
     Gdiplus::Graphics graphics(&surface);
+    GroupsWithChildren = FindGroupsWithChildren();
     for (int i = 0; i < RowCount(); ++i) {
         TIndexRow* row = Row(i);
         row->Font = GetRowStyle(i, row);
         row->Measure(&graphics, Width, Height);
     }
+    GroupsWithChildren.clear();
+}
+
+// A run of siblings lasts while the rows stay at its level or deeper; the runs still open form
+// a stack whose levels rise. A run pushed onto another shows a deeper row inside that one, and
+// a run opened just after deeper rows were closed has those rows before its first sibling.
+std::vector<char> TWndIndexer::FindGroupsWithChildren() const
+{
+    struct Run {
+        std::int32_t level;
+        size_t id;
+    };
+    std::vector<Run> open;
+    std::vector<char> deeper;  // per run
+    std::vector<size_t> runOf(static_cast<size_t>(RowCount()));
+    for (int i = 0; i < RowCount(); ++i) {
+        const std::int32_t level = Row(i)->Level;
+        bool closedDeeper = false;
+        while (!open.empty() && open.back().level > level) {
+            open.pop_back();
+            closedDeeper = true;
+        }
+        if (open.empty() || open.back().level < level) {
+            if (!open.empty())
+                deeper[open.back().id] = 1;
+            open.push_back({level, deeper.size()});
+            deeper.push_back(closedDeeper ? 1 : 0);
+        }
+        runOf[size_t(i)] = open.back().id;
+    }
+    std::vector<char> groups(runOf.size());
+    for (size_t i = 0; i < runOf.size(); ++i)
+        groups[i] = deeper[runOf[i]];
+    return groups;
 }
 
 int TWndIndexer::NextInWalk(int index) const
@@ -171,11 +207,14 @@ std::int32_t TWndIndexer::VisibleIndexOf(const TIndexRow* row) const
     return count;
 }
 
+// A letter heading is as wide as the pane whatever its width: it never asks for the
+// horizontal bar, which would otherwise show under every dictionary.
 void TWndIndexer::Relayout()
 {
     int extent = 0;
     for (int i = 0; i < RowCount(); i = NextInWalk(i))
-        extent = std::max(extent, Row(i)->TextX + Row(i)->TextWidth);
+        if (!dynamic_cast<const TIndexLetter*>(Row(i)))
+            extent = std::max(extent, Row(i)->TextX + Row(i)->TextWidth);
     HorzBar->SetMax(extent);
     VertBar->SetMax(VisibleCount());
     const int rowsFit = (Height - Margins.top - Margins.bottom) / kIndexRowHeight;
@@ -212,6 +251,8 @@ bool TWndIndexer::GroupHasChildren(int index, int level) const
 {
     if (Row(index)->Code == 0)
         return true;
+    if (size_t(index) < GroupsWithChildren.size() && level == Row(index)->Level)
+        return GroupsWithChildren[size_t(index)] != 0;
     for (int i = index - 1; i >= 0; --i) {
         if (Row(i)->Level > level)
             return true;
@@ -385,10 +426,11 @@ void TWndIndexer::HandleCreated()
     }
 }
 
+// The vertical bar runs beside the rows from the first to just above the horizontal bar.
 void TWndIndexer::AlignChildren()
 {
-    VertBar->SetBounds(Width - Margins.right - VertBar->Width - 4, Margins.top + 96, VertBar->Width,
-                       Height - Margins.top - Margins.bottom - 128);
+    VertBar->SetBounds(Width - Margins.right - VertBar->Width - 4, Margins.top, VertBar->Width,
+                       Height - Margins.top - Margins.bottom - 8);
     HorzBar->SetBounds(Margins.left + 32, Height - Margins.bottom - 4, Width - Margins.left - Margins.right - 64,
                        HorzBar->Height);
     Relayout();
@@ -539,9 +581,10 @@ void TWndIndexer::HandleCommand(TWndCommand& command)
         }
         bool opened = false;
         const std::int32_t pos = SelectRow(index, level, opened);
+        // A pane too low for a single row has nothing to bring into view.
         if (pos < VertBar->Position)
             VertBar->SetPosition(pos);
-        else if (pos - VertBar->PageSize >= VertBar->Position)
+        else if (VertBar->PageSize > 0 && pos - VertBar->PageSize >= VertBar->Position)
             VertBar->SetPosition(pos - VertBar->PageSize + 1);
         Invalidate(false);
         break;

@@ -9,6 +9,7 @@
 #include "windows/WndPanel.h"
 
 #include <memory>
+#include <vector>
 
 class TStyleBookIndex;
 class TWndScrollBar;
@@ -105,7 +106,12 @@ protected:
     void SetHotRow(TIndexRow* row);
 
 private:
+    // For every row, whether its sibling run holds a deeper row: GroupHasChildren for all rows
+    // in one pass.
+    std::vector<char> FindGroupsWithChildren() const;
     bool OnGrip(int x) const;
     bool PointIsOwn() const;
     void PaintLogo(Gdiplus::Graphics* graphics);
+
+    std::vector<char> GroupsWithChildren;  // filled while MeasureRows runs
 };

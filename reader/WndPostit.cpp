@@ -335,14 +335,16 @@ void TWndToolPostit::HandleCreated()
     Refresh();
 }
 
+// The background goes first: painted after the text, it would cover it.
 void TWndToolPostit::PaintWindow(Gdiplus::Graphics* graphics)
 {
+    PaintBackground(graphics);
     const RECT& cl = Background->BackInfo.ClRect;
     graphics->SetClip(Gdiplus::Rect(TextLeft, cl.top, Paragraph->GetWidth(), Height - cl.top - cl.bottom));
     const int y = ScrollBar->Visible ? ScrollBar->Top - ScrollBar->Position : cl.top + 12;
     Paragraph->Paint(graphics, TextLeft, y);
     graphics->ResetClip();
-    TWndBase::PaintWindow(graphics);
+    PaintControls(graphics);
 }
 
 void TWndToolPostit::SendForCurrent(int code, bool post)

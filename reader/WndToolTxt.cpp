@@ -12,22 +12,11 @@
 
 namespace {
 
-QString LowerAToZ(QString text)
-{
-    for (QChar& c : text)
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + 32);
-    return text;
-}
-
-// How a page's word and a stored word are compared: A to Z lowered, and the initial lowered
-// whatever it is, so that a word opening a sentence finds its entry.
+// How a page's word and a stored word are compared: every letter lowered, so that a word
+// opening a sentence or written in capitals ("ÑANDÚ") finds its entry.
 QString LookupForm(const QString& word)
 {
-    QString form = LowerAToZ(word);
-    if (!form.isEmpty())
-        form[0] = form.at(0).toLower();
-    return form;
+    return word.toLower();
 }
 
 TBackInfo ToolTxtBackInfo()
@@ -133,16 +122,15 @@ TWndToolTxt* ShowDictionaryPopup(TWndBase* owner, int x, int y, int, const QStri
 QString LookupDictionaryWord(const QString& word)
 {
     const QString trimmed = word.trimmed();
-    QString result = LowerAToZ(trimmed);
-    if (trimmed.isEmpty())
-        return result;
-    const QString initial = trimmed.left(1);
     const QString key = LookupForm(trimmed);
+    if (trimmed.isEmpty())
+        return key;
+    const QString initial = trimmed.left(1);
     for (const TDictionaryWord& entry : ReadDictionaryWordsStarting(initial.toLower(), initial.toUpper())) {
         if (LookupForm(entry.Word) != key)
             continue;
         return QStringLiteral("<B><U>") + entry.Word + QStringLiteral("<u>:<b><p 6><a t>") +
                ReadDictionaryDefinition(entry.Code).value_or(QString());
     }
-    return result;
+    return key;
 }

@@ -38,6 +38,6 @@ public:
 TWndToolTxt* ShowDictionaryPopup(TWndBase* owner, int x, int y, int unused, const QString& text);
 
 // The entry of a word met on a page as marked-up text: the word in bold and underline, a colon
-// and the definition; the trimmed word with A to Z lowered when the dictionary has no such word,
-// and an empty text for an empty word. A capital initial finds the entry stored in lower case.
+// and the definition; the trimmed word lowered when the dictionary has no such word, and an
+// empty text for an empty word. Letter case never matters: "Ñu", "ñu" and "ÑU" find one entry.
 QString LookupDictionaryWord(const QString& word);

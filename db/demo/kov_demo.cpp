@@ -35,7 +35,9 @@ int main(int argc, char* argv[])
     const bool configOnly = args.size() == 4 && args[1] == u"--reader-config";
     const bool styleOnly = args.size() == 3 && args[1] == u"--style";
     const bool marksOnly = args.size() == 3 && args[1] == u"--marks";
-    if (args.size() != 2 && !configOnly && !styleOnly && !marksOnly) {
+    // An option it does not know is refused, not taken for the name of a folder to fill.
+    const bool databases = args.size() == 2 && !args[1].startsWith(u'-');
+    if (!databases && !configOnly && !styleOnly && !marksOnly) {
         std::fprintf(stderr, "usage: kov_demo <folder>\n       kov_demo --reader-config <file> <folder>\n"
                              "       kov_demo --style <file>\n       kov_demo --marks <folder>\n");
         return 2;

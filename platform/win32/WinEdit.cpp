@@ -130,6 +130,21 @@ public:
         // Also for WM_SETTEXT, as single-line fields report it.
         connect(this, &QLineEdit::textChanged, this, [hwnd] { Notify(hwnd, EN_CHANGE); });
     }
+
+protected:
+    // A one-line field has no use for Tab: as in a dialog, it asks the window it sits on to move
+    // the focus on (backwards with Shift).
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        const bool tab = e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab;
+        if (!tab || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            TEditWidget::keyPressEvent(e);
+            return;
+        }
+        e->accept();
+        const bool back = e->key() == Qt::Key_Backtab || (e->modifiers() & Qt::ShiftModifier);
+        Guarded([&] { SendMessageW(GetParent(Handle()), WM_NEXTDLGCTL, back ? 1 : 0, 0); });
+    }
 };
 
 // Lines are kept with "\n" inside and handed out with "\r\n", as multi-line fields store them.

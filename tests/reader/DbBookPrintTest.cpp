@@ -8,6 +8,7 @@
 #include "reader/BookPrint.h"
 #include "reader/PrintDictionary.h"
 #include "reader/ReaderConfig.h"
+#include "reader/WndIdxDiccion.h"
 #include "windows/Language.h"
 #include "tests/fixtures/DatabaseTest.h"
 
@@ -49,6 +50,15 @@ QString PdfText(const QString& path)
 {
     QProcess process;
     process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// In the order the text was drawn: a footer printed over an overflowing definition stays whole.
+QString PdfDrawnText(const QString& path)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), path, QStringLiteral("-")});
     process.waitForFinished(30000);
     return QString::fromUtf8(process.readAllStandardOutput());
 }
@@ -258,14 +268,17 @@ TEST_F(BookPrintingTest, AMarginAsTallAsThePaperStopsTheRunInsteadOfPrintingFore
 
 // ---- Dictionary ----
 
+// The printed dictionary files its words under the pane's letters: acute vowels under the plain
+// ones, "ñ" with "Ñ", the other letters in capitals and any other character as it is.
 TEST(DictionaryLetters, AcuteVowelsFileUnderThePlainOnesAndOtherCharactersStay)
 {
     const struct {
-        char16_t in, out;
-    } cases[] = {{u'á', u'A'}, {u'Á', u'A'}, {u'é', u'E'}, {u'í', u'I'}, {u'Ó', u'O'}, {u'ú', u'U'},
-                 {u'b', u'B'}, {u'Z', u'Z'}, {u'ñ', u'ñ'}, {u'Ñ', u'Ñ'}, {u'ü', u'ü'}, {u'1', u'1'}};
+        const char* in;
+        const char* out;
+    } cases[] = {{"á", "A"}, {"Á", "A"}, {"é", "E"}, {"í", "I"}, {"Ó", "O"}, {"ú", "U"},
+                 {"b", "B"}, {"Z", "Z"}, {"ñ", "Ñ"}, {"Ñ", "Ñ"}, {"ü", "Ü"}, {"1", "1"}};
     for (const auto& c : cases)
-        EXPECT_EQ(DictionaryLetter(QChar(c.in)), QChar(c.out)) << int(c.in);
+        EXPECT_EQ(DictionaryLetter(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
 
 class DictionaryPrintTest : public PrintTest {
@@ -304,27 +317,46 @@ protected:
     }
 };
 
-TEST_F(DictionaryPrintTest, WordsAreGroupedByLetterAndAnEmptyWordDoesNotStopTheList)
+// The tree follows the dictionary pane: Spanish order whatever the case and the accents, "ñ"
+// and "Ñ" under one letter after N, an accented initial under its plain letter.
+TEST_F(DictionaryPrintTest, WordsAreGroupedByLetterInThePanesOrderAndAnEmptyWordDoesNotStopTheList)
 {
-    AddWord(1, QStringLiteral("Abeja"), QStringLiteral("Insecto."));
-    AddWord(2, QStringLiteral("árbol"), QStringLiteral("Planta."));
-    AddWord(3, QString(), QStringLiteral("Nada."));
-    AddWord(4, QStringLiteral("ñandú"), QStringLiteral("Ave."));
-    AddWord(5, QStringLiteral("Ñu"), QStringLiteral("Antílope."));
-    AddWord(6, QStringLiteral("zorro"), QStringLiteral("Cánido."));
+    const char* const words[] = {"Abeja", "árbol", "", "ñandú", "Ñu", "zorro", "clorofila", "célula", "único", "nube"};
+    int code = 0;
+    for (const char* word : words)
+        AddWord(++code, QString::fromUtf8(word), QStringLiteral("Definición."));
     TFormPrintDictionary form;
     form.FormShow();
     EXPECT_EQ(form.Root->text(0), "Palabras");
     EXPECT_EQ(form.Root->checkState(0), Qt::Checked);
-    std::map<QString, std::vector<QString>> byLetter;
-    for (auto& [letter, words] : Groups(form)) {
-        EXPECT_EQ(byLetter.count(letter), 0u) << letter.toStdString();
-        std::sort(words.begin(), words.end());
-        byLetter[letter] = words;
+    const std::vector<std::pair<QString, std::vector<QString>>> expected = {
+        {"A", {"Abeja", QString::fromUtf8("árbol")}},
+        {"C", {QString::fromUtf8("célula"), "clorofila"}},
+        {"N", {"nube"}},
+        {QString::fromUtf8("Ñ"), {QString::fromUtf8("ñandú"), QString::fromUtf8("Ñu")}},
+        {"U", {QString::fromUtf8("único")}},
+        {"Z", {"zorro"}},
+    };
+    EXPECT_EQ(Groups(form), expected);
+}
+
+// Each letter is printed above its first printed word.
+TEST_F(DictionaryPrintTest, ThePrintedWordsComeUnderTheirLettersInThePanesOrder)
+{
+    const char* const words[] = {"zigoto", "Ñu", "clorofila", "único", "célula", "ñandú", "Abeja"};
+    int code = 0;
+    for (const char* word : words)
+        AddWord(++code, QString::fromUtf8(word), QStringLiteral("Definición."));
+    TFormPrintDictionary form;
+    form.FormShow();
+    form.BtnPrintClick();
+    QStringList printed;
+    for (const QString& line : PdfText(pdf).split(QLatin1Char('\n'))) {
+        const QString text = line.trimmed();
+        if (!text.isEmpty() && text != QString::fromUtf8("Definición."))
+            printed << text;
     }
-    const std::map<QString, std::vector<QString>> expected = {
-        {"A", {"Abeja", "árbol"}}, {"ñ", {"ñandú"}}, {"Ñ", {"Ñu"}}, {"Z", {"zorro"}}};
-    EXPECT_EQ(byLetter, expected);
+    EXPECT_EQ(printed.join(u','), QString::fromUtf8("A,Abeja,C,célula,clorofila,Ñ,ñandú,Ñu,U,único,Z,zigoto"));
 }
 
 TEST_F(DictionaryPrintTest, AOnePagePrintHasNoFooter)
@@ -349,7 +381,7 @@ TEST_F(DictionaryPrintTest, ATallDefinitionStaysOnItsPageAndTheNextWordBreaksWit
     form.FormShow();
     form.BtnPrintClick();
     ASSERT_EQ(PdfPages(pdf), 2);
-    const QStringList sheets = PdfText(pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    const QStringList sheets = PdfDrawnText(pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
     ASSERT_EQ(sheets.size(), 2);
     EXPECT_TRUE(sheets[0].contains(QStringLiteral("Abeja")));
     EXPECT_TRUE(sheets[0].contains(QStringLiteral("Página 1")));

@@ -105,6 +105,9 @@ TEST_F(DictionaryTest, ThePaneStartsHiddenWithEveryWordUnderItsInitial)
 {
     ASSERT_NE(Book().Pane(cmDictionaryIndex), nullptr);
     EXPECT_FALSE(Pane().Visible);
+    // Nothing is read before the reader opens the pane: the first page never waits for it.
+    EXPECT_EQ(Pane().RowCount(), 0);
+    EXPECT_TRUE(Pane().Words.empty());
     Command(cmDictionaryIndex);
     EXPECT_TRUE(Pane().Visible);
     EXPECT_EQ(Headings(), (std::vector<QString>{"_", "'", "%", "A", "C", "D", "E", "F", "H", "I", "M", "N", "Ñ", "O",
@@ -126,12 +129,38 @@ TEST_F(DictionaryTest, ThePaneStartsHiddenWithEveryWordUnderItsInitial)
                                                                    : ProgramFonts.InterfaceFont.get());
 }
 
+// At its first opening the list starts at its first row, its vertical bar runs beside the rows
+// from the first one, and short words need no horizontal bar.
+TEST_F(DictionaryTest, ThePaneOpensAtItsTopWithTheBarBesideTheRows)
+{
+    Command(cmNextPage);
+    Command(cmNextPage);
+    Command(cmDictionaryIndex);
+    const TWndIdxDiccion& pane = Pane();
+    EXPECT_EQ(pane.FirstShown, 0);
+    ASSERT_TRUE(pane.VertBar->Visible);
+    EXPECT_EQ(pane.VertBar->Position, 0);
+    EXPECT_EQ(pane.VertBar->Top, pane.Margins.top);
+    EXPECT_LT(pane.VertBar->Top + pane.VertBar->Height, pane.HorzBar->Top);
+    EXPECT_FALSE(pane.HorzBar->Visible);
+    TIndexRow* first = pane.RowAt(pane.Margins.left + 10, pane.Margins.top + 2);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Caption, QStringLiteral("_"));
+}
+
 TEST_F(DictionaryTest, TurningPagesLeavesTheListWhereTheReaderPutIt)
 {
     Command(cmDictionaryIndex);
     ASSERT_TRUE(Pane().VertBar->Visible);
     ASSERT_LT(Pane().VertBar->Position + Pane().VertBar->PageSize, Pane().VertBar->Max);
     Pane().VertBar->SetPosition(3);
+    Command(cmNextPage);
+    Command(cmNextPage);
+    EXPECT_EQ(Pane().VertBar->Position, 3);
+    // Nor does it move when the pane is too low to show a single row.
+    Pane().SetSize(Pane().Width, Pane().Margins.top + Pane().Margins.bottom + kIndexRowHeight / 2);
+    Pane().Relayout();
+    ASSERT_LE(Pane().VertBar->PageSize, 0);
     Command(cmNextPage);
     Command(cmNextPage);
     EXPECT_EQ(Pane().VertBar->Position, 3);
@@ -152,6 +181,8 @@ TEST_F(DictionaryTest, TheFindBoxNarrowsTheListAsTheReaderTypes)
         {"índice", {"# I", "índice"}},
         {"ÁRBOL", {"# A", "árbol"}},
         {"%", {"# %", "%ciento"}},
+        {"ñu", {"# Ñ", "Ñu"}},
+        {"ÑANDÚ", {"# Ñ", "ñandú"}},
         {"volcán", {}},
     };
     for (const auto& c : cases) {
@@ -289,11 +320,14 @@ TEST_F(DictionaryTest, TheLookUpFindsTheEntryOfAPageWord)
         {"álamo", Entry("Álamo", "Árbol de ribera, alto y de hojas temblonas.")},
         {"Ñandú", Entry("ñandú", "Ave corredora de América del Sur, parecida al avestruz.")},
         {"ñu", Entry("Ñu", "Antílope africano de cabeza grande y cuernos curvos.")},
+        {"ÑU", Entry("Ñu", "Antílope africano de cabeza grande y cuernos curvos.")},
+        {"ÑANDÚ", Entry("ñandú", "Ave corredora de América del Sur, parecida al avestruz.")},
+        {"ÚNICO", Entry("único", "Solo uno de su especie.")},
         {"'comilla", Entry("'comilla", "Con comilla.")},
         {"%ciento", Entry("%ciento", "Por ciento.")},
         {"_guion", Entry("_guion", "Con guion bajo.")},
         {"_ciento", QStringLiteral("_ciento")},
-        {"VOLCÁN", QString::fromUtf8("volcÁn")},
+        {"VOLCÁN", QString::fromUtf8("volcán")},
         {"x' OR '1'='1", QStringLiteral("x' or '1'='1")},
         {"", QString()},
         {"   ", QString()},

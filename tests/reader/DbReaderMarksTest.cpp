@@ -18,6 +18,7 @@
 #include "reader/WndPoint.h"
 #include "reader/WndPostit.h"
 #include "tests/reader/ReaderFixture.h"
+#include "windows/Paragraph.h"
 #include "windows/WndScrollBar.h"
 
 #include <QCryptographicHash>
@@ -241,6 +242,52 @@ TEST_F(ReaderMarksTest, APostitIsPlacedDraggedEditedFoundAndDeleted)
     EXPECT_TRUE(Markers<TCtrlToolPostit>().empty());
     EXPECT_TRUE(PostitFinder->ListBox->GetItems().isEmpty());
     EXPECT_TRUE(PostitCodes.empty());
+}
+
+// The note window shows the post-it's text under its title.
+TEST_F(ReaderMarksTest, TheNoteWindowShowsTheTextOfThePostit)
+{
+    Command(cmGoToBlock, kMarksPage);
+    ASSERT_NE(PlacePostit(200, 300, QStringLiteral("Mi nota"), QStringLiteral("Repasar la fotosíntesis")), nullptr);
+    Command(cmFindPostit);
+    ASSERT_NE(PostitFinder, nullptr);
+    PostitFinder->ShowPostit(0);
+    TWndToolPostit* viewer = PostitFinder->Viewer;
+    ASSERT_NE(viewer, nullptr);
+    ReportShown();
+    ASSERT_EQ(viewer->Paragraph->GetText(), QStringLiteral("Repasar la fotosíntesis"));
+    const int top = viewer->Background->BackInfo.ClRect.top + 12;
+    const QRect textArea(viewer->TextLeft, top, viewer->Paragraph->GetWidth(), std::max(8, viewer->Paragraph->GetHeight()));
+    const QImage withText = TestWindowPicture(viewer->GetHandle()).copy(textArea);
+    viewer->Paragraph->SetText(QString());
+    viewer->Paragraph->LayoutOnScreen();
+    viewer->Invalidate(false);
+    const QImage without = TestWindowPicture(viewer->GetHandle()).copy(textArea);
+    ASSERT_EQ(withText.size(), without.size());
+    int inked = 0;
+    for (int y = 0; y < withText.height(); ++y)
+        for (int x = 0; x < withText.width(); ++x)
+            inked += withText.pixel(x, y) != without.pixel(x, y);
+    EXPECT_GT(inked, 50) << "the text was painted over";
+}
+
+// Tab takes the reader from the title to the text, where the next keys go.
+TEST_F(ReaderMarksTest, TabMovesFromTheTitleToTheTextOfANote)
+{
+    Command(cmGoToBlock, kMarksPage);
+    Command(cmPlacePostit);
+    EXPECT_TRUE(AnswerModal<TWndEditPostit>([&] { Click(OnScreen(100, 100)); }, [](TWndEditPostit& dialog) {
+        SetFocus(dialog.TitleEdit);
+        const QString title = dialog.GetTitle();
+        TestKey(VK_TAB, true, QStringLiteral("\t"));
+        TestKey(VK_TAB, false);
+        EXPECT_EQ(GetFocus(), dialog.TextEdit);
+        TestKey('X', true, QStringLiteral("x"));
+        TestKey('X', false);
+        EXPECT_EQ(dialog.GetText(), QStringLiteral("x"));
+        EXPECT_EQ(dialog.GetTitle(), title);
+        TWndBase::ExecuteCommand(&dialog, std::make_unique<TWndCommand>(&dialog, kDialogCancel));
+    }));
 }
 
 TEST_F(ReaderMarksTest, CancellingANewPostitWritesNothingAndDrawsNoCode)

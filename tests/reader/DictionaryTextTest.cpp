@@ -69,6 +69,8 @@ TEST(DictionaryText, SearchWordsAreCutAtRunsOfSpacesAndFolded)
     EXPECT_EQ(DictionarySearchWords(QString::fromUtf8("  FOTO   síntesis ")),
               (QStringList{QStringLiteral("foto"), QStringLiteral("sintesis")}));
     EXPECT_EQ(DictionarySearchWords(QString::fromUtf8("ÁRBOL")), QStringList{QStringLiteral("arbol")});
+    EXPECT_EQ(DictionarySearchWords(QString::fromUtf8("ÑANDÚ Ü")),
+              (QStringList{QString::fromUtf8("ñandu"), QString::fromUtf8("ü")}));
 }
 
 TEST(DictionaryText, AWordMatchesWhenItHoldsEverySearchWordInAnyOrder)
@@ -83,9 +85,13 @@ TEST(DictionaryText, AWordMatchesWhenItHoldsEverySearchWordInAnyOrder)
         {"Neolítico", "co ti", true},       {"Neolítico", "co luz", false},
         {"árbol", "ÁRBOL", true},           {"Árbol", "arbol", true},
         {"agua", "", true},                 {"agua", "aguas", false},
+        // Every letter's case is folded, not only A to Z.
+        {"Ñu", "ñu", true},                 {"ñandú", "ÑANDÚ", true},
+        {"Ñu", "ÑU", true},                 {"pingüino", "PINGÜINO", true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(MatchesDictionarySearch(QString::fromUtf8(c.word), DictionarySearchWords(QString::fromUtf8(c.search))),
+        EXPECT_EQ(MatchesDictionarySearch(DictionarySearchForm(QString::fromUtf8(c.word)),
+                                          DictionarySearchWords(QString::fromUtf8(c.search))),
                   c.matches)
             << c.word << " / " << c.search;
 }

@@ -1,5 +1,6 @@
 #include "platform/gdiplus/GdiPlusGraphics.h"
 #include "reader/ListElement.h"
+#include "reader/WndIndexer.h"
 #include "tests/fixtures/FakeTextMeasurer.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,9 @@ TEST_F(IndexRowsTest, TheNumberStandsLeftOfTheIndentAndIsPartOfTheHitSpan)
         const char* caption;
         int textX, textWidth;
     };
-    for (const Case& c : {Case{2, "1.", "ab", 52 - 10 - 10, 40}, Case{0, "", "abc", 4, 30}, Case{1, "12.", "", 28 - 30, 30}}) {
+    // A number keeps a gap of 4 pixels from its caption.
+    for (const Case& c : {Case{2, "1.", "ab", 52 - 4 - 10 - 10, 44}, Case{0, "", "abc", 4, 30},
+                          Case{1, "12.", "", 28 - 4 - 30, 34}, Case{1, "1", "Examen", 28 - 4 - 10, 74}}) {
         TIndexRow row;
         row.SetData(7, c.level, QString::fromUtf8(c.number), QString::fromUtf8(c.caption));
         row.Font = &font;
@@ -63,7 +66,7 @@ TEST_F(IndexRowsTest, AHotSelectedRowShowsItsShadowAndItsTextOnePixelUpAndLeft)
     EXPECT_EQ(measurer.Draws[3].Color, red);
     EXPECT_EQ(measurer.Draws[3].X, 10 + 28 - 1);
     EXPECT_EQ(measurer.Draws[3].Y, 20 - 1);
-    EXPECT_EQ(measurer.Draws[2].X, 10 + 8 - 1);  // the number, 20 pixels left of the indent
+    EXPECT_EQ(measurer.Draws[2].X, 10 + 4 - 1);  // the number, 20 pixels and the gap left of the indent
 }
 
 TIndexAni* Element(const char* caption, std::uint8_t key, bool unnumbered = false)
@@ -122,6 +125,56 @@ TEST_F(IndexRowsTest, ALetterHeadingSpansThePaneBetweenTwoRules)
     EXPECT_EQ(QColor(surface.pixel(100, 40)), QColor(0, 0, 255));
     EXPECT_EQ(QColor(surface.pixel(100, 56)), QColor(0, 0, 255));
     EXPECT_EQ(QColor(surface.pixel(100, 48)), QColor(Qt::white));
+}
+
+// Which rows a pane measures as heads of a group: a heading (code 0), or a row of a sibling
+// run that holds a deeper row, before or after it. Measuring answers for every row in one pass;
+// each answer must be the one asked row by row outside a measuring.
+class GroupRecorder : public TWndIndexer {
+public:
+    std::vector<bool> Measured;
+    const Gdiplus::Font* GetRowStyle(int index, TIndexRow* row) override
+    {
+        Measured.push_back(GroupHasChildren(index, row->Level));
+        return nullptr;
+    }
+};
+
+TEST(IndexGroups, EveryRowOfARunWithADeeperRowHeadsAGroup)
+{
+    struct Row {
+        int level, code;
+        bool group;
+    };
+    const std::vector<std::vector<Row>> outlines = {
+        // a book, its sections and their pages
+        {{0, 0, true}, {1, 5, true}, {2, 7, false}, {2, 8, false}, {1, 6, true}, {0, 9, true}},
+        // deeper rows before the first sibling of a run belong to it
+        {{0, 0, true}, {2, 3, false}, {1, 4, true}, {1, 5, true}, {0, 6, true}},
+        {{3, 1, false}, {2, 2, true}, {1, 3, true}, {1, 4, true}},
+        // runs apart from each other answer apart
+        {{1, 1, true}, {2, 2, false}, {0, 3, true}, {1, 4, false}, {1, 5, false}},
+        // a dictionary: letters and words
+        {{0, 0, true}, {1, 1, false}, {1, 2, false}, {0, 0, true}, {1, 3, false}},
+        {{0, 4, false}, {0, 5, false}},
+        {},
+    };
+    for (size_t o = 0; o < outlines.size(); ++o) {
+        SCOPED_TRACE(o);
+        GroupRecorder pane;
+        std::vector<bool> expected, asked;
+        for (const Row& r : outlines[o]) {
+            auto* row = new TIndexRow;
+            row->SetData(r.code, r.level, QString(), QStringLiteral("x"));
+            pane.Rows->Add(row);
+            expected.push_back(r.group);
+        }
+        for (int i = 0; i < pane.RowCount(); ++i)
+            asked.push_back(pane.GroupHasChildren(i, pane.Row(i)->Level));
+        pane.MeasureRows();
+        EXPECT_EQ(pane.Measured, expected);
+        EXPECT_EQ(asked, expected);
+    }
 }
 
 }  // namespace

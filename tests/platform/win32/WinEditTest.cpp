@@ -19,6 +19,7 @@ struct TNote {
 };
 std::vector<TNote> notes;
 std::vector<UINT> hostKeys;
+std::vector<WPARAM> hostTabs;  // WM_NEXTDLGCTL: 0 forwards, 1 backwards
 HBRUSH hostBrush = nullptr;
 
 LRESULT HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -26,6 +27,7 @@ LRESULT HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_COMMAND: notes.push_back({LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam)}); return 0;
     case WM_KEYDOWN: hostKeys.push_back(UINT(wParam)); return 0;
+    case WM_NEXTDLGCTL: hostTabs.push_back(wParam); return 0;
     case WM_CTLCOLOREDIT:
         if (!hostBrush)
             return 0;
@@ -57,6 +59,7 @@ protected:
         TestSetScreenSize(1024, 768);
         notes.clear();
         hostKeys.clear();
+        hostTabs.clear();
         host = CreateWindowExW(0, u"EditHost", u"", WS_POPUP | WS_VISIBLE, 10, 10, 300, 200, nullptr, nullptr, nullptr, nullptr);
     }
     void TearDown() override
@@ -174,6 +177,27 @@ TEST_F(WinEditTest, ReturnAndEscapeStayInTheField)
         TestProcessPosted();
         EXPECT_TRUE(hostKeys.empty()) << style;
         EXPECT_EQ(GetFocus(), edit);
+        DestroyWindow(edit);
+    }
+}
+
+// Tab in a one-line field asks the window it sits on for the next field, as a dialog does; a
+// multi-line field keeps it.
+TEST_F(WinEditTest, TabInAOneLineFieldAsksTheParentForTheNextField)
+{
+    const struct {
+        DWORD style;
+        std::vector<WPARAM> tabs;
+    } cases[] = {{0, {0}}, {ES_AUTOHSCROLL, {0}}, {ES_MULTILINE | ES_WANTRETURN, {}}};
+    for (const auto& c : cases) {
+        hostTabs.clear();
+        HWND edit = Edit(c.style);
+        SetFocus(edit);
+        TestKey(VK_TAB, true, QStringLiteral("\t"));
+        TestKey(VK_TAB, false);
+        TestProcessPosted();
+        EXPECT_EQ(hostTabs, c.tabs) << c.style;
+        EXPECT_TRUE(hostKeys.empty()) << c.style;
         DestroyWindow(edit);
     }
 }
