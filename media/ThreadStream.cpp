@@ -1,6 +1,5 @@
 #include "media/ThreadStream.h"
 
-#include <chrono>
 #include <vector>
 
 void TEvent::SetEvent()
@@ -83,7 +82,8 @@ void TThreadStream::Execute()
             if (terminated_)
                 return;
         }
-        // Passes go on while they find work, so a burst of requests joins the current wake-up.
+        // Passes go on while they find work, so a burst of requests joins the current wake-up;
+        // between bursts the worker waits on the event, never on a clock.
         while (ServePass() > 0) {
         }
         RemoveCancelled();
@@ -92,7 +92,6 @@ void TThreadStream::Execute()
 
 int TThreadStream::ServePass()
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
     int served = 0;
     int index = 0;
     bool more = true;

@@ -7,6 +7,7 @@
 #include <future>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -19,10 +20,12 @@ public:
         std::lock_guard<std::mutex> lock(lock_);
         passes_.push_back(served);
     }
+    // A wake-up ends with its clean-up; its passes are kept apart from those of the next one.
     void CleanedUp() override
     {
         std::lock_guard<std::mutex> lock(lock_);
         ++cleanUps_;
+        wakeUps_.push_back(std::exchange(passes_, {}));
         changed_.notify_all();
     }
     void Reported(int id, int flags, std::int64_t progress, std::int64_t total)
@@ -40,10 +43,12 @@ public:
         std::unique_lock<std::mutex> lock(lock_);
         return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return cleanUps_ >= count; });
     }
-    std::vector<int> Passes()
+    // The passes of the first wake-up, once it has ended. Requests added while the worker was
+    // busy signal it again, so a second wake-up (with an empty pass) may follow at any time.
+    std::vector<int> PassesOfFirstWakeUp()
     {
         std::lock_guard<std::mutex> lock(lock_);
-        return passes_;
+        return wakeUps_.empty() ? std::vector<int>{} : wakeUps_.front();
     }
     std::vector<int> ProducedIds()
     {
@@ -64,6 +69,7 @@ private:
     std::mutex lock_;
     std::condition_variable changed_;
     std::vector<int> passes_;
+    std::vector<std::vector<int>> wakeUps_;
     std::vector<int> produced_;
     std::vector<Report> reports_;
     int cleanUps_ = 0;
@@ -110,7 +116,7 @@ TEST_F(ThreadStreamTest, TwelveRequestsAreServedInPassesOfFiveFiveAndTwo)
     open.set_value();
     ASSERT_TRUE(recorder.WaitForCleanUps(1));
 
-    EXPECT_EQ(recorder.Passes(), (std::vector<int>{5, 5, 2, 0}));
+    EXPECT_EQ(recorder.PassesOfFirstWakeUp(), (std::vector<int>{5, 5, 2, 0}));
     const auto reports = recorder.Reports();
     ASSERT_EQ(reports.size(), 12u);
     for (size_t i = 0; i < reports.size(); ++i) {

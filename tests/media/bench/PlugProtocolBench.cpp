@@ -1,6 +1,7 @@
 // What serving a book file through the internal URL protocol costs: 100 requests for a 1 MB
 // attached file, each started, served by the worker, read to its end in 64 KB pieces and
-// released, against 100 direct reads of the same blob. Prints both times and their ratio.
+// released, against 100 direct reads of the same blob. Prints the times, their ratios and the
+// protocol's speed as a share of a direct read's.
 #include "media/PlugProtocol.h"
 #include "media/ElementUrl.h"
 #include "objects/BaseDatos.h"
@@ -156,6 +157,10 @@ int main(int argc, char** argv)
     if (directMs > 0)
         std::printf("ratio protocol/direct: %.2f with the cache file, %.2f without\n", cachedMs / directMs,
                     protocolMs / directMs);
+    // The goal is put as a speed: the protocol's share of the speed of a direct read.
+    if (cachedMs > 0 && protocolMs > 0)
+        std::printf("speed as a share of a direct read: %.3f with the cache file, %.3f without\n",
+                    directMs / cachedMs, directMs / protocolMs);
     UnregisterPlugProtocol();
     DeleteCachedUrls();
     const qint64 expected = kRequests * kSize;
