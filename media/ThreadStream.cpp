@@ -82,6 +82,9 @@ void TThreadStream::Execute()
             if (terminated_)
                 return;
         }
+        // What was given up since the last wake-up goes first: its content's memory is free
+        // again for the requests about to be served.
+        FreeCancelled();
         // Passes go on while they find work, so a burst of requests joins the current wake-up;
         // between bursts the worker waits on the event, never on a clock.
         while (ServePass() > 0) {
@@ -135,6 +138,13 @@ void TThreadStream::MarkDone(TRequestObject& request)
 
 void TThreadStream::RemoveCancelled()
 {
+    FreeCancelled();
+    if (probe_)
+        probe_->CleanedUp();
+}
+
+void TThreadStream::FreeCancelled()
+{
     // Unlinked under the lock, freed outside it: freeing a request lets its protocol object go,
     // and nothing of that may run under the list lock.
     std::vector<std::unique_ptr<TRequestObject>> given_up;
@@ -149,8 +159,6 @@ void TThreadStream::RemoveCancelled()
         }
     }
     given_up.clear();
-    if (probe_)
-        probe_->CleanedUp();
 }
 
 namespace {

@@ -2,6 +2,7 @@
 #include "media/ThreadStream.h"
 
 #include <QBuffer>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <future>
@@ -161,6 +162,26 @@ TEST_F(ThreadStreamTest, RequestCancelledAfterServiceWaitsForTheNextWakeUp)
     ASSERT_TRUE(recorder.WaitForCleanUps(2));
     EXPECT_EQ(worker.RequestCount(), 1);
     EXPECT_EQ(recorder.ProducedIds(), (std::vector<int>{3, 4}));
+}
+
+// The content of a request given up is freed before the next wake-up produces anything, so a
+// page's requests one after another never hold two contents at once.
+TEST_F(ThreadStreamTest, GivenUpRequestsAreFreedBeforeTheNextIsProduced)
+{
+    TThreadStream worker(&recorder);
+    TRequestObject* first = Request(3);
+    worker.AddRequest(first);
+    ASSERT_TRUE(recorder.WaitForCleanUps(1));
+    worker.CancelRequest(first);
+    std::atomic<int> listed{-1};
+    worker.AddRequest(new TRequestObject(
+        [&listed](TThreadStream& self, TRequestObject&) -> std::unique_ptr<QIODevice> {
+            listed = self.RequestCount();
+            return Content("x");
+        },
+        nullptr, QStringLiteral("second")));
+    ASSERT_TRUE(recorder.WaitForCleanUps(2));
+    EXPECT_EQ(listed, 1);
 }
 
 TEST_F(ThreadStreamTest, RequestWithoutContentIsReportedEmptyAndDone)
