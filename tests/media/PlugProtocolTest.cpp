@@ -201,8 +201,9 @@ TEST_F(PlugProtocolTest, AbortReportsTheReasonAndForgetsTheRequest)
         TPlugProtocol& protocol = NewProtocol();
         ASSERT_EQ(protocol.Start(kInternalBaseUrl + "file/0/x.txt", recording, nullptr, 0), S_OK);
         protocol.Abort(reason, 0);
-        ASSERT_TRUE(recording->WaitForResults());
-        EXPECT_EQ(recording->Lines("result").first(), QStringLiteral("result %1 0").arg(quint32(reported), 0, 16));
+        // The worker may have served the request before the abort: its own result may come first.
+        EXPECT_TRUE(recording->Lines("result").contains(QStringLiteral("result %1 0").arg(quint32(reported), 0, 16)))
+            << recording->Lines().join("\n").toStdString();
         std::uint32_t read = 0;
         char byte;
         EXPECT_EQ(protocol.Read(&byte, 1, read), S_FALSE);
