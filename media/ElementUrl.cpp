@@ -23,10 +23,42 @@ TIssuedUrls& Issued()
     return issued;
 }
 
+// A canonical folder path ending in "/", empty when the folder does not exist.
+QString FolderRoot(const QString& folder)
+{
+    const QString root = folder.isEmpty() ? QString() : QFileInfo(folder).canonicalFilePath();
+    return root.isEmpty() || root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
+}
+
 bool InsideFolder(const QString& file, const QString& folder)
 {
-    const QString root = QFileInfo(folder).canonicalFilePath();
-    return !root.isEmpty() && file.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
+    const QString root = FolderRoot(folder);
+    return !root.isEmpty() && file.startsWith(root);
+}
+
+bool IsViewerProgramFile(const QString& relative)
+{
+    for (const QString& shipped : ViewerProgramFiles()) {
+        if (shipped.endsWith(QLatin1Char('/')) ? relative.startsWith(shipped) : relative == shipped)
+            return true;
+    }
+    return false;
+}
+
+// Web pages of a book share the protocol's origin, so whatever it serves they can read. Book
+// content lies in the data folder (which may be the program's folder itself, or inside it); of
+// the program's own folder only what it ships for its viewers is served.
+bool IsServedFile(const QString& canonical)
+{
+    const QString program = FolderRoot(ProgramFolder());
+    const QString data = FolderRoot(DataFolderPath());
+    if (!program.isEmpty() && canonical.startsWith(program)) {
+        const bool dataInsideProgram = data.size() > program.size() && data.startsWith(program);
+        if (dataInsideProgram && canonical.startsWith(data))
+            return true;
+        return IsViewerProgramFile(canonical.mid(program.size()));
+    }
+    return !data.isEmpty() && canonical.startsWith(data);
 }
 
 }  // namespace
@@ -94,6 +126,13 @@ void DeleteCachedUrls()
     FreeUrlCache();
 }
 
+const QStringList& ViewerProgramFiles()
+{
+    // The Flash player movie that plays a book's videos.
+    static const QStringList files{QStringLiteral("VideoPlayer.swf")};
+    return files;
+}
+
 bool IsSafeUrlPath(const QString& path)
 {
     if (path.isEmpty() || IsAbsolutePath(path) || path.contains(QLatin1Char(':')) || path.contains(QChar(0)))
@@ -117,7 +156,7 @@ QString ResolveContentPath(const QString& path)
         const QString canonical = QFileInfo(unified).canonicalFilePath();
         for (const QString& root : roots) {
             if (!canonical.isEmpty() && QFileInfo(canonical).isFile() && InsideFolder(canonical, root))
-                return canonical;
+                return IsServedFile(canonical) ? canonical : QString();
         }
         return {};
     }
@@ -129,7 +168,7 @@ QString ResolveContentPath(const QString& path)
             continue;
         const QString canonical = candidate.canonicalFilePath();
         // A file found through a link that leaves the folder is refused, not looked for again.
-        return candidate.isFile() && InsideFolder(canonical, root) ? canonical : QString();
+        return candidate.isFile() && InsideFolder(canonical, root) && IsServedFile(canonical) ? canonical : QString();
     }
     return {};
 }

@@ -35,7 +35,12 @@ QString DataFolderPath();
 // Whether a path taken from a URL may name a file on disk: relative, without a drive, a
 // "..", an encoded dot or a NUL.
 bool IsSafeUrlPath(const QString& path);
+// The files the program ships for its viewers, relative to its folder with "/" separators:
+// of the program's folder only these are ever served. An entry ending in "/" stands for a
+// folder and everything in it.
+const QStringList& ViewerProgramFiles();
 // The file a disk path names, made canonical: a relative path is looked for in the data
 // folder and then in the program folder. Empty when the file is missing, is not a plain file,
-// or lies (through a link) outside those folders.
+// lies (through a link) outside those folders, or is one of the program's own files that are
+// not for its viewers (its configuration, styles, databases, libraries).
 QString ResolveContentPath(const QString& path);

@@ -57,22 +57,24 @@ bool IsRefusedName(const QString& name)
     return extension.isEmpty() || extension == u"." || extension == u".exe";
 }
 
-// Only documents open, with the desktop's application for their type; a program is refused.
+// Only documents open, with the desktop's application for their type; a program, and any file
+// of a type not known to be a document, is refused.
 void OpenDocument(const QString& file)
 {
     const QString name = ExtractFileName(file);
-    if (IsRefusedName(name) || IsProgramFile(file))
+    if (IsRefusedName(name) || !IsDesktopDocument(file))
         ShowError(RefusedProgramText(name));
     else if (!ShellOpenFile(file))
         ShowError(LanguageText(QStringLiteral("CantFindPlayer")) + QStringLiteral(" \"") + name + QStringLiteral("\"."));
 }
 
-// The first alternative that names an existing file opens; none existing opens nothing.
+// The first alternative that names an existing file inside its macro's folder opens; none
+// existing opens nothing.
 void OpenAlternatives(const QString& path)
 {
     for (const QString& alternative : path.split(u'|')) {
-        const QString file = ExpandPathMacros(alternative);
-        if (file.isEmpty() || !QFileInfo(QString(file).replace(u'\\', u'/')).isFile())
+        const QString file = ExpandMacroPath(alternative);
+        if (file.isEmpty() || !QFileInfo(file).isFile())
             continue;
         OpenDocument(file);
         return;

@@ -3,6 +3,7 @@
 #include "objects/FileUtils.h"
 #include "platform/shell/Shell.h"
 
+#include <QDir>
 #include <array>
 #include <utility>
 
@@ -19,7 +20,38 @@ constexpr std::array<std::pair<const char16_t*, TRegistryRoot>, 3> kRegistryMacr
 // A registry value may name a macro again, itself included: the expansion stops after this many.
 constexpr int kMaxExpansions = 32;
 
+QString Normalised(const QString& path)
+{
+    return path.isEmpty() ? path : QDir::cleanPath(QString(path).replace(u'\\', u'/'));
+}
+
+// The folder that the first macro ExpandPathMacros expands in the text stands for, with the
+// macros of its own value expanded; empty when the text names none.
+QString MacroFolder(const QString& text)
+{
+    if (text.contains(kProgramFilesMacro))
+        return GetSpecialFolderPath(CSIDL_PROGRAM_FILES);
+    for (const auto& [macro, root] : kRegistryMacros) {
+        const qsizetype at = text.indexOf(QStringView(macro));
+        if (at < 0)
+            continue;
+        const qsizetype close = text.indexOf(u')', at);
+        const QString alone = text.mid(at, close < 0 ? -1 : close - at + 1);
+        return ExpandPathMacros(ExpandRegistryMacros(alone, 0, root));
+    }
+    return {};
+}
+
 }  // namespace
+
+QString ExpandMacroPath(const QString& text)
+{
+    const QString folder = Normalised(MacroFolder(text));
+    const QString file = Normalised(ExpandPathMacros(text));
+    if (folder.isEmpty() || file.isEmpty() || !QDir::isAbsolutePath(folder))
+        return {};
+    return file.startsWith(folder.endsWith(u'/') ? folder : folder + u'/') ? file : QString();
+}
 
 QString RegistryFilePath()
 {

@@ -14,5 +14,11 @@ QString ExpandRegistryMacros(const QString& line, qsizetype macroPosition, TRegi
 // macro in the order classes root, local machine, current user. A value that names macros
 // again is expanded too, a bounded number of times; past the bound the result is empty.
 QString ExpandPathMacros(const QString& text);
+// The file a web-file alternative names: its macros expanded, "\" written as "/", "." and ".."
+// resolved, and held inside the folder that the first macro it expands stands for (the
+// programs folder, or the registry value with its own macros expanded). Empty when the path
+// leaves that folder, names no macro, or the folder is not an absolute path: a book names
+// files under a known folder, never anywhere on the machine.
+QString ExpandMacroPath(const QString& text);
 // The path of the registry file: beside the program.
 QString RegistryFilePath();

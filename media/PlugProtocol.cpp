@@ -227,16 +227,15 @@ std::unique_ptr<QIODevice> TPlugProtocol::OpenContent()
     }
     if (!connection_)
         return nullptr;
-    // Read whole into memory here, so the book-stream lock is let go before the viewer reads:
-    // other book streams need not wait for this request to end.
+    // The content is taken from the stream here, so the book-stream lock is let go before the
+    // viewer reads: other book streams need not wait for this request to end. It is the blob as
+    // it was read, shared rather than copied.
     QByteArray content;
     {
         TDBaseStream stream(nullptr);
         if (!stream.Open(elementCode_, localPath_, *connection_))
             return nullptr;
-        // One read of the known size: no growing buffer, no copies on the way.
-        content.resize(stream.size());
-        content.resize(qMax<qint64>(0, stream.read(content.data(), content.size())));
+        content = stream.Content();
     }
     return MemoryStream(std::move(content));
 }

@@ -1,6 +1,5 @@
 #include "media/ThreadStream.h"
 
-#include <chrono>
 #include <vector>
 
 void TEvent::SetEvent()
@@ -83,7 +82,11 @@ void TThreadStream::Execute()
             if (terminated_)
                 return;
         }
-        // Passes go on while they find work, so a burst of requests joins the current wake-up.
+        // What was given up since the last wake-up goes first: its content's memory is free
+        // again for the requests about to be served.
+        FreeCancelled();
+        // Passes go on while they find work, so a burst of requests joins the current wake-up;
+        // between bursts the worker waits on the event, never on a clock.
         while (ServePass() > 0) {
         }
         RemoveCancelled();
@@ -92,7 +95,6 @@ void TThreadStream::Execute()
 
 int TThreadStream::ServePass()
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
     int served = 0;
     int index = 0;
     bool more = true;
@@ -136,6 +138,13 @@ void TThreadStream::MarkDone(TRequestObject& request)
 
 void TThreadStream::RemoveCancelled()
 {
+    FreeCancelled();
+    if (probe_)
+        probe_->CleanedUp();
+}
+
+void TThreadStream::FreeCancelled()
+{
     // Unlinked under the lock, freed outside it: freeing a request lets its protocol object go,
     // and nothing of that may run under the list lock.
     std::vector<std::unique_ptr<TRequestObject>> given_up;
@@ -150,8 +159,6 @@ void TThreadStream::RemoveCancelled()
         }
     }
     given_up.clear();
-    if (probe_)
-        probe_->CleanedUp();
 }
 
 namespace {

@@ -90,7 +90,9 @@ private:
     int ServePass();
     TRequestObject* NextQueued(int& index);
     void MarkDone(TRequestObject& request);
+    // Frees the requests given up; the clean-up at the end of a wake-up also tells the probe.
     void RemoveCancelled();
+    void FreeCancelled();
 
     TThreadStreamProbe* probe_;
     std::mutex lock_;

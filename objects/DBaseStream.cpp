@@ -15,6 +15,10 @@ namespace {
 // The one book-stream lock of the process: every stream over the book database takes it.
 TStreamLock DBaseStreamLock;
 
+const QString kContentSql = QStringLiteral(
+    "SELECT E.contenido, A.nombre, E.ruta, A.archivo FROM elemento E LEFT JOIN archivo A "
+    "ON E.codigo= A.archivo WHERE E.codigo= :codigo or A.elemento= :elemento");
+
 }  // namespace
 
 void TStreamLock::Acquire()
@@ -82,14 +86,16 @@ TDBaseStream::~TDBaseStream()
 bool TDBaseStream::Open(std::int32_t elementCode, const QString& fileName, TConnection& connection)
 {
     blobStream_.reset();
+    TIBSQL* query = nullptr;
     try {
         // The failure is reported once, below, on the right thread.
         connection.Connect(false);
+        query = &connection.GetQuery();
         SqlHandle sql;
-        InitSqlHandle(sql, connection.GetQuery());
-        sql.SetSQL(QStringLiteral(
-            "SELECT E.contenido, A.nombre, E.ruta, A.archivo FROM elemento E LEFT JOIN archivo A "
-            "ON E.codigo= A.archivo WHERE E.codigo= :codigo or A.elemento= :elemento"));
+        InitSqlHandle(sql, *query);
+        // A connection that serves one request after another keeps the statement prepared.
+        if (sql.Query()->SQL() != kContentSql)
+            sql.SetSQL(kContentSql);
         sql.SetParamInt(QStringLiteral("codigo"), elementCode);
         sql.SetParamInt(QStringLiteral("elemento"), elementCode);
         sql.Open();
@@ -99,8 +105,10 @@ bool TDBaseStream::Open(std::int32_t elementCode, const QString& fileName, TConn
                 break;
             }
         }
-        sql.Close();
+        query->Close();
     } catch (const Exception& e) {
+        if (query)
+            query->Close();
         blobStream_.reset();
         ReportError(e.Message());
     }
@@ -124,6 +132,11 @@ void TDBaseStream::ReportError(const QString& text)
 void TDBaseStream::ShowError()
 {
     MessageBoxHook(nullptr, errorText_, QStringLiteral("Error"), 0, MB_ICONERROR);
+}
+
+QByteArray TDBaseStream::Content() const
+{
+    return blobStream_ ? blobStream_->Data() : QByteArray();
 }
 
 qint64 TDBaseStream::size() const

@@ -47,6 +47,9 @@ public:
     QThread* OwnerThread() const { return ownerThread_; }
     const QString& ErrorText() const { return errorText_; }
     bool IsBlobOpen() const { return blobStream_ != nullptr; }
+    // The whole content, shared with the stream rather than copied; it stays valid after the
+    // stream (and with it the book-stream lock) is gone. Empty when nothing is open.
+    QByteArray Content() const;
 
     bool isSequential() const override { return false; }
     qint64 size() const override;

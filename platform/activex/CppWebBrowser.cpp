@@ -3,9 +3,12 @@
 #include "platform/webengine/WebContent.h"
 
 #include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+
+#include <memory>
 
 namespace {
 
@@ -52,13 +55,17 @@ QString TCppWebBrowser::EvaluateScript(const QString& script, int waitMs)
 {
     if (!View())
         return {};
-    QString result;
+    // A result that comes after the wait has ended finds neither the loop nor the caller's frame:
+    // it writes only into what it shares.
+    auto result = std::make_shared<QString>();
     QEventLoop loop;
-    View()->page()->runJavaScript(script, [&](const QVariant& value) {
-        result = value.toString();
-        loop.quit();
+    const QPointer<QEventLoop> waiting(&loop);
+    View()->page()->runJavaScript(script, [result, waiting](const QVariant& value) {
+        *result = value.toString();
+        if (waiting)
+            waiting->quit();
     });
     QTimer::singleShot(waitMs, &loop, &QEventLoop::quit);
     loop.exec();
-    return result;
+    return *result;
 }

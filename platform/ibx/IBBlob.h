@@ -25,6 +25,9 @@ public:
     void OpenBlob(TIBBlobId id);
     TIBBlobId Finalize();
 
+    // The whole blob read when it was opened; shared, not copied.
+    const QByteArray& Data() const { return data_; }
+
     bool isSequential() const override { return false; }
     qint64 size() const override { return data_.size(); }
     bool seek(qint64 pos) override;

@@ -58,6 +58,35 @@ bool IsProgram(const QFileInfo& file)
     return false;
 }
 
+// What the desktop may be given: documents to read, look at or listen to (PDF, office
+// documents, web and help pages, pictures, sound, video, plain text). A list of what is
+// refused always misses something the desktop would run or install (an archive of a virtual
+// machine's program, a package manager's link), so only these types are handed on.
+constexpr std::array<const char*, 9> DocumentTypes = {
+    "application/pdf", "application/msword", "application/vnd.ms-excel", "application/vnd.ms-powerpoint",
+    "application/rtf", "text/html", "application/xhtml+xml", "application/vnd.ms-htmlhelp", "text/plain",
+};
+constexpr std::array<const char*, 5> DocumentFamilies = {
+    "application/vnd.openxmlformats-officedocument.", "application/vnd.oasis.opendocument.", "image/", "audio/",
+    "video/",
+};
+
+// By the type itself, never by what it derives from: scripts and desktop entries derive from
+// plain text, and office documents and program archives alike from zip.
+bool IsDocumentType(const QMimeType& type)
+{
+    const QString name = type.name();
+    for (const char* document : DocumentTypes) {
+        if (name == QLatin1String(document))
+            return true;
+    }
+    for (const char* family : DocumentFamilies) {
+        if (name.startsWith(QLatin1String(family)))
+            return true;
+    }
+    return false;
+}
+
 TDesktopOpener& DesktopOpener()
 {
     static TDesktopOpener opener;
@@ -137,9 +166,15 @@ bool ShellOpenFile(const QString& path)
     if (IsWebOrMailAddress(path))
         return OpenOnDesktop(QUrl(path, QUrl::StrictMode));
     const QFileInfo file(WithSlashes(path));
-    if (!file.isFile() || IsProgram(file))
+    if (!file.isFile() || !IsDesktopDocument(path))
         return false;
     return OpenOnDesktop(QUrl::fromLocalFile(file.absoluteFilePath()));
+}
+
+bool IsDesktopDocument(const QString& path)
+{
+    const QFileInfo file(WithSlashes(path));
+    return IsDocumentType(QMimeDatabase().mimeTypeForFile(file)) && !(file.exists() && IsProgram(file));
 }
 
 bool IsProgramFile(const QString& path)

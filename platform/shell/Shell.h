@@ -35,10 +35,14 @@ bool BrowseForFolder(QWidget* owner, const QString& title, QString& path);
 // Asks for a computer name, starting with name; true and the name when confirmed.
 bool BrowseForComputer(QWidget* owner, const QString& title, QString& name);
 // Opens a document with the desktop's application for it, or an http, https or mailto address
-// with the desktop's handler. Programs, scripts and desktop entries are never started: false.
+// with the desktop's handler. Only documents of the types IsDesktopDocument allows are handed
+// on; programs, scripts, desktop entries and every other file: false, nothing started.
 bool ShellOpenFile(const QString& path);
 // A file the desktop would run rather than show (a program, a script, a desktop entry).
 bool IsProgramFile(const QString& path);
+// A file of a type the desktop may be given: PDF, office documents, web and help pages,
+// pictures, sound, video, plain text; judged by its name and, when it exists, its content.
+bool IsDesktopDocument(const QString& path);
 // What hands a document or an address to the desktop; true when the desktop took it. Tests put a
 // recorder in its place; none gives the desktop back. Returns the one it replaces.
 using TDesktopOpener = std::function<bool(const QUrl&)>;

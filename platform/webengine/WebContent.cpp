@@ -105,22 +105,34 @@ public:
     }
 };
 
+// Addresses whose content is already in the process: a document the program writes itself
+// (which the engine loads as a data address), an empty page, and what a page made in memory.
+bool IsInProcessContent(const QUrl& url)
+{
+    const QString scheme = url.scheme();
+    return scheme == QLatin1String("data") || scheme == QLatin1String("about") || scheme == QLatin1String("blob");
+}
+
+// Pages load the program's content and nothing else: a request for any other host or scheme
+// is blocked here, before it can leave the process. A book's page shares the internal origin
+// with everything the program serves, so it must neither reach a server (one on this machine
+// included) nor hand on what it has read.
 class TInterceptor : public QWebEngineUrlRequestInterceptor {
 public:
     void interceptRequest(QWebEngineUrlRequestInfo& info) override
     {
         QUrl url = info.requestUrl();
-        if (State().BaseHost.isEmpty() || url.host().compare(State().BaseHost, Qt::CaseInsensitive) != 0)
+        const QString& host = State().BaseHost;
+        const bool internal = !host.isEmpty() && url.host().compare(host, Qt::CaseInsensitive) == 0;
+        if ((internal && url.scheme() == QLatin1String(kScheme)) || IsInProcessContent(url))
             return;
-        if (url.scheme() == QLatin1String(kScheme))
-            return;
-        if (url.scheme() != QLatin1String("http")) {
-            info.block(true);
+        if (internal && url.scheme() == QLatin1String("http")) {
+            url.setScheme(QLatin1String(kScheme));
+            url.setHost(host);
+            info.redirect(url);
             return;
         }
-        url.setScheme(QLatin1String(kScheme));
-        url.setHost(State().BaseHost);
-        info.redirect(url);
+        info.block(true);
     }
 };
 

@@ -1,7 +1,8 @@
 #pragma once
 // Web pages with content the program serves itself. Pages load the program's content under an
 // internal base URL; every request for that host is answered inside the process by the handler
-// installed here and never reaches a network, whether the handler serves it or refuses it.
+// installed here, whether the handler serves it or refuses it, and every request for any other
+// host or scheme is refused: nothing a page asks for reaches a network.
 // Qt WebEngine stays inside this layer; callers see only these functions and one profile.
 #include <QByteArray>
 #include <QString>

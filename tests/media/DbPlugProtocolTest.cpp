@@ -5,10 +5,12 @@
 #include "objects/ConnectionIBX.h"
 #include "objects/DBaseStream.h"
 #include "objects/SqlHandle.h"
+#include "platform/ibx/IBSQL.h"
 #include "tests/media/ProtocolTestSupport.h"
 #include "tests/fixtures/DatabaseTest.h"
 
 #include <future>
+#include <iterator>
 
 namespace {
 
@@ -99,6 +101,28 @@ TEST_F(BookProtocolTest, ServesAnElementAndItsAttachedFilesWithTheirTypes)
             << served.Lines.join("\n").toStdString();
     }
     EXPECT_TRUE(kovtest::ShownBoxes().empty());
+}
+
+// Request after request, for one element and then another, runs on the statement prepared for
+// the first: nothing is prepared again, and each gets its own content.
+TEST_F(BookProtocolTest, ServesRequestAfterRequestOnOnePreparedStatement)
+{
+    ASSERT_EQ(Fetch(kInternalBaseUrl + "2/0/index.htm").Content, "<html><link href='estilo.css'></html>");
+    const std::uint64_t prepared = IBSQLCounters().Prepares;
+    const std::uint64_t runs = IBSQLCounters().Runs;
+    const struct {
+        QString tail;
+        QByteArray content;
+    } cases[] = {
+        {"2/0/estilo.css", "body{}"},
+        {"9/0/index.htm", ""},
+        {"2/0/index.htm", "<html><link href='estilo.css'></html>"},
+        {"2/0/foto.png", QByteArray("\x89PNG\r\n\x1a\n\0\0", 10)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Fetch(kInternalBaseUrl + c.tail).Content, c.content) << c.tail.toStdString();
+    EXPECT_EQ(IBSQLCounters().Prepares, prepared);
+    EXPECT_EQ(IBSQLCounters().Runs, runs + std::size(cases));
 }
 
 TEST_F(BookProtocolTest, LetsTheBookStreamLockGoOnceTheContentIsRead)

@@ -88,26 +88,73 @@ TEST_F(PathMacrosTest, TheFirstExistingAlternativeOpensAndAProgramIsRefused)
     const QString second = "$(HkeyLocalMachine\\Software\\Kov\\Docs)\\segunda.pdf";
     const QString third = "$(HkeyLocalMachine\\Software\\Kov\\Docs)\\tercera.pdf";
     const QString program = "$(HkeyLocalMachine\\Software\\Kov\\Docs)\\visor.exe";
+    // Files of types the desktop would run or install, whatever their content.
+    WriteFile(docs + "/juego.jar", QByteArray("PK\x03\x04", 4));
+    WriteFile(docs + "/juego.jnlp", "<?xml version=\"1.0\"?><jnlp/>");
+    WriteFile(docs + "/Juego.class", QByteArray("\xca\xfe\xba\xbe", 4));
+    WriteFile(docs + "/app.flatpakref", "[Flatpak Ref]\nName=x\n");
+    const QString inDocs = "$(HkeyLocalMachine\\Software\\Kov\\Docs)\\";
+    // Outside every macro's folder: beside the documents folder.
+    WriteFile(dir.File("fuera.pdf"), "%PDF-1.4\n");
     const struct {
         QString path;
         QList<QUrl> opened;
-        bool refused;
+        QString refused;  // the file named in the refusal, none when nothing is refused
     } cases[] = {
-        {missing + "|" + second + "|" + third, {QUrl::fromLocalFile(docs + "/segunda.pdf")}, false},
-        {third + "|" + second, {QUrl::fromLocalFile(docs + "/tercera.pdf")}, false},
-        {missing + "|$(ProgramFiles)\\no\\esta.pdf", {}, false},
-        {program + "|" + second, {}, true},
-        {"http://example.org/ficha.pdf", {QUrl("http://example.org/ficha.pdf")}, false},
+        {missing + "|" + second + "|" + third, {QUrl::fromLocalFile(docs + "/segunda.pdf")}, ""},
+        {third + "|" + second, {QUrl::fromLocalFile(docs + "/tercera.pdf")}, ""},
+        {missing + "|$(ProgramFiles)\\no\\esta.pdf", {}, ""},
+        {program + "|" + second, {}, "visor.exe"},
+        {"http://example.org/ficha.pdf", {QUrl("http://example.org/ficha.pdf")}, ""},
+        {inDocs + "juego.jar|" + second, {}, "juego.jar"},
+        {inDocs + "juego.jnlp", {}, "juego.jnlp"},
+        {inDocs + "Juego.class", {}, "Juego.class"},
+        {inDocs + "app.flatpakref", {}, "app.flatpakref"},
+        // An expanded path stays inside its macro's folder: ".." cannot leave it.
+        {inDocs + "..\\fuera.pdf|" + second, {QUrl::fromLocalFile(docs + "/segunda.pdf")}, ""},
+        {"$(ProgramFiles)/.." + dir.File("fuera.pdf"), {}, ""},
+        {"$(ProgramFiles)\\..\\.." + docs + "\\segunda.pdf", {}, ""},
+        // An alternative that names no macro names no known folder.
+        {dir.File("fuera.pdf") + "|$(ProgramFiles)\\no\\esta.pdf", {}, ""},
     };
     for (const auto& c : cases) {
         DesktopRecorder desktop;
         ScriptedMessageBox boxes;
         EXPECT_EQ(OpenWebFileElement(nullptr, 1, c.path, 0), nullptr);
         EXPECT_EQ(desktop.Opened, c.opened) << c.path.toStdString();
-        ASSERT_EQ(ShownBoxes().size(), c.refused ? 1u : 0u) << c.path.toStdString();
-        if (c.refused)
-            EXPECT_EQ(ShownBoxes()[0].text, RefusedProgramText("visor.exe"));
+        ASSERT_EQ(ShownBoxes().size(), c.refused.isEmpty() ? 0u : 1u) << c.path.toStdString();
+        if (!c.refused.isEmpty())
+            EXPECT_EQ(ShownBoxes()[0].text, RefusedProgramText(c.refused));
     }
+}
+
+TEST_F(PathMacrosTest, ExpandedPathsStayInsideTheFolderOfTheirMacro)
+{
+    const QString programs = GetSpecialFolderPath(CSIDL_PROGRAM_FILES);
+    const struct {
+        QString text, file;
+    } cases[] = {
+        {"$(HkeyLocalMachine\\Software\\Kov\\Docs)\\sub\\.\\nota.pdf", docs + "/sub/nota.pdf"},
+        {"$(HkeyLocalMachine\\Software\\Kov\\Docs)\\sub\\..\\nota.pdf", docs + "/nota.pdf"},
+        {"$(HkeyLocalMachine\\Software\\Kov\\Docs)\\..\\nota.pdf", ""},
+        {"$(HkeyLocalMachine\\Software\\Kov\\Docs)..\\nota.pdf", ""},
+        {"$(HkeyLocalMachine\\Software\\Kov\\Docs)", ""},
+        // A value that names a macro is held inside that value's expansion.
+        {"$(HkeyLocalMachine\\Software\\Kov\\Otra)/c.txt", "/home/lector/otra/c.txt"},
+        {"$(HkeyLocalMachine\\Software\\Kov\\Otra)/../c.txt", ""},
+        {"$(HkeyLocalMachine\\Software\\Kov\\Bucle)/c.txt", ""},
+        {"$(HkeyLocalMachine\\Software\\Kov\\Falta)\\nota.pdf", ""},
+        {"$(ProgramFiles)/../x.pdf", ""},
+        {"$(ProgramFiles)/Kov/../../x.pdf", ""},
+        {"antes$(ProgramFiles)/x.pdf", ""},
+        {"/etc/x.pdf", ""},
+        {"x.pdf", ""},
+        {"$(Desconocida)\\a.pdf", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ExpandMacroPath(c.text), c.file) << c.text.toStdString();
+    if (!programs.isEmpty())
+        EXPECT_EQ(ExpandMacroPath("$(ProgramFiles)\\Kov\\visor.pdf"), programs + "/Kov/visor.pdf");
 }
 
 TEST(ElementFiles, FilesGoOnlyDirectlyIntoThePrivateFolderUnderASafeName)

@@ -190,7 +190,8 @@ TEST_F(ProtocolTest, ResolvesDiskPathsOnlyInsideTheFolders)
 
     const std::vector<std::pair<QString, QString>> cases = {
         {"a.txt", data},
-        {"b.txt", program},
+        {"b.txt", ""},             // the program's folder serves only what its viewers need
+        {program, ""},
         {"sub\\c.txt", nested},
         {"sub/c.txt", nested},
         {"d.txt", both},           // the data folder first
@@ -205,6 +206,46 @@ TEST_F(ProtocolTest, ResolvesDiskPathsOnlyInsideTheFolders)
     };
     for (const auto& [path, expected] : cases)
         EXPECT_EQ(ResolveContentPath(path), expected) << path.toStdString();
+}
+
+// The program's folder holds its configuration (with the database passwords), its style
+// package, databases and libraries: whatever the data folder setting, of that folder only the
+// files shipped for the viewers are served; book files come from the data folder.
+TEST_F(ProtocolTest, ServesOfTheProgramsFolderOnlyTheFilesItShipsForItsViewers)
+{
+    // The program lives in "programa", with a data folder inside it and one beside it.
+    const QString player = Write("programa/VideoPlayer.swf", "FWS");
+    const QString config = Write("programa/Libro.cfg", "Database.Password=secreto\n");
+    Write("programa/Libro.dat", "estilo");
+    Write("programa/libro.fdb", "base");
+    Write("programa/Click.wav", "RIFF");
+    Write("programa/plugins/x.js", "x");
+    const QString inside = Write("programa/datos/a.txt", "a");
+    const QString beside = Write("datos/b.txt", "b");
+    UseProgramFolder(dir.File("programa"));
+    const QStringList programsOwn = {"Libro.cfg", "Libro.dat", "libro.fdb", "Click.wav", "plugins/x.js", config};
+
+    struct Case {
+        QString dataFolder;
+        QStringList served, refused;
+        QString player;
+    };
+    const std::vector<Case> cases = {
+        {"", {}, programsOwn + QStringList{"datos/a.txt"}, player},   // the data folder is the program's
+        {".", {}, programsOwn + QStringList{"datos/a.txt"}, player},
+        {"datos", {"a.txt", inside}, programsOwn, player},
+        {"..", {"datos/b.txt", beside, "programa/VideoPlayer.swf"}, programsOwn + QStringList{"programa/Libro.cfg"},
+         player},
+    };
+    for (const Case& c : cases) {
+        DataSettings.DataFolder = c.dataFolder;
+        for (const QString& path : c.served)
+            EXPECT_FALSE(ResolveContentPath(path).isEmpty()) << c.dataFolder.toStdString() << ": " << path.toStdString();
+        for (const QString& path : c.refused)
+            EXPECT_EQ(ResolveContentPath(path), "") << c.dataFolder.toStdString() << ": " << path.toStdString();
+        EXPECT_EQ(ResolveContentPath("VideoPlayer.swf"), c.player) << c.dataFolder.toStdString();
+        EXPECT_EQ(ResolveContentPath(JoinPath(ProgramFolder(), "VideoPlayer.swf")), c.player);
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThread>
+#include <algorithm>
 #include <future>
 
 namespace {
@@ -200,8 +201,9 @@ TEST_F(PlugProtocolTest, AbortReportsTheReasonAndForgetsTheRequest)
         TPlugProtocol& protocol = NewProtocol();
         ASSERT_EQ(protocol.Start(kInternalBaseUrl + "file/0/x.txt", recording, nullptr, 0), S_OK);
         protocol.Abort(reason, 0);
-        ASSERT_TRUE(recording->WaitForResults());
-        EXPECT_EQ(recording->Lines("result").first(), QStringLiteral("result %1 0").arg(quint32(reported), 0, 16));
+        // The worker may have served the request before the abort: its own result may come first.
+        EXPECT_TRUE(recording->Lines("result").contains(QStringLiteral("result %1 0").arg(quint32(reported), 0, 16)))
+            << recording->Lines().join("\n").toStdString();
         std::uint32_t read = 0;
         char byte;
         EXPECT_EQ(protocol.Read(&byte, 1, read), S_FALSE);
@@ -321,6 +323,42 @@ TEST_F(PlugProtocolTest, PageRequestsAreAnsweredOnTheGuiThreadOrFail)
     auto unregistered = std::make_shared<TPageRequest>(kInternalBaseUrl + "file/0/web.htm");
     ServeWebRequest(unregistered);
     EXPECT_EQ(unregistered->Answers, QStringList{"failed"});
+}
+
+// A book's page asks the protocol for the program's own files as for any other: the
+// configuration (with the database passwords) and the style package never come back; the
+// player movie the viewers need does.
+TEST_F(PlugProtocolTest, PagesGetNoneOfTheProgramsOwnFilesButThePlayerMovie)
+{
+    Available({"application/x-shockwave-flash"});
+    Write("Libro.cfg", "Database.Password=secreto\n");
+    Write("Libro.dat", "estilo");
+    Write("VideoPlayer.swf", "FWS");
+    ASSERT_TRUE(RegisterPlugProtocol());
+    struct Case {
+        QString tail;
+        QStringList answers;
+    };
+    const std::vector<Case> cases = {
+        {"file/0/Libro.cfg", {"text/plain "}},
+        {"file/0/Libro.dat", {"failed"}},
+        {"7/0/__VideoPlayer__.swf", {"application/x-shockwave-flash FWS"}},
+    };
+    std::vector<std::shared_ptr<TPageRequest>> requests;
+    for (const Case& c : cases) {
+        requests.push_back(std::make_shared<TPageRequest>(kInternalBaseUrl + c.tail));
+        ServeWebRequest(requests.back());
+    }
+    const auto answered = [&] {
+        return std::all_of(requests.begin(), requests.end(), [](const auto& r) { return !r->Answers.isEmpty(); });
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (!answered() && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(requests[i]->Answers, cases[i].answers) << cases[i].tail.toStdString();
+    UnregisterPlugProtocol();
 }
 
 TEST(PlugProtocolExit, CacheFolderIsGoneWhenTheProcessEnds)

@@ -2,11 +2,13 @@
 #include "media/ThreadStream.h"
 
 #include <QBuffer>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <future>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -19,10 +21,12 @@ public:
         std::lock_guard<std::mutex> lock(lock_);
         passes_.push_back(served);
     }
+    // A wake-up ends with its clean-up; its passes are kept apart from those of the next one.
     void CleanedUp() override
     {
         std::lock_guard<std::mutex> lock(lock_);
         ++cleanUps_;
+        wakeUps_.push_back(std::exchange(passes_, {}));
         changed_.notify_all();
     }
     void Reported(int id, int flags, std::int64_t progress, std::int64_t total)
@@ -40,10 +44,12 @@ public:
         std::unique_lock<std::mutex> lock(lock_);
         return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return cleanUps_ >= count; });
     }
-    std::vector<int> Passes()
+    // The passes of the first wake-up, once it has ended. Requests added while the worker was
+    // busy signal it again, so a second wake-up (with an empty pass) may follow at any time.
+    std::vector<int> PassesOfFirstWakeUp()
     {
         std::lock_guard<std::mutex> lock(lock_);
-        return passes_;
+        return wakeUps_.empty() ? std::vector<int>{} : wakeUps_.front();
     }
     std::vector<int> ProducedIds()
     {
@@ -64,6 +70,7 @@ private:
     std::mutex lock_;
     std::condition_variable changed_;
     std::vector<int> passes_;
+    std::vector<std::vector<int>> wakeUps_;
     std::vector<int> produced_;
     std::vector<Report> reports_;
     int cleanUps_ = 0;
@@ -110,7 +117,7 @@ TEST_F(ThreadStreamTest, TwelveRequestsAreServedInPassesOfFiveFiveAndTwo)
     open.set_value();
     ASSERT_TRUE(recorder.WaitForCleanUps(1));
 
-    EXPECT_EQ(recorder.Passes(), (std::vector<int>{5, 5, 2, 0}));
+    EXPECT_EQ(recorder.PassesOfFirstWakeUp(), (std::vector<int>{5, 5, 2, 0}));
     const auto reports = recorder.Reports();
     ASSERT_EQ(reports.size(), 12u);
     for (size_t i = 0; i < reports.size(); ++i) {
@@ -155,6 +162,26 @@ TEST_F(ThreadStreamTest, RequestCancelledAfterServiceWaitsForTheNextWakeUp)
     ASSERT_TRUE(recorder.WaitForCleanUps(2));
     EXPECT_EQ(worker.RequestCount(), 1);
     EXPECT_EQ(recorder.ProducedIds(), (std::vector<int>{3, 4}));
+}
+
+// The content of a request given up is freed before the next wake-up produces anything, so a
+// page's requests one after another never hold two contents at once.
+TEST_F(ThreadStreamTest, GivenUpRequestsAreFreedBeforeTheNextIsProduced)
+{
+    TThreadStream worker(&recorder);
+    TRequestObject* first = Request(3);
+    worker.AddRequest(first);
+    ASSERT_TRUE(recorder.WaitForCleanUps(1));
+    worker.CancelRequest(first);
+    std::atomic<int> listed{-1};
+    worker.AddRequest(new TRequestObject(
+        [&listed](TThreadStream& self, TRequestObject&) -> std::unique_ptr<QIODevice> {
+            listed = self.RequestCount();
+            return Content("x");
+        },
+        nullptr, QStringLiteral("second")));
+    ASSERT_TRUE(recorder.WaitForCleanUps(2));
+    EXPECT_EQ(listed, 1);
 }
 
 TEST_F(ThreadStreamTest, RequestWithoutContentIsReportedEmptyAndDone)

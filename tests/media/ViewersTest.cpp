@@ -132,6 +132,18 @@ TEST_F(ViewersTest, EachFileGetsItsViewerClass)
     }
 }
 
+// A script's result that comes after its wait has ended is dropped; it must not land in a
+// later call's wait (nor in the frame of the call that gave up).
+TEST_F(ViewersTest, AScriptResultThatComesAfterItsWaitIsDropped)
+{
+    auto* browser = dynamic_cast<TCppWebBrowser*>(CreateFileViewer(hostHandle, QStringLiteral("d.htm")));
+    ASSERT_TRUE(browser);
+    EXPECT_EQ(browser->EvaluateScript(QStringLiteral("'primero'"), 0), QString());
+    EXPECT_EQ(browser->EvaluateScript(QStringLiteral("'segundo'")), QStringLiteral("segundo"));
+    EXPECT_EQ(browser->EvaluateScript(QStringLiteral("'tercero'")), QStringLiteral("tercero"));
+    DestroyWindow(browser->Handle());
+}
+
 TEST_F(ViewersTest, KeysInAViewerReachItsParentFirst)
 {
     TOleControlEx* viewer = CreateFileViewer(hostHandle, QStringLiteral("x.co"));

@@ -1,6 +1,7 @@
 // What serving a book file through the internal URL protocol costs: 100 requests for a 1 MB
 // attached file, each started, served by the worker, read to its end in 64 KB pieces and
-// released, against 100 direct reads of the same blob. Prints both times and their ratio.
+// released, against 100 direct reads of the same blob. Prints the times, their ratios and the
+// protocol's speed as a share of a direct read's.
 #include "media/PlugProtocol.h"
 #include "media/ElementUrl.h"
 #include "objects/BaseDatos.h"
@@ -14,10 +15,13 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -116,14 +120,26 @@ qint64 Directly(TConnection& connection)
     return total;
 }
 
+// The times of one kind of fetch, each request's, and the bytes they brought.
+struct TTimes {
+    std::vector<double> Each;
+    qint64 Bytes = 0;
+
+    double Total() const { return std::accumulate(Each.begin(), Each.end(), 0.0); }
+    double Median() const
+    {
+        std::vector<double> sorted = Each;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted.empty() ? 0 : sorted[sorted.size() / 2];
+    }
+};
+
 template <typename F>
-double Milliseconds(F&& run, qint64& bytes)
+void Timed(F&& run, TTimes& times)
 {
     const auto start = std::chrono::steady_clock::now();
-    bytes = 0;
-    for (int i = 0; i < kRequests; ++i)
-        bytes += run();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    times.Bytes += run();
+    times.Each.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
 }
 
 }  // namespace
@@ -143,12 +159,19 @@ int main(int argc, char** argv)
     ThroughProtocol(true);
     ThroughProtocol(false);
     Directly(connection);
-    qint64 cachedBytes = 0;
-    qint64 protocolBytes = 0;
-    qint64 directBytes = 0;
-    const double cachedMs = Milliseconds([] { return ThroughProtocol(true); }, cachedBytes);
-    const double protocolMs = Milliseconds([] { return ThroughProtocol(false); }, protocolBytes);
-    const double directMs = Milliseconds([&] { return Directly(connection); }, directBytes);
+    TTimes cached;
+    TTimes protocol;
+    TTimes direct;
+    // The three kinds take turns, so that the database engine's own background work (which
+    // comes and goes) weighs on each alike.
+    for (int i = 0; i < kRequests; ++i) {
+        Timed([] { return ThroughProtocol(true); }, cached);
+        Timed([] { return ThroughProtocol(false); }, protocol);
+        Timed([&] { return Directly(connection); }, direct);
+    }
+    const double cachedMs = cached.Total();
+    const double protocolMs = protocol.Total();
+    const double directMs = direct.Total();
     std::printf("%d requests of %lld bytes\n", kRequests, static_cast<long long>(kSize));
     std::printf("protocol, with cache file: %9.1f ms\n", cachedMs);
     std::printf("protocol, no cache file:   %9.1f ms\n", protocolMs);
@@ -156,8 +179,20 @@ int main(int argc, char** argv)
     if (directMs > 0)
         std::printf("ratio protocol/direct: %.2f with the cache file, %.2f without\n", cachedMs / directMs,
                     protocolMs / directMs);
+    // The goal is put as a speed: the protocol's share of the speed of a direct read.
+    if (cachedMs > 0 && protocolMs > 0)
+        std::printf("speed as a share of a direct read: %.3f with the cache file, %.3f without\n",
+                    directMs / cachedMs, directMs / protocolMs);
+    // A protocol request hands work to the worker thread and back; on a busy machine a thread
+    // that waits may wait long for a processor again, which the median of single requests shows
+    // apart from the totals.
+    std::printf("median per request: %.3f ms with the cache file, %.3f ms without, %.3f ms directly\n",
+                cached.Median(), protocol.Median(), direct.Median());
+    if (cached.Median() > 0 && protocol.Median() > 0)
+        std::printf("median speed as a share of a direct read: %.3f with the cache file, %.3f without\n",
+                    direct.Median() / cached.Median(), direct.Median() / protocol.Median());
     UnregisterPlugProtocol();
     DeleteCachedUrls();
     const qint64 expected = kRequests * kSize;
-    return cachedBytes == expected && protocolBytes == expected && directBytes == expected ? 0 : 1;
+    return cached.Bytes == expected && protocol.Bytes == expected && direct.Bytes == expected ? 0 : 1;
 }

@@ -121,6 +121,58 @@ TEST(Shell, TheDesktopOpenerCanBeReplacedAndIsNeverAskedForAProgram)
     EXPECT_FALSE(IsProgramFile(temp.File("falta.sh")));
 }
 
+// The desktop is given documents of the known kinds only: a type it would run or install is
+// refused even when nothing marks it as a program.
+TEST(Shell, OnlyDocumentsOfTheAllowedKindsGoToTheDesktop)
+{
+    kovtest::TempDir temp;
+    const struct {
+        const char* name;
+        QByteArray content;
+        bool document;
+    } cases[] = {
+        {"a.pdf", "%PDF-1.4\n", true},
+        {"a.doc", "", true},
+        {"a.docx", QByteArray("PK\x03\x04", 4), true},
+        {"a.xls", "", true},
+        {"a.pptx", QByteArray("PK\x03\x04", 4), true},
+        {"a.pps", "", true},
+        {"a.odt", QByteArray("PK\x03\x04", 4), true},
+        {"a.htm", "<html></html>", true},
+        {"a.html", "<html></html>", true},
+        {"a.png", QByteArray("\x89PNG\r\n\x1a\n", 8), true},
+        {"a.jpg", QByteArray("\xff\xd8\xff", 3), true},
+        {"a.mp3", "ID3", true},
+        {"a.wav", "RIFF", true},
+        {"a.mp4", "", true},
+        {"a.txt", "hola\n", true},
+        {"a.jar", QByteArray("PK\x03\x04", 4), false},
+        {"a.jnlp", "<?xml version=\"1.0\"?><jnlp/>", false},
+        {"a.class", QByteArray("\xca\xfe\xba\xbe", 4), false},
+        {"a.flatpakref", "[Flatpak Ref]\nName=x\n", false},
+        {"a.sh", "#!/bin/sh\n", false},
+        {"a.py", "print(1)\n", false},
+        {"a.desktop", "[Desktop Entry]\nType=Application\nExec=/bin/true\n", false},
+        {"a.zip", QByteArray("PK\x03\x04", 4), false},
+        {"a.swf", "FWS", false},
+        {"a.bin", "", false},
+        {"ejecutable", QByteArray("\x7f" "ELF\x02\x01\x01", 7), false},
+    };
+    kovtest::DesktopRecorder desktop;
+    for (const auto& c : cases) {
+        const QString path = temp.File(QString::fromLatin1(c.name));
+        WriteFile(path, c.content);
+        EXPECT_EQ(IsDesktopDocument(path), c.document) << c.name;
+        desktop.Opened.clear();
+        EXPECT_EQ(ShellOpenFile(path), c.document) << c.name;
+        EXPECT_EQ(desktop.Opened.size(), c.document ? 1 : 0) << c.name;
+    }
+    // Judged by the name alone when the file is missing; never opened then.
+    EXPECT_TRUE(IsDesktopDocument(temp.File("falta.pdf")));
+    EXPECT_FALSE(IsDesktopDocument(temp.File("falta.jar")));
+    EXPECT_FALSE(ShellOpenFile(temp.File("falta.pdf")));
+}
+
 TEST(Registry, DefaultValuesAreReadFromTheFileByRootAndKeyInAnyCase)
 {
     kovtest::TempDir temp;

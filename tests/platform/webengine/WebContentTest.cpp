@@ -1,9 +1,12 @@
 // Pages in Qt WebEngine, offscreen, loading internal addresses that the handler here answers.
 #include "platform/webengine/WebContent.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QLoggingCategory>
 #include <QStringList>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -36,6 +39,8 @@ protected:
                 request->Reply("image/png", QByteArray());
             else if (tail == "6/0/x.js")
                 request->Reply("application/x-javascript", "document.title = 'script';");
+            else if (tail == "7/0/fuera.htm")
+                request->Reply("text/html", outward);
             else
                 request->Fail();
         });
@@ -71,6 +76,7 @@ protected:
     }
 
     QStringList asked;
+    QByteArray outward;
 };
 
 TEST_F(WebContentTest, ServesAPageAndItsRelativeLinksInProcess)
@@ -96,6 +102,71 @@ TEST_F(WebContentTest, RefusedAndOtherInternalAddressesNeverLeaveTheProcess)
     RemoveWebContentHandler();
     EXPECT_FALSE(Load(page, kBase + "5/0/index.htm"));
     EXPECT_EQ(asked.size(), 1);
+}
+
+// Pages reach nothing but the program's content: not a server on this machine, not another
+// scheme, whether a page is asked for it or a served page asks for it itself.
+TEST_F(WebContentTest, NoRequestForAnotherHostOrSchemeLeavesTheProcess)
+{
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
+    int connections = 0;
+    QObject::connect(&listener, &QTcpServer::newConnection, &listener, [&] {
+        while (QTcpSocket* socket = listener.nextPendingConnection()) {
+            ++connections;
+            socket->abort();
+            socket->deleteLater();
+        }
+    });
+    const QString server = QStringLiteral("127.0.0.1:%1").arg(listener.serverPort());
+    QWebEnginePage page(WebContentProfile());
+    for (const QString& scheme : {"http", "https", "ws"})
+        EXPECT_FALSE(Load(page, scheme + "://" + server + "/")) << scheme.toStdString();
+    EXPECT_FALSE(Load(page, "file:///etc/hostname"));
+
+    // A served page tries every way out it has and then says it has finished.
+    outward = QStringLiteral(
+        "<html><body><script>"
+        "const server = '%1';"
+        "const tried = (promise) => promise.then(() => 0, () => 0);"
+        "const picture = (src) => new Promise(done => { const i = new Image(); i.onload = i.onerror = done; i.src = src; });"
+        "const socket = new Promise(done => { try { const w = new WebSocket('ws://' + server + '/w');"
+        "  w.onerror = w.onclose = done; } catch (e) { done(); } });"
+        "Promise.all([tried(fetch('http://' + server + '/f', {mode: 'no-cors'})),"
+        "  tried(fetch('https://' + server + '/s', {mode: 'no-cors'})), picture('http://' + server + '/p'),"
+        "  tried(fetch('file:///etc/hostname')), socket]).then(() => { document.title = 'hecho'; });"
+        "</script></body></html>").arg(server).toUtf8();
+    ASSERT_TRUE(Load(page, kBase + "7/0/fuera.htm"));
+    if (page.title() != "hecho") {
+        QEventLoop loop;
+        QObject::connect(&page, &QWebEnginePage::titleChanged, &loop, [&](const QString& title) {
+            if (title == "hecho")
+                loop.quit();
+        });
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    EXPECT_EQ(page.title(), "hecho");
+    // A connection the page made has reached the listener before the page's attempt ended.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(connections, 0);
+}
+
+// A document the program writes itself (the page around an office document) is no request.
+TEST_F(WebContentTest, ADocumentTheProgramWritesItselfStillLoads)
+{
+    QWebEnginePage page(WebContentProfile());
+    bool loaded = false;
+    QEventLoop loop;
+    QObject::connect(&page, &QWebEnginePage::loadFinished, [&](bool ok) {
+        loaded = ok;
+        loop.quit();
+    });
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    page.setHtml("<html><body><p id='t'>escrita</p></body></html>", QUrl("about:blank"));
+    loop.exec();
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(Run(page, "document.getElementById('t').textContent"), "escrita");
 }
 
 TEST_F(WebContentTest, SettingsFollowTheProgramsFeatures)
