@@ -47,7 +47,8 @@ bool IsTextField(HWND hwnd)
 // book's keys, leaving the typing to the field.
 bool FormTakesFieldKey(const MSG& msg)
 {
-    if (!FormLibroPrincipal || !IsChild(FormLibroPrincipal->Handle, msg.hwnd) || !IsTextField(msg.hwnd))
+    if (msg.wParam == 0 || !FormLibroPrincipal || !IsChild(FormLibroPrincipal->Handle, msg.hwnd)
+        || !IsTextField(msg.hwnd))
         return false;
     UINT key = UINT(msg.wParam);
     FormLibroPrincipal->FormKeyDown(key);

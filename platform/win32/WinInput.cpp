@@ -361,6 +361,9 @@ bool HookTakesFieldKey(HWND field, const QKeyEvent& e)
 {
     const UINT key = VirtualKeyFromEvent(e);
     FollowModifiers(e.modifiers(), key);
+    // Characters without a key of their own (punctuation, accented letters) are only typing.
+    if (key == 0)
+        return false;
     bool taken = false;
     Guarded([&] { taken = HookTakesKey(field, key); });
     return taken;
@@ -401,9 +404,18 @@ void InputKey(UINT virtualKey, bool down, const QString& text)
     if (!rec)
         return;
     if (IsFieldClass(*rec)) {
-        // The field reads its keys itself, as it does when Qt hands them to it; it shows them to
-        // the hook first.
-        QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, QtKeyFromVirtual(virtualKey), Qt::NoModifier, text);
+        // The field reads its keys itself, as it does when Qt hands them to it, with the modifier
+        // keys held; it shows them to the hook first.
+        Qt::KeyboardModifiers modifiers;
+        modifiers.setFlag(Qt::ShiftModifier, keyDown[VK_SHIFT]);
+        modifiers.setFlag(Qt::ControlModifier, keyDown[VK_CONTROL]);
+        modifiers.setFlag(Qt::AltModifier, keyDown[VK_MENU]);
+        int qtKey = QtKeyFromVirtual(virtualKey);
+        if (virtualKey == VK_ADD || virtualKey == VK_SUBTRACT) {
+            qtKey = virtualKey == VK_ADD ? Qt::Key_Plus : Qt::Key_Minus;
+            modifiers |= Qt::KeypadModifier;
+        }
+        QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, qtKey, modifiers, text);
         if (rec->widget)
             QCoreApplication::sendEvent(rec->widget, &event);
         return;

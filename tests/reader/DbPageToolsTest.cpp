@@ -231,12 +231,12 @@ TEST_F(PageToolsTest, BookKeysWorkWhileAnAnswerBoxHasTheCaret)
     const auto field = [this] { return PageControl<TCtrlDBField>("Capital de Francia")->HostedChild; };
     ASSERT_NE(field(), nullptr);
     SetFocus(field());
-    const auto press = [&](int qtKey, const QString& text = QString()) {
+    const auto press = [&](int qtKey, const QString& text = QString(), Qt::KeyboardModifiers modifiers = {}) {
         QWidget* widget = TestWindowWidget(field());
         ASSERT_NE(widget, nullptr);
-        QKeyEvent down(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
+        QKeyEvent down(QEvent::KeyPress, qtKey, modifiers, text);
         QCoreApplication::sendEvent(widget, &down);
-        QKeyEvent up(QEvent::KeyRelease, qtKey, Qt::NoModifier, text);
+        QKeyEvent up(QEvent::KeyRelease, qtKey, modifiers, text);
         QCoreApplication::sendEvent(widget, &up);
         ReportShown();
     };
@@ -247,13 +247,16 @@ TEST_F(PageToolsTest, BookKeysWorkWhileAnAnswerBoxHasTheCaret)
         std::function<bool()> Done;
     } cases[] = {
         {"typing stays in the box", Qt::Key_R, "R", [&] { return GetControlText(field()) == u"R"; }},
+        {"so do characters without a key of their own", Qt::Key_Period, ".",
+         [&] { return GetControlText(field()) == u"R."; }},
+        {"and accented letters", Qt::Key_Aacute, "á", [&] { return GetControlText(field()) == u"R.á"; }},
         {"F4 hides the index", Qt::Key_F4, "", [&] { return !Index().Visible; }},
         {"F4 shows it again", Qt::Key_F4, "", [&] { return Index().Visible; }},
         {"F6 zooms in", Qt::Key_F6, "", [&] { return Book().GetZoom() == 1.3f; }},
         {"F6 zooms back", Qt::Key_F6, "", [&] { return Book().GetZoom() == 1.0f; }},
         {"F9 shows the magnifier", Qt::Key_F9, "", [&] { return Book().IsZoomActive(); }},
         {"F9 hides it", Qt::Key_F9, "", [&] { return !Book().IsZoomActive(); }},
-        {"the box kept what was typed", Qt::Key_F5, "", [&] { return GetControlText(field()) == u"R"; }},
+        {"the box kept what was typed", Qt::Key_F5, "", [&] { return GetControlText(field()) == u"R.á"; }},
         {"Page Down turns the page", Qt::Key_PageDown, "", [&] { return CurrentBlock() != kExercisePage; }},
     };
     for (const auto& c : cases) {
@@ -261,6 +264,14 @@ TEST_F(PageToolsTest, BookKeysWorkWhileAnAnswerBoxHasTheCaret)
         press(c.QtKey, QString::fromUtf8(c.Text));
         EXPECT_TRUE(c.Done());
     }
+    // With Ctrl held, Page Down goes on to the next topic.
+    Command(cmGoToBlock, kExercisePage);
+    Command(cmNextTopic);
+    const int nextTopic = CurrentBlock();
+    Command(cmGoToBlock, kExercisePage);
+    SetFocus(field());
+    press(Qt::Key_PageDown, QString(), Qt::ControlModifier);
+    EXPECT_EQ(CurrentBlock(), nextTopic);
 }
 
 // The stretch-mode key shows its tip; the next one takes the place of the last, and each tip is

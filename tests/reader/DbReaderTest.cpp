@@ -526,6 +526,21 @@ TEST_F(ReaderFixture, PageKeysReachTheBookFromATextField)
     DestroyWindow(edit);
 }
 
+// The modifier keys held while typing into a field count: Ctrl+Page Down is the next topic.
+TEST_F(ReaderFixture, CtrlPageKeysReachTheBookFromATextField)
+{
+    Command(cmNextTopic);
+    const int nextTopic = CurrentBlock();
+    Command(cmPreviousTopic);
+    const int start = CurrentBlock();
+    ASSERT_NE(nextTopic, start);
+    const HWND edit = CreateEditControl(form->Handle, 10, 10, 100, 20, 0);
+    SetFocus(edit);
+    Key(VK_NEXT, true);
+    EXPECT_EQ(CurrentBlock(), nextTopic);
+    DestroyWindow(edit);
+}
+
 // A web link or the mail button on a desktop without a browser or a mail program: the reader
 // says what it could not open; with one, nothing is said.
 TEST_F(ReaderFixture, AnAddressTheDesktopCannotOpenIsTold)
