@@ -58,12 +58,38 @@ void TFormVisorBase::Close()
         delete this;
 }
 
+namespace {
+
+bool IsCloseKey(UINT key)
+{
+    return key == VK_ESCAPE || (key == VK_F4 && GetKeyState(VK_MENU) < 0);
+}
+
+}  // namespace
+
+// A form without a frame has no close box of the desktop's: Esc, Alt+F4 and the desktop's close
+// request must close it as its close button does, asking first. Keys come from inside a hosted
+// viewer's own key handling, so the close is posted rather than done under its feet.
 LRESULT TFormVisorBase::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCHITTEST && WindowState == TWindowState::Normal) {
-        const int x = int(LOWORD(std::uintptr_t(lParam))) - Left;
-        const int y = int(HIWORD(std::uintptr_t(lParam))) - Top;
-        return VisorHitTest(x, y, Width, Height);
+    switch (message) {
+    case WM_NCHITTEST:
+        if (WindowState != TWindowState::Normal)
+            break;
+        return VisorHitTest(int(LOWORD(std::uintptr_t(lParam))) - Left, int(HIWORD(std::uintptr_t(lParam))) - Top,
+                            Width, Height);
+    case WM_KEYDOWN:
+        if (!IsCloseKey(UINT(wParam)))
+            break;
+        PostMessageW(hwnd, WM_CLOSE, 0, 0);
+        return 1;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) != SC_CLOSE)
+            break;
+        PostMessageW(hwnd, WM_CLOSE, 0, 0);
+        return 0;
+    case WM_CLOSE: Close(); return 0;
+    default: break;
     }
     return TWndBase::WndProc(hwnd, message, wParam, lParam);
 }
@@ -90,8 +116,9 @@ TFormVisorFiles::TFormVisorFiles(HWND ownerWindow) : TFormVisorBase(ownerWindow)
     Left = (GetSystemMetrics(SM_CXSCREEN) - Width) / 2;
     Top = (GetSystemMetrics(SM_CYSCREEN) - Height) / 2;
     const auto add = [this](TCtrlButton* button) {
-        button->OnCommand = [this](TCtrlObject*, int command, std::intptr_t value, std::intptr_t) {
-            ButtonEvent(command, value);
+        // A button reports itself first and its phase second.
+        button->OnCommand = [this](TCtrlObject*, int command, std::intptr_t, std::intptr_t phase) {
+            ButtonEvent(command, phase);
         };
         buttons_.Add(button);
         return button;
@@ -267,9 +294,9 @@ void TFormVisorFiles::SetBounds(int left, int top, int width, int height)
     TWndBase::SetBounds(left, top, width, height);
 }
 
-void TFormVisorFiles::ButtonEvent(int command, std::intptr_t value)
+void TFormVisorFiles::ButtonEvent(int command, std::intptr_t phase)
 {
-    if (value != 0)
+    if (phase != kPhaseRelease)
         return;
     switch (command) {
     case kVisorCmdClose: Close(); break;

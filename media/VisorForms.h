@@ -75,7 +75,7 @@ protected:
     int DragState = 0;  // 0 none, 1 dragging, 2 moving
 
 private:
-    void ButtonEvent(int command, std::intptr_t value);
+    void ButtonEvent(int command, std::intptr_t phase);
     void InvalidateTitle();
     TCtrlList buttons_;
     HWND viewer_ = nullptr;

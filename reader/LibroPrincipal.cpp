@@ -34,6 +34,27 @@ void ShowError(HWND owner)
     MessageBoxHook(owner, ExceptionMessage(std::current_exception()), QStringLiteral("Error"), 0, MB_ICONERROR);
 }
 
+bool IsTextField(HWND hwnd)
+{
+    WCHAR name[16];
+    const int length = GetClassNameW(hwnd, name, 16);
+    const QString className = QString::fromUtf16(name, length);
+    return className.compare(u"EDIT", Qt::CaseInsensitive) == 0 || className.compare(u"COMBOBOX", Qt::CaseInsensitive) == 0;
+}
+
+// Every other window of the form passes on the keys it leaves, so they reach the form's key
+// handler; a text field keeps its keys, so the form sees them before it does and takes the
+// book's keys, leaving the typing to the field.
+bool FormTakesFieldKey(const MSG& msg)
+{
+    if (msg.wParam == 0 || !FormLibroPrincipal || !IsChild(FormLibroPrincipal->Handle, msg.hwnd)
+        || !IsTextField(msg.hwnd))
+        return false;
+    UINT key = UINT(msg.wParam);
+    FormLibroPrincipal->FormKeyDown(key);
+    return key == 0;
+}
+
 void CloseDatabasesQuietly()
 {
     if (!ModuloDatos)
@@ -206,7 +227,7 @@ bool TFormLibroPrincipal::ApplicationMessage(MSG& msg)
     case VK_PRIOR: code = GetKeyState(VK_CONTROL) < 0 ? cmPreviousTopic : cmPreviousPage; break;
     case VK_NEXT: code = GetKeyState(VK_CONTROL) < 0 ? cmNextTopic : cmNextPage; break;
     case VK_HOME: code = cmHome; break;
-    default: return false;
+    default: return FormTakesFieldKey(msg);
     }
     TWndBase::ExecuteCommand(BookWindow, std::make_unique<TWndCommand>(BookWindow, code, 0));
     return true;

@@ -129,10 +129,17 @@ QString GetStartPicturePath() { return CompanionFilePath(".img"); }
 void ShowHelp(HWND, int)
 {
     const QString file = GetHelpFilePath();
-    if (QFileInfo::exists(file) && !ShellOpenFile(file))
+    if (QFileInfo::exists(file))
+        OpenOnDesktop(file, QFileInfo(file).fileName());
+}
+
+void OpenOnDesktop(const QString& target, const QString& shownName)
+{
+    // A program is refused by the opener itself, whatever the desktop has installed.
+    if (!ShellOpenFile(target) && !IsProgramFile(target))
         MessageBoxHook(nullptr,
-                       LanguageText(QStringLiteral("CantFindPlayer")) + QStringLiteral(" \"")
-                           + QFileInfo(file).fileName() + QStringLiteral("\"."),
+                       LanguageText(QStringLiteral("CantFindPlayer")) + QStringLiteral(" \"") + shownName
+                           + QStringLiteral("\"."),
                        QStringLiteral("Error"), 0, MB_ICONERROR);
 }
 

@@ -68,6 +68,9 @@ QString GetHelpFilePath();
 // viewers that take one; the desktop's do not). Without a help file nothing happens; when the
 // desktop has no application for it, the reader says so.
 void ShowHelp(HWND owner, int context);
+// Opens a document or a web or mail address with the desktop's application for it; when the
+// desktop has none, the reader says so, naming what it could not open.
+void OpenOnDesktop(const QString& target, const QString& shownName);
 QString GetStartPicturePath();
 
 // Every setting to its default, the database settings and read-only mode included.

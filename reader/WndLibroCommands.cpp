@@ -7,7 +7,6 @@
 #include "media/MediaModule.h"
 #include "objects/BaseDatos.h"
 #include "objects/UserRows.h"
-#include "platform/shell/Shell.h"
 #include "platform/win32/WinUser.h"
 #include "reader/BookPanes.h"
 #include "reader/CtrlContent.h"
@@ -93,7 +92,11 @@ void TWndLibro::RegisterCommands()
     RegisterCommand(cmMinimize, [this](TWndCommand&) { ShowWindow(GetHandle(), SW_MINIMIZE); });
     RegisterCommand(cmHome, [this](TWndCommand&) { GoHome(); });
     RegisterCommand(
-        cmMail, [](TWndCommand&) { ShellOpenFile(QStringLiteral("mailto:") + ReaderSettings.MailTo); },
+        cmMail,
+        [](TWndCommand&) {
+            const QString address = QStringLiteral("mailto:") + ReaderSettings.MailTo;
+            OpenOnDesktop(address, address);
+        },
         [] { return !ReaderSettings.MailTo.isEmpty(); });
     RegisterCommand(cmGoToBlock, on(&TWndLibro::HandleGoToBlock));
     RegisterCommand(cmOpenElement, [this](TWndCommand& command) { OpenElement(command); });

@@ -2,8 +2,8 @@
 // a dictionary word in a page's text, and the links of a text to files and addresses.
 #include "reader/WndLibro.h"
 
-#include "platform/shell/Shell.h"
 #include "platform/win32/WinUser.h"
+#include "reader/ReaderConfig.h"
 #include "reader/WndDiccionario.h"
 #include "reader/WndToolTxt.h"
 #include "windows/MainStyleList.h"
@@ -49,9 +49,9 @@ void TWndLibro::HandleDictionaryWord(TWndCommand& command)
 }
 
 // Documents and web or mail addresses open in the desktop's application; the opener refuses
-// programs, so a book's link never starts one.
+// programs, so a book's link never starts one. A link the desktop cannot open is told, not lost.
 void TWndLibro::HandleOpenAddress(TWndCommand& command)
 {
     if (const auto* record = dynamic_cast<const TWndTipCommand*>(&command); record && !record->TipText.isEmpty())
-        ShellOpenFile(record->TipText);
+        OpenOnDesktop(record->TipText, record->TipText);
 }

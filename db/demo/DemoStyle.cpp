@@ -558,8 +558,9 @@ std::vector<TEntry> Pictures()
         {u"VideoPlay.png", 24, 24, TGlyph::Play},       {u"VideoStop.png", 24, 24, TGlyph::Stop},
         {u"VideoPause.png", 24, 24, TGlyph::Pause},     {u"VideoNext.png", 24, 24, TGlyph::Right},
         {u"VideoForw.png", 24, 24, TGlyph::Forward},    {u"VideoTimes.png", 24, 24, TGlyph::Times},
-        {u"FlashMinim.png", 16, 14, TGlyph::Minus},     {u"FlashMaxim.png", 16, 14, TGlyph::Maximize},
-        {u"FlashMin.png", 16, 14, TGlyph::Restore},
+        // The viewer forms' title buttons: close, maximise and restore.
+        {u"FlashMin.png", 16, 14, TGlyph::Close},       {u"FlashMaxim.png", 16, 14, TGlyph::Maximize},
+        {u"FlashMinim.png", 16, 14, TGlyph::Restore},
         // Tool windows, exam and dictionary windows, dialogs, the topic bar, the image tools
         // and the post-it window.
         {u"BtnBuscarPagina.png", 40, 40, TGlyph::Book},  {u"BtnBuscarTexto.png", 40, 40, TGlyph::Lens},

@@ -5,6 +5,7 @@
 #include "platform/win32/WinState.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QPainter>
 
 #include <optional>
@@ -14,7 +15,7 @@ namespace {
 
 class TComboWidget : public QComboBox {
 public:
-    TComboWidget(HWND hwnd, QWidget* parent) : QComboBox(parent)
+    TComboWidget(HWND hwnd, QWidget* parent) : QComboBox(parent), hwnd_(hwnd)
     {
         setEditable(false);
         connect(this, &QComboBox::activated, this, [hwnd] {
@@ -37,6 +38,18 @@ public:
         palette.setColor(QPalette::Base, base);
         setPalette(palette);
     }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (HookTakesFieldKey(hwnd_, *e))
+            e->accept();
+        else
+            QComboBox::keyPressEvent(e);
+    }
+
+private:
+    HWND hwnd_;
 };
 
 TComboWidget* ComboOf(HWND hwnd)

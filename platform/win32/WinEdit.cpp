@@ -69,8 +69,9 @@ void AskColours(HWND hwnd, QWidget* widget, const std::optional<TColor>& own)
         SetBase(widget, *own, nullptr);
 }
 
-// What both kinds of field share: the layer's focus follows Qt's, keys typed into the field
-// never travel on to the window behind it, and colours are asked for before painting.
+// What both kinds of field share: the layer's focus follows Qt's, keys typed into the field are
+// shown to the application's hook first and then never travel on to the window behind it, and
+// colours are asked for before painting.
 template <typename Base>
 class TEditWidget : public Base {
 public:
@@ -90,7 +91,8 @@ protected:
     }
     void keyPressEvent(QKeyEvent* e) override
     {
-        Base::keyPressEvent(e);
+        if (!HookTakesFieldKey(hwnd_, *e))
+            Base::keyPressEvent(e);
         e->accept();
     }
     void keyReleaseEvent(QKeyEvent* e) override

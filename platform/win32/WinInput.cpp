@@ -4,6 +4,7 @@
 #include "platform/win32/WinTest.h"
 #include "platform/win32/WinTracking.h"
 
+#include <QCloseEvent>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -126,6 +127,17 @@ protected:
     }
     // Tab belongs to the windows, not to Qt's focus chain.
     bool focusNextPrevChild(bool) override { return false; }
+    // The desktop's close (its close box, Alt+F4 under a window manager) is the system menu's
+    // close, which each window answers for itself; Qt would only hide the widget.
+    void closeEvent(QCloseEvent* e) override
+    {
+        if (!e->spontaneous()) {
+            QWidget::closeEvent(e);
+            return;
+        }
+        e->ignore();
+        PostMessageW(hwnd_, WM_SYSCOMMAND, SC_CLOSE, 0);
+    }
 
 private:
     POINT ScreenPoint(QPoint local) const
@@ -330,7 +342,32 @@ void TrackLeave(POINT screen)
     SendMessageW(tracked, WM_MOUSELEAVE, 0, 0);
 }
 
+// The application's message hook sees every key going down before the window it is for.
+bool HookTakesKey(HWND target, UINT virtualKey)
+{
+    if (!applicationHook)
+        return false;
+    MSG msg;
+    msg.hwnd = target;
+    msg.message = WM_KEYDOWN;
+    msg.wParam = virtualKey;
+    msg.lParam = 1;
+    return applicationHook(msg);
+}
+
 }  // namespace
+
+bool HookTakesFieldKey(HWND field, const QKeyEvent& e)
+{
+    const UINT key = VirtualKeyFromEvent(e);
+    FollowModifiers(e.modifiers(), key);
+    // Characters without a key of their own (punctuation, accented letters) are only typing.
+    if (key == 0)
+        return false;
+    bool taken = false;
+    Guarded([&] { taken = HookTakesKey(field, key); });
+    return taken;
+}
 
 void InputMouse(UINT message, POINT screen, int wheelDelta)
 {
@@ -366,25 +403,27 @@ void InputKey(UINT virtualKey, bool down, const QString& text)
     const TWindowRecord* rec = Find(target);
     if (!rec)
         return;
-    if (down && applicationHook) {
-        MSG msg;
-        msg.hwnd = target;
-        msg.message = WM_KEYDOWN;
-        msg.wParam = virtualKey;
-        msg.lParam = 1;
-        if (applicationHook(msg))
-            return;
-        rec = Find(target);
-        if (!rec)
-            return;
-    }
     if (IsFieldClass(*rec)) {
-        // The field reads its keys itself.
-        QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, QtKeyFromVirtual(virtualKey), Qt::NoModifier, text);
+        // The field reads its keys itself, as it does when Qt hands them to it, with the modifier
+        // keys held; it shows them to the hook first.
+        Qt::KeyboardModifiers modifiers;
+        modifiers.setFlag(Qt::ShiftModifier, keyDown[VK_SHIFT]);
+        modifiers.setFlag(Qt::ControlModifier, keyDown[VK_CONTROL]);
+        modifiers.setFlag(Qt::AltModifier, keyDown[VK_MENU]);
+        int qtKey = QtKeyFromVirtual(virtualKey);
+        if (virtualKey == VK_ADD || virtualKey == VK_SUBTRACT) {
+            qtKey = virtualKey == VK_ADD ? Qt::Key_Plus : Qt::Key_Minus;
+            modifiers |= Qt::KeypadModifier;
+        }
+        QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, qtKey, modifiers, text);
         if (rec->widget)
             QCoreApplication::sendEvent(rec->widget, &event);
         return;
     }
+    if (down && HookTakesKey(target, virtualKey))
+        return;
+    if (!Find(target))
+        return;
     SendMessageW(target, down ? WM_KEYDOWN : WM_KEYUP, virtualKey, down ? 1 : LPARAM(0xC0000001u));
     if (down)
         for (QChar ch : text)

@@ -81,6 +81,9 @@ void UpdateWidgetGeometry(const TWindowRecord& rec);
 QWidget* CreateWidget(TWindowRecord& rec);
 void InputMouse(UINT message, POINT screen, int wheelDelta);
 void InputKey(UINT virtualKey, bool down, const QString& text);
+// A key pressed in a native field, shown first to the application's message hook; true when
+// the hook took it and the field must not see it.
+bool HookTakesFieldKey(HWND field, const QKeyEvent& e);
 UINT VirtualKeyFromQt(int qtKey);
 UINT VirtualKeyFromEvent(const QKeyEvent& e);
 std::shared_ptr<const TWindowClass> EditClass();

@@ -15,6 +15,8 @@ HINSTANCE GetModuleHandleW(LPCWSTR name);
 // Class names compare without regard to case. Registering a name twice fails.
 ATOM RegisterClassW(const WNDCLASSW* wndClass);
 BOOL UnregisterClassW(LPCWSTR className, HINSTANCE instance);
+// The name of the window's class, cut to fit the buffer; the characters copied, 0 for no window.
+int GetClassNameW(HWND hwnd, LPWSTR name, int maxCount);
 
 // ---- Creation and destruction ----
 // Sends WM_GETMINMAXINFO (top-level windows), WM_NCCREATE, WM_CREATE, then WM_SIZE and WM_MOVE,

@@ -278,6 +278,14 @@ BOOL UnregisterClassW(LPCWSTR className, HINSTANCE)
     return 1;
 }
 
+int GetClassNameW(HWND hwnd, LPWSTR name, int maxCount)
+{
+    const TWindowRecord* rec = Find(hwnd);
+    if (!rec || maxCount <= 0)
+        return 0;
+    return int(CopyTextOut(rec->windowClass->name, WPARAM(maxCount), LPARAM(name)));
+}
+
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
                      int width, int height, HWND parent, HMENU menu, HINSTANCE instance, void* param)
 {

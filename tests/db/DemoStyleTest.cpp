@@ -228,6 +228,35 @@ TEST_F(DemoStyleTest, HistoryButtonsGoBackOnTheLeftAndForwardOnTheRight)
     EXPECT_GT(InkCentre(forward, 4, h / 2), InkCentre(forward, h / 2, h - 4) + 4) << "forward: head at the top right, stem at the left";
 }
 
+// Pixels of a button's first frame that differ clearly from the frame turned over left to right
+// (or upside down): none for a picture drawn symmetric about its middle.
+int AsymmetricPixels(const QImage& strip, bool upsideDown)
+{
+    const QImage frame = strip.copy(0, 0, strip.width() / 4, strip.height());
+    const QImage turned = frame.mirrored(!upsideDown, upsideDown);
+    int count = 0;
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x) {
+            const QColor a = frame.pixelColor(x, y), b = turned.pixelColor(x, y);
+            count += std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())}) > 48;
+        }
+    return count;
+}
+
+// The viewer forms' title buttons show what they do: close a cross, symmetric both ways and
+// unlike the maximise square; restore the two overlapping windows, symmetric neither way.
+TEST_F(DemoStyleTest, ViewerTitleButtonsShowCloseMaximiseAndRestore)
+{
+    const QImage close = Picture(QStringLiteral("FlashMin.png"), "viewer close");
+    const QImage maximise = Picture(QStringLiteral("FlashMaxim.png"), "viewer maximise");
+    const QImage restore = Picture(QStringLiteral("FlashMinim.png"), "viewer restore");
+    EXPECT_EQ(AsymmetricPixels(close, false), 0);
+    EXPECT_EQ(AsymmetricPixels(close, true), 0);
+    EXPECT_NE(close, maximise);
+    EXPECT_GT(AsymmetricPixels(restore, false), 0);
+    EXPECT_GT(AsymmetricPixels(restore, true), 0);
+}
+
 // The picture tools: each button its own picture, and the whole column, with its two gaps,
 // fits beside the demo book's picture viewer, 210 pixels high.
 TEST_F(DemoStyleTest, ImageToolButtonsAreDistinctAndFitBesideThePicture)

@@ -10,8 +10,10 @@
 #include "media/CtrlDBQuestFlash.h"
 #include "media/CtrlDBWebFile.h"
 #include "media/FlashPlayer.h"
+#include "media/PlayerForms.h"
 #include "media/VisorFlash.h"
 #include "media/VisorForms.h"
+#include "media/VisorWebFile.h"
 #include "platform/activex/AcroPdf.h"
 #include "platform/activex/CppWebBrowser.h"
 #include "platform/gdiplus/GdiPlusGraphics.h"
@@ -217,6 +219,129 @@ TEST_F(ViewersTest, TitleButtonsAndDoubleClick)
     EXPECT_EQ(form->Left, 0);
     form->DblClick(300, 10);
     EXPECT_EQ(form->WindowState, TWindowState::Normal);
+    form->Close();
+    TestProcessPosted();
+}
+
+// A click on a title button as the pointer gives it; a later click never makes a double click.
+void ClickButton(HWND form, const TCtrlButton* button)
+{
+    TestAdvanceClock(1000);
+    const int x = button->Left + button->Width / 2, y = button->Top + button->Height / 2;
+    TestMouseAt(form, WM_MOUSEMOVE, x, y);
+    TestMouseAt(form, WM_LBUTTONDOWN, x, y);
+    TestMouseAt(form, WM_LBUTTONUP, x, y);
+}
+
+// Every kind of form with a title strip, shown as its opener shows it.
+const struct {
+    const char* Name;
+    std::function<TFormVisorFiles*(HWND owner)> Make;
+} kTitledForms[] = {
+    {"files", [](HWND owner) { return new TFormVisorFiles(owner); }},
+    {"Flash", [](HWND owner) { return new TFormVisorFlash(owner); }},
+    {"Flash tool", [](HWND owner) { return new TFormToolFlash(owner); }},
+    {"web file",
+     [](HWND owner) {
+         auto* form = new TFormVisorWebFile(owner);
+         form->Address = QStringLiteral("escena.co");
+         return form;
+     }},
+    {"page viewer", [](HWND owner) { return new TFormCtrlDBVisor(owner); }},
+};
+
+TEST_F(ViewersTest, TitleButtonsOfEveryViewerFormWorkWhenClicked)
+{
+    for (const auto& kind : kTitledForms) {
+        SCOPED_TRACE(kind.Name);
+        TFormVisorFiles* form = kind.Make(hostHandle);
+        form->SetWindowState(TWindowState::Maximized);
+        form->Show(true);
+        const HWND handle = form->GetHandle();
+        ASSERT_TRUE(form->BtnMinim);
+        ClickButton(handle, form->BtnMinim);
+        EXPECT_EQ(form->WindowState, TWindowState::Normal);
+        EXPECT_EQ(form->Width, 640);
+        ClickButton(handle, form->BtnMaxim);
+        EXPECT_EQ(form->WindowState, TWindowState::Maximized);
+        bool closed = false;
+        form->OnClose = [&closed] { closed = true; };
+        ClickButton(handle, form->BtnClose);
+        TestProcessPosted();
+        EXPECT_TRUE(closed);
+        EXPECT_FALSE(IsWindow(handle));
+    }
+}
+
+// Esc and Alt+F4 typed in the form or in its viewer, and the desktop's close request, each close
+// a viewer form as its close button does.
+TEST_F(ViewersTest, EveryViewerFormClosesFromTheKeyboardAndTheDesktop)
+{
+    const struct {
+        const char* Name;
+        std::function<void(HWND form, HWND viewer)> Ask;
+    } ways[] = {
+        {"Esc",
+         [](HWND form, HWND) {
+             SetFocus(form);
+             TestKey(VK_ESCAPE, true);
+             TestKey(VK_ESCAPE, false);
+         }},
+        {"Alt+F4",
+         [](HWND form, HWND) {
+             SetFocus(form);
+             TestKey(VK_MENU, true);
+             TestKey(VK_F4, true);
+             TestKey(VK_F4, false);
+             TestKey(VK_MENU, false);
+         }},
+        {"Esc in the viewer",
+         [](HWND form, HWND viewer) { SendMessageW(viewer ? viewer : form, WM_KEYDOWN, VK_ESCAPE, 0); }},
+        {"the desktop's close", [](HWND form, HWND) { SendMessageW(form, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+    };
+    for (const auto& way : ways) {
+        for (const auto& kind : kTitledForms) {
+            SCOPED_TRACE(std::string(kind.Name) + ", " + way.Name);
+            TFormVisorFiles* form = kind.Make(hostHandle);
+            form->SetWindowState(TWindowState::Maximized);
+            form->Show(true);
+            const HWND handle = form->GetHandle();
+            bool closed = false;
+            form->OnClose = [&closed] { closed = true; };
+            way.Ask(handle, form->Viewer() ? form->Viewer()->Handle() : nullptr);
+            TestProcessPosted();
+            EXPECT_TRUE(closed);
+            EXPECT_FALSE(IsWindow(handle));
+        }
+        SCOPED_TRACE(std::string("movie, ") + way.Name);
+        auto* movie = new TFormVisorVideo(hostHandle, true);
+        movie->Show(true);
+        const HWND handle = movie->GetHandle();
+        way.Ask(handle, nullptr);
+        TestProcessPosted();
+        EXPECT_FALSE(IsWindow(handle));
+        EXPECT_EQ(PlayerFormCount(), 0);
+    }
+}
+
+// Other keys still reach the book window behind the form, which takes the page keys.
+TEST_F(ViewersTest, AViewerFormPassesOnTheKeysItDoesNotTake)
+{
+    std::vector<UINT> seen;
+    TWndBasic book;
+    book.OnMessage = [&](TWndBasic*, UINT message, WPARAM key, LPARAM) -> LRESULT {
+        if (message == WM_KEYDOWN)
+            seen.push_back(UINT(key));
+        return 0;
+    };
+    auto* form = new TFormVisorFiles(book.GetHandle());
+    form->Show(true);
+    const HWND handle = form->GetHandle();
+    for (const UINT key : {UINT(VK_NEXT), UINT(VK_F4), UINT('A')})
+        SendMessageW(handle, WM_KEYDOWN, key, 0);
+    TestProcessPosted();
+    EXPECT_EQ(seen, (std::vector<UINT>{VK_NEXT, VK_F4, 'A'}));
+    EXPECT_TRUE(IsWindow(handle));
     form->Close();
     TestProcessPosted();
 }

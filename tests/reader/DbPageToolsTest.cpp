@@ -223,6 +223,57 @@ TEST_F(PageToolsTest, AnswerFieldsSitOnTheirControlsInsideThePageArea)
     EXPECT_NE(picture.pixelColor(0, picture.height() / 2), picture.pixelColor(picture.width() / 2, picture.height() / 2));
 }
 
+// Keys as Qt hands them to the answer box with the caret: the book's keys work from it, and the
+// typing stays in it.
+TEST_F(PageToolsTest, BookKeysWorkWhileAnAnswerBoxHasTheCaret)
+{
+    Command(cmGoToBlock, kExercisePage);
+    const auto field = [this] { return PageControl<TCtrlDBField>("Capital de Francia")->HostedChild; };
+    ASSERT_NE(field(), nullptr);
+    SetFocus(field());
+    const auto press = [&](int qtKey, const QString& text = QString(), Qt::KeyboardModifiers modifiers = {}) {
+        QWidget* widget = TestWindowWidget(field());
+        ASSERT_NE(widget, nullptr);
+        QKeyEvent down(QEvent::KeyPress, qtKey, modifiers, text);
+        QCoreApplication::sendEvent(widget, &down);
+        QKeyEvent up(QEvent::KeyRelease, qtKey, modifiers, text);
+        QCoreApplication::sendEvent(widget, &up);
+        ReportShown();
+    };
+    const struct {
+        const char* Name;
+        int QtKey;
+        const char* Text;
+        std::function<bool()> Done;
+    } cases[] = {
+        {"typing stays in the box", Qt::Key_R, "R", [&] { return GetControlText(field()) == u"R"; }},
+        {"so do characters without a key of their own", Qt::Key_Period, ".",
+         [&] { return GetControlText(field()) == u"R."; }},
+        {"and accented letters", Qt::Key_Aacute, "á", [&] { return GetControlText(field()) == u"R.á"; }},
+        {"F4 hides the index", Qt::Key_F4, "", [&] { return !Index().Visible; }},
+        {"F4 shows it again", Qt::Key_F4, "", [&] { return Index().Visible; }},
+        {"F6 zooms in", Qt::Key_F6, "", [&] { return Book().GetZoom() == 1.3f; }},
+        {"F6 zooms back", Qt::Key_F6, "", [&] { return Book().GetZoom() == 1.0f; }},
+        {"F9 shows the magnifier", Qt::Key_F9, "", [&] { return Book().IsZoomActive(); }},
+        {"F9 hides it", Qt::Key_F9, "", [&] { return !Book().IsZoomActive(); }},
+        {"the box kept what was typed", Qt::Key_F5, "", [&] { return GetControlText(field()) == u"R.á"; }},
+        {"Page Down turns the page", Qt::Key_PageDown, "", [&] { return CurrentBlock() != kExercisePage; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        press(c.QtKey, QString::fromUtf8(c.Text));
+        EXPECT_TRUE(c.Done());
+    }
+    // With Ctrl held, Page Down goes on to the next topic.
+    Command(cmGoToBlock, kExercisePage);
+    Command(cmNextTopic);
+    const int nextTopic = CurrentBlock();
+    Command(cmGoToBlock, kExercisePage);
+    SetFocus(field());
+    press(Qt::Key_PageDown, QString(), Qt::ControlModifier);
+    EXPECT_EQ(CurrentBlock(), nextTopic);
+}
+
 // The stretch-mode key shows its tip; the next one takes the place of the last, and each tip is
 // as big as its text in its bubble.
 TEST_F(PageToolsTest, EachStretchModeTipReplacesTheLastAndFitsItsText)

@@ -18,6 +18,8 @@
 #include "platform/ibx/IBSQL.h"
 #include "tests/controls/dialogs/DialogTestSupport.h"
 #include "tests/fixtures/DbFixture.h"
+#include "tests/fixtures/DesktopRecorder.h"
+#include "tests/fixtures/MessageBoxes.h"
 #include "tests/reader/ReaderTestSupport.h"
 #include "windows/MainStyleList.h"
 #include "db/demo/DemoStyle.h"
@@ -522,6 +524,61 @@ TEST_F(ReaderFixture, PageKeysReachTheBookFromATextField)
     EXPECT_EQ(HistoryBlocks(), (std::vector<int>{101, 102, 101}));
     EXPECT_EQ(GetControlText(edit), QString());
     DestroyWindow(edit);
+}
+
+// The modifier keys held while typing into a field count: Ctrl+Page Down is the next topic.
+TEST_F(ReaderFixture, CtrlPageKeysReachTheBookFromATextField)
+{
+    Command(cmNextTopic);
+    const int nextTopic = CurrentBlock();
+    Command(cmPreviousTopic);
+    const int start = CurrentBlock();
+    ASSERT_NE(nextTopic, start);
+    const HWND edit = CreateEditControl(form->Handle, 10, 10, 100, 20, 0);
+    SetFocus(edit);
+    Key(VK_NEXT, true);
+    EXPECT_EQ(CurrentBlock(), nextTopic);
+    DestroyWindow(edit);
+}
+
+// A web link or the mail button on a desktop without a browser or a mail program: the reader
+// says what it could not open; with one, nothing is said.
+TEST_F(ReaderFixture, AnAddressTheDesktopCannotOpenIsTold)
+{
+    ReaderSettings.MailTo = QStringLiteral("lector@example.org");
+    const struct {
+        const char* Name;
+        std::function<void()> Open;
+        const char* Shown;
+    } cases[] = {
+        {"a web link on the page",
+         [&] {
+             auto record = std::make_unique<TWndTipCommand>(nullptr, cmOpenAddress);
+             record->TipText = QStringLiteral("https://example.org/mapa");
+             TWndBase::ExecuteCommand(Book().ContentWindow, std::move(record));
+         },
+         "https://example.org/mapa"},
+        {"the mail button", [&] { Command(cmMail); }, "mailto:lector@example.org"},
+    };
+    for (const bool desktopOpens : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + (desktopOpens ? ", opened" : ", nothing to open it"));
+            kovtest::DesktopRecorder desktop(desktopOpens);
+            kovtest::ScriptedMessageBox boxes;
+            c.Open();
+            ReportShown();
+            ASSERT_EQ(desktop.Opened.size(), 1);
+            EXPECT_EQ(desktop.Opened[0].toString(), QString::fromUtf8(c.Shown));
+            if (desktopOpens) {
+                EXPECT_TRUE(boxes.Boxes().empty());
+                continue;
+            }
+            ASSERT_EQ(boxes.Boxes().size(), 1u);
+            EXPECT_EQ(boxes.Boxes()[0].text, QStringLiteral("No hay instalado en el sistema un visor o un editor para el "
+                                                             "archivo \"%1\".").arg(QString::fromUtf8(c.Shown)));
+            EXPECT_EQ(boxes.Boxes()[0].caption, QStringLiteral("Error"));
+        }
+    }
 }
 
 class NarrowScreenTest : public ReaderFixture {
