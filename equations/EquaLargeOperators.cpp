@@ -46,10 +46,17 @@ void ECPLimite::Emit(TEquaVisor& visor)
 {
     const double fs = Font->GetSize(), bC = Third->Baseline();
     const double m = std::max(First->Height, Second->Height);
-    EmitText(visor, *Font, QStringLiteral("lim"), X + 1 + (First->Width + Second->Width - fs) / 2,
-             Y + bC - 0.75 * fs, fs);
-    EmitFaceText(visor, "Wingdings 3", QStringLiteral("g"), X + First->Width + 2 - fs / 2,
-                 Y + bC + m / 2 - 0.1 * (fs - 10) - 1, fs);
+    // "lim" over the variable, the arrow and the target, on the line of the body: its axis (where
+    // the font centres "=") on the body's.
+    const Gdiplus::RectF equals = visor.InkOf(*Font, QStringLiteral("="));
+    const Gdiplus::RectF lim = visor.InkOf(*Font, QStringLiteral("lim"));
+    const double below = First->Width + Second->Width + fs;
+    const double limTop = Y + bC - (equals.Y + equals.Height / 2) + lim.Y;
+    EmitSign(visor, *Font, QStringLiteral("lim"), QRectF(X, limTop, below, lim.Height), TSignFit::Keep);
+    // The arrow in the gap between the variable and the target, across the middle of their row.
+    const double row = Y + bC + 2 + fs / 2;
+    EmitFaceSign(visor, "Wingdings 3", QStringLiteral("g"), fs, QRectF(X + First->Width + 1, row, fs - 2, m),
+                 TSignFit::Keep);
     EmitChildren(visor);
 }
 
@@ -93,9 +100,10 @@ void ECPSumatorio::SetPosition(double x, double y)
 
 void ECPSumatorio::Emit(TEquaVisor& visor)
 {
+    // The sigma fills the band between the bounds, as wide as they are.
     const double n = std::trunc(Height - First->Height - Second->Height);
     const double m = SigmaWidth(Height - First->Height - Second->Height);
-    EmitFaceText(visor, "Symbol", QStringLiteral("S"), X + m / 2 - 0.6 * n, Y + First->Height - 0.4 * n, n);
+    EmitFaceSign(visor, "Symbol", QStringLiteral("S"), n, QRectF(X, Y + First->Height + 1, m, n - 2), TSignFit::Fill);
     EmitChildren(visor);
 }
 
@@ -145,8 +153,12 @@ void ECPIntegral::SetPosition(double x, double y)
 
 void ECPIntegral::Emit(TEquaVisor& visor)
 {
-    const double n = SignHeight();
-    EmitFaceText(visor, "Symbol", QString(QChar(kIntegralSign)), X - 0.1 * n, Y + First->Baseline() - 0.13 * n, n);
+    // The sign before the integrand, from the upper bound's axis down to the lower bound, which
+    // stands further left than the upper one.
+    const double n = SignHeight(), s = std::max(n, 0.0);
+    const double top = Y + First->Baseline(), bottom = Y + Height - Second->Height;
+    EmitFaceSign(visor, "Symbol", QString(QChar(kIntegralSign)), n, QRectF(X, top, 0.4 * s - 1, bottom - top),
+                 TSignFit::Fill);
     EmitChildren(visor);
 }
 
@@ -186,10 +198,16 @@ std::vector<double> ECPMatriz::RowHeights() const
 
 double ECPMatriz::Baseline() const { return Height / 2; }
 
+double ECPMatriz::ColumnGap(const std::vector<double>& heights)
+{
+    return heights.empty() ? 0 : *std::min_element(heights.begin(), heights.end()) / 2;
+}
+
 void ECPMatriz::Layout()
 {
     const std::vector<double> widths = ColumnWidths(), heights = RowHeights();
-    SetSize(std::accumulate(widths.begin(), widths.end(), 0.0), std::accumulate(heights.begin(), heights.end(), 0.0));
+    const double gaps = widths.empty() ? 0 : ColumnGap(heights) * double(widths.size() - 1);
+    SetSize(std::accumulate(widths.begin(), widths.end(), gaps), std::accumulate(heights.begin(), heights.end(), 0.0));
     Replace();
 }
 
@@ -197,13 +215,14 @@ void ECPMatriz::SetPosition(double x, double y)
 {
     Store(x, y);
     const std::vector<double> widths = ColumnWidths(), heights = RowHeights();
+    const double gap = ColumnGap(heights);
     double cy = y;
     for (size_t r = 0; r < heights.size(); ++r) {
         double cx = x;
         for (size_t c = 0; c < widths.size(); ++c) {
             ECPObject* cell = Children[c + widths.size() * r];
             cell->SetPosition(cx + widths[c] / 2 - cell->Width / 2, cy + heights[r] / 2 - cell->Height / 2);
-            cx += widths[c];
+            cx += widths[c] + gap;
         }
         cy += heights[r];
     }

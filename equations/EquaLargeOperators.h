@@ -52,7 +52,7 @@ private:
     double SignHeight() const;
 };
 
-// A grid of cells, row by row, each centred in its column and row; no spacing. Counts that do
+// A grid of cells, row by row, each centred in its column and row; columns stand apart. Counts that do
 // not match the cells (none, or more than the code can hold) leave the grid empty.
 class ECPMatriz : public ECPObjectN {
 public:
@@ -72,5 +72,7 @@ public:
 private:
     bool HasGrid() const;
     std::vector<double> ColumnWidths() const;
+    // Columns stand apart by half the lowest row's height, so that cells read as columns.
+    static double ColumnGap(const std::vector<double>& heights);
     std::vector<double> RowHeights() const;
 };

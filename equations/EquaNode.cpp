@@ -209,12 +209,18 @@ void ECPObject::EmitChildren(TEquaVisor& visor)
 
 void ECPFinal::SetSize(double width, double height) { ECPObject::SetSize(width * Scale, height * Scale); }
 
+double ECPFinal::Baseline() const { return Height * AxisShare; }
+
 void ECPFinal::Shrink()
 {
     const double old = Scale;
     Scale = old * kShrinkFactor;
+    InkLeft *= kShrinkFactor;
+    InkWidth *= kShrinkFactor;
     SetSize(Width / old, Height / old);
 }
+
+double ECPFinal::TextLeft() const { return InkWidth < 0 ? X : X + (Width - InkWidth) / 2 - InkLeft; }
 
 ECPFinalTextoLibre::ECPFinalTextoLibre(const QString& text, const TTextFont& font, double width, double height)
     : Text(text), Font(std::make_unique<TTextFont>(font))
@@ -231,7 +237,7 @@ void ECPFinalTextoLibre::Shrink()
 void ECPFinalTextoLibre::Emit(TEquaVisor& visor)
 {
     auto* glyph = new TEquaSymbolTexto(Text, *Font);
-    glyph->SetPosition(X, Y);
+    glyph->SetPosition(TextLeft(), Y);
     glyph->SetSize(Font->GetSize());
     visor.AddSymbol(glyph);
 }
@@ -243,6 +249,9 @@ template <class Leaf>
 Leaf* CopyLeaf(Leaf* copy, const ECPFinal& original)
 {
     copy->Scale = original.Scale;
+    copy->AxisShare = original.AxisShare;
+    copy->InkLeft = original.InkLeft;
+    copy->InkWidth = original.InkWidth;
     copy->Width = original.Width;
     copy->Height = original.Height;
     return copy;
@@ -287,7 +296,7 @@ void ECPFinalNumero::Shrink()
 void ECPFinalNumero::Emit(TEquaVisor& visor)
 {
     auto* glyph = new TEquaSymbolTexto(QString::number(Value), *Font);
-    glyph->SetPosition(X, Y);
+    glyph->SetPosition(TextLeft(), Y);
     glyph->SetSize(Font->GetSize());
     visor.AddSymbol(glyph);
 }

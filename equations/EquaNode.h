@@ -84,9 +84,21 @@ protected:
 class ECPFinal : public ECPObject {
 public:
     double Scale = 1.0;
+    // The axis of the leaf's text as a share of its height: where its font centres "=".
+    double AxisShare = 0.5;
+    // Where the ink of the drawn text starts from the point it is drawn at, and how wide it is,
+    // at the leaf's scale; a negative width when not measured (drawn from the leaf's corner).
+    double InkLeft = 0;
+    double InkWidth = -1;
 
     void SetSize(double width, double height) override;
+    double Baseline() const override;
     void Shrink() override;
+
+protected:
+    // Where the text is drawn from: its ink centred across the leaf, which is at least as wide,
+    // so that it never reaches into a neighbour.
+    double TextLeft() const;
 };
 
 // A leaf that shows a text in a font of its own.

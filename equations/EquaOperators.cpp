@@ -12,10 +12,35 @@ void EmitText(TEquaVisor& visor, const TTextFont& font, const QString& text, dou
     visor.AddSymbol(glyph);
 }
 
-void EmitFaceText(TEquaVisor& visor, const char* face, const QString& text, double x, double y, double size)
+QRectF EmitSign(TEquaVisor& visor, TTextFont& font, const QString& text, const QRectF& box, TSignFit fit,
+                TSignAlign across, TSignAlign down)
 {
-    const TTextFont font(QString::fromLatin1(face), 10);
-    EmitText(visor, font, text, x, y, size);
+    const double size = font.GetSize();
+    const Gdiplus::RectF ink = visor.InkOf(font, text);
+    if (!(ink.Width > 0 && ink.Height > 0 && box.width() > 0 && box.height() > 0)) {
+        EmitText(visor, font, text, box.left(), box.top(), size);
+        return QRectF();
+    }
+    // The ink grows with the size.
+    const double wide = box.width() / ink.Width, high = box.height() / ink.Height;
+    const double k = fit == TSignFit::Fill ? std::min(wide, high) : std::min({1.0, wide, high});
+    const double w = ink.Width * k, h = ink.Height * k;
+    const auto place = [](TSignAlign align, double start, double room, double used) {
+        return align == TSignAlign::Start ? start : align == TSignAlign::End ? start + room - used
+                                                                             : start + (room - used) / 2;
+    };
+    const double left = place(across, box.left(), box.width(), w);
+    const double top = place(down, box.top(), box.height(), h);
+    EmitText(visor, font, text, left - ink.X * k, top - ink.Y * k, size * k);
+    return QRectF(left, top, w, h);
+}
+
+QRectF EmitFaceSign(TEquaVisor& visor, const char* face, const QString& text, double size, const QRectF& box,
+                    TSignFit fit, TSignAlign across, TSignAlign down)
+{
+    TTextFont font(QString::fromLatin1(face), 10);
+    font.SetSize(float(size));
+    return EmitSign(visor, font, text, box, fit, across, down);
 }
 
 void EmitLine(TEquaVisor& visor, double x, double y, double length, double lineWidth)
@@ -29,28 +54,6 @@ void EmitLine(TEquaVisor& visor, double x, double y, double length, double lineW
 namespace {
 
 QString Char(char16_t code) { return QString(QChar(code)); }
-
-// Where the operator's character is drawn, back from the right end of the left operand and up
-// from the axis, for the font size.
-struct TOperatorShift {
-    double Dx;
-    double Dy;
-};
-
-TOperatorShift OperatorShift(char code, double fs)
-{
-    switch (code) {
-    case '+':
-    case '=':
-        return {(fs - 10) * 0.1 + 0.5, (fs - 10) * 0.7 + 7};
-    case '-':
-        return {-1 - (fs - 10) * 0.1, (fs - 10) * 0.8 + 8.2};
-    case '.':
-        return {-2, (fs - 10) * 1.1 + 11};
-    default:
-        return {0, 0};
-    }
-}
 
 }  // namespace
 
@@ -87,9 +90,11 @@ void ECPOperador::SetPosition(double x, double y)
 void ECPOperador::Emit(TEquaVisor& visor)
 {
     if (Code != ' ') {
-        const double fs = Font->GetSize();
-        const TOperatorShift shift = OperatorShift(Code, fs);
-        EmitText(visor, *Font, Char(char16_t(Code)), X + First->Width - shift.Dx, Y + Baseline() - shift.Dy, fs);
+        // The sign in the gap between the operands, centred on their axis.
+        const double fs = Font->GetSize(), axis = Y + Baseline();
+        const double room = std::min(Baseline(), Height - Baseline());
+        EmitSign(visor, *Font, Char(char16_t(Code)), QRectF(X + First->Width, axis - room, fs, 2 * room),
+                 TSignFit::Keep);
     }
     EmitChildren(visor);
 }
@@ -221,9 +226,15 @@ void ECPRaiz::SetPosition(double x, double y)
 
 void ECPRaiz::Emit(TEquaVisor& visor)
 {
-    const double h = Height;
-    EmitFaceText(visor, "Symbol", Char(0xD6), X - 0.2 * h, Y - 0.1 * h, 0.8 * h);
-    EmitLine(visor, X + 0.52 * h, Y + 0.02 * h, Width - 0.52 * h, 0.05 * h);
+    // The sign from the bar down to the foot of the node, before the radicand with a little
+    // room; the bar from the sign's top right over the radicand.
+    const double h = Height, bar = 0.05 * h;
+    const double radicand = std::max(First->Width, 0.4 * h) + 0.2 * h;
+    const QRectF sign = EmitFaceSign(visor, "Symbol", Char(0xD6), 0.8 * h,
+                                     QRectF(X, Y + 0.02 * h, radicand - 0.05 * h, 0.98 * h),
+                                     TSignFit::Fill, TSignAlign::End, TSignAlign::Start);
+    const double start = sign.isEmpty() ? X + 0.52 * h : sign.right() - bar;
+    EmitLine(visor, start, sign.isEmpty() ? Y + 0.02 * h : sign.top() + bar / 2, X + Width - start, bar);
     EmitChildren(visor);
 }
 
@@ -319,22 +330,24 @@ void ECPSuper::SetPosition(double x, double y)
 void ECPSuper::Emit(TEquaVisor& visor)
 {
     const double x = X, y = Y, w = Width;
+    // Arrow heads end at the node's edges, a pixel inside, centred on the shaft.
+    const QRectF band(x + 1, y, w - 2, 10);
     switch (Kind) {
     case 0:
-        EmitLine(visor, x, y + 5, w - 5, 1.0);
-        EmitFaceText(visor, "Symbol", Char(kArrowRight), x + w - 22, y - 7.6, kArrowSize);
+        EmitLine(visor, x + 1, y + 5, w - 6, 1.0);
+        EmitFaceSign(visor, "Symbol", Char(kArrowRight), kArrowSize, band, TSignFit::Keep, TSignAlign::End);
         break;
     case 1:
-        EmitLine(visor, x + 5, y + 5, w - 5, 1.0);
-        EmitFaceText(visor, "Symbol", Char(kArrowLeft), x - 4, y - 7.6, kArrowSize);
+        EmitLine(visor, x + 5, y + 5, w - 6, 1.0);
+        EmitFaceSign(visor, "Symbol", Char(kArrowLeft), kArrowSize, band, TSignFit::Keep, TSignAlign::Start);
         break;
     case 2:
         EmitLine(visor, x + 5, y + 5, w - 10, 1.0);
-        EmitFaceText(visor, "Symbol", Char(kArrowLeft), x - 4, y - 7.6, kArrowSize);
-        EmitFaceText(visor, "Symbol", Char(kArrowRight), x + w - 22, y - 7.6, kArrowSize);
+        EmitFaceSign(visor, "Symbol", Char(kArrowLeft), kArrowSize, band, TSignFit::Keep, TSignAlign::Start);
+        EmitFaceSign(visor, "Symbol", Char(kArrowRight), kArrowSize, band, TSignFit::Keep, TSignAlign::End);
         break;
     case 3:
-        EmitLine(visor, x, y + 1, w, 1.0);
+        EmitLine(visor, x + 1, y + 1, w - 2, 1.0);
         break;
     case 4:
     case 5: {
@@ -419,14 +432,17 @@ void ECPParentesis::SetPosition(double x, double y)
 void ECPParentesis::Emit(TEquaVisor& visor)
 {
     const double x = X, y = Y, w = Width, h = Height;
+    // Round brackets and braces fill the bands beside the item, a pixel off each side.
+    const double band = (w - Child->Width) / 2 - 2;
+    const QRectF opening(x + 1, y, band, h), closing(x + w - 1 - band, y, band, h);
     switch (Kind) {
     case 0:
-        EmitFaceText(visor, "Vidizuv", QStringLiteral("("), x - 0.2 * h, y - 0.1 * h, 0.65 * h);
-        EmitFaceText(visor, "Vidizuv", QStringLiteral(")"), x + w - 0.5 * h, y - 0.1 * h, 0.65 * h);
+        EmitFaceSign(visor, "Vidizuv", QStringLiteral("("), 0.65 * h, opening, TSignFit::Fill);
+        EmitFaceSign(visor, "Vidizuv", QStringLiteral(")"), 0.65 * h, closing, TSignFit::Fill);
         break;
     case 2:
-        EmitFaceText(visor, "EuroRoman", QStringLiteral("{"), x - 0.18 * h, y - 0.15 * h, 0.95 * h);
-        EmitFaceText(visor, "EuroRoman", QStringLiteral("}"), x + w - 0.45 * h, y - 0.15 * h, 0.95 * h);
+        EmitFaceSign(visor, "EuroRoman", QStringLiteral("{"), 0.95 * h, opening, TSignFit::Fill);
+        EmitFaceSign(visor, "EuroRoman", QStringLiteral("}"), 0.95 * h, closing, TSignFit::Fill);
         break;
     case 1:
     case 3:

@@ -3,6 +3,8 @@
 // functions, fractions, roots, super- and subscripts, over-marks and brackets.
 #include "equations/EquaNode.h"
 
+#include <QRectF>
+
 // An operator between two operands, aligned on their axes: blank (code 32, nothing drawn), "+",
 // "-", the multiplication dot (code 46, written "*") and "=".
 class ECPOperador : public ECPObject2 {
@@ -114,8 +116,19 @@ private:
     void ItemOffset(double& dx, double& dy) const;
 };
 
-// Adds a text glyph of a temporary font of that face (made and freed around it).
-void EmitFaceText(TEquaVisor& visor, const char* face, const QString& text, double x, double y, double size);
+// How a sign takes the box it is given: at its own size, smaller only where it would not fit,
+// or as large as the box lets it be.
+enum class TSignFit { Keep, Fill };
+enum class TSignAlign { Start, Centre, End };
+
+// Adds a text glyph of the text in the font (at the font's size, scaled as the fit asks) placed
+// by its ink: aligned in the box across and down, never reaching out of it. Returns the box its
+// ink takes; a text that inks nothing is drawn from the box's corner.
+QRectF EmitSign(TEquaVisor& visor, TTextFont& font, const QString& text, const QRectF& box, TSignFit fit,
+                TSignAlign across = TSignAlign::Centre, TSignAlign down = TSignAlign::Centre);
+// The same in a temporary font of that face and size (made and freed around it).
+QRectF EmitFaceSign(TEquaVisor& visor, const char* face, const QString& text, double size, const QRectF& box,
+                    TSignFit fit, TSignAlign across = TSignAlign::Centre, TSignAlign down = TSignAlign::Centre);
 // Adds a text glyph in the font given.
 void EmitText(TEquaVisor& visor, const TTextFont& font, const QString& text, double x, double y, double size);
 // Adds a line in the visor's colour.

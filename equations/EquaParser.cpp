@@ -69,6 +69,7 @@ void TEquaParser::ClearTree() { Tree.reset(); }
 void TEquaParser::Parse()
 {
     Cursor = 0;
+    Nodes = 0;
     Tree.reset();
     if (Code.isEmpty())
         return;
@@ -76,6 +77,8 @@ void TEquaParser::Parse()
     Gdiplus::Graphics graphics(surface.get());
     Measuring = &graphics;
     const auto measured = qScopeGuard([this] { Measuring = nullptr; });
+    const Gdiplus::RectF equals = MeasureInk(QStringLiteral("="), Font);
+    Axis = equals.Y + equals.Height / 2;
     try {
         std::unique_ptr<ECPObject> root = ParseItem(1);
         // Characters after the one item make the code unusable, without a message.
@@ -92,7 +95,7 @@ void TEquaParser::Parse()
 
 std::unique_ptr<ECPObject> TEquaParser::ParseItem(int depth)
 {
-    if (depth > kMaxEquationDepth)
+    if (depth > kMaxEquationDepth || ++Nodes > kMaxEquationNodes)
         Fail(kEquaParserError);
     const char opcode = Peek();
     if (AtEnd())
@@ -102,7 +105,7 @@ std::unique_ptr<ECPObject> TEquaParser::ParseItem(int depth)
     case '#':
         return ParseNumber();
     case '\'':
-        return ParseText();
+        return ParseText(Font);
     case 'g':
         ++Cursor;
         return ParseSymbol();
@@ -204,31 +207,60 @@ QString TEquaParser::ReadQuoted()
     return AnsiToText(QByteArrayView(Code).sliced(start, end - start));
 }
 
-void TEquaParser::MeasureText(const QString& text, double& width, double& height)
+void TEquaParser::MeasureText(const QString& text, double& width, double& height, TTextFont& font)
 {
     Gdiplus::RectF box;
-    if (Gdiplus::MeasureString(Measuring, text, Font.GetFont(), Gdiplus::RectF(0, 0, 0, 0), nullptr, &box)
+    if (Gdiplus::MeasureString(Measuring, text, font.GetFont(), Gdiplus::RectF(0, 0, 0, 0), nullptr, &box)
         != Gdiplus::Ok)
         box = Gdiplus::RectF();
     width = box.Width;
     height = box.Height;
 }
 
+Gdiplus::RectF TEquaParser::MeasureInk(const QString& text, TTextFont& font)
+{
+    Gdiplus::RectF ink;
+    if (Gdiplus::MeasureInk(Measuring, text, font.GetFont(), &ink) != Gdiplus::Ok)
+        ink = Gdiplus::RectF();
+    return ink;
+}
+
+void TEquaParser::PlaceInk(ECPFinal& leaf, const Gdiplus::RectF& ink) const
+{
+    leaf.InkLeft = ink.X;
+    leaf.InkWidth = ink.Width;
+    if (leaf.Height > 0)
+        leaf.AxisShare = Axis / leaf.Height;
+}
+
+// A leaf keeps half a pixel clear of ink on each side, so that neighbours' antialiased edges
+// never share a pixel; a text leaf is 2 narrower than it is measured.
+constexpr double kInkRoom = 1;
+constexpr double kTextRoom = kInkRoom + 2;
+
 std::unique_ptr<ECPObject> TEquaParser::ParseNumber()
 {
     const qint32 value = ReadNumber();
+    const QString text = QString::number(value);
     double width = 0, height = 0;
-    MeasureText(QString::number(value), width, height);
-    return std::make_unique<ECPFinalNumero>(value, Font, width, height);
+    MeasureText(text, width, height, Font);
+    const Gdiplus::RectF ink = MeasureInk(text, Font);
+    auto leaf = std::make_unique<ECPFinalNumero>(value, Font, InkedWidth(width, ink, kInkRoom), height);
+    PlaceInk(*leaf, ink);
+    return leaf;
 }
 
-std::unique_ptr<ECPObject> TEquaParser::ParseText()
+std::unique_ptr<ECPObject> TEquaParser::ParseText(TTextFont& font)
 {
     const QString text = ReadQuoted();
     double width = 0, height = 0, bracketWidth = 0, bracketHeight = 0;
-    MeasureText(text, width, height);
-    MeasureText(QStringLiteral("("), bracketWidth, bracketHeight);
-    return std::make_unique<ECPFinalTexto>(text, Font, std::max(width, 3.0), std::max(height, bracketHeight));
+    MeasureText(text, width, height, font);
+    MeasureText(QStringLiteral("("), bracketWidth, bracketHeight, font);
+    const Gdiplus::RectF ink = MeasureInk(text, font);
+    auto leaf = std::make_unique<ECPFinalTexto>(text, font, InkedWidth(std::max(width, 3.0), ink, kTextRoom),
+                                                std::max(height, bracketHeight));
+    PlaceInk(*leaf, ink);
+    return leaf;
 }
 
 std::unique_ptr<ECPObject> TEquaParser::ParseSymbol()
@@ -238,17 +270,23 @@ std::unique_ptr<ECPObject> TEquaParser::ParseSymbol()
         Fail(kEquaUnknownSymbol);
     const TNamedSymbol& symbol = NamedSymbols[size_t(row)];
     double width = 0, height = 0;
-    MeasureText(QStringLiteral("M"), width, height);
+    MeasureText(QStringLiteral("M"), width, height, Font);
     TTextFont face(Font);
     face.SetFace(QString::fromLatin1(symbol.Face));
-    return std::make_unique<ECPFinalSimbolo>(symbol.Code, face, width, height);
+    const Gdiplus::RectF ink = MeasureInk(QString(QChar(symbol.Code)), face);
+    auto leaf = std::make_unique<ECPFinalSimbolo>(symbol.Code, face, InkedWidth(width, ink, kTextRoom), height);
+    PlaceInk(*leaf, ink);
+    return leaf;
 }
 
 std::unique_ptr<ECPObject> TEquaParser::ParseFunction(int depth)
 {
     if (Peek() != '\'')
         Fail(kEquaStringExpected);
-    auto name = ParseText();
+    // The name is shown in italics: it is measured so, for its slant to keep off the argument.
+    TTextFont italic(Font);
+    italic.SetItalic(true);
+    auto name = ParseText(italic);
     auto argument = ParseItem(depth);
     return std::make_unique<ECPFuncion>(name.release(), argument.release());
 }

@@ -16,6 +16,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <algorithm>
 #include <memory>
 
 namespace Gdiplus {
@@ -24,6 +25,11 @@ class Graphics;
 
 // Deepest nesting of items the parser follows; deeper codes fail with "Error de Parser.".
 constexpr int kMaxEquationDepth = 128;
+// Most nodes one code may make (numbers, texts, symbols and constructs alike); more fail with
+// "Error de Parser.". A page of 1280 × 1024 pixels holds about as many characters of the smallest
+// legible size (8 × 10): a larger formula cannot be read, and a book asking for one (a matrix of
+// a million cells) would hold its page for minutes and take gigabytes.
+constexpr int kMaxEquationNodes = 16384;
 
 // A fault of the equation code; its message is the one the user sees.
 class EEquaParserError : public Exception {
@@ -52,18 +58,27 @@ private:
     void Parse();
     std::unique_ptr<ECPObject> ParseItem(int depth);
     std::unique_ptr<ECPObject> ParseNumber();
-    std::unique_ptr<ECPObject> ParseText();
+    std::unique_ptr<ECPObject> ParseText(TTextFont& font);
     std::unique_ptr<ECPObject> ParseSymbol();
     std::unique_ptr<ECPObject> ParseFunction(int depth);
     std::unique_ptr<ECPObject> ParseMatrix(int depth);
     qint32 ReadNumber();
     QString ReadQuoted();
-    void MeasureText(const QString& text, double& width, double& height);
+    void MeasureText(const QString& text, double& width, double& height, TTextFont& font);
+    // What the text inks when drawn in the font, relative to the point it is drawn at.
+    Gdiplus::RectF MeasureInk(const QString& text, TTextFont& font);
+    // Gives the leaf where its ink stands and where its axis is: the leaf is made wide enough
+    // for its ink with the room the leaf takes off its measured width.
+    void PlaceInk(ECPFinal& leaf, const Gdiplus::RectF& ink) const;
+    // The width a leaf is built with: the measured one, or more when the ink is wider.
+    static double InkedWidth(double width, const Gdiplus::RectF& ink, double room) { return std::max(width, double(ink.Width) + room); }
     char Peek() const { return Cursor < Code.size() ? Code.at(Cursor) : '\0'; }
     bool AtEnd() const { return Cursor >= Code.size(); }
 
     std::unique_ptr<ECPObject> Tree;
     qsizetype Cursor = 0;
+    int Nodes = 0;  // made so far in this parse
+    double Axis = 0;  // where the font centres "=" below the top of a line
     bool Failed = false;
     Gdiplus::Graphics* Measuring = nullptr;  // the screen graphics during a parse
 };

@@ -5,6 +5,8 @@
 #include "platform/gdiplus/GdiPlusPen.h"
 #include "platform/gdiplus/GdiPlusText.h"
 
+#include <algorithm>
+
 namespace {
 
 Gdiplus::ARGB Opaque(TColor colour) { return ColorToGdiColor(colour, 255); }
@@ -59,7 +61,11 @@ void TEquaSymbolCapote::Paint(Gdiplus::Graphics* graphics, double dx, double dy)
         graphics->DrawLine(&pen, float(x + s / 2), float(y), float(x + s), float(y + Height));
         return;
     }
-    graphics->DrawArc(&pen, float(x - 0.07 * s), float(y), float(1.14 * s), float(3 * Height), 190.0f, 160.0f);
+    // The arc runs from 190 to 350 degrees of an ellipse whose ends meet the glyph's lower
+    // corners and whose top its upper edge, half a pen inside: it keeps to the glyph's box.
+    constexpr double kEndCos = 0.98481, kEndSin = 0.17365;  // of 10 degrees
+    const double rx = std::max(s / 2 - 0.5, 0.0) / kEndCos, ry = std::max(Height - 0.5, 0.0) / (1 - kEndSin);
+    graphics->DrawArc(&pen, float(x + s / 2 - rx), float(y + 0.5), float(2 * rx), float(2 * ry), 190.0f, 160.0f);
 }
 
 TEquaSymbolMatriz::TEquaSymbolMatriz(int kind, TColor colour) : Kind(kind), Colour(Opaque(colour)) {}

@@ -49,6 +49,7 @@ public:
 };
 
 // Kind 0 is a hat (two strokes meeting at the middle); any other kind an arc over the width.
+// Both keep within the width and the height.
 class TEquaSymbolCapote : public TEquaSymbol {
 public:
     TEquaSymbolCapote(double kind, TColor colour, double height);

@@ -4,6 +4,7 @@
 #include "objects/ProjectStream.h"
 
 #include <QString>
+#include <algorithm>
 
 // ---- TBaseObject ----
 
@@ -96,7 +97,10 @@ void TListObject::SetGrowStep(int n)
 void TListObject::SetCapacity(int n)
 {
     if (n > capacity_) {
-        items_.reserve(size_t(n));
+        // The storage grows by half at least: a list filled a step at a time would otherwise be
+        // copied once for every step.
+        if (size_t(n) > items_.capacity())
+            items_.reserve(std::max(size_t(n), items_.capacity() + items_.capacity() / 2));
         capacity_ = n;
     }
 }
@@ -110,10 +114,15 @@ int TListObject::Add(TBaseObject* object)
     if (object->listed_)
         if (const int present = IndexOf(object); present >= 0)
             return present;
-    // The capacity counts in steps; the storage itself grows geometrically, so appending does
-    // not copy the whole list every few items.
+    return AddNew(object);
+}
+
+int TListObject::AddNew(TBaseObject* object)
+{
+    if (object == nullptr)
+        return -1;
     if (Count() == capacity_)
-        capacity_ += growStep_;
+        SetCapacity(capacity_ + growStep_);
     items_.push_back(object);
     object->listed_ = true;
     object->SetOwner(this);

@@ -64,6 +64,9 @@ public:
     void SetCapacity(int n);
 
     int Add(TBaseObject* object);
+    // Add for an object just made, which no list can hold yet: appended without looking for it,
+    // so that filling a list costs as much as its items.
+    int AddNew(TBaseObject* object);
     int IndexOf(const TBaseObject* object) const;
     bool Contains(const TBaseObject* object) const { return IndexOf(object) >= 0; }
     TBaseObject* GetItem(int index) const;

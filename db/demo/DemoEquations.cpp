@@ -139,5 +139,6 @@ void FillDemoEquations(TIBSQL& sql, int headerBlock, int footerBlock)
         Run(sql, placement, {f.code + 100, kPage, f.code, ++order, f.x, f.y, 100, 40, kVisible});
     }
     Run(sql, element, {kMetafileElement, 5, QStringLiteral("Dibujo vectorial"), QString(), DemoMetafileContent()});
-    Run(sql, placement, {kMetafileElement + 100, kPage, kMetafileElement, ++order, 40, 480, 240, 180, kVisible});
+    // Above the footer band, which starts at 640.
+    Run(sql, placement, {kMetafileElement + 100, kPage, kMetafileElement, ++order, 40, 460, 240, 180, kVisible});
 }

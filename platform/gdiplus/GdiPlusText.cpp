@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRawFont>
 #include <QVector>
 #include <algorithm>
@@ -68,6 +69,18 @@ public:
         painter.restore();
     }
 
+    RectF Ink(const Font& font, QStringView text, REAL dpi) override
+    {
+        const std::shared_ptr<TFaceMetrics> face = Face(font);
+        const qreal scale = font.GetPixelSize(dpi) / kReferencePixels;
+        const QRectF ink = Outline(*face, text);
+        if (ink.isEmpty() || !(scale > 0))
+            return RectF();
+        // Drawn with the baseline one ascent below the line box's top.
+        return RectF(REAL(ink.x() * scale), REAL((ink.y() + face->Metrics.ascent()) * scale), REAL(ink.width() * scale),
+                     REAL(ink.height() * scale));
+    }
+
     FontDesignMetrics Metrics(const FontFamily& family, int style) override
     {
         const QString key = family.Face() + QChar(u'0' + (style & FontStyleBoldItalic));
@@ -98,7 +111,28 @@ private:
         // Layout measures text a character at a time to find where lines may break, in every
         // text each time it is laid out: single characters' advances are kept with the face.
         QHash<char16_t, qreal> Advances;
+        QHash<char16_t, QRectF> Inks;
     };
+
+    // The bounds of the glyphs' outlines from the baseline's start: the font engine's bounding
+    // boxes are those of its cells for some faces, not of the ink. Single characters are kept.
+    QRectF Outline(TFaceMetrics& face, QStringView text)
+    {
+        const auto outline = [&] {
+            QPainterPath path;
+            path.addText(0, 0, face.Font, text.toString());
+            return path.boundingRect();
+        };
+        if (text.size() != 1)
+            return outline();
+        QMutexLocker lock(&mutex_);
+        const auto found = face.Inks.constFind(text.front().unicode());
+        if (found != face.Inks.constEnd())
+            return *found;
+        const QRectF ink = outline();
+        face.Inks.insert(text.front().unicode(), ink);
+        return ink;
+    }
 
     qreal Advance(TFaceMetrics& face, QStringView text)
     {
@@ -216,6 +250,12 @@ const StringFormat* OrDefault(const StringFormat* format)
 
 }  // namespace
 
+RectF TextMeasurer::Ink(const Font& font, QStringView text, REAL dpi)
+{
+    const SizeF size = Measure(font, text, dpi);
+    return RectF(0, 0, size.Width, size.Height);
+}
+
 TextMeasurer& ActiveTextMeasurer()
 {
     static TQtTextMeasurer qtMeasurer;
@@ -266,6 +306,16 @@ Status MeasureString(Graphics* graphics, QStringView text, const Font* font, con
                      const StringFormat* format, RectF* boundingBox)
 {
     return MeasureString(graphics, text, font, RectF(origin.X, origin.Y, 0, 0), format, boundingBox);
+}
+
+Status MeasureInk(Graphics* graphics, QStringView text, const Font* font, RectF* inkBox)
+{
+    if (!graphics || !font || !inkBox || !font->IsAvailable())
+        return InvalidParameter;
+    const QStringList lines = TextLines(text, *font);
+    *inkBox = lines.size() == 1 && !text.isEmpty() ? ActiveTextMeasurer().Ink(*font, lines.front(), DeviceDpi(*graphics))
+                                                   : RectF();
+    return Ok;
 }
 
 Status DrawString(Graphics* graphics, QStringView text, const Font* font, const RectF& layoutRect,

@@ -28,6 +28,9 @@ public:
     virtual void Draw(Graphics& graphics, const Font& font, QStringView text, const PointF& topLeft,
                       const QBrush& brush, REAL dpi) = 0;
     virtual FontDesignMetrics Metrics(const FontFamily& family, int style) = 0;
+    // The box that drawing one line inks, relative to the top-left corner of its line box; by
+    // default the whole line box (the advance and the line height).
+    virtual RectF Ink(const Font& font, QStringView text, REAL dpi);
 };
 
 TextMeasurer& ActiveTextMeasurer();
@@ -56,6 +59,10 @@ Status MeasureString(Graphics* graphics, QStringView text, const Font* font, con
                      const StringFormat* format, RectF* boundingBox);
 Status MeasureString(Graphics* graphics, QStringView text, const Font* font, const PointF& origin,
                      const StringFormat* format, RectF* boundingBox);
+// The box that DrawString at a point inks for a text of one line, relative to that point: what
+// shows of the glyphs rather than their advances, for placing a sign by its outline. Empty for
+// a text that inks nothing.
+Status MeasureInk(Graphics* graphics, QStringView text, const Font* font, RectF* inkBox);
 Status DrawString(Graphics* graphics, QStringView text, const Font* font, const RectF& layoutRect,
                   const StringFormat* format, const Brush* brush);
 Status DrawString(Graphics* graphics, QStringView text, const Font* font, const PointF& origin,

@@ -139,7 +139,7 @@ TEST_F(CtrlDBEquationTest, ItPaintsFromItsCornerAtTheScrollAndRestoresTheTextHin
     ASSERT_EQ(measurer.Draws.size(), 3u);
     const auto& a = measurer.Draws[1];
     EXPECT_EQ(a.Text, u"a");
-    EXPECT_FLOAT_EQ(a.X, 90.0f);
+    EXPECT_FLOAT_EQ(a.X, 89.0f);  // its ink centred on the leaf, which is 2 narrower than measured
     EXPECT_FLOAT_EQ(a.Y, 30.0f);
     EXPECT_EQ(a.Face, u"Arial");
 }

@@ -150,7 +150,8 @@ TEST_F(EquaGlyphTest, TheVisorPaintsItsGlyphsInOrderAtItsOffset)
     }
     ASSERT_EQ(measurer.Draws.size(), 2u);
     EXPECT_EQ(measurer.Draws[0].Text, u"a");
-    EXPECT_FLOAT_EQ(measurer.Draws[0].X, 20.15f);
+    // Drawn 1 left of the leaf: the ink (1.5 inside the 5 advance) centred on the leaf 3 wide.
+    EXPECT_FLOAT_EQ(measurer.Draws[0].X, 19.15f);
     EXPECT_FLOAT_EQ(measurer.Draws[0].Y, 30.0f);
     // The bar, 2 wide, at 12.165 below the top.
     EXPECT_TRUE(Dark(21, 42) || Dark(21, 41));

@@ -44,7 +44,7 @@ const TLayoutCase kLayouts[] = {
     {"s#1#9'x'", 19, 38, 19},            // the sigma's band is at least 20
     {"s'a'd'b''c'm#1#4'a''b''c''d'", 27, 57.2475, 24},  // the body reaches into the bands
     {"i'b''a''f'", 10.125, 30, 15},
-    {"m#2#1'a''bbb'", 16, 12, 6},
+    {"m#2#1'a''bbb'", 22, 12, 6},         // columns stand apart by half a row (6)
     {"m#0#3", 0, 0, 0},
 };
 
@@ -77,7 +77,7 @@ const TPlacementCase kPlacements[] = {
     {"l'x''a''f'", {{0, 13}, {12.25, 13}, {14.5, 0}}},
     {"u#0'x'", {{9.5, 10}}},
     {"c#0'x'", {{5, 5}}},
-    {"m#2#2'a''bbb''cc''d'", {{2.5, 0}, {8, 0}, {0, 12}, {13, 12}}},
+    {"m#2#2'a''bbb''cc''d'", {{2.5, 0}, {14, 0}, {0, 12}, {19, 12}}},
 };
 
 TEST_F(EquaTest, ChildrenArePlacedFromTheRoot)
@@ -146,8 +146,10 @@ TEST_F(EquaTest, NodesEmitTheirGlyphsBeforeTheirChildren)
     auto glyphs = Only<TEquaSymbolTexto>(Glyphs(Tree("*'a''b'"), visor));
     ASSERT_EQ(glyphs.size(), 3u);
     EXPECT_EQ(glyphs[0]->Text, u".");
-    EXPECT_FLOAT_EQ(glyphs[0]->X, 5.0f);   // the left operand's width plus 2
-    EXPECT_FLOAT_EQ(glyphs[0]->Y, -5.0f);  // the axis less 11
+    // Its ink (2 wide, 1.5 inside its advance; as high as its line) centred in the gap of the
+    // font size after the left operand, and on the axis.
+    EXPECT_FLOAT_EQ(glyphs[0]->X, 5.5f);
+    EXPECT_FLOAT_EQ(glyphs[0]->Y, 0.0f);
     EXPECT_EQ(glyphs[1]->Text, u"a");
     EXPECT_EQ(Tree("*'a''b'")->WriteCode(), QByteArray("*'a''b'"));
     // The blank operator draws nothing of its own.
@@ -181,7 +183,9 @@ TEST_F(EquaTest, NodesEmitTheirGlyphsBeforeTheirChildren)
     ASSERT_EQ(texts.size(), 3u);
     EXPECT_EQ(texts[0]->Text, u"(");
     EXPECT_EQ(texts[0]->Font.GetFace(), u"Vidizuv");
-    EXPECT_DOUBLE_EQ(texts[0]->Size, 13);
+    // Filling the band beside the item (6.5 wide, 20 high) as far as its ink (1.5 inside the
+    // advance, the line's height) lets it: here the height, 20 of 1.2 × 13 at the size 13.
+    EXPECT_NEAR(texts[0]->Size, 13 * 20 / (1.2 * 13), 1e-5);
     texts = Only<TEquaSymbolTexto>(Glyphs(Tree("c#1'x'"), visor));
     EXPECT_EQ(texts[1]->Text, u"}");
     EXPECT_EQ(texts[1]->Font.GetFace(), u"EuroRoman");
@@ -190,10 +194,10 @@ TEST_F(EquaTest, NodesEmitTheirGlyphsBeforeTheirChildren)
     texts = Only<TEquaSymbolTexto>(Glyphs(Tree("s#1#9'x'"), visor));
     EXPECT_EQ(texts[0]->Text, u"S");
     EXPECT_EQ(texts[0]->Font.GetFace(), u"Symbol");
-    EXPECT_DOUBLE_EQ(texts[0]->Size, 20);
+    EXPECT_DOUBLE_EQ(texts[0]->Size, 15);  // filling the band less 2 (18) with its ink, 1.2 × the size
     texts = Only<TEquaSymbolTexto>(Glyphs(Tree("i'b''a''f'"), visor));
     EXPECT_EQ(texts[0]->Text, QString(QChar(0xF2)));
-    EXPECT_DOUBLE_EQ(texts[0]->Size, 15.75);
+    EXPECT_NEAR(texts[0]->Size, 13.75, 1e-6);  // its ink from the upper bound's axis (4.5) to the lower bound's top (21)
     texts = Only<TEquaSymbolTexto>(Glyphs(Tree("q'''x'"), visor));
     EXPECT_EQ(texts[0]->Text, QString(QChar(0xD6)));
     texts = Only<TEquaSymbolTexto>(Glyphs(Tree("l'x''a''f'"), visor));
@@ -203,12 +207,13 @@ TEST_F(EquaTest, NodesEmitTheirGlyphsBeforeTheirChildren)
     EXPECT_EQ(texts[1]->Font.GetFace(), u"Wingdings 3");
     EXPECT_EQ(Gdiplus::FontFamily(QStringLiteral("Wingdings 3")).MapText(u"g"), QString(QChar(0x2192)));
 
-    // Marks: arrows in Symbol 12.5, a bar, a hat.
+    // Marks: arrows in Symbol 12.5 at most, made smaller to keep in the band of 10 over the item
+    // (here the line's height, 1.2 × the size), a bar, a hat.
     texts = Only<TEquaSymbolTexto>(Glyphs(Tree("u#2'x'"), visor));
     ASSERT_EQ(texts.size(), 3u);
     EXPECT_EQ(texts[0]->Text, QString(QChar(0xAC)));
     EXPECT_EQ(texts[1]->Text, QString(QChar(0xAE)));
-    EXPECT_FLOAT_EQ(texts[0]->Font.GetSize(), 12.5f);
+    EXPECT_FLOAT_EQ(texts[0]->Font.GetSize(), float(10 / 1.2));
     auto hats = Only<TEquaSymbolCapote>(Glyphs(Tree("u#5'ab'"), visor));
     ASSERT_EQ(hats.size(), 1u);
     EXPECT_EQ(hats[0]->Kind, 1);

@@ -230,4 +230,42 @@ TEST_F(EquaTest, NestingDeeperThanTheParserFollowsFailsCleanly)
     EXPECT_EQ(parser.GetTree()->WriteCode(), deepest);
 }
 
+// A book is outside input: a formula of more nodes than a page can show is refused before it is
+// built, however its code makes them.
+TEST_F(EquaTest, CodesOfMoreNodesThanAPageShowsFailCleanly)
+{
+    const auto matrix = [](int columns, int rows) {
+        return "m#" + QByteArray::number(columns) + '#' + QByteArray::number(rows) + QByteArray("#7").repeated(columns * rows);
+    };
+    const auto chain = [](int operands) {  // a row of a=b, nested only as deep as a matrix cell
+        return "m#" + QByteArray::number(operands / 2) + "#1" + QByteArray("='a''b'").repeated(operands / 2);
+    };
+    struct TCase {
+        QByteArray code;
+        bool parsed;
+    };
+    const TCase cases[] = {
+        {matrix(1000, 1000), false},
+        {matrix(128, 128), false},          // one node more than the budget: the matrix itself
+        {matrix(127, 129), true},           // 16,383 cells and the matrix
+        {matrix(16384, 1), false},
+        {chain(12000), false},              // 6,000 operators and 12,000 texts
+        {"p" + matrix(100, 100), true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.code.left(16).toStdString());
+        Boxes().clear();
+        parser.SetText(c.code);
+        if (!c.parsed) {
+            EXPECT_EQ(parser.GetTree(), nullptr);
+            ASSERT_EQ(Boxes().size(), 1u);
+            EXPECT_EQ(Boxes()[0].text, u"Error de Parser.");
+            continue;
+        }
+        ASSERT_NE(parser.GetTree(), nullptr);
+        EXPECT_LE(parser.GetTree()->CountNodes(), kMaxEquationNodes);
+        EXPECT_TRUE(Boxes().empty());
+    }
+}
+
 }  // namespace

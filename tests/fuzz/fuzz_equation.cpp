@@ -1,7 +1,8 @@
 // Equation codes come from book elements: any bytes must parse or fail with a message, and a
 // parsed tree must lay out, emit, hit-test, copy and write itself back as a code that parses to
-// a tree writing the same code again. Text is measured by the exact fake measurer, so runs go to
-// the parser and the layout rather than to font rendering; small trees are painted too.
+// a tree writing the same code again; no tree has more nodes than a page can show. Text is
+// measured by the exact fake measurer, so runs go to the parser and the layout rather than to
+// font rendering; small trees are painted too.
 #include "equations/EquaParser.h"
 #include "equations/EquaVisor.h"
 #include "objects/MsgUtils.h"
@@ -49,6 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         visor.Paint(&graphics, 0, 0);
     }
     const int count = tree->CountNodes();
+    if (count > kMaxEquationNodes)
+        std::abort();
     for (int id = 0; id < count; id += 1 + count / 16)
         if (!tree->FindById(id))
             std::abort();

@@ -38,6 +38,17 @@ TEST(ListObject, AddGrowsByStepAndKeepsIndexOfPresentObject)
     EXPECT_EQ(a->Owner(), &list);
 }
 
+TEST(ListObject, AddNewAppendsWithoutLookingAndGrowsByStep)
+{
+    TListObject list(2);
+    EXPECT_EQ(list.AddNew(nullptr), -1);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(list.AddNew(Named(QByteArray::number(i).constData())), i);
+    EXPECT_EQ(list.Capacity(), 6);
+    EXPECT_EQ(Names(list), (QStringList{"0", "1", "2", "3", "4"}));
+    EXPECT_EQ(list.GetItem(4)->Owner(), &list);
+}
+
 TEST(ListObject, FirstListOwnsAndDestroyedItemLeavesOnlyItsOwner)
 {
     TListObject first, second;
