@@ -37,6 +37,9 @@ TControlClass Describe()
     // The getters of the two switches always answer false: only setting them acts.
     p.Prop("Playing", "Boolean", [](I&) { return false; }, [](I& o, const TScriptValue& v) { o.SetPlaying(v.ToBoolean()); });
     p.Prop("Paused", "Boolean", [](I&) { return false; }, [](I& o, const TScriptValue& v) { o.SetPaused(v.ToBoolean()); });
+    p.Method("procedure Stop", [](I& o, std::vector<TScriptValue>&) { o.Player->Stop(); });
+    p.Method("procedure Play", [](I& o, std::vector<TScriptValue>&) { o.Player->Play(); });
+    p.Method("procedure Pause", [](I& o, std::vector<TScriptValue>&) { o.Player->Pause(); });
     return cls;
 }
 

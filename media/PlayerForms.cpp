@@ -50,6 +50,8 @@ TFormVisorVideo::TFormVisorVideo(HWND ownerWindow, bool tile) : TFormVisorBase(o
 {
     Width = 480;
     Height = 360;
+    // The smallest the movie form becomes, however it is resized or tiled.
+    Constraints = {350, 240};
     if (!tile)
         return;
     if (PlayerFormCount() < kMaxPlayerForms) {

@@ -6,6 +6,8 @@
 #include "platform/win32/WinUser.h"
 #include "windows/MainStyleList.h"
 
+#include <algorithm>
+
 int VisorHitTest(int x, int y, int width, int height)
 {
     if (x < kVisorBorder)
@@ -44,6 +46,11 @@ void TFormVisorBase::SetWindowState(TWindowState state)
         TWndBase::SetBounds(normalBounds_.left, normalBounds_.top, normalBounds_.right - normalBounds_.left,
                             normalBounds_.bottom - normalBounds_.top);
     }
+}
+
+void TFormVisorBase::SetBounds(int left, int top, int width, int height)
+{
+    TWndBase::SetBounds(left, top, std::max(width, Constraints.MinWidth), std::max(height, Constraints.MinHeight));
 }
 
 void TFormVisorBase::Close()
@@ -291,7 +298,7 @@ bool TFormVisorFiles::MouseUp(int x, int y)
 
 void TFormVisorFiles::SetBounds(int left, int top, int width, int height)
 {
-    TWndBase::SetBounds(left, top, width, height);
+    TFormVisorBase::SetBounds(left, top, width, height);
 }
 
 void TFormVisorFiles::ButtonEvent(int command, std::intptr_t phase)

@@ -18,6 +18,12 @@ constexpr int kVisorCmdRestore = 102;
 
 enum class TWindowState { Normal, Maximized };
 
+// The smallest size a form accepts; 0 leaves that side free.
+struct TSizeConstraints {
+    int MinWidth = 0;
+    int MinHeight = 0;
+};
+
 // The border a point of the form lies on (HTLEFT, HTTOPRIGHT, ...) or HTCLIENT; x and y are
 // relative to the form's top-left corner.
 int VisorHitTest(int x, int y, int width, int height);
@@ -27,6 +33,7 @@ public:
     explicit TFormVisorBase(HWND ownerWindow);
 
     TWindowState WindowState = TWindowState::Normal;
+    TSizeConstraints Constraints;
     // Asked before the form closes; false keeps it open.
     std::function<bool()> OnCloseQuery;
     // The form has closed and is about to free itself.
@@ -36,6 +43,8 @@ public:
     // Asks OnCloseQuery, then destroys the form, which frees itself.
     void Close();
 
+    // Every resize, tiling included, stops at Constraints.
+    void SetBounds(int left, int top, int width, int height) override;
     void CreateParams(DWORD& style, DWORD& exStyle) override;
     LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
 

@@ -38,7 +38,8 @@ void TWndLibro::HandleClock()
 void TWndLibro::HandleToolImage(TWndCommand& command)
 {
     const auto* record = dynamic_cast<const TWndToolImgCommand*>(&command);
-    if (!record || CurrentPopup)
+    // An image pop-up over an open Flash tool form would sit under it and never close with it.
+    if (!record || CurrentPopup || FlashToolForm)
         return;
     std::unique_ptr<Gdiplus::Image> image = LoadImageElement(record->Element);
     if (!image)

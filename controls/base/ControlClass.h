@@ -1,6 +1,6 @@
 #pragma once
 // One descriptor per class of the page: its name, the ancestor scripts see, how the factory
-// creates it, the element types whose rows make it, the properties it publishes to scripts and
+// creates it, the element types whose rows make it, the properties and methods it publishes to scripts and
 // the entries of its object text, each with its read and write. Each class describes itself in its own source file and registers there; the
 // control factory, the script binding and the object texts all read the descriptors, so adding
 // a class is adding its files.
@@ -23,6 +23,13 @@ class TScriptObjects;
 
 using TCtrlCreateFunc = TCtrlObject* (*)();
 using TScriptIsClassFunc = bool (*)(const TBaseObject* object);
+
+// A method scripts call on objects of the class, declared by its Pascal heading
+// ("procedure Stop"); the parameters come by position, defaults filled in.
+struct TPublishedMethod {
+    QString Declaration;
+    std::function<TScriptValue(TBaseObject& object, std::vector<TScriptValue>& params)> Call;
+};
 
 // How a published property appears in the object text of its class.
 enum class TPropertyText {
@@ -59,6 +66,7 @@ struct TControlClass {
     std::vector<TElementType> ElementTypes;
     TScriptIsClassFunc IsClass = nullptr;  // none: its objects are seen as the nearest recognised ancestor
     std::vector<TPublishedProperty> Properties;
+    std::vector<TPublishedMethod> Methods;
     std::vector<TStoredProperty> Stored;
     // A name the program has no code for: the class's own descriptor takes its place,
     // whichever of the two registers first.
@@ -159,6 +167,21 @@ public:
         cls_.Properties.push_back({QString::fromLatin1(name), QString::fromLatin1(type),
                                    [get](TBaseObject& o, TScriptObjects*) { return TScriptValue(get(Cast(o))); },
                                    {}});
+    }
+
+    // A published method; call(object, params) gives its result, nothing for a procedure.
+    template <class Call>
+    void Method(const char* declaration, Call call)
+    {
+        cls_.Methods.push_back({QString::fromLatin1(declaration),
+                                [call](TBaseObject& o, std::vector<TScriptValue>& params) {
+                                    if constexpr (std::is_void_v<std::invoke_result_t<Call, T&, std::vector<TScriptValue>&>>) {
+                                        call(Cast(o), params);
+                                        return TScriptValue();
+                                    } else {
+                                        return TScriptValue(call(Cast(o), params));
+                                    }
+                                }});
     }
 
     // A field read directly and written through its setter.

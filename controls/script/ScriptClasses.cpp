@@ -62,6 +62,8 @@ void Publish(TScriptClass& target, const TControlClass& cls, TScriptObjects& obj
             set = [&p](TScriptCall& c, const TScriptValue& v) { p.Set(*static_cast<TBaseObject*>(c.Instance), v); };
         target.AddProperty(p.Name, p.Type, std::move(get), std::move(set));
     }
+    for (const TPublishedMethod& m : cls.Methods)
+        target.AddMethod(m.Declaration, [&m](TScriptCall& c) { return m.Call(*static_cast<TBaseObject*>(c.Instance), c.Params); });
 }
 
 }  // namespace

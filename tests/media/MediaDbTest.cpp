@@ -2,11 +2,14 @@
 // folder, and the audio page control playing its element to the end.
 #include "tests/fixtures/DatabaseTest.h"
 
+#include "controls/script/ScriptClasses.h"
+#include "controls/script/ScriptObjects.h"
 #include "media/CtrlDBAudio.h"
 #include "media/CtrlDBReference.h"
 #include "media/MediaGraph.h"
 #include "objects/SqlHandle.h"
 #include "platform/ibx/IBSQL.h"
+#include "platform/script/ScriptEngine.h"
 #include "platform/win32/WinTest.h"
 #include "tests/media/MediaTestSupport.h"
 
@@ -139,6 +142,41 @@ TEST_F(MediaDbTest, TheAudioControlPlaysItsElementToTheEnd)
     EXPECT_EQ(audio.Player->State, 0);
     EXPECT_GT(changes, 0);
     EXPECT_NEAR(double(NullAudioPlayed().size()), 2.0 * kFixtureSampleRate, 2.0 * kFixtureSampleRate * 0.05);
+}
+
+// A page script drives the audio control through its published methods, in both dialects.
+TEST_F(MediaDbTest, ScriptsStopPlayAndPauseTheAudioControl)
+{
+    DrivenClockScope clock(false);  // held: the sound never reaches its end during the test
+    const struct {
+        const char* syntax;
+        const char* play;
+        const char* pause;
+        const char* stop;
+    } dialects[] = {
+        {"PascalScript", "begin Audio.Play; end.", "begin Audio.Pause; end.", "begin Audio.Stop; end."},
+        {"C++Script", "{ Audio.Play(); }", "{ Audio.Pause(); }", "{ Audio.Stop(); }"},
+    };
+    for (const auto& d : dialects) {
+        TCtrlDBAudio audio;
+        audio.ElementCode = 7;
+        audio.ElementPath = QStringLiteral("sonidos\\tono.wav");
+        audio.Player->Attach(nullptr, nullptr);
+        TScriptEngine engine;
+        TScriptObjects objects(engine);
+        RegisterScriptClasses(engine, objects);
+        engine.AddVariable(QStringLiteral("Audio"), QStringLiteral("TCtrlDBAudio"), objects.Control(&audio));
+        engine.SetSyntaxType(QString::fromLatin1(d.syntax));
+        const struct {
+            const char* source;
+            int state;  // 0 stopped, 1 playing, 2 paused
+        } steps[] = {{d.play, 1}, {d.pause, 2}, {d.play, 1}, {d.stop, 0}};
+        for (const auto& step : steps) {
+            engine.SetSource(QString::fromLatin1(step.source));
+            ASSERT_TRUE(engine.Run()) << d.syntax << ": " << engine.ErrorMessage().toStdString();
+            EXPECT_EQ(audio.Player->State, step.state) << d.syntax << ": " << step.source;
+        }
+    }
 }
 
 TEST_F(MediaDbTest, AnAudioControlWithoutPathPlaysNothing)

@@ -399,6 +399,25 @@ TEST(PlayerFormsTiling, OneToThreeFormsAndTheSeventh)
     TestSetScreenSize(0, 0);
 }
 
+TEST(PlayerFormsSize, TheMovieFormKeepsItsMinimumSize)
+{
+    const struct {
+        int width, height, expectedWidth, expectedHeight;
+    } cases[] = {{100, 100, 350, 240}, {349, 500, 350, 500}, {600, 239, 600, 240}, {350, 240, 350, 240},
+                 {800, 600, 800, 600}};
+    auto* form = new TFormVisorVideo(nullptr, false);
+    for (const auto& c : cases) {
+        form->SetBounds(10, 20, c.width, c.height);
+        EXPECT_EQ(form->Width, c.expectedWidth) << c.width << "x" << c.height;
+        EXPECT_EQ(form->Height, c.expectedHeight) << c.width << "x" << c.height;
+        EXPECT_EQ(form->Left, 10);
+        form->SetSize(c.width, c.height);
+        EXPECT_EQ(form->Width, c.expectedWidth) << "SetSize " << c.width << "x" << c.height;
+        EXPECT_EQ(form->Height, c.expectedHeight) << "SetSize " << c.width << "x" << c.height;
+    }
+    form->Close();
+}
+
 // The movie control on a page: it plays its element's file from the data folder, toggles with
 // Paused, and maximises into a movie form and back into the page.
 TEST_F(MovieWindowTest, PageMovieControl)

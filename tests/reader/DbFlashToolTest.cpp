@@ -5,9 +5,12 @@
 #include "tests/reader/ReaderFixture.h"
 #include "windows/ParaCommand.h"
 
+#include <functional>
+
 namespace {
 
 constexpr int kFlashElement = 37005;  // the demo book's FLV movie
+constexpr int kToolPicture = 1490;    // the demo book's picture of a tool-image run
 
 class FlashToolTest : public readertest::ReaderFixture {
 protected:
@@ -43,6 +46,33 @@ TEST_F(FlashToolTest, SizesFollowFourToThreeAndTheFormEndsAtTheCursor)
         TestProcessPosted();
         EXPECT_FALSE(Book().FlashToolForm);
     }
+}
+
+TEST_F(FlashToolTest, PopUpsWaitWhileTheFormIsOpen)
+{
+    Press(kFlashElement, 0, 0);
+    TFormToolFlash* form = Book().FlashToolForm;
+    ASSERT_TRUE(form);
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<TWndCommand>()> record;
+    } cases[] = {
+        {"tool image", [this] { return std::make_unique<TWndToolImgCommand>(&Book(), kToolPicture, 120, 0); }},
+        {"inline button", [] {
+             return std::make_unique<TWndButtonCommand>(nullptr, kToolPicture, 120, 90, false, RECT{0, 0, 10, 10});
+         }},
+    };
+    for (const auto& c : cases) {
+        TWndBase::ExecuteCommand(&Book(), c.record());
+        TestProcessPosted();
+        EXPECT_EQ(Book().CurrentPopup, nullptr) << c.name;
+        EXPECT_EQ(Book().FlashToolForm, form) << c.name;
+    }
+    // Once the form is gone the same tool image shows its picture.
+    form->Close();
+    TestProcessPosted();
+    TWndBase::ExecuteCommand(&Book(), cases[0].record());
+    EXPECT_NE(Book().CurrentPopup, nullptr);
 }
 
 TEST_F(FlashToolTest, ThePageChangeClosesTheForm)
