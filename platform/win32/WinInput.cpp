@@ -36,6 +36,9 @@ POINT cursorPos;
 std::array<bool, 256> keyDown{};
 QSize screenOverride;
 int clockOffset = 0;
+// A test that times steps against limits stops the clock's own running, so load cannot move it.
+bool clockFrozen = false;
+qint64 frozenAt = 0;
 
 struct TLastPress {
     HWND hwnd = nullptr;
@@ -64,12 +67,17 @@ void FollowPointer()
     cursorPos = POINT{pointer.x(), pointer.y()};
 }
 
-DWORD LayerClock()
+qint64 RunningClock()
 {
     static QElapsedTimer clock;
     if (!clock.isValid())
         clock.start();
-    return DWORD(clock.elapsed() + clockOffset);
+    return clock.elapsed();
+}
+
+DWORD LayerClock()
+{
+    return DWORD((clockFrozen ? frozenAt : RunningClock()) + clockOffset);
 }
 
 // Shows one window: its painted surface, or the picture pushed to a layered window. Qt input
@@ -715,6 +723,17 @@ DWORD GetTickCount()
 void TestAdvanceClock(int milliseconds)
 {
     clockOffset += milliseconds;
+}
+
+void TestFreezeClock(bool frozen)
+{
+    if (frozen == clockFrozen)
+        return;
+    // The layer's time goes on from where it stood, without a jump either way.
+    const qint64 now = RunningClock();
+    clockOffset += frozen ? 0 : int(frozenAt - now);
+    frozenAt = now;
+    clockFrozen = frozen;
 }
 
 QImage TestWindowPicture(HWND hwnd)

@@ -35,6 +35,8 @@ std::vector<TTimerInfo> TestTimers(HWND hwnd = nullptr);
 bool TestFireTimer(HWND hwnd, UINT_PTR id);
 // Moves the layer's clock, which times double clicks.
 void TestAdvanceClock(int milliseconds);
+// Stops (true) or restarts (false) the clock's own running; TestAdvanceClock still moves it.
+void TestFreezeClock(bool frozen);
 
 // The last picture the window painted (its surface) or, for a layered window, the last one pushed.
 QImage TestWindowPicture(HWND hwnd);

@@ -182,9 +182,13 @@ TEST_F(MovieWindowTest, BarsHideAfterFourSecondsAndComeBack)
     const auto timers = TestTimers(window->Handle);
     ASSERT_EQ(timers.size(), 1u);
     EXPECT_EQ(timers[0].interval, 50u);
+    // The layer's clock stands still, so only the steps below move it, however loaded the machine.
+    struct FrozenClock {
+        FrozenClock() { TestFreezeClock(true); }
+        ~FrozenClock() { TestFreezeClock(false); }
+    } frozen;
     SetActiveWindow(window->Handle);
     Mouse(WM_MOUSEMOVE, 200, 150);
-    // The layer's clock also runs on its own: the steps keep clear of the limits by a margin.
     TestAdvanceClock(3900);
     TestFireTimer(window->Handle, timers[0].id);
     EXPECT_FALSE(window->BarsHidden);

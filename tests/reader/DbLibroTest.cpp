@@ -11,6 +11,23 @@ using readertest::ConfigLines;
 
 namespace {
 
+// One section of one page, the page the reader opens on.
+void AddTheFirstPage(const kovtest::TempDir& folder)
+{
+    kovtest::RunScript(folder.File("libro.fdb"),
+                       QStringLiteral("INSERT INTO libro (codigo, nombre, orden) VALUES (1, 'Libro', 1);\n"
+                                      "INSERT INTO seccion (codigo, libro, seccion, nombre, orden, numerar) "
+                                      "VALUES (10, 1, 0, 'Tema', 1, 2);\n"
+                                      "INSERT INTO bloque (codigo, nombre) VALUES (1, 'Primera');\n"
+                                      "INSERT INTO pagina (codigo, bloque, seccion, orden) VALUES (201, 1, 10, 1);\n"));
+}
+
+// The reader loads its media module once its first page shows.
+bool ModuleMapped(const QProcess& reader)
+{
+    return readertest::FileBytes(QStringLiteral("/proc/%1/maps").arg(reader.processId())).contains("libLibroMedia.so");
+}
+
 // The built reader copied into the folder, beside both databases and a configuration that names
 // them. The reader opens them in its own process: this one only creates them.
 QString PrepareReader(const kovtest::TempDir& folder, const QStringList& settings)
@@ -47,12 +64,16 @@ TEST(DbLibroTest, ReaderRunsUntilAskedToEndThenSaves)
     readertest::ScopedRuntimeFolder runtime;
     kovtest::TempDir folder;
     const QString libro = PrepareReader(folder, {"MailTo=autor@example.org"});
+    AddTheFirstPage(folder);
 
     QProcess reader;
     StartReader(reader, libro);
     ASSERT_TRUE(reader.waitForStarted());
-    // The reader keeps running with its book open.
-    EXPECT_FALSE(reader.waitForFinished(3000));
+    // The request to end comes once the book is open (the module loads after the first page),
+    // however long a loaded machine takes to get there; then the reader keeps running.
+    const auto moduleMapped = [&] { return ModuleMapped(reader); };
+    ASSERT_TRUE(readertest::WaitFor(moduleMapped, 120000)) << reader.readAllStandardError().toStdString();
+    EXPECT_FALSE(reader.waitForFinished(500));
     EndReader(reader);
 
     const QStringList saved = ConfigLines(folder.File("Libro.cfg"));
@@ -68,20 +89,12 @@ TEST(DbLibroTest, TheMediaModuleLoadsOnceTheFirstPageShows)
     readertest::ScopedRuntimeFolder runtime;
     kovtest::TempDir folder;
     const QString libro = PrepareReader(folder, {});
-    // One section of one page, the page the reader opens on.
-    kovtest::RunScript(folder.File("libro.fdb"),
-                       QStringLiteral("INSERT INTO libro (codigo, nombre, orden) VALUES (1, 'Libro', 1);\n"
-                                      "INSERT INTO seccion (codigo, libro, seccion, nombre, orden, numerar) "
-                                      "VALUES (10, 1, 0, 'Tema', 1, 2);\n"
-                                      "INSERT INTO bloque (codigo, nombre) VALUES (1, 'Primera');\n"
-                                      "INSERT INTO pagina (codigo, bloque, seccion, orden) VALUES (201, 1, 10, 1);\n"));
+    AddTheFirstPage(folder);
 
     QProcess reader;
     StartReader(reader, libro);
     ASSERT_TRUE(reader.waitForStarted());
-    const auto moduleMapped = [&] {
-        return readertest::FileBytes(QStringLiteral("/proc/%1/maps").arg(reader.processId())).contains("libLibroMedia.so");
-    };
+    const auto moduleMapped = [&] { return ModuleMapped(reader); };
     EXPECT_TRUE(readertest::WaitFor(moduleMapped, 120000));
     EXPECT_EQ(reader.state(), QProcess::Running) << reader.readAllStandardError().toStdString();
     EndReader(reader);
