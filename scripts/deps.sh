@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build, the tests and the reader need.
+# Installs the Debian 12 packages the build, the tests and the reader need, and the web players
+# (Flash movies, VRML worlds) pinned in package-lock.json.
 set -euo pipefail
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config ccache
@@ -11,7 +12,10 @@ packages=(
   fonts-liberation2 fonts-dejavu-core fonts-droid-fallback poppler-utils
   libx11-dev libxrandr-dev qt6-qpa-plugins xvfb imagemagick
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev qt6-multimedia-dev libasound2-dev
+  libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-impress-nogui
 )
+# Node's package manager is only needed to lay the web players; an installed one is kept.
+command -v npm >/dev/null || packages+=(nodejs npm)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -21,3 +25,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get update
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "${missing[@]}"
 fi
+
+# The web players come from the lock file alone, and again only when it changed.
+cd "$(dirname "$0")/.."
+[ node_modules/.package-lock.json -nt package-lock.json ] || npm ci --no-audit --no-fund --ignore-scripts
