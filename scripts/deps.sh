@@ -28,4 +28,9 @@ fi
 
 # The web players come from the lock file alone, and again only when it changed.
 cd "$(dirname "$0")/.."
+# Debian's Node trusts only its own certificate list: the system's store is added, so a machine
+# whose network passes through its own authority can reach the registry too.
+if [ -z "${NODE_EXTRA_CA_CERTS:-}" ] && [ -f /etc/ssl/certs/ca-certificates.crt ]; then
+  export NODE_EXTRA_CA_CERTS=/etc/ssl/certs/ca-certificates.crt
+fi
 [ node_modules/.package-lock.json -nt package-lock.json ] || npm ci --no-audit --no-fund --ignore-scripts
