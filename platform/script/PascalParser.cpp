@@ -590,8 +590,9 @@ TExprPtr TPascalParser::ParseExpr()
         {">", TScriptOp::Gt}, {"<=", TScriptOp::Le}, {">=", TScriptOp::Ge},
     };
     TExprPtr left = ParseSimple();
+    const TScriptToken& next = Peek();
     for (const auto& [sym, op] : ops)
-        if (Peek().Is(sym)) {
+        if (next.Is(sym)) {
             const TScriptPos pos = Next().pos;
             return Binary(op, std::move(left), ParseSimple(), pos);
         }
