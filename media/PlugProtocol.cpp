@@ -392,7 +392,7 @@ HRESULT TPlugProtocol::UnlockRequest()
 void TPlugProtocol::ReleaseRequest()
 {
     // Once reported, the content is the worker's no more: its memory goes to the next request
-    // (the worker frees the request itself at its next wake-up, before serving).
+    // (the worker frees the request itself before its next pass).
     if (request_ && reported_.load(std::memory_order_acquire))
         if (const auto* content = dynamic_cast<const QBuffer*>(request_->Stream.get()))
             ContentMemory().Keep(content->data());
