@@ -11,6 +11,7 @@
 
 #include <QBuffer>
 #include <thread>
+#include <utility>
 
 using namespace UrlMon;
 
@@ -44,6 +45,39 @@ std::uint32_t BscfOf(int flags)
     if (flags & rfLastData)
         bscf |= BSCF_LASTDATANOTIFICATION | BSCF_DATAFULLYAVAILABLE;
     return bscf;
+}
+
+// The memory of the last book content served, lent to the next request: a blob read into fresh
+// memory pays a page fault per page, which on a busy machine costs more than the read itself.
+// Content that another holder still shares is not written into (see ReadBlobData), and large
+// content is not kept.
+class TContentMemory {
+public:
+    static constexpr qsizetype kMaxKept = 4 * 1024 * 1024;
+
+    QByteArray Take()
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        return std::exchange(spare_, QByteArray());
+    }
+    void Keep(const QByteArray& content)
+    {
+        if (content.capacity() > kMaxKept)
+            return;
+        std::lock_guard<std::mutex> lock(lock_);
+        spare_ = content;
+    }
+    void Clear() { Take(); }
+
+private:
+    std::mutex lock_;
+    QByteArray spare_;
+};
+
+TContentMemory& ContentMemory()
+{
+    static TContentMemory memory;
+    return memory;
 }
 
 std::unique_ptr<QIODevice> MemoryStream(QByteArray data)
@@ -233,7 +267,7 @@ std::unique_ptr<QIODevice> TPlugProtocol::OpenContent()
     QByteArray content;
     {
         TDBaseStream stream(nullptr);
-        if (!stream.Open(elementCode_, localPath_, *connection_))
+        if (!stream.Open(elementCode_, localPath_, *connection_, ContentMemory().Take()))
             return nullptr;
         content = stream.Content();
     }
@@ -357,6 +391,11 @@ HRESULT TPlugProtocol::UnlockRequest()
 
 void TPlugProtocol::ReleaseRequest()
 {
+    // Once reported, the content is the worker's no more: its memory goes to the next request
+    // (the worker frees the request itself before its next pass).
+    if (request_ && reported_.load(std::memory_order_acquire))
+        if (const auto* content = dynamic_cast<const QBuffer*>(request_->Stream.get()))
+            ContentMemory().Keep(content->data());
     if (request_) {
         if (TThreadStream* worker = ThreadStream())
             worker->CancelRequest(request_);
@@ -420,6 +459,7 @@ void UnregisterPlugProtocol()
     if (Registration())
         RemoveWebContentHandler();
     Registration().reset();
+    ContentMemory().Clear();
 }
 
 CDBaseClassFactory* PlugProtocolFactory()

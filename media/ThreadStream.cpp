@@ -82,9 +82,6 @@ void TThreadStream::Execute()
             if (terminated_)
                 return;
         }
-        // What was given up since the last wake-up goes first: its content's memory is free
-        // again for the requests about to be served.
-        FreeCancelled();
         // Passes go on while they find work, so a burst of requests joins the current wake-up;
         // between bursts the worker waits on the event, never on a clock.
         while (ServePass() > 0) {
@@ -95,6 +92,9 @@ void TThreadStream::Execute()
 
 int TThreadStream::ServePass()
 {
+    // What was given up goes first, also when a request joins a wake-up already under way:
+    // its content's memory is free again for the requests about to be served.
+    FreeCancelled();
     int served = 0;
     int index = 0;
     bool more = true;

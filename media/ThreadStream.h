@@ -3,8 +3,8 @@
 // process-wide book-stream lock and queries the database, so it never runs on the thread that
 // drives a viewer: each request is queued here, its content is produced through a callback of
 // the protocol object and then reported whole through a second callback. Requests are served
-// in passes of a few at a time; the ones their protocol objects gave up are freed after each
-// wake-up.
+// in passes of a few at a time; the ones their protocol objects gave up are freed before each
+// pass and after each wake-up.
 #include "objects/ListObject.h"
 
 #include <QIODevice>
@@ -78,7 +78,7 @@ public:
 
     // Takes the request over and wakes the worker.
     void AddRequest(TRequestObject* request);
-    // Marks a listed request given up; it is freed at the end of the worker's next wake-up.
+    // Marks a listed request given up; the worker frees it before its next pass.
     void CancelRequest(TRequestObject* request);
     // The requests still listed (served, queued or waiting to be freed).
     int RequestCount();

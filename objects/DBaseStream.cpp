@@ -83,7 +83,8 @@ TDBaseStream::~TDBaseStream()
     DBaseStreamLock.Release();
 }
 
-bool TDBaseStream::Open(std::int32_t elementCode, const QString& fileName, TConnection& connection)
+bool TDBaseStream::Open(std::int32_t elementCode, const QString& fileName, TConnection& connection,
+                       QByteArray memory)
 {
     blobStream_.reset();
     TIBSQL* query = nullptr;
@@ -101,7 +102,7 @@ bool TDBaseStream::Open(std::int32_t elementCode, const QString& fileName, TConn
         sql.Open();
         for (; !sql.Eof(); sql.Next()) {
             if (SameFileName(RowFileName(sql), fileName)) {
-                blobStream_ = sql.CreateBlobStream(&sql.Field(QStringLiteral("contenido")), bmRead);
+                blobStream_ = sql.CreateBlobStream(&sql.Field(QStringLiteral("contenido")), bmRead, std::move(memory));
                 break;
             }
         }

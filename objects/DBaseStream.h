@@ -36,8 +36,9 @@ public:
     ~TDBaseStream() override;
 
     // Finds the element's own file or its attached file by name (ASCII letters in any case)
-    // and opens its content; errors are reported, never raised.
-    bool Open(std::int32_t elementCode, const QString& fileName, TConnection& connection);
+    // and opens its content, read into `memory` when it can be (an allocation to reuse); errors
+    // are reported, never raised.
+    bool Open(std::int32_t elementCode, const QString& fileName, TConnection& connection, QByteArray memory = {});
 
     // Stores the text and shows it. A worker thread hands it to the GUI thread and goes on at
     // once: it must not wait for the user while holding the lock.

@@ -192,11 +192,12 @@ QString SqlHandle::FieldNameText(const QString& name)
 
 QString SqlHandle::FieldBlobText(const QString& name) { return BlobText(Field(name).AsBytes()); }
 
-std::unique_ptr<TIBBlobStream> SqlHandle::CreateBlobStream(TIBXSQLVAR* field, TBlobStreamMode mode)
+std::unique_ptr<TIBBlobStream> SqlHandle::CreateBlobStream(TIBXSQLVAR* field, TBlobStreamMode mode,
+                                                           QByteArray memory)
 {
     auto stream = std::make_unique<TIBBlobStream>(Sql().Database(), Sql().Transaction(), mode);
     if (field)
-        stream->OpenBlob(field->AsBlobId());
+        stream->OpenBlob(field->AsBlobId(), std::move(memory));
     return stream;
 }
 

@@ -55,8 +55,9 @@ public:
     // The blob as UTF-16LE text; an odd last byte is dropped.
     QString FieldBlobText(const QString& name);
 
-    // Owned by the caller; opened on the field's blob when a field is given.
-    std::unique_ptr<TIBBlobStream> CreateBlobStream(TIBXSQLVAR* field, TBlobStreamMode mode);
+    // Owned by the caller; opened on the field's blob when a field is given, read into `memory`
+    // when it can be (see ReadBlobData).
+    std::unique_ptr<TIBBlobStream> CreateBlobStream(TIBXSQLVAR* field, TBlobStreamMode mode, QByteArray memory = {});
     bool FieldToStream(QIODevice& stream, const QString& name);
     // Creates or truncates the file; raises EFCreateError when it cannot be written.
     void FieldToFile(const QString& path, const QString& name);

@@ -38,7 +38,7 @@ public:
 
 }  // namespace
 
-QByteArray ReadBlobData(TIBDatabase& database, TIBTransaction& transaction, TIBBlobId id)
+QByteArray ReadBlobData(TIBDatabase& database, TIBTransaction& transaction, TIBBlobId id, QByteArray memory)
 {
     CheckContext(database, transaction);
     if (id.IsNull())
@@ -59,7 +59,11 @@ QByteArray ReadBlobData(TIBDatabase& database, TIBTransaction& transaction, TIBB
         total = isc_vax_integer(info + 3, length);
     }
 
-    QByteArray data;
+    // Emptied, the given memory keeps its allocation unless it is shared, when it is left to
+    // its other holders.
+    QByteArray data = std::move(memory);
+    if (!data.isNull())
+        data.resize(0);
     // The reported length only sizes the first allocation; what arrives decides the content.
     data.reserve(int(std::clamp<qint64>(total, 0, 64 * 1024 * 1024)));
     char buffer[kSegment];
@@ -106,11 +110,11 @@ TIBBlobStream::TIBBlobStream(TIBDatabase* database, TIBTransaction* transaction,
     QIODevice::open((mode == bmRead ? QIODevice::ReadOnly : QIODevice::ReadWrite) | QIODevice::Unbuffered);
 }
 
-void TIBBlobStream::OpenBlob(TIBBlobId id)
+void TIBBlobStream::OpenBlob(TIBBlobId id, QByteArray memory)
 {
     if (mode_ != bmRead)
         ibx::Fail(QStringLiteral("Blob stream is not open for reading"));
-    data_ = ReadBlobData(*database_, *transaction_, id);
+    data_ = ReadBlobData(*database_, *transaction_, id, std::move(memory));
     QIODevice::seek(0);
 }
 

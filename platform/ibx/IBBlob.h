@@ -7,8 +7,9 @@
 class TIBDatabase;
 class TIBTransaction;
 
-// The whole content of a blob; its length is checked against what the library delivers.
-QByteArray ReadBlobData(TIBDatabase& database, TIBTransaction& transaction, TIBBlobId id);
+// The whole content of a blob; its length is checked against what the library delivers. The
+// content goes into `memory` when its allocation is large enough and no one else shares it.
+QByteArray ReadBlobData(TIBDatabase& database, TIBTransaction& transaction, TIBBlobId id, QByteArray memory = {});
 // A new blob with the given bytes inside the transaction.
 TIBBlobId CreateBlobData(TIBDatabase& database, TIBTransaction& transaction, const QByteArray& bytes);
 
@@ -22,7 +23,8 @@ public:
     TIBBlobStream(TIBDatabase* database, TIBTransaction* transaction, TBlobStreamMode mode);
 
     TBlobStreamMode Mode() const { return mode_; }
-    void OpenBlob(TIBBlobId id);
+    // Reads into `memory` when it can (see ReadBlobData).
+    void OpenBlob(TIBBlobId id, QByteArray memory = {});
     TIBBlobId Finalize();
 
     // The whole blob read when it was opened; shared, not copied.

@@ -48,7 +48,7 @@ const std::vector<TBinaryLevel>& BinaryLevels()
 
 QString TCppParser::ExpectIdent()
 {
-    const TScriptToken& t = Peek();
+    const TScriptToken t = Peek();
     if (t.kind != TScriptToken::Ident || IsReserved(t.Key()))
         Fail(QStringLiteral("Identifier expected"));
     return Next().Text();
@@ -56,7 +56,7 @@ QString TCppParser::ExpectIdent()
 
 bool TCppParser::AtDeclaration() const
 {
-    const TScriptToken& t = Peek();
+    const TScriptToken t = Peek();
     return t.kind == TScriptToken::Ident && Peek(1).kind == TScriptToken::Ident && !IsReserved(Peek(1).Key())
            && (t.IsWord("void") || c_.IsTypeName(t.Text()));
 }
@@ -64,7 +64,7 @@ bool TCppParser::AtDeclaration() const
 void TCppParser::ParseProgram()
 {
     for (;;) {
-        const TScriptToken& t = Peek();
+        const TScriptToken t = Peek();
         if (t.kind == TScriptToken::End)
             return;
         if (t.Is("#")) {
@@ -92,7 +92,7 @@ void TCppParser::ParseInclude()
         Fail(QStringLiteral("'include' expected"));
     Next();
     do {
-        const TScriptToken& t = Peek();
+        const TScriptToken t = Peek();
         if (t.kind != TScriptToken::String)
             Fail(QStringLiteral("Unit name expected"));
         Next();
@@ -103,8 +103,8 @@ void TCppParser::ParseInclude()
 void TCppParser::ParseTopDeclaration()
 {
     if (Peek(2).Is("(")) {
-        const TScriptToken& type = Next();
-        const TScriptToken& name = Next();
+        const TScriptToken type = Next();
+        const TScriptToken name = Next();
         ParseFunction(type, name);
         return;
     }
@@ -125,7 +125,7 @@ void TCppParser::ParseFunction(const TScriptToken& typeToken, const TScriptToken
         Next();
     if (!Accept(")")) {
         do {
-            const TScriptToken& t = Peek();
+            const TScriptToken t = Peek();
             TScriptParam p;
             p.type = c_.ResolveType(ExpectIdent(), t.pos);
             if (Accept("&"))
@@ -153,7 +153,7 @@ void TCppParser::ParseFunction(const TScriptToken& typeToken, const TScriptToken
 // sets them (to their default without one), globals only where an initializer is given.
 TStmtPtr TCppParser::ParseVariables(bool global)
 {
-    const TScriptToken& typeToken = Next();
+    const TScriptToken typeToken = Next();
     const TScriptType type = c_.ResolveType(typeToken.Text(), typeToken.pos);
     auto block = At(std::make_unique<TBlockStmt>(), typeToken.pos);
     do {
@@ -204,7 +204,7 @@ TScriptType TCppParser::ParseDimensions(TScriptType element)
 void TCppParser::ParseConstants()
 {
     Next();
-    const TScriptToken& typeToken = Next();
+    const TScriptToken typeToken = Next();
     const TScriptType type = c_.ResolveType(typeToken.Text(), typeToken.pos);
     do {
         const TScriptPos pos = Peek().pos;
@@ -279,7 +279,7 @@ TStmtPtr TCppParser::ParseBlock()
 TStmtPtr TCppParser::ParseStatement()
 {
     TDepth depth(*this);
-    const TScriptToken& t = Peek();
+    const TScriptToken t = Peek();
     if (t.Is("{"))
         return ParseBlock();
     if (Accept(";"))
@@ -407,7 +407,7 @@ TStmtPtr TCppParser::ParseSwitch()
     c_.PushScope();
     ++breakable_;
     while (!Accept("}")) {
-        const TScriptToken& t = Peek();
+        const TScriptToken t = Peek();
         if (AcceptWord("case")) {
             TExprPtr label = ParseExpr();
             s->labels.emplace_back(c_.ConstantValue(*label), s->body.size());
@@ -460,7 +460,7 @@ TStmtPtr TCppParser::ParseSimpleStatement()
         {"%=", TScriptOp::Mod},    {"&=", TScriptOp::BitAnd}, {"|=", TScriptOp::BitOr}, {"^=", TScriptOp::Xor},
         {"<<=", TScriptOp::Shl},   {">>=", TScriptOp::Sar},
     };
-    const TScriptToken& t = Peek();
+    const TScriptToken t = Peek();
     auto one = [&] { return At(std::make_unique<TLiteralExpr>(qint64(1)), t.pos); };
     auto assignable = [&](const TExprPtr& target) { c_.CheckAssignable(*target, t.pos); };
     if (t.Is("++") || t.Is("--")) {
@@ -471,7 +471,7 @@ TStmtPtr TCppParser::ParseSimpleStatement()
         return At(std::make_unique<TCompoundAssignStmt>(std::move(target), op, one()), t.pos);
     }
     TExprPtr target = ParseDesignator();
-    const TScriptToken& op = Peek();
+    const TScriptToken op = Peek();
     if (op.Is("=")) {
         Next();
         assignable(target);
@@ -524,7 +524,7 @@ TExprPtr TCppParser::ParseBinary(int level)
         return ParseUnary();
     TExprPtr left = ParseBinary(level + 1);
     for (;;) {
-        const TScriptToken& t = Peek();
+        const TScriptToken t = Peek();
         const auto& ops = levels[size_t(level)].ops;
         auto it = std::find_if(ops.begin(), ops.end(), [&](const auto& o) { return t.Is(o.first); });
         if (it == ops.end())
@@ -538,7 +538,7 @@ TExprPtr TCppParser::ParseBinary(int level)
 TExprPtr TCppParser::ParseUnary()
 {
     TDepth depth(*this);
-    const TScriptToken& t = Peek();
+    const TScriptToken t = Peek();
     TScriptOp op;
     if (t.Is("!"))
         op = TScriptOp::LogNot;
@@ -574,7 +574,7 @@ TExprPtr TCppParser::ParseUnary()
 
 TExprPtr TCppParser::ParsePrimary()
 {
-    const TScriptToken& t = Peek();
+    const TScriptToken t = Peek();
     switch (t.kind) {
     case TScriptToken::Integer: Next(); return At(std::make_unique<TLiteralExpr>(t.intValue), t.pos);
     case TScriptToken::Real: Next(); return At(std::make_unique<TLiteralExpr>(t.realValue), t.pos);
@@ -604,7 +604,7 @@ TExprPtr TCppParser::ParsePrimary()
     }
     if (t.kind == TScriptToken::Ident && !IsReserved(t.Key())) {
         TExprPtr e = ParseDesignator();
-        const TScriptToken& op = Peek();
+        const TScriptToken op = Peek();
         if (!op.Is("++") && !op.Is("--"))
             return e;
         Next();
@@ -616,7 +616,7 @@ TExprPtr TCppParser::ParsePrimary()
 
 TExprPtr TCppParser::ParseDesignator()
 {
-    const TScriptToken& t = Peek();
+    const TScriptToken t = Peek();
     const QString name = ExpectIdent();
     auto argList = [this] { return ParseList(")", [this] { return ParseExpr(); }); };
     TExprPtr e = Accept("(") ? c_.Call(name, argList(), t.pos) : c_.Identifier(name, t.pos);

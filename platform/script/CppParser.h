@@ -5,8 +5,8 @@
 
 class TCppParser : public TScriptParserBase {
 public:
-    TCppParser(TScriptCompiler& compiler, TScriptTokens tokens)
-        : TScriptParserBase(compiler, std::move(tokens)) {}
+    TCppParser(TScriptCompiler& compiler, const QString& source, int unit)
+        : TScriptParserBase(compiler, source, TScriptDialect::Cpp, unit) {}
     void ParseProgram();
 
 private:

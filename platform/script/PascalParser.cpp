@@ -30,7 +30,7 @@ std::unique_ptr<T> At(std::unique_ptr<T> node, const TScriptPos& pos)
 
 QString TPascalParser::ExpectIdent()
 {
-    const TScriptToken& t = Peek();
+    const TScriptToken t = Peek();
     if (t.kind != TScriptToken::Ident || IsReserved(t.Key()))
         Fail(QStringLiteral("Identifier expected"));
     return Next().Text();
@@ -59,7 +59,7 @@ void TPascalParser::ParseUses()
 {
     Next();
     do {
-        const TScriptToken& t = Peek();
+        const TScriptToken t = Peek();
         if (t.kind != TScriptToken::String && t.kind != TScriptToken::Ident)
             Fail(QStringLiteral("Unit name expected"));
         Next();
@@ -340,7 +340,7 @@ std::unique_ptr<TBlockStmt> TPascalParser::ParseStatementList(std::initializer_l
 TStmtPtr TPascalParser::ParseStatement()
 {
     TDepth depth(*this);
-    const TScriptToken& t = Peek();
+    const TScriptToken t = Peek();
     if (t.Is(";") || AtWord({"end", "until", "else", "except", "finally"}))
         return nullptr;
     if (t.IsWord("begin"))
@@ -386,7 +386,7 @@ TStmtPtr TPascalParser::ParseStatement()
 
 TStmtPtr TPascalParser::ParseSimpleStatement()
 {
-    const TScriptToken& t = Peek();
+    const TScriptToken t = Peek();
     TExprPtr target;
     if (Peek(1).Is(":=")) {
         target = c_.FunctionResultTarget(t.Text(), t.pos);
@@ -455,7 +455,7 @@ TStmtPtr TPascalParser::ParseLoopBody()
 TStmtPtr TPascalParser::ParseFor()
 {
     auto s = At(std::make_unique<TForToStmt>(), Next().pos);
-    const TScriptToken& t = Peek();
+    const TScriptToken t = Peek();
     s->var = c_.Identifier(ExpectIdent(), t.pos);
     if (!s->var->IsVariable())
         ScriptFail(QStringLiteral("Variable required"), t.pos);
@@ -509,7 +509,7 @@ TStmtPtr TPascalParser::ParseTry()
     // "on [E:] Class do Statement; ...; else Statements": the first clause whose class the
     // error's (Exception) inherits from handles it; without one the error goes on.
     while (AcceptWord("on")) {
-        const TScriptToken& first = Peek();
+        const TScriptToken first = Peek();
         QString varName, className = ExpectIdent();
         if (Accept(":")) {
             varName = className;
@@ -590,8 +590,9 @@ TExprPtr TPascalParser::ParseExpr()
         {">", TScriptOp::Gt}, {"<=", TScriptOp::Le}, {">=", TScriptOp::Ge},
     };
     TExprPtr left = ParseSimple();
+    const TScriptToken& next = Peek();
     for (const auto& [sym, op] : ops)
-        if (Peek().Is(sym)) {
+        if (next.Is(sym)) {
             const TScriptPos pos = Next().pos;
             return Binary(op, std::move(left), ParseSimple(), pos);
         }
@@ -607,7 +608,7 @@ TExprPtr TPascalParser::ParseSimple()
 {
     TExprPtr left = ParseTerm();
     for (;;) {
-        const TScriptToken& t = Peek();
+        const TScriptToken t = Peek();
         TScriptOp op;
         if (t.Is("+"))
             op = TScriptOp::Add;
@@ -628,7 +629,7 @@ TExprPtr TPascalParser::ParseTerm()
 {
     TExprPtr left = ParseFactor();
     for (;;) {
-        const TScriptToken& t = Peek();
+        const TScriptToken t = Peek();
         TScriptOp op;
         if (t.Is("*"))
             op = TScriptOp::Mul;
@@ -658,7 +659,7 @@ TExprPtr TPascalParser::ParseTerm()
 TExprPtr TPascalParser::ParseFactor()
 {
     TDepth depth(*this);
-    const TScriptToken& t = Peek();
+    const TScriptToken t = Peek();
     switch (t.kind) {
     case TScriptToken::Integer: Next(); return At(std::make_unique<TLiteralExpr>(t.intValue), t.pos);
     case TScriptToken::Real: Next(); return At(std::make_unique<TLiteralExpr>(t.realValue), t.pos);
@@ -692,7 +693,7 @@ TExprPtr TPascalParser::ParseFactor()
 // A name, or an expression in parentheses ("(Obj as TClass).Name"), then its selectors.
 TExprPtr TPascalParser::ParseDesignator()
 {
-    const TScriptToken& t = Peek();
+    const TScriptToken t = Peek();
     auto argList = [this] { return ParseList(")", [this] { return ParseExpr(); }); };
     TExprPtr e;
     if (Accept("(")) {

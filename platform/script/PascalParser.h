@@ -5,8 +5,8 @@
 
 class TPascalParser : public TScriptParserBase {
 public:
-    TPascalParser(TScriptCompiler& compiler, TScriptTokens tokens)
-        : TScriptParserBase(compiler, std::move(tokens)) {}
+    TPascalParser(TScriptCompiler& compiler, const QString& source, int unit)
+        : TScriptParserBase(compiler, source, TScriptDialect::Pascal, unit) {}
     void ParseProgram();
 
 private:

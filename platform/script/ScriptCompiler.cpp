@@ -44,11 +44,10 @@ void TScriptCompiler::Compile(const QString& source)
 
 void TScriptCompiler::CompileSource(const QString& source, int unit)
 {
-    TScriptTokens tokens = TokenizeScript(source, dialect_, unit);
     if (dialect_ == TScriptDialect::Pascal)
-        TPascalParser(*this, std::move(tokens)).ParseProgram();
+        TPascalParser(*this, source, unit).ParseProgram();
     else
-        TCppParser(*this, std::move(tokens)).ParseProgram();
+        TCppParser(*this, source, unit).ParseProgram();
 }
 
 void TScriptCompiler::UseUnit(const QString& name, const TScriptPos& pos)
@@ -585,6 +584,17 @@ TScriptValue TScriptCompiler::ConstantValue(const TExpr& expr) const
         if (!e.HasPosition())
             e.SetPosition(expr.pos.line, expr.pos.column, expr.pos.unit);
         throw;
+    }
+}
+
+void TScriptParserBase::ReadUpTo(size_t at) const
+{
+    while (read_ <= at && end_ == size_t(-1)) {
+        const size_t slot = read_ % kRing;
+        const size_t got = reader_.Read(&ring_[slot], std::min(kBatch, kRing - slot));
+        if (ring_[slot + got - 1].kind == TScriptToken::End)
+            end_ = read_ + got - 1;
+        read_ += got;
     }
 }
 

@@ -121,16 +121,21 @@ private:
 // The token stream of one source, with the helpers both front ends read it with.
 class TScriptParserBase {
 protected:
-    TScriptParserBase(TScriptCompiler& compiler, TScriptTokens tokens)
-        : c_(compiler), tokens_(std::move(tokens)) {}
+    TScriptParserBase(TScriptCompiler& compiler, const QString& source, TScriptDialect dialect, int unit)
+        : c_(compiler), reader_(source, dialect, unit) {}
 
+    // A token stays where it is until long after it has been passed: a reference to one is
+    // good for a statement, a copy for longer.
     const TScriptToken& Peek(size_t ahead = 0) const
     {
-        return tokens_[std::min(pos_ + ahead, tokens_.size() - 1)];
+        const size_t at = pos_ + ahead;
+        if (at >= read_)
+            ReadUpTo(at);
+        return ring_[std::min(at, end_) % kRing];
     }
     const TScriptToken& Next()
     {
-        const TScriptToken& t = tokens_[pos_];
+        const TScriptToken& t = Peek();
         if (t.kind != TScriptToken::End)
             ++pos_;
         return t;
@@ -155,7 +160,17 @@ protected:
     };
 
     TScriptCompiler& c_;
-    TScriptTokens tokens_;
-    size_t pos_ = 0;
     int depth_ = 0;
+
+private:
+    void ReadUpTo(size_t at) const;
+
+    // Tokens are read a batch at a time as the parser looks ahead, into a ring whose slots are
+    // used again once the parser is far past them.
+    static constexpr size_t kRing = 1024, kBatch = 128;
+    mutable TScriptTokenReader reader_;
+    mutable std::vector<TScriptToken> ring_ = std::vector<TScriptToken>(kRing);
+    mutable size_t read_ = 0;                     // tokens read so far
+    mutable size_t end_ = size_t(-1);             // the End token's number, once read
+    size_t pos_ = 0;
 };

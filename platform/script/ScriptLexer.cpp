@@ -3,8 +3,6 @@
 #include <array>
 #include <cmath>
 
-namespace {
-
 class TScriptLexer {
 public:
     TScriptLexer(const QString& source, TScriptDialect dialect, int unit, TScriptTexts& texts)
@@ -15,17 +13,19 @@ public:
         // Sources average more than three characters a token: one allocation, no copying as
         // the list grows.
         tokens.reserve(size_t(src_.size() / 3) + 1);
-        for (;;) {
-            SkipBlanksAndComments();
-            TScriptToken t;
-            t.pos = Pos();
-            if (AtEnd()) {
-                tokens.push_back(t);
-                return;
-            }
+        do
+            tokens.push_back(Read());
+        while (tokens.back().kind != TScriptToken::End);
+    }
+
+    TScriptToken Read()
+    {
+        SkipBlanksAndComments();
+        TScriptToken t;
+        t.pos = Pos();
+        if (!AtEnd())
             Scan(t);
-            tokens.push_back(t);
-        }
+        return t;
     }
 
 private:
@@ -327,8 +327,6 @@ private:
     int line_ = 1;
 };
 
-}  // namespace
-
 const QString* TScriptTexts::Intern(QStringView text)
 {
     auto it = texts_.find(text);
@@ -341,6 +339,23 @@ const QString* TScriptTexts::None()
 {
     static const QString none;
     return &none;
+}
+
+TScriptTokenReader::TScriptTokenReader(const QString& source, TScriptDialect dialect, int unit)
+    : lexer_(std::make_unique<TScriptLexer>(source, dialect, unit, texts_))
+{
+}
+
+TScriptTokenReader::~TScriptTokenReader() = default;
+
+size_t TScriptTokenReader::Read(TScriptToken* out, size_t count)
+{
+    for (size_t n = 0; n < count;) {
+        out[n] = lexer_->Read();
+        if (out[n++].kind == TScriptToken::End)
+            return n;
+    }
+    return count;
 }
 
 TScriptTokens TokenizeScript(const QString& source, TScriptDialect dialect, int unit)

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringView>
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
@@ -63,3 +64,26 @@ struct TScriptTokens {
 // Raises EScriptError at the offending place for unterminated strings and comments and for
 // characters outside the dialect.
 TScriptTokens TokenizeScript(const QString& source, TScriptDialect dialect, int unit);
+
+class TScriptLexer;
+
+// Reads the tokens of one source one after another, so that the reader of a long script holds
+// only the few it looks at rather than a list of them all (which for a 10 MB script is larger
+// than everything compiled from it). The source must outlive the reader; the texts the tokens
+// point to live as long as the reader. Errors as TokenizeScript, raised when the reading
+// reaches them.
+class TScriptTokenReader {
+public:
+    TScriptTokenReader(const QString& source, TScriptDialect dialect, int unit);
+    ~TScriptTokenReader();
+    TScriptTokenReader(const TScriptTokenReader&) = delete;
+    TScriptTokenReader& operator=(const TScriptTokenReader&) = delete;
+
+    // Up to `count` next tokens into `out`, the last of them End at the end of the source (and
+    // End again after it); how many were read.
+    size_t Read(TScriptToken* out, size_t count);
+
+private:
+    TScriptTexts texts_;
+    std::unique_ptr<TScriptLexer> lexer_;
+};

@@ -211,4 +211,41 @@ TEST_P(ScriptPrograms, PrintsWhatIsExpected)
 INSTANTIATE_TEST_SUITE_P(Table, ScriptPrograms, ::testing::ValuesIn(kPrograms),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The parser reads a long source as it goes: names, positions and the end still come out right
+// thousands of tokens after the place they were read, in both dialects.
+TEST(ScriptLongSources, CompileAndReportAsShortOnes)
+{
+    constexpr int kStatements = 3000;  // six tokens each
+    QString pascalBody, cppBody;
+    for (int n = 0; n < kStatements; ++n) {
+        pascalBody += QStringLiteral("  s := s + %1;\n").arg(n % 7);
+        cppBody += QStringLiteral("  s = s + %1;\n").arg(n % 7);
+    }
+    int expected = 0;
+    for (int n = 0; n < kStatements; ++n)
+        expected += n % 7;
+    const QString pascal = QStringLiteral("function Total: Integer;\nvar s: Integer;\nbegin\n  s := 0;\n") + pascalBody
+                           + QStringLiteral("  Result := s;\nend;\nbegin\n  Print(Total);\n  Print(Total - 1);\nend.");
+    const QString cpp = QStringLiteral("int Total() {\n  int s = 0;\n") + cppBody
+                        + QStringLiteral("  return s;\n}\n{\n  Print(Total());\n  Print(Total() - 1);\n}");
+    // The line where each faulty source goes wrong, the same in both.
+    const int wrong = kStatements + 4;
+    const struct {
+        const char* syntax;
+        QString source;
+        QString result;
+    } cases[] = {
+        {P, pascal, QStringLiteral("%1|%2").arg(expected).arg(expected - 1)},
+        {C, cpp, QStringLiteral("%1|%2").arg(expected).arg(expected - 1)},
+        {P, QStringLiteral("var s: Integer;\nbegin\n  s := 0;\n") + pascalBody + QStringLiteral("  s := s + nada;\nend."),
+         QStringLiteral("error: Undeclared identifier: 'nada' @ %1:12").arg(wrong)},
+        {C, QStringLiteral("{\n  int s = 0;\n") + cppBody + QStringLiteral("  s = s + 1\n  Print(s);\n}"),
+         QStringLiteral("error: ';' expected @ %1:3").arg(wrong)},
+    };
+    for (const auto& c : cases) {
+        TPrintingEngine e;
+        EXPECT_EQ(e.Run(QString::fromUtf8(c.syntax), c.source), c.result) << c.syntax;
+    }
+}
+
 }  // namespace
