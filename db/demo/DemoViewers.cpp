@@ -245,7 +245,8 @@ QByteArray NumberCell(const char* cell, int value)
 }
 
 // A spreadsheet of the hillside's heights in the Office Open XML format, the smallest the
-// office suites read: one sheet, its texts inline.
+// office suites read: one sheet, its texts inline, printed large so that it reads in a small
+// viewer.
 QByteArray HeightsSpreadsheet()
 {
     const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
@@ -280,8 +281,8 @@ QByteArray HeightsSpreadsheet()
         ++row;
     }
     const QByteArray sheet = xml + "<worksheet xmlns=\"" + main +
-                             "\"><cols><col min=\"1\" max=\"2\" width=\"16\" customWidth=\"1\"/></cols><sheetData>" +
-                             rows + "</sheetData></worksheet>";
+                             "\"><cols><col min=\"1\" max=\"2\" width=\"14\" customWidth=\"1\"/></cols><sheetData>" +
+                             rows + "</sheetData><pageSetup scale=\"250\"/></worksheet>";
     return StoredZip({{"[Content_Types].xml", types},
                       {"_rels/.rels", packageRelations},
                       {"xl/workbook.xml", workbook},

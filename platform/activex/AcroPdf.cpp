@@ -84,6 +84,17 @@ public:
         setWidgetResizable(false);
         setFrameShape(QFrame::NoFrame);
         setBackgroundRole(QPalette::Dark);
+        // The style draws a scroll bar's thumb lighter than its groove, so on a short document
+        // the groove's small remainder at the bottom reads as the thumb: these bars draw the
+        // thumb darker than the groove.
+        setStyleSheet(QStringLiteral(
+            "QScrollBar { background: #e6e6e6; border: none; }"
+            "QScrollBar:vertical { width: 14px; } QScrollBar:horizontal { height: 14px; }"
+            "QScrollBar::handle { background: #8c8c8c; border-radius: 4px; margin: 2px; }"
+            "QScrollBar::handle:hover { background: #6e6e6e; }"
+            "QScrollBar::handle:vertical { min-height: 24px; } QScrollBar::handle:horizontal { min-width: 24px; }"
+            "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }"
+            "QScrollBar::add-page, QScrollBar::sub-page { background: none; }"));
     }
     TPdfPages* pages;
 

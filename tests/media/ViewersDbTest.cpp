@@ -19,6 +19,7 @@
 #include "windows/WndBasic.h"
 
 #include "media/OfficeDocuments.h"
+#include "objects/FileUtils.h"
 #include "tests/fixtures/MessageBoxes.h"
 
 #include <QBuffer>
@@ -243,6 +244,11 @@ TEST_F(ViewersDbTest, AnOfficeDocumentShowsAsPdfPagesConvertedOnce)
             dark += qGray(page.pixel(x, y)) < 128;
     EXPECT_GT(dark, 50);  // the cells' text
     DestroyWindow(pdf->Handle());
+    // The suite ran with the reader's own profile, which it kept with macros switched off.
+    QFile settings(PrivateTempFolder() + QStringLiteral("/Office/profile/user/registrymodifications.xcu"));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    const QString kept = QString::fromUtf8(settings.readAll()).simplified();
+    EXPECT_TRUE(kept.contains(u"<prop oor:name=\"DisableMacrosExecution\" oor:op=\"fuse\"><value>true</value>"));
 
     const TOfficeConverter installed = OfficeConverter();
     SetOfficeConverter({QStringLiteral("/nonexistent/soffice"), installed.TimeLimitMs});

@@ -225,7 +225,12 @@ TEST_F(ViewersTest, APdfOpensAtItsTopAndTheViewFollowsItsPage)
     QScrollArea* area = PdfArea(*pdf);
     QScrollBar* bar = area->verticalScrollBar();
     EXPECT_EQ(bar->value(), bar->minimum());
-    EXPECT_TRUE(SameColour(pdf->Snapshot().pixelColor(140, 100), Qt::red));
+    const QImage opened = pdf->Snapshot();
+    EXPECT_TRUE(SameColour(opened.pixelColor(140, 100), Qt::red));
+    // The thumb, at the top of the bar, is what looks darker there, not the groove below it.
+    const QPoint thumb = bar->mapTo(area, QPoint(bar->width() / 2, 8));
+    const QPoint groove = bar->mapTo(area, QPoint(bar->width() / 2, bar->height() - 8));
+    EXPECT_LT(qGray(opened.pixel(thumb)), qGray(opened.pixel(groove)) - 40);
 
     // Scrolled a little into the fourth page, then the viewer grows wider (its pages taller).
     const int pageHeight = pdf->RenderPage(0, area->viewport()->width()).height();
