@@ -94,9 +94,9 @@ protected:
             "INSERT INTO elemento (codigo, ruta) VALUES (4, 'foto.png');\n"
             "INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (5, 6, 'documento.pdf');\n"
             "INSERT INTO elemento (codigo, tipo_elem, ruta, nombre) VALUES (6, 3, 'vuelo.FLV', 'Vuelo');\n"
-            "INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (7, 6, 'hoja.xlsx');\n"
-            "INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (8, 6, 'rota.xlsx');\n"
-            "INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (9, 6, 'lenta.pps');\n"
+            "INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (20, 6, 'hoja.xlsx');\n"
+            "INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (21, 6, 'rota.xlsx');\n"
+            "INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (22, 6, 'lenta.pps');\n"
             "INSERT INTO archivo (codigo, elemento, archivo, nombre) VALUES (1, 2, 3, 'estilo.css');\n"
             "INSERT INTO archivo (codigo, elemento, archivo, nombre) VALUES (2, 2, 4, 'foto.png');\n"));
         SetContent(2, "<html><head><link rel='stylesheet' href='estilo.css'></head>"
@@ -232,9 +232,9 @@ TEST_F(ViewersDbTest, AnOfficeDocumentShowsAsPdfPagesConvertedOnce)
 {
     const QByteArray spreadsheet = SpreadsheetFromCsv(dir.Path());
     ASSERT_FALSE(spreadsheet.isEmpty());
-    SetContent(7, spreadsheet);
+    SetContent(20, spreadsheet);
     std::optional<bool> loaded;
-    TAcroPDF* pdf = ShowOffice(7, QStringLiteral("hoja.xlsx"), loaded, 600000);
+    TAcroPDF* pdf = ShowOffice(20, QStringLiteral("hoja.xlsx"), loaded, 600000);
     ASSERT_TRUE(pdf && loaded && *loaded);
     ASSERT_GE(pdf->PageCount(), 1);
     const QImage page = pdf->RenderPage(0, 600);
@@ -254,7 +254,7 @@ TEST_F(ViewersDbTest, AnOfficeDocumentShowsAsPdfPagesConvertedOnce)
     SetOfficeConverter({QStringLiteral("/nonexistent/soffice"), installed.TimeLimitMs});
     kovtest::ScriptedMessageBox boxes;
     std::optional<bool> again;
-    pdf = ShowOffice(7, QStringLiteral("hoja.xlsx"), again, 60000);
+    pdf = ShowOffice(20, QStringLiteral("hoja.xlsx"), again, 60000);
     SetOfficeConverter(installed);
     ASSERT_TRUE(pdf && again);
     EXPECT_TRUE(*again);
@@ -267,8 +267,8 @@ TEST_F(ViewersDbTest, AnOfficeDocumentShowsAsPdfPagesConvertedOnce)
 // than its limit: the viewer stays empty and the reader is told why.
 TEST_F(ViewersDbTest, AnOfficeDocumentThatCannotBeConvertedShowsTheError)
 {
-    SetContent(8, QByteArray("PK\x03\x04", 4) + " una hoja rota");
-    SetContent(9, "una presentacion que no llega a convertirse");
+    SetContent(21, QByteArray("PK\x03\x04", 4) + " una hoja rota");
+    SetContent(22, "una presentacion que no llega a convertirse");
     // Stands in for the suite: a child that would run for a minute, whose number it writes down.
     const QString pidFile = dir.File(QStringLiteral("lento.pid"));
     const QString slow = dir.File(QStringLiteral("lento.sh"));
@@ -285,10 +285,10 @@ TEST_F(ViewersDbTest, AnOfficeDocumentThatCannotBeConvertedShowsTheError)
         TOfficeConverter converter;
         QString message;
     } cases[] = {
-        {8, "rota.xlsx", installed, QStringLiteral("No se pudo convertir el documento \"rota.xlsx\" para mostrarlo.")},
-        {8, "rota.xlsx", {QStringLiteral("/nonexistent/soffice"), 5000},
+        {21, "rota.xlsx", installed, QStringLiteral("No se pudo convertir el documento \"rota.xlsx\" para mostrarlo.")},
+        {21, "rota.xlsx", {QStringLiteral("/nonexistent/soffice"), 5000},
          QStringLiteral("No se encuentra el programa que convierte los documentos de oficina (/nonexistent/soffice).")},
-        {9, "lenta.pps", {slow, 2000},
+        {22, "lenta.pps", {slow, 2000},
          QStringLiteral("El documento \"lenta.pps\" tardaba más de 2 segundos en convertirse y se dejó de convertir.")},
         {99, "falta.xls", installed, QStringLiteral("No se puede leer el documento \"falta.xls\".")},
     };
