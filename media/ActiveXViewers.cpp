@@ -2,12 +2,16 @@
 
 #include "media/ElementUrl.h"
 #include "media/MimeTable.h"
+#include "media/OfficeDocuments.h"
 #include "objects/MsgUtils.h"
 #include "platform/activex/AcroPdf.h"
 #include "platform/activex/CppWebBrowser.h"
 #include "platform/activex/SceneViewers.h"
 #include "platform/activex/ShockwaveFlash.h"
+#include "platform/webengine/WebContent.h"
 #include "platform/win32/WinUser.h"
+
+#include <QFile>
 
 #include <exception>
 
@@ -22,6 +26,52 @@ QString Extension(const QString& fileName)
 QString EscapeAttribute(const QString& text)
 {
     return text.toHtmlEscaped();
+}
+
+// The document could not be shown: the viewer stays empty and the reader is told why.
+void OfficeDocumentFailed(TAcroPDF* viewer, const QString& message)
+{
+    viewer->LoadFailed();
+    MessageBoxHook(nullptr, message, QStringLiteral("Error"), 0, MB_ICONERROR | MB_OK);
+}
+
+// An Office document shows as the PDF the office suite makes of it, converted off the GUI
+// thread while the viewer says so. The content comes through the internal protocol, or from
+// the data folder's file.
+void OpenOfficeDocument(TAcroPDF* viewer, const QString& name)
+{
+    const QString fileName = DecodeUrl(name.mid(name.lastIndexOf(u'/') + 1));
+    const QString extension = Extension(fileName).mid(1);
+    const std::weak_ptr<bool> alive = viewer->Lifetime();
+    viewer->ShowNotice(OfficeConvertingText(fileName));
+    const auto convert = [viewer, alive, extension, fileName](const QByteArray& content) {
+        ConvertOfficeDocument(content, extension, fileName, [viewer, alive](const QString& pdf, const QString& error) {
+            if (alive.expired())
+                return;
+            if (error.isEmpty())
+                viewer->LoadFile(pdf);
+            else
+                OfficeDocumentFailed(viewer, error);
+        });
+    };
+    const bool internal =
+        FetchWebContent(name, [viewer, alive, convert, fileName](bool ok, const QByteArray&, const QByteArray& content) {
+            if (alive.expired())
+                return;
+            // A missing element comes back empty, and the suite would show it as a new blank document.
+            if (ok && !content.isEmpty())
+                convert(content);
+            else
+                OfficeDocumentFailed(viewer, OfficeUnreadableText(fileName));
+        });
+    if (internal)
+        return;
+    QFile file(name);
+    const QByteArray content = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (!content.isEmpty())
+        convert(content);
+    else
+        OfficeDocumentFailed(viewer, OfficeUnreadableText(fileName));
 }
 
 }  // namespace
@@ -55,8 +105,10 @@ QString OfficeDocumentPage(const QString& url)
 
 TOleControlEx* CreateFileViewer(HWND owner, const QString& fileName)
 {
+    // Office documents are shown as PDF.
+    const TViewerKind kind = IsOfficeFile(fileName) ? TViewerKind::Pdf : ViewerKindForFile(fileName);
     try {
-        switch (ViewerKindForFile(fileName)) {
+        switch (kind) {
         case TViewerKind::Pdf:
             return new TAcroPDF(owner);
         case TViewerKind::Cult3D:
@@ -77,15 +129,24 @@ void RegisterViewerTypes()
     for (const char* type : {"text/html", "application/pdf", "application/x-shockwave-flash",
                              "application/x-cult3d-object", "model/vrml"})
         RegisterMimeViewer(QString::fromLatin1(type));
+    if (!OfficeConverterFound())
+        return;
+    for (const char* type : {"application/x-msexcel", "application/x-mspowerpoint",
+                             "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
+                             "application/vnd.openxmlformats-officedocument.presentationml.presentation"})
+        RegisterMimeViewer(QString::fromLatin1(type));
 }
 
 void OpenFileInViewer(TOleControlEx* viewer, const QString& name)
 {
     if (!viewer || name.isEmpty())
         return;
-    if (auto* pdf = dynamic_cast<TAcroPDF*>(viewer))
-        pdf->SetSrc(name);
-    else if (auto* scene = dynamic_cast<TSceneViewer*>(viewer))
+    if (auto* pdf = dynamic_cast<TAcroPDF*>(viewer)) {
+        if (IsOfficeFile(name))
+            OpenOfficeDocument(pdf, name);
+        else
+            pdf->SetSrc(name);
+    } else if (auto* scene = dynamic_cast<TSceneViewer*>(viewer))
         scene->SetSrc(name);
     else if (auto* browser = dynamic_cast<TCppWebBrowser*>(viewer)) {
         browser->Navigate(QStringLiteral("about:blank"));

@@ -10,7 +10,8 @@ enum class TViewerKind { Pdf, Cult3D, Vrml, WebBrowser };
 // By the extension from the file's last dot, lower-cased: ".pdf", ".co", ".wrl"/".wrz"; anything
 // else, also no extension, goes to the web browser.
 TViewerKind ViewerKindForFile(const QString& fileName);
-// ".xls", ".xlsx", ".ppt", ".pptx", ".pps", ".ppsx", compared as written.
+// ".xls", ".xlsx", ".ppt", ".pptx", ".pps", ".ppsx", compared as written. These show in the
+// PDF viewer, converted by the office suite; written otherwise they go to the web browser.
 bool IsOfficeFile(const QString& fileName);
 // The page through which the browser shows an Office document: the document in a frame that
 // fills the page. The address is escaped for the attribute it goes into.
@@ -18,8 +19,9 @@ QString OfficeDocumentPage(const QString& url);
 
 // A new viewer in a child window of the owner; none, after an error box, when it cannot be made.
 TOleControlEx* CreateFileViewer(HWND owner, const QString& fileName);
-// Tells the internal protocol which types the viewers above show (web pages, PDF documents, and
-// the Flash, Cult3D and VRML controls), so that it serves them; Office documents stay unserved.
+// Tells the internal protocol which types the viewers above show (web pages, PDF documents, the
+// Flash, Cult3D and VRML controls, and the Office documents above while the office suite is on
+// the machine), so that it serves them.
 void RegisterViewerTypes();
 // Nothing for no viewer or an empty name.
 void OpenFileInViewer(TOleControlEx* viewer, const QString& name);

@@ -13,6 +13,11 @@
 #include <QVariant>
 #include <QtEndian>
 
+#include <utility>
+#include <vector>
+
+#include <zlib.h>
+
 namespace {
 
 constexpr int kPage = 370;
@@ -22,6 +27,7 @@ constexpr int kStyleElement = 37002;
 constexpr int kPictureElement = 37003;
 constexpr int kPdfElement = 37004;
 constexpr int kFlashElement = 37005;
+constexpr int kOfficeElement = 37006;
 constexpr int kTypeLabel = 11, kTypeFlash = 3, kTypeWebFile = 6;
 constexpr int kVisible = 2, kMaxButton = 1 << 18;
 
@@ -167,6 +173,123 @@ QByteArray PlaneVideo()
     return flv;
 }
 
+void Put16(QByteArray& bytes, std::uint16_t value)
+{
+    bytes.append(char(value & 0xFF)).append(char(value >> 8));
+}
+
+void PutLe32(QByteArray& bytes, std::uint32_t value)
+{
+    Put16(bytes, std::uint16_t(value & 0xFFFF));
+    Put16(bytes, std::uint16_t(value >> 16));
+}
+
+// A ZIP archive of the files as given, stored without compression: the container of the Office
+// document formats.
+QByteArray StoredZip(const std::vector<std::pair<QByteArray, QByteArray>>& files)
+{
+    QByteArray archive, directory;
+    for (const auto& file : files) {
+        const QByteArray& name = file.first;
+        const QByteArray& data = file.second;
+        const std::uint32_t crc = std::uint32_t(
+            crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
+        const std::uint32_t offset = std::uint32_t(archive.size());
+        const auto common = [&](QByteArray& header) {
+            Put16(header, 20);  // version needed: 2.0
+            Put16(header, 0);   // no flags
+            Put16(header, 0);   // stored
+            Put16(header, 0);   // time
+            Put16(header, 0x21);  // date: 1980-01-01
+            PutLe32(header, crc);
+            PutLe32(header, std::uint32_t(data.size()));
+            PutLe32(header, std::uint32_t(data.size()));
+            Put16(header, std::uint16_t(name.size()));
+            Put16(header, 0);  // no extra field
+        };
+        archive += QByteArray("PK\x03\x04", 4);
+        common(archive);
+        archive += name;
+        archive += data;
+        directory += QByteArray("PK\x01\x02", 4);
+        Put16(directory, 20);  // made by: 2.0
+        common(directory);
+        Put16(directory, 0);  // no comment
+        Put16(directory, 0);  // disk
+        Put16(directory, 0);  // internal attributes
+        PutLe32(directory, 0);  // external attributes
+        PutLe32(directory, offset);
+        directory += name;
+    }
+    const std::uint32_t directoryOffset = std::uint32_t(archive.size());
+    archive += directory;
+    archive += QByteArray("PK\x05\x06", 4);
+    Put16(archive, 0);
+    Put16(archive, 0);
+    Put16(archive, std::uint16_t(files.size()));
+    Put16(archive, std::uint16_t(files.size()));
+    PutLe32(archive, std::uint32_t(directory.size()));
+    PutLe32(archive, directoryOffset);
+    Put16(archive, 0);
+    return archive;
+}
+
+QByteArray TextCell(const char* cell, const QString& text)
+{
+    return QByteArray("<c r=\"") + cell + "\" t=\"inlineStr\"><is><t>" + text.toHtmlEscaped().toUtf8() + "</t></is></c>";
+}
+
+QByteArray NumberCell(const char* cell, int value)
+{
+    return QByteArray("<c r=\"") + cell + "\"><v>" + QByteArray::number(value) + "</v></c>";
+}
+
+// A spreadsheet of the hillside's heights in the Office Open XML format, the smallest the
+// office suites read: one sheet, its texts inline, printed large so that it reads in a small
+// viewer.
+QByteArray HeightsSpreadsheet()
+{
+    const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+    const QByteArray main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    const QByteArray relations = "http://schemas.openxmlformats.org/package/2006/relationships";
+    const QByteArray officeRelations = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    const QByteArray types =
+        xml + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+              "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+              "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+              "<Override PartName=\"/xl/workbook.xml\" "
+              "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+              "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
+              "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/></Types>";
+    const QByteArray packageRelations = xml + "<Relationships xmlns=\"" + relations +
+                                        "\"><Relationship Id=\"rId1\" Type=\"" + officeRelations +
+                                        "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>";
+    const QByteArray workbook = xml + "<workbook xmlns=\"" + main + "\" xmlns:r=\"" + officeRelations +
+                                "\"><sheets><sheet name=\"Alturas\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+    const QByteArray workbookRelations = xml + "<Relationships xmlns=\"" + relations +
+                                         "\"><Relationship Id=\"rId1\" Type=\"" + officeRelations +
+                                         "/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>";
+    QByteArray rows = "<row r=\"1\">" + TextCell("A1", QStringLiteral("Lugar")) +
+                      TextCell("B1", QStringLiteral("Altura (m)")) + "</row>";
+    const std::pair<const char16_t*, int> places[] = {
+        {u"Arroyo", 85}, {u"Ladera", 120}, {u"Encinar", 310}, {u"Pradera", 540}, {u"Cumbre", 840}};
+    int row = 2;
+    for (const auto& [place, height] : places) {
+        const QByteArray a = "A" + QByteArray::number(row), b = "B" + QByteArray::number(row);
+        rows += "<row r=\"" + QByteArray::number(row) + "\">" + TextCell(a.constData(), QString::fromUtf16(place)) +
+                NumberCell(b.constData(), height) + "</row>";
+        ++row;
+    }
+    const QByteArray sheet = xml + "<worksheet xmlns=\"" + main +
+                             "\"><cols><col min=\"1\" max=\"2\" width=\"14\" customWidth=\"1\"/></cols><sheetData>" +
+                             rows + "</sheetData><pageSetup scale=\"250\"/></worksheet>";
+    return StoredZip({{"[Content_Types].xml", types},
+                      {"_rels/.rels", packageRelations},
+                      {"xl/workbook.xml", workbook},
+                      {"xl/_rels/workbook.xml.rels", workbookRelations},
+                      {"xl/worksheets/sheet1.xml", sheet}});
+}
+
 QByteArray TitleText()
 {
     const QString text = QStringLiteral(
@@ -197,6 +320,8 @@ void FillDemoViewers(TIBSQL& sql)
                         PdfDocument()});
     Exec(sql, element, {kFlashElement, QStringLiteral("Avión de papel"), kTypeFlash, QStringLiteral("avion.flv"),
                         PlaneVideo()});
+    Exec(sql, element, {kOfficeElement, QStringLiteral("Alturas de la ladera"), kTypeWebFile,
+                        QStringLiteral("alturas.xlsx"), HeightsSpreadsheet()});
     const QString attached =
         QStringLiteral("INSERT INTO archivo (codigo, elemento, archivo, nombre) VALUES (:p0, :p1, :p2, :p3)");
     Exec(sql, attached, {37000, kWebElement, kStyleElement, QStringLiteral("ladera.css")});
@@ -208,4 +333,5 @@ void FillDemoViewers(TIBSQL& sql)
     Exec(sql, placement, {37101, kPage, kWebElement, 2, 40, 80, 300, 300, kVisible | kMaxButton});
     Exec(sql, placement, {37102, kPage, kPdfElement, 3, 360, 80, 240, 300, kVisible | kMaxButton});
     Exec(sql, placement, {37103, kPage, kFlashElement, 4, 40, 420, 320, 214, kVisible | kMaxButton});
+    Exec(sql, placement, {37104, kPage, kOfficeElement, 5, 392, 420, 208, 214, kVisible | kMaxButton});
 }

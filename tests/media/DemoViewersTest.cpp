@@ -14,6 +14,7 @@
 #include "platform/activex/AcroPdf.h"
 #include "platform/webengine/WebContent.h"
 #include "platform/win32/WinUser.h"
+#include "tests/fixtures/MessageBoxes.h"
 #include "tests/media/MediaTestSupport.h"
 #include "windows/MainStyleList.h"
 #include "windows/StyleList.h"
@@ -63,7 +64,7 @@ protected:
     std::unique_ptr<TModuloDatos> module;
 };
 
-TEST_F(DemoViewersTest, ThePageHoldsAWebFileAPdfAndAnFlvMovie)
+TEST_F(DemoViewersTest, ThePageHoldsAWebFileAPdfAnFlvMovieAndASpreadsheet)
 {
     TPagina page;
     page.LoadFromDatabase(370);
@@ -75,7 +76,10 @@ TEST_F(DemoViewersTest, ThePageHoldsAWebFileAPdfAndAnFlvMovie)
     auto* web = dynamic_cast<TCtrlDBWebFile*>(byElement[37001]);
     auto* pdf = dynamic_cast<TCtrlDBWebFile*>(byElement[37004]);
     auto* flash = dynamic_cast<TCtrlDBFlash*>(byElement[37005]);
-    ASSERT_TRUE(web && pdf && flash);
+    auto* office = dynamic_cast<TCtrlDBWebFile*>(byElement[37006]);
+    ASSERT_TRUE(web && pdf && flash && office);
+    EXPECT_TRUE(IsOfficeFile(office->ElementPath));
+    EXPECT_TRUE(office->ShowMaxButton);
     EXPECT_EQ(ViewerKindForFile(web->ElementPath), TViewerKind::WebBrowser);
     EXPECT_EQ(ViewerKindForFile(pdf->ElementPath), TViewerKind::Pdf);
     EXPECT_TRUE(IsFlvPath(flash->ElementPath));
@@ -101,7 +105,7 @@ TEST_F(DemoViewersTest, TheViewersAndTheirMaximiseButtonsLieApart)
             EXPECT_TRUE(viewer->ShowMaxButton);
             boxes.emplace_back(viewer->Name, viewer->GetControlRect());
         }
-    ASSERT_EQ(boxes.size(), 3u);
+    ASSERT_EQ(boxes.size(), 4u);
     for (std::size_t a = 0; a < boxes.size(); ++a)
         for (std::size_t b = a + 1; b < boxes.size(); ++b) {
             const RECT& p = boxes[a].second;
@@ -129,6 +133,35 @@ TEST_F(DemoViewersTest, ThePdfDocumentHasTextOnWhite)
             dark += qGray(page.pixel(x, y)) < 128;
     EXPECT_GT(dark, 100);
     EXPECT_EQ(page.pixelColor(2, page.height() - 2), QColor(Qt::white));
+    DestroyWindow(viewer->Handle());
+}
+
+// The spreadsheet the demo builder writes is one the office suite reads: it shows as a PDF page
+// with the sheet's cells.
+TEST_F(DemoViewersTest, TheSpreadsheetShowsAsAPdfPage)
+{
+    const QString path = WriteElement(37006, QStringLiteral("alturas.xlsx"));
+    TWndBasic host;
+    ASSERT_TRUE(host.GetHandle());
+    auto* viewer = dynamic_cast<TAcroPDF*>(CreateFileViewer(host.GetHandle(), path));
+    ASSERT_TRUE(viewer);
+    std::optional<bool> loaded;
+    viewer->OnLoaded = [&loaded](bool ok) { loaded = ok; };
+    kovtest::ScriptedMessageBox boxes;
+    OpenFileInViewer(viewer, path);
+    QElapsedTimer clock;
+    clock.start();
+    while (!loaded && clock.elapsed() < 280000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(*loaded) << (boxes.Boxes().empty() ? std::string() : boxes.Boxes()[0].text.toStdString());
+    ASSERT_EQ(viewer->PageCount(), 1);
+    const QImage page = viewer->RenderPage(0, 600);
+    int dark = 0;
+    for (int y = 0; y < page.height() / 4; ++y)
+        for (int x = 0; x < page.width(); ++x)
+            dark += qGray(page.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 100);
     DestroyWindow(viewer->Handle());
 }
 

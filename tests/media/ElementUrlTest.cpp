@@ -2,6 +2,7 @@
 #include "media/ActiveXViewers.h"
 #include "media/ElementUrl.h"
 #include "media/MimeTable.h"
+#include "media/OfficeDocuments.h"
 #include "media/PlugProtocol.h"
 #include "tests/media/ProtocolFixture.h"
 
@@ -89,19 +90,35 @@ TEST(MimeTableTest, AvailabilityIsAskedForTheFirstTwoGroupsOnly)
 }
 
 // The program's own viewers make their types served: web pages and PDF documents among them,
-// Office documents not.
+// and the Office documents the PDF viewer shows while their converter is on the machine (a
+// Word document never).
 TEST(MimeTableTest, TheProgramsViewersMakeTheirTypesServed)
 {
-    SetMimeAvailability({});
-    RegisterViewerTypes();
-    LoadMimeTable();
-    for (const char* served : {".htm", ".swf", ".co", ".wrl", ".pdf"})
-        EXPECT_TRUE(MimeTable()[size_t(FindMimeRow(QString::fromLatin1(served)))].Available) << served;
-    for (const char* unserved : {".doc", ".xlsx", ".pps"})
-        EXPECT_FALSE(MimeTable()[size_t(FindMimeRow(QString::fromLatin1(unserved)))].Available) << unserved;
-    for (const char* type : {"text/html", "application/pdf", "application/x-shockwave-flash",
-                             "application/x-cult3d-object", "model/vrml"})
-        UnregisterMimeViewer(QString::fromLatin1(type));
+    const TOfficeConverter installed = OfficeConverter();
+    const struct {
+        QString program;
+        bool officeServed;
+    } cases[] = {{QStringLiteral("sh"), true}, {QStringLiteral("/nonexistent/soffice"), false}};
+    for (const auto& c : cases) {
+        SetOfficeConverter({c.program, installed.TimeLimitMs});
+        SetMimeAvailability({});
+        RegisterViewerTypes();
+        LoadMimeTable();
+        for (const char* served : {".htm", ".swf", ".co", ".wrl", ".pdf"})
+            EXPECT_TRUE(MimeTable()[size_t(FindMimeRow(QString::fromLatin1(served)))].Available) << served;
+        for (const char* office : {".xls", ".xlsx", ".ppt", ".pptx", ".pps", ".ppsx"})
+            EXPECT_EQ(MimeTable()[size_t(FindMimeRow(QString::fromLatin1(office)))].Available, c.officeServed)
+                << office << " " << c.program.toStdString();
+        for (const char* unserved : {".doc", ".docx"})
+            EXPECT_FALSE(MimeTable()[size_t(FindMimeRow(QString::fromLatin1(unserved)))].Available) << unserved;
+        for (const char* type : {"text/html", "application/pdf", "application/x-shockwave-flash",
+                                 "application/x-cult3d-object", "model/vrml", "application/x-msexcel",
+                                 "application/x-mspowerpoint",
+                                 "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
+                                 "application/vnd.openxmlformats-officedocument.presentationml.presentation"})
+            UnregisterMimeViewer(QString::fromLatin1(type));
+    }
+    SetOfficeConverter(installed);
     LoadMimeTable();
 }
 

@@ -18,7 +18,13 @@
 #include "tests/fixtures/DatabaseTest.h"
 #include "windows/WndBasic.h"
 
+#include "media/OfficeDocuments.h"
+#include "objects/FileUtils.h"
+#include "tests/fixtures/MessageBoxes.h"
+
 #include <QBuffer>
+#include <QProcess>
+#include <QUrl>
 #include <QEventLoop>
 #include <QFile>
 #include <QPainter>
@@ -88,6 +94,9 @@ protected:
             "INSERT INTO elemento (codigo, ruta) VALUES (4, 'foto.png');\n"
             "INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (5, 6, 'documento.pdf');\n"
             "INSERT INTO elemento (codigo, tipo_elem, ruta, nombre) VALUES (6, 3, 'vuelo.FLV', 'Vuelo');\n"
+            "INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (20, 6, 'hoja.xlsx');\n"
+            "INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (21, 6, 'rota.xlsx');\n"
+            "INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (22, 6, 'lenta.pps');\n"
             "INSERT INTO archivo (codigo, elemento, archivo, nombre) VALUES (1, 2, 3, 'estilo.css');\n"
             "INSERT INTO archivo (codigo, elemento, archivo, nombre) VALUES (2, 2, 4, 'foto.png');\n"));
         SetContent(2, "<html><head><link rel='stylesheet' href='estilo.css'></head>"
@@ -97,8 +106,8 @@ protected:
         SetContent(4, RedPng());
         SetContent(5, TextPdf());
         SetContent(6, MediaFixtureBytes(media_fixtures::kFlv, dir.Path()));
-        SetMimeAvailability([](const QString&, const QString& type) {
-            return type == "text/html" || type == "application/pdf";
+        SetMimeAvailability([](const QString& extension, const QString& type) {
+            return type == "text/html" || type == "application/pdf" || IsOfficeFile(extension);
         });
         LoadMimeTable();
         ASSERT_TRUE(RegisterPlugProtocol());
@@ -127,8 +136,54 @@ protected:
         sql.Commit();
     }
 
+    // Shows the element in a new viewer as a page does and waits until it is shown or refused.
+    TAcroPDF* ShowOffice(int code, const QString& path, std::optional<bool>& loaded, int waitMs)
+    {
+        auto* pdf = dynamic_cast<TAcroPDF*>(CreateFileViewer(host.GetHandle(), path));
+        EXPECT_TRUE(pdf);
+        if (!pdf)
+            return nullptr;
+        pdf->OnLoaded = [&loaded](bool ok) { loaded = ok; };
+        OpenFileInViewer(pdf, BuildElementUrl(path, code, false));
+        EXPECT_EQ(pdf->Notice(), OfficeConvertingText(path));
+        auto done = [&] { return loaded.has_value(); };
+        EXPECT_TRUE(Wait(done, waitMs));
+        EXPECT_EQ(pdf->Notice(), QString());
+        return pdf;
+    }
+
     TWndBasic host;
 };
+
+// A spreadsheet the office suite writes itself from a few rows of text, with a profile of the
+// test's own.
+QByteArray SpreadsheetFromCsv(const QString& folder)
+{
+    QFile csv(folder + QStringLiteral("/hoja.csv"));
+    if (!csv.open(QIODevice::WriteOnly))
+        return {};
+    csv.write("Lugar,Altura\nLadera,120\nCumbre,840\n");
+    csv.close();
+    QProcess office;
+    office.start(QStringLiteral("soffice"),
+                 {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(folder + QStringLiteral("/perfil")).toString(),
+                  QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
+                  QStringLiteral("xlsx"), QStringLiteral("--outdir"), folder, csv.fileName()});
+    office.waitForFinished(240000);
+    QFile xlsx(folder + QStringLiteral("/hoja.xlsx"));
+    return xlsx.open(QIODevice::ReadOnly) ? xlsx.readAll() : QByteArray();
+}
+
+// A process that has ended (or only waits to be reaped) is no longer running.
+bool ProcessRuns(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close < 0 || text.mid(close + 2, 1) != "Z";
+}
 
 TEST_F(ViewersDbTest, PdfElementRendersThroughTheProtocol)
 {
@@ -169,6 +224,92 @@ TEST_F(ViewersDbTest, AMissingPdfReportsNotLoaded)
     EXPECT_FALSE(*loaded);
     EXPECT_EQ(pdf->PageCount(), 0);
     DestroyWindow(pdf->Handle());
+}
+
+// An Office document of the book shows as the PDF pages the office suite makes of it; shown
+// again, it comes from the cache: with the converter gone it still shows.
+TEST_F(ViewersDbTest, AnOfficeDocumentShowsAsPdfPagesConvertedOnce)
+{
+    const QByteArray spreadsheet = SpreadsheetFromCsv(dir.Path());
+    ASSERT_FALSE(spreadsheet.isEmpty());
+    SetContent(20, spreadsheet);
+    std::optional<bool> loaded;
+    TAcroPDF* pdf = ShowOffice(20, QStringLiteral("hoja.xlsx"), loaded, 600000);
+    ASSERT_TRUE(pdf && loaded && *loaded);
+    ASSERT_GE(pdf->PageCount(), 1);
+    const QImage page = pdf->RenderPage(0, 600);
+    int dark = 0;
+    for (int y = 0; y < page.height() / 4; ++y)
+        for (int x = 0; x < page.width(); ++x)
+            dark += qGray(page.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 50);  // the cells' text
+    DestroyWindow(pdf->Handle());
+    // The suite ran with the reader's own profile, which it kept with macros switched off.
+    QFile settings(PrivateTempFolder() + QStringLiteral("/Office/profile/user/registrymodifications.xcu"));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    const QString kept = QString::fromUtf8(settings.readAll()).simplified();
+    EXPECT_TRUE(kept.contains(u"<prop oor:name=\"DisableMacrosExecution\" oor:op=\"fuse\"><value>true</value>"));
+
+    const TOfficeConverter installed = OfficeConverter();
+    SetOfficeConverter({QStringLiteral("/nonexistent/soffice"), installed.TimeLimitMs});
+    kovtest::ScriptedMessageBox boxes;
+    std::optional<bool> again;
+    pdf = ShowOffice(20, QStringLiteral("hoja.xlsx"), again, 60000);
+    SetOfficeConverter(installed);
+    ASSERT_TRUE(pdf && again);
+    EXPECT_TRUE(*again);
+    EXPECT_GE(pdf->PageCount(), 1);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    DestroyWindow(pdf->Handle());
+}
+
+// A document the suite cannot read, a converter that is not there, and one that takes longer
+// than its limit: the viewer stays empty and the reader is told why.
+TEST_F(ViewersDbTest, AnOfficeDocumentThatCannotBeConvertedShowsTheError)
+{
+    SetContent(21, QByteArray("PK\x03\x04", 4) + " una hoja rota");
+    SetContent(22, "una presentacion que no llega a convertirse");
+    // Stands in for the suite: a child that would run for a minute, whose number it writes down.
+    const QString pidFile = dir.File(QStringLiteral("lento.pid"));
+    const QString slow = dir.File(QStringLiteral("lento.sh"));
+    {
+        QFile script(slow);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nsleep 60 &\necho $! > '%1'\nwait\n").arg(pidFile).toUtf8());
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    const TOfficeConverter installed = OfficeConverter();
+    const struct {
+        int code;
+        const char* path;
+        TOfficeConverter converter;
+        QString message;
+    } cases[] = {
+        {21, "rota.xlsx", installed, QStringLiteral("No se pudo convertir el documento \"rota.xlsx\" para mostrarlo.")},
+        {21, "rota.xlsx", {QStringLiteral("/nonexistent/soffice"), 5000},
+         QStringLiteral("No se encuentra el programa que convierte los documentos de oficina (/nonexistent/soffice).")},
+        {22, "lenta.pps", {slow, 2000},
+         QStringLiteral("El documento \"lenta.pps\" tardaba más de 2 segundos en convertirse y se dejó de convertir.")},
+        {99, "falta.xls", installed, QStringLiteral("No se puede leer el documento \"falta.xls\".")},
+    };
+    for (const auto& c : cases) {
+        SetOfficeConverter(c.converter);
+        kovtest::ScriptedMessageBox boxes;
+        std::optional<bool> loaded;
+        TAcroPDF* pdf = ShowOffice(c.code, QString::fromLatin1(c.path), loaded, 600000);
+        SetOfficeConverter(installed);
+        ASSERT_TRUE(pdf && loaded) << c.path;
+        EXPECT_FALSE(*loaded) << c.path;
+        EXPECT_EQ(pdf->PageCount(), 0);
+        ASSERT_EQ(boxes.Boxes().size(), 1u) << c.path;
+        EXPECT_EQ(boxes.Boxes()[0].text, c.message);
+        EXPECT_EQ(boxes.Boxes()[0].caption, QStringLiteral("Error"));
+        DestroyWindow(pdf->Handle());
+    }
+    // The stopped conversion took its whole process group with it.
+    QFile pid(pidFile);
+    ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(ProcessRuns(pid.readAll().trimmed().toLongLong()));
 }
 
 TEST_F(ViewersDbTest, HtmlPageShowsThePictureFromItsAttachedFile)

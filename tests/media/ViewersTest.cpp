@@ -20,12 +20,19 @@
 #include "platform/gdiplus/GdiPlusImage.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/webengine/WebContent.h"
+#include "platform/win32/WinEmbed.h"
 #include "platform/win32/WinTest.h"
 #include "platform/win32/WinUser.h"
 #include "tests/fixtures/MessageBoxes.h"
 #include "windows/MainStyleList.h"
 #include "windows/WndBase.h"
 
+#include <QCoreApplication>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -122,7 +129,7 @@ TEST_F(ViewersTest, EachFileGetsItsViewerClass)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"a.PDF", "TAcroPDF"}, {"b.co", "TCult3DP"}, {"c.wrz", "TblaxxunCC3D"}, {"d.htm", "TCppWebBrowser"},
-        {"e", "TCppWebBrowser"}};
+        {"e", "TCppWebBrowser"}, {"f.xlsx", "TAcroPDF"}, {"g.pps", "TAcroPDF"}, {"h.XLS", "TCppWebBrowser"}};
     for (const auto& [name, cls] : cases) {
         TOleControlEx* viewer = CreateFileViewer(hostHandle, QString::fromLatin1(name));
         ASSERT_TRUE(viewer) << name;
@@ -132,6 +139,119 @@ TEST_F(ViewersTest, EachFileGetsItsViewerClass)
         DestroyWindow(handle);
         EXPECT_EQ(OleControlOf(handle), nullptr);
     }
+}
+
+// Pages each filled with one colour inside the writer's white margins.
+void WriteColouredPdf(const QString& file, const std::vector<QColor>& colours)
+{
+    QPdfWriter writer(file);
+    writer.setPageSize(QPageSize(QPageSize::A5));
+    QPainter painter(&writer);
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        if (i > 0)
+            writer.newPage();
+        painter.fillRect(QRect(0, 0, writer.width(), writer.height()), colours[i]);
+    }
+}
+
+// Draws as the viewer does and counts the pages it drew.
+class TCountingPdf : public TAcroPDF {
+public:
+    using TAcroPDF::TAcroPDF;
+    QImage RenderPage(int page, int width) const override
+    {
+        ++Rendered;
+        return TAcroPDF::RenderPage(page, width);
+    }
+    mutable int Rendered = 0;
+};
+
+QScrollArea* PdfArea(TAcroPDF& pdf)
+{
+    return WindowWidget(pdf.Handle())->findChild<QScrollArea*>();
+}
+
+// The window layer's posted work and Qt's own (the scroll bars show and hide later).
+void Settle()
+{
+    TestProcessPosted();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+bool SameColour(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) < 12 && std::abs(a.green() - b.green()) < 12 && std::abs(a.blue() - b.blue()) < 12;
+}
+
+// A long document is laid out from its pages' sizes: opening it draws only the pages in view.
+TEST_F(ViewersTest, ALongPdfDrawsOnlyThePagesItShows)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("largo.pdf"));
+    std::vector<QColor> colours(40, QColor(Qt::blue));
+    colours[0] = Qt::red;
+    WriteColouredPdf(file, colours);
+    ShowWindow(hostHandle, SW_SHOW);
+    auto* pdf = new TCountingPdf(hostHandle);
+    pdf->SetBounds(0, 0, 300, 200);
+    ShowWindow(pdf->Handle(), SW_SHOW);
+    pdf->SetSrc(file);
+    Settle();
+    ASSERT_EQ(pdf->PageCount(), 40);
+    const QImage shown = pdf->Snapshot();
+    EXPECT_TRUE(SameColour(shown.pixelColor(140, 100), Qt::red));
+    EXPECT_LE(pdf->Rendered, 2);
+    // The whole document is there to scroll through.
+    QScrollBar* bar = PdfArea(*pdf)->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 39 * pdf->RenderPage(0, PdfArea(*pdf)->viewport()->width()).height());
+    DestroyWindow(pdf->Handle());
+}
+
+// A document opens with its first page at the top and the scroll bar at its start; a new width
+// keeps the view on the page it showed.
+TEST_F(ViewersTest, APdfOpensAtItsTopAndTheViewFollowsItsPage)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("colores.pdf"));
+    const std::vector<QColor> colours = {Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan, Qt::magenta};
+    WriteColouredPdf(file, colours);
+    ShowWindow(hostHandle, SW_SHOW);
+    auto* pdf = new TAcroPDF(hostHandle);
+    pdf->SetBounds(0, 0, 300, 200);
+    ShowWindow(pdf->Handle(), SW_SHOW);
+    pdf->SetSrc(file);
+    Settle();
+    QScrollArea* area = PdfArea(*pdf);
+    QScrollBar* bar = area->verticalScrollBar();
+    EXPECT_EQ(bar->value(), bar->minimum());
+    const QImage opened = pdf->Snapshot();
+    EXPECT_TRUE(SameColour(opened.pixelColor(140, 100), Qt::red));
+    // The thumb, at the top of the bar, is what looks darker there, not the groove below it.
+    const QPoint thumb = bar->mapTo(area, QPoint(bar->width() / 2, 8));
+    const QPoint groove = bar->mapTo(area, QPoint(bar->width() / 2, bar->height() - 8));
+    EXPECT_LT(qGray(opened.pixel(thumb)), qGray(opened.pixel(groove)) - 40);
+
+    // Scrolled a little into the fourth page, then the viewer grows wider (its pages taller).
+    const int pageHeight = pdf->RenderPage(0, area->viewport()->width()).height();
+    bar->setValue(3 * (pageHeight + 8) + 5);
+    Settle();
+    ASSERT_TRUE(SameColour(pdf->Snapshot().pixelColor(140, 100), Qt::yellow));
+    pdf->SetBounds(0, 0, 450, 200);
+    Settle();
+    EXPECT_TRUE(SameColour(pdf->Snapshot().pixelColor(140, 100), Qt::yellow));
+    pdf->SetBounds(0, 0, 250, 200);
+    Settle();
+    EXPECT_TRUE(SameColour(pdf->Snapshot().pixelColor(140, 100), Qt::yellow));
+
+    // Opened again from the end, the document starts at its top.
+    bar->setValue(bar->maximum());
+    Settle();
+    pdf->SetSrc(file);
+    Settle();
+    EXPECT_EQ(bar->value(), bar->minimum());
+    EXPECT_TRUE(SameColour(pdf->Snapshot().pixelColor(140, 100), Qt::red));
+    DestroyWindow(pdf->Handle());
 }
 
 // A script's result that comes after its wait has ended is dropped; it must not land in a
