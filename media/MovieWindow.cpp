@@ -343,8 +343,7 @@ void TMovieWindow::UpdateButtonStates()
     enable(kMovPause, Active && (s == kVideoPlaying || s == kVideoToggledPause));
     const bool stepping = Active && s == kVideoToggledPause;
     const bool pressing = savedState_ != 0;
-    // Fast motion needs a graph that takes other rates: one that can seek does.
-    const bool rates = Active && player_ && player_->Seekable;
+    const bool rates = Active && player_ && player_->CanChangeRate;
     for (const auto& [step, fast] : {std::pair{kMovNext, kMovForw}, std::pair{kMovPrev, kMovBack}}) {
         TCtrlButton* stepButton = Button(step);
         TCtrlButton* fastButton = Button(fast);

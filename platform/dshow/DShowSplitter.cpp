@@ -8,11 +8,14 @@ extern "C" {
 }
 
 #include <cstring>
+#include <limits>
 
 namespace {
 
 constexpr int kIoBufferSize = 32768;
 constexpr REFERENCE_TIME kUnitsPerSecond = 10'000'000;
+// Going backwards, a picture every eighth of a second of the clock at most.
+constexpr REFERENCE_TIME kBackStepClock = kUnitsPerSecond / 8;
 
 REFERENCE_TIME ToMediaTime(std::int64_t value, AVRational base)
 {
@@ -244,7 +247,7 @@ void TAvSplitter::StartStreaming()
         if (pin)
             pin->StartQueue();
     streamed_ = true;
-    thread_ = std::thread([this] { StreamLoop(); });
+    thread_ = std::thread([this] { rate_ < 0 ? StreamBackLoop() : StreamLoop(); });
 }
 
 void TAvSplitter::StopStreaming()
@@ -278,6 +281,77 @@ void TAvSplitter::StreamLoop()
     for (TOutputPin* pin : {audioPin_, videoPin_})
         if (pin)
             pin->DeliverEndOfStream();
+}
+
+// One picture for every step back, each shown when the clock reaches its key frame. At the
+// start of the movie its first picture stays: there is no end to report going backwards.
+void TAvSplitter::StreamBackLoop()
+{
+    if (source_->videoStream < 0)
+        return;
+    const REFERENCE_TIME step = REFERENCE_TIME(-rate_ * double(kBackStepClock));
+    REFERENCE_TIME target = segmentStart_, shown = std::numeric_limits<REFERENCE_TIME>::max();
+    while (!abort_) {
+        REFERENCE_TIME key = 0;
+        if (!DeliverKeyFrameBefore(target, shown, &key))
+            return;
+        shown = std::min(shown, key);
+        if (target <= 0 || key <= 0)
+            return;
+        target = std::max<REFERENCE_TIME>(std::min(target, key) - step, 0);
+    }
+}
+
+// Delivers the key frame at or before the target unless it is not before the one shown last;
+// its time goes out. False once delivery stops or the movie cannot be read there.
+bool TAvSplitter::DeliverKeyFrameBefore(REFERENCE_TIME target, REFERENCE_TIME shownBefore, REFERENCE_TIME* keyTime)
+{
+    const int stream = source_->videoStream;
+    AVStream* video = source_->format->streams[stream];
+    const std::int64_t origin = source_->format->start_time == AV_NOPTS_VALUE ? 0 : source_->format->start_time;
+    const std::int64_t at = av_rescale_q(av_rescale(target, AV_TIME_BASE, kUnitsPerSecond) + origin,
+                                         AVRational{1, AV_TIME_BASE}, video->time_base);
+    if (av_seek_frame(source_->format, stream, at, AVSEEK_FLAG_BACKWARD) < 0)
+        return false;
+    AVCodecContext* codec = source_->videoCodec;
+    avcodec_flush_buffers(codec);
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    bool found = false;
+    while (!found && !abort_ && av_read_frame(source_->format, packet) >= 0) {
+        if (packet->stream_index == stream && (packet->flags & AV_PKT_FLAG_KEY) &&
+            avcodec_send_packet(codec, packet) >= 0) {
+            avcodec_send_packet(codec, nullptr);  // a decoder that holds frames back gives this one now
+            found = avcodec_receive_frame(codec, frame) >= 0;
+            avcodec_flush_buffers(codec);
+        }
+        av_packet_unref(packet);
+    }
+    bool ok = found;
+    if (found) {
+        const REFERENCE_TIME time = frame->best_effort_timestamp == AV_NOPTS_VALUE
+                                        ? target
+                                        : ToMediaTime(frame->best_effort_timestamp, video->time_base) -
+                                              ToMediaTime(origin, AVRational{1, AV_TIME_BASE});
+        *keyTime = std::min(time, target);
+        if (*keyTime < shownBefore) {
+            auto sample = TComPtr<IMediaSample>::Attach(new TMediaSample);
+            sample->Picture() = Picture(frame);
+            const REFERENCE_TIME start = StreamTime(std::min(*keyTime, segmentStart_));
+            sample->SetTime(start, start + 1);
+            ok = videoPin_->Deliver(std::move(sample));
+        }
+    }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    return ok;
+}
+
+// Times in the stream run at the rate: forward from the segment's start, or back from it.
+REFERENCE_TIME TAvSplitter::StreamTime(REFERENCE_TIME mediaTime) const
+{
+    const REFERENCE_TIME offset = mediaTime - segmentStart_;
+    return rate_ == 1.0 ? offset : REFERENCE_TIME(double(offset) / rate_);
 }
 
 // Sends the packet (none: drain) and delivers every frame it gives; false once delivery stops.
@@ -325,16 +399,9 @@ bool TAvSplitter::DeliverFrame(int stream, void* data)
         if (stop <= segmentStart_)
             return true;
     } else {
-        AVCodecContext* codec = source_->videoCodec;
-        source_->scaler = sws_getCachedContext(source_->scaler, frame->width, frame->height, AVPixelFormat(frame->format),
-                                               codec->width, codec->height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr,
-                                               nullptr, nullptr);
-        if (!source_->scaler)
+        QImage picture = Picture(frame);
+        if (picture.isNull())
             return true;
-        QImage picture(codec->width, codec->height, QImage::Format_RGB32);
-        std::uint8_t* planes[1] = {picture.bits()};
-        const int strides[1] = {int(picture.bytesPerLine())};
-        sws_scale(source_->scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
         sample->Picture() = std::move(picture);
         const AVRational rate = source_->format->streams[stream]->avg_frame_rate;
         const REFERENCE_TIME length = rate.num > 0 && rate.den > 0 ? kUnitsPerSecond * rate.den / rate.num : 400'000;
@@ -344,7 +411,24 @@ bool TAvSplitter::DeliverFrame(int stream, void* data)
         if (stop <= segmentStart_)
             return true;
     }
-    sample->SetTime(start - segmentStart_, stop - segmentStart_);
+    sample->SetTime(StreamTime(start), StreamTime(stop));
     TOutputPin* pin = stream == source_->audioStream ? audioPin_ : videoPin_;
     return pin->Deliver(std::move(sample));
+}
+
+// The frame in 32-bit RGB at the stream's size; null when it cannot be converted.
+QImage TAvSplitter::Picture(void* data)
+{
+    auto* frame = static_cast<AVFrame*>(data);
+    AVCodecContext* codec = source_->videoCodec;
+    source_->scaler = sws_getCachedContext(source_->scaler, frame->width, frame->height, AVPixelFormat(frame->format),
+                                           codec->width, codec->height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr,
+                                           nullptr);
+    if (!source_->scaler)
+        return QImage();
+    QImage picture(codec->width, codec->height, QImage::Format_RGB32);
+    std::uint8_t* planes[1] = {picture.bits()};
+    const int strides[1] = {int(picture.bytesPerLine())};
+    sws_scale(source_->scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
+    return picture;
 }
