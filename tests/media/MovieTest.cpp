@@ -271,6 +271,16 @@ TEST_F(MovieWindowTest, FastMotionWhileTheButtonsAreHeld)
         EXPECT_EQ(window->GetPosition(), step.After) << step.Command << " " << step.Value;
     }
     EXPECT_EQ(window->Player()->State, kVideoPlaying);
+    // A press whose release never reaches the button: let go elsewhere, or the mouse taken away.
+    for (const UINT message : {UINT(WM_LBUTTONUP), UINT(WM_CAPTURECHANGED)}) {
+        window->ControlEvent(window->Button(kMovForw), kMovForw, 1, 0);
+        ASSERT_EQ(rate(), 4.0);
+        if (message == WM_LBUTTONUP)
+            Mouse(WM_LBUTTONUP, 200, 150);
+        else
+            TestInjectMessage(window->Handle, WM_CAPTURECHANGED, 0, 0);
+        EXPECT_EQ(rate(), 1.0) << message;
+    }
 
     window->CloseMovie();
     {
