@@ -221,6 +221,8 @@ public:
         return S_OK;
     }
     HRESULT SetPositions(REFERENCE_TIME* current, unsigned currentFlags, REFERENCE_TIME*, unsigned) override;
+    HRESULT SetRate(double rate) override { return put_Rate(rate); }
+    HRESULT GetRate(double* rate) override { return get_Rate(rate); }
 
     // IMediaPosition
     HRESULT get_Duration(double* seconds) override

@@ -362,9 +362,16 @@ TEST_F(MediaGraphTest, RatesAGraphRefuses)
         EXPECT_EQ(position->put_Rate(std::nan("")), E_INVALIDARG);
         EXPECT_EQ(position->put_Rate(1.0), S_OK);
         EXPECT_EQ(position->put_Rate(4.0), seekable ? S_OK : E_NOTIMPL);
-        double rate = 0;
+        double rate = 0, seekingRate = 0;
         position->get_Rate(&rate);
         EXPECT_EQ(rate, seekable ? 4.0 : 1.0);
+        // Both of the graph's interfaces speak of the same rate.
+        auto seeking = graph.As<IMediaSeeking>();
+        seeking->GetRate(&seekingRate);
+        EXPECT_EQ(seekingRate, rate);
+        EXPECT_EQ(seeking->SetRate(-4.0), seekable ? S_OK : E_NOTIMPL);
+        position->get_Rate(&rate);
+        EXPECT_EQ(rate, seekable ? -4.0 : 1.0);
     }
 }
 
