@@ -287,64 +287,63 @@ void TAvSplitter::StreamLoop()
 // start of the movie its first picture stays: there is no end to report going backwards.
 void TAvSplitter::StreamBackLoop()
 {
-    if (source_->videoStream < 0)
-        return;
+    AVFrame* frame = source_->videoStream >= 0 ? av_frame_alloc() : nullptr;
     const REFERENCE_TIME step = REFERENCE_TIME(-rate_ * double(kBackStepClock));
-    REFERENCE_TIME target = segmentStart_, shown = std::numeric_limits<REFERENCE_TIME>::max();
-    while (!abort_) {
-        REFERENCE_TIME key = 0;
-        if (!DeliverKeyFrameBefore(target, shown, &key))
-            return;
+    REFERENCE_TIME target = segmentStart_, shown = std::numeric_limits<REFERENCE_TIME>::max(), key = 0;
+    while (frame && !abort_ && DecodeKeyFrameBefore(target, frame, &key)) {
+        if (key < shown && !DeliverStill(frame, key))
+            break;
         shown = std::min(shown, key);
         if (target <= 0 || key <= 0)
-            return;
+            break;
         target = std::max<REFERENCE_TIME>(std::min(target, key) - step, 0);
     }
+    av_frame_free(&frame);
 }
 
-// Delivers the key frame at or before the target unless it is not before the one shown last;
-// its time goes out. False once delivery stops or the movie cannot be read there.
-bool TAvSplitter::DeliverKeyFrameBefore(REFERENCE_TIME target, REFERENCE_TIME shownBefore, REFERENCE_TIME* keyTime)
+// The key frame at or before the target, decoded, and its time (never after the target). False
+// when the movie cannot be read there.
+bool TAvSplitter::DecodeKeyFrameBefore(REFERENCE_TIME target, void* data, REFERENCE_TIME* keyTime)
 {
+    auto* frame = static_cast<AVFrame*>(data);
     const int stream = source_->videoStream;
-    AVStream* video = source_->format->streams[stream];
-    const std::int64_t origin = source_->format->start_time == AV_NOPTS_VALUE ? 0 : source_->format->start_time;
-    const std::int64_t at = av_rescale_q(av_rescale(target, AV_TIME_BASE, kUnitsPerSecond) + origin,
-                                         AVRational{1, AV_TIME_BASE}, video->time_base);
+    const AVRational base = source_->format->streams[stream]->time_base;
+    const REFERENCE_TIME origin = source_->format->start_time == AV_NOPTS_VALUE
+                                      ? 0
+                                      : ToMediaTime(source_->format->start_time, AVRational{1, AV_TIME_BASE});
+    const std::int64_t at = av_rescale_q(target + origin, AVRational{1, int(kUnitsPerSecond)}, base);
     if (av_seek_frame(source_->format, stream, at, AVSEEK_FLAG_BACKWARD) < 0)
         return false;
     AVCodecContext* codec = source_->videoCodec;
-    avcodec_flush_buffers(codec);
     AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
     bool found = false;
-    while (!found && !abort_ && av_read_frame(source_->format, packet) >= 0) {
-        if (packet->stream_index == stream && (packet->flags & AV_PKT_FLAG_KEY) &&
-            avcodec_send_packet(codec, packet) >= 0) {
+    av_frame_unref(frame);
+    while (packet && !found && !abort_ && av_read_frame(source_->format, packet) >= 0) {
+        if (packet->stream_index == stream && (packet->flags & AV_PKT_FLAG_KEY)) {
+            avcodec_flush_buffers(codec);
+            avcodec_send_packet(codec, packet);
             avcodec_send_packet(codec, nullptr);  // a decoder that holds frames back gives this one now
             found = avcodec_receive_frame(codec, frame) >= 0;
-            avcodec_flush_buffers(codec);
         }
         av_packet_unref(packet);
     }
-    bool ok = found;
-    if (found) {
-        const REFERENCE_TIME time = frame->best_effort_timestamp == AV_NOPTS_VALUE
-                                        ? target
-                                        : ToMediaTime(frame->best_effort_timestamp, video->time_base) -
-                                              ToMediaTime(origin, AVRational{1, AV_TIME_BASE});
-        *keyTime = std::min(time, target);
-        if (*keyTime < shownBefore) {
-            auto sample = TComPtr<IMediaSample>::Attach(new TMediaSample);
-            sample->Picture() = Picture(frame);
-            const REFERENCE_TIME start = StreamTime(std::min(*keyTime, segmentStart_));
-            sample->SetTime(start, start + 1);
-            ok = videoPin_->Deliver(std::move(sample));
-        }
-    }
-    av_frame_free(&frame);
     av_packet_free(&packet);
-    return ok;
+    avcodec_flush_buffers(codec);
+    if (found)
+        *keyTime = frame->best_effort_timestamp == AV_NOPTS_VALUE
+                       ? target
+                       : std::min(ToMediaTime(frame->best_effort_timestamp, base) - origin, target);
+    return found;
+}
+
+// A picture shown at the stream time of its media time; false once delivery stops.
+bool TAvSplitter::DeliverStill(void* frame, REFERENCE_TIME time)
+{
+    auto sample = TComPtr<IMediaSample>::Attach(new TMediaSample);
+    sample->Picture() = Picture(frame);
+    const REFERENCE_TIME start = StreamTime(std::min(time, segmentStart_));
+    sample->SetTime(start, start + 1);
+    return videoPin_->Deliver(std::move(sample));
 }
 
 // Times in the stream run at the rate: forward from the segment's start, or back from it.

@@ -31,7 +31,8 @@ private:
     void StopStreaming();
     void StreamLoop();
     void StreamBackLoop();
-    bool DeliverKeyFrameBefore(REFERENCE_TIME target, REFERENCE_TIME shownBefore, REFERENCE_TIME* keyTime);
+    bool DecodeKeyFrameBefore(REFERENCE_TIME target, void* frame, REFERENCE_TIME* keyTime);
+    bool DeliverStill(void* frame, REFERENCE_TIME time);
     bool DecodePacket(int stream, const void* packet);
     bool DeliverFrame(int stream, void* frame);
     QImage Picture(void* frame);
