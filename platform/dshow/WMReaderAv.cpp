@@ -505,7 +505,7 @@ HRESULT TAvWMReader::DeliverKeyFrameBefore(REFERENCE_TIME target, REFERENCE_TIME
         return S_FALSE;
     AVPacket* packet = av_packet_alloc();
     HRESULT hr = S_FALSE;
-    while (hr == S_FALSE && !Aborted() && av_read_frame(format_, packet) >= 0) {
+    while (packet && hr == S_FALSE && !Aborted() && av_read_frame(format_, packet) >= 0) {
         if (packet->stream_index == video->Index && (packet->flags & AV_PKT_FLAG_KEY)) {
             const std::int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
             *keyTime = std::min(pts == AV_NOPTS_VALUE ? target : ToUnits(pts, stream->time_base), target);
