@@ -343,8 +343,7 @@ void TMovieWindow::UpdateButtonStates()
     enable(kMovPause, Active && (s == kVideoPlaying || s == kVideoToggledPause));
     const bool stepping = Active && s == kVideoToggledPause;
     const bool pressing = savedState_ != 0;
-    // Fast motion needs a graph that takes other rates: one that can seek does.
-    const bool rates = Active && player_ && player_->Seekable;
+    const bool rates = Active && player_ && player_->CanChangeRate;
     for (const auto& [step, fast] : {std::pair{kMovNext, kMovForw}, std::pair{kMovPrev, kMovBack}}) {
         TCtrlButton* stepButton = Button(step);
         TCtrlButton* fastButton = Button(fast);
@@ -696,8 +695,11 @@ void TMovieWindow::ButtonCommand(int command, std::intptr_t value)
     case kMovStop: if (value == 0) Pause(); break;
     case kMovPause: if (value == 0) PlayPause(); break;
     case kMovOpen: OpenAnotherMovie(); break;
-    case kMovForw: SetRate(value != 0 ? 4.0 : 1.0); break;
-    case kMovBack: SetRate(value != 0 ? -4.0 : 1.0); break;
+    case kMovForw:
+    case kMovBack:
+        fastMotion_ = value != 0;
+        SetRate(value == 0 ? 1.0 : command == kMovForw ? 4.0 : -4.0);
+        break;
     case kMovNext: Step(GetKeyState(VK_CONTROL) < 0 ? 5 : 1); break;
     case kMovPrev: Step(GetKeyState(VK_CONTROL) < 0 ? -5 : -1); break;
     case kMovClose:
@@ -868,6 +870,7 @@ LRESULT TMovieWindow::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         if (HWND(lParam) != hwnd) {
             top_.ResetMouse();
             bottom_.ResetMouse();
+            EndFastMotion();
             RepaintBars(true, true);
         }
         return 0;
@@ -936,5 +939,16 @@ void TMovieWindow::MouseUp(int x, int y)
         return;
     if (GetCapture() == Handle && !top_.Captured && !bottom_.Captured)
         ReleaseCapture();
+    EndFastMotion();
     RepaintBars(true, true);
+}
+
+// A fast button let go away from it, or held while the window loses the mouse, fires no
+// release: without this the movie would go on fast with no button held.
+void TMovieWindow::EndFastMotion()
+{
+    if (!fastMotion_)
+        return;
+    fastMotion_ = false;
+    SetRate(1.0);
 }

@@ -170,6 +170,7 @@ private:
     void OpenTimeList();
     bool InsideTopControl(int x, int y);
     void FreeSecondPlayer();
+    void EndFastMotion();
 
     TVideoPlayer* player_ = nullptr;
     TVideoPlayer* second_ = nullptr;
@@ -193,4 +194,5 @@ private:
     int dragLeft_ = 0, dragTop_ = 0;
     int savedState_ = 0;
     bool timerOn_ = false;
+    bool fastMotion_ = false;  // a fast button's press set the rate
 };

@@ -60,6 +60,9 @@ bool TVideoPlayer::AcquireInterfaces()
     MediaPosition->CanSeekForward(&forward);
     MediaPosition->CanSeekBackward(&backward);
     Seekable = forward == OATRUE || backward == OATRUE;
+    unsigned capabilities = 0;
+    CanChangeRate = SUCCEEDED(MediaSeeking->GetCapabilities(&capabilities)) &&
+                    (capabilities & AM_SEEKING_CanPlayBackwards) != 0;
     if (NotifyMessage > 0 && FAILED(MediaEvent->SetNotifyWindow(ParentHandle, NotifyMessage, 0)))
         return false;
     long width = 0, height = 0;
@@ -92,6 +95,7 @@ void TVideoPlayer::ReleaseGraph()
     MediaPosition.Reset();
     Graph.Reset();
     Position = Duration = 0;
+    CanChangeRate = false;
     SetState(kVideoClosed);
 }
 

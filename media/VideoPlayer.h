@@ -27,6 +27,7 @@ public:
     int NotifyMessage = 0;  // above 0: the graph's events reach the parent window with it
     int State = kVideoClosed;
     bool Seekable = false;
+    bool CanChangeRate = false;  // the graph plays fast forward and backwards
     QString ErrorText;
     TComPtr<IFilterGraph> Graph;
     TComPtr<IMediaControl> MediaControl;

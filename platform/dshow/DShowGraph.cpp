@@ -11,6 +11,7 @@
 #include <QMetaObject>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -179,8 +180,11 @@ public:
             return E_POINTER;
         TAvSplitter* splitter = Splitter();
         *capabilities = AM_SEEKING_CanGetCurrentPos | AM_SEEKING_CanGetDuration;
+        // Another rate restarts the streams where the movie stands, so a graph that seeks
+        // plays at any rate, backwards too.
         if ((splitter && splitter->Seekable()) || (!splitter && PinSeeker()))
-            *capabilities |= AM_SEEKING_CanSeekAbsolute | AM_SEEKING_CanSeekForwards | AM_SEEKING_CanSeekBackwards;
+            *capabilities |= AM_SEEKING_CanSeekAbsolute | AM_SEEKING_CanSeekForwards | AM_SEEKING_CanSeekBackwards |
+                             AM_SEEKING_CanPlayBackwards;
         return S_OK;
     }
     HRESULT IsFormatSupported(const GUID& format) override
@@ -217,6 +221,8 @@ public:
         return S_OK;
     }
     HRESULT SetPositions(REFERENCE_TIME* current, unsigned currentFlags, REFERENCE_TIME*, unsigned) override;
+    HRESULT SetRate(double rate) override { return put_Rate(rate); }
+    HRESULT GetRate(double* rate) override { return get_Rate(rate); }
 
     // IMediaPosition
     HRESULT get_Duration(double* seconds) override
@@ -241,13 +247,12 @@ public:
     }
     HRESULT CanSeekForward(long* can) override { return CanSeek(can); }
     HRESULT CanSeekBackward(long* can) override { return CanSeek(can); }
-    // Playing at another rate than real time is not offered; a zero rate is never valid.
-    HRESULT put_Rate(double rate) override { return rate == 1.0 ? S_OK : rate > 0 ? E_NOTIMPL : E_INVALIDARG; }
+    HRESULT put_Rate(double rate) override;
     HRESULT get_Rate(double* rate) override
     {
         if (!rate)
             return E_POINTER;
-        *rate = 1.0;
+        *rate = rate_;
         return S_OK;
     }
 
@@ -371,6 +376,7 @@ private:
         return now;
     }
     REFERENCE_TIME CurrentPosition();
+    void RestartAt(REFERENCE_TIME position);
     HRESULT RenderOutputs(IBaseFilter* filter);
     HRESULT TryInputs(IPin* out, IBaseFilter* filter);
     std::vector<IBaseFilter*> DownstreamFirst();
@@ -384,6 +390,7 @@ private:
     REFERENCE_TIME start_ = 0;          // clock time of stream time 0 while running
     REFERENCE_TIME pausedStream_ = 0;   // stream time where a pause held the graph
     REFERENCE_TIME segmentBase_ = 0;    // media position of stream time 0
+    double rate_ = 1.0;                 // media time per stream time; negative plays backwards
 
     std::mutex eventMutex_;
     std::condition_variable eventAdded_;
@@ -462,11 +469,12 @@ REFERENCE_TIME TFilterGraph::CurrentPosition()
         if (completed_ && known)
             return duration;
     }
-    REFERENCE_TIME position = segmentBase_;
+    REFERENCE_TIME stream = 0;
     if (state_ == State_Paused)
-        position += pausedStream_;
+        stream = pausedStream_;
     else if (state_ == State_Running)
-        position += Now() - start_;
+        stream = Now() - start_;
+    REFERENCE_TIME position = segmentBase_ + (rate_ == 1.0 ? stream : REFERENCE_TIME(double(stream) * rate_));
     position = std::max<REFERENCE_TIME>(position, 0);
     return known ? std::min(position, duration) : position;
 }
@@ -512,10 +520,16 @@ void TFilterGraph::StopFilters()
 
 void TFilterGraph::StartStreaming()
 {
-    if (TAvSplitter* splitter = Splitter())
+    if (TAvSplitter* splitter = Splitter()) {
+        splitter->SetRate(rate_);
         splitter->SeekTo(segmentBase_);
-    else if (TComPtr<IMediaSeeking> seeker = PinSeeker())
+    } else if (TComPtr<IMediaSeeking> seeker = PinSeeker()) {
+        seeker->SetRate(rate_);
         seeker->SetPositions(&segmentBase_, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
+    }
+    for (auto& filter : filters_)
+        if (auto* audio = dynamic_cast<TAudioRenderer*>(filter.Get()))
+            audio->SetRate(rate_);
     {
         std::lock_guard lock(eventMutex_);
         renderers_ = 0;
@@ -580,16 +594,39 @@ HRESULT TFilterGraph::SetPositions(REFERENCE_TIME* current, unsigned currentFlag
     target = std::max<REFERENCE_TIME>(target, 0);
     if (target != 0 && splitter && !splitter->Seekable())
         return E_FAIL;
+    RestartAt(target);
+    return S_OK;
+}
+
+// The streams start again from the position in the state the graph was in.
+void TFilterGraph::RestartAt(REFERENCE_TIME position)
+{
     const OAFilterState was = state_;
     if (was != State_Stopped) {
         StopFilters();
         state_ = State_Stopped;
     }
-    segmentBase_ = target;
+    segmentBase_ = position;
     if (was == State_Paused)
         Pause();
     else if (was == State_Running)
         Run();
+}
+
+// The movie goes on from where it stands at the new rate; a zero rate is never valid.
+HRESULT TFilterGraph::put_Rate(double rate)
+{
+    if (rate == 0 || std::isnan(rate))
+        return E_INVALIDARG;
+    if (rate == rate_)
+        return S_OK;
+    unsigned capabilities = 0;
+    GetCapabilities(&capabilities);
+    if (!(capabilities & AM_SEEKING_CanPlayBackwards))
+        return E_NOTIMPL;
+    const REFERENCE_TIME here = CurrentPosition();
+    rate_ = rate;
+    RestartAt(here);
     return S_OK;
 }
 

@@ -113,6 +113,8 @@ REFERENCE_TIME TAudioRenderer::Lead()
 // The volume is an attenuation in hundredths of a decibel: -2000 is a tenth of the amplitude.
 void TAudioRenderer::Present(IMediaSample* sample)
 {
+    if (muted_)
+        return;
     QByteArray samples = sample->Data();
     if (const long volume = volume_; volume < 0) {
         const double factor = std::pow(10.0, double(volume) / 2000.0);

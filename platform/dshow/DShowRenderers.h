@@ -28,6 +28,8 @@ public:
     HRESULT CheckInputType(TBasePin* pin, const TMediaType& type) override;
     HRESULT put_Volume(long volume) override;
     HRESULT get_Volume(long* volume) override;
+    // The rate the graph streams at: sound is heard only at its own speed, muted at any other.
+    void SetRate(double rate) { muted_ = rate != 1.0; }
 
 protected:
     void StateChanged(FILTER_STATE previous) override;
@@ -36,6 +38,7 @@ protected:
 
 private:
     std::atomic<long> volume_{0};
+    std::atomic<bool> muted_{false};
     std::mutex outputMutex_;
     std::unique_ptr<TAudioOutput> output_;
     TMediaType format_;

@@ -8,11 +8,14 @@ extern "C" {
 }
 
 #include <cstring>
+#include <limits>
 
 namespace {
 
 constexpr int kIoBufferSize = 32768;
 constexpr REFERENCE_TIME kUnitsPerSecond = 10'000'000;
+// Going backwards, a picture every eighth of a second of the clock at most.
+constexpr REFERENCE_TIME kBackStepClock = kUnitsPerSecond / 8;
 
 REFERENCE_TIME ToMediaTime(std::int64_t value, AVRational base)
 {
@@ -244,7 +247,7 @@ void TAvSplitter::StartStreaming()
         if (pin)
             pin->StartQueue();
     streamed_ = true;
-    thread_ = std::thread([this] { StreamLoop(); });
+    thread_ = std::thread([this] { rate_ < 0 ? StreamBackLoop() : StreamLoop(); });
 }
 
 void TAvSplitter::StopStreaming()
@@ -278,6 +281,76 @@ void TAvSplitter::StreamLoop()
     for (TOutputPin* pin : {audioPin_, videoPin_})
         if (pin)
             pin->DeliverEndOfStream();
+}
+
+// One picture for every step back, each shown when the clock reaches its key frame. At the
+// start of the movie its first picture stays: there is no end to report going backwards.
+void TAvSplitter::StreamBackLoop()
+{
+    AVFrame* frame = source_->videoStream >= 0 ? av_frame_alloc() : nullptr;
+    const REFERENCE_TIME step = REFERENCE_TIME(-rate_ * double(kBackStepClock));
+    REFERENCE_TIME target = segmentStart_, shown = std::numeric_limits<REFERENCE_TIME>::max(), key = 0;
+    while (frame && !abort_ && DecodeKeyFrameBefore(target, frame, &key)) {
+        if (key < shown && !DeliverStill(frame, key))
+            break;
+        shown = std::min(shown, key);
+        if (target <= 0 || key <= 0)
+            break;
+        target = std::max<REFERENCE_TIME>(std::min(target, key) - step, 0);
+    }
+    av_frame_free(&frame);
+}
+
+// The key frame at or before the target, decoded, and its time (never after the target). False
+// when the movie cannot be read there.
+bool TAvSplitter::DecodeKeyFrameBefore(REFERENCE_TIME target, void* data, REFERENCE_TIME* keyTime)
+{
+    auto* frame = static_cast<AVFrame*>(data);
+    const int stream = source_->videoStream;
+    const AVRational base = source_->format->streams[stream]->time_base;
+    const REFERENCE_TIME origin = source_->format->start_time == AV_NOPTS_VALUE
+                                      ? 0
+                                      : ToMediaTime(source_->format->start_time, AVRational{1, AV_TIME_BASE});
+    const std::int64_t at = av_rescale_q(target + origin, AVRational{1, int(kUnitsPerSecond)}, base);
+    if (av_seek_frame(source_->format, stream, at, AVSEEK_FLAG_BACKWARD) < 0)
+        return false;
+    AVCodecContext* codec = source_->videoCodec;
+    AVPacket* packet = av_packet_alloc();
+    bool found = false;
+    av_frame_unref(frame);
+    while (packet && !found && !abort_ && av_read_frame(source_->format, packet) >= 0) {
+        if (packet->stream_index == stream && (packet->flags & AV_PKT_FLAG_KEY)) {
+            avcodec_flush_buffers(codec);
+            avcodec_send_packet(codec, packet);
+            avcodec_send_packet(codec, nullptr);  // a decoder that holds frames back gives this one now
+            found = avcodec_receive_frame(codec, frame) >= 0;
+        }
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    avcodec_flush_buffers(codec);
+    if (found)
+        *keyTime = frame->best_effort_timestamp == AV_NOPTS_VALUE
+                       ? target
+                       : std::min(ToMediaTime(frame->best_effort_timestamp, base) - origin, target);
+    return found;
+}
+
+// A picture shown at the stream time of its media time; false once delivery stops.
+bool TAvSplitter::DeliverStill(void* frame, REFERENCE_TIME time)
+{
+    auto sample = TComPtr<IMediaSample>::Attach(new TMediaSample);
+    sample->Picture() = Picture(frame);
+    const REFERENCE_TIME start = StreamTime(std::min(time, segmentStart_));
+    sample->SetTime(start, start + 1);
+    return videoPin_->Deliver(std::move(sample));
+}
+
+// Times in the stream run at the rate: forward from the segment's start, or back from it.
+REFERENCE_TIME TAvSplitter::StreamTime(REFERENCE_TIME mediaTime) const
+{
+    const REFERENCE_TIME offset = mediaTime - segmentStart_;
+    return rate_ == 1.0 ? offset : REFERENCE_TIME(double(offset) / rate_);
 }
 
 // Sends the packet (none: drain) and delivers every frame it gives; false once delivery stops.
@@ -325,16 +398,9 @@ bool TAvSplitter::DeliverFrame(int stream, void* data)
         if (stop <= segmentStart_)
             return true;
     } else {
-        AVCodecContext* codec = source_->videoCodec;
-        source_->scaler = sws_getCachedContext(source_->scaler, frame->width, frame->height, AVPixelFormat(frame->format),
-                                               codec->width, codec->height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr,
-                                               nullptr, nullptr);
-        if (!source_->scaler)
+        QImage picture = Picture(frame);
+        if (picture.isNull())
             return true;
-        QImage picture(codec->width, codec->height, QImage::Format_RGB32);
-        std::uint8_t* planes[1] = {picture.bits()};
-        const int strides[1] = {int(picture.bytesPerLine())};
-        sws_scale(source_->scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
         sample->Picture() = std::move(picture);
         const AVRational rate = source_->format->streams[stream]->avg_frame_rate;
         const REFERENCE_TIME length = rate.num > 0 && rate.den > 0 ? kUnitsPerSecond * rate.den / rate.num : 400'000;
@@ -344,7 +410,24 @@ bool TAvSplitter::DeliverFrame(int stream, void* data)
         if (stop <= segmentStart_)
             return true;
     }
-    sample->SetTime(start - segmentStart_, stop - segmentStart_);
+    sample->SetTime(StreamTime(start), StreamTime(stop));
     TOutputPin* pin = stream == source_->audioStream ? audioPin_ : videoPin_;
     return pin->Deliver(std::move(sample));
+}
+
+// The frame in 32-bit RGB at the stream's size; null when it cannot be converted.
+QImage TAvSplitter::Picture(void* data)
+{
+    auto* frame = static_cast<AVFrame*>(data);
+    AVCodecContext* codec = source_->videoCodec;
+    source_->scaler = sws_getCachedContext(source_->scaler, frame->width, frame->height, AVPixelFormat(frame->format),
+                                           codec->width, codec->height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr,
+                                           nullptr);
+    if (!source_->scaler)
+        return QImage();
+    QImage picture(codec->width, codec->height, QImage::Format_RGB32);
+    std::uint8_t* planes[1] = {picture.bits()};
+    const int strides[1] = {int(picture.bytesPerLine())};
+    sws_scale(source_->scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
+    return picture;
 }

@@ -18,6 +18,9 @@ public:
     bool Seekable() const;
     REFERENCE_TIME Duration() const;
     void SeekTo(REFERENCE_TIME position);
+    // Media time per stream time from the next start on. Backwards, the picture steps back
+    // from key frame to key frame, without sound.
+    void SetRate(double rate) { rate_ = rate; }
 
 protected:
     ~TAvSplitter() override;
@@ -27,8 +30,13 @@ private:
     void StartStreaming();
     void StopStreaming();
     void StreamLoop();
+    void StreamBackLoop();
+    bool DecodeKeyFrameBefore(REFERENCE_TIME target, void* frame, REFERENCE_TIME* keyTime);
+    bool DeliverStill(void* frame, REFERENCE_TIME time);
     bool DecodePacket(int stream, const void* packet);
     bool DeliverFrame(int stream, void* frame);
+    QImage Picture(void* frame);
+    REFERENCE_TIME StreamTime(REFERENCE_TIME mediaTime) const;
 
     std::unique_ptr<TAvSource> source_;
     TOutputPin* audioPin_ = nullptr;
@@ -36,5 +44,6 @@ private:
     std::thread thread_;
     std::atomic<bool> abort_{false};
     REFERENCE_TIME segmentStart_ = 0;
+    double rate_ = 1.0;
     bool streamed_ = false;  // reading has moved on from where opening left it
 };

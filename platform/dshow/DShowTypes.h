@@ -121,6 +121,7 @@ constexpr unsigned AM_SEEKING_CanSeekBackwards = 0x4;
 constexpr unsigned AM_SEEKING_CanGetCurrentPos = 0x8;
 constexpr unsigned AM_SEEKING_CanGetStopPos = 0x10;
 constexpr unsigned AM_SEEKING_CanGetDuration = 0x100;
+constexpr unsigned AM_SEEKING_CanPlayBackwards = 0x40;
 
 constexpr long INFINITE_WAIT = -1;
 

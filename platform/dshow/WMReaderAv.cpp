@@ -4,7 +4,9 @@
 #include "platform/dshow/DShowFormats.h"
 #include "platform/dshow/WMReader.h"
 
+#include <algorithm>
 #include <condition_variable>
+#include <limits>
 #include <string>
 #include <map>
 #include <mutex>
@@ -18,6 +20,8 @@ extern "C" {
 namespace {
 
 constexpr REFERENCE_TIME kUnitsPerSecond = 10'000'000;
+// Going backwards, a key frame every eighth of a second of the clock at most.
+constexpr REFERENCE_TIME kBackStepClock = kUnitsPerSecond / 8;
 constexpr int kIoBufferSize = 64 * 1024;
 
 std::mutex factoryMutex;
@@ -232,6 +236,13 @@ private:
     }
     void Describe(AVStream* stream, TAvStream* into);
     void StreamLoop();
+    void StreamBackLoop();
+    HRESULT DeliverKeyFrameBefore(REFERENCE_TIME target, REFERENCE_TIME shownBefore, REFERENCE_TIME* keyTime);
+    bool Aborted()
+    {
+        std::lock_guard lock(mutex_);
+        return abort_;
+    }
     bool WaitForGrant(REFERENCE_TIME time);
     HRESULT DeliverPacket(AVPacket* packet, bool first);
     void EndThread()
@@ -289,6 +300,7 @@ private:
     bool abort_ = false;
     REFERENCE_TIME granted_ = 0;
     REFERENCE_TIME segmentStart_ = 0;
+    float rate_ = 1.0f;
     bool streamed_ = false;  // reading has moved on from the start of the data
     std::thread thread_;
 };
@@ -388,7 +400,7 @@ void TAvWMReader::Describe(AVStream* stream, TAvStream* into)
     into->Config = TComPtr<TAvStreamConfig>::Attach(new TAvStreamConfig(into->Number, std::move(name), std::move(type)));
 }
 
-HRESULT TAvWMReader::Start(QWORD start, QWORD, float, void*)
+HRESULT TAvWMReader::Start(QWORD start, QWORD, float rate, void*)
 {
     if (!callback_ || !format_)
         return E_POINTER;
@@ -406,7 +418,8 @@ HRESULT TAvWMReader::Start(QWORD start, QWORD, float, void*)
         granted_ = position;
         segmentStart_ = position;
     }
-    thread_ = std::thread([this] { StreamLoop(); });
+    rate_ = rate;
+    thread_ = std::thread([this] { rate_ < 0 ? StreamBackLoop() : StreamLoop(); });
     return S_OK;
 }
 
@@ -450,6 +463,60 @@ void TAvWMReader::StreamLoop()
     }
     av_packet_free(&packet);
     callback_->OnStatus(WMT_STOPPED, S_OK, nullptr);
+}
+
+// Backwards only the key frames of the video go out, one for every step back, each stamped
+// with its own time. At the start of the movie the reader waits to be stopped: there is no end
+// to report going backwards.
+void TAvWMReader::StreamBackLoop()
+{
+    callback_->OnStatus(WMT_STARTED, S_OK, nullptr);
+    const REFERENCE_TIME step = REFERENCE_TIME(-double(rate_) * double(kBackStepClock));
+    REFERENCE_TIME target = segmentStart_, shown = std::numeric_limits<REFERENCE_TIME>::max();
+    for (;;) {
+        REFERENCE_TIME key = 0;
+        if (DeliverKeyFrameBefore(target, shown, &key) != S_OK)
+            break;
+        shown = std::min(shown, key);
+        if (target <= 0 || key <= 0)
+            break;
+        target = std::max<REFERENCE_TIME>(std::min(target, key) - step, 0);
+    }
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return abort_; });
+    }
+    callback_->OnStatus(WMT_STOPPED, S_OK, nullptr);
+}
+
+// Delivers the key frame of the first video stream received at or before the target, unless it
+// is not before the one shown last; its time goes out. S_FALSE when there is none or the reader
+// was stopped, a failure when the sample was refused.
+HRESULT TAvWMReader::DeliverKeyFrameBefore(REFERENCE_TIME target, REFERENCE_TIME shownBefore, REFERENCE_TIME* keyTime)
+{
+    const auto video = std::find_if(streams_.begin(), streams_.end(), [this](const TAvStream& s) {
+        return s.Selected && s.Receive && format_->streams[s.Index]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
+    });
+    if (video == streams_.end())
+        return S_FALSE;
+    const AVStream* stream = format_->streams[video->Index];
+    const std::int64_t at = av_rescale_q(target, AVRational{1, kUnitsPerSecond}, stream->time_base);
+    if (av_seek_frame(format_, video->Index, at, AVSEEK_FLAG_BACKWARD) < 0)
+        return S_FALSE;
+    AVPacket* packet = av_packet_alloc();
+    HRESULT hr = S_FALSE;
+    while (packet && hr == S_FALSE && !Aborted() && av_read_frame(format_, packet) >= 0) {
+        if (packet->stream_index == video->Index && (packet->flags & AV_PKT_FLAG_KEY)) {
+            const std::int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+            *keyTime = std::min(pts == AV_NOPTS_VALUE ? target : ToUnits(pts, stream->time_base), target);
+            hr = *keyTime < shownBefore ? DeliverPacket(packet, true) : S_OK;
+            if (hr == S_FALSE)
+                hr = S_OK;
+        }
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    return hr;
 }
 
 // With the user's clock, waits until the time is granted, telling the user each time the

@@ -284,6 +284,21 @@ TEST_F(DecoderLibraryTest, TheVideoGraphPlaysAWmvFileThroughTheLibrary)
     graph.As<IMediaControl>()->Stop();
 }
 
+// The library takes the graph's rates: its samples are stamped at the rate, and backwards the
+// reader sends the key frames going back.
+TEST_F(DecoderLibraryTest, FastForwardAndBackOfAWmvFile)
+{
+    UseProgramFolder(QFileInfo(QString::fromUtf8(KOV_BRUMOLT)).absolutePath());
+    const QString file = dir.File(QStringLiteral("largo.wmv"));
+    ASSERT_TRUE(WriteMediaFixture(file, kLongAsf));
+    DrivenClockScope clock(false);
+    TComPtr<IFilterGraph> graph;
+    QString error;
+    ASSERT_EQ(BuildVideoGraph(file, &error, graph.Out()), S_OK) << error.toStdString();
+    ASSERT_TRUE(FilterNamed(graph.Get(), QStringLiteral("WM_Decode_Filter")));
+    CheckFastMotion(graph.Get(), clock.clock.Get());
+}
+
 // The reader over FFmpeg on its own: a buffer it cannot get, or a sample that is refused, ends
 // the streaming with an error (the graph would otherwise wait for an end that never comes),
 // unless it was refused because the user is stopping.

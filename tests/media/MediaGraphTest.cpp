@@ -10,7 +10,9 @@
 #include <QBuffer>
 #include <QFile>
 #include <QThread>
+#include <cmath>
 #include <dlfcn.h>
+#include <optional>
 
 using namespace kovtest;
 
@@ -325,6 +327,52 @@ TEST_F(MediaGraphTest, VideoFrameColourAtTwoTimes)
     clock.clock->Advance(12'000'000);
     EXPECT_TRUE(waitFor(IsBluish));
     graph.As<IMediaControl>()->Stop();
+}
+
+TEST_F(MediaGraphTest, FastForwardAndBackThroughTheSplitter)
+{
+    const QString file = FixtureFile(kLongAvi, QStringLiteral("largo.avi"));
+    DrivenClockScope clock(false);
+    TComPtr<IFilterGraph> graph;
+    QString error;
+    ASSERT_EQ(BuildVideoGraph(file, &error, graph.Out()), S_OK) << error.toStdString();
+    CheckFastMotion(graph.Get(), clock.clock.Get());
+}
+
+// A zero rate is never taken, and a graph that cannot seek takes no rate but its own; the rate
+// then stays as it was.
+TEST_F(MediaGraphTest, RatesAGraphRefuses)
+{
+    const QString file = FixtureFile(media_fixtures::kAvi, QStringLiteral("clip.avi"));
+    DrivenClockScope clock(false);
+    for (const bool seekable : {true, false}) {
+        SCOPED_TRACE(seekable);
+        std::optional<UnseekableParserScope> unseekable;
+        if (!seekable)
+            unseekable.emplace();
+        TComPtr<IFilterGraph> graph;
+        QString error;
+        ASSERT_EQ(BuildVideoGraph(file, &error, graph.Out()), S_OK) << error.toStdString();
+        EXPECT_EQ(FilterNamed(graph.Get(), QStringLiteral("Unseekable")), !seekable);
+        unsigned capabilities = 0;
+        graph.As<IMediaSeeking>()->GetCapabilities(&capabilities);
+        EXPECT_EQ((capabilities & AM_SEEKING_CanPlayBackwards) != 0, seekable);
+        auto position = graph.As<IMediaPosition>();
+        EXPECT_EQ(position->put_Rate(0.0), E_INVALIDARG);
+        EXPECT_EQ(position->put_Rate(std::nan("")), E_INVALIDARG);
+        EXPECT_EQ(position->put_Rate(1.0), S_OK);
+        EXPECT_EQ(position->put_Rate(4.0), seekable ? S_OK : E_NOTIMPL);
+        double rate = 0, seekingRate = 0;
+        position->get_Rate(&rate);
+        EXPECT_EQ(rate, seekable ? 4.0 : 1.0);
+        // Both of the graph's interfaces speak of the same rate.
+        auto seeking = graph.As<IMediaSeeking>();
+        seeking->GetRate(&seekingRate);
+        EXPECT_EQ(seekingRate, rate);
+        EXPECT_EQ(seeking->SetRate(-4.0), seekable ? S_OK : E_NOTIMPL);
+        position->get_Rate(&rate);
+        EXPECT_EQ(rate, seekable ? -4.0 : 1.0);
+    }
 }
 
 // The layer's own file rendering: the splitter takes every container FFmpeg reads except ASF,

@@ -239,6 +239,60 @@ TEST_F(MovieWindowTest, StopRewindsBothPlayers)
     EXPECT_TRUE(TestTimers(window->Handle).empty());
 }
 
+// Held, the fast buttons move the movie at four times its speed, forward or back; released, at
+// its own. A graph that cannot change its rate leaves both disabled.
+TEST_F(MovieWindowTest, FastMotionWhileTheButtonsAreHeld)
+{
+    window->FileName = dir.File(QStringLiteral("largo.avi"));
+    ASSERT_TRUE(WriteMediaFixture(window->FileName, kLongAvi));
+    ASSERT_TRUE(window->OpenMovie(false));
+    EXPECT_TRUE(window->Button(kMovForw)->Enabled);
+    EXPECT_TRUE(window->Button(kMovBack)->Enabled);
+    window->Play();
+    const auto rate = [&] {
+        double value = 0;
+        window->Player()->MediaPosition->get_Rate(&value);
+        return value;
+    };
+    const struct {
+        int Command;
+        std::intptr_t Value;
+        double Rate;
+        REFERENCE_TIME After;  // the position half a second of the clock later
+    } steps[] = {
+        {kMovForw, 1, 4.0, 30'000'000}, {kMovForw, 0, 1.0, 35'000'000},
+        {kMovBack, 1, -4.0, 15'000'000}, {kMovBack, 0, 1.0, 20'000'000},
+    };
+    clock.clock->Advance(10'000'000);
+    for (const auto& step : steps) {
+        window->ControlEvent(window->Button(step.Command), step.Command, step.Value, 0);
+        EXPECT_EQ(rate(), step.Rate) << step.Command << " " << step.Value;
+        clock.clock->Advance(5'000'000);
+        EXPECT_EQ(window->GetPosition(), step.After) << step.Command << " " << step.Value;
+    }
+    EXPECT_EQ(window->Player()->State, kVideoPlaying);
+    // A press whose release never reaches the button: let go elsewhere, or the mouse taken away.
+    for (const UINT message : {UINT(WM_LBUTTONUP), UINT(WM_CAPTURECHANGED)}) {
+        window->ControlEvent(window->Button(kMovForw), kMovForw, 1, 0);
+        ASSERT_EQ(rate(), 4.0);
+        if (message == WM_LBUTTONUP)
+            Mouse(WM_LBUTTONUP, 200, 150);
+        else
+            TestInjectMessage(window->Handle, WM_CAPTURECHANGED, 0, 0);
+        EXPECT_EQ(rate(), 1.0) << message;
+    }
+
+    window->CloseMovie();
+    {
+        UnseekableParserScope unseekable;
+        ASSERT_TRUE(window->OpenMovie(false));
+    }
+    EXPECT_FALSE(window->Button(kMovForw)->Enabled);
+    EXPECT_FALSE(window->Button(kMovBack)->Enabled);
+    window->ButtonCommand(kMovForw, 1);
+    EXPECT_EQ(rate(), 1.0);
+}
+
 TEST_F(MovieWindowTest, ClockTextsAndTimeButton)
 {
     struct Case {

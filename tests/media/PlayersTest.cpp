@@ -277,10 +277,18 @@ TEST_F(VideoPlayerTest, VolumeAndRate)
 {
     EXPECT_EQ(player.GetVolume(), 0);
     EXPECT_FALSE(player.SetRate(1.0));
+    EXPECT_FALSE(player.CanChangeRate);
     ASSERT_TRUE(player.Open(file));
+    EXPECT_TRUE(player.CanChangeRate);
     player.SetVolume(1500);
     EXPECT_EQ(player.GetVolume(), 1500);
     EXPECT_TRUE(player.SetRate(0.0));  // the graph refuses; the interface was there
+    EXPECT_TRUE(player.SetRate(4.0));
+    double rate = 0;
+    player.MediaPosition->get_Rate(&rate);
+    EXPECT_EQ(rate, 4.0);
+    player.Close();
+    EXPECT_FALSE(player.CanChangeRate);
 }
 
 TEST_F(VideoPlayerTest, ResizingAndPaintingTheFrame)
