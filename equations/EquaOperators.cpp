@@ -204,13 +204,23 @@ ECPRaiz::ECPRaiz(ECPObject* index, ECPObject* radicand) : ECPObject2(index, radi
     Layout();
 }
 
+namespace {
+
+// The index ends this far (a share of the root's height) before the point where the sign's long
+// stroke would meet its lower right corner, so that the two never touch.
+constexpr double kIndexGap = 0.08;
+
+}  // namespace
+
 double ECPRaiz::Baseline() const { return 0.53 * Height - Second->Height / 2 + Second->Baseline(); }
+
+double ECPRaiz::IndexRoom(double height) const { return std::max(First->Width + kIndexGap * height, 0.4 * height); }
 
 void ECPRaiz::Layout()
 {
     const double wA = First->Width, hA = First->Height;
     const double h = std::max({1.03 * std::max(Second->Height, 2 * hA), 2.5 * wA, 2.5 * hA});
-    SetSize(std::max(wA, 0.4 * h) + Second->Width + 0.25 * h, h);
+    SetSize(IndexRoom(h) + Second->Width + 0.25 * h, h);
     Replace();
 }
 
@@ -218,9 +228,9 @@ void ECPRaiz::SetPosition(double x, double y)
 {
     if (Placed(x, y))
         return;
-    const double h = Height;
-    First->SetPosition(x + 0.4 * h - First->Width, y + 0.4 * h - First->Height);
-    Second->SetPosition(x + std::max(First->Width, 0.4 * h) + 0.2 * h, y + 0.53 * h - Second->Height / 2);
+    const double h = Height, room = IndexRoom(h);
+    First->SetPosition(x + room - kIndexGap * h - First->Width, y + 0.4 * h - First->Height);
+    Second->SetPosition(x + room + 0.2 * h, y + 0.53 * h - Second->Height / 2);
     Store(x, y);
 }
 
@@ -229,7 +239,7 @@ void ECPRaiz::Emit(TEquaVisor& visor)
     // The sign from the bar down to the foot of the node, before the radicand with a little
     // room; the bar from the sign's top right over the radicand.
     const double h = Height, bar = 0.05 * h;
-    const double radicand = std::max(First->Width, 0.4 * h) + 0.2 * h;
+    const double radicand = IndexRoom(h) + 0.2 * h;
     const QRectF sign = EmitFaceSign(visor, "Symbol", Char(0xD6), 0.8 * h,
                                      QRectF(X, Y + 0.02 * h, radicand - 0.05 * h, 0.98 * h),
                                      TSignFit::Fill, TSignAlign::End, TSignAlign::Start);

@@ -62,6 +62,10 @@ public:
     void Emit(TEquaVisor& visor) override;
     QByteArray WriteCode() const override;
     ECPObject* Clone() const override;
+
+private:
+    // Where the room of the index and its gap to the sign end: the radicand's place follows it.
+    double IndexRoom(double height) const;
 };
 
 // A base with a superscript (First) and a subscript (Second), both shrunk; the base is Third

@@ -1,9 +1,12 @@
 #include "media/FlashPlayer.h"
 
+#include "media/MovieWindow.h"
 #include "media/VideoPlayer.h"
 #include "objects/FileUtils.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/webengine/WebContent.h"
+#include "windows/MainStyleList.h"
+#include "windows/StyleList.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,7 +38,7 @@ TFlashPlayer::TFlashPlayer(HWND parent) : TShockwaveFlash(parent)
 TFlashPlayer::~TFlashPlayer()
 {
     *alive_ = false;
-    if (TVideoPlayer* video = Video())
+    if (TMovieWindow* video = VideoWindow())
         delete video;
     if (!videoFile_.isEmpty())
         QFile::remove(videoFile_);
@@ -88,15 +91,21 @@ void TFlashPlayer::SetVideoData(const QString& first, const QString& second, boo
                                                      flag(firstFlag) + flag(secondFlag) + FlashStringArgument(third));
 }
 
-TVideoPlayer* TFlashPlayer::Video() const
+TMovieWindow* TFlashPlayer::VideoWindow() const
 {
     return IsAlive(videoAlive_) ? video_ : nullptr;
+}
+
+TVideoPlayer* TFlashPlayer::Video() const
+{
+    const TMovieWindow* window = VideoWindow();
+    return window ? window->Player() : nullptr;
 }
 
 // The video fills the movie's area.
 void TFlashPlayer::Resized()
 {
-    if (TVideoPlayer* video = Video())
+    if (TMovieWindow* video = VideoWindow())
         video->SetBounds(0, 0, Width, Height);
 }
 
@@ -108,12 +117,20 @@ void TFlashPlayer::PlayVideo(const QString& url)
     const auto play = [this, alive](const QString& file) {
         if (alive.expired())
             return;
-        delete Video();
-        video_ = new TVideoPlayer;
+        delete VideoWindow();
+        // The player movie's own controls: the bars of the book's movies, to pause, play again
+        // and seek; no window buttons, as in a page.
+        video_ = new TMovieWindow;
         videoAlive_ = video_->Liveness();
+        if (CurrentStyle)
+            video_->SetStyle(&CurrentStyle->VideoPlayer);
+        video_->SetFormView(false);
+        video_->SetPlayerOpen(false);
+        video_->SetPlayerTile(false);
         video_->SetParentHandle(Handle());
         video_->SetBounds(0, 0, Width, Height);
-        if (video_->Open(file))
+        video_->FileName = file;
+        if (video_->OpenMovie(false))
             video_->Play();
     };
     const bool internal = FetchWebContent(url, [this, alive, play](bool ok, const QByteArray&, const QByteArray& content) {

@@ -1,13 +1,14 @@
 #pragma once
 // The program's side of the Flash movie control: the movie's external-interface requests are
 // parsed and raised as OnInvoke; calls into the movie are written as invoke requests. An FLV
-// video that the player movie asks for plays in a video player inside the control.
+// video that the player movie asks for plays in a movie window, with its bars, inside the control.
 #include "platform/activex/ShockwaveFlash.h"
 
 #include <QStringList>
 #include <functional>
 #include <memory>
 
+class TMovieWindow;
 class TVideoPlayer;
 
 // The texts of the argument nodes of a request, in order.
@@ -31,6 +32,7 @@ public:
     void SetVideoData(const QString& first, const QString& second, bool firstFlag, bool secondFlag,
                       const QString& third);
     // None until the movie asked for its video, and once the video's window has gone.
+    TMovieWindow* VideoWindow() const;
     TVideoPlayer* Video() const;
 
 protected:
@@ -39,7 +41,7 @@ protected:
 private:
     void PlayVideo(const QString& url);
     // The video lives in a child window of the player, which frees it when that window goes.
-    TVideoPlayer* video_ = nullptr;
+    TMovieWindow* video_ = nullptr;
     std::weak_ptr<const bool> videoAlive_;
     QString videoFile_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

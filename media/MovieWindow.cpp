@@ -14,6 +14,7 @@
 #include "platform/gdiplus/GdiPlusFont.h"
 #include "platform/gdiplus/GdiPlusImage.h"
 #include "platform/win32/WinGdi.h"
+#include "platform/win32/WinTracking.h"
 #include "platform/win32/WinUser.h"
 #include "windows/FileListItem.h"
 #include "windows/MainStyleList.h"
@@ -39,6 +40,20 @@ std::unique_ptr<Gdiplus::Font> BarFont()
 
 int PointX(LPARAM lParam) { return short(LOWORD(std::uintptr_t(lParam))); }
 int PointY(LPARAM lParam) { return short(HIWORD(std::uintptr_t(lParam))); }
+
+// The mouse went to another window (a dialog or menu a button opened, or simply away): a press
+// on a bar's control ends away from it and the control under the mouse drops its hover and
+// pressed look before the list forgets it, so that no button stays drawn lit.
+void LeaveControls(TCtrlList& list)
+{
+    constexpr int kAway = -32768;
+    if (TCtrlObject* control = list.CurrentControl) {
+        if (list.Captured)
+            control->MouseUp(kAway, kAway);
+        control->MouseMove(kAway, kAway);
+    }
+    list.ResetMouse();
+}
 
 }  // namespace
 
@@ -867,13 +882,23 @@ LRESULT TMovieWindow::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
     case WM_CAPTURECHANGED:
-        if (HWND(lParam) != hwnd) {
-            top_.ResetMouse();
-            bottom_.ResetMouse();
+    case WM_MOUSELEAVE: {
+        // A fast-motion button loses its release once the mouse is lost: the movie goes back to
+        // its own speed whenever the capture leaves this window.
+        if (message == WM_CAPTURECHANGED && HWND(lParam) != hwnd)
             EndFastMotion();
+        // The capture taken by another window, or the mouse over another window while this one
+        // does not hold it: the bars' controls no longer see the mouse. A capture the window let
+        // go itself changes nothing: the mouse is still over it and its moves go on.
+        const bool away =
+            message == WM_CAPTURECHANGED ? HWND(lParam) && HWND(lParam) != hwnd : GetCapture() != hwnd;
+        if (away) {
+            LeaveControls(top_);
+            LeaveControls(bottom_);
             RepaintBars(true, true);
         }
         return 0;
+    }
     default: return TWndBasic::WndProc(hwnd, message, wParam, lParam);
     }
 }
@@ -898,6 +923,12 @@ void TMovieWindow::MouseMove(int x, int y)
         SetCapture(Handle);
     else if (GetCapture() == Handle)
         ReleaseCapture();
+    if (top_.CurrentControl || bottom_.CurrentControl) {
+        TRACKMOUSEEVENT track;
+        track.dwFlags = TME_LEAVE;
+        track.hwndTrack = Handle;
+        TrackMouseEvent(&track);
+    }
 }
 
 void TMovieWindow::MouseDown(int x, int y)

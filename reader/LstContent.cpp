@@ -8,6 +8,7 @@
 #include "objects/BookRows.h"
 #include "platform/gdiplus/GdiPlusGraphics.h"
 #include "platform/win32/WinGdi.h"
+#include "platform/win32/WinTracking.h"
 #include "platform/win32/WinUser.h"
 #include "reader/CtrlTools.h"
 #include "reader/PageFieldHost.h"
@@ -24,6 +25,7 @@
 #include <QThread>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -127,6 +129,7 @@ LRESULT TLstContent::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         MouseDown(x, y);
         return 0;
     case WM_MOUSEMOVE: MouseMove(x, y); return 0;
+    case WM_MOUSELEAVE: MouseLeave(); return 0;
     case WM_LBUTTONUP: MouseUp(x, y); return 0;
     case WM_DESTROY:
         Handle = nullptr;
@@ -674,10 +677,29 @@ bool TLstContent::MouseMove(int x, int y)
             else if (holder)
                 ReleaseCapture();
         }
+        // A dialog or a menu that a click opened takes the capture: the view then learns from
+        // the window layer that the mouse went over another window.
+        if (Hovered) {
+            TRACKMOUSEEVENT track;
+            track.dwFlags = TME_LEAVE;
+            track.hwndTrack = Handle;
+            TrackMouseEvent(&track);
+        }
     }
     if (result)
         RepaintNow();
     return result;
+}
+
+void TLstContent::MouseLeave()
+{
+    if (Pressed || !Hovered)
+        return;
+    TCtrlObject* left = std::exchange(Hovered, nullptr);
+    HintControl = nullptr;
+    StopHintTimer();
+    if (left->MouseMove(kOutside, kOutside))
+        RepaintNow();
 }
 
 bool TLstContent::MouseUp(int x, int y)

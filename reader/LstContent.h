@@ -204,6 +204,8 @@ public:
     virtual bool MouseDown(int x, int y);
     virtual bool MouseMove(int x, int y);
     virtual bool MouseUp(int x, int y);
+    // The mouse went over another window: the hovered control drops its hover look.
+    void MouseLeave();
     void StopHintTimer();
     void ShowHoverHint();
     TWndCtrlZoom* GetZoomWindow();

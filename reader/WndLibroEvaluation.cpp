@@ -45,8 +45,9 @@ void TWndLibro::HandleEvaluatePage()
             return;
         const TIndexRow* book = SubjectsIndex ? SubjectsIndex->GetBookRow() : nullptr;
         QString folder;
-        // A macro that names no folder must not send the result to the working folder.
-        if (!ExpandFolderMacros(ReaderSettings.ExamSaveFolder, folder))
+        // The user's folder the macro names is made with the result's folders when it is not
+        // there yet. A macro that names no folder must not send the result to the working folder.
+        if (!ExpandFolderMacros(ReaderSettings.ExamSaveFolder, folder, SpecialFolderLocation))
             throw EFCreateError(QStringLiteral("No existe la carpeta %1").arg(ReaderSettings.ExamSaveFolder));
         UpdateWindow(form);
         PageView->WriteExamPdf(book ? book->Caption : QString(), student.GetStudentName(), mark, folder);

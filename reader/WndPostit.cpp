@@ -267,6 +267,9 @@ void TWndToolPostit::ApplyStyle(const TStyleShowPostit& style)
     Paragraph->SetAlignment(paJustify);
     Paragraph->SetFont(style.EditFont);
     Paragraph->SetAntiAlias(true);
+    // The edit dialog keeps the Enter keys typed into a note as line ends: they end its lines
+    // here too, instead of running the words on both sides together.
+    Paragraph->LFBreaks = true;
     // One line of the text and the gap below it.
     TTextFont lineFont(style.EditFont);
     ScrollBar->SetSmallChange(int(std::lround(lineFont.GetEmSize() * 96.0f / 72.0f + 1)));

@@ -28,8 +28,9 @@ struct DemoPageName {
 
 const DemoPageName kPageNames[] = {{101, "Raíz, tallo y hoja"}, {102, "La fotosíntesis"}, {103, "Vertebrados"}};
 
+// The lines of a note end as the edit dialog stores them: CR LF.
 const DemoPostit kPostits[] = {
-    {102, "Repasar", "La clorofila capta la luz.\nPreguntar por el oxígeno que se libera.", 520, 120},
+    {102, "Repasar", "La clorofila capta la luz.\r\nPreguntar por el oxígeno que se libera.", 520, 120},
     {103, "Para el examen", "Aprender los cinco grupos de vertebrados.", 40, 600},
 };
 

@@ -118,21 +118,27 @@ void CentreOnScreen(QWidget& dialog)
 
 }  // namespace
 
-QString GetSpecialFolderPath(int folder)
+QString SpecialFolderLocation(int folder)
 {
     const int number = folder & 0xFF;
     // Programs that come with no package of the system are installed under /opt.
     if (number == CSIDL_PROGRAM_FILES)
-        return QFileInfo(QStringLiteral("/opt")).isDir() ? QStringLiteral("/opt") : QString();
+        return QStringLiteral("/opt");
     for (const auto& [csidl, location] : SpecialFolders) {
         if (csidl != number)
             continue;
         QString path = QStandardPaths::writableLocation(location);
         while (path.size() > 1 && path.endsWith(u'/'))
             path.chop(1);
-        return !path.isEmpty() && QFileInfo(path).isDir() ? path : QString();
+        return path;
     }
     return {};
+}
+
+QString GetSpecialFolderPath(int folder)
+{
+    const QString path = SpecialFolderLocation(folder);
+    return !path.isEmpty() && QFileInfo(path).isDir() ? path : QString();
 }
 
 bool BrowseForFolder(QWidget* owner, const QString& title, QString& path)

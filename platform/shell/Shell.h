@@ -29,6 +29,9 @@ constexpr int CSIDL_COMMON_DOCUMENTS = 0x002E;
 // The folder of the desktop that plays the part of the shell folder; empty when there is none
 // or it does not exist. No trailing separator.
 QString GetSpecialFolderPath(int folder);
+// Where that folder is, also while it has not been made yet (a new account may have no
+// documents folder until something is saved there); empty when the desktop has none.
+QString SpecialFolderLocation(int folder);
 // The folder dialog, centred on the screen and starting at path; true and the chosen folder
 // when confirmed, false with path unchanged when cancelled.
 bool BrowseForFolder(QWidget* owner, const QString& title, QString& path);

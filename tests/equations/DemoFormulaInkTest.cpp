@@ -14,6 +14,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -26,36 +27,72 @@ constexpr int kMargin = 40;
 // Antialiased fringes fainter than this do not count as ink.
 constexpr int kInkAlpha = 96;
 
-// The pixels a glyph inks, in the formula's coordinates; none when it inks nothing.
-std::optional<QRect> InkOf(TEquaSymbol& glyph, const QSize& formula)
+// What a glyph inks drawn at a zoom, as the page draws it: a picture of the formula and its
+// margin, ink where the cover is at least kInkAlpha.
+QImage InkPicture(TEquaSymbol& glyph, const QSize& formula, double zoom)
 {
-    QImage picture(formula + QSize(2 * kMargin, 2 * kMargin), QImage::Format_ARGB32_Premultiplied);
+    const QSize size(int(std::ceil((formula.width() + 2 * kMargin) * zoom)),
+                     int(std::ceil((formula.height() + 2 * kMargin) * zoom)));
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     {
         Gdiplus::Graphics graphics(&picture);
+        graphics.ScaleTransform(Gdiplus::REAL(zoom), Gdiplus::REAL(zoom));
         Gdiplus::SetTextRenderingHint(&graphics, Gdiplus::TextRenderingHintAntiAlias);
         glyph.Paint(&graphics, -kMargin, -kMargin);
     }
+    return picture;
+}
+
+bool IsInk(const QImage& picture, int x, int y)
+{
+    return x >= 0 && y >= 0 && x < picture.width() && y < picture.height() && qAlpha(picture.pixel(x, y)) >= kInkAlpha;
+}
+
+// The pixels a glyph inks, in the formula's coordinates; none when it inks nothing.
+std::optional<QRectF> InkOf(const QImage& picture, double zoom)
+{
     QRect ink;
     for (int y = 0; y < picture.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
         for (int x = 0; x < picture.width(); ++x)
             if (qAlpha(line[x]) >= kInkAlpha)
-                ink |= QRect(x - kMargin, y - kMargin, 1, 1);
+                ink |= QRect(x, y, 1, 1);
     }
-    return ink.isEmpty() ? std::nullopt : std::optional<QRect>(ink);
+    if (ink.isEmpty())
+        return std::nullopt;
+    return QRectF(ink.x() / zoom - kMargin, ink.y() / zoom - kMargin, ink.width() / zoom, ink.height() / zoom);
+}
+
+// True when some ink of one picture is next to (or on) some ink of the other.
+bool InksTouch(const QImage& a, const QImage& b)
+{
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (IsInk(a, x, y))
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        if (IsInk(b, x + dx, y + dy))
+                            return true;
+    return false;
 }
 
 // What one node draws: the ink of its own glyphs (emitted before its children's) and of its
 // whole subtree.
 struct TNodeInk {
-    std::vector<QRect> own;
-    QRect whole;
+    std::vector<QRectF> own;
+    QRectF whole;
+    // The pictures of the own glyphs and of the subtree's, for touching ink.
+    std::vector<QImage> ownPictures;
+    QImage wholePicture;
 };
 
 class TInkMap {
 public:
-    explicit TInkMap(QSize formula) : formula_(formula) {}
+    TInkMap(QSize formula, double zoom) : formula_(formula), zoom_(zoom) {}
+
+    // Drawn at another size than its own, a glyph's edge may fall a pixel either way.
+    double Slack() const { return zoom_ == 1.0 ? 0.0 : 1.0 / zoom_; }
 
     TNodeInk Of(ECPObject* node)
     {
@@ -66,12 +103,21 @@ public:
             children += Count(child);
         TNodeInk ink;
         for (int i = 0; i < visor.Symbols.Count(); ++i) {
-            const std::optional<QRect> glyph = InkOf(*static_cast<TEquaSymbol*>(visor.Symbols.GetItem(i)), formula_);
+            const QImage picture = InkPicture(*static_cast<TEquaSymbol*>(visor.Symbols.GetItem(i)), formula_, zoom_);
+            const std::optional<QRectF> glyph = InkOf(picture, zoom_);
             if (!glyph)
                 continue;
-            if (i < visor.Symbols.Count() - children)
+            if (i < visor.Symbols.Count() - children) {
                 ink.own.push_back(*glyph);
+                ink.ownPictures.push_back(picture);
+            }
             ink.whole |= *glyph;
+            if (ink.wholePicture.isNull()) {
+                ink.wholePicture = picture;
+            } else {
+                QPainter painter(&ink.wholePicture);
+                painter.drawImage(0, 0, picture);
+            }
         }
         return ink;
     }
@@ -84,6 +130,7 @@ private:
         return visor.Symbols.Count();
     }
     QSize formula_;
+    double zoom_;
 };
 
 std::vector<ECPObject*> Children(ECPObject* node)
@@ -96,13 +143,20 @@ std::vector<ECPObject*> Children(ECPObject* node)
 
 std::string Describe(ECPObject* node) { return node->WriteCode().left(40).toStdString(); }
 
-std::string Describe(const QRect& r)
+std::string Describe(const QRectF& r)
 {
     return "(" + std::to_string(r.left()) + "," + std::to_string(r.top()) + " " + std::to_string(r.width()) + "x"
         + std::to_string(r.height()) + ")";
 }
 
-double CentreY(const QRect& r) { return r.top() + r.height() / 2.0; }
+double CentreY(const QRectF& r) { return r.top() + r.height() / 2.0; }
+
+// Two inks run into each other when they overlap by more than the slack.
+bool Overlap(const QRectF& a, const QRectF& b, double slack)
+{
+    const double d = slack / 2;
+    return a.adjusted(d, d, -d, -d).intersects(b.adjusted(d, d, -d, -d));
+}
 
 class DemoFormulaInkTest : public ConnectedBookTest {
 protected:
@@ -114,49 +168,63 @@ protected:
             Walk(child, nodes);
     }
 
-    // The checks of one construct; the name of the formula is traced by the caller.
+    // The checks of one construct; the name of the formula and the zoom are traced by the caller.
     static void CheckNode(ECPObject* node, TInkMap& inks)
     {
         SCOPED_TRACE(Describe(node));
         const TNodeInk ink = inks.Of(node);
+        const double slack = inks.Slack();
         const std::vector<ECPObject*> children = Children(node);
-        std::vector<QRect> childInk;
-        for (ECPObject* child : children)
-            childInk.push_back(inks.Of(child).whole);
+        std::vector<TNodeInk> childInks;
+        std::vector<QRectF> childInk;
+        for (ECPObject* child : children) {
+            childInks.push_back(inks.Of(child));
+            childInk.push_back(childInks.back().whole);
+        }
 
         // The parts of a construct do not run into each other: its children, and its own signs
-        // against its children. A root's index sits in the crook of its sign, inside the sign's box.
+        // against its children. A root's index sits in the crook of its sign, inside the sign's
+        // box, with a gap to the sign's strokes.
         for (size_t i = 0; i < children.size(); ++i)
             for (size_t j = i + 1; j < children.size(); ++j)
-                EXPECT_FALSE(childInk[i].intersects(childInk[j]))
+                EXPECT_FALSE(Overlap(childInk[i], childInk[j], slack))
                     << Describe(children[i]) << " " << Describe(childInk[i]) << " runs into " << Describe(children[j])
                     << " " << Describe(childInk[j]);
         auto* root = dynamic_cast<ECPRaiz*>(node);
-        for (const QRect& sign : ink.own)
-            for (size_t i = 0; i < children.size(); ++i)
-                if (!(root && children[i] == root->First))
-                    EXPECT_FALSE(sign.intersects(childInk[i]))
-                        << "a sign " << Describe(sign) << " runs into " << Describe(children[i]) << " "
+        for (size_t s = 0; s < ink.own.size(); ++s)
+            for (size_t i = 0; i < children.size(); ++i) {
+                if (!(root && children[i] == root->First)) {
+                    EXPECT_FALSE(Overlap(ink.own[s], childInk[i], slack))
+                        << "a sign " << Describe(ink.own[s]) << " runs into " << Describe(children[i]) << " "
                         << Describe(childInk[i]);
+                } else if (!childInks[i].wholePicture.isNull()) {
+                    EXPECT_FALSE(InksTouch(ink.ownPictures[s], childInks[i].wholePicture))
+                        << "the index " << Describe(childInk[i]) << " touches the sign " << Describe(ink.own[s]);
+                }
+            }
 
         const double axis = node->Y + node->Baseline();
         if (auto* op = dynamic_cast<ECPOperador*>(node); op && op->Code != ' ') {
             // The sign stands on the axis, which is a fraction's bar.
             ASSERT_EQ(ink.own.size(), 1u);
             EXPECT_NEAR(CentreY(ink.own[0]), axis, 1.5) << "the sign " << Describe(ink.own[0]);
+            for (size_t i = 0; i < children.size(); ++i)
+                if (dynamic_cast<ECPDivision*>(children[i]) && !childInks[i].own.empty())
+                    EXPECT_NEAR(CentreY(ink.own[0]), CentreY(childInks[i].own[0]), 1.5)
+                        << "the sign " << Describe(ink.own[0]) << " beside the bar " << Describe(childInks[i].own[0]);
         }
-        if (auto* fraction = dynamic_cast<ECPDivision*>(node)) {
+        if (dynamic_cast<ECPDivision*>(node)) {
             ASSERT_EQ(ink.own.size(), 1u);
             EXPECT_NEAR(CentreY(ink.own[0]), axis, 1.5) << "the bar " << Describe(ink.own[0]);
         }
-        if (auto* brackets = dynamic_cast<ECPParentesis*>(node)) {
+        if (dynamic_cast<ECPParentesis*>(node)) {
             ASSERT_EQ(ink.own.size(), 2u);
-            const QRect& item = childInk[0];
-            EXPECT_LT(ink.own[0].right(), item.left()) << "the opening bracket " << Describe(ink.own[0]);
-            EXPECT_GT(ink.own[1].left(), item.right()) << "the closing bracket " << Describe(ink.own[1]);
-            for (const QRect& bracket : ink.own) {
-                EXPECT_LE(bracket.top(), item.top() + 1) << Describe(bracket) << " around " << Describe(item);
-                EXPECT_GE(bracket.bottom(), item.bottom() - 1) << Describe(bracket) << " around " << Describe(item);
+            const QRectF& item = childInk[0];
+            EXPECT_LE(ink.own[0].right(), item.left() + slack) << "the opening bracket " << Describe(ink.own[0]);
+            EXPECT_GE(ink.own[1].left(), item.right() - slack) << "the closing bracket " << Describe(ink.own[1]);
+            for (const QRectF& bracket : ink.own) {
+                EXPECT_LE(bracket.top(), item.top() + 1 + slack) << Describe(bracket) << " around " << Describe(item);
+                EXPECT_GE(bracket.bottom(), item.bottom() - 1 - slack) << Describe(bracket) << " around " << Describe(item);
             }
         }
         if (auto* matrix = dynamic_cast<ECPMatriz*>(node); matrix && matrix->Columns > 1) {
@@ -164,15 +232,16 @@ protected:
             for (int r = 0; r < matrix->Rows; ++r)
                 for (int c = 0; c + 1 < matrix->Columns; ++c) {
                     const int i = c + matrix->Columns * r;
-                    const QRect& left = childInk[size_t(i)];
-                    const QRect& right = childInk[size_t(i + 1)];
-                    EXPECT_GE(right.left() - left.right() - 1, matrix->Children[size_t(i)]->Height / 3)
+                    const QRectF& left = childInk[size_t(i)];
+                    const QRectF& right = childInk[size_t(i + 1)];
+                    EXPECT_GE(right.left() - left.right() + slack, matrix->Children[size_t(i)]->Height / 3)
                         << "cells " << i << " and " << i + 1;
                 }
         }
     }
 };
 
+// At the page's own size and at the zooms a reader's window fits the page to.
 TEST_F(DemoFormulaInkTest, EveryDemoFormulaIsLaidOutByItsInk)
 {
     ConnectDemoBook();
@@ -192,15 +261,19 @@ TEST_F(DemoFormulaInkTest, EveryDemoFormulaIsLaidOutByItsInk)
         ECPObject* tree = equation->Parser->GetTree();
         ASSERT_NE(tree, nullptr);
         const QSize box(equation->Width, equation->Height);
-        TInkMap inks(box);
         std::vector<ECPObject*> nodes;
         Walk(tree, nodes);
-        for (ECPObject* node : nodes)
-            CheckNode(node, inks);
-        // Nothing is drawn outside the control's box.
-        const QRect whole = inks.Of(tree).whole;
-        EXPECT_TRUE(QRect(QPoint(0, 0), box).contains(whole)) << Describe(whole) << " in " << box.width() << "x"
-                                                              << box.height();
+        for (const double zoom : {1.0, 1.37, 1.75}) {
+            SCOPED_TRACE("zoom " + std::to_string(zoom));
+            TInkMap inks(box, zoom);
+            for (ECPObject* node : nodes)
+                CheckNode(node, inks);
+            // Nothing is drawn outside the control's box.
+            const QRectF whole = inks.Of(tree).whole;
+            const double slack = inks.Slack();
+            EXPECT_TRUE(QRectF(QPointF(0, 0), QSizeF(box)).adjusted(-slack, -slack, slack, slack).contains(whole))
+                << Describe(whole) << " in " << box.width() << "x" << box.height();
+        }
     }
     EXPECT_EQ(formulas, 10);
     EXPECT_TRUE(ShownBoxes().empty());

@@ -315,6 +315,35 @@ TEST_F(MovieWindowTest, ClockTextsAndTimeButton)
     EXPECT_FALSE(times->Visible);
 }
 
+// The time-point list that its button opens takes the mouse from the movie: once the mouse is
+// over another window the button is drawn as it rests, not lit as if still hovered or pressed.
+TEST_F(MovieWindowTest, TheTimesButtonIsNotLeftLitOnceTheMouseIsOverAnotherWindow)
+{
+    window->SetTimePoints(QStringLiteral("Inicio|00:00:01|"));
+    ShowWindow(window->Handle, SW_SHOW);
+    TCtrlButton* times = window->Button(kMovTimes);
+    ASSERT_TRUE(times && times->Visible);
+    // The style has no pictures: the button is given a place in the bottom bar, whose controls
+    // stand in the bar's own coordinates. The window is at the screen's corner.
+    times->SetSize(20, 20);
+    times->MoveTo(100, 5);
+    const POINT at{110, 15 - window->Frame[pfBottom] + window->Height};
+    TestMouse(WM_MOUSEMOVE, at);
+    ASSERT_EQ(times->State, kStateHover);
+    TestMouse(WM_LBUTTONDOWN, at);
+    TestMouse(WM_LBUTTONUP, at);
+    ASSERT_NE(window->TimeList(), nullptr);
+    RECT list{};
+    GetWindowRect(window->TimeList()->Handle, &list);
+    for (const POINT elsewhere : {POINT{(list.left + list.right) / 2, list.bottom - 4}, POINT{990, 790}}) {
+        TestMouse(WM_MOUSEMOVE, elsewhere);
+        EXPECT_EQ(times->State, kStateNormal);
+        EXPECT_FALSE(times->Pressed);
+        TestMouse(WM_MOUSEMOVE, at);  // back over the button: lit again
+        EXPECT_EQ(times->State, kStateHover);
+    }
+}
+
 TEST(TimePoints, RowsAndTimes)
 {
     EXPECT_EQ(TimePointRows(QStringLiteral("Inicio|00:00:10|Final|00:05:00|")),

@@ -1,8 +1,10 @@
 // Documents and web pages of a real test book, read through the internal URL protocol by the
 // viewers and rendered: a PDF element and an HTML page whose picture is an attached file.
 #include "media/ActiveXViewers.h"
+#include "controls/widgets/CtrlButton.h"
 #include "media/CtrlDBFlash.h"
 #include "media/FlashPlayer.h"
+#include "media/MovieWindow.h"
 #include "media/VideoPlayer.h"
 #include "tests/fixtures/MediaFixtures.h"
 #include "tests/media/MediaTestSupport.h"
@@ -16,6 +18,8 @@
 #include "platform/webengine/WebContent.h"
 #include "platform/win32/WinUser.h"
 #include "tests/fixtures/DatabaseTest.h"
+#include "windows/MainStyleList.h"
+#include "windows/StyleList.h"
 #include "windows/WndBasic.h"
 
 #include "media/OfficeDocuments.h"
@@ -29,6 +33,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -348,6 +353,12 @@ TEST_F(ViewersDbTest, HtmlPageShowsThePictureFromItsAttachedFile)
 TEST_F(ViewersDbTest, AFlashElementPlaysItsFlvThroughTheVideoPlayerMovie)
 {
     kovtest::DrivenClockScope clock(false);
+    // The bars of the movies come from the style: the plain one has every button.
+    CurrentStyle = new TStyleList;
+    const auto style = qScopeGuard([] {
+        delete CurrentStyle;
+        CurrentStyle = nullptr;
+    });
     TCtrlDBFlash flash;
     flash.ElementCode = 6;
     flash.ElementName = QStringLiteral("Vuelo");
@@ -364,6 +375,23 @@ TEST_F(ViewersDbTest, AFlashElementPlaysItsFlvThroughTheVideoPlayerMovie)
     EXPECT_TRUE(flash.Ready);
     EXPECT_EQ(flash.Player()->Video()->VideoHeight, kFixtureHeight);
     EXPECT_TRUE(flash.Player()->Video()->ErrorText.isEmpty());
+    // The clip comes with the movies' bars: it can be paused, played again and sought, without
+    // window buttons of its own.
+    TMovieWindow* window = flash.Player()->VideoWindow();
+    ASSERT_NE(window, nullptr);
+    for (const int command : {kMovPlay, kMovStop}) {
+        const TCtrlButton* button = window->Button(command);
+        EXPECT_TRUE(button && button->Visible) << command;
+    }
+    EXPECT_NE(window->BarPosition(), nullptr);
+    for (const int command : {kMovClose, kMovMaximize, kMovOpen, kMovArrange}) {
+        const TCtrlButton* button = window->Button(command);
+        EXPECT_FALSE(button && button->Visible) << command;
+    }
+    window->Pause();
+    EXPECT_EQ(flash.Player()->Video()->State, kVideoPaused);
+    window->Play();
+    EXPECT_EQ(flash.Player()->Video()->State, kVideoPlaying);
     flash.Detach();
 }
 

@@ -11,6 +11,7 @@
 #include "reader/WndIndexer.h"
 #include "tests/fixtures/ModalAnswer.h"
 #include "tests/fixtures/PdfRead.h"
+#include "tests/fixtures/TestSupport.h"
 #include "tests/reader/ReaderFixture.h"
 
 #include <QDir>
@@ -166,6 +167,34 @@ TEST_F(ExamFlowTest, MarkingThePageWritesTheStudentsResultDocument)
 }  // namespace
 
 namespace {
+
+// The configured folder under the user's documents folder, on an account that has no documents
+// folder yet: the folders are made and the result is written there.
+TEST_F(ExamFlowTest, TheDocumentsFolderIsMadeForTheFirstResult)
+{
+    kovtest::ScopedEnv home("HOME", dir.File(QStringLiteral("casa")));
+    kovtest::ScopedEnv config("XDG_CONFIG_HOME", dir.File(QStringLiteral("casa/config")));
+    ASSERT_TRUE(QDir().mkpath(dir.File(QStringLiteral("casa"))));
+    ReaderSettings.ExamSaveFolder = QStringLiteral("$(documentos)\\KOV2002\\Exámenes");
+    Command(cmGoToBlock, 300);
+    BoxAnswerer boxes;
+    kovtest::AnswerModal({[](QWidget& w) { return qobject_cast<TFormDatosAlumno*>(&w) != nullptr; },
+                          [](QWidget&) {}, [](QWidget&) { return true; },
+                          [](QWidget& w) {
+                              auto& student = static_cast<TFormDatosAlumno&>(w);
+                              student.EditNombre->setText(QStringLiteral("Ana"));
+                              student.EditApellido1->setText(QStringLiteral("Pérez"));
+                              student.BtnOk->click();
+                          }});
+    Command(cmEvaluatePage);
+    const QString folder = dir.File(QStringLiteral("casa/Documents/KOV2002/Exámenes"));
+    QStringList results;
+    for (QDirIterator it(folder, {"*.pdf"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        results << it.next();
+    EXPECT_EQ(results.size(), 1) << folder.toStdString();
+    ASSERT_EQ(boxes.Texts.size(), 1);
+    EXPECT_TRUE(boxes.Texts[0].contains(QStringLiteral("<B>"))) << "the mark, not an error";
+}
 
 // A folder macro that names no folder must not send the result to the working folder: the
 // marking stops with the error and nothing is written anywhere.

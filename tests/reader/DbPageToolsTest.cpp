@@ -8,6 +8,7 @@
 #include "controls/fields/CtrlDBField.h"
 #include "controls/records/Pagina.h"
 #include "controls/widgets/CtrlButton.h"
+#include "controls/widgets/CtrlDBButton.h"
 #include "controls/widgets/CtrlText.h"
 #include "reader/LstPagina.h"
 #include "reader/WndContent.h"
@@ -167,6 +168,33 @@ TEST_F(PageToolsTest, CorregirShowsTheMarkOfTheAnsweredExercisePage)
         Key(VK_NEXT);
         EXPECT_EQ(CurrentBlock(), 104) << "the keys turn the pages again";
     }
+}
+
+// The mark message takes the mouse from the page; when the reader then goes to another window
+// (the index, a tool bar) the "Corregir" button is no longer drawn lit, hovered or pressed.
+TEST_F(PageToolsTest, CorregirIsNoLongerLitOnceTheMouseIsOverAnotherWindow)
+{
+    ReaderSettings.ExamSavePDF = false;
+    Command(cmGoToBlock, kExercisePage);
+    auto* button = PageControl<TCtrlDBButton>("Botón de corregir");
+    int boxes = 0;
+    QTimer::singleShot(0, [&] {
+        if (ActiveWindowObject<TWndDialogBox>()) {
+            ++boxes;
+            TestKey(VK_RETURN, true);
+        }
+    });
+    Click(Centre(button));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(boxes, 1);
+    EXPECT_EQ(button->State, 1) << "still under the mouse";
+    const RECT content = ScreenRect(Book().ContentWindow->GetHandle());
+    const POINT beside{content.left - 20, (content.top + content.bottom) / 2};
+    ASSERT_NE(WindowFromPoint(beside), View().Handle);
+    TestMouse(WM_MOUSEMOVE, beside);
+    ReportShown();
+    EXPECT_EQ(button->State, 0);
+    EXPECT_FALSE(button->Pressed);
 }
 
 // The typed answers sit where the page draws their controls, at every zoom and scroll, framed so

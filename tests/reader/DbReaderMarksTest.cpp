@@ -271,6 +271,34 @@ TEST_F(ReaderMarksTest, TheNoteWindowShowsTheTextOfThePostit)
     EXPECT_GT(inked, 50) << "the text was painted over";
 }
 
+// The lines typed into a note (Enter in its text box) are lines in the note window too.
+TEST_F(ReaderMarksTest, TheNoteWindowKeepsTheLinesOfTheText)
+{
+    Command(cmGoToBlock, kMarksPage);
+    Command(cmPlacePostit);
+    ASSERT_TRUE(AnswerModal<TWndEditPostit>([&] { Click(OnScreen(200, 300)); }, [](TWndEditPostit& dialog) {
+        dialog.SetText(QString());
+        SetFocus(dialog.TextEdit);
+        for (const auto& [key, text] : {std::pair<UINT, QString>{'A', "a"}, {VK_RETURN, "\r"}, {'B', "b"}}) {
+            TestKey(key, true, text);
+            TestKey(key, false);
+        }
+        EXPECT_EQ(dialog.GetText(), QStringLiteral("a\r\nb"));
+        TWndBase::ExecuteCommand(&dialog, std::make_unique<TWndCommand>(&dialog, kDialogAccept));
+    }));
+    Command(cmFindPostit);
+    ASSERT_NE(PostitFinder, nullptr);
+    PostitFinder->ShowPostit(0);
+    TWndToolPostit* viewer = PostitFinder->Viewer;
+    ASSERT_NE(viewer, nullptr);
+    ReportShown();
+    ASSERT_EQ(viewer->Paragraph->GetText(), QStringLiteral("a\r\nb"));
+    std::vector<int> starts;
+    for (const TParaLine* line = viewer->Paragraph->GetLines(); line; line = line->Next)
+        starts.push_back(line->StartIndex);
+    EXPECT_EQ(starts, (std::vector<int>{0, 3})) << "the second line starts at the b";
+}
+
 // Tab takes the reader from the title to the text, where the next keys go.
 TEST_F(ReaderMarksTest, TabMovesFromTheTitleToTheTextOfANote)
 {
