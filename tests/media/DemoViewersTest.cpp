@@ -1,5 +1,5 @@
 // The demo book's viewers page: a web file with its style sheet and picture attached, a PDF
-// document and a Flash element whose FLV clip the video player shows.
+// document, a Flash element whose FLV clip the video player shows and a VRML world.
 #include "tests/fixtures/DatabaseTest.h"
 
 #include "controls/base/SharedResources.h"
@@ -63,7 +63,7 @@ protected:
     std::unique_ptr<TModuloDatos> module;
 };
 
-TEST_F(DemoViewersTest, ThePageHoldsAWebFileAPdfAndAnFlvMovie)
+TEST_F(DemoViewersTest, ThePageHoldsAWebFileAPdfAnFlvMovieAndAWorld)
 {
     TPagina page;
     page.LoadFromDatabase(370);
@@ -75,11 +75,14 @@ TEST_F(DemoViewersTest, ThePageHoldsAWebFileAPdfAndAnFlvMovie)
     auto* web = dynamic_cast<TCtrlDBWebFile*>(byElement[37001]);
     auto* pdf = dynamic_cast<TCtrlDBWebFile*>(byElement[37004]);
     auto* flash = dynamic_cast<TCtrlDBFlash*>(byElement[37005]);
-    ASSERT_TRUE(web && pdf && flash);
+    auto* world = dynamic_cast<TCtrlDBWebFile*>(byElement[37006]);
+    ASSERT_TRUE(web && pdf && flash && world);
     EXPECT_EQ(ViewerKindForFile(web->ElementPath), TViewerKind::WebBrowser);
     EXPECT_EQ(ViewerKindForFile(pdf->ElementPath), TViewerKind::Pdf);
     EXPECT_TRUE(IsFlvPath(flash->ElementPath));
-    EXPECT_TRUE(web->ShowMaxButton && pdf->ShowMaxButton && flash->ShowMaxButton);
+    EXPECT_EQ(ViewerKindForFile(world->ElementPath), TViewerKind::Vrml);
+    EXPECT_TRUE(web->ShowMaxButton && pdf->ShowMaxButton && flash->ShowMaxButton && world->ShowMaxButton);
+    EXPECT_TRUE(ReadElementContent(37006).value_or(QByteArray()).startsWith("#VRML V2.0 utf8\n"));
     const QString html = QString::fromUtf8(ReadElementContent(37001).value_or(QByteArray()));
     EXPECT_TRUE(html.contains(u"ladera.css") && html.contains(u"ladera.png"));
 }
@@ -101,7 +104,7 @@ TEST_F(DemoViewersTest, TheViewersAndTheirMaximiseButtonsLieApart)
             EXPECT_TRUE(viewer->ShowMaxButton);
             boxes.emplace_back(viewer->Name, viewer->GetControlRect());
         }
-    ASSERT_EQ(boxes.size(), 3u);
+    ASSERT_EQ(boxes.size(), 4u);
     for (std::size_t a = 0; a < boxes.size(); ++a)
         for (std::size_t b = a + 1; b < boxes.size(); ++b) {
             const RECT& p = boxes[a].second;
