@@ -23,7 +23,8 @@ QString Extension(const QString& fileName)
 // The X3D browser's script, which the program ships beside itself.
 QString VrmlPlayerScript()
 {
-    return EncodeUrlPath(kInternalBaseUrl + QStringLiteral("file/0/") + kVrmlPlayerFolder + QStringLiteral("x_ite.min.js"));
+    return EncodeUrlPath(kInternalBaseUrl + QStringLiteral("file/0/") + kVrmlPlayerFolder +
+                         QStringLiteral("x_ite.min.js"));
 }
 
 // A world named by a path on disk (from the data folder) is read through the internal protocol

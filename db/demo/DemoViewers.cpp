@@ -195,7 +195,8 @@ QByteArray VrmlWorld()
 QByteArray TitleText()
 {
     const QString text = QStringLiteral(
-        "[TCtrlDBLabel:Título de los visores]\r\nText=Una página web, un documento, una película y un mundo en 3D\r\n"
+        "[TCtrlDBLabel:Título de los visores]\r\n"
+        "Text=Una página web, un documento, una película y un mundo en 3D\r\n"
         "SingleLine=1\r\n   [TTextFont:Font]\r\n   Face=Arial\r\n   Size=14\r\n   Style=1\r\n   [End]\r\n[End]\r\n");
     return DemoContainer(text);
 }

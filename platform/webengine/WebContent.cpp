@@ -234,7 +234,8 @@ QString EngineAddress(const QString& url)
 {
     QUrl parsed(url);
     const QString& host = State().BaseHost;
-    if (host.isEmpty() || parsed.scheme() != QLatin1String("http") || parsed.host().compare(host, Qt::CaseInsensitive) != 0)
+    if (host.isEmpty() || parsed.scheme() != QLatin1String("http") ||
+        parsed.host().compare(host, Qt::CaseInsensitive) != 0)
         return url;
     parsed.setScheme(QLatin1String(kScheme));
     return parsed.toString(QUrl::FullyEncoded);

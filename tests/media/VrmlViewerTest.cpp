@@ -20,6 +20,8 @@
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QEventLoop>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <functional>
 #include <zlib.h>
@@ -271,6 +273,38 @@ TEST_F(VrmlViewerTest, ACult3DSceneShowsItsStandIn)
     EXPECT_EQ(shot.pixelColor(5, 5), QColor(Qt::black));
     EXPECT_GT(CountNear(shot, Qt::white), 50) << "no name drawn";
     DestroyWindow(scene->Handle());
+}
+
+// A world runs as a book's web page does: what it inlines or drapes from a server on this
+// machine, or from a file outside the book, never comes. The browser's load event comes once
+// every inline and texture has been tried, so whatever reached the listener was heard by then.
+TEST_F(VrmlViewerTest, AWorldReachesNoServerNorFile)
+{
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
+    int connections = 0;
+    QObject::connect(&listener, &QTcpServer::newConnection, &listener, [&] {
+        while (QTcpSocket* socket = listener.nextPendingConnection()) {
+            ++connections;
+            socket->abort();
+            socket->deleteLater();
+        }
+    });
+    const QString server = QStringLiteral("http://127.0.0.1:%1").arg(listener.serverPort());
+    kovtest::RunScript(bookPath,
+                       QStringLiteral("INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (5, 6, 'fuera.wrl');\n"));
+    SetContent(5, (QStringLiteral("#VRML V2.0 utf8\n"
+                                  "Inline { url [ \"%1/mundo.wrl\" \"file:///etc/hostname\" ] }\n"
+                                  "Shape { appearance Appearance { texture ImageTexture { url [ \"%1/foto.png\" ] } }\n"
+                                  "  geometry Box { } }\n").arg(server) + QString::fromLatin1(kBoxWorld.mid(16)))
+                      .toUtf8());
+    const bool webGL = EngineHasWebGL();
+    TblaxxunCC3D* world = OpenWorld(QStringLiteral("fuera.wrl"), 5);
+    ASSERT_TRUE(world);
+    EXPECT_EQ(world->State(), webGL ? TWorldState::Loaded : TWorldState::NoGraphics);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(connections, 0);
+    DestroyWindow(world->Handle());
 }
 
 TEST(VrmlWorldPage, EscapesTheAddressesAndTheName)
