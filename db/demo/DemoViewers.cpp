@@ -22,7 +22,7 @@ constexpr int kStyleElement = 37002;
 constexpr int kPictureElement = 37003;
 constexpr int kPdfElement = 37004;
 constexpr int kFlashElement = 37005;
-constexpr int kWorldElement = 37006;
+constexpr int kWorldElement = 37007;
 constexpr int kTypeLabel = 11, kTypeFlash = 3, kTypeWebFile = 6;
 constexpr int kVisible = 2, kMaxButton = 1 << 18;
 
@@ -236,5 +236,5 @@ void FillDemoViewers(TIBSQL& sql)
     Exec(sql, placement, {37101, kPage, kWebElement, 2, 40, 80, 300, 300, kVisible | kMaxButton});
     Exec(sql, placement, {37102, kPage, kPdfElement, 3, 360, 80, 240, 300, kVisible | kMaxButton});
     Exec(sql, placement, {37103, kPage, kFlashElement, 4, 40, 420, 320, 214, kVisible | kMaxButton});
-    Exec(sql, placement, {37104, kPage, kWorldElement, 5, 400, 420, 200, 214, kVisible | kMaxButton});
+    Exec(sql, placement, {37105, kPage, kWorldElement, 6, 40, 660, 320, 200, kVisible | kMaxButton});
 }

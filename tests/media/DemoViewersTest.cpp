@@ -75,14 +75,14 @@ TEST_F(DemoViewersTest, ThePageHoldsAWebFileAPdfAnFlvMovieAndAWorld)
     auto* web = dynamic_cast<TCtrlDBWebFile*>(byElement[37001]);
     auto* pdf = dynamic_cast<TCtrlDBWebFile*>(byElement[37004]);
     auto* flash = dynamic_cast<TCtrlDBFlash*>(byElement[37005]);
-    auto* world = dynamic_cast<TCtrlDBWebFile*>(byElement[37006]);
+    auto* world = dynamic_cast<TCtrlDBWebFile*>(byElement[37007]);
     ASSERT_TRUE(web && pdf && flash && world);
     EXPECT_EQ(ViewerKindForFile(web->ElementPath), TViewerKind::WebBrowser);
     EXPECT_EQ(ViewerKindForFile(pdf->ElementPath), TViewerKind::Pdf);
     EXPECT_TRUE(IsFlvPath(flash->ElementPath));
     EXPECT_EQ(ViewerKindForFile(world->ElementPath), TViewerKind::Vrml);
     EXPECT_TRUE(web->ShowMaxButton && pdf->ShowMaxButton && flash->ShowMaxButton && world->ShowMaxButton);
-    EXPECT_TRUE(ReadElementContent(37006).value_or(QByteArray()).startsWith("#VRML V2.0 utf8\n"));
+    EXPECT_TRUE(ReadElementContent(37007).value_or(QByteArray()).startsWith("#VRML V2.0 utf8\n"));
     const QString html = QString::fromUtf8(ReadElementContent(37001).value_or(QByteArray()));
     EXPECT_TRUE(html.contains(u"ladera.css") && html.contains(u"ladera.png"));
 }
