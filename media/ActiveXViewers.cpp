@@ -9,6 +9,7 @@
 #include "platform/activex/SceneViewers.h"
 #include "platform/activex/ShockwaveFlash.h"
 #include "platform/webengine/WebContent.h"
+#include "platform/activex/VrmlViewer.h"
 #include "platform/win32/WinUser.h"
 
 #include <QFile>
@@ -21,6 +22,20 @@ QString Extension(const QString& fileName)
 {
     const int dot = fileName.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? QString() : fileName.mid(dot);
+}
+
+// The X3D browser's script, which the program ships beside itself.
+QString VrmlPlayerScript()
+{
+    return EncodeUrlPath(kInternalBaseUrl + QStringLiteral("file/0/") + kVrmlPlayerFolder +
+                         QStringLiteral("x_ite.min.js"));
+}
+
+// A world named by a path on disk (from the data folder) is read through the internal protocol
+// too: the page that draws it reaches nothing else, so any other address is refused there.
+QString WorldAddress(const QString& name)
+{
+    return name.contains(u"://") ? name : BuildElementUrl(name, 0, false);
 }
 
 QString EscapeAttribute(const QString& text)
@@ -114,7 +129,7 @@ TOleControlEx* CreateFileViewer(HWND owner, const QString& fileName)
         case TViewerKind::Cult3D:
             return new TCult3DP(owner);
         case TViewerKind::Vrml:
-            return new TblaxxunCC3D(owner);
+            return new TblaxxunCC3D(owner, VrmlPlayerScript());
         case TViewerKind::WebBrowser:
             return new TCppWebBrowser(owner);
         }
@@ -148,6 +163,8 @@ void OpenFileInViewer(TOleControlEx* viewer, const QString& name)
             pdf->SetSrc(name);
     } else if (auto* scene = dynamic_cast<TSceneViewer*>(viewer))
         scene->SetSrc(name);
+    else if (auto* world = dynamic_cast<TblaxxunCC3D*>(viewer))
+        world->SetSrc(WorldAddress(name));
     else if (auto* browser = dynamic_cast<TCppWebBrowser*>(viewer)) {
         browser->Navigate(QStringLiteral("about:blank"));
         if (!IsOfficeFile(name)) {

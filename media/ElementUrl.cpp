@@ -128,8 +128,12 @@ void DeleteCachedUrls()
 
 const QStringList& ViewerProgramFiles()
 {
-    // The Flash player movie that plays a book's videos.
-    static const QStringList files{QStringLiteral("VideoPlayer.swf")};
+    static const QStringList files{
+        // The Flash player movie that plays a book's videos.
+        QStringLiteral("VideoPlayer.swf"),
+        // The X3D browser that draws VRML worlds, with the files it loads itself.
+        kVrmlPlayerFolder,
+    };
     return files;
 }
 

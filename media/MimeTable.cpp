@@ -44,6 +44,11 @@ TMimeTable InitialTable()
         row(".wav", "audio/wav", true),
         row(".css", "text/css", true),
         row(".js", "application/x-javascript", true),
+        // What the X3D browser that draws VRML worlds loads besides its scripts: its pictures,
+        // its fonts and its compiled helpers.
+        row(".svg", "image/svg+xml", true),
+        row(".woff2", "font/woff2", true),
+        row(".wasm", "application/wasm", true),
     }};
 }
 

@@ -17,6 +17,10 @@ cp -f "$build/reader/Libro" "$run/Libro"
 cp -f "$build/reader/Libro.dat" "$run/Libro.dat"
 cp -f "$build/reader/libLibroMedia.so" "$run/libLibroMedia.so"
 cp -f "$build/reader/libBrumolt.so" "$run/libBrumolt.so"
+# The X3D browser that draws VRML worlds, as the build laid it beside the reader (without it the
+# reader says it cannot open a world).
+rm -rf "$run/x_ite"
+if [ -d "$build/reader/x_ite" ]; then cp -R "$build/reader/x_ite" "$run/x_ite"; fi
 [ -f "$run/Libro.cfg" ] || "$build/db/kov_demo" --reader-config "$run/Libro.cfg" "$build/demo"
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ "${QT_QPA_PLATFORM:-}" != offscreen ]; then

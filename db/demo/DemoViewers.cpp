@@ -28,6 +28,7 @@ constexpr int kPictureElement = 37003;
 constexpr int kPdfElement = 37004;
 constexpr int kFlashElement = 37005;
 constexpr int kOfficeElement = 37006;
+constexpr int kWorldElement = 37007;
 constexpr int kTypeLabel = 11, kTypeFlash = 3, kTypeWebFile = 6;
 constexpr int kVisible = 2, kMaxButton = 1 << 18;
 
@@ -288,12 +289,35 @@ QByteArray HeightsSpreadsheet()
                       {"xl/workbook.xml", workbook},
                       {"xl/_rels/workbook.xml.rels", workbookRelations},
                       {"xl/worksheets/sheet1.xml", sheet}});
+// A small VRML world: a red box, a yellow ball and a green cone on a grey floor under a pale sky,
+// seen a little from above.
+QByteArray VrmlWorld()
+{
+    return "#VRML V2.0 utf8\n"
+           "WorldInfo { title \"Tres figuras\" }\n"
+           "Background { skyColor [ 0.55 0.75 0.95 ] }\n"
+           "NavigationInfo { type [ \"EXAMINE\" \"ANY\" ] headlight TRUE }\n"
+           "Viewpoint { position 0 3 7.5 orientation 1 0 0 -0.4 description \"De frente\" }\n"
+           "DirectionalLight { direction -0.3 -1 -0.4 intensity 0.8 }\n"
+           "Transform { translation 0 -1 0 children Shape {\n"
+           "  appearance Appearance { material Material { diffuseColor 0.75 0.75 0.7 } }\n"
+           "  geometry Box { size 8 0.1 5 } } }\n"
+           "Transform { translation -1.8 0 0 rotation 0 1 0 0.6 children Shape {\n"
+           "  appearance Appearance { material Material { diffuseColor 0.85 0.15 0.1 } }\n"
+           "  geometry Box { size 1.6 1.6 1.6 } } }\n"
+           "Transform { translation 0.2 -0.1 0.4 children Shape {\n"
+           "  appearance Appearance { material Material { diffuseColor 0.95 0.8 0.1 } }\n"
+           "  geometry Sphere { radius 0.8 } } }\n"
+           "Transform { translation 2 0 -0.3 children Shape {\n"
+           "  appearance Appearance { material Material { diffuseColor 0.2 0.65 0.25 } }\n"
+           "  geometry Cone { bottomRadius 0.8 height 1.9 } } }\n";
 }
 
 QByteArray TitleText()
 {
     const QString text = QStringLiteral(
-        "[TCtrlDBLabel:Título de los visores]\r\nText=Una página web, un documento y una película\r\n"
+        "[TCtrlDBLabel:Título de los visores]\r\n"
+        "Text=Una página web, dos documentos, una película y un mundo en 3D\r\n"
         "SingleLine=1\r\n   [TTextFont:Font]\r\n   Face=Arial\r\n   Size=14\r\n   Style=1\r\n   [End]\r\n[End]\r\n");
     return DemoContainer(text);
 }
@@ -322,6 +346,8 @@ void FillDemoViewers(TIBSQL& sql)
                         PlaneVideo()});
     Exec(sql, element, {kOfficeElement, QStringLiteral("Alturas de la ladera"), kTypeWebFile,
                         QStringLiteral("alturas.xlsx"), HeightsSpreadsheet()});
+    Exec(sql, element, {kWorldElement, QStringLiteral("Tres figuras"), kTypeWebFile, QStringLiteral("figuras.wrl"),
+                        VrmlWorld()});
     const QString attached =
         QStringLiteral("INSERT INTO archivo (codigo, elemento, archivo, nombre) VALUES (:p0, :p1, :p2, :p3)");
     Exec(sql, attached, {37000, kWebElement, kStyleElement, QStringLiteral("ladera.css")});
@@ -334,4 +360,5 @@ void FillDemoViewers(TIBSQL& sql)
     Exec(sql, placement, {37102, kPage, kPdfElement, 3, 360, 80, 240, 300, kVisible | kMaxButton});
     Exec(sql, placement, {37103, kPage, kFlashElement, 4, 40, 420, 320, 214, kVisible | kMaxButton});
     Exec(sql, placement, {37104, kPage, kOfficeElement, 5, 392, 420, 208, 214, kVisible | kMaxButton});
+    Exec(sql, placement, {37105, kPage, kWorldElement, 6, 40, 660, 320, 200, kVisible | kMaxButton});
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Cult3D scenes and VRML worlds have no viewer on Linux: these keep the source property of
-// their controls and show the file's name and type.
+// Cult3D scenes have no player on Linux: their viewer keeps the source property of the control
+// and shows the file's name and type.
 #include "platform/activex/OleControl.h"
 
 class TSceneViewer : public TOleControlEx {
@@ -20,10 +20,4 @@ class TCult3DP : public TSceneViewer {
 public:
     explicit TCult3DP(HWND parent) : TSceneViewer(parent, QStringLiteral("Cult3D")) {}
     QString ClassName() const override { return QStringLiteral("TCult3DP"); }
-};
-
-class TblaxxunCC3D : public TSceneViewer {
-public:
-    explicit TblaxxunCC3D(HWND parent) : TSceneViewer(parent, QStringLiteral("VRML")) {}
-    QString ClassName() const override { return QStringLiteral("TblaxxunCC3D"); }
 };

@@ -29,6 +29,10 @@ void RegisterWebContentScheme();
 // Every request under the base URL ("http://host/") goes to the handler from now on.
 void InstallWebContentHandler(const QString& baseUrl, TWebRequestHandler handler);
 void RemoveWebContentHandler();
+// The address under which the engine itself loads an internal address (another scheme, the
+// same host and path); any other address unchanged. A page the program writes in memory takes
+// it as its base, so that it shares the origin of the internal content it loads.
+QString EngineAddress(const QString& url);
 // Asks the installed handler for one internal address, as a page would, for viewers that read
 // content themselves; done runs once on the GUI thread (ok false when it was refused). False,
 // and done never runs, when the address is not internal or no handler is installed.

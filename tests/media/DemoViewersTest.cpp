@@ -1,5 +1,5 @@
 // The demo book's viewers page: a web file with its style sheet and picture attached, a PDF
-// document and a Flash element whose FLV clip the video player shows.
+// document, a Flash element whose FLV clip the video player shows and a VRML world.
 #include "tests/fixtures/DatabaseTest.h"
 
 #include "controls/base/SharedResources.h"
@@ -64,7 +64,7 @@ protected:
     std::unique_ptr<TModuloDatos> module;
 };
 
-TEST_F(DemoViewersTest, ThePageHoldsAWebFileAPdfAnFlvMovieAndASpreadsheet)
+TEST_F(DemoViewersTest, ThePageHoldsAWebFileAPdfAnFlvMovieASpreadsheetAndAWorld)
 {
     TPagina page;
     page.LoadFromDatabase(370);
@@ -76,14 +76,17 @@ TEST_F(DemoViewersTest, ThePageHoldsAWebFileAPdfAnFlvMovieAndASpreadsheet)
     auto* web = dynamic_cast<TCtrlDBWebFile*>(byElement[37001]);
     auto* pdf = dynamic_cast<TCtrlDBWebFile*>(byElement[37004]);
     auto* flash = dynamic_cast<TCtrlDBFlash*>(byElement[37005]);
+    auto* world = dynamic_cast<TCtrlDBWebFile*>(byElement[37007]);
     auto* office = dynamic_cast<TCtrlDBWebFile*>(byElement[37006]);
-    ASSERT_TRUE(web && pdf && flash && office);
+    ASSERT_TRUE(web && pdf && flash && office && world);
     EXPECT_TRUE(IsOfficeFile(office->ElementPath));
     EXPECT_TRUE(office->ShowMaxButton);
     EXPECT_EQ(ViewerKindForFile(web->ElementPath), TViewerKind::WebBrowser);
     EXPECT_EQ(ViewerKindForFile(pdf->ElementPath), TViewerKind::Pdf);
     EXPECT_TRUE(IsFlvPath(flash->ElementPath));
-    EXPECT_TRUE(web->ShowMaxButton && pdf->ShowMaxButton && flash->ShowMaxButton);
+    EXPECT_EQ(ViewerKindForFile(world->ElementPath), TViewerKind::Vrml);
+    EXPECT_TRUE(web->ShowMaxButton && pdf->ShowMaxButton && flash->ShowMaxButton && world->ShowMaxButton);
+    EXPECT_TRUE(ReadElementContent(37007).value_or(QByteArray()).startsWith("#VRML V2.0 utf8\n"));
     const QString html = QString::fromUtf8(ReadElementContent(37001).value_or(QByteArray()));
     EXPECT_TRUE(html.contains(u"ladera.css") && html.contains(u"ladera.png"));
 }
@@ -105,7 +108,7 @@ TEST_F(DemoViewersTest, TheViewersAndTheirMaximiseButtonsLieApart)
             EXPECT_TRUE(viewer->ShowMaxButton);
             boxes.emplace_back(viewer->Name, viewer->GetControlRect());
         }
-    ASSERT_EQ(boxes.size(), 4u);
+    ASSERT_EQ(boxes.size(), 5u);
     for (std::size_t a = 0; a < boxes.size(); ++a)
         for (std::size_t b = a + 1; b < boxes.size(); ++b) {
             const RECT& p = boxes[a].second;

@@ -122,6 +122,25 @@ TEST(MimeTableTest, TheProgramsViewersMakeTheirTypesServed)
     LoadMimeTable();
 }
 
+// What the X3D browser loads besides its scripts is served with its own type, whatever viewers
+// there are: its pictures, fonts and compiled helpers.
+TEST(MimeTableTest, TheVrmlBrowsersOwnFilesAreAlwaysServed)
+{
+    SetMimeAvailability([](const QString&, const QString&) { return false; });
+    LoadMimeTable();
+    const std::pair<const char*, const char*> types[] = {
+        {".svg", "image/svg+xml"}, {".WOFF2", "font/woff2"}, {".wasm", "application/wasm"},
+        {".js", "application/x-javascript"}};
+    for (const auto& [extension, type] : types) {
+        const int row = FindMimeRow(QString::fromLatin1(extension));
+        ASSERT_GE(row, 0) << extension;
+        EXPECT_TRUE(MimeTable()[size_t(row)].Available) << extension;
+        EXPECT_EQ(MimeTable()[size_t(row)].MimeType, QLatin1String(type));
+    }
+    SetMimeAvailability({});
+    LoadMimeTable();
+}
+
 TEST_F(ProtocolTest, ParsesInternalUrls)
 {
     Available({"text/html", "application/x-shockwave-flash", "application/pdf"});
@@ -232,6 +251,8 @@ TEST_F(ProtocolTest, ServesOfTheProgramsFolderOnlyTheFilesItShipsForItsViewers)
 {
     // The program lives in "programa", with a data folder inside it and one beside it.
     const QString player = Write("programa/VideoPlayer.swf", "FWS");
+    const QString browser = Write("programa/x_ite/x_ite.min.js", "X3D");
+    const QString font = Write("programa/x_ite/assets/fonts/a.woff2", "wOF2");
     const QString config = Write("programa/Libro.cfg", "Database.Password=secreto\n");
     Write("programa/Libro.dat", "estilo");
     Write("programa/libro.fdb", "base");
@@ -262,6 +283,11 @@ TEST_F(ProtocolTest, ServesOfTheProgramsFolderOnlyTheFilesItShipsForItsViewers)
             EXPECT_EQ(ResolveContentPath(path), "") << c.dataFolder.toStdString() << ": " << path.toStdString();
         EXPECT_EQ(ResolveContentPath("VideoPlayer.swf"), c.player) << c.dataFolder.toStdString();
         EXPECT_EQ(ResolveContentPath(JoinPath(ProgramFolder(), "VideoPlayer.swf")), c.player);
+        // The X3D browser's folder is shipped whole, and nothing beside it comes with it.
+        EXPECT_EQ(ResolveContentPath("x_ite/x_ite.min.js"), QFileInfo(browser).canonicalFilePath());
+        EXPECT_EQ(ResolveContentPath("x_ite/assets/fonts/a.woff2"),
+                  QFileInfo(font).canonicalFilePath());
+        EXPECT_EQ(ResolveContentPath("x_ite/../Libro.cfg"), "");
     }
 }
 

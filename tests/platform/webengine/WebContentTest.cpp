@@ -169,6 +169,35 @@ TEST_F(WebContentTest, ADocumentTheProgramWritesItselfStillLoads)
     EXPECT_EQ(Run(page, "document.getElementById('t').textContent"), "escrita");
 }
 
+// A page the program writes on the engine's address of an internal one shares the origin of the
+// content: its relative links and its reads reach the handler. Other addresses keep their form.
+TEST_F(WebContentTest, APageWrittenOnAnEngineAddressReadsInternalContent)
+{
+    for (const char* other : {"http://otro.invalid/5/0/a.htm", "https://libro.invalid/5/0/a.htm", "about:blank"})
+        EXPECT_EQ(EngineAddress(QString::fromLatin1(other)), QString::fromLatin1(other));
+    const QString base = EngineAddress(kBase + "5/0/mundo.wrl");
+    EXPECT_NE(base, kBase + "5/0/mundo.wrl");
+    EXPECT_EQ(QUrl(base).host(), QStringLiteral("libro.invalid"));
+    EXPECT_EQ(QUrl(base).path(), QStringLiteral("/5/0/mundo.wrl"));
+
+    QWebEnginePage page(WebContentProfile());
+    bool loaded = false;
+    QEventLoop loop;
+    QObject::connect(&page, &QWebEnginePage::loadFinished, [&](bool ok) {
+        loaded = ok;
+        loop.quit();
+    });
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    page.setHtml("<html><body><script src='../../6/0/x.js'></script></body></html>", QUrl(base));
+    loop.exec();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(Run(page, "document.title"), "script");
+    const QString read = Run(page, "(() => { const x = new XMLHttpRequest(); x.open('GET', 'img/a%20b.png', false);"
+                                   " try { x.send(); return 'leído'; } catch (e) { return String(e); } })()");
+    EXPECT_TRUE(read.startsWith(QStringLiteral("leído"))) << read.toStdString();
+    EXPECT_TRUE(asked.contains(kBase + "5/0/img/a%20b.png"));
+}
+
 TEST_F(WebContentTest, SettingsFollowTheProgramsFeatures)
 {
     QWebEngineSettings* settings = WebContentProfile()->settings();
