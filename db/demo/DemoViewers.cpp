@@ -289,6 +289,8 @@ QByteArray HeightsSpreadsheet()
                       {"xl/workbook.xml", workbook},
                       {"xl/_rels/workbook.xml.rels", workbookRelations},
                       {"xl/worksheets/sheet1.xml", sheet}});
+}
+
 // A small VRML world: a red box, a yellow ball and a green cone on a grey floor under a pale sky,
 // seen a little from above.
 QByteArray VrmlWorld()
