@@ -5,6 +5,7 @@
 
 #include <QLocale>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <QStringList>
 
@@ -142,12 +143,21 @@ RECT ParseRect(QStringView text)
 
 int ParseHexData(QStringView text, QByteArray& bytes)
 {
+    // Pictures and files are stored as hex text, read again on every page that shows them:
+    // a table of the digits' values keeps decoding to a few steps a byte.
+    static const std::array<quint8, 128> digits = [] {
+        std::array<quint8, 128> values{};
+        for (char16_t u = 0; u < values.size(); ++u)
+            values[u] = quint8(HexDigitValue(QChar(u)));
+        return values;
+    }();
+    const auto digit = [](QChar c) { return c.unicode() < digits.size() ? int(digits[c.unicode()]) : 0; };
     const qsizetype count = text.size() / 2;
     const qsizetype start = bytes.size();
     bytes.resize(start + count);
     char* out = bytes.data() + start;
     for (qsizetype i = 0; i < count; ++i)
-        out[i] = char(HexDigitValue(text[2 * i]) * 16 + HexDigitValue(text[2 * i + 1]));
+        out[i] = char(digit(text[2 * i]) * 16 + digit(text[2 * i + 1]));
     return int(count);
 }
 

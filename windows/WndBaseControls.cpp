@@ -17,10 +17,15 @@ int TWndBase::AddControl(TWndControl* control)
 {
     if (!control)
         return -1;
-    if (control->OwnerWindow && control->OwnerWindow != this)
+    if (control->OwnerWindow == this)
+        return GetControls()->Add(control);
+    // A control is among a window's controls only while that window owns it: one coming from
+    // elsewhere is appended without searching, so attaching a page of many controls stays
+    // linear.
+    if (control->OwnerWindow)
         control->OwnerWindow->RemoveControl(control, false);
     control->OwnerWindow = this;
-    return GetControls()->Add(control);
+    return GetControls()->AddNew(control);
 }
 
 void TWndBase::RemoveControl(TWndControl* control, bool free)

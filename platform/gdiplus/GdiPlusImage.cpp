@@ -3,7 +3,6 @@
 #include "platform/gdiplus/GdiPlusImageFrames.h"
 #include <QHash>
 #include <QImageReader>
-#include <QCryptographicHash>
 #include <QImageWriter>
 #include <QMutex>
 #include <QtEndian>
@@ -38,13 +37,16 @@ struct TDecoded {
 
 class TDecodedCache {
 public:
-    bool Find(const QByteArray& encoded, TDecoded* out)
+    // On a hit `encoded` becomes the kept copy of the same bytes, so whoever holds on to it
+    // shares the cache's instead of keeping a second one.
+    bool Find(QByteArray& encoded, TDecoded* out)
     {
         QMutexLocker lock(&mutex_);
         const auto found = index_.find(encoded);
         if (found == index_.end())
             return false;
         entries_.splice(entries_.begin(), entries_, found.value());
+        encoded = found.value()->first;
         *out = found.value()->second;
         return true;
     }
@@ -116,28 +118,22 @@ namespace {
 thread_local PictureBudget* currentBudget = nullptr;
 }
 
-QByteArray PictureBudget::Key(const QByteArray& encoded)
-{
-    return QCryptographicHash::hash(encoded, QCryptographicHash::Sha256);
-}
-
 bool PictureBudget::Fits(const QByteArray& encoded, qint64 pixels) const
 {
-    return (!encoded.isEmpty() && held_.contains(Key(encoded))) || used_ + pixels <= limit_;
+    return (!encoded.isEmpty() && held_.contains(encoded)) || used_ + pixels <= limit_;
 }
 
 bool PictureBudget::Admit(const QByteArray& encoded, qint64 pixels)
 {
-    const QByteArray key = encoded.isEmpty() ? QByteArray() : Key(encoded);
-    if (!key.isEmpty() && held_.contains(key))
+    if (!encoded.isEmpty() && held_.contains(encoded))
         return true;
     if (used_ + pixels > limit_) {
         ++refused_;
         return false;
     }
     used_ += pixels;
-    if (!key.isEmpty())
-        held_.insert(key);
+    if (!encoded.isEmpty())
+        held_.insert(encoded);
     return true;
 }
 
@@ -405,7 +401,7 @@ void Image::Decode(std::unique_ptr<QIODevice> stream)
         SetStatus(InvalidParameter);
         return;
     }
-    const QByteArray encoded = PeekRest(*source_);
+    QByteArray encoded = PeekRest(*source_);
     PictureBudget* budget = PictureBudget::Current();
     TDecoded decoded;
     if (!encoded.isEmpty() && DecodedCache().Find(encoded, &decoded)) {

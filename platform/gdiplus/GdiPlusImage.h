@@ -78,10 +78,12 @@ public:
     };
 
 private:
-    static QByteArray Key(const QByteArray& encoded);
     qint64 limit_;
     qint64 used_ = 0;
     int refused_ = 0;
+    // The held pictures' encoded bytes themselves, already charged (four to a pixel) and
+    // mostly shared with the decoded-picture cache: comparing them is exact and costs far
+    // less than a digest of every picture on every page turn.
     QSet<QByteArray> held_;
 };
 

@@ -47,7 +47,7 @@ public:
     {
         const std::shared_ptr<TFaceMetrics> face = Face(font);
         const qreal scale = font.GetPixelSize(dpi) / kReferencePixels;
-        return SizeF(REAL(Advance(*face, text) * scale), REAL(face->Metrics.lineSpacing() * scale));
+        return SizeF(REAL(Advance(*face, text) * scale), REAL(face->LineSpacing * scale));
     }
 
     void Draw(Graphics& graphics, const Font& font, QStringView text, const PointF& topLeft, const QBrush& brush,
@@ -56,7 +56,6 @@ public:
         QPainter& painter = *GetPainter(graphics);
         const std::shared_ptr<TFaceMetrics> face = Face(font);
         const QFont& qfont = face->Font;
-        const QFontMetricsF& metrics = face->Metrics;
         const qreal scale = font.GetPixelSize(dpi) / kReferencePixels;
         if (!(scale > 0))
             return;
@@ -65,7 +64,7 @@ public:
         painter.scale(scale, scale);
         painter.setFont(qfont);
         painter.setPen(QPen(brush, 0));
-        painter.drawText(QPointF(0, metrics.ascent()), text.toString());
+        painter.drawText(QPointF(0, face->Ascent), text.toString());
         painter.restore();
     }
 
@@ -77,7 +76,7 @@ public:
         if (ink.isEmpty() || !(scale > 0))
             return RectF();
         // Drawn with the baseline one ascent below the line box's top.
-        return RectF(REAL(ink.x() * scale), REAL((ink.y() + face->Metrics.ascent()) * scale), REAL(ink.width() * scale),
+        return RectF(REAL(ink.x() * scale), REAL((ink.y() + face->Ascent) * scale), REAL(ink.width() * scale),
                      REAL(ink.height() * scale));
     }
 
@@ -105,9 +104,16 @@ public:
 
 private:
     struct TFaceMetrics {
-        explicit TFaceMetrics(const QFont& font) : Font(font), Metrics(font) {}
+        explicit TFaceMetrics(const QFont& font)
+            : Font(font), Metrics(font), LineSpacing(Metrics.lineSpacing()), Ascent(Metrics.ascent())
+        {
+        }
         QFont Font;
         QFontMetricsF Metrics;
+        // Asking the metrics looks the font engine up again each time, and every measure wants
+        // the line's height.
+        qreal LineSpacing;
+        qreal Ascent;
         // Layout measures text a character at a time to find where lines may break, in every
         // text each time it is laid out: single characters' advances are kept with the face.
         QHash<char16_t, qreal> Advances;
@@ -205,14 +211,21 @@ QStringList TextLines(QStringView text, const Font& font)
     return plain.split(QChar(u'\n'));
 }
 
-QStringView MeasuredPart(const QString& line, const StringFormat* format)
+QStringView MeasuredPart(QStringView line, const StringFormat* format)
 {
     if (format && (format->GetFormatFlags() & StringFormatFlagsMeasureTrailingSpaces))
         return line;
     qsizetype end = line.size();
     while (end > 0 && line.at(end - 1) == QChar(u' '))
         --end;
-    return end == 0 ? QStringView(line) : QStringView(line).left(end);
+    return end == 0 ? line : line.left(end);
+}
+
+// Layout measures word by word and, near a line's end, character by character: most texts
+// measured are one line in a Unicode face, which needs no copy split into lines.
+bool SingleLine(QStringView text, const Font& font)
+{
+    return !font.Family().IsSymbolEncoded() && !text.contains(u'\n') && !text.contains(u'\r');
 }
 
 struct TTextBox {
@@ -234,6 +247,16 @@ TTextBox LayOut(QStringView text, const Font& font, const StringFormat* format, 
         box.size.Height += size.Height;
     }
     return box;
+}
+
+// The box LayOut would give, without the lines.
+SizeF TextSize(QStringView text, const Font& font, const StringFormat* format, REAL dpi)
+{
+    if (text.isEmpty() || !SingleLine(text, font))
+        return LayOut(text, font, format, dpi).size;
+    SizeF size = ActiveTextMeasurer().Measure(font, MeasuredPart(text, format), dpi);
+    size.Width = std::max(REAL(0), size.Width);
+    return size;
 }
 
 REAL Aligned(REAL start, REAL room, REAL used, StringAlignment alignment)
@@ -294,11 +317,11 @@ Status MeasureString(Graphics* graphics, QStringView text, const Font* font, con
     if (!graphics || !font || !boundingBox || !font->IsAvailable())
         return InvalidParameter;
     format = OrDefault(format);
-    const TTextBox box = LayOut(text, *font, format, DeviceDpi(*graphics));
-    boundingBox->X = Aligned(layoutRect.X, layoutRect.Width, box.size.Width, format->GetAlignment());
-    boundingBox->Y = Aligned(layoutRect.Y, layoutRect.Height, box.size.Height, format->GetLineAlignment());
-    boundingBox->Width = box.size.Width;
-    boundingBox->Height = box.size.Height;
+    const SizeF size = TextSize(text, *font, format, DeviceDpi(*graphics));
+    boundingBox->X = Aligned(layoutRect.X, layoutRect.Width, size.Width, format->GetAlignment());
+    boundingBox->Y = Aligned(layoutRect.Y, layoutRect.Height, size.Height, format->GetLineAlignment());
+    boundingBox->Width = size.Width;
+    boundingBox->Height = size.Height;
     return Ok;
 }
 
@@ -326,6 +349,13 @@ Status DrawString(Graphics* graphics, QStringView text, const Font* font, const 
         return InvalidParameter;
     format = OrDefault(format);
     const REAL dpi = DeviceDpi(*graphics);
+    if (!text.isEmpty() && SingleLine(text, *font)) {
+        const SizeF size = TextSize(text, *font, format, dpi);
+        const PointF at(Aligned(layoutRect.X, layoutRect.Width, size.Width, format->GetAlignment()),
+                        Aligned(layoutRect.Y, layoutRect.Height, size.Height, format->GetLineAlignment()));
+        ActiveTextMeasurer().Draw(*graphics, *font, text, at, brush->ToQBrush(), dpi);
+        return Ok;
+    }
     const TTextBox box = LayOut(text, *font, format, dpi);
     REAL y = Aligned(layoutRect.Y, layoutRect.Height, box.size.Height, format->GetLineAlignment());
     for (int i = 0; i < box.lines.size(); ++i) {

@@ -67,7 +67,9 @@ QByteArray ReadBlobData(TIBDatabase& database, TIBTransaction& transaction, TIBB
     // The reported length only sizes the first allocation; what arrives decides the content.
     data.reserve(int(std::clamp<qint64>(total, 0, 64 * 1024 * 1024)));
     char buffer[kSegment];
-    for (;;) {
+    // Asking past the end costs the client library an exception thrown and caught: with the
+    // length known the reading stops once it has arrived (a page reads a blob per element).
+    while (total < 0 || data.size() < total) {
         unsigned short got = 0;
         const ISC_STATUS result = isc_get_segment(status, &blob.handle, &got, sizeof buffer, buffer);
         if (result == isc_segstr_eof)

@@ -104,6 +104,10 @@ TEST_F(ValueText, HexadecimalData)
     EXPECT_EQ(bytes, QByteArray("\x0a\xff", 2));
     EXPECT_EQ(ParseHexData(u"7b", bytes), 1);  // appended to what is there
     EXPECT_EQ(bytes, QByteArray("\x0a\xff\x7b", 3));
+    // What is no hex digit, also past the ASCII range, counts as 0.
+    bytes.clear();
+    EXPECT_EQ(ParseHexData(u"g1\u00e1f\u0131\u0130", bytes), 3);
+    EXPECT_EQ(bytes, QByteArray("\x01\x0f\x00", 3));
     EXPECT_EQ(FormatHexData(QByteArray("\x00\xab\x10", 3)), "00AB10");
     EXPECT_EQ(HexDigitChar(16), QChar('0'));
     EXPECT_EQ(HexDigitValue(QChar('g')), 0);

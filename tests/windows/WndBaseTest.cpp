@@ -2,6 +2,7 @@
 // capture, dragging, self-destroying windows, modal loops and the container's buffered picture.
 #include "tests/windows/WindowsTestSupport.h"
 
+#include "objects/ListObject.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/win32/WinTest.h"
 #include "platform/win32/WinUser.h"
@@ -308,6 +309,33 @@ TEST_F(WndBaseTest, ControlsThatGoAreNoLongerHotOrFocused)
     EXPECT_EQ(b->OwnerWindow, nullptr);
     delete b;
     delete window;
+}
+
+// A control is among one window's controls at a time, once, also after it was held by a list
+// (as a page's controls are before the page's window takes them).
+TEST_F(WndBaseTest, AControlJoinsOneWindowOnce)
+{
+    auto* first = new TTopWindow;
+    auto* second = new TTopWindow;
+    auto* a = new TFakeControl;
+    auto* b = new TFakeControl;
+    TListObject page;
+    page.Add(a);
+    page.Add(b);
+    page.Remove(a, false);
+    page.Remove(b, false);
+    EXPECT_EQ(first->AddControl(a), 0);
+    EXPECT_EQ(first->AddControl(b), 1);
+    EXPECT_EQ(first->AddControl(a), 0);
+    EXPECT_EQ(first->GetControls()->Count(), 2);
+    EXPECT_EQ(second->AddControl(a), 0);
+    EXPECT_EQ(a->OwnerWindow, second);
+    EXPECT_EQ(first->GetControls()->Count(), 1);
+    EXPECT_EQ(first->GetControl(0), b);
+    EXPECT_EQ(second->AddControl(a), 0);
+    EXPECT_EQ(second->GetControls()->Count(), 1);
+    delete first;
+    delete second;
 }
 
 class TDialog : public TTopWindow {

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QImage>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -69,6 +70,55 @@ TEST(GdiPlusFont, MeasuresFollowTheApplicationsFonts)
         QFontDatabase::removeApplicationFont(id);
         EXPECT_NE(width(renamed), width(serif)) << text.toStdString();  // the face is gone: another font stands in
     }
+}
+
+// One line measures as the same line among others does (a carriage return is dropped, a line
+// feed starts a line), with and without its trailing spaces, centred in the same box.
+TEST(GdiPlusFont, OneLineMeasuresAsALineOfSeveral)
+{
+    QImage surface(100, 100, QImage::Format_ARGB32_Premultiplied);
+    Gdiplus::Graphics graphics(&surface);
+    const Gdiplus::Font font(QStringLiteral("DejaVu Sans"), 20);
+    Gdiplus::StringFormat centred;
+    centred.SetAlignment(Gdiplus::StringAlignmentCenter);
+    const Gdiplus::StringFormat trailing(Gdiplus::StringFormatFlagsMeasureTrailingSpaces);
+    const Gdiplus::RectF area(10, 10, 400, 300);
+    auto box = [&](const QString& text, const Gdiplus::StringFormat* format) {
+        Gdiplus::RectF measured;
+        EXPECT_EQ(Gdiplus::MeasureString(&graphics, text, &font, area, format, &measured), Gdiplus::Ok);
+        return measured;
+    };
+    for (const QString& text : {QStringLiteral("Mmm iii"), QStringLiteral("Mmm iii   "), QStringLiteral("   "),
+                                QStringLiteral("m")}) {
+        for (const Gdiplus::StringFormat* format : {static_cast<const Gdiplus::StringFormat*>(nullptr),
+                                                    static_cast<const Gdiplus::StringFormat*>(&centred), &trailing}) {
+            const Gdiplus::RectF one = box(text, format), ofSeveral = box(text + QStringLiteral("\r"), format);
+            EXPECT_GT(one.Height, 0) << text.toStdString();
+            EXPECT_EQ(one.X, ofSeveral.X) << text.toStdString();
+            EXPECT_EQ(one.Width, ofSeveral.Width) << text.toStdString();
+            EXPECT_EQ(one.Height, ofSeveral.Height) << text.toStdString();
+            const Gdiplus::RectF two = box(text + QStringLiteral("\nm"), format), other = box(QStringLiteral("m"), format);
+            EXPECT_EQ(two.Width, std::max(one.Width, other.Width)) << text.toStdString();
+            EXPECT_EQ(two.Height, one.Height + other.Height) << text.toStdString();
+        }
+    }
+    const Gdiplus::RectF empty = box(QString(), nullptr);
+    EXPECT_EQ(empty.Width, 0);
+    EXPECT_EQ(empty.Height, 0);
+    // And it is drawn in the same place.
+    auto drawn = [&](const QString& text) {
+        QImage picture(420, 320, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::white);
+        {
+            Gdiplus::Graphics canvas(&picture);
+            const Gdiplus::SolidBrush ink(Gdiplus::Color(255, 0, 0, 0));
+            EXPECT_EQ(Gdiplus::DrawString(&canvas, text, &font, area, &centred, &ink), Gdiplus::Ok);
+        }
+        return picture;
+    };
+    const QImage one = drawn(QStringLiteral("Mmm iii  ")), ofSeveral = drawn(QStringLiteral("Mmm iii  \r"));
+    EXPECT_NE(one, drawn(QString()));
+    EXPECT_EQ(one, ofSeveral);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 #include <optional>
+#include <vector>
 #include <cmath>
 
 namespace {
@@ -203,6 +204,34 @@ TEST_F(IBXDatabase, BlobsRoundTripAsStreamsAndParameters)
     EXPECT_FALSE(sql.FieldByName(QStringLiteral("data")).IsNull());
     EXPECT_TRUE(sql.FieldByName(QStringLiteral("data")).AsBytes().isEmpty());
     EXPECT_TRUE(sql.FieldByName(QStringLiteral("note")).IsNull());
+}
+
+// A blob reads whole, however its length falls against the pieces it is read in.
+TEST_F(IBXDatabase, BlobsReadWholeAtEveryLength)
+{
+    TIBSQL sql(&db);
+    sql.SetSQL(QStringLiteral("INSERT INTO t (id, data) VALUES (:id, :data)"));
+    const int lengths[] = {1, 2, 32767, 32768, 32769, 65536, 65537, 100003};
+    std::vector<QByteArray> written;
+    for (int length : lengths) {
+        QByteArray bytes(length, '\0');
+        for (char& c : bytes)
+            c = char(QRandomGenerator::global()->bounded(256));
+        sql.ParamByName(QStringLiteral("id")).SetInteger(int(written.size()));
+        sql.ParamByName(QStringLiteral("data")).SetBlobData(bytes);
+        sql.ExecQuery();
+        written.push_back(bytes);
+    }
+    sql.SetSQL(QStringLiteral("SELECT id, data FROM t ORDER BY id"));
+    sql.ExecQuery();
+    for (const QByteArray& bytes : written) {
+        ASSERT_FALSE(sql.Eof());
+        const QByteArray read = sql.FieldByName(QStringLiteral("data")).AsBytes();
+        EXPECT_EQ(read.size(), bytes.size());
+        EXPECT_TRUE(read == bytes) << bytes.size();
+        sql.Next();
+    }
+    EXPECT_TRUE(sql.Eof());
 }
 
 TEST_F(IBXDatabase, TextOfAnyLengthGoesIntoATextBlob)
