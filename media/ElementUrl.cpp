@@ -128,9 +128,18 @@ void DeleteCachedUrls()
 
 const QStringList& ViewerProgramFiles()
 {
-    // The Flash player movie that plays a book's videos.
-    static const QStringList files{QStringLiteral("VideoPlayer.swf")};
+    static const QStringList files{
+        // The Flash player movie that plays a book's videos.
+        QStringLiteral("VideoPlayer.swf"),
+        // The Flash emulator that plays a book's Flash movies.
+        QStringLiteral("ruffle/"),
+    };
     return files;
+}
+
+QString FlashEmulatorUrl()
+{
+    return kInternalBaseUrl + QStringLiteral("file/0/ruffle/");
 }
 
 bool IsSafeUrlPath(const QString& path)

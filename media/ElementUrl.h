@@ -39,6 +39,8 @@ bool IsSafeUrlPath(const QString& path);
 // of the program's folder only these are ever served. An entry ending in "/" stands for a
 // folder and everything in it.
 const QStringList& ViewerProgramFiles();
+// The internal address of the Flash emulator's folder (in the program folder), ending in "/".
+QString FlashEmulatorUrl();
 // The file a disk path names, made canonical: a relative path is looked for in the data
 // folder and then in the program folder. Empty when the file is missing, is not a plain file,
 // lies (through a link) outside those folders, or is one of the program's own files that are

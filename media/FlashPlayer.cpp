@@ -1,5 +1,6 @@
 #include "media/FlashPlayer.h"
 
+#include "media/ElementUrl.h"
 #include "media/VideoPlayer.h"
 #include "objects/FileUtils.h"
 #include "platform/vcl/SysUtils.h"
@@ -23,7 +24,7 @@ QString FlashStringArgument(const QString& text)
     return QStringLiteral("<string>") + escaped + QStringLiteral("</string>");
 }
 
-TFlashPlayer::TFlashPlayer(HWND parent) : TShockwaveFlash(parent)
+TFlashPlayer::TFlashPlayer(HWND parent) : TShockwaveFlash(parent, FlashEmulatorUrl())
 {
     OnFlashCall = [this](const QString& request) {
         if (OnInvoke)
@@ -91,6 +92,13 @@ void TFlashPlayer::SetVideoData(const QString& first, const QString& second, boo
 TVideoPlayer* TFlashPlayer::Video() const
 {
     return IsAlive(videoAlive_) ? video_ : nullptr;
+}
+
+QString TFlashPlayer::PlayableUrl(const QString& url) const
+{
+    if (url.startsWith(kInternalBaseUrl, Qt::CaseInsensitive) || !IsAbsolutePath(url))
+        return url;
+    return kInternalBaseUrl + QStringLiteral("file/0/") + EncodeUrlPath(ExtractFileName(url));
 }
 
 // The video fills the movie's area.

@@ -44,6 +44,8 @@ TMimeTable InitialTable()
         row(".wav", "audio/wav", true),
         row(".css", "text/css", true),
         row(".js", "application/x-javascript", true),
+        // The Flash emulator's code.
+        row(".wasm", "application/wasm", true),
     }};
 }
 

@@ -14,7 +14,7 @@ struct TMimeRow {
     bool Available;
 };
 
-constexpr int kMimeRowCount = 33;
+constexpr int kMimeRowCount = 34;
 using TMimeTable = std::array<TMimeRow, kMimeRowCount>;
 
 // The process-wide table; rows of the first two groups start unavailable.

@@ -17,6 +17,8 @@ cp -f "$build/reader/Libro" "$run/Libro"
 cp -f "$build/reader/Libro.dat" "$run/Libro.dat"
 cp -f "$build/reader/libLibroMedia.so" "$run/libLibroMedia.so"
 cp -f "$build/reader/libBrumolt.so" "$run/libBrumolt.so"
+# The Flash emulator, which the reader serves to the web view that plays a book's Flash movies.
+rm -rf "$run/ruffle" && cp -r "$build/reader/ruffle" "$run/ruffle"
 [ -f "$run/Libro.cfg" ] || "$build/db/kov_demo" --reader-config "$run/Libro.cfg" "$build/demo"
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ "${QT_QPA_PLATFORM:-}" != offscreen ]; then

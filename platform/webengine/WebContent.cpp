@@ -230,6 +230,16 @@ bool FetchWebContent(const QString& url, TWebContentDone done)
     return true;
 }
 
+QString WebContentPageUrl(const QString& url)
+{
+    QUrl parsed(url);
+    const QString& host = State().BaseHost;
+    if (host.isEmpty() || parsed.scheme() != QLatin1String("http") || parsed.host().compare(host, Qt::CaseInsensitive) != 0)
+        return url;
+    parsed.setScheme(QLatin1String(kScheme));
+    return parsed.toString(QUrl::FullyEncoded);
+}
+
 void RemoveWebContentHandler()
 {
     // The host stays claimed: its addresses are refused, never sent out.

@@ -29,6 +29,10 @@ void RegisterWebContentScheme();
 // Every request under the base URL ("http://host/") goes to the handler from now on.
 void InstallWebContentHandler(const QString& baseUrl, TWebRequestHandler handler);
 void RemoveWebContentHandler();
+// The address under which a page loads an internal address: a page the program writes itself
+// is given it as its base, so that it shares the origin of the content it loads. Any other
+// address is returned as it is.
+QString WebContentPageUrl(const QString& url);
 // Asks the installed handler for one internal address, as a page would, for viewers that read
 // content themselves; done runs once on the GUI thread (ok false when it was refused). False,
 // and done never runs, when the address is not internal or no handler is installed.
