@@ -103,8 +103,13 @@ public:
     // fscommand(command, args) as the Flash authoring tools compile it.
     Avm1& FSCommand(const QString& command, const QString& args)
     {
-        QByteArray body = QStringLiteral("FSCommand:").toUtf8() + command.toUtf8();
-        body.append(char(0)).append(args.toUtf8()).append(char(0));
+        return GetUrl(QStringLiteral("FSCommand:") + command, args);
+    }
+    // getURL(url, target): a page to show, or a movie to load into a level ("_level1").
+    Avm1& GetUrl(const QString& url, const QString& target)
+    {
+        QByteArray body = url.toUtf8();
+        body.append(char(0)).append(target.toUtf8()).append(char(0));
         return Action(0x83, body);
     }
     // flash.external.ExternalInterface, its member ready to be called.

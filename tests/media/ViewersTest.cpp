@@ -39,6 +39,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <cmath>
 #include <functional>
@@ -851,6 +853,49 @@ TEST_F(FlashTest, ScaleModeAndBackgroundColourChangeWhatIsDrawn)
     flash.Player()->SetBackgroundColor(0xFF0000);
     ASSERT_TRUE(Wait([&] { return Pixel(30, 120) == red; })) << "background";
     EXPECT_EQ(Pixel(160, 120), green);
+    // The snapshot that printing, result documents and the magnifier draw shows the same.
+    flash.Left = 20;
+    flash.Top = 10;
+    Gdiplus::Bitmap bitmap(400, 300);
+    kovtest::Picture(bitmap).fill(Qt::black);
+    {
+        Gdiplus::Graphics graphics(&bitmap);
+        flash.PaintSnapshot(&graphics, 10, 0, 0);
+    }
+    const QImage& image = kovtest::Picture(bitmap);
+    EXPECT_EQ(image.pixelColor(10 + 160, 10 + 120), green);
+    EXPECT_EQ(image.pixelColor(10 + 30, 10 + 120), red);
+    EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::black));
+}
+
+// A movie runs without a network: neither a movie it loads from a server on this machine, nor
+// a page it opens there, nor the variables it sends reach the server.
+TEST_F(FlashTest, AMovieReachesNoServer)
+{
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
+    int connections = 0;
+    QObject::connect(&listener, &QTcpServer::newConnection, &listener, [&] {
+        while (QTcpSocket* socket = listener.nextPendingConnection()) {
+            ++connections;
+            socket->abort();
+            socket->deleteLater();
+        }
+    });
+    const QString server = QStringLiteral("http://127.0.0.1:%1/").arg(listener.serverPort());
+    kovtest::SwfMovie movie;
+    movie.Actions.GetUrl(server + QStringLiteral("otra.swf"), QStringLiteral("_level1"))
+        .GetUrl(server + QStringLiteral("pagina.htm"), QStringLiteral("_blank"))
+        .GetUrl(server + QStringLiteral("pagina.htm"), QString())
+        .FSCommand(QStringLiteral("listo"), QString());
+    ASSERT_TRUE(Play(movie, QStringLiteral("fuera.swf")));
+    ASSERT_TRUE(WaitForScript());
+    // What the movie asked for has had the time a local server needs to be reached.
+    QEventLoop settle;
+    QTimer::singleShot(2000, &settle, &QEventLoop::quit);
+    settle.exec();
+    EXPECT_EQ(connections, 0);
+    EXPECT_TRUE(flash.Ready);
 }
 
 TEST_F(FlashTest, WaitUntilReadyReturnsOnceTheMovieLoadsAndAtItsLimitWhenItNeverDoes)
