@@ -1,9 +1,13 @@
 #pragma once
 // Small Flash movies assembled byte by byte for the tests: an uncompressed SWF with a stage
-// size, a background colour, an optional rectangle filling the stage and AVM1 action code in
-// its first frame.
+// size, a background colour, an optional rectangle filling the stage, and AVM1 action code in
+// its first frame or an ActionScript 3 script.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <algorithm>
+#include <optional>
+#include <utility>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -161,16 +165,152 @@ private:
     QByteArray code_;
 };
 
+// An ActionScript 3 script (an ABC file of one script whose initialiser is the code built
+// here), run as the movie loads.
+class Avm2 {
+public:
+    // flash.system.fscommand(command, args).
+    Avm2& FSCommand(const QString& command, const QString& args)
+    {
+        const int function = QName(QStringLiteral("flash.system"), QStringLiteral("fscommand"));
+        Op(0x5D).U30(function).PushString(command).PushString(args);
+        return Op(0x4F).U30(function).U30(2);
+    }
+    // ExternalInterface.call(name, texts...), its answer dropped.
+    Avm2& ExternalCall(const QString& name, std::initializer_list<QString> texts)
+    {
+        ExternalInterface().PushString(name);
+        for (const QString& text : texts)
+            PushString(text);
+        return Op(0x4F).U30(QName(QString(), QStringLiteral("call"))).U30(int(texts.size()) + 1);
+    }
+    // ExternalInterface.addCallback(name, function () { return value; }).
+    Avm2& ExposeNumber(const QString& name, double value)
+    {
+        doubles_.push_back(value);
+        QByteArray body;
+        body.append(char(0x2F)).append(U30Bytes(int(doubles_.size())));  // pushdouble
+        body.append(char(0x48));                                          // returnvalue
+        functions_.push_back(body);
+        ExternalInterface().PushString(name);
+        Op(0x40).U30(int(functions_.size()));  // newfunction
+        return Op(0x4F).U30(QName(QString(), QStringLiteral("addCallback"))).U30(2);
+    }
+    QByteArray Abc()
+    {
+        QByteArray out;
+        PutU16(out, 16);
+        PutU16(out, 46);
+        out += U30Bytes(0) + U30Bytes(0);  // no integers
+        out += U30Bytes(int(doubles_.size()) + 1);
+        for (double value : doubles_) {
+            std::uint64_t bits = 0;
+            std::memcpy(&bits, &value, sizeof bits);
+            PutU32(out, std::uint32_t(bits));
+            PutU32(out, std::uint32_t(bits >> 32));
+        }
+        out += U30Bytes(int(strings_.size()) + 1);
+        for (const QString& text : strings_)
+            out += U30Bytes(int(text.toUtf8().size())) + text.toUtf8();
+        out += U30Bytes(int(namespaces_.size()) + 1);
+        for (int name : namespaces_)
+            out += QByteArray(1, char(0x16)) + U30Bytes(name);  // package namespaces
+        out += U30Bytes(0);  // no namespace sets
+        out += U30Bytes(int(multinames_.size()) + 1);
+        for (const auto& [ns, name] : multinames_)
+            out += QByteArray(1, char(0x07)) + U30Bytes(ns) + U30Bytes(name);
+        // Methods: the script's initialiser, then the functions, none with parameters.
+        const int methods = int(functions_.size()) + 1;
+        out += U30Bytes(methods);
+        for (int i = 0; i < methods; ++i)
+            out += U30Bytes(0) + U30Bytes(0) + U30Bytes(0) + QByteArray(1, char(0));
+        out += U30Bytes(0) + U30Bytes(0);  // no metadata, no classes
+        out += U30Bytes(1) + U30Bytes(0) + U30Bytes(0);  // one script, no traits
+        out += U30Bytes(methods);
+        QByteArray main = QByteArray("\xD0\x30", 2) + code_ + QByteArray(1, char(0x47));  // scope; code; returnvoid
+        out += MethodBody(0, main, 1);
+        for (int i = 0; i < int(functions_.size()); ++i)
+            out += MethodBody(i + 1, functions_[size_t(i)], 0);
+        return out;
+    }
+
+private:
+    static QByteArray U30Bytes(int value)
+    {
+        QByteArray out;
+        auto rest = std::uint32_t(value);
+        do {
+            const auto byte = std::uint8_t(rest & 0x7F);
+            rest >>= 7;
+            out.append(char(rest ? byte | 0x80 : byte));
+        } while (rest);
+        return out;
+    }
+    static QByteArray MethodBody(int method, const QByteArray& code, int scopes)
+    {
+        QByteArray out = U30Bytes(method) + U30Bytes(8) + U30Bytes(1) + U30Bytes(0) + U30Bytes(scopes);
+        return out + U30Bytes(int(code.size())) + code + U30Bytes(0) + U30Bytes(0);
+    }
+    Avm2& Op(int code)
+    {
+        code_.append(char(code));
+        return *this;
+    }
+    Avm2& U30(int value)
+    {
+        code_ += U30Bytes(value);
+        return *this;
+    }
+    Avm2& PushString(const QString& text) { return Op(0x2C).U30(String(text)); }
+    Avm2& ExternalInterface()
+    {
+        return Op(0x60).U30(QName(QStringLiteral("flash.external"), QStringLiteral("ExternalInterface")));  // getlex
+    }
+    int String(const QString& text)
+    {
+        const qsizetype at = strings_.indexOf(text);
+        if (at >= 0)
+            return int(at) + 1;
+        strings_ << text;
+        return int(strings_.size());
+    }
+    int QName(const QString& package, const QString& name)
+    {
+        const int ns = String(package);
+        auto at = std::find(namespaces_.begin(), namespaces_.end(), ns);
+        if (at == namespaces_.end())
+            at = namespaces_.insert(namespaces_.end(), ns);
+        const std::pair<int, int> multiname{int(at - namespaces_.begin()) + 1, String(name)};
+        auto found = std::find(multinames_.begin(), multinames_.end(), multiname);
+        if (found == multinames_.end())
+            found = multinames_.insert(multinames_.end(), multiname);
+        return int(found - multinames_.begin()) + 1;
+    }
+    QByteArray code_;
+    QStringList strings_;
+    std::vector<int> namespaces_;
+    std::vector<std::pair<int, int>> multinames_;
+    std::vector<double> doubles_;
+    std::vector<QByteArray> functions_;
+};
+
 struct SwfMovie {
     int Width = 200, Height = 100;
     std::uint32_t Background = 0x0000FF;  // 0xRRGGBB
     // A rectangle of this colour over the whole stage; none when negative.
     std::int64_t Fill = -1;
     Avm1 Actions;
+    // With a script, an ActionScript 3 movie (version 10) that runs it instead of the actions.
+    std::optional<Avm2> Script;
 
     QByteArray Bytes() const
     {
         QByteArray tags;
+        if (Script) {
+            QByteArray attributes;
+            PutU32(attributes, 0x08);  // ActionScript 3
+            tags += SwfTag(69, attributes);
+        }
         QByteArray colour;
         colour.append(char(Background >> 16)).append(char(Background >> 8)).append(char(Background));
         tags += SwfTag(9, colour);
@@ -182,7 +322,14 @@ struct SwfMovie {
             PutU16(place, 1);           // character
             tags += SwfTag(26, place);
         }
-        tags += SwfTag(12, Actions.Code());
+        if (Script) {
+            QByteArray abc;
+            PutU32(abc, 0);          // run at once
+            abc.append(char(0));     // no name
+            tags += SwfTag(82, abc + Avm2(*Script).Abc());
+        } else {
+            tags += SwfTag(12, Actions.Code());
+        }
         tags += SwfTag(1, {});
         tags += QByteArray(2, char(0));
         QByteArray body = SwfRect(Width, Height);
@@ -190,7 +337,7 @@ struct SwfMovie {
         PutU16(body, 1);
         body += tags;
         QByteArray out("FWS");
-        out.append(char(8));
+        out.append(char(Script ? 10 : 8));
         PutU32(out, std::uint32_t(8 + body.size()));
         return out + body;
     }

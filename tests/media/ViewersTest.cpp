@@ -764,6 +764,44 @@ TEST_F(FlashTest, AMoviesCommandsReachTheBook)
     }
 }
 
+// The same from an ActionScript 3 movie, which also answers a Flash question.
+TEST_F(FlashTest, AnActionScript3MovieCommandsAndAnswers)
+{
+    using kovtest::Avm2;
+    const struct {
+        const char* name;
+        std::function<void(Avm2&)> script;
+        int code;
+        std::intptr_t value;
+    } cases[] = {
+        {"fscommand pagina", [](Avm2& a) { a.FSCommand("pagina", "5"); }, cmGoToBlock, 5},
+        {"BookCommand pagina", [](Avm2& a) { a.ExternalCall("BookCommand", {"pagina", "5"}); }, cmGoToBlock, 5},
+        {"BookCommand sig_pagina", [](Avm2& a) { a.ExternalCall("BookCommand", {"sig_pagina", ""}); }, cmNextPage, 0},
+    };
+    int movie = 0;
+    for (const auto& c : cases) {
+        kovtest::SwfMovie swf;
+        c.script(swf.Script.emplace());
+        ASSERT_TRUE(Play(swf, QStringLiteral("as3_%1.swf").arg(++movie))) << c.name;
+        std::vector<TRecordingWindow::Received> posted;
+        ASSERT_TRUE(Wait([&] {
+            auto more = Posted();
+            posted.insert(posted.end(), more.begin(), more.end());
+            return !posted.empty();
+        })) << c.name;
+        ASSERT_EQ(posted.size(), 1u) << c.name;
+        EXPECT_EQ(posted[0].Code, c.code) << c.name;
+        EXPECT_EQ(posted[0].Value, c.value) << c.name;
+    }
+    kovtest::SwfMovie answering;
+    answering.Script.emplace().ExposeNumber(QStringLiteral("Evaluate"), 0.75).FSCommand(QStringLiteral("listo"), QString());
+    ASSERT_TRUE(Play(answering, QStringLiteral("as3_responde.swf")));
+    ASSERT_TRUE(WaitForScript());
+    double value = 0;
+    EXPECT_TRUE(EvaluateFlashQuestion(&flash, value));
+    EXPECT_DOUBLE_EQ(value, 0.75);
+}
+
 TEST_F(FlashTest, PageCommandsDoNothingWhileMaximised)
 {
     flash.LlamaBlq = 5;
