@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QThread>
 #include <QXmlStreamReader>
+#include <cmath>
 
 namespace {
 
@@ -143,15 +144,15 @@ void TCtrlDBFlash::ApplyScaleMode()
     TFlashPlayer* player = Player();
     if (IsFlv || !player)
         return;
-    player->ScaleMode = Stretch ? (Proportional ? 0 : 2) : 3;
-    player->Menu = false;
+    player->SetScaleMode(Stretch ? (Proportional ? 0 : 2) : 3);
+    player->SetMenu(false);
 }
 
 void TCtrlDBFlash::ApplyNoScale()
 {
     if (!IsFlv && NoScale)
         if (TFlashPlayer* player = Player())
-            player->ScaleMode = 3;
+            player->SetScaleMode(3);
 }
 
 void TCtrlDBFlash::Activate()
@@ -161,7 +162,7 @@ void TCtrlDBFlash::Activate()
     if (!player || ElementPath.isEmpty())
         return;
     if (OwnerWindow && Transparent)
-        player->BackgroundColor = int(OwnerWindow->GetBackColor() & 0xFFFFFF);
+        player->SetBackgroundColor(int(OwnerWindow->GetBackColor() & 0xFFFFFF));
     ApplyScaleMode();
     MovieUrl = BuildElementUrl(ElementPath, ElementCode, FromDataFolder);
     player->SetMovie(IsFlv ? VideoPlayerMovieUrl(ElementCode) : MovieUrl);
@@ -278,25 +279,33 @@ void TCtrlDBFlash::PaintSnapshot(Gdiplus::Graphics* graphics, int offsetX, int o
     graphics->DrawImage(&bitmap, Left - offsetX, Top - offsetY, Width, Height);
 }
 
+bool ReadFlashNumber(const QString& answer, double& value)
+{
+    if (answer.isEmpty())
+        return false;
+    QXmlStreamReader xml(answer);
+    if (!xml.readNextStartElement())
+        throw EConvertError(xml.errorString());
+    if (xml.name() != QLatin1String("number"))
+        return false;
+    const QString text = xml.readElementText();
+    if (xml.hasError())
+        throw EConvertError(xml.errorString());
+    // A score that is no number would make the whole mark none.
+    const double number = TextToFloat(text.trimmed());
+    if (!std::isfinite(number))
+        throw EConvertError(QStringLiteral("'%1' no es un valor real válido").arg(text.trimmed()));
+    value = number;
+    return true;
+}
+
 bool EvaluateFlashQuestion(TCtrlDBFlash* flash, double& value)
 {
     TFlashPlayer* player = flash ? flash->Player() : nullptr;
     if (!player)
         return false;
     try {
-        const QString answer = player->CallFunction(QStringLiteral("Evaluate"), QString());
-        if (answer.isEmpty())
-            return false;
-        QXmlStreamReader xml(answer);
-        if (!xml.readNextStartElement())
-            throw EConvertError(xml.errorString());
-        if (xml.name() != QLatin1String("number"))
-            return false;
-        const QString text = xml.readElementText();
-        if (xml.hasError())
-            throw EConvertError(xml.errorString());
-        value = TextToFloat(text.trimmed());
-        return true;
+        return ReadFlashNumber(player->CallFunction(QStringLiteral("Evaluate"), QString()), value);
     } catch (const std::exception& error) {
         MessageBoxHook(nullptr,
                        QStringLiteral("Error en \"") + flash->ElementName + QStringLiteral("\":\r\n") +

@@ -68,3 +68,6 @@ private:
 // The movie's answer to a Flash question ("Evaluate"): false when there is no movie, no answer or
 // the answer is not a number; a malformed answer is reported in an error box.
 bool EvaluateFlashQuestion(TCtrlDBFlash* flash, double& value);
+// An answer of the movie read as a number: false for an empty answer or one of another kind; a
+// malformed one, or a number that is not finite, raises EConvertError.
+bool ReadFlashNumber(const QString& answer, double& value);

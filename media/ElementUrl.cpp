@@ -133,8 +133,15 @@ const QStringList& ViewerProgramFiles()
         QStringLiteral("VideoPlayer.swf"),
         // The X3D browser that draws VRML worlds, with the files it loads itself.
         kVrmlPlayerFolder,
+        // The Flash emulator that plays a book's Flash movies.
+        QStringLiteral("ruffle/"),
     };
     return files;
+}
+
+QString FlashEmulatorUrl()
+{
+    return kInternalBaseUrl + QStringLiteral("file/0/ruffle/");
 }
 
 bool IsSafeUrlPath(const QString& path)

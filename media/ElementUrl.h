@@ -41,6 +41,8 @@ bool IsSafeUrlPath(const QString& path);
 const QStringList& ViewerProgramFiles();
 // The folder of the X3D browser that draws VRML worlds, one of the files above.
 inline const QString kVrmlPlayerFolder = QStringLiteral("x_ite/");
+// The internal address of the Flash emulator's folder (in the program folder), ending in "/".
+QString FlashEmulatorUrl();
 // The file a disk path names, made canonical: a relative path is looked for in the data
 // folder and then in the program folder. Empty when the file is missing, is not a plain file,
 // lies (through a link) outside those folders, or is one of the program's own files that are

@@ -1,6 +1,7 @@
 #include "media/FlashPlayer.h"
 
 #include "media/MovieWindow.h"
+#include "media/ElementUrl.h"
 #include "media/VideoPlayer.h"
 #include "objects/FileUtils.h"
 #include "platform/vcl/SysUtils.h"
@@ -26,7 +27,7 @@ QString FlashStringArgument(const QString& text)
     return QStringLiteral("<string>") + escaped + QStringLiteral("</string>");
 }
 
-TFlashPlayer::TFlashPlayer(HWND parent) : TShockwaveFlash(parent)
+TFlashPlayer::TFlashPlayer(HWND parent) : TShockwaveFlash(parent, FlashEmulatorUrl())
 {
     OnFlashCall = [this](const QString& request) {
         if (OnInvoke)
@@ -100,6 +101,13 @@ TVideoPlayer* TFlashPlayer::Video() const
 {
     const TMovieWindow* window = VideoWindow();
     return window ? window->Player() : nullptr;
+}
+
+QString TFlashPlayer::PlayableUrl(const QString& url) const
+{
+    if (url.startsWith(kInternalBaseUrl, Qt::CaseInsensitive) || !IsAbsolutePath(url))
+        return url;
+    return kInternalBaseUrl + QStringLiteral("file/0/") + EncodeUrlPath(ExtractFileName(url));
 }
 
 // The video fills the movie's area.

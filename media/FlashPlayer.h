@@ -2,6 +2,7 @@
 // The program's side of the Flash movie control: the movie's external-interface requests are
 // parsed and raised as OnInvoke; calls into the movie are written as invoke requests. An FLV
 // video that the player movie asks for plays in a movie window, with its bars, inside the control.
+// Movies play through the Flash emulator the program serves from its folder.
 #include "platform/activex/ShockwaveFlash.h"
 
 #include <QStringList>
@@ -37,6 +38,9 @@ public:
 
 protected:
     void Resized() override;
+    // A movie in the data folder is given as a plain path: the emulator reads it through the
+    // internal protocol, which serves the data folder.
+    QString PlayableUrl(const QString& url) const override;
 
 private:
     void PlayVideo(const QString& url);

@@ -45,7 +45,7 @@ TMimeTable InitialTable()
         row(".css", "text/css", true),
         row(".js", "application/x-javascript", true),
         // What the X3D browser that draws VRML worlds loads besides its scripts: its pictures,
-        // its fonts and its compiled helpers.
+        // its fonts and its compiled helpers, also the Flash emulator's code.
         row(".svg", "image/svg+xml", true),
         row(".woff2", "font/woff2", true),
         row(".wasm", "application/wasm", true),

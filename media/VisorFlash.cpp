@@ -15,7 +15,7 @@ void TFormVisorFlash::SetScaleMode(int value)
 {
     ScaleMode = value;
     if (TFlashPlayer* player = Player())
-        player->ScaleMode = value;
+        player->SetScaleMode(value);
 }
 
 TOleControlEx* TFormVisorFlash::CreateViewer()
@@ -23,8 +23,8 @@ TOleControlEx* TFormVisorFlash::CreateViewer()
     auto* player = new TFlashPlayer(GetHandle());
     player->OnInvoke = [this](const QString& name, const QStringList& args) { HandleFlashCall(name, args); };
     player->OnFSCommand = [this](const QString& command, const QString& args) { HandleFSCommand(command, args); };
-    player->ScaleMode = ScaleMode;
-    player->Menu = false;
+    player->SetScaleMode(ScaleMode);
+    player->SetMenu(false);
     return player;
 }
 

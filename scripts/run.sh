@@ -21,6 +21,9 @@ cp -f "$build/reader/libBrumolt.so" "$run/libBrumolt.so"
 # reader says it cannot open a world).
 rm -rf "$run/x_ite"
 if [ -d "$build/reader/x_ite" ]; then cp -R "$build/reader/x_ite" "$run/x_ite"; fi
+# The Flash emulator, which the reader serves to the web view that plays a book's Flash movies.
+rm -rf "$run/ruffle"
+if [ -d "$build/reader/ruffle" ]; then cp -R "$build/reader/ruffle" "$run/ruffle"; fi
 [ -f "$run/Libro.cfg" ] || "$build/db/kov_demo" --reader-config "$run/Libro.cfg" "$build/demo"
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ "${QT_QPA_PLATFORM:-}" != offscreen ]; then

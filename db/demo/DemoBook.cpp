@@ -842,7 +842,7 @@ const char16_t* const kCreditsText =
     u"<T 0>F6, F7 y F8 cambian el zoom; F9 abre la lupa.<P>"
     u"<T 0>Ctrl+F12 abre la configuración.<P 6>"
     u"<B>Más páginas<b><P 4>"
-    u"<T 0><L 330>Sonido e imagen<l>, <L 340>palabras del diccionario<l> y <L 370>una página web, un documento y una película<l>.<P 6>"
+    u"<T 0><L 330>Sonido e imagen<l>, <L 340>palabras del diccionario<l> y <L 370>una página web, dos documentos, dos películas y un mundo en 3D<l>.<P 6>"
     u"<A R><I>Textos e ilustraciones hechos para esta demostración<i>";
 
 const char16_t* const kPaleolithicText =

@@ -1,7 +1,7 @@
 #pragma once
 // The demo book's viewers page (page 370, "Visores", alias "visores"): a web file whose page
 // takes its style sheet and picture from the book, a PDF document, a Flash element that plays
-// an FLV video, a spreadsheet shown through the office suite and a VRML world.
+// an FLV video, a spreadsheet shown through the office suite, a VRML world and a Flash movie.
 class TIBSQL;
 
 void FillDemoViewers(TIBSQL& sql);

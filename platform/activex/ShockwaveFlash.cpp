@@ -1,9 +1,19 @@
 #include "platform/activex/ShockwaveFlash.h"
 
-#include "platform/activex/FileNameView.h"
+#include "platform/webengine/WebContent.h"
 
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
+#include <QWebChannel>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
 #include <QXmlStreamReader>
 
 namespace {
@@ -28,7 +38,184 @@ QString FunctionName(const QString& request)
     return {};
 }
 
+// A value as a script literal: the text goes into the page as data, never as code.
+QString ScriptLiteral(const QJsonValue& value)
+{
+    const QByteArray json = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(json.mid(1, json.size() - 2));
+}
+
+// The page that hosts the emulator. Settings come as one object; the page tells the control
+// through the channel's "host" object when the movie has loaded, when it raises an FS command
+// and when it calls one of the host functions a book movie uses. The emulator draws the stage
+// exactly into a box the page sizes for the scale mode, so the mode can change while the movie
+// plays.
+constexpr char kHostPage[] = R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8">
+<style>
+html, body { margin: 0; width: 100%; height: 100%; overflow: hidden; }
+body { display: flex; align-items: center; justify-content: center; }
+</style>
+<script>%CHANNEL%</script>
+<script>
+// The engine's fetch takes no address of the program's own scheme, which the emulator fetches
+// its code and the movie from: those go by a request of the page, which does.
+(() => {
+    const fetchOutside = window.fetch;
+    window.fetch = (input, init) => {
+        const url = new URL(input instanceof Request ? input.url : input, document.baseURI);
+        if (url.protocol !== location.protocol) return fetchOutside(input, init);
+        return new Promise((resolve, reject) => {
+            const request = new XMLHttpRequest();
+            request.open("GET", url.href);
+            request.responseType = "arraybuffer";
+            request.onload = () => resolve(new Response(request.response, {
+                status: 200, headers: { "Content-Type": request.getResponseHeader("Content-Type") || "" } }));
+            request.onerror = () => reject(new TypeError("Failed to fetch " + url.href));
+            request.send();
+        });
+    };
+})();
+</script>
+<script>window.RufflePlayer = { config: { publicPath: %SETTINGS%.emulator, polyfills: false } };</script>
+<script src="ruffle.js"></script>
+</head><body><script>
+"use strict";
+const settings = %SETTINGS%;
+let host = null, player = null, mode = settings.scaleMode, background = settings.background;
+function colour(value) { return "#" + value.toString(16).padStart(6, "0"); }
+function paintBackground() {
+    const movie = player && player.ruffle().metadata;
+    document.body.style.background = background >= 0 ? colour(background)
+        : movie && movie.backgroundColor ? movie.backgroundColor : "transparent";
+}
+function layout() {
+    if (!player) return;
+    const movie = player.ruffle().metadata;
+    let width = innerWidth, height = innerHeight;
+    if (movie && movie.width > 0 && movie.height > 0) {
+        if (mode === 3) { width = movie.width; height = movie.height; }
+        else if (mode !== 2) {
+            const scale = Math.min(width / movie.width, height / movie.height);
+            width = movie.width * scale; height = movie.height * scale;
+        }
+    }
+    player.style.width = width + "px";
+    player.style.height = height + "px";
+    paintBackground();
+}
+function escapeXml(text) {
+    return String(text).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
+        .replace(/"/g, "&quot;").replace(/'/g, "&apos;");
+}
+function toXml(value) {
+    if (value === null) return "<null/>";
+    if (value === undefined) return "<undefined/>";
+    if (value === true) return "<true/>";
+    if (value === false) return "<false/>";
+    if (typeof value === "number") return "<number>" + value + "</number>";
+    if (Array.isArray(value))
+        return "<array>" + value.map((item, i) => '<property id="' + i + '">' + toXml(item) + "</property>").join("") + "</array>";
+    if (typeof value === "object")
+        return "<object>" + Object.keys(value).map(key => '<property id="' + escapeXml(key) + '">' + toXml(value[key]) + "</property>").join("") + "</object>";
+    return "<string>" + escapeXml(value) + "</string>";
+}
+function fromXml(node) {
+    if (!node) return undefined;
+    switch (node.nodeName) {
+    case "number": return Number(node.textContent);
+    case "string": return node.textContent;
+    case "true": return true;
+    case "false": return false;
+    case "null": return null;
+    case "array": return Array.from(node.children, property => fromXml(property.firstElementChild));
+    case "object": {
+        const object = {};
+        for (const property of node.children) object[property.getAttribute("id")] = fromXml(property.firstElementChild);
+        return object;
+    }
+    default: return undefined;
+    }
+}
+window.kovFlash = {
+    callFunction(request) {
+        const invoke = new DOMParser().parseFromString(request, "application/xml").documentElement;
+        if (!player || invoke.nodeName !== "invoke") return "";
+        const args = Array.from(invoke.children).find(node => node.nodeName === "arguments");
+        const values = args ? Array.from(args.children, fromXml) : [];
+        try { return toXml(player.ruffle().callExternalInterface(invoke.getAttribute("name"), ...values)); }
+        catch (error) { return ""; }
+    },
+    setScaleMode(value) { mode = value; layout(); },
+    setBackground(value) { background = value; paintBackground(); },
+    stop() { if (player) player.ruffle().suspend(); },
+};
+// What a book movie calls on its host; the answer it gets is always undefined.
+for (const name of ["BookCommand", "getVideoData"]) {
+    window[name] = (...args) => {
+        host.FlashCall('<invoke name="' + name + '" returntype="xml"><arguments>' + args.map(toXml).join("") +
+                       "</arguments></invoke>");
+    };
+}
+function start() {
+    player = window.RufflePlayer.newest().createPlayer();
+    document.body.appendChild(player);
+    layout();
+    addEventListener("resize", layout);
+    player.addEventListener("loadedmetadata", layout);
+    player.addEventListener("loadeddata", () => host.ReadyStateChange(4));
+    player.onFSCommand = (command, args) => { host.FSCommand(String(command), String(args)); return true; };
+    player.ruffle().load({
+        url: settings.movie, allowScriptAccess: true, allowNetworking: "all", openUrlMode: "deny",
+        autoplay: "on", unmuteOverlay: "hidden", splashScreen: false, letterbox: "off",
+        scale: "exactFit", contextMenu: settings.menu ? "on" : "off", showSwfDownload: false,
+        warnOnUnsupportedContent: false, logLevel: "error",
+        backgroundColor: background >= 0 ? colour(background) : null,
+    });
+}
+new QWebChannel(qt.webChannelTransport, channel => { host = channel.objects.host; start(); });
+</script></body></html>
+)";
+
+// The web channel's client script, which Qt ships as a resource.
+QString ChannelScript()
+{
+    QFile file(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
 }  // namespace
+
+// What the page tells the control: the channel calls these on the GUI thread.
+class TFlashHost : public QObject {
+    Q_OBJECT
+public:
+    explicit TFlashHost(TShockwaveFlash* flash) : flash_(flash) {}
+
+public slots:
+    void ReadyStateChange(int state) { Raise([&] { flash_->ReadyStateChanged(state); }); }
+    void FSCommand(const QString& command, const QString& args) { Raise([&] { flash_->RaiseFSCommand(command, args); }); }
+    void FlashCall(const QString& request)
+    {
+        Raise([&] {
+            if (flash_->OnFlashCall)
+                flash_->OnFlashCall(request);
+        });
+    }
+
+private:
+    // A handler that throws must not unwind through the channel: the page's events go on.
+    template <class F>
+    void Raise(F&& raise)
+    {
+        try {
+            raise();
+        } catch (const std::exception& error) {
+            qWarning("Flash: %s", error.what());
+        }
+    }
+    TShockwaveFlash* flash_;
+};
 
 bool IsVideoPlayerMovie(const QString& url)
 {
@@ -36,41 +223,123 @@ bool IsVideoPlayerMovie(const QString& url)
     return path.section(QLatin1Char('/'), -1).compare(kPlayerMovie, Qt::CaseInsensitive) == 0;
 }
 
-TShockwaveFlash::TShockwaveFlash(HWND parent) : TOleControlEx(parent, new TFileNameView) {}
+namespace {
+
+QWebEngineView* NewView()
+{
+    auto* view = new QWebEngineView;
+    auto* page = new QWebEnginePage(WebContentProfile(), view);
+    // A movie's sound plays as it starts, as in the movie control.
+    page->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+    view->setPage(page);
+    view->setContextMenuPolicy(Qt::NoContextMenu);
+    return view;
+}
+
+}  // namespace
+
+TShockwaveFlash::TShockwaveFlash(HWND parent, QString emulatorUrl)
+    : TOleControlEx(parent, NewView()), emulatorUrl_(std::move(emulatorUrl))
+{
+    auto* view = static_cast<QWebEngineView*>(Content());
+    channel_ = new QWebChannel(view);
+    channel_->registerObject(QStringLiteral("host"), new TFlashHost(this));
+    view->page()->setWebChannel(channel_);
+    // Settings changed while the page was loading reach it once it has.
+    QObject::connect(view, &QWebEngineView::loadFinished, view, [this] {
+        SetScaleMode(scaleMode_);
+        SetBackgroundColor(backgroundColor_);
+    });
+}
+
+TShockwaveFlash::~TShockwaveFlash()
+{
+    *alive_ = false;
+    // The channel's object points back here: it goes before this control does.
+    if (channel_)
+        for (QObject* object : channel_->registeredObjects())
+            delete object;
+}
 
 void TShockwaveFlash::SetMovie(const QString& url)
 {
     movie_ = url;
     readyState_ = 0;
-    playing_ = !url.isEmpty();
-    Refresh();
-    if (url.isEmpty())
+    auto* view = static_cast<QWebEngineView*>(Content());
+    if (url.isEmpty() || IsVideoPlayerMovie(url)) {
+        if (view)
+            view->setHtml(QString());
+        if (!url.isEmpty())
+            PlayerMovieReady(url);
         return;
+    }
+    LoadHostPage();
+}
+
+void TShockwaveFlash::LoadHostPage()
+{
+    auto* view = static_cast<QWebEngineView*>(Content());
+    if (!view)
+        return;
+    const QJsonObject settings{
+        {QStringLiteral("movie"), EngineAddress(PlayableUrl(movie_))},
+        {QStringLiteral("emulator"), EngineAddress(emulatorUrl_)},
+        {QStringLiteral("scaleMode"), scaleMode_},
+        {QStringLiteral("background"), backgroundColor_},
+        {QStringLiteral("menu"), menu_},
+    };
+    QString page = QString::fromUtf8(kHostPage);
+    page.replace(QLatin1String("%SETTINGS%"), ScriptLiteral(settings));
+    // Last: the channel's script is Qt's own text and is put in as it is.
+    page.replace(QLatin1String("%CHANNEL%"), ChannelScript());
+    view->setHtml(page, QUrl(EngineAddress(emulatorUrl_)));
+}
+
+// The player movie is ready at once and asks for its video, as that movie does.
+void TShockwaveFlash::PlayerMovieReady(const QString& url)
+{
     const std::weak_ptr<bool> alive = alive_;
     QTimer::singleShot(0, [this, alive, url] {
         if (alive.expired() || movie_ != url)
             return;
-        readyState_ = 4;
-        if (OnReadyStateChange)
-            OnReadyStateChange(readyState_);
-        if (IsVideoPlayerMovie(url) && OnFlashCall)
+        ReadyStateChanged(4);
+        if (OnFlashCall)
             OnFlashCall(QStringLiteral("<invoke name=\"getVideoData\" returntype=\"xml\"><arguments></arguments></invoke>"));
     });
 }
 
-void TShockwaveFlash::Stop()
+void TShockwaveFlash::ReadyStateChanged(int state)
 {
-    playing_ = false;
+    readyState_ = state;
+    if (OnReadyStateChange)
+        OnReadyStateChange(state);
 }
 
-QString TShockwaveFlash::CallFunction(const QString& request)
+void TShockwaveFlash::SetScaleMode(int value)
 {
-    if (IsVideoPlayerMovie(movie_) && FunctionName(request) == QLatin1String("setVideoData")) {
-        if (OnPlayVideo)
+    scaleMode_ = value;
+    RunScript(QStringLiteral("kovFlash.setScaleMode(%1)").arg(value), 0);
+}
+
+void TShockwaveFlash::SetBackgroundColor(int value)
+{
+    backgroundColor_ = value < 0 ? -1 : (value & 0xFFFFFF);
+    RunScript(QStringLiteral("kovFlash.setBackground(%1)").arg(backgroundColor_), 0);
+}
+
+void TShockwaveFlash::Stop()
+{
+    RunScript(QStringLiteral("kovFlash.stop()"), 0);
+}
+
+QString TShockwaveFlash::CallFunction(const QString& request, int waitMs)
+{
+    if (IsVideoPlayerMovie(movie_)) {
+        if (FunctionName(request) == QLatin1String("setVideoData") && OnPlayVideo)
             OnPlayVideo(FirstStringArgument(request));
         return {};
     }
-    return MovieFunctions ? MovieFunctions(request) : QString();
+    return RunScript(QStringLiteral("kovFlash.callFunction(%1)").arg(ScriptLiteral(request)), waitMs);
 }
 
 void TShockwaveFlash::RaiseFSCommand(const QString& command, const QString& args)
@@ -79,8 +348,31 @@ void TShockwaveFlash::RaiseFSCommand(const QString& command, const QString& args
         OnFSCommand(command, args);
 }
 
-void TShockwaveFlash::Refresh()
+// Runs a script in the host page; with a wait, returns its result once known. A page that
+// has no host script yet (nothing loaded) gives an empty result.
+QString TShockwaveFlash::RunScript(const QString& script, int waitMs)
 {
-    if (auto* view = dynamic_cast<TFileNameView*>(Content()))
-        view->Show(movie_, QStringLiteral("Flash"), BackgroundColor);
+    auto* view = static_cast<QWebEngineView*>(Content());
+    if (!view || movie_.isEmpty() || IsVideoPlayerMovie(movie_))
+        return {};
+    const QString guarded = QStringLiteral("window.kovFlash ? String(%1) : \"\"").arg(script);
+    if (waitMs <= 0) {
+        view->page()->runJavaScript(guarded);
+        return {};
+    }
+    // A result that comes after the wait has ended finds neither the loop nor the caller's frame:
+    // it writes only into what it shares.
+    auto result = std::make_shared<QString>();
+    QEventLoop loop;
+    const QPointer<QEventLoop> waiting(&loop);
+    view->page()->runJavaScript(guarded, [result, waiting](const QVariant& value) {
+        *result = value.toString();
+        if (waiting)
+            waiting->quit();
+    });
+    QTimer::singleShot(waitMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return *result;
 }
+
+#include "ShockwaveFlash.moc"

@@ -1,44 +1,69 @@
 #pragma once
-// Flash movies have no player on Linux. This viewer keeps the movie control's interface
-// (movie, scale mode, background colour, menu, stop, the call into the movie and its three
-// events) and shows the movie's file name and type. The one movie it plays is the program's
-// video player movie ("__VideoPlayer__.swf"): it asks its host for the video the way that movie
-// does and hands the video's address to OnPlayVideo, whose handler plays it.
+// The Flash movie control. Movies play in a web view through the open-source Flash emulator,
+// whose files the program serves itself (EmulatorUrl): a small page of the program hosts the
+// emulator, and a web channel carries the movie's events to the control. The movie's
+// external-interface calls reach the control for the functions a book movie calls on its host
+// ("BookCommand", "getVideoData"); the control calls the functions a movie exposes.
+// The one movie it does not play is the program's video player movie ("__VideoPlayer__.swf"):
+// it asks its host for the video the way that movie does and hands the video's address to
+// OnPlayVideo, whose handler plays it.
 #include "platform/activex/OleControl.h"
 
 #include <functional>
+#include <memory>
+
+class QWebChannel;
+class TFlashHost;
 
 class TShockwaveFlash : public TOleControlEx {
 public:
-    explicit TShockwaveFlash(HWND parent);
+    // emulatorUrl: the address of the emulator's folder, ending in "/".
+    TShockwaveFlash(HWND parent, QString emulatorUrl);
+    ~TShockwaveFlash() override;
     QString ClassName() const override { return QStringLiteral("TShockwaveFlash"); }
 
     std::function<void(int state)> OnReadyStateChange;
     std::function<void(const QString& command, const QString& args)> OnFSCommand;
     std::function<void(const QString& request)> OnFlashCall;
-    // The movie's own functions: the answer to a call of the program; none answers nothing.
-    std::function<QString(const QString& request)> MovieFunctions;
     std::function<void(const QString& videoUrl)> OnPlayVideo;
 
     QString Movie() const { return movie_; }
-    // Loads the movie; its ready state (4) is reported from the event loop.
+    // Loads the movie; its ready state (4) is reported once the emulator has loaded it.
     void SetMovie(const QString& url);
-    int ScaleMode = 0;  // 0 show all, 2 exact fit, 3 no scale
-    int BackgroundColor = 0;  // 0xRRGGBB
-    bool Menu = true;
+    // 0 show all, 2 exact fit, 3 no scale; a change applies to a playing movie too.
+    int ScaleMode() const { return scaleMode_; }
+    void SetScaleMode(int value);
+    // 0xRRGGBB; -1 (the start) draws the movie's own background colour.
+    int BackgroundColor() const { return backgroundColor_; }
+    void SetBackgroundColor(int value);
+    // The emulator's context menu; taken when a movie loads.
+    bool Menu() const { return menu_; }
+    void SetMenu(bool value) { menu_ = value; }
     int ReadyState() const { return readyState_; }
     void Stop();
-    bool Playing() const { return playing_; }
-    // The call into the movie: a request text in, the answer text out.
-    QString CallFunction(const QString& request);
-    // The movie raises an FS command (what a movie's own script does).
+    // The call into the movie: a request text in, the answer text out; empty when the movie
+    // exposes no such function or gives no answer within the wait.
+    QString CallFunction(const QString& request, int waitMs = 5000);
+    // The movie raises an FS command (the movie's own fscommand arrives here too).
     void RaiseFSCommand(const QString& command, const QString& args);
 
+protected:
+    // The address the emulator fetches the movie from, for the address it was given.
+    virtual QString PlayableUrl(const QString& url) const { return url; }
+
 private:
-    void Refresh();
+    friend class TFlashHost;  // the page's side of the channel
+    void LoadHostPage();
+    void PlayerMovieReady(const QString& url);
+    void ReadyStateChanged(int state);
+    QString RunScript(const QString& script, int waitMs);
+    QString emulatorUrl_;
     QString movie_;
+    int scaleMode_ = 0;
+    int backgroundColor_ = -1;
+    bool menu_ = true;
     int readyState_ = 0;
-    bool playing_ = false;
+    QWebChannel* channel_ = nullptr;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

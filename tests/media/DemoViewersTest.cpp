@@ -1,5 +1,6 @@
 // The demo book's viewers page: a web file with its style sheet and picture attached, a PDF
-// document, a Flash element whose FLV clip the video player shows and a VRML world.
+// document, a Flash element whose FLV clip the video player shows, a spreadsheet, a VRML world
+// and a Flash movie the Flash emulator plays.
 #include "tests/fixtures/DatabaseTest.h"
 
 #include "controls/base/SharedResources.h"
@@ -9,8 +10,12 @@
 #include "media/ActiveXViewers.h"
 #include "media/CtrlDBFlash.h"
 #include "media/CtrlDBWebFile.h"
+#include "media/FlashPlayer.h"
+#include "media/PlugProtocol.h"
 #include "media/VideoPlayer.h"
+#include "objects/BaseDatos.h"
 #include "objects/BookRows.h"
+#include "objects/FileUtils.h"
 #include "platform/activex/AcroPdf.h"
 #include "platform/webengine/WebContent.h"
 #include "platform/win32/WinUser.h"
@@ -21,6 +26,8 @@
 #include "windows/WndBasic.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QThread>
 
@@ -64,7 +71,7 @@ protected:
     std::unique_ptr<TModuloDatos> module;
 };
 
-TEST_F(DemoViewersTest, ThePageHoldsAWebFileAPdfAnFlvMovieASpreadsheetAndAWorld)
+TEST_F(DemoViewersTest, ThePageHoldsAWebFileAPdfAnFlvMovieASpreadsheetAWorldAndAFlashMovie)
 {
     TPagina page;
     page.LoadFromDatabase(370);
@@ -78,8 +85,11 @@ TEST_F(DemoViewersTest, ThePageHoldsAWebFileAPdfAnFlvMovieASpreadsheetAndAWorld)
     auto* flash = dynamic_cast<TCtrlDBFlash*>(byElement[37005]);
     auto* world = dynamic_cast<TCtrlDBWebFile*>(byElement[37007]);
     auto* office = dynamic_cast<TCtrlDBWebFile*>(byElement[37006]);
-    ASSERT_TRUE(web && pdf && flash && office && world);
+    auto* movie = dynamic_cast<TCtrlDBFlash*>(byElement[37010]);
+    ASSERT_TRUE(web && pdf && flash && office && world && movie);
     EXPECT_TRUE(IsOfficeFile(office->ElementPath));
+    EXPECT_FALSE(IsFlvPath(movie->ElementPath));
+    EXPECT_TRUE(movie->ShowMaxButton);
     EXPECT_TRUE(office->ShowMaxButton);
     EXPECT_EQ(ViewerKindForFile(web->ElementPath), TViewerKind::WebBrowser);
     EXPECT_EQ(ViewerKindForFile(pdf->ElementPath), TViewerKind::Pdf);
@@ -108,7 +118,7 @@ TEST_F(DemoViewersTest, TheViewersAndTheirMaximiseButtonsLieApart)
             EXPECT_TRUE(viewer->ShowMaxButton);
             boxes.emplace_back(viewer->Name, viewer->GetControlRect());
         }
-    ASSERT_EQ(boxes.size(), 5u);
+    ASSERT_EQ(boxes.size(), 6u);
     for (std::size_t a = 0; a < boxes.size(); ++a)
         for (std::size_t b = a + 1; b < boxes.size(); ++b) {
             const RECT& p = boxes[a].second;
@@ -186,6 +196,50 @@ TEST_F(DemoViewersTest, TheFlvClipPlaysInTheVideoPlayer)
     EXPECT_GT(qBlue(frame.pixel(48, 5)), 200);   // the sky
     EXPECT_GT(qGreen(frame.pixel(48, 60)), 120);  // the field
     EXPECT_LT(qRed(frame.pixel(48, 60)), 120);
+}
+
+// The windmill movie plays on the page: the sky above, the hill below.
+TEST_F(DemoViewersTest, TheFlashMoviePlaysInTheEmulator)
+{
+    // The emulator lies beside the test program, as beside the reader.
+    const QString testFolder = ProgramFolder();
+    UseProgramFolder(QCoreApplication::applicationDirPath());
+    DataSettings.DataFolder = testFolder;
+    DataSettings.Book.FileName = JoinPath(testFolder, DataSettings.Book.FileName);
+    RegisterViewerTypes();
+    ASSERT_TRUE(RegisterPlugProtocol());
+    TWndBasic host;
+    host.SetBounds(0, 0, 400, 300);
+    ASSERT_TRUE(host.GetHandle());
+    ShowWindow(host.GetHandle(), SW_SHOW);
+    TPagina page;
+    page.LoadFromDatabase(370);
+    TCtrlDBFlash* flash = nullptr;
+    for (int i = 0; i < page.Count(); ++i)
+        if (auto* field = dynamic_cast<TCtrlDBFlash*>(page.GetItem(i)); field && field->ElementCode == 37010)
+            flash = field;
+    ASSERT_TRUE(flash);
+    EXPECT_FALSE(IsFlvPath(flash->ElementPath));
+    flash->Left = flash->Top = 0;
+    ASSERT_TRUE(flash->Attach(&host, host.GetHandle()));
+    ASSERT_TRUE(flash->Player());
+    const QColor sky(0x8C, 0xC8, 0xF0), hill(70, 150, 60);
+    const auto pixel = [flash](int x, int y) { return flash->Player()->Snapshot().pixelColor(x, y); };
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (flash->Ready && pixel(5, 5) == sky && pixel(5, 150) == hill)
+            loop.quit();
+    });
+    poll.start(20);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_TRUE(flash->Ready);
+    EXPECT_EQ(pixel(5, 5), sky);
+    EXPECT_EQ(pixel(5, 150), hill);
+    flash->Detach();
+    UnregisterPlugProtocol();
+    UseProgramFolder(testFolder);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "media/CtrlDBQuestFlash.h"
 #include "media/CtrlDBWebFile.h"
 #include "media/FlashPlayer.h"
+#include "media/PlugProtocol.h"
+#include "objects/BaseDatos.h"
 #include "media/PlayerForms.h"
 #include "media/VisorFlash.h"
 #include "media/VisorForms.h"
@@ -24,16 +26,24 @@
 #include "platform/win32/WinTest.h"
 #include "platform/win32/WinUser.h"
 #include "tests/fixtures/MessageBoxes.h"
+#include "tests/fixtures/TestSupport.h"
+#include "tests/media/SwfBuilder.h"
 #include "windows/MainStyleList.h"
 #include "windows/WndBase.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
+#include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -586,11 +596,36 @@ TEST(FlashRequests, InvokeTextAndEscapedVideoData)
               QStringLiteral("<string>a&lt;b&gt;&amp;&quot;c&apos;</string>"));
 }
 
+// Waits on the event loop, delivering the layer's posted messages, until done() holds; false
+// when it never does.
+template <class Done>
+bool Wait(Done&& done, int ms = 60000)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        TestProcessPosted();
+        if (done())
+            loop.quit();
+    });
+    poll.start(20);
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+}
+
+// A Flash control on a shown page window, whose movies are made by the test in the data folder
+// and played by the Flash emulator through the internal protocol.
 class FlashTest : public ViewersTest {
 protected:
     void SetUp() override
     {
         ViewersTest::SetUp();
+        previousSettings_ = DataSettings;
+        DataSettings.DataFolder = data.Path();
+        RegisterViewerTypes();
+        ASSERT_TRUE(RegisterPlugProtocol());
+        ShowWindow(hostHandle, SW_SHOW);
         flash.ElementCode = 7;
         flash.ElementName = QStringLiteral("Reloj <1>");
         flash.ElementPath = QStringLiteral("reloj.swf");
@@ -598,10 +633,20 @@ protected:
         ASSERT_TRUE(flash.Attach(&host, hostHandle));
         flash.SetOwnerWindow(&host);
         ASSERT_TRUE(flash.Player());
+        // The test's movies raise "listo" once their script has run; every other command goes
+        // on to the control.
+        flash.Player()->OnFSCommand = [this](const QString& command, const QString& args) {
+            if (command == u"listo")
+                scriptRan_ = true;
+            else
+                flash.ExecuteBookCommand(command, args);
+        };
     }
     void TearDown() override
     {
         flash.Detach();
+        UnregisterPlugProtocol();
+        DataSettings = previousSettings_;
         ViewersTest::TearDown();
     }
     std::vector<TRecordingWindow::Received> Posted()
@@ -609,7 +654,31 @@ protected:
         TestProcessPosted();
         return std::exchange(host.Commands, {});
     }
+    // Plays a movie from the data folder; true once the emulator has loaded it.
+    bool Play(const kovtest::SwfMovie& movie, const QString& name)
+    {
+        QFile file(data.File(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(movie.Bytes()) < 0)
+            return false;
+        file.close();
+        flash.ElementPath = name;
+        flash.SetOptions(kOptionFlashFromDataFolder);
+        scriptRan_ = false;
+        flash.Activate();
+        return Wait([this] { return flash.Ready; });
+    }
+    bool WaitForScript()
+    {
+        return Wait([this] { return scriptRan_; });
+    }
+    QColor Pixel(int x, int y) { return flash.Player()->Snapshot().pixelColor(x, y); }
+
+    kovtest::TempDir data;
     TCtrlDBFlash flash;
+
+private:
+    TDataSettings previousSettings_;
+    bool scriptRan_ = false;
 };
 
 TEST_F(FlashTest, FSCommandTable)
@@ -653,6 +722,86 @@ TEST_F(FlashTest, FSCommandTable)
     }
 }
 
+// Movies whose first frame calls fscommand or ExternalInterface.call("BookCommand", ...) move
+// the book through the control.
+TEST_F(FlashTest, AMoviesCommandsReachTheBook)
+{
+    using kovtest::Avm1;
+    const struct {
+        const char* name;
+        std::function<void(Avm1&)> script;
+        int code;
+        std::intptr_t value;
+        const char* text;
+    } cases[] = {
+        {"fscommand pagina", [](Avm1& a) { a.FSCommand("pagina", "5"); }, cmGoToBlock, 5, ""},
+        {"fscommand sig_pagina", [](Avm1& a) { a.FSCommand("sig_pagina", ""); }, cmNextPage, 0, ""},
+        {"fscommand elemento 12", [](Avm1& a) { a.FSCommand("elemento", "12"); }, cmOpenElement, -12, ""},
+        {"fscommand elemento alias", [](Avm1& a) { a.FSCommand("elemento", "portada"); }, cmElementByAlias, 0, "portada"},
+        {"fscommand exec_script", [](Avm1& a) { a.FSCommand("exec_script", "Calcula"); }, cmRunScript, 0, "Calcula"},
+        {"BookCommand pagina", [](Avm1& a) { a.ExternalCall("BookCommand", {"pagina", "5"}); }, cmGoToBlock, 5, ""},
+        {"BookCommand sig_pagina", [](Avm1& a) { a.ExternalCall("BookCommand", {"sig_pagina", ""}); }, cmNextPage, 0, ""},
+        {"BookCommand elemento alias", [](Avm1& a) { a.ExternalCall("BookCommand", {"elemento", "portada"}); },
+         cmElementByAlias, 0, "portada"},
+    };
+    int movie = 0;
+    for (const auto& c : cases) {
+        kovtest::SwfMovie swf;
+        c.script(swf.Actions);
+        ASSERT_TRUE(Play(swf, QStringLiteral("orden%1.swf").arg(++movie))) << c.name;
+        std::vector<TRecordingWindow::Received> posted;
+        ASSERT_TRUE(Wait([&] {
+            auto more = Posted();
+            posted.insert(posted.end(), more.begin(), more.end());
+            return !posted.empty();
+        })) << c.name;
+        ASSERT_EQ(posted.size(), 1u) << c.name;
+        EXPECT_EQ(posted[0].Code, c.code) << c.name;
+        if (*c.text)
+            EXPECT_EQ(posted[0].Text, QString::fromLatin1(c.text)) << c.name;
+        else
+            EXPECT_EQ(posted[0].Value, c.value) << c.name;
+    }
+}
+
+// The same from an ActionScript 3 movie, which also answers a Flash question.
+TEST_F(FlashTest, AnActionScript3MovieCommandsAndAnswers)
+{
+    using kovtest::Avm2;
+    const struct {
+        const char* name;
+        std::function<void(Avm2&)> script;
+        int code;
+        std::intptr_t value;
+    } cases[] = {
+        {"fscommand pagina", [](Avm2& a) { a.FSCommand("pagina", "5"); }, cmGoToBlock, 5},
+        {"BookCommand pagina", [](Avm2& a) { a.ExternalCall("BookCommand", {"pagina", "5"}); }, cmGoToBlock, 5},
+        {"BookCommand sig_pagina", [](Avm2& a) { a.ExternalCall("BookCommand", {"sig_pagina", ""}); }, cmNextPage, 0},
+    };
+    int movie = 0;
+    for (const auto& c : cases) {
+        kovtest::SwfMovie swf;
+        c.script(swf.Script.emplace());
+        ASSERT_TRUE(Play(swf, QStringLiteral("as3_%1.swf").arg(++movie))) << c.name;
+        std::vector<TRecordingWindow::Received> posted;
+        ASSERT_TRUE(Wait([&] {
+            auto more = Posted();
+            posted.insert(posted.end(), more.begin(), more.end());
+            return !posted.empty();
+        })) << c.name;
+        ASSERT_EQ(posted.size(), 1u) << c.name;
+        EXPECT_EQ(posted[0].Code, c.code) << c.name;
+        EXPECT_EQ(posted[0].Value, c.value) << c.name;
+    }
+    kovtest::SwfMovie answering;
+    answering.Script.emplace().ExposeNumber(QStringLiteral("Evaluate"), 0.75).FSCommand(QStringLiteral("listo"), QString());
+    ASSERT_TRUE(Play(answering, QStringLiteral("as3_responde.swf")));
+    ASSERT_TRUE(WaitForScript());
+    double value = 0;
+    EXPECT_TRUE(EvaluateFlashQuestion(&flash, value));
+    EXPECT_DOUBLE_EQ(value, 0.75);
+}
+
 TEST_F(FlashTest, PageCommandsDoNothingWhileMaximised)
 {
     flash.LlamaBlq = 5;
@@ -683,18 +832,18 @@ TEST_F(FlashTest, BookCommandRequestsAndMalformedRequests)
     EXPECT_THROW(flash.Player()->HandleFlashCall(QStringLiteral("<invoke name=\"x\"><arguments>")), EConvertError);
 }
 
-TEST_F(FlashTest, VideoDataGoesToTheMovieEscaped)
+// The player movie gets the video's address in an escaped request, and the player takes it out
+// whole.
+TEST_F(FlashTest, VideoDataGoesToThePlayerMovieEscaped)
 {
-    QString request;
-    flash.Player()->MovieFunctions = [&](const QString& text) {
-        request = text;
-        return QString();
-    };
-    flash.MovieUrl = QStringLiteral("http://libro.invalid/7/0/a&b.flv");
+    flash.ElementPath = QStringLiteral("a&b.flv");
+    flash.Activate();
+    ASSERT_TRUE(IsVideoPlayerMovie(flash.Player()->Movie()));
+    QString video;
+    flash.Player()->OnPlayVideo = [&](const QString& url) { video = url; };
+    flash.MovieUrl = QStringLiteral("http://libro.invalid/7/0/a&b<1>.flv");
     flash.HandleFlashCall(QStringLiteral("getVideoData"), {});
-    EXPECT_EQ(request, QStringLiteral("<invoke name=\"setVideoData\" returntype=\"xml\"><arguments>"
-                                      "<string>http://libro.invalid/7/0/a&amp;b.flv</string><string></string>"
-                                      "<false/><false/><string>Reloj &lt;1&gt;</string></arguments></invoke>"));
+    EXPECT_EQ(video, flash.MovieUrl);
 }
 
 TEST_F(FlashTest, ScaleModeFollowsStretchAndAnFlvPlaysThroughThePlayerMovie)
@@ -706,8 +855,8 @@ TEST_F(FlashTest, ScaleModeFollowsStretchAndAnFlvPlaysThroughThePlayerMovie)
     for (const auto& c : cases) {
         flash.SetFlags(kFlagVisible | c.flags);
         flash.Activate();
-        EXPECT_EQ(flash.Player()->ScaleMode, c.scaleMode) << c.flags;
-        EXPECT_FALSE(flash.Player()->Menu);
+        EXPECT_EQ(flash.Player()->ScaleMode(), c.scaleMode) << c.flags;
+        EXPECT_FALSE(flash.Player()->Menu());
         EXPECT_EQ(flash.Player()->Movie(), flash.MovieUrl);
     }
     flash.ElementPath = QStringLiteral("video.FLV");
@@ -717,7 +866,77 @@ TEST_F(FlashTest, ScaleModeFollowsStretchAndAnFlvPlaysThroughThePlayerMovie)
     EXPECT_TRUE(IsVideoPlayerMovie(flash.Player()->Movie()));
 }
 
-TEST_F(FlashTest, WaitUntilReadyOnADrivenClock)
+// A 200 × 100 movie on a blue background whose stage a green rectangle fills, in a 320 × 240
+// control: show all leaves blue bands above and below, exact fit fills the control, no scale
+// leaves it at its size in the middle; a background colour of the control replaces the blue.
+TEST_F(FlashTest, ScaleModeAndBackgroundColourChangeWhatIsDrawn)
+{
+    kovtest::SwfMovie movie;
+    movie.Fill = 0x00FF00;
+    flash.SetFlags(kFlagVisible | kFlagFlashProportional);
+    ASSERT_TRUE(Play(movie, QStringLiteral("escala.swf")));
+    ASSERT_EQ(flash.Player()->ScaleMode(), 0);
+    const QColor green(0, 255, 0), blue(0, 0, 255), red(255, 0, 0);
+    ASSERT_TRUE(Wait([&] { return Pixel(160, 120) == green && Pixel(160, 20) == blue; })) << "show all";
+    EXPECT_EQ(Pixel(160, 220), blue);
+    EXPECT_EQ(Pixel(5, 120), green);
+    flash.Player()->SetScaleMode(2);
+    ASSERT_TRUE(Wait([&] { return Pixel(160, 20) == green; })) << "exact fit";
+    EXPECT_EQ(Pixel(5, 235), green);
+    flash.Player()->SetScaleMode(3);
+    ASSERT_TRUE(Wait([&] { return Pixel(30, 120) == blue; })) << "no scale";
+    EXPECT_EQ(Pixel(160, 120), green);
+    EXPECT_EQ(Pixel(160, 60), blue);
+    EXPECT_EQ(Pixel(70, 80), green);
+    flash.Player()->SetBackgroundColor(0xFF0000);
+    ASSERT_TRUE(Wait([&] { return Pixel(30, 120) == red; })) << "background";
+    EXPECT_EQ(Pixel(160, 120), green);
+    // The snapshot that printing, result documents and the magnifier draw shows the same.
+    flash.Left = 20;
+    flash.Top = 10;
+    Gdiplus::Bitmap bitmap(400, 300);
+    kovtest::Picture(bitmap).fill(Qt::black);
+    {
+        Gdiplus::Graphics graphics(&bitmap);
+        flash.PaintSnapshot(&graphics, 10, 0, 0);
+    }
+    const QImage& image = kovtest::Picture(bitmap);
+    EXPECT_EQ(image.pixelColor(10 + 160, 10 + 120), green);
+    EXPECT_EQ(image.pixelColor(10 + 30, 10 + 120), red);
+    EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::black));
+}
+
+// A movie runs without a network: neither a movie it loads from a server on this machine, nor
+// a page it opens there, nor the variables it sends reach the server.
+TEST_F(FlashTest, AMovieReachesNoServer)
+{
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
+    int connections = 0;
+    QObject::connect(&listener, &QTcpServer::newConnection, &listener, [&] {
+        while (QTcpSocket* socket = listener.nextPendingConnection()) {
+            ++connections;
+            socket->abort();
+            socket->deleteLater();
+        }
+    });
+    const QString server = QStringLiteral("http://127.0.0.1:%1/").arg(listener.serverPort());
+    kovtest::SwfMovie movie;
+    movie.Actions.GetUrl(server + QStringLiteral("otra.swf"), QStringLiteral("_level1"))
+        .GetUrl(server + QStringLiteral("pagina.htm"), QStringLiteral("_blank"))
+        .GetUrl(server + QStringLiteral("pagina.htm"), QString())
+        .FSCommand(QStringLiteral("listo"), QString());
+    ASSERT_TRUE(Play(movie, QStringLiteral("fuera.swf")));
+    ASSERT_TRUE(WaitForScript());
+    // What the movie asked for has had the time a local server needs to be reached.
+    QEventLoop settle;
+    QTimer::singleShot(2000, &settle, &QEventLoop::quit);
+    settle.exec();
+    EXPECT_EQ(connections, 0);
+    EXPECT_TRUE(flash.Ready);
+}
+
+TEST_F(FlashTest, WaitUntilReadyReturnsOnceTheMovieLoadsAndAtItsLimitWhenItNeverDoes)
 {
     // A movie that never becomes ready: the wait gives up after 25 s, then pushes the deadline.
     flash.Ready = false;
@@ -728,20 +947,33 @@ TEST_F(FlashTest, WaitUntilReadyOnADrivenClock)
     const std::uint32_t now = GetTickCount();
     EXPECT_GE(deadline, now + kFlashSettleTime - 50);
     EXPECT_LE(deadline, now + kFlashSettleTime);
+    EXPECT_FALSE(flash.Ready);
     // A ready movie returns at once; a later deadline stays.
     flash.Ready = true;
     std::uint32_t later = GetTickCount() + 60000;
     const std::uint32_t kept = later;
     flash.WaitUntilReady(later);
     EXPECT_EQ(later, kept);
-    // The movie's ready state ends the wait.
+    // The emulator's load of a real movie ends the wait.
+    QFile file(data.File(QStringLiteral("carga.swf")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(kovtest::SwfMovie().Bytes());
+    file.close();
+    flash.ElementPath = QStringLiteral("carga.swf");
+    flash.SetOptions(kOptionFlashFromDataFolder);
     flash.Activate();
     EXPECT_FALSE(flash.Ready);
     std::uint32_t soon = 0;
-    const std::uint32_t start = GetTickCount();
+    TestFreezeClock(true);
     flash.WaitUntilReady(soon);
+    TestFreezeClock(false);
     EXPECT_TRUE(flash.Ready);
-    EXPECT_LT(GetTickCount() - start, kFlashReadyLimit);
+    // A movie the protocol cannot serve never loads: the wait ends at its limit.
+    flash.ElementPath = QStringLiteral("no_esta.swf");
+    flash.Activate();
+    QTimer::singleShot(2000, [] { TestAdvanceClock(int(kFlashReadyLimit)); });
+    flash.WaitUntilReady(soon);
+    EXPECT_FALSE(flash.Ready);
 }
 
 TEST_F(FlashTest, FlashQuestionScoresTheMovieAnswer)
@@ -753,33 +985,61 @@ TEST_F(FlashTest, FlashQuestionScoresTheMovieAnswer)
     question->LlamaEle = 7;
     page.Add(question);
     page.Add(&flash);
+    // The fixture owns the Flash control, also when an assertion ends the test early.
+    const std::unique_ptr<TCtrlList, std::function<void(TCtrlList*)>> handBack(
+        &page, [this](TCtrlList* list) { list->Remove(&flash, false); });
     question->FindFlash();
     ASSERT_EQ(question->Flash, &flash);
-    QString answer = QStringLiteral("<number>0.5</number>");
-    flash.Player()->MovieFunctions = [&](const QString& request) {
-        EXPECT_EQ(request, FlashInvokeRequest(QStringLiteral("Evaluate"), QString()));
-        return answer;
-    };
+    // A movie that exposes no "Evaluate" gives no answer.
     double maximum = 1.0, obtained = 0.25;
+    kovtest::SwfMovie silent;
+    silent.Actions.FSCommand(QStringLiteral("listo"), QString());
+    ASSERT_TRUE(Play(silent, QStringLiteral("muda.swf")));
+    ASSERT_TRUE(WaitForScript());
+    EXPECT_FALSE(question->EvaluateAnswer(maximum, obtained));
+    EXPECT_DOUBLE_EQ(maximum, 1.0);
+    EXPECT_TRUE(kovtest::ScriptedMessageBox::Boxes().empty());
+    // One answering 0.5 scores half of the question's weight.
+    kovtest::SwfMovie answering;
+    answering.Actions.ExposeNumber(QStringLiteral("Evaluate"), 0.5).FSCommand(QStringLiteral("listo"), QString());
+    ASSERT_TRUE(Play(answering, QStringLiteral("responde.swf")));
+    ASSERT_TRUE(WaitForScript());
     EXPECT_TRUE(question->EvaluateAnswer(maximum, obtained));
     EXPECT_DOUBLE_EQ(maximum, 3.0);
     EXPECT_DOUBLE_EQ(obtained, 1.25);
+    // One answering a number that is none (NaN) is reported, and the mark keeps a number.
+    kovtest::SwfMovie broken;
+    broken.Actions.ExposeNumber(QStringLiteral("Evaluate"), std::nan("")).FSCommand(QStringLiteral("listo"), QString());
+    ASSERT_TRUE(Play(broken, QStringLiteral("rota.swf")));
+    ASSERT_TRUE(WaitForScript());
+    maximum = obtained = 0.0;
+    EXPECT_FALSE(question->EvaluateAnswer(maximum, obtained));
+    EXPECT_EQ(maximum, 0.0);
+    ASSERT_EQ(kovtest::ScriptedMessageBox::Boxes().size(), 1u);
+    EXPECT_TRUE(kovtest::ScriptedMessageBox::Boxes()[0].text.startsWith(u"Error en \"Reloj <1>\":\r\n"));
+}
+
+// What the movie answers, read: a number, nothing, or a malformed answer.
+TEST(FlashAnswers, OnlyANumberAnswersAndMalformedAnswersRaise)
+{
     const struct {
         const char* text;
-        bool box;
-    } unanswered[] = {{"", false}, {"<string>1</string>", false}, {"<number>uno</number>", true}, {"<number>", true}};
-    for (const auto& c : unanswered) {
-        answer = QString::fromLatin1(c.text);
-        kovtest::ScriptedMessageBox::Boxes().clear();
-        maximum = obtained = 0.0;
-        EXPECT_FALSE(question->EvaluateAnswer(maximum, obtained)) << c.text;
-        EXPECT_EQ(maximum, 0.0);
-        EXPECT_EQ(kovtest::ScriptedMessageBox::Boxes().size(), c.box ? 1u : 0u) << c.text;
-        if (c.box)
-            EXPECT_TRUE(kovtest::ScriptedMessageBox::Boxes()[0].text.startsWith(u"Error en \"Reloj <1>\":\r\n"));
+        bool answered;
+        bool raises;
+        double value;
+    } cases[] = {{"<number>0.5</number>", true, false, 0.5}, {"<number>-2</number>", true, false, -2.0},
+                 {"", false, false, 0}, {"<string>1</string>", false, false, 0}, {"<undefined/>", false, false, 0},
+                 {"<number>uno</number>", false, true, 0}, {"<number>", false, true, 0},
+                 {"<number>NaN</number>", false, true, 0}, {"<number>Infinity</number>", false, true, 0}};
+    for (const auto& c : cases) {
+        double value = 0;
+        if (c.raises) {
+            EXPECT_THROW(ReadFlashNumber(QString::fromLatin1(c.text), value), EConvertError) << c.text;
+            continue;
+        }
+        EXPECT_EQ(ReadFlashNumber(QString::fromLatin1(c.text), value), c.answered) << c.text;
+        EXPECT_DOUBLE_EQ(value, c.value) << c.text;
     }
-    // The fixture owns the Flash control.
-    page.Remove(&flash, false);
 }
 
 TEST_F(FlashTest, AFlashQuestionWithoutItsMovieLosesTheLink)
@@ -804,8 +1064,8 @@ TEST_F(ViewersTest, ToolFlashFormKeepsTheMovieHeightAndQuitsOnCommand)
     form->SetScaleMode(2);
     form->Show(true);
     ASSERT_TRUE(form->Player());
-    EXPECT_EQ(form->Player()->ScaleMode, 2);
-    EXPECT_FALSE(form->Player()->Menu);
+    EXPECT_EQ(form->Player()->ScaleMode(), 2);
+    EXPECT_FALSE(form->Player()->Menu());
     form->LoadMovie(12, QStringLiteral("pelicula.flv"), 0);
     EXPECT_EQ(form->Player()->Movie(), VideoPlayerMovieUrl(12));
     bool closed = false;
