@@ -57,6 +57,7 @@ TWndToolButton* NewToolSound()
 
 const TMediaEntries kEntries = {
     .Start = Start,
+    .RegisterPlugProtocol = RegisterPlugProtocol,
     .UnregisterPlugProtocol = UnregisterPlugProtocol,
     .EndWebContent = EndWebContent,
     .ReleaseDecoderLibraries = ReleaseDecoderLibraries,

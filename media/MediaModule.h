@@ -22,6 +22,9 @@ struct TMediaEntries {
     // Once, when the table is first asked for: the web content's process-wide state, the
     // viewers' types and the internal protocol.
     void (*Start)();
+    // A main form made after the media started (an earlier one closed the protocol) registers
+    // it again for its own book.
+    bool (*RegisterPlugProtocol)();
     // At the end, in this order: the protocol goes with the main form; the web content's worker
     // stops before the databases go; the decoders once every window that played has gone.
     void (*UnregisterPlugProtocol)();

@@ -79,6 +79,9 @@ TFormLibroPrincipal::TFormLibroPrincipal() : TNativeWindow(true)
         if (ModuloDatos && ModuloDatos->IsConnected()) {
             MarkStartupStage(kStageDatabases);
             SetFileCacheId(1000);
+            // The media start once per process; the protocol goes with each main form's close.
+            if (MediaStarted())
+                Media().RegisterPlugProtocol();
             CheckDisplayMode();
             SetApplicationMessageHook(&TFormLibroPrincipal::ApplicationMessage);
             if (SingleInstanceMutex)

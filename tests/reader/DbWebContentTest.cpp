@@ -25,4 +25,18 @@ TEST_F(ReaderFixture, MainFormKeepsTheFileCacheAndTheProtocolOnceTheMediaStartUn
     EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
+// The media start once per process: a later main form of the same process serves its book
+// through the protocol too, and takes it away again as it closes.
+TEST_F(ReaderFixture, MainFormMadeAfterAnEarlierOneClosedHasTheProtocolUntilItCloses)
+{
+    Media();
+    form.reset();
+    ASSERT_EQ(PlugProtocolFactory(), nullptr);
+
+    form = std::make_unique<TFormLibroPrincipal>();
+    EXPECT_NE(PlugProtocolFactory(), nullptr);
+    form->FormClose();
+    EXPECT_EQ(PlugProtocolFactory(), nullptr);
+}
+
 }  // namespace
