@@ -57,26 +57,7 @@ html, body { margin: 0; width: 100%; height: 100%; overflow: hidden; }
 body { display: flex; align-items: center; justify-content: center; }
 </style>
 <script>%CHANNEL%</script>
-<script>
-// The engine's fetch takes no address of the program's own scheme, which the emulator fetches
-// its code and the movie from: those go by a request of the page, which does.
-(() => {
-    const fetchOutside = window.fetch;
-    window.fetch = (input, init) => {
-        const url = new URL(input instanceof Request ? input.url : input, document.baseURI);
-        if (url.protocol !== location.protocol) return fetchOutside(input, init);
-        return new Promise((resolve, reject) => {
-            const request = new XMLHttpRequest();
-            request.open("GET", url.href);
-            request.responseType = "arraybuffer";
-            request.onload = () => resolve(new Response(request.response, {
-                status: 200, headers: { "Content-Type": request.getResponseHeader("Content-Type") || "" } }));
-            request.onerror = () => reject(new TypeError("Failed to fetch " + url.href));
-            request.send();
-        });
-    };
-})();
-</script>
+<script>%FETCH%</script>
 <script>window.RufflePlayer = { config: { publicPath: %SETTINGS%.emulator, polyfills: false } };</script>
 <script src="ruffle.js"></script>
 </head><body><script>
@@ -289,6 +270,7 @@ void TShockwaveFlash::LoadHostPage()
         {QStringLiteral("menu"), menu_},
     };
     QString page = QString::fromUtf8(kHostPage);
+    page.replace(QLatin1String("%FETCH%"), InternalFetchScript());
     page.replace(QLatin1String("%SETTINGS%"), ScriptLiteral(settings));
     // Last: the channel's script is Qt's own text and is put in as it is.
     page.replace(QLatin1String("%CHANNEL%"), ChannelScript());

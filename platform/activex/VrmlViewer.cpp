@@ -37,34 +37,10 @@ QString VrmlWorldPage(const QString& playerScript, const QString& worldUrl)
                "#aviso { display: none; position: absolute; left: 0; top: 0; right: 0; bottom: 0; align-items: center;"
                " justify-content: center; text-align: center; white-space: pre-line; color: #fff; background: #000;"
                " font: 14px sans-serif; }\n"
-               "</style><script>\n"
-               // The engine's fetch knows only the web's own schemes, and the browser fetches
-               // the world, what it inlines and its own helpers: addresses of the program's
-               // content go by a request the engine does know. The program answers content it
-               // does not have with nothing, which no world nor helper is: that fails.
-               "(() => {\n"
-               "  const ownFetch = window.fetch.bind(window);\n"
-               "  const internal = new URL(document.baseURI).protocol;\n"
-               "  window.fetch = (resource, options) => {\n"
-               "    const address = resource instanceof Request ? resource.url : String(resource);\n"
-               "    const url = new URL(address, document.baseURI);\n"
-               "    if (url.protocol !== internal)\n"
-               "      return ownFetch(resource, options);\n"
-               "    return new Promise((resolve, reject) => {\n"
-               "      const request = new XMLHttpRequest();\n"
-               "      request.open('GET', url.href);\n"
-               "      request.responseType = 'arraybuffer';\n"
-               "      request.onload = () => {\n"
-               "        if (!request.response || request.response.byteLength === 0)\n"
-               "          return reject(new TypeError('Failed to fetch'));\n"
-               "        resolve(new Response(request.response, {status: request.status || 200,\n"
-               "          headers: {'Content-Type': request.getResponseHeader('Content-Type') || ''}}));\n"
-               "      };\n"
-               "      request.onerror = () => reject(new TypeError('Failed to fetch'));\n"
-               "      request.send();\n"
-               "    });\n"
-               "  };\n"
-               "})();\n"
+               "</style><script>\n") +
+           // The browser fetches the world, what it inlines and its own helpers.
+           InternalFetchScript() +
+           QStringLiteral(
                // A page that cannot draw stays so: a later event of the browser does not hide it.
                "function informar(estado, texto) {\n"
                "  if (document.title === '%4') return;\n"
