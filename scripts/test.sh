@@ -21,11 +21,13 @@ export CCACHE_DIR=${CCACHE_DIR:-$HOME/.ccache} CCACHE_BASEDIR=$PWD CCACHE_NOHASH
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G}
 build=${KOV_BUILD_DIR:-build-ci}
 # LLVM's linker: the sanitized test programs are large, and the default linker spent a fifth of a
-# cold 2-core build linking them (about five times what lld takes).
-lld="-fuse-ld=lld"
+# cold 2-core build linking them (about five times what lld takes). Line tables are all the
+# sanitizers' reports need, and full debug information makes every object a fifth larger.
+lld="-fuse-ld=lld" g="-gline-tables-only"
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOV_FUZZ=ON \
   -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
-  -DCMAKE_EXE_LINKER_FLAGS="$lld" -DCMAKE_SHARED_LINKER_FLAGS="$lld" -DCMAKE_MODULE_LINKER_FLAGS="$lld" >/dev/null
+  -DCMAKE_EXE_LINKER_FLAGS="$lld" -DCMAKE_SHARED_LINKER_FLAGS="$lld" -DCMAKE_MODULE_LINKER_FLAGS="$lld" \
+  -DCMAKE_C_FLAGS_DEBUG="$g" -DCMAKE_CXX_FLAGS_DEBUG="$g" >/dev/null
 cmake --build "$build" -j "$(nproc)"
 stage build
 
