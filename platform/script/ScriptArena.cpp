@@ -1,6 +1,7 @@
 #include "platform/script/ScriptArena.h"
 
 #include <algorithm>
+#include <sanitizer/asan_interface.h>
 #include <mutex>
 #include <stdexcept>
 
@@ -35,8 +36,12 @@ TScriptNodeArena::~TScriptNodeArena()
     TSpareBlocks& spare = SpareBlocks();
     std::lock_guard lock(spare.lock);
     for (TBlock& block : blocks_)
-        if (spare.blocks.size() < kKeptBlocks)
+        if (spare.blocks.size() < kKeptBlocks) {
+            ASAN_POISON_MEMORY_REGION(block.get(), kBlock);  // nothing may reach a node through it
             spare.blocks.push_back(std::move(block));
+        } else {
+            ASAN_UNPOISON_MEMORY_REGION(block.get(), kBlock);
+        }
 }
 
 TScriptNodeArena::TBlock TScriptNodeArena::NewBlock(std::size_t size)
@@ -65,7 +70,13 @@ void* TScriptNodeArena::Allocate(std::size_t size)
     void* at = next_;
     next_ += size;
     left_ -= size;
+    ASAN_UNPOISON_MEMORY_REGION(at, size);  // a block kept from an earlier program
     return at;
+}
+
+void TScriptArenaNode::operator delete(void* node, std::size_t size) noexcept
+{
+    ASAN_POISON_MEMORY_REGION(node, size);
 }
 
 TScriptNodeArena& TScriptNodeArena::Current()

@@ -40,8 +40,9 @@ private:
 };
 
 // The base of the node families: nodes live in their program's arena and are freed with it,
-// so deleting one only runs its destructor.
+// so deleting one only runs its destructor (and, under AddressSanitizer, marks its memory so
+// that a use after the delete is still caught).
 struct TScriptArenaNode {
     static void* operator new(std::size_t size) { return TScriptNodeArena::Current().Allocate(size); }
-    static void operator delete(void*) noexcept {}
+    static void operator delete(void* node, std::size_t size) noexcept;
 };
