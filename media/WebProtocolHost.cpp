@@ -25,7 +25,7 @@ public:
 
     UrlMon::HRESULT Switch(const PROTOCOLDATA&) override { return S_OK; }
     void ReportProgress(std::uint32_t, const QString&) override {}
-    void ReportData(std::uint32_t, std::uint32_t, std::uint32_t) override {}
+    void ReportData(std::uint32_t, std::uint32_t, std::uint32_t progressMax) override { total_ = progressMax; }
     UrlMon::HRESULT ReportResult(UrlMon::HRESULT, std::uint32_t, const QString&) override
     {
         if (answered_.exchange(true))
@@ -39,6 +39,9 @@ private:
     void Answer()
     {
         QByteArray content;
+        // The whole size is known once reported: the page's copy is made in one piece, not
+        // grown (and copied again) piece by piece.
+        content.reserve(qsizetype(total_.load()));
         char buffer[65536];
         std::uint32_t read = 0;
         while (protocol_->Read(buffer, sizeof buffer, read) == S_OK)
@@ -54,6 +57,7 @@ private:
     std::shared_ptr<TWebRequest> request_;
     TPlugProtocol* protocol_;
     std::atomic<bool> answered_{false};
+    std::atomic<std::uint32_t> total_{0};
 };
 
 }  // namespace

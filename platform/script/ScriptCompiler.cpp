@@ -30,6 +30,7 @@ TScriptCompiler::TScriptCompiler(TScriptEngine& engine, TScriptProgram& program,
 
 void TScriptCompiler::Compile(const QString& source)
 {
+    const TScriptNodeArena::TUse nodes(program_.nodes);
     CompileSource(source, 0);
     CheckCalls();
     program_.globals.clear();

@@ -1,6 +1,7 @@
 #pragma once
 // The interpreter core shared by both dialects: expression and statement nodes that the front
 // ends build and that execute themselves against a run.
+#include "platform/script/ScriptArena.h"
 #include "platform/script/ScriptEngine.h"
 #include "platform/script/ScriptError.h"
 #include "platform/script/ScriptLexer.h"
@@ -111,7 +112,7 @@ enum class TScriptOp : quint8 {
 
 TScriptValue ApplyScriptOp(TScriptOp op, const TScriptValue& a, const TScriptValue& b);
 
-struct TExpr {
+struct TExpr : TScriptArenaNode {
     TScriptPos pos;
     int depth = 1;  // of the tree under it: evaluating and freeing it recurse this deep
     virtual ~TExpr() = default;
@@ -410,7 +411,7 @@ struct TArrayExpr : TExpr {
 
 enum class TFlow : quint8 { Normal, Break, Continue, Exit };
 
-struct TStmt {
+struct TStmt : TScriptArenaNode {
     TScriptPos pos;
     virtual ~TStmt() = default;
     virtual TFlow Exec(TScriptRun& run) const = 0;
@@ -548,6 +549,7 @@ TScriptValue CallScriptRoutine(TScriptRun& run, const TScriptRoutine& routine, c
 // What a compilation produced; discarded whole by the next one.
 class TScriptProgram {
 public:
+    TScriptNodeArena nodes;  // first: the nodes outlive everything that refers to them
     std::vector<TScriptType> globalTypes;
     std::vector<TScriptValue> globals;
     std::unordered_map<QString, int> globalIndex;  // lower-case name

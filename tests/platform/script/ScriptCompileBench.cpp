@@ -33,7 +33,7 @@ void BM_Compile(benchmark::State& state, bool cpp)
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_Compile, Pascal, false)->Arg(1'000)->Arg(70'000)->Arg(700'000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Compile, Cpp, true)->Arg(1'000)->Arg(70'000)->Arg(700'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Compile, Pascal, false)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Arg(700'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Compile, Cpp, true)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Arg(700'000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
