@@ -3,6 +3,7 @@
 #include "controls/base/ControlClass.h"
 #include "media/ElementUrl.h"
 #include "media/FlashPlayer.h"
+#include "media/module/MediaClassRows.h"
 #include "objects/BookRows.h"
 #include "objects/ElementType.h"
 #include "objects/MsgUtils.h"
@@ -22,13 +23,8 @@ namespace {
 
 TControlClass Describe()
 {
-    TControlClass cls;
-    cls.Name = QStringLiteral("TCtrlDBFlash");
-    cls.Ancestor = QStringLiteral("TCtrlDBVisor");
-    cls.Scripted = true;
+    TControlClass cls = DescribeMediaClass(u"TCtrlDBFlash");
     cls.Create = NewControl<TCtrlDBFlash>;
-    cls.InFactory = true;
-    cls.ElementTypes = {etFlash};
     cls.IsClass = IsObjectOf<TCtrlDBFlash>;
     TPropertyList<TCtrlDBFlash> list(cls);
     list.Field("Stretch", "Boolean", &TCtrlDBFlash::Stretch, &TCtrlDBFlash::SetStretch, TPropertyText::Stored);

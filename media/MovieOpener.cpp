@@ -3,6 +3,7 @@
 #include "media/MovieWindow.h"
 #include "media/PlayerForms.h"
 #include "media/PlayerSettings.h"
+#include "media/module/MediaOpeners.h"
 #include "objects/BaseDatos.h"
 #include "objects/BookRows.h"
 #include "windows/MainStyleList.h"
@@ -28,3 +29,17 @@ TFormVisorVideo* OpenMovieElement(HWND owner, int elementCode, const QString& na
     form->OpenMovie(mainFile, secondFile);
     return form;
 }
+
+namespace {
+
+// A movie with a path plays in a tiled movie form of its own.
+void OpenMovie(const TElementOpening& opening)
+{
+    const std::optional<TElementInfo> info = ReadElementInfo(opening.Code);
+    if (info && !info->Path.isEmpty())
+        OpenMovieElement(opening.Book, opening.Code, info->Name, info->Path);
+}
+
+[[maybe_unused]] const bool registered = RegisterMediaOpener(etMovie, OpenMovie);
+
+}  // namespace
