@@ -17,8 +17,6 @@
 
 #include <QBuffer>
 
-bool MovieStretchChoice = false;
-
 namespace {
 
 TControlClass Describe()
@@ -259,8 +257,8 @@ void TCtrlDBMovie::HandlePlayerButton(int command)
         if (FollowLink())
             player->SetVisible(false);
     } else if (command == kMovMaximize) {
-        player->SetStretch(MovieStretchChoice);
+        player->SetStretch(PlayerSettings.PageMovieStretch);
     } else if (command == kMovStretch) {
-        MovieStretchChoice = player->Stretch;
+        PlayerSettings.PageMovieStretch = player->Stretch;
     }
 }
