@@ -14,7 +14,6 @@
 #include "platform/win32/WinUser.h"
 #include "windows/WndBase.h"
 
-#include <QImage>
 #include <QThread>
 #include <QXmlStreamReader>
 #include <cmath>
@@ -263,10 +262,10 @@ void TCtrlDBFlash::PaintSnapshot(Gdiplus::Graphics* graphics, int offsetX, int o
         return;
     Gdiplus::Bitmap bitmap(Width, Height, Gdiplus::PixelFormat24bppRGB);
     {
-        // The snapshot is drawn from its own pixels, which the bitmap only reads.
-        const QImage pixels = player->Snapshot().convertToFormat(QImage::Format_ARGB32);
-        Gdiplus::Bitmap snapshot(pixels.width(), pixels.height(), int(pixels.bytesPerLine()), Gdiplus::PixelFormat32bppARGB,
-                                 const_cast<BYTE*>(pixels.constBits()));
+        // The snapshot is drawn from the player's own pixels, which the bitmap only reads.
+        const PIXELBITS pixels = player->SnapshotBits();
+        Gdiplus::Bitmap snapshot(pixels.Width, pixels.Height, pixels.Stride, Gdiplus::PixelFormat32bppARGB,
+                                 const_cast<BYTE*>(pixels.Scan0));
         Gdiplus::Graphics canvas(&bitmap);
         canvas.Clear(Gdiplus::Color(255, 255, 255, 255));
         canvas.SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
