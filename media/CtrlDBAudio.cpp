@@ -2,6 +2,7 @@
 
 #include "controls/base/ControlClass.h"
 #include "media/MediaGraph.h"
+#include "media/module/MediaClassRows.h"
 #include "objects/ElementType.h"
 #include "objects/FileUtils.h"
 
@@ -17,13 +18,8 @@ constexpr int kOptionFromFile = 0x2;
 
 TControlClass Describe()
 {
-    TControlClass cls;
-    cls.Name = QStringLiteral("TCtrlDBAudio");
-    cls.Ancestor = QStringLiteral("TCtrlDBField");
+    TControlClass cls = DescribeMediaClass(u"TCtrlDBAudio");
     cls.Create = NewControl<TCtrlDBAudio>;
-    cls.InFactory = true;
-    cls.Scripted = true;
-    cls.ElementTypes = {etAudio};
     cls.IsClass = IsObjectOf<TCtrlDBAudio>;
     using I = TCtrlDBAudio;
     TPropertyList<I> p(cls);

@@ -3,6 +3,7 @@
 #include "controls/base/ControlClass.h"
 #include "media/ElementUrl.h"
 #include "media/FlashPlayer.h"
+#include "media/module/MediaClassRows.h"
 #include "objects/BookRows.h"
 #include "objects/ElementType.h"
 #include "objects/MsgUtils.h"
@@ -13,7 +14,6 @@
 #include "platform/win32/WinUser.h"
 #include "windows/WndBase.h"
 
-#include <QImage>
 #include <QThread>
 #include <QXmlStreamReader>
 #include <cmath>
@@ -22,13 +22,8 @@ namespace {
 
 TControlClass Describe()
 {
-    TControlClass cls;
-    cls.Name = QStringLiteral("TCtrlDBFlash");
-    cls.Ancestor = QStringLiteral("TCtrlDBVisor");
-    cls.Scripted = true;
+    TControlClass cls = DescribeMediaClass(u"TCtrlDBFlash");
     cls.Create = NewControl<TCtrlDBFlash>;
-    cls.InFactory = true;
-    cls.ElementTypes = {etFlash};
     cls.IsClass = IsObjectOf<TCtrlDBFlash>;
     TPropertyList<TCtrlDBFlash> list(cls);
     list.Field("Stretch", "Boolean", &TCtrlDBFlash::Stretch, &TCtrlDBFlash::SetStretch, TPropertyText::Stored);
@@ -267,10 +262,10 @@ void TCtrlDBFlash::PaintSnapshot(Gdiplus::Graphics* graphics, int offsetX, int o
         return;
     Gdiplus::Bitmap bitmap(Width, Height, Gdiplus::PixelFormat24bppRGB);
     {
-        // The snapshot is drawn from its own pixels, which the bitmap only reads.
-        const QImage pixels = player->Snapshot().convertToFormat(QImage::Format_ARGB32);
-        Gdiplus::Bitmap snapshot(pixels.width(), pixels.height(), int(pixels.bytesPerLine()), Gdiplus::PixelFormat32bppARGB,
-                                 const_cast<BYTE*>(pixels.constBits()));
+        // The snapshot is drawn from the player's own pixels, which the bitmap only reads.
+        const PIXELBITS pixels = player->SnapshotBits();
+        Gdiplus::Bitmap snapshot(pixels.Width, pixels.Height, pixels.Stride, Gdiplus::PixelFormat32bppARGB,
+                                 const_cast<BYTE*>(pixels.Scan0));
         Gdiplus::Graphics canvas(&bitmap);
         canvas.Clear(Gdiplus::Color(255, 255, 255, 255));
         canvas.SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);

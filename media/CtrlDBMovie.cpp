@@ -3,6 +3,7 @@
 #include "controls/base/ControlClass.h"
 #include "media/MoviePlayer.h"
 #include "media/PlayerSettings.h"
+#include "media/module/MediaClassRows.h"
 #include "objects/BaseDatos.h"
 #include "objects/BookRows.h"
 #include "objects/ElementType.h"
@@ -16,19 +17,12 @@
 
 #include <QBuffer>
 
-bool MovieStretchChoice = false;
-
 namespace {
 
 TControlClass Describe()
 {
-    TControlClass cls;
-    cls.Name = QStringLiteral("TCtrlDBMovie");
-    cls.Ancestor = QStringLiteral("TCtrlDBField");
+    TControlClass cls = DescribeMediaClass(u"TCtrlDBMovie");
     cls.Create = NewControl<TCtrlDBMovie>;
-    cls.InFactory = true;
-    cls.Scripted = true;
-    cls.ElementTypes = {etMovie};
     cls.IsClass = IsObjectOf<TCtrlDBMovie>;
     using I = TCtrlDBMovie;
     TPropertyList<I> p(cls);
@@ -263,8 +257,8 @@ void TCtrlDBMovie::HandlePlayerButton(int command)
         if (FollowLink())
             player->SetVisible(false);
     } else if (command == kMovMaximize) {
-        player->SetStretch(MovieStretchChoice);
+        player->SetStretch(PlayerSettings.PageMovieStretch);
     } else if (command == kMovStretch) {
-        MovieStretchChoice = player->Stretch;
+        PlayerSettings.PageMovieStretch = player->Stretch;
     }
 }

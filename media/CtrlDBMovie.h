@@ -16,10 +16,6 @@ constexpr int kFlagLoopPlay = 1 << 21;
 constexpr int kFlagFullScreen = 1 << 22;
 constexpr int kFlagAutoPlay = 1 << 23;
 
-// The stretch choice the reader made last in any movie form; it carries over to the next ones
-// while the program runs.
-extern bool MovieStretchChoice;
-
 class TCtrlDBMovie : public TCtrlDBField {
 public:
     TCtrlDBMovie();

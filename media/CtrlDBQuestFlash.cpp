@@ -2,17 +2,15 @@
 
 #include "controls/base/ControlClass.h"
 #include "media/CtrlDBFlash.h"
+#include "media/module/MediaClassRows.h"
 #include "objects/ElementType.h"
 
 namespace {
 
 TControlClass Describe()
 {
-    TControlClass cls;
-    cls.Name = QStringLiteral("TCtrlDBQuestFlash");
+    TControlClass cls = DescribeMediaClass(u"TCtrlDBQuestFlash");
     cls.Create = NewControl<TCtrlDBQuestFlash>;
-    cls.InFactory = true;
-    cls.ElementTypes = {etQuestFlash};
     cls.IsClass = IsObjectOf<TCtrlDBQuestFlash>;
     return cls;
 }

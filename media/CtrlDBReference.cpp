@@ -1,17 +1,15 @@
 #include "media/CtrlDBReference.h"
 
 #include "controls/base/ControlClass.h"
+#include "media/module/MediaClassRows.h"
 #include "objects/ElementType.h"
 
 namespace {
 
 TControlClass Describe()
 {
-    TControlClass cls;
-    cls.Name = QStringLiteral("TCtrlDBReference");
+    TControlClass cls = DescribeMediaClass(u"TCtrlDBReference");
     cls.Create = NewControl<TCtrlDBReference>;
-    cls.InFactory = true;
-    cls.ElementTypes = {etReference};
     cls.IsClass = IsObjectOf<TCtrlDBReference>;
     return cls;
 }

@@ -2,6 +2,7 @@
 
 #include "controls/base/ControlClass.h"
 #include "controls/base/SharedResources.h"
+#include "media/module/MediaClassRows.h"
 #include "objects/ProjectStream.h"
 #include "objects/ValueText.h"
 #include "platform/activex/OleControl.h"
@@ -13,10 +14,7 @@ namespace {
 
 TControlClass Describe()
 {
-    TControlClass cls;
-    cls.Name = QStringLiteral("TCtrlDBVisor");
-    cls.Ancestor = QStringLiteral("TCtrlDBField");
-    cls.Scripted = true;
+    TControlClass cls = DescribeMediaClass(u"TCtrlDBVisor");
     cls.IsClass = IsObjectOf<TCtrlDBVisor>;
     TPropertyList<TCtrlDBVisor> p(cls);
     p.Stored<TTextBool>("ShowMaxButton", &TCtrlDBVisor::ShowMaxButton, &TCtrlDBVisor::ShowMaxButton);

@@ -3,6 +3,7 @@
 #include "controls/base/ControlClass.h"
 #include "media/ActiveXViewers.h"
 #include "media/ElementUrl.h"
+#include "media/module/MediaClassRows.h"
 #include "objects/ElementType.h"
 #include "platform/gdiplus/GdiPlusBrush.h"
 #include "platform/gdiplus/GdiPlusGraphics.h"
@@ -11,13 +12,8 @@ namespace {
 
 TControlClass Describe()
 {
-    TControlClass cls;
-    cls.Name = QStringLiteral("TCtrlDBWebFile");
-    cls.Ancestor = QStringLiteral("TCtrlDBVisor");
-    cls.Scripted = true;
+    TControlClass cls = DescribeMediaClass(u"TCtrlDBWebFile");
     cls.Create = NewControl<TCtrlDBWebFile>;
-    cls.InFactory = true;
-    cls.ElementTypes = {etWebfile};
     cls.IsClass = IsObjectOf<TCtrlDBWebFile>;
     return cls;
 }

@@ -13,6 +13,7 @@
 #include "media/VisorFlash.h"
 #include "media/VisorWebFile.h"
 #include "media/WndToolAudio.h"
+#include "media/module/MediaOpeners.h"
 #include "objects/BaseDatos.h"
 #include "objects/BookRows.h"
 #include "objects/FileUtils.h"
@@ -188,3 +189,35 @@ TWndToolAudio* OpenAudioElement(HWND owner, std::int32_t elementCode, const QStr
     window->Play();
     return window;
 }
+
+namespace {
+
+void OpenImage(const TElementOpening& opening)
+{
+    ShowImageElement(opening.Owner, opening.Code);
+}
+
+void OpenFlash(const TElementOpening& opening)
+{
+    if (const auto info = ReadElementInfo(opening.Code))
+        OpenFlashElement(opening.Owner, opening.Code, ExtractFileName(info->Path), info->Options);
+}
+
+void OpenWebFile(const TElementOpening& opening)
+{
+    if (const auto info = ReadElementInfo(opening.Code))
+        OpenWebFileElement(opening.Owner, opening.Code, info->Path, info->Options);
+}
+
+void OpenAudio(const TElementOpening& opening)
+{
+    if (const auto info = ReadElementInfo(opening.Code))
+        OpenAudioElement(opening.Owner, opening.Code, ExtractFileName(info->Path), info->Options);
+}
+
+[[maybe_unused]] const bool registered = RegisterMediaOpener(etImage, OpenImage) &&
+                                         RegisterMediaOpener(etFlash, OpenFlash) &&
+                                         RegisterMediaOpener(etWebfile, OpenWebFile) &&
+                                         RegisterMediaOpener(etAudio, OpenAudio);
+
+}  // namespace

@@ -6,7 +6,6 @@
 #include "media/MediaGraph.h"
 #include "media/MediaModule.h"
 #include "media/MemorySound.h"
-#include "media/MovieOpener.h"
 #include "media/PlugProtocol.h"
 #include "media/ThreadStream.h"
 #include "media/VisorFlash.h"
@@ -45,7 +44,7 @@ void OpenFlashTool(HWND owner, std::int32_t elementCode, const QString& path, in
     form->LoadMovie(elementCode, path, options);
 }
 
-void CloseVisorForm(TFormVisorBase* form)
+void CloseFlashTool(TFormToolFlash* form)
 {
     form->Close();
 }
@@ -63,14 +62,9 @@ const TMediaEntries kEntries = {
     .ReleaseDecoderLibraries = ReleaseDecoderLibraries,
     .PlayMemorySound = PlayMemorySound,
     .StopMemorySound = StopMemorySound,
-    .ShowImageElement = ShowImageElement,
     .ShowImageElementAt = ShowImageElementAt,
-    .OpenFlashElement = OpenFlashElement,
-    .OpenWebFileElement = OpenWebFileElement,
-    .OpenAudioElement = OpenAudioElement,
-    .OpenMovieElement = OpenMovieElement,
     .OpenFlashTool = OpenFlashTool,
-    .CloseVisorForm = CloseVisorForm,
+    .CloseFlashTool = CloseFlashTool,
     .NewToolSound = NewToolSound,
 };
 

@@ -5,9 +5,9 @@
 #include "objects/BookRows.h"
 #include "objects/FileUtils.h"
 #include "platform/dshow/DShowGraph.h"
+#include "platform/win32/WinLibrary.h"
 
 #include <QBuffer>
-#include <dlfcn.h>
 
 const QString kUnknownFileTypeText = QStringLiteral("Tipo de archivo desconocido.");
 const QString kCannotReadText = QStringLiteral(
@@ -43,24 +43,22 @@ using TCreateFilter = IBaseFilter* (*)();
 struct TDecoderLibrary {
     const char* FileName;
     bool Tried = false;
-    void* Handle = nullptr;
+    HMODULE Handle = nullptr;
 
     void Load()
     {
         if (Tried)
             return;
         Tried = true;
-        const QString path = JoinPath(ProgramFolder(), QString::fromLatin1(FileName));
-        Handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+        Handle = LoadLibrary(JoinPath(ProgramFolder(), QString::fromLatin1(FileName)));
     }
     TCreateFilter Bind(const char* name) const
     {
-        return Handle ? reinterpret_cast<TCreateFilter>(dlsym(Handle, name)) : nullptr;
+        return reinterpret_cast<TCreateFilter>(GetProcAddress(Handle, name));
     }
     void Free()
     {
-        if (Handle)
-            dlclose(Handle);
+        FreeLibrary(Handle);
         Handle = nullptr;
     }
 };

@@ -1,17 +1,15 @@
 #include "media/MediaModule.h"
 
-#include "controls/base/ControlClass.h"
-#include "objects/ElementType.h"
+#include "media/module/MediaClassRows.h"
 #include "objects/FileUtils.h"
 #include "objects/MsgUtils.h"
 #include "platform/vcl/SysUtils.h"
+#include "platform/win32/WinLibrary.h"
 #include "platform/win32/WinUser.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <atomic>
 #include <deque>
-#include <dlfcn.h>
 #include <unistd.h>
 
 namespace {
@@ -41,41 +39,20 @@ void AskForSharedDrawingContext()
 void LoadModule()
 {
     AskForSharedDrawingContext();
-    const QByteArray path = QFile::encodeName(JoinPath(ProgramFolder(), QString::fromLatin1(kModuleName)));
-    // Never closed: the module's classes, forms and threads live until the program ends.
-    if (!dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL))
-        throw Exception(QString::fromLocal8Bit(dlerror()));
+    const QString path = JoinPath(ProgramFolder(), QString::fromLatin1(kModuleName));
+    // Never freed: the module's classes, forms and threads live until the program ends.
+    if (!LoadLibrary(path))
+        throw Exception(LibraryLoadError());
     if (!Entries)
-        throw Exception(QStringLiteral("%1: no media entries").arg(QFile::decodeName(path)));
+        throw Exception(QStringLiteral("%1: no media entries").arg(path));
 }
-
-// The module's page controls as rows name them: placeholders until the module loads, when each
-// class's own descriptor takes the place of its placeholder.
-struct TModuleClassRow {
-    const char* Name;
-    const char* Ancestor;  // empty: scripts do not see the class
-    bool InFactory;
-    TElementType Type;  // -1: none
-};
-
-constexpr TModuleClassRow kModuleClasses[] = {
-    {"TCtrlDBVisor", "TCtrlDBField", false, -1},        {"TCtrlDBFlash", "TCtrlDBVisor", true, etFlash},
-    {"TCtrlDBWebFile", "TCtrlDBVisor", true, etWebfile}, {"TCtrlDBAudio", "TCtrlDBField", true, etAudio},
-    {"TCtrlDBMovie", "TCtrlDBField", true, etMovie},     {"TCtrlDBQuestFlash", "", true, etQuestFlash},
-    {"TCtrlDBReference", "", true, etReference},
-};
 
 bool RegisterPlaceholders()
 {
     static std::deque<TControlClass> placeholders;
-    for (const TModuleClassRow& row : kModuleClasses) {
-        TControlClass& cls = placeholders.emplace_back();
-        cls.Name = QString::fromLatin1(row.Name);
-        cls.Ancestor = QString::fromLatin1(row.Ancestor);
-        cls.Scripted = !cls.Ancestor.isEmpty();
-        cls.InFactory = row.InFactory;
-        if (row.Type >= 0)
-            cls.ElementTypes = {row.Type};
+    // Until the module loads, when each class's own descriptor takes the place of its placeholder.
+    for (const TMediaClassRow& row : MediaClassRows()) {
+        TControlClass& cls = placeholders.emplace_back(DescribeMediaClass(QString::fromLatin1(row.Name)));
         cls.Pending = cls.Deferred = true;
         RegisterControlClass(cls);
     }

@@ -3,7 +3,8 @@
 // and Qt PDF, which together make most of the libraries a start would load. The reader program
 // therefore carries them in a module of its own, libLibroMedia.so beside it, loaded the first
 // time a page or a command needs one of them; test programs link the same code in and find the
-// table already filled. The program reaches the module only through this table.
+// table already filled. The program reaches the module only through this table and the element
+// openers the module registers (media/module/MediaOpeners.h).
 #include "platform/win32/WinTypes.h"
 
 #include <QByteArray>
@@ -11,11 +12,6 @@
 #include <cstdint>
 
 class TFormToolFlash;
-class TFormVisorBase;
-class TFormVisorFlash;
-class TFormVisorVideo;
-class TFormVisorWebFile;
-class TWndToolAudio;
 class TWndToolButton;
 
 struct TMediaEntries {
@@ -33,17 +29,12 @@ struct TMediaEntries {
 
     bool (*PlayMemorySound)(const QByteArray& wave);
     void (*StopMemorySound)();
-    void (*ShowImageElement)(HWND owner, std::int32_t elementCode);
     void (*ShowImageElementAt)(HWND owner, std::int32_t elementCode, int left, int top, int width, int height);
-    TFormVisorFlash* (*OpenFlashElement)(HWND owner, std::int32_t elementCode, const QString& fileName, int options);
-    TFormVisorWebFile* (*OpenWebFileElement)(HWND owner, std::int32_t elementCode, const QString& path, int options);
-    TWndToolAudio* (*OpenAudioElement)(HWND owner, std::int32_t elementCode, const QString& fileName, int options);
-    TFormVisorVideo* (*OpenMovieElement)(HWND owner, int elementCode, const QString& name, const QString& path);
     // The small Flash form of an inline button, shown at the bounds given; the holder follows
     // it from before it shows until it goes.
     void (*OpenFlashTool)(HWND owner, std::int32_t elementCode, const QString& path, int options, const RECT& bounds,
                           TFormToolFlash*& holder);
-    void (*CloseVisorForm)(TFormVisorBase* form);
+    void (*CloseFlashTool)(TFormToolFlash* form);
     TWndToolButton* (*NewToolSound)();
 };
 

@@ -4,10 +4,8 @@
 #include "controls/widgets/CtrlButton.h"
 #include "controls/widgets/CtrlTrackBar.h"
 #include "media/AudioPlayer.h"
-#include "media/MovieOpener.h"
-#include "media/PlayerForms.h"
-#include "media/VisorForms.h"
 #include "media/WndTimeList.h"
+#include "media/players/MovieHostForm.h"
 #include "objects/GdiHelpers.h"
 #include "objects/MsgUtils.h"
 #include "platform/gdiplus/GdiPlusBrush.h"
@@ -731,7 +729,10 @@ void TMovieWindow::ButtonCommand(int command, std::intptr_t value)
             HostForm->SetWindowState(command == kMovMaximize ? TWindowState::Maximized : TWindowState::Normal);
         }
         break;
-    case kMovArrange: TilePlayerForms(); break;
+    case kMovArrange:
+        if (HostForm)
+            HostForm->TileForms();
+        break;
     case kMovTimes: OpenTimeList(); break;
     default: break;
     }
@@ -739,7 +740,7 @@ void TMovieWindow::ButtonCommand(int command, std::intptr_t value)
 
 void TMovieWindow::OpenAnotherMovie()
 {
-    if (PlayerFormCount() >= kMaxPlayerForms)
+    if (!HostForm || !HostForm->CanOpenAnother())
         return;
     const auto life = Liveness();
     const bool played = player_ && player_->State == kVideoPlaying;
@@ -755,10 +756,11 @@ void TMovieWindow::OpenAnotherMovie()
     GetWindowRect(ParentHandle ? ParentHandle : GetHandle(), &parent);
     finder->SetPosition(parent.left + (parent.right - parent.left - finder->Width) / 2,
                         parent.top + (parent.bottom - parent.top - finder->Height) / 2);
-    if (finder->ShowModal() == 1)
-        OpenMovieElement(OwnerHandle, finder->ElementCode, finder->ElementName, finder->ElementPath);
+    const bool chosen = finder->ShowModal() == 1;
     if (!IsAlive(life))
         return;
+    if (chosen && HostForm)
+        HostForm->OpenAnotherMovie(OwnerHandle, finder->ElementCode, finder->ElementName, finder->ElementPath);
     if (played)
         PlayPause();
     finder.reset();

@@ -15,7 +15,7 @@
 class TCtrlButton;
 class TCtrlTrackBar;
 class TBmpBuffer;
-class TFormVisorBase;
+class TMovieHostForm;
 class TWndTimeList;
 namespace Gdiplus {
 class Bitmap;
@@ -74,8 +74,9 @@ public:
     std::array<int, pfCount> Frame{};  // the style's bar geometry (BackInfo)
     TColor TitleColor = 0, ClockColor = 0, BackgColor = 0;
     std::function<void(TCtrlObject* sender, int command, std::intptr_t value, int phase)> OnControlEvent;
-    // The form that hosts the window, when one does; the window buttons act on it.
-    TFormVisorBase* HostForm = nullptr;
+    // The form that hosts the window, when one does; the window buttons act on it and, through
+    // it, on the other movie forms.
+    TMovieHostForm* HostForm = nullptr;
     // The window that owns the reader's forms (the main form): new movie forms belong to it.
     HWND OwnerHandle = nullptr;
     QString ErrorText;

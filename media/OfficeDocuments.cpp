@@ -72,15 +72,6 @@ TConversions& Conversions()
     return conversions;
 }
 
-QString OfficeFolder()
-{
-    const QString temp = PrivateTempFolder();
-    if (temp.isEmpty())
-        return {};
-    const QString folder = temp + QStringLiteral("/Office");
-    return QDir().mkpath(folder) ? folder : QString();
-}
-
 QString CannotConvertText(const QString& fileName)
 {
     return QStringLiteral("No se pudo convertir el documento \"%1\" para mostrarlo.").arg(fileName);
@@ -206,7 +197,7 @@ QString OfficeDocumentPdf(const QByteArray& content, const QString& extension, c
 {
     TConversions& conversions = Conversions();
     std::lock_guard<std::mutex> lock(conversions.Lock);
-    const QString folder = OfficeFolder();
+    const QString folder = PrivateTempSubfolder(QStringLiteral("Office"));
     if (folder.isEmpty())
         throw EFCreateError(CannotConvertText(fileName));
     const QString key = ContentKey(content, extension);
@@ -234,7 +225,7 @@ void ConvertOfficeDocument(const QByteArray& content, const QString& extension, 
                            TOfficeDone done)
 {
     // The private folder is made before the worker, so it is still there while the worker ends.
-    OfficeFolder();
+    PrivateTempSubfolder(QStringLiteral("Office"));
     Conversions().Pool.start([content, extension, fileName, done = std::move(done)] {
         QString pdf, error;
         try {

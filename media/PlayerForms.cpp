@@ -2,7 +2,11 @@
 
 #include "media/MovieWindow.h"
 #include "media/PlayerSettings.h"
+#include "objects/BaseDatos.h"
+#include "objects/BookRows.h"
 #include "platform/win32/WinUser.h"
+#include "windows/MainStyleList.h"
+#include "windows/StyleList.h"
 
 #include <algorithm>
 #include <vector>
@@ -46,7 +50,7 @@ void TilePlayerForms()
     }
 }
 
-TFormVisorVideo::TFormVisorVideo(HWND ownerWindow, bool tile) : TFormVisorBase(ownerWindow)
+TFormVisorVideo::TFormVisorVideo(HWND ownerWindow, bool tile) : TMovieHostForm(ownerWindow)
 {
     Width = 480;
     Height = 360;
@@ -130,6 +134,21 @@ void TFormVisorVideo::FormClose()
         PlayerSettings.VideoStretch = window->Stretch;
 }
 
+bool TFormVisorVideo::CanOpenAnother() const
+{
+    return PlayerFormCount() < kMaxPlayerForms;
+}
+
+void TFormVisorVideo::TileForms()
+{
+    TilePlayerForms();
+}
+
+void TFormVisorVideo::OpenAnotherMovie(HWND owner, int elementCode, const QString& name, const QString& path)
+{
+    OpenMovieElement(owner, elementCode, name, path);
+}
+
 void TFormVisorVideo::Resize(int width, int height)
 {
     TFormVisorBase::Resize(width, height);
@@ -157,4 +176,25 @@ LRESULT TFormVisorVideo::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
         return 0;
     }
     return TFormVisorBase::WndProc(hwnd, message, wParam, lParam);
+}
+
+TFormVisorVideo* OpenMovieElement(HWND owner, int elementCode, const QString& name, const QString& path)
+{
+    const QString mainFile = GetDataFilePath(path);
+    QString secondFile;
+    if (const std::optional<TAttachedFile> attached = ReadAttachedFile(elementCode))
+        secondFile = GetDataFilePath(attached->Path);
+    auto* form = new TFormVisorVideo(owner, true);
+    auto* window = new TMovieWindow;
+    window->OwnerHandle = owner;
+    window->Title = name;
+    if (CurrentStyle)
+        window->SetStyle(&CurrentStyle->VideoPlayer);
+    window->SetPlayerOpen(PlayerSettings.PlayerOpen);
+    window->SetPlayerTile(PlayerSettings.PlayerTile);
+    form->SetMovieWindow(window);
+    form->Show(true);
+    form->BringToFront();
+    form->OpenMovie(mainFile, secondFile);
+    return form;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The borderless form that hosts a movie window, and the process-wide list of such forms (at
 // most six) that tile over the screen: one maximised, more in two columns.
-#include "media/VisorForms.h"
+#include "media/players/MovieHostForm.h"
 
 #include <functional>
 
@@ -9,7 +9,7 @@ class TMovieWindow;
 
 constexpr int kMaxPlayerForms = 6;
 
-class TFormVisorVideo : public TFormVisorBase {
+class TFormVisorVideo : public TMovieHostForm {
 public:
     TFormVisorVideo(HWND ownerWindow, bool tile);
     ~TFormVisorVideo() override;
@@ -24,6 +24,10 @@ public:
     void FormActivate(bool active);
     // Keeps the stretch choice for the next movie form.
     void FormClose();
+
+    bool CanOpenAnother() const override;
+    void TileForms() override;
+    void OpenAnotherMovie(HWND owner, int elementCode, const QString& name, const QString& path) override;
 
     void Resize(int width, int height) override;
     void Activate(bool active) override;
@@ -42,3 +46,6 @@ TFormVisorVideo* PlayerForm(int index);
 // Two forms or more: two columns of ⌈count / 2⌉ rows over the screen, in list order; one form
 // is maximised.
 void TilePlayerForms();
+// Opens a movie element of the book in a tiled movie form of its own, with the file attached to
+// the element as its picture-in-picture.
+TFormVisorVideo* OpenMovieElement(HWND owner, int elementCode, const QString& name, const QString& path);

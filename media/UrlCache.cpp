@@ -30,15 +30,8 @@ QString FolderLocked(TCacheState& state)
 {
     if (!state.Folder.isEmpty())
         return state.Folder;
-    const QString temp = PrivateTempFolder();
-    if (temp.isEmpty())
-        return {};
-    const QString folder = temp + QStringLiteral("/UrlCache");
-    if (!QDir().mkpath(folder))
-        return {};
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    state.Folder = folder;
-    return folder;
+    state.Folder = PrivateTempSubfolder(QStringLiteral("UrlCache"));
+    return state.Folder;
 }
 
 QString SafeExtension(const QString& extension)

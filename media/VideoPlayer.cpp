@@ -7,7 +7,6 @@
 #include "platform/win32/WinGdi.h"
 #include "platform/win32/WinUser.h"
 
-#include <QImage>
 #include <QScopeGuard>
 
 namespace {
@@ -269,18 +268,17 @@ void TVideoPlayer::PaintFrame()
     const HWND hwnd = GetHandle();
     const HDC dc = BeginPaint(hwnd, &ps);
     const auto end = qScopeGuard([&] { EndPaint(hwnd, &ps); });
-    QImage frame;
+    PIXELBITS frame;
     long visible = OAFALSE, left = 0, top = 0, width = 0, height = 0;
     if (!BasicVideo || !VideoWindow || FAILED(VideoWindow->get_Visible(&visible)) || visible == OAFALSE ||
         FAILED(VideoWindow->GetWindowPosition(&left, &top, &width, &height)) ||
-        FAILED(BasicVideo->GetCurrentImage(&frame)))
+        FAILED(BasicVideo->GetCurrentBits(&frame)))
         return;
     Gdiplus::Graphics graphics(dc);
     if (graphics.GetLastStatus() != Gdiplus::Ok)
         return;
-    // The frame is drawn from its own pixels, which the bitmap only reads.
-    const QImage pixels = frame.convertToFormat(QImage::Format_ARGB32);
-    Gdiplus::Bitmap picture(pixels.width(), pixels.height(), int(pixels.bytesPerLine()), Gdiplus::PixelFormat32bppARGB,
-                            const_cast<BYTE*>(pixels.constBits()));
+    // The frame is drawn from the renderer's own pixels, which the bitmap only reads.
+    Gdiplus::Bitmap picture(frame.Width, frame.Height, frame.Stride, Gdiplus::PixelFormat32bppARGB,
+                            const_cast<BYTE*>(frame.Scan0));
     graphics.DrawImage(&picture, int(left), int(top), int(width), int(height));
 }

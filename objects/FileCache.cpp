@@ -19,18 +19,6 @@ TFileCache*& Cache()
     return cache;
 }
 
-QString MakeFolder()
-{
-    const QString temp = PrivateTempFolder();
-    if (temp.isEmpty())
-        return {};
-    const QString folder = temp + QStringLiteral("/FileCache");
-    if (!QDir().mkpath(folder))
-        return {};
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return folder;
-}
-
 void EmptyFolder(const QString& folder)
 {
     const QDir dir(folder);
@@ -49,7 +37,7 @@ void SetFileCacheId(int id)
 {
     TFileCache*& cache = Cache();
     if (!cache)
-        cache = new TFileCache{id, MakeFolder()};
+        cache = new TFileCache{id, PrivateTempSubfolder(QStringLiteral("FileCache"))};
     if (cache->Id == id)
         return;
     cache->Id = id;

@@ -78,6 +78,18 @@ QString PrivateTempFolder()
     return folder.isValid() ? folder.path() : QString();
 }
 
+QString PrivateTempSubfolder(const QString& name)
+{
+    const QString temp = PrivateTempFolder();
+    if (temp.isEmpty())
+        return {};
+    const QString folder = temp + QLatin1Char('/') + name;
+    if (!QDir().mkpath(folder))
+        return {};
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return folder;
+}
+
 namespace {
 
 QString& NamedProgramFolder()

@@ -7,6 +7,7 @@
 #include "platform/shell/SingleInstance.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/win32/WinUser.h"
+#include "reader/FirstPageEvent.h"
 #include "reader/FormConfigLibro.h"
 #include "reader/LibroPrincipal.h"
 #include "reader/QtTranslations.h"
@@ -97,9 +98,10 @@ void RunReader(std::unique_ptr<TModuloDatos>& module)
     // The media module loads when a page or a command first needs it; what it started ends here,
     // its web content's worker before the databases go.
     LoadMediaForUnknownClasses();
+    ListenFirstPagePainted([] { MarkStartupStage(kStagePage); });
     // Loaded once the first page shows, so that the first sound or movie does not wait for it.
-    AfterFirstPage([] { QTimer::singleShot(0, [] { PreloadMedia(); }); });
-    const auto noPreload = qScopeGuard([] { AfterFirstPage(nullptr); });
+    const int preload = ListenFirstPagePainted([] { QTimer::singleShot(0, [] { PreloadMedia(); }); });
+    const auto noPreload = qScopeGuard([preload] { ForgetFirstPageListener(preload); });
     const auto endWebContent = qScopeGuard([] {
         if (MediaStarted())
             Media().EndWebContent();

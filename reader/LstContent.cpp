@@ -11,9 +11,9 @@
 #include "platform/win32/WinTracking.h"
 #include "platform/win32/WinUser.h"
 #include "reader/CtrlTools.h"
+#include "reader/FirstPageEvent.h"
 #include "reader/PageFieldHost.h"
 #include "reader/ReaderSession.h"
-#include "reader/StartupTrace.h"
 #include "windows/Background.h"
 #include "windows/Language.h"
 #include "windows/MainStyleList.h"
@@ -175,7 +175,7 @@ void TLstContent::PaintWindow(HDC dc)
     if (dc)
         Buffer.CopyTo(dc);
     if (Pagina && Pagina->GetCode() > 0)
-        MarkStartupStage(kStagePage);
+        RaiseFirstPagePainted();
     // A picture that a script or an answer changed may have started to move.
     UpdateAnimationTimer();
 }

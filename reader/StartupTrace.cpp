@@ -3,31 +3,12 @@
 #include <QByteArray>
 #include <QtGlobal>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <set>
 #include <string>
-#include <utility>
-
-namespace {
-
-std::function<void()>& FirstPageAction()
-{
-    static std::function<void()> action;
-    return action;
-}
-
-}  // namespace
-
-void AfterFirstPage(std::function<void()> action)
-{
-    FirstPageAction() = std::move(action);
-}
 
 void MarkStartupStage(const char* stage)
 {
-    if (std::strcmp(stage, kStagePage) == 0 && FirstPageAction())
-        std::exchange(FirstPageAction(), nullptr)();
     static const QByteArray path = qgetenv("LIBRO_STARTUP_TRACE");
     if (path.isEmpty())
         return;

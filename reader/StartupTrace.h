@@ -1,6 +1,4 @@
 #pragma once
-#include <functional>
-
 // Marks of the reader's start-up stages for the start-up benchmark. When the environment
 // variable LIBRO_STARTUP_TRACE names a file, the first mark of each stage appends a line
 // "<stage> <nanoseconds of the monotonic clock>" to it; without it a mark does nothing.
@@ -15,5 +13,3 @@ inline constexpr const char* kStageWindow = "window";        // the book window 
 inline constexpr const char* kStagePage = "page";            // the first page is painted
 
 void MarkStartupStage(const char* stage);
-// Runs the action once, when the first page has been painted (traced or not).
-void AfterFirstPage(std::function<void()> action);

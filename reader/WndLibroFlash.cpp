@@ -3,7 +3,6 @@
 #include "reader/WndLibro.h"
 
 #include "media/MediaModule.h"
-#include "media/VisorFlash.h"
 #include "objects/BookRows.h"
 #include "objects/ElementType.h"
 #include "platform/win32/WinUser.h"
@@ -54,5 +53,5 @@ void TWndLibro::HandleInlineButton(TWndCommand& command)
 void TWndLibro::CloseFlashToolForm()
 {
     if (TFormToolFlash* form = std::exchange(FlashToolForm, nullptr))
-        Media().CloseVisorForm(form);
+        Media().CloseFlashTool(form);
 }

@@ -126,6 +126,11 @@ QImage TOleControlEx::Snapshot()
     return content ? content->grab().toImage() : QImage();
 }
 
+PIXELBITS TOleControlEx::SnapshotBits()
+{
+    return ImagePixelBits(Snapshot());
+}
+
 bool TOleControlEx::ForwardKey(UINT message, WPARAM key, LPARAM data)
 {
     const HWND parent = GetParent(handle_);

@@ -3,6 +3,7 @@
 // class and shows its content by a Qt widget inside that window. The window owns the viewer:
 // destroying the window frees it. Keys typed into the content are offered to the parent window
 // first; while the viewer is disabled the mouse goes to its control parent instead.
+#include "platform/win32/PixelBits.h"
 #include "platform/win32/WinTypes.h"
 
 #include <QImage>
@@ -28,6 +29,8 @@ public:
     void SetEnabled(bool value);
     // The content as it shows now, at the viewer's size.
     virtual QImage Snapshot();
+    // The same as bits, for drawing it.
+    PIXELBITS SnapshotBits();
 
     LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -301,6 +301,7 @@ public:
     // IBasicVideo and IVideoWindow
     HRESULT GetVideoSize(long* width, long* height) override { return Video(&TVideoRenderer::GetVideoSize, width, height); }
     HRESULT GetCurrentImage(QImage* image) override { return Video(&TVideoRenderer::GetCurrentImage, image); }
+    HRESULT GetCurrentBits(PIXELBITS* bits) override { return Video(&TVideoRenderer::GetCurrentBits, bits); }
     HRESULT put_Owner(HWND owner) override { return Video(&TVideoRenderer::put_Owner, owner); }
     HRESULT get_Owner(HWND* owner) override { return Video(&TVideoRenderer::get_Owner, owner); }
     HRESULT put_WindowStyle(long style) override { return Video(&TVideoRenderer::put_WindowStyle, style); }

@@ -2,6 +2,7 @@
 // The interfaces of filters, pins, clocks and the graph manager that players and graph builders
 // call. Every interface derives virtually from IUnknown, so one object can offer several.
 #include "platform/dshow/DShowUnknown.h"
+#include "platform/win32/PixelBits.h"
 
 #include <QImage>
 #include <QString>
@@ -176,6 +177,8 @@ public:
     virtual HRESULT GetVideoSize(long* width, long* height) = 0;
     // The frame on show.
     virtual HRESULT GetCurrentImage(QImage* image) = 0;
+    // The frame on show as bits, for drawing it.
+    virtual HRESULT GetCurrentBits(PIXELBITS* bits) = 0;
 };
 
 // The picture of a video renderer is painted by the window that owns it: a new frame

@@ -184,6 +184,15 @@ HRESULT TVideoRenderer::GetCurrentImage(QImage* image)
     return S_OK;
 }
 
+HRESULT TVideoRenderer::GetCurrentBits(PIXELBITS* bits)
+{
+    QImage frame;
+    const HRESULT hr = GetCurrentImage(&frame);
+    if (SUCCEEDED(hr))
+        *bits = ImagePixelBits(frame);
+    return hr;
+}
+
 HRESULT TVideoRenderer::put_Owner(HWND owner)
 {
     std::lock_guard lock(frameMutex_);

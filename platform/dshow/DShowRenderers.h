@@ -49,6 +49,7 @@ public:
     HRESULT CheckInputType(TBasePin* pin, const TMediaType& type) override;
     HRESULT GetVideoSize(long* width, long* height) override;
     HRESULT GetCurrentImage(QImage* image) override;
+    HRESULT GetCurrentBits(PIXELBITS* bits) override;
     HRESULT put_Owner(HWND owner) override;
     HRESULT get_Owner(HWND* owner) override;
     HRESULT put_WindowStyle(long style) override;

@@ -105,6 +105,30 @@ TEST(DbLibroTest, TheMediaModuleLoadsOnceTheFirstPageShows)
     EXPECT_FALSE(errors.contains("initialized from a plugin")) << errors.toStdString();
 }
 
+// The first page painted is also the start-up trace's last stage, marked once after the others.
+TEST(DbLibroTest, TheStartupTraceMarksTheFirstPageOnceAfterTheOtherStages)
+{
+    readertest::ScopedRuntimeFolder runtime;
+    kovtest::TempDir folder;
+    const QString libro = PrepareReader(folder, {});
+    AddTheFirstPage(folder);
+    const QString trace = folder.File(QStringLiteral("trace.txt"));
+    kovtest::ScopedEnv traced("LIBRO_STARTUP_TRACE", trace);
+
+    QProcess reader;
+    StartReader(reader, libro);
+    ASSERT_TRUE(reader.waitForStarted());
+    EXPECT_TRUE(readertest::WaitFor([&] { return readertest::FileBytes(trace).contains("page "); }, 120000));
+    EndReader(reader);
+    QList<QByteArray> stages;
+    for (const QByteArray& line : readertest::FileBytes(trace).split('\n'))
+        if (!line.isEmpty())
+            stages << line.split(' ').first();
+    EXPECT_EQ(stages.size(), 7) << readertest::FileBytes(trace).toStdString();
+    EXPECT_EQ(stages.count("page"), 1);
+    EXPECT_EQ(stages.value(stages.size() - 1), "page");
+}
+
 TEST(DbLibroTest, DatabaseThatCannotBeOpenedIsReportedAndTheSettingsAreStillSaved)
 {
     readertest::ScopedRuntimeFolder runtime;

@@ -1,0 +1,27 @@
+#pragma once
+// Elements whose opening is the media module's, keyed by element type. The program knows these
+// types before the module loads; the module registers each type's opener as it loads, and
+// opening such an element loads the module first. A new opener is its own function, registered
+// in its own file, and one row here.
+#include "objects/ElementType.h"
+#include "platform/win32/WinTypes.h"
+
+#include <cstdint>
+#include <span>
+
+// Where an element opens: the book window, and the form that owns the reader's windows.
+struct TElementOpening {
+    HWND Book;
+    HWND Owner;
+    std::int32_t Code;
+};
+using TMediaOpener = void (*)(const TElementOpening& opening);
+
+// The element types the module opens.
+std::span<const TElementType> MediaElementTypes();
+// The module's side, as it loads: the opener of one of those types; the general error for any
+// other type.
+bool RegisterMediaOpener(TElementType type, TMediaOpener opener);
+// Loads the module when it has not loaded and opens the element with its type's opener; the
+// general error when the module cannot load or registered no opener for the type.
+void OpenMediaElement(TElementType type, const TElementOpening& opening);

@@ -1,0 +1,55 @@
+// The media module loaded as the reader loads it: this program carries the reader's code, exports
+// it, and finds libLibroMedia.so beside itself.
+#include "controls/base/ControlClass.h"
+#include "media/MediaModule.h"
+#include "media/module/MediaClassRows.h"
+#include "media/module/MediaOpeners.h"
+#include "platform/vcl/SysUtils.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+std::vector<TControlClass> DeferredClasses()
+{
+    std::vector<TControlClass> deferred;
+    for (const TControlClass* cls : ControlClasses())
+        if (cls->Deferred)
+            deferred.push_back(*cls);
+    return deferred;
+}
+
+}  // namespace
+
+TEST(MediaModule, EachClassOfTheLoadedModuleMatchesItsPlaceholder)
+{
+    LoadMediaForUnknownClasses();
+    const std::vector<TControlClass> placeholders = DeferredClasses();
+    ASSERT_EQ(placeholders.size(), MediaClassRows().size());
+    ASSERT_NO_THROW(Media());
+    EXPECT_TRUE(DeferredClasses().empty());
+    for (const TControlClass& placeholder : placeholders) {
+        SCOPED_TRACE(placeholder.Name.toStdString());
+        const TControlClass* own = FindControlClass(placeholder.Name);
+        ASSERT_NE(own, nullptr);
+        EXPECT_FALSE(own->Pending);
+        EXPECT_EQ(own->Ancestor, placeholder.Ancestor);
+        EXPECT_EQ(own->Scripted, placeholder.Scripted);
+        EXPECT_EQ(own->InFactory, placeholder.InFactory);
+        EXPECT_EQ(own->Create != nullptr, own->InFactory);
+        EXPECT_EQ(own->ElementTypes, placeholder.ElementTypes);
+        for (TElementType type : placeholder.ElementTypes)
+            EXPECT_EQ(FindControlClassForElement(type), own);
+    }
+}
+
+// Each media type opens through the opener the module registered as it loaded: with no book
+// attached they open nothing, where a type without an opener is an error.
+TEST(MediaModule, TheLoadedModuleOpensEachMediaElementType)
+{
+    for (const TElementType type : MediaElementTypes())
+        EXPECT_NO_THROW(OpenMediaElement(type, {nullptr, nullptr, 1})) << type;
+    EXPECT_THROW(OpenMediaElement(etText, {nullptr, nullptr, 1}), Exception);
+    EXPECT_THROW(RegisterMediaOpener(etText, [](const TElementOpening&) {}), Exception);
+}
