@@ -5,6 +5,7 @@
 #include "platform/vcl/SysUtils.h"
 #include "platform/win32/WinUser.h"
 #include "reader/LstContent.h"
+#include "reader/PagePrinter.h"
 #include "windows/Language.h"
 #include "windows/ProgramFonts.h"
 
@@ -28,7 +29,6 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-TBookPrintOptions BookPrintOptions;
 
 namespace {
 
@@ -105,12 +105,13 @@ void TFormBookPrinting::PrintPages(TLstContent& view)
     settings.PrintPageNum = PrintPageNum;
     settings.MarginX = MarginX;
     settings.MarginY = MarginY;
-    if (!view.BeginPrint(nullptr, settings))
+    TPagePrinter printer(view);
+    if (!printer.Begin(nullptr, settings))
         return;
     for (size_t i = 0; i < Pages.size() && !Cancelled; ++i) {
         try {
             view.ShowBlock(Pages[i].PageCode, 0);
-            view.PrintPage(Pages[i].Number);
+            printer.PrintPage(Pages[i].Number);
             view.StopControls();
             view.ClearPage();
         } catch (const std::exception& error) {
@@ -121,9 +122,9 @@ void TFormBookPrinting::PrintPages(TLstContent& view)
         ShowProgress(i);
     }
     if (Cancelled)
-        view.AbortPrint();
+        printer.Abort();
     else
-        view.EndPrint();
+        printer.End();
 }
 
 void TFormBookPrinting::ShowProgress(size_t index)
@@ -180,12 +181,7 @@ TFormBookPrint::TFormBookPrint(QWidget* owner)
     caption("PrintMarginX", [this](const QString& t) { LabelMarginX->setText(t); });
     caption("PrintMarginY", [this](const QString& t) { LabelMarginY->setText(t); });
 
-    CheckPageNum->setChecked(BookPrintOptions.PageNum);
-    CheckEnumPages->setChecked(BookPrintOptions.EnumPages);
-    CheckDescription->setChecked(BookPrintOptions.Description);
-    CheckBackground->setChecked(BookPrintOptions.Background);
-    EditMarginX->setText(QLocale().toString(double(BookPrintOptions.MarginX), 'f', 1));
-    EditMarginY->setText(QLocale().toString(double(BookPrintOptions.MarginY), 'f', 1));
+    ShowOptions(TBookPrintOptions());
 
     auto* panel = new QGridLayout(ClientPanel);
     auto* numbering = new QHBoxLayout;
@@ -217,6 +213,22 @@ TFormBookPrint::TFormBookPrint(QWidget* owner)
     connect(UpDnPageNum, &QSpinBox::valueChanged, this, &TFormBookPrint::EditPageNumChange);
     connect(VirtualTree->TreeView, &QTreeWidget::itemChanged, this, &TFormBookPrint::VirtualTreeChecked);
     VirtualTree->TreeView->viewport()->installEventFilter(this);
+}
+
+void TFormBookPrint::RememberOptions(TBookPrintOptions& options)
+{
+    Remembered = &options;
+    ShowOptions(options);
+}
+
+void TFormBookPrint::ShowOptions(const TBookPrintOptions& options)
+{
+    CheckPageNum->setChecked(options.PageNum);
+    CheckEnumPages->setChecked(options.EnumPages);
+    CheckDescription->setChecked(options.Description);
+    CheckBackground->setChecked(options.Background);
+    EditMarginX->setText(QLocale().toString(double(options.MarginX), 'f', 1));
+    EditMarginY->setText(QLocale().toString(double(options.MarginY), 'f', 1));
 }
 
 void TFormBookPrint::SetDescription1(const QString& text) { EditDescrip1->setText(text); }
@@ -356,8 +368,9 @@ void TFormBookPrint::BtnPrintClick()
     const std::vector<TPrintPageEntry> pages = PageList(UpDnPageNum->value());
     if (pages.empty())
         return;
-    BookPrintOptions = {CheckPageNum->isChecked(), CheckEnumPages->isChecked(), CheckDescription->isChecked(),
-                        CheckBackground->isChecked(), marginX, marginY};
+    if (Remembered)
+        *Remembered = {CheckPageNum->isChecked(), CheckEnumPages->isChecked(), CheckDescription->isChecked(),
+                       CheckBackground->isChecked(), marginX, marginY};
     TFormBookPrinting printing(this);
     printing.Title = DocumentTitle();
     printing.PrintBackground = CheckBackground->isChecked();

@@ -23,7 +23,7 @@ struct TPrintPageEntry {
     bool operator==(const TPrintPageEntry&) const = default;
 };
 
-// The print options the reader chose last, kept while the program runs.
+// The print options the reader chose last, kept while the book is open.
 struct TBookPrintOptions {
     bool PageNum = true;
     bool EnumPages = true;
@@ -32,7 +32,6 @@ struct TBookPrintOptions {
     float MarginX = 28.0f;
     float MarginY = 15.0f;
 };
-extern TBookPrintOptions BookPrintOptions;
 
 class TFormBookPrinting : public QDialog {
     Q_OBJECT
@@ -68,6 +67,8 @@ class TFormBookPrint : public TFormSelectBasePages {
 public:
     explicit TFormBookPrint(QWidget* owner = nullptr);
 
+    // The form starts from these options and keeps in them what the reader prints with.
+    void RememberOptions(TBookPrintOptions& options);
     void SetDescription1(const QString& text);
     void SetDescription2(const QString& text);
     QString GetDescription1() const;
@@ -114,4 +115,7 @@ protected:
 
 private:
     bool filling_ = false;
+    TBookPrintOptions* Remembered = nullptr;
+
+    void ShowOptions(const TBookPrintOptions& options);
 };

@@ -1,12 +1,19 @@
 #include "reader/ExamPdf.h"
 
 #include "objects/FileUtils.h"
+#include "objects/ValueText.h"
 #include "platform/pdf/PdfDoc.h"
-#include "reader/WndLibro.h"
 
 #include <QFileInfo>
 #include <QLocale>
 #include <QSysInfo>
+
+QString MarkText(double mark)
+{
+    QString text = QString::number(mark, 'f', 2);
+    text.replace(u'.', DecimalSeparator());
+    return text;
+}
 
 int PdfXFromMm(int x) { return x * 596 / 210; }
 int PdfWidthFromMm(int w) { return w * 596 / 210; }

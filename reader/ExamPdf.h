@@ -9,6 +9,9 @@ namespace pdf {
 class TPdfDoc;
 }
 
+// A page's mark as the reader reads it: two decimals with the system's decimal separator.
+QString MarkText(double mark);
+
 // Millimetres to PDF points (integer arithmetic; the page is taken as 210 x 296 mm).
 int PdfXFromMm(int x);
 int PdfWidthFromMm(int w);

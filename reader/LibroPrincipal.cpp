@@ -19,7 +19,6 @@
 #include <exception>
 
 TFormLibroPrincipal* FormLibroPrincipal = nullptr;
-TFormLibroPrincipal* BookMainForm = nullptr;
 TWndLibro* BookWindow = nullptr;
 
 namespace {

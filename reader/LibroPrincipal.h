@@ -51,5 +51,3 @@ private:
 
 // The main form while the reader runs; none before and after.
 extern TFormLibroPrincipal* FormLibroPrincipal;
-// The main form while the book window lives: owner of the viewer forms page controls open.
-extern TFormLibroPrincipal* BookMainForm;

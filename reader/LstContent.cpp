@@ -1,7 +1,5 @@
 #include "reader/LstContent.h"
 
-#include "platform/win32/WinPrint.h"
-
 #include "controls/base/CtrlList.h"
 #include "controls/records/Pagina.h"
 #include "objects/BaseDatos.h"
@@ -13,13 +11,13 @@
 #include "reader/CtrlTools.h"
 #include "reader/FirstPageEvent.h"
 #include "reader/PageFieldHost.h"
+#include "reader/PageMagnifier.h"
 #include "reader/ReaderSession.h"
 #include "windows/Background.h"
 #include "windows/Language.h"
 #include "windows/MainStyleList.h"
 #include "windows/StyleList.h"
 #include "windows/WndBase.h"
-#include "windows/WndCtrlZoom.h"
 
 #include <QScopeGuard>
 #include <QThread>
@@ -35,7 +33,8 @@ constexpr int kOutside = -32000;  // a point no control contains: the mouse left
 }  // namespace
 
 TLstContent::TLstContent(TObject* owner)
-    : TPlacedWindow(false), FieldHost(std::make_unique<TPageFieldHost>()), Owner(owner)
+    : TPlacedWindow(false), Magnifier(std::make_unique<TPageMagnifier>(*this)),
+      FieldHost(std::make_unique<TPageFieldHost>()), Owner(owner)
 {
     // Hidden and without size until the book window places it.
     Width = Height = 0;
@@ -45,12 +44,7 @@ TLstContent::TLstContent(TObject* owner)
 
 TLstContent::~TLstContent()
 {
-    AbortPrint();
-    if (ZoomWindow) {
-        ZoomWindow->OnPaintContent = nullptr;
-        ZoomWindow->OnDestroy = nullptr;
-        ZoomWindow.reset();
-    }
+    Magnifier->Close();
     // Timers and messages of the window must no longer reach this object.
     Detach();
     ReleaseHandle();
@@ -268,7 +262,7 @@ void TLstContent::ScrollTo(int x, int y)
     for (TCtrlList* list : {static_cast<TCtrlList*>(Pagina.get()), ToolList.get()})
         if (list)
             list->SetViewport(x - OffsetX, y - OffsetY, Scale);
-    UpdateZoomScroll();
+    Magnifier->UpdateScroll();
 }
 
 void TLstContent::SetMargins(const RECT& rect)
@@ -617,13 +611,8 @@ TCtrlObject* TLstContent::FindMarker(const QString& className, int code)
 bool TLstContent::MouseDown(int x, int y)
 {
     bool result = false;
-    if (IsZoomActive()) {
-        ZoomWindow->SetPagina(Pagina.get());
-        SetActiveWindow(ZoomWindow->GetHandle());
-        POINT screen{x + Margins.left, y + Margins.top};
-        if (Handle)
-            ClientToScreen(Handle, &screen);
-        ZoomWindow->MouseDown(screen.x - ZoomWindow->Left, screen.y - ZoomWindow->Top);
+    if (Magnifier->IsActive()) {
+        Magnifier->MouseDown(x, y);
     } else {
         const POINT page = ViewToPage(x, y);
         Hovered = ControlAt(page.x, page.y);
@@ -706,7 +695,7 @@ bool TLstContent::MouseUp(int x, int y)
 {
     Pressed = false;
     bool result = false;
-    if (!IsZoomActive() && Hovered) {
+    if (!Magnifier->IsActive() && Hovered) {
         const POINT page = ViewToPage(x, y);
         result = Hovered->MouseUp(page.x, page.y);
     }

@@ -4,7 +4,7 @@
 // window pixels and page units (zoom, scroll offset, centring), fits the page in four stretch
 // modes, routes the mouse to the topmost control with capture and hover hints, animates the
 // controls every 40 ms while one of them animates, starts the 25 s visit timer for each shown block and drives the
-// magnifier. A view with a reader's session (the book's view) also shows the reader's marks,
+// magnifier (TPageMagnifier). A view with a reader's session (the book's view) also shows the reader's marks,
 // records visits and puts stored answers back; the others leave those operations empty.
 #include "platform/gdiplus/GdiPlusTypes.h"
 #include "platform/vcl/Classes.h"
@@ -21,20 +21,15 @@
 #include <memory>
 
 namespace Gdiplus {
-class Bitmap;
 class Graphics;
-}
-namespace pdf {
-class TPdfDoc;
 }
 class TCtrlList;
 class TPageFieldHost;
 class TCtrlObject;
+class TPageMagnifier;
 class TPagina;
-class TPrintJob;
 class TReaderSession;
 class TWndBase;
-class TWndCtrlZoom;
 
 // Window timers of the page view.
 constexpr UINT_PTR kVisitTimer = 100;
@@ -42,19 +37,6 @@ constexpr UINT kVisitInterval = 25000;
 constexpr UINT_PTR kHoverHintTimer = 1000;
 constexpr UINT_PTR kAnimTimer = 1001;
 constexpr UINT kAnimInterval = 40;
-
-// Texts, switches and margins of printing and of the page footer, kept by every view.
-struct PrintSettings {
-    QString Title;
-    QString Description1;
-    QString Description2;
-    QString PageNumText;
-    bool PrintDescription = false;
-    bool PrintPageNum = false;
-    bool PrintBackground = false;
-    float MarginX = 28.0f;  // millimetres
-    float MarginY = 15.0f;
-};
 
 class TLstContent : public TObject, public TPlacedWindow {
 public:
@@ -67,7 +49,7 @@ public:
     TPaintEvent OnPaintBitmap;
     TPaintEvent OnAfterPaint;
     std::unique_ptr<TPagina> Pagina;
-    std::unique_ptr<TWndCtrlZoom> ZoomWindow;
+    const std::unique_ptr<TPageMagnifier> Magnifier;
     UINT_PTR HintTimer = 0;
     std::uint32_t AnimStart = 0;
     bool Animating = false;  // the animation timer runs
@@ -82,7 +64,6 @@ public:
     TWndBase* OwnerWindow = nullptr;
     TCtrlObject* Hovered = nullptr;
     TCtrlObject* HintControl = nullptr;
-    ::PrintSettings PrintSettings;
     int ScrollX = 0, ScrollY = 0;
     int VertBarLeft = 0, HorzBarTop = 0;
     int PageAreaWidth = 648, PageAreaHeight = 1000;
@@ -117,17 +98,6 @@ public:
     // ready cannot hang the reader.
     void WaitForControls(bool attach);
     static constexpr std::uint32_t ControlWaitLimit = 10000;
-    // ---- printing: one job at a time, from BeginPrint to EndPrint or AbortPrint ----
-    // Copies the settings and asks for a printer; false when the reader cancels.
-    bool BeginPrint(HWND owner, const ::PrintSettings& settings);
-    // Prints the loaded page, one page unit on 1/96 inch, on as many sheets as its controls
-    // reach down to, with the footer when pageNumber is above 0.
-    void PrintPage(int pageNumber);
-    void EndPrint();
-    void AbortPrint();
-    bool IsPrinting() const { return PrintJob != nullptr; }
-    std::unique_ptr<TPrintJob> PrintJob;
-
     // The animation timer runs only while a shown control animates: an idle page never wakes.
     void UpdateAnimationTimer();
     virtual void AfterShow();
@@ -192,15 +162,7 @@ public:
     // The page's mark on the scale of 0 to 10; false when a control is unanswered.
     bool GetMark(double& mark);
 
-    // ---- the exam result document ----
-    // Writes the shown page with the student's header as a PDF under the exam folder and gives
-    // the file's path. The folder must be absolute: a result never lands in the working folder.
-    QString WriteExamPdf(const QString& title, const QString& student, double mark, const QString& folder);
-    // Adds the page's picture strips (1024 page units each, three times their size) as JPEG
-    // images named "Imagen_1", "Imagen_2"... until a strip paints nothing.
-    void RenderPageImage(pdf::TPdfDoc& document, QStringList& names, Gdiplus::Bitmap& bitmap);
-
-    // ---- input (view coordinates), hints and the magnifier ----
+    // ---- input (view coordinates) and hints ----
     virtual bool MouseDown(int x, int y);
     virtual bool MouseMove(int x, int y);
     virtual bool MouseUp(int x, int y);
@@ -208,11 +170,6 @@ public:
     void MouseLeave();
     void StopHintTimer();
     void ShowHoverHint();
-    TWndCtrlZoom* GetZoomWindow();
-    bool IsZoomActive() const;
-    void ShowZoom(bool on);
-    void UpdateZoomScroll();
-    void PaintZoom(Gdiplus::Graphics* graphics);
 
     // The paint that the constructor puts behind OnPaintBitmap.
     void PaintBitmap(Gdiplus::Graphics* graphics);

@@ -85,7 +85,7 @@ void TLstPagina::PlaceMark(int mode, int x, int y)
         delete marker;
         return;
     }
-    RefreshPostitWindows(ReaderUser(), true);
+    RefreshPostitWindows();
     // Stored on the page it was placed on; another page shown meanwhile does not carry it.
     if (!Pagina || Pagina->GetCode() != page) {
         delete marker;

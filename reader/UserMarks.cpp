@@ -6,32 +6,13 @@
 #include "reader/CtrlTools.h"
 #include "reader/WndPoint.h"
 #include "reader/WndPostit.h"
+#include "reader/book/ModalDialog.h"
 #include "windows/CommandCodes.h"
-#include "windows/MainStyleList.h"
-#include "windows/StyleList.h"
 #include "windows/WndCommand.h"
 
 #include <memory>
 
 namespace {
-
-// Runs the dialog modally and reads it before it is freed; the result, or 0 when the dialog
-// went away during its loop. A window frees itself when its native window goes, so it lives on
-// the heap.
-template <class Dialog, class Read>
-int RunDialog(Dialog* dialog, TWndBase* owner, Read read)
-{
-    const std::weak_ptr<const bool> alive = dialog->Liveness();
-    if (CurrentStyle)
-        dialog->ApplyStyle(CurrentStyle->InputDialog);
-    dialog->SetOwner(owner);
-    const int result = dialog->ShowModal();
-    if (!IsAlive(alive))
-        return 0;
-    read(*dialog, result);
-    delete dialog;
-    return result;
-}
 
 // The title and text the reader accepted; none when cancelled.
 std::optional<TPostitText> AskPostit(TWndBase* owner, const TPostitText& start)
@@ -40,7 +21,8 @@ std::optional<TPostitText> AskPostit(TWndBase* owner, const TPostitText& start)
     dialog->SetTitle(start.Title);
     dialog->SetText(start.Text);
     TPostitText note;
-    const int result = RunDialog(dialog, owner, [&note](TWndEditPostit& d, int) { note = {d.GetTitle(), d.GetText()}; });
+    const int result =
+        RunModalDialog(dialog, owner, [&note](TWndEditPostit& d, int) { note = {d.GetTitle(), d.GetText()}; });
     if (result != 1)
         return std::nullopt;
     return note;
@@ -52,7 +34,7 @@ int AskPointName(TWndBase* owner, QString& name, bool offerDelete)
     auto* dialog = new TWndEditPoint;
     dialog->SetText(name);
     dialog->ShowDelete(offerDelete);
-    return RunDialog(dialog, owner, [&name](TWndEditPoint& d, int) { name = d.GetText(); });
+    return RunModalDialog(dialog, owner, [&name](TWndEditPoint& d, int) { name = d.GetText(); });
 }
 
 // The marker centred on the page point; freed again when storing it fails.

@@ -9,6 +9,7 @@
 #include "platform/gdiplus/GdiPlusText.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/win32/WinUser.h"
+#include "reader/book/ModalDialog.h"
 #include "windows/FileListItem.h"
 #include "windows/Language.h"
 #include "windows/MainStyleList.h"
@@ -19,9 +20,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-
-QDateTime CountdownStart;
-QDateTime CountdownEnd;
 
 namespace {
 
@@ -77,7 +75,7 @@ QTime ReadClockTime(const QString& text)
 
 // ---- TWndClock ----
 
-TWndClock::TWndClock()
+TWndClock::TWndClock(TClockCountdown& countdown) : Countdown(countdown)
 {
     TopMost = true;
     CloseButton = AddButton(kClockClose, QStringLiteral("DlgCerrar.png"));
@@ -185,16 +183,16 @@ void TWndClock::HandEnds(const QTime& time, Gdiplus::PointF ends[3]) const
 
 void TWndClock::UpdateCountdown()
 {
-    if (!CountdownStart.isValid())
+    if (!Countdown.Start.isValid())
         return;
-    if (CurrentTime >= CountdownEnd) {
-        CountdownStart = QDateTime();
+    if (CurrentTime >= Countdown.End) {
+        Countdown.Start = QDateTime();
         ElapsedText.clear();
         FinishText.clear();
         return;
     }
-    ElapsedText = ClockSpanText(CountdownStart.secsTo(CurrentTime));
-    FinishText = ClockSpanText(CurrentTime.secsTo(CountdownEnd));
+    ElapsedText = ClockSpanText(Countdown.Start.secsTo(CurrentTime));
+    FinishText = ClockSpanText(CurrentTime.secsTo(Countdown.End));
 }
 
 void TWndClock::PaintControls(Gdiplus::Graphics* graphics)
@@ -214,7 +212,7 @@ void TWndClock::PaintControls(Gdiplus::Graphics* graphics)
                   form.ValueFont, DigitalPos);
     }
     UpdateCountdown();
-    if (!CountdownStart.isValid())
+    if (!Countdown.Start.isValid())
         return;
     DrawValue(graphics, ElapsedText, form.ValueFont, form.ElapsedPos);
     DrawValue(graphics, FinishText, form.ValueFont, form.FinishPos);
@@ -234,41 +232,29 @@ void TWndClock::HandleCommand(TWndCommand& command)
 void TWndClock::EditCountdown()
 {
     auto* dialog = new TWndEditClock;
-    const std::weak_ptr<const bool> dialogAlive = dialog->Liveness();
     const std::weak_ptr<const bool> clockAlive = Liveness();
-    if (CurrentStyle)
-        dialog->ApplyStyle(CurrentStyle->InputDialog);
     dialog->SetTopMost(true);
-    dialog->SetOwner(this);
-    if (CountdownEnd.isValid())
-        dialog->SetEndTime(CountdownEnd.time());
-    dialog->SetStopVisible(CountdownStart.isValid());
-    const auto freeDialog = [&] {
-        if (IsAlive(dialogAlive))
-            delete dialog;
-    };
-    const int result = dialog->ShowModal();
-    if (!IsAlive(clockAlive) || !IsAlive(dialogAlive)) {
-        freeDialog();
-        return;
-    }
-    try {
+    if (Countdown.End.isValid())
+        dialog->SetEndTime(Countdown.End.time());
+    dialog->SetStopVisible(Countdown.Start.isValid());
+    bool read = false;
+    RunModalDialog(dialog, this, [&](TWndEditClock& edit, int result) {
+        if (!IsAlive(clockAlive))
+            return;
+        read = true;
         if (result == IDOK) {
             const QDateTime now = Now();
-            const QTime end = dialog->GetEndTime();
-            CountdownStart = QDateTime(now.date(), QTime(now.time().hour(), now.time().minute()));
-            CountdownEnd = QDateTime(now.date(), end);
+            const QTime end = edit.GetEndTime();
+            Countdown.Start = QDateTime(now.date(), QTime(now.time().hour(), now.time().minute()));
+            Countdown.End = QDateTime(now.date(), end);
         } else if (result == kClockStopResult) {
-            CountdownStart = QDateTime();
+            Countdown.Start = QDateTime();
             ElapsedText.clear();
             FinishText.clear();
         }
-    } catch (...) {
-        freeDialog();
-        throw;
-    }
-    freeDialog();
-    Update();
+    });
+    if (read)
+        Update();
 }
 
 // ---- TWndEditClock ----

@@ -35,8 +35,10 @@ constexpr UINT kClockTick = 1000;
 // The countdown outlives the clock window: reopening the clock shows it still running. Both are
 // moments (date and time), so that an end passed at any hour, midnight included, is seen as
 // passed; an invalid start means no countdown.
-extern QDateTime CountdownStart;
-extern QDateTime CountdownEnd;
+struct TClockCountdown {
+    QDateTime Start;
+    QDateTime End;
+};
 
 // Hours and minutes of a span of seconds, "%02i:%02i".
 QString ClockSpanText(qint64 seconds);
@@ -54,10 +56,12 @@ public:
         TTextFont ValueFont;
     };
 
-    TWndClock();
+    // The clock shows and sets that countdown, which outlives it.
+    explicit TWndClock(TClockCountdown& countdown);
     ~TWndClock() override;
 
     TClockForm FullForm, MinimForm;
+    TClockCountdown& Countdown;
     POINT ClockCentre{0, 0};  // full form only
     POINT DigitalPos{0, 0};
     bool Minimised = false;

@@ -5,6 +5,7 @@
 #include "platform/gdiplus/GdiPlusGraphics.h"
 #include "platform/win32/WinUser.h"
 #include "reader/LstContent.h"
+#include "reader/PageMagnifier.h"
 #include "reader/UserMarks.h"
 #include "reader/WndPostit.h"
 #include "windows/MainStyleList.h"
@@ -234,13 +235,13 @@ int TWndContent::GetLastVisited()
 
 bool TWndContent::IsZoomActive() const
 {
-    return PageView && PageView->IsZoomActive();
+    return PageView && PageView->Magnifier->IsActive();
 }
 
 void TWndContent::ShowZoom(bool on)
 {
     if (PageView)
-        PageView->ShowZoom(on);
+        PageView->Magnifier->Show(on);
 }
 
 // ---- Commands and input ----
@@ -258,13 +259,13 @@ void TWndContent::HandleCommand(TWndCommand& command)
         return;
     case cmEditPostit:
         EditPostit(dynamic_cast<TWndBase*>(command.Sender), int(command.Value));
-        RefreshPostitWindows(PageView ? PageView->ReaderUser() : 0, true);
+        RefreshPostitWindows();
         return;
     case cmGoToPostit: GoToPostit(int(command.Value)); return;
     case cmDeletePostit:
         DeletePostit(int(command.Value));
         RemoveMarker(QStringLiteral("TCtrlToolPostit"), int(command.Value));
-        RefreshPostitWindows(PageView ? PageView->ReaderUser() : 0, true);
+        RefreshPostitWindows();
         return;
     case cmDeletePoint:
         DeleteReadingPoint(int(command.Value));

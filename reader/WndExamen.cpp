@@ -8,6 +8,7 @@
 #include "objects/BookRows.h"
 #include "objects/ListIndex.h"
 #include "platform/win32/WinUser.h"
+#include "reader/ExamPdf.h"
 #include "reader/FormExamenPrincipal.h"
 #include "reader/ReaderConfig.h"
 #include "reader/WndContent.h"

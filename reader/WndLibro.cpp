@@ -16,10 +16,8 @@
 #include "reader/LibroPrincipal.h"
 #include "reader/LstPagina.h"
 #include "reader/ReaderConfig.h"
-#include "reader/WndClock.h"
 #include "reader/SelectContent.h"
 #include "reader/WndContent.h"
-#include "reader/WndPostit.h"
 #include "reader/WndIdxMateria.h"
 #include "windows/WndPanel.h"
 
@@ -41,21 +39,21 @@ QString StretchModeKey(int mode)
 TWndLibro::TWndLibro(TFormLibroPrincipal* form)
     : TWndBase(form->Handle), History(std::make_unique<THistoryList>()), OwnerForm(form)
 {
-    BookMainForm = form;
     RegisterCommands();
     RegisterElementOpeners(*this);
+    Features = MakeBookFeatures();
+    for (const auto& feature : Features)
+        feature->Register(*this);
 }
 
 TWndLibro::~TWndLibro()
 {
     ClearBackgroundAudio();
-    FreePostitFinder();  // it speaks to the content window, which goes with this window
-    BookMainForm = nullptr;
+    Features.clear();  // their windows speak to the content window, which goes with this window
     if (MediaStarted())
         Media().StopMemorySound();
     ClickSound.reset();
     History.reset();
-    delete Clock;
     Scripts.reset();
 }
 
@@ -354,6 +352,16 @@ bool TWndLibro::IsZoomActive() const
     if (ContentWindow)
         return ContentWindow->IsZoomActive();
     return false;
+}
+
+HWND TWndLibro::FormHandle() const
+{
+    return OwnerForm->Handle;
+}
+
+const TIndexRow* TWndLibro::BookRow() const
+{
+    return SubjectsIndex ? SubjectsIndex->GetBookRow() : nullptr;
 }
 
 TPagina* TWndLibro::ScriptShownPage()

@@ -5,8 +5,10 @@
 // reader: bars, tool windows, index panes, the content window, page controls, page scripts and
 // the main form's key hook all ask for work by command code here. What a command does and
 // whether its buttons are enabled is one entry of its command table; keys, panes and element
-// openers have tables of their own.
+// openers have tables of their own. Marks, dictionary, tools, marking, printing and inline
+// buttons are features (reader/book/) that fill those tables and own their windows.
 #include "controls/script/ScriptBook.h"
+#include "reader/book/BookFeature.h"
 #include "windows/CommandCodes.h"
 #include "windows/WndBase.h"
 
@@ -26,24 +28,20 @@ class TLstPagina;
 class TScriptManager;
 class TStyleButton;
 class TWndContent;
-class TWndDiccion;
 class TWndIdxMateria;
 class TWndIndexer;
 class TWndPanel;
 class TWndPopup;
 class TFormToolFlash;
 class TWndToolButton;
-class TWndClock;
 class TCtrlObject;
 
 // Width of every index pane: wide screens get the wide pane.
 int IndexWidthForScreen(int screenWidth);
 // The language key of the tool tip that names a stretch mode (0 to 3).
 QString StretchModeKey(int mode);
-// A page's mark as the reader reads it: two decimals with the system's decimal separator.
-QString MarkText(double mark);
 
-class TWndLibro : public TWndBase, public TScriptBook {
+class TWndLibro : public TWndBase, public TScriptBook, public TBookHost {
 public:
     explicit TWndLibro(TFormLibroPrincipal* form);
     ~TWndLibro() override;
@@ -60,9 +58,6 @@ public:
     TCtrlButton* HistoryBackButton = nullptr;
     TCtrlButton* HistoryForwardButton = nullptr;
     TWndPopup* CurrentPopup = nullptr;
-    TWndClock* Clock = nullptr;  // the open clock window
-    // The dictionary entry window; every entry shows in it while it is open.
-    TWndDiccion* DictionaryWindow = nullptr;
     // The small Flash form an inline button opened; it clears this when it closes.
     TFormToolFlash* FlashToolForm = nullptr;
     // The drop-down open under a bar button; it points at its button, so it goes with the bars.
@@ -82,25 +77,23 @@ public:
     void HandleKey(UINT& key);
 
     // ---- Tables ----
-    using TCommandHandler = std::function<void(TWndCommand&)>;
-    // Whether the buttons that send a command are enabled.
-    using TCommandState = std::function<bool()>;
-    // How an element of one type opens; given the element's code (never negative) and the command.
-    using TElementOpener = std::function<void(std::int32_t, TWndCommand&)>;
-    // A code without a handler goes on to the base; one without a state is always enabled.
-    void RegisterCommand(int code, TCommandHandler handler, TCommandState enabled = {});
-    // A bar button's drop-down: the command makes it, enables its buttons and shows it under the
-    // button that sent the command.
-    void RegisterTool(int code, std::function<TWndToolButton*()> create);
-    // Element types without an opener open nothing.
-    void RegisterOpener(int elementType, TElementOpener opener);
+    void RegisterCommand(int code, TCommandHandler handler, TCommandState enabled = {}) override;
+    void RegisterTool(int code, std::function<TWndToolButton*()> create) override;
+    void RegisterOpener(int elementType, TElementOpener opener) override;
     bool CommandEnabled(int code) const;
     // Each button of the window takes the state of its command.
     void EnableButtons(TWndBase* window) const;
-    // The window is handed every cmBlockShown after the panes, for as long as it lives.
-    void FollowShownPage(TWndBase* window);
-    // The pane that command shows and hides; none when the book window has no such pane.
-    TWndIndexer* Pane(int toggleCode) const;
+    void FollowShownPage(TWndBase* window) override;
+    TWndIndexer* Pane(int toggleCode) const override;
+    // The feature of that class; none when the window has no such feature.
+    template <class TFeature>
+    TFeature* Feature() const
+    {
+        for (const auto& feature : Features)
+            if (auto* found = dynamic_cast<TFeature*>(feature.get()))
+                return found;
+        return nullptr;
+    }
 
     bool GoToBlock(std::int32_t block, int scrollY);
     std::int32_t GoToAlias(const QString& alias, int scrollY);
@@ -108,16 +101,15 @@ public:
     void GoHome();
     // The page of that running number, shown and added to the history; false when none has it.
     bool GoToPageNumber(std::int32_t number);
-    void UpdateTopicBar();
+    void UpdateTopicBar() override;
     void ToggleIndex(TWndIndexer* index);
     void UpdateHistoryButtons();
-    void PlayClick();
+    void PlayClick() override;
     // Shows a drop-down under the right end of the button that opened it (the button is in the
     // sender window), owned by the book window.
     void ShowToolButton(TWndBase* sender, TCtrlObject* button, TWndToolButton* tool);
-    // The pop-up becomes the current one, open while the mouse stays inside the screen rectangle.
-    void ShowPopup(TWndPopup* popup, const RECT& screenRect);
-    bool OpenElement(TWndCommand& command);
+    void ShowPopup(TWndPopup* popup, const RECT& screenRect) override;
+    bool OpenElement(TWndCommand& command) override;
     void RunNamedScript(const QString& name);
 
     // The content window's zoom and stretch mode (1.0 and 0 while there is none).
@@ -125,6 +117,16 @@ public:
     void SetZoom(float zoom);
     int GetStretchMode() const;
     bool IsZoomActive() const;
+
+    // ---- TBookHost ----
+    TWndBase* HostWindow() override { return this; }
+    HWND FormHandle() const override;
+    TWndContent* Content() const override { return ContentWindow; }
+    TLstPagina* ShownPageView() const override { return PageView; }
+    const TIndexRow* BookRow() const override;
+    bool PopupOpen() const override { return CurrentPopup != nullptr; }
+    RECT PageRectToScreen(const RECT& pageRect) override;
+    TFormToolFlash*& FlashToolSlot() override { return FlashToolForm; }
 
     // ---- TScriptBook ----
     TWndBase* ScriptCommandWindow() override { return this; }
@@ -148,13 +150,9 @@ private:
     std::unordered_map<int, TElementOpener> Openers;
     std::vector<TPane> Panes;
     std::vector<TFollower> ShownPageFollowers;
+    std::vector<std::unique_ptr<TBookFeature>> Features;
 
     void RegisterCommands();
-    // ---- Dictionary entries, definition pop-ups and addresses ----
-    void RegisterDictionaryCommands();
-    void HandleDictionaryEntry(TWndCommand& command);
-    void HandleDictionaryWord(TWndCommand& command);
-    void HandleOpenAddress(TWndCommand& command);
     void CreatePanes(int indexWidth);
     void FillPanes();
     void BuildRightBar();
@@ -170,29 +168,14 @@ private:
     void HandleRunScript(TWndCommand& command);
     void HandleSelectStyle(TWndCommand& command);
     void HandleTopicBar(TWndCommand& command);
-    void HandleLastPageRead(TWndCommand& command);
-    void HandleInsertMode(TWndCommand& command);
-    // The reader's marks: the post-it finder (one per process) and the reading-point finder.
-    void FindPostit();
-    void FindReadingPoint();
     void HandleZoom(int code);
     void ShowTool(TWndCommand& command, TWndToolButton* tool);
     static TCtrlObject* OpenerButton(TWndBase* sender, std::intptr_t value);
     void HandleGoToPageDialog(TWndCommand& command);
     void HandleStretchMode();
     void CloseCurrentPopup();
-    void HandleInlineButton(TWndCommand& command);
     void CloseFlashToolForm();
-    // Both corners of a rectangle of the shown page on the screen.
-    RECT PageRectToScreen(const RECT& pageRect);
     void HandleToolTip(TWndCommand& command);
-    // Opens the clock where it was left, or closes it and remembers its place and form.
-    void HandleClock();
-    void HandleToolImage(TWndCommand& command);
-    void HandleEvaluatePage();
-    void OpenExam(int examCode);
-    // Command 352: the dictionary when its index is shown, else the pages of the book.
-    void Print();
     void HandleIndexesToggle();
     void HandleBars(bool toggle);
     void RepaintBottomBar();

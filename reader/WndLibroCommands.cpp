@@ -6,12 +6,10 @@
 #include "controls/widgets/CtrlButton.h"
 #include "media/MediaModule.h"
 #include "objects/BaseDatos.h"
-#include "objects/UserRows.h"
 #include "platform/win32/WinUser.h"
 #include "reader/BookPanes.h"
 #include "reader/CtrlContent.h"
 #include "reader/FormConfigLibro.h"
-#include "reader/FormExamenPrincipal.h"
 #include "reader/History.h"
 #include "reader/LibroPrincipal.h"
 #include "reader/LstPagina.h"
@@ -19,6 +17,7 @@
 #include "reader/ResultPlugin.h"
 #include "reader/WndContent.h"
 #include "reader/WndIdxMateria.h"
+#include "reader/book/ModalDialog.h"
 #include "windows/Language.h"
 #include "windows/MainStyleList.h"
 #include "windows/StyleList.h"
@@ -116,9 +115,6 @@ void TWndLibro::RegisterCommands()
     RegisterCommand(cmSelectStyle, on(&TWndLibro::HandleSelectStyle));
     RegisterCommand(cmOpenTopicBar, on(&TWndLibro::HandleTopicBar));
     RegisterCommand(cmCloseTopicBar, on(&TWndLibro::HandleTopicBar));
-    RegisterCommand(cmLastPageRead, on(&TWndLibro::HandleLastPageRead), UsersWritable);
-    RegisterCommand(cmPlacePostit, on(&TWndLibro::HandleInsertMode), UsersWritable);
-    RegisterCommand(cmPlaceReadingPoint, on(&TWndLibro::HandleInsertMode), UsersWritable);
     RegisterCommand(cmMagnifier, [this](TWndCommand& command) { HandleZoom(command.Code); });
     RegisterCommand(cmZoomStep, [this](TWndCommand& command) { HandleZoom(command.Code); }, noMagnifier);
     RegisterCommand(cmZoomIn, [this](TWndCommand& command) { HandleZoom(command.Code); }, noMagnifier);
@@ -133,18 +129,12 @@ void TWndLibro::RegisterCommands()
     RegisterTool(cmSoundTool, [] { return Media().NewToolSound(); });
     RegisterCommand(cmGoToPageNumber, on(&TWndLibro::HandleGoToPageDialog));
     RegisterCommand(cmToolTip, on(&TWndLibro::HandleToolTip));
-    RegisterCommand(cmClock, [this](TWndCommand&) { HandleClock(); });
-    RegisterCommand(cmToolImage, on(&TWndLibro::HandleToolImage));
-    RegisterCommand(cmEvaluatePage, [this](TWndCommand&) { HandleEvaluatePage(); });
-    RegisterDictionaryCommands();
-    RegisterCommand(cmExam, [this](TWndCommand& command) { OpenExam(int(command.Value)); });
     // The outside plug-in answers the shown page; the command then goes on like any other.
     RegisterCommand(cmResultPlugin, [this](TWndCommand& command) {
         if (ReaderSettings.Pomerant && PageView)
             ApplyResultPlugin(*PageView, OwnerForm);
         TWndBase::HandleCommand(command);
     });
-    RegisterCommand(cmInlineButton, on(&TWndLibro::HandleInlineButton));
     // Accepted and ignored: the panes that are not there and the other pop-ups of rich text.
     for (const int code : {cmDictionaryIndex, cmAnimationsIndex, cmExamsIndex, cmNone131,
                            cmDictionaryEntry, cmExam, cmDictionaryWord, cmInlineButton, cmOpenAddress})
@@ -153,9 +143,6 @@ void TWndLibro::RegisterCommands()
     RegisterCommand(cmHelp, [this](TWndCommand&) { ShowHelp(OwnerForm->Handle, 100); },
                     [] { return QFile::exists(GetHelpFilePath()); });
     RegisterCommand(cmNone301, Ignore, [] { return false; });
-    RegisterCommand(cmFindPostit, [this](TWndCommand&) { FindPostit(); }, UsersWritable);
-    RegisterCommand(cmFindReadingPoint, [this](TWndCommand&) { FindReadingPoint(); }, UsersWritable);
-    RegisterCommand(cmPrint, [this](TWndCommand&) { Print(); }, [] { return ReaderSettings.PrintPages; });
 }
 
 void TWndLibro::HandleCommand(TWndCommand& command)
@@ -214,24 +201,6 @@ void TWndLibro::HandleTopicBar(TWndCommand& command)
             TopicBar->Collapse();
     }
     RepaintBottomBar();
-}
-
-void TWndLibro::HandleLastPageRead(TWndCommand& command)
-{
-    // Without a page read before (none, or read-only mode) there is nowhere to go and nothing
-    // to put in the history.
-    const int block = ContentWindow ? ContentWindow->GetLastVisited() : 0;
-    if (block < 1)
-        return;
-    command.Code = cmGoToBlock;
-    command.Value = block;
-    HandleCommand(command);
-}
-
-void TWndLibro::HandleInsertMode(TWndCommand& command)
-{
-    if (ContentWindow)
-        ContentWindow->SetCursorMode(command.Code);
 }
 
 void TWndLibro::HandleNavigation(TWndCommand& command)
@@ -332,15 +301,10 @@ void TWndLibro::ShowTool(TWndCommand& command, TWndToolButton* tool)
 
 void TWndLibro::HandleGoToPageDialog(TWndCommand& command)
 {
-    auto* dialog = new TWndSelectPage;
-    const std::weak_ptr<const bool> alive = dialog->Liveness();
-    if (CurrentStyle)
-        dialog->ApplyStyle(CurrentStyle->InputDialog);
-    dialog->SetOwner(ContentWindow);
-    const int result = dialog->ShowModal();
-    const int number = IsAlive(alive) && result == 1 ? dialog->GetPageNumber() : 0;
-    if (IsAlive(alive))
-        delete dialog;
+    int number = 0;
+    RunModalDialog(new TWndSelectPage, ContentWindow, [&number](TWndSelectPage& dialog, int result) {
+        number = result == 1 ? dialog.GetPageNumber() : 0;
+    });
     const std::int32_t code = number && SubjectsIndex ? SubjectsIndex->FindCodeByNumber(number) : 0;
     if (code == 0)
         return;
@@ -385,21 +349,4 @@ void TWndLibro::HandleKey(UINT& key)
             key = 0;
         return;
     }
-}
-
-// The exam form over the main form, modal: the reader's window waits until it closes.
-void TWndLibro::OpenExam(int examCode)
-{
-    TFormExamenPrincipal form;
-    form.ExamCode = examCode;
-    RECT bounds{};
-    GetWindowRect(OwnerForm->Handle, &bounds);
-    form.SetBounds(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);
-    const HWND main = OwnerForm->Handle;
-    EnableWindow(main, 0);
-    const auto enable = qScopeGuard([main] {
-        EnableWindow(main, 1);
-        SetActiveWindow(main);
-    });
-    form.ShowModal();
 }

@@ -1,8 +1,10 @@
-// The book window's pop-ups over the page: tool tips of the page's marked-up text and the one
-// current pop-up they share with the other tips of the book window.
+// The book window's pop-ups over the page: tool tips of the page's marked-up text, the one
+// current pop-up they share with the other tips of the book window, and the small Flash form of
+// an inline button, which goes when the page changes.
 #include "reader/WndLibro.h"
 
 #include "controls/dialogs/WndPopup.h"
+#include "media/MediaModule.h"
 #include "platform/win32/WinUser.h"
 #include "reader/LstPagina.h"
 
@@ -34,4 +36,10 @@ void TWndLibro::HandleToolTip(TWndCommand& command)
     GetCursorPos(&cursor);
     TWndToolTip* tip = ShowToolTip(this, cursor.x, cursor.y, nullptr, record->TipText);
     ShowPopup(tip, PageRectToScreen(record->Rect));
+}
+
+void TWndLibro::CloseFlashToolForm()
+{
+    if (TFormToolFlash* form = std::exchange(FlashToolForm, nullptr))
+        Media().CloseFlashTool(form);
 }

@@ -31,7 +31,8 @@ constexpr int kFinderGap = 12;
 
 enum : int { kBtnClose = 100, kBtnNext = 101, kBtnPrev = 102, kBtnEdit = 103, kBtnGoTo = 104, kBtnDelete = 105 };
 
-std::vector<TWndToolPostit*> Viewers;
+// The open post-it windows, oldest first.
+std::vector<TPostitWindow*> OpenWindows;
 
 void SetNineGrid(TBackground& background, const TStyleInputDialog& style, int width, int height)
 {
@@ -56,14 +57,6 @@ void DrawPostitItem(Gdiplus::Graphics* graphics, const TListBoxDrawItem& item)
 
 }  // namespace
 
-std::vector<int> PostitCodes;
-TWndFindPostit* PostitFinder = nullptr;
-
-void LoadPostitCodes(int user)
-{
-    PostitCodes = ReadPostitCodes(user);
-}
-
 void FillPostitList(QStringList& titles, std::vector<int>& codes, int user)
 {
     titles.clear();
@@ -74,38 +67,23 @@ void FillPostitList(QStringList& titles, std::vector<int>& codes, int user)
     }
 }
 
-const std::vector<TWndToolPostit*>& PostitWindows()
+void RefreshPostitWindows()
 {
-    return Viewers;
+    // A refresh may close a window: walk a copy, newest first.
+    const std::vector<TPostitWindow*> windows = OpenWindows;
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+        if (std::find(OpenWindows.begin(), OpenWindows.end(), *it) != OpenWindows.end())
+            (*it)->RereadRows();
 }
 
-void RefreshPostitWindows(int user, bool reload)
+TPostitWindow::TPostitWindow()
 {
-    if (reload)
-        LoadPostitCodes(user);
-    // A refresh may close a viewer: walk a copy, newest first.
-    const std::vector<TWndToolPostit*> viewers = Viewers;
-    for (auto it = viewers.rbegin(); it != viewers.rend(); ++it) {
-        if (std::find(Viewers.begin(), Viewers.end(), *it) == Viewers.end())
-            continue;
-        if (reload)
-            (*it)->SyncIndex();
-        (*it)->Refresh();
-        (*it)->Invalidate(false);
-    }
-    if (PostitFinder) {
-        PostitFinder->FillList();
-        PostitFinder->Invalidate(false);
-    }
+    OpenWindows.push_back(this);
 }
 
-void FreePostitFinder()
+TPostitWindow::~TPostitWindow()
 {
-    TWndFindPostit* finder = std::exchange(PostitFinder, nullptr);
-    if (!finder)
-        return;
-    finder->OnDestroy = nullptr;
-    delete finder;
+    std::erase(OpenWindows, this);
 }
 
 // ---- TWndFindPostit ----
@@ -173,6 +151,12 @@ void TWndFindPostit::FillList()
     ListBox->SetItems(titles);
 }
 
+void TWndFindPostit::RereadRows()
+{
+    FillList();
+    Invalidate(false);
+}
+
 void TWndFindPostit::ShowPostit(int index)
 {
     if (index < 0 || index >= int(Codes.size()))
@@ -202,7 +186,6 @@ TWndToolPostit::TWndToolPostit() : Paragraph(std::make_unique<TParagraph>())
 {
     Width = kPostitWidth;
     Height = kPostitHeight;
-    Viewers.push_back(this);
     ScrollBar = new TCtrlScrollBar;
     ScrollBar->SetOwnerWindow(this);
     CaptionLabel = AddLabel(0, 0);
@@ -216,10 +199,7 @@ TWndToolPostit::TWndToolPostit() : Paragraph(std::make_unique<TParagraph>())
     DeleteButton = AddButton(kBtnDelete, QStringLiteral("PostitBtnBor.png"));
 }
 
-TWndToolPostit::~TWndToolPostit()
-{
-    std::erase(Viewers, this);
-}
+TWndToolPostit::~TWndToolPostit() = default;
 
 void TWndToolPostit::ApplyStyle(const TStyleShowPostit& style)
 {
@@ -290,9 +270,9 @@ void TWndToolPostit::SetCurrentCode(int code)
 
 void TWndToolPostit::SyncIndex()
 {
-    LoadPostitCodes(User);
-    for (int i = int(PostitCodes.size()) - 1; i >= 0; --i)
-        if (PostitCodes[size_t(i)] == Code) {
+    Codes = ReadPostitCodes(User);
+    for (int i = int(Codes.size()) - 1; i >= 0; --i)
+        if (Codes[size_t(i)] == Code) {
             Index = i;
             return;
         }
@@ -300,17 +280,24 @@ void TWndToolPostit::SyncIndex()
 
 bool TWndToolPostit::ValidIndex() const
 {
-    return Index >= 0 && Index < int(PostitCodes.size());
+    return Index >= 0 && Index < int(Codes.size());
+}
+
+void TWndToolPostit::RereadRows()
+{
+    SyncIndex();
+    Refresh();
+    Invalidate(false);
 }
 
 void TWndToolPostit::Refresh()
 {
     QString title, text, number;
-    const int count = int(PostitCodes.size());
+    const int count = int(Codes.size());
     if (Index >= count)
         Index = count - 1;
     if (ValidIndex()) {
-        Code = PostitCodes[size_t(Index)];
+        Code = Codes[size_t(Index)];
         if (const std::optional<TPostitText> note = ReadPostitText(Code)) {
             title = note->Title;
             text = note->Text;
@@ -361,7 +348,7 @@ void TWndToolPostit::SendForCurrent(int code, bool post)
 
 void TWndToolPostit::HandleCommand(TWndCommand& command)
 {
-    const int count = int(PostitCodes.size());
+    const int count = int(Codes.size());
     switch (command.Code) {
     case kBtnClose: PostMessageW(GetHandle(), WM_CLOSE, 0, 0); return;
     case kBtnNext:

@@ -18,18 +18,23 @@ class TStyleFindPostit;
 class TStyleShowPostit;
 class TWndToolPostit;
 
-// The codes of one user's post-its, by title and page; shared by the viewers.
-extern std::vector<int> PostitCodes;
-void LoadPostitCodes(int user);
-// Titles as texts, codes beside them; PostitCodes is left as it is.
+// Titles as texts, codes beside them.
 void FillPostitList(QStringList& titles, std::vector<int>& codes, int user);
-// After a post-it was placed, edited or deleted: every viewer (and the finder) shows the rows
-// as they are now; with reload the codes are read again first.
-void RefreshPostitWindows(int user, bool reload);
-// The open viewers, newest last.
-const std::vector<TWndToolPostit*>& PostitWindows();
+// After a post-it was placed, edited or deleted: every open viewer and finder reads the rows
+// again and shows them as they are now.
+void RefreshPostitWindows();
 
-class TWndFindPostit : public TWndDialog {
+// A window that shows the reader's post-it rows; open ones are refreshed together.
+class TPostitWindow {
+public:
+    TPostitWindow();
+    virtual ~TPostitWindow();
+    TPostitWindow(const TPostitWindow&) = delete;
+    TPostitWindow& operator=(const TPostitWindow&) = delete;
+    virtual void RereadRows() = 0;
+};
+
+class TWndFindPostit : public TWndDialog, public TPostitWindow {
 public:
     TWndFindPostit();
     ~TWndFindPostit() override;
@@ -46,14 +51,10 @@ public:
     void KeyDown(UINT& key) override;
     void FillList();
     void ShowPostit(int index);
+    void RereadRows() override;
 };
 
-// The finder of the process; none while it is closed.
-extern TWndFindPostit* PostitFinder;
-// Closes the finder (and its viewer) when it is open.
-void FreePostitFinder();
-
-class TWndToolPostit : public TWndDialog {
+class TWndToolPostit : public TWndDialog, public TPostitWindow {
 public:
     TWndToolPostit();
     ~TWndToolPostit() override;
@@ -69,6 +70,8 @@ public:
     TCtrlButton* EditButton = nullptr;
     TCtrlButton* GoToButton = nullptr;
     TCtrlButton* DeleteButton = nullptr;
+    // The codes of the user's post-its, by title and page; Index runs over them.
+    std::vector<int> Codes;
     int Index = 0;
     int Code = 0;
     int User = 0;
@@ -78,6 +81,7 @@ public:
     void SetCurrentCode(int code);
     void SyncIndex();
     void Refresh();
+    void RereadRows() override;
     void HandleCreated() override;
     void PaintWindow(Gdiplus::Graphics* graphics) override;
     void HandleCommand(TWndCommand& command) override;

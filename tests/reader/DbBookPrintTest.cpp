@@ -90,7 +90,6 @@ protected:
             return answer;
         });
         answer = pdf;
-        BookPrintOptions = TBookPrintOptions();
     }
     void TearDown() override
     {

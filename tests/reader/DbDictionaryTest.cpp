@@ -12,6 +12,7 @@
 #include "reader/WndDiccionario.h"
 #include "reader/WndIdxDiccion.h"
 #include "reader/WndToolTxt.h"
+#include "reader/book/DictionaryFeature.h"
 #include "tests/fixtures/DbFixture.h"
 #include "tests/reader/ReaderFixture.h"
 #include "windows/Language.h"
@@ -76,7 +77,7 @@ protected:
             TestInjectMessage(Pane().GetHandle(), WM_KEYDOWN, VK_BACK, 0);
         ReportShown();
     }
-    TWndDiccion& Entry() const { return *Book().DictionaryWindow; }
+    TWndDiccion& Entry() const { return *Book().Feature<TDictionaryFeature>()->EntryWindow(); }
     void Hover(const QString& word, const RECT& pageRect) const
     {
         auto record = std::make_unique<TWndTipCommand>(nullptr, cmDictionaryWord);
@@ -232,15 +233,15 @@ TEST_F(DictionaryTest, ChoosingAWordOpensItsEntryInOneReusedWindow)
     ASSERT_NE(agua, nullptr);
     Pane().ActivateRow(agua);
     ReportShown();
-    ASSERT_NE(Book().DictionaryWindow, nullptr);
-    TWndDiccion* window = Book().DictionaryWindow;
+    ASSERT_NE(Book().Feature<TDictionaryFeature>()->EntryWindow(), nullptr);
+    TWndDiccion* window = Book().Feature<TDictionaryFeature>()->EntryWindow();
     EXPECT_TRUE(window->Visible);
     EXPECT_EQ(window->WordLabel->Text, QStringLiteral("agua"));
     EXPECT_EQ(window->EntryCode, 34101);
     EXPECT_EQ(window->Left, (1280 - window->Width) / 2) << "centred when first shown";
     window->SetPosition(10, 20);
     Command(cmDictionaryEntry, 34110);
-    EXPECT_EQ(Book().DictionaryWindow, window);
+    EXPECT_EQ(Book().Feature<TDictionaryFeature>()->EntryWindow(), window);
     EXPECT_EQ(window->WordLabel->Text, QString::fromUtf8("fotosíntesis"));
     EXPECT_EQ(window->DefinitionText->GetText(), QString::fromUtf8("Con la luz, la planta fabrica su alimento con el CO<X>2<x> y el agua."));
     EXPECT_EQ(window->Left, 10) << "a moved window stays where the reader put it";
@@ -251,10 +252,10 @@ TEST_F(DictionaryTest, ChoosingAWordOpensItsEntryInOneReusedWindow)
     TWndBase::ExecuteCommand(window, std::make_unique<TWndCommand>(window, kDictionaryClose));
     ReportShown();
     EXPECT_FALSE(IsAlive(alive));
-    EXPECT_EQ(Book().DictionaryWindow, nullptr);
+    EXPECT_EQ(Book().Feature<TDictionaryFeature>()->EntryWindow(), nullptr);
     Command(cmDictionaryEntry, 34101);
-    ASSERT_NE(Book().DictionaryWindow, nullptr) << "the next entry opens a new window";
-    EXPECT_EQ(Book().DictionaryWindow->WordLabel->Text, QStringLiteral("agua"));
+    ASSERT_NE(Book().Feature<TDictionaryFeature>()->EntryWindow(), nullptr) << "the next entry opens a new window";
+    EXPECT_EQ(Book().Feature<TDictionaryFeature>()->EntryWindow()->WordLabel->Text, QStringLiteral("agua"));
 }
 
 // The link buttons stand in a column ending at the close button's right edge, page above
@@ -437,7 +438,7 @@ TEST_F(DictionaryTest, FromTheFindBoxToTheEntrysPageAndAWordsPopup)
     TestMouseAt(pane.GetHandle(), WM_LBUTTONDOWN, x, y);
     TestMouseAt(pane.GetHandle(), WM_LBUTTONUP, x, y);
     ReportShown();
-    ASSERT_NE(Book().DictionaryWindow, nullptr);
+    ASSERT_NE(Book().Feature<TDictionaryFeature>()->EntryWindow(), nullptr);
     TWndDiccion& entry = Entry();
     EXPECT_EQ(entry.WordLabel->Text, QStringLiteral("solubilidad"));
     ASSERT_TRUE(entry.PageButton->Visible);

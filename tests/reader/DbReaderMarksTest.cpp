@@ -17,6 +17,7 @@
 #include "reader/WndContent.h"
 #include "reader/WndPoint.h"
 #include "reader/WndPostit.h"
+#include "reader/book/MarksFeature.h"
 #include "tests/reader/ReaderFixture.h"
 #include "windows/Paragraph.h"
 #include "windows/WndScrollBar.h"
@@ -67,6 +68,8 @@ bool AnswerModal(const std::function<void()>& action, const std::function<void(T
 }
 
 class ReaderMarksTest : public ReaderFixture {
+public:
+    TWndFindPostit* Finder() const { return Book().Feature<TMarksFeature>()->Finder(); }
 protected:
     void Configure() override { TestSetNow(kFirstRun); }
     void TearDown() override
@@ -217,16 +220,16 @@ TEST_F(ReaderMarksTest, APostitIsPlacedDraggedEditedFoundAndDeleted)
 
     // Found: the finder lists it; choosing it opens the finder's own viewer on it.
     Command(cmFindPostit);
-    ASSERT_NE(PostitFinder, nullptr);
-    EXPECT_EQ(PostitFinder->ListBox->GetItems(), QStringList{QStringLiteral("Nota corregida")});
-    PostitFinder->ListBox->SetItemIndex(0);
-    PostitFinder->ShowPostit(0);
-    ASSERT_NE(PostitFinder->Viewer, nullptr);
-    EXPECT_EQ(PostitFinder->Viewer->Code, marker->Code);
+    ASSERT_NE(Finder(), nullptr);
+    EXPECT_EQ(Finder()->ListBox->GetItems(), QStringList{QStringLiteral("Nota corregida")});
+    Finder()->ListBox->SetItemIndex(0);
+    Finder()->ShowPostit(0);
+    ASSERT_NE(Finder()->Viewer, nullptr);
+    EXPECT_EQ(Finder()->Viewer->Code, marker->Code);
 
     // Going to it from another page shows its page, scrolled to it.
     Command(cmGoToBlock, 101);
-    TWndToolPostit* found = PostitFinder->Viewer;
+    TWndToolPostit* found = Finder()->Viewer;
     TWndBase::ExecuteCommand(found, std::make_unique<TWndCommand>(found, 104));
     ReportShown();
     EXPECT_EQ(View().GetPagina()->GetCode(), kMarksPage);
@@ -240,8 +243,8 @@ TEST_F(ReaderMarksTest, APostitIsPlacedDraggedEditedFoundAndDeleted)
     ReportShown();
     EXPECT_FALSE(ReadPostitText(code));
     EXPECT_TRUE(Markers<TCtrlToolPostit>().empty());
-    EXPECT_TRUE(PostitFinder->ListBox->GetItems().isEmpty());
-    EXPECT_TRUE(PostitCodes.empty());
+    EXPECT_TRUE(Finder()->ListBox->GetItems().isEmpty());
+    EXPECT_TRUE(found->Codes.empty());
 }
 
 // The note window shows the post-it's text under its title.
@@ -250,9 +253,9 @@ TEST_F(ReaderMarksTest, TheNoteWindowShowsTheTextOfThePostit)
     Command(cmGoToBlock, kMarksPage);
     ASSERT_NE(PlacePostit(200, 300, QStringLiteral("Mi nota"), QStringLiteral("Repasar la fotosíntesis")), nullptr);
     Command(cmFindPostit);
-    ASSERT_NE(PostitFinder, nullptr);
-    PostitFinder->ShowPostit(0);
-    TWndToolPostit* viewer = PostitFinder->Viewer;
+    ASSERT_NE(Finder(), nullptr);
+    Finder()->ShowPostit(0);
+    TWndToolPostit* viewer = Finder()->Viewer;
     ASSERT_NE(viewer, nullptr);
     ReportShown();
     ASSERT_EQ(viewer->Paragraph->GetText(), QStringLiteral("Repasar la fotosíntesis"));
@@ -287,9 +290,9 @@ TEST_F(ReaderMarksTest, TheNoteWindowKeepsTheLinesOfTheText)
         TWndBase::ExecuteCommand(&dialog, std::make_unique<TWndCommand>(&dialog, kDialogAccept));
     }));
     Command(cmFindPostit);
-    ASSERT_NE(PostitFinder, nullptr);
-    PostitFinder->ShowPostit(0);
-    TWndToolPostit* viewer = PostitFinder->Viewer;
+    ASSERT_NE(Finder(), nullptr);
+    Finder()->ShowPostit(0);
+    TWndToolPostit* viewer = Finder()->Viewer;
     ASSERT_NE(viewer, nullptr);
     ReportShown();
     ASSERT_EQ(viewer->Paragraph->GetText(), QStringLiteral("a\r\nb"));

@@ -6,6 +6,7 @@
 #include "controls/dialogs/WndToolImage.h"
 #include "reader/WndClock.h"
 #include "reader/WndSplash.h"
+#include "reader/book/ToolsFeature.h"
 #include "windows/ParaCommand.h"
 
 #include <QCoreApplication>
@@ -29,9 +30,9 @@ T* ActiveWindowOf()
 TEST_F(ReaderFixture, TheClockCommandOpensAndClosesTheClockWhereItWasLeft)
 {
     ReportShown();
-    ASSERT_EQ(Book().Clock, nullptr);
+    ASSERT_EQ(Book().Feature<TToolsFeature>()->ClockWindow(), nullptr);
     Command(cmClock);
-    TWndClock* clock = Book().Clock;
+    TWndClock* clock = Book().Feature<TToolsFeature>()->ClockWindow();
     ASSERT_NE(clock, nullptr);
     EXPECT_TRUE(IsWindowVisible(clock->Handle));
     EXPECT_FALSE(clock->Minimised);
@@ -41,19 +42,19 @@ TEST_F(ReaderFixture, TheClockCommandOpensAndClosesTheClockWhereItWasLeft)
     clock->HandleCommand(*std::make_unique<TWndCommand>(clock, kClockMinimise));
     const int left = clock->Left;
     Command(cmClock);
-    EXPECT_EQ(Book().Clock, nullptr);
+    EXPECT_EQ(Book().Feature<TToolsFeature>()->ClockWindow(), nullptr);
     EXPECT_EQ(ReaderSettings.ClockX, left);
     EXPECT_EQ(ReaderSettings.ClockY, 400);
     EXPECT_TRUE(ReaderSettings.ClockM);
     Command(cmClock);
-    ASSERT_NE(Book().Clock, nullptr);
-    EXPECT_TRUE(Book().Clock->Minimised);
-    EXPECT_EQ(Book().Clock->Left, left);
-    EXPECT_EQ(Book().Clock->Top, 400);
+    ASSERT_NE(Book().Feature<TToolsFeature>()->ClockWindow(), nullptr);
+    EXPECT_TRUE(Book().Feature<TToolsFeature>()->ClockWindow()->Minimised);
+    EXPECT_EQ(Book().Feature<TToolsFeature>()->ClockWindow()->Left, left);
+    EXPECT_EQ(Book().Feature<TToolsFeature>()->ClockWindow()->Top, 400);
     // Its own close button closes it the same way.
-    Book().Clock->HandleCommand(*std::make_unique<TWndCommand>(Book().Clock, kClockClose));
+    Book().Feature<TToolsFeature>()->ClockWindow()->HandleCommand(*std::make_unique<TWndCommand>(Book().Feature<TToolsFeature>()->ClockWindow(), kClockClose));
     ReportShown();
-    EXPECT_EQ(Book().Clock, nullptr);
+    EXPECT_EQ(Book().Feature<TToolsFeature>()->ClockWindow(), nullptr);
     EXPECT_EQ(ReaderSettings.ClockX, left);
 }
 
@@ -63,8 +64,8 @@ TEST_F(ReaderFixture, AClockPlaceWithAZeroCoordinateIsNotUsed)
     ReaderSettings.ClockX = 0;
     ReaderSettings.ClockY = 300;
     Command(cmClock);
-    ASSERT_NE(Book().Clock, nullptr);
-    EXPECT_EQ(Book().Clock->Top, (1024 - Book().Clock->FullForm.Size.cy) / 2);
+    ASSERT_NE(Book().Feature<TToolsFeature>()->ClockWindow(), nullptr);
+    EXPECT_EQ(Book().Feature<TToolsFeature>()->ClockWindow()->Top, (1024 - Book().Feature<TToolsFeature>()->ClockWindow()->FullForm.Size.cy) / 2);
     Command(cmClock);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/vcl/SysUtils.h"
 #include "reader/DatosAlumno.h"
 #include "reader/ExamPdf.h"
+#include "reader/ExamResult.h"
 #include "reader/LstContent.h"
 
 #include <QDir>
@@ -147,7 +148,7 @@ protected:
         view.Pagina->BlockName = QStringLiteral("Hoja de ejercicios");
         for (const auto& [top, height] : blocks)
             view.Pagina->Add(new TRedBlock(top, height));
-        return view.WriteExamPdf(QStringLiteral("Ciencias"), student, mark, folder);
+        return TExamResult(view).Write(QStringLiteral("Ciencias"), student, mark, folder);
     }
     TLstContent view;
     TempDir dir;

@@ -14,6 +14,7 @@
 #include "platform/win32/WinUser.h"
 #include "reader/LstContent.h"
 #include "reader/LstPagina.h"
+#include "reader/PageMagnifier.h"
 #include "reader/WndContent.h"
 #include "windows/FileListItem.h"
 #include "windows/MainStyleList.h"
@@ -768,7 +769,7 @@ TEST_F(PageViewInputTest, TheMagnifierTakesThePresses)
 {
     content->ShowZoom(true);
     ASSERT_TRUE(content->IsZoomActive());
-    EXPECT_EQ(view->ZoomWindow->Pagina, view->Pagina.get());
+    EXPECT_EQ(view->Magnifier->Window()->Pagina, view->Pagina.get());
     view->MouseMove(150 + 8, 120 + 8);
     view->MouseDown(150, 120);
     view->MouseUp(150, 120);
@@ -788,7 +789,7 @@ TEST_F(PageViewInputTest, TheMagnifierShowsThePageUnderItEnlarged)
     view->Pagina->GetBackground()->SetBackColor(0xFFFFFF);
     Mouse(WM_MOUSEMOVE, 150, 125);  // the middle of the red control
     content->ShowZoom(true);
-    TWndCtrlZoom* zoom = view->ZoomWindow.get();
+    TWndCtrlZoom* zoom = view->Magnifier->Window();
     ASSERT_NE(zoom, nullptr);
     zoom->Invalidate(true);
     const QImage picture = TestWindowPicture(zoom->Handle);

@@ -40,14 +40,14 @@ protected:
     {
         DialogTest::SetUp();
         TestSetNow(At(10, 0, 20));
-        CountdownStart = QDateTime();
-        CountdownEnd = QDateTime();
+        countdown.Start = QDateTime();
+        countdown.End = QDateTime();
     }
     void TearDown() override
     {
         delete clock;
-        CountdownStart = QDateTime();
-        CountdownEnd = QDateTime();
+        countdown.Start = QDateTime();
+        countdown.End = QDateTime();
         TestSetNow(QDateTime());
         DialogTest::TearDown();
     }
@@ -55,7 +55,7 @@ protected:
     TWndClock* OpenClock(bool minimised = false)
     {
         CurrentStyle->ClockWindow.ArrowColor = 0x0000FF;
-        clock = new TWndClock;
+        clock = new TWndClock(countdown);
         clock->ApplyStyle(CurrentStyle->ClockWindow, CurrentStyle->ClockMinim);
         clock->SetMinimised(minimised);
         clock->Show(true);
@@ -80,6 +80,7 @@ protected:
         clock->HandleCommand(*std::make_unique<TWndCommand>(clock, kClockSetCountdown));
         return result;
     }
+    TClockCountdown countdown;
     TWndClock* clock = nullptr;
 };
 
@@ -166,8 +167,8 @@ TEST_F(ClockTest, ACountdownShowsElapsedAndRemainingMinutesUntilItsEnd)
 {
     OpenClock();
     ASSERT_EQ(SetCountdown(QStringLiteral("1045")), IDOK);
-    EXPECT_EQ(CountdownStart, At(10, 0)) << "the start drops the seconds";
-    EXPECT_EQ(CountdownEnd, At(10, 45));
+    EXPECT_EQ(countdown.Start, At(10, 0)) << "the start drops the seconds";
+    EXPECT_EQ(countdown.End, At(10, 45));
     struct Case {
         QDateTime now;
         QString elapsed, remaining;
@@ -185,9 +186,9 @@ TEST_F(ClockTest, ACountdownShowsElapsedAndRemainingMinutesUntilItsEnd)
         Tick();
         EXPECT_EQ(clock->ElapsedText, k.elapsed) << k.now.toString().toStdString();
         EXPECT_EQ(clock->FinishText, k.remaining) << k.now.toString().toStdString();
-        EXPECT_EQ(CountdownStart.isValid(), k.running) << k.now.toString().toStdString();
+        EXPECT_EQ(countdown.Start.isValid(), k.running) << k.now.toString().toStdString();
     }
-    EXPECT_EQ(CountdownEnd, At(10, 45)) << "the end stays for the next edit";
+    EXPECT_EQ(countdown.End, At(10, 45)) << "the end stays for the next edit";
 }
 
 TEST_F(ClockTest, TheCountdownValuesAreDrawnAtTheirPointsInBothForms)
@@ -196,8 +197,8 @@ TEST_F(ClockTest, TheCountdownValuesAreDrawnAtTheirPointsInBothForms)
         OpenClock(minimised);
         TestSetNow(At(10, 0, 20));
         const QImage before = Tick();
-        CountdownStart = At(10, 0);
-        CountdownEnd = At(11, 0);
+        countdown.Start = At(10, 0);
+        countdown.End = At(11, 0);
         const QImage running = Tick();
         const TStyleClockMinim& style = minimised ? CurrentStyle->ClockMinim
                                                   : static_cast<TStyleClockMinim&>(CurrentStyle->ClockWindow);
@@ -210,7 +211,7 @@ TEST_F(ClockTest, TheCountdownValuesAreDrawnAtTheirPointsInBothForms)
         }
         delete clock;
         clock = nullptr;
-        CountdownStart = QDateTime();
+        countdown.Start = QDateTime();
     }
 }
 
@@ -242,9 +243,9 @@ TEST_F(ClockTest, AnEndTimeNotLaterThanNowCannotBeAccepted)
         });
         clock->HandleCommand(*std::make_unique<TWndCommand>(clock, kClockSetCountdown));
         EXPECT_EQ(enabled, k.accepts) << k.typed.toStdString();
-        EXPECT_EQ(CountdownStart.isValid(), k.accepts) << k.typed.toStdString();
-        CountdownStart = QDateTime();
-        CountdownEnd = QDateTime();
+        EXPECT_EQ(countdown.Start.isValid(), k.accepts) << k.typed.toStdString();
+        countdown.Start = QDateTime();
+        countdown.End = QDateTime();
     }
 }
 
@@ -266,7 +267,7 @@ TEST_F(ClockTest, TheDialogShowsTheEndAndOffersStopOnlyWhileACountdownRuns)
     clock->HandleCommand(*std::make_unique<TWndCommand>(clock, kClockSetCountdown));
     EXPECT_TRUE(stopVisible);
     EXPECT_EQ(shown, QStringLiteral("11:30"));
-    EXPECT_FALSE(CountdownStart.isValid()) << "stop ends the countdown";
+    EXPECT_FALSE(countdown.Start.isValid()) << "stop ends the countdown";
     EXPECT_TRUE(clock->ElapsedText.isEmpty());
     OnModal<TWndEditClock>([&](TWndEditClock& d) {
         stopVisible = d.StopButton->Visible;
@@ -276,7 +277,7 @@ TEST_F(ClockTest, TheDialogShowsTheEndAndOffersStopOnlyWhileACountdownRuns)
     clock->HandleCommand(*std::make_unique<TWndCommand>(clock, kClockSetCountdown));
     EXPECT_FALSE(stopVisible);
     EXPECT_EQ(shown, QStringLiteral("11:30")) << "the last end is offered again";
-    EXPECT_FALSE(CountdownStart.isValid()) << "cancel changes nothing";
+    EXPECT_FALSE(countdown.Start.isValid()) << "cancel changes nothing";
 }
 
 TEST_F(ClockTest, ACountdownOutlivesTheWindowButNotItsEnd)
@@ -295,7 +296,7 @@ TEST_F(ClockTest, ACountdownOutlivesTheWindowButNotItsEnd)
     TestSetNow(QDateTime(kDay.addDays(1), QTime(10, 5)));
     OpenClock();
     Tick();
-    EXPECT_FALSE(CountdownStart.isValid());
+    EXPECT_FALSE(countdown.Start.isValid());
     EXPECT_TRUE(clock->ElapsedText.isEmpty());
     EXPECT_TRUE(clock->FinishText.isEmpty());
 }

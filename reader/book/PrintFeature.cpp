@@ -1,24 +1,30 @@
-// Printing from the book window: the dictionary while its index is shown, else the pages of
-// the book, starting from the page on screen.
+#include "reader/book/PrintFeature.h"
+
 #include "controls/records/Pagina.h"
-#include "reader/BookPrint.h"
 #include "reader/LstPagina.h"
 #include "reader/PrintDictionary.h"
 #include "reader/ReaderConfig.h"
 #include "reader/WndIndexer.h"
-#include "reader/WndLibro.h"
 #include "windows/CommandCodes.h"
 
-void TWndLibro::Print()
+void TPrintFeature::Register(TBookHost& host)
 {
-    TWndIndexer* dictionary = Pane(cmDictionaryIndex);
+    Host = &host;
+    host.RegisterCommand(cmPrint, [this](TWndCommand&) { Print(); }, [] { return ReaderSettings.PrintPages; });
+}
+
+void TPrintFeature::Print()
+{
+    TWndIndexer* dictionary = Host->Pane(cmDictionaryIndex);
     if (dictionary && dictionary->Visible) {
         TFormPrintDictionary form;
         form.exec();
         return;
     }
     TFormBookPrint form;
-    TPagina* page = PageView ? PageView->GetPagina() : nullptr;
+    form.RememberOptions(Options);
+    TLstPagina* view = Host->ShownPageView();
+    TPagina* page = view ? view->GetPagina() : nullptr;
     form.VirtualTree->SelectKind = nkPage;
     form.VirtualTree->SelectCode = page ? page->PageCode : 0;
     form.SetDescription1(ReaderSettings.ImprDescrip1);

@@ -1,14 +1,14 @@
-// Printing of the page view: the loaded page goes to the printer at 1/96 inch per page unit,
-// cut into bands of the printable height, one sheet per band, each with the page's footer.
-#include "reader/LstContent.h"
+#include "reader/PagePrinter.h"
 
 #include "controls/records/Pagina.h"
 #include "platform/gdiplus/GdiPlusFont.h"
 #include "platform/gdiplus/GdiPlusGraphics.h"
+#include "platform/gdiplus/GdiPlusPrint.h"
 #include "platform/gdiplus/GdiPlusText.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/win32/WinGdi.h"
 #include "platform/win32/WinPrint.h"
+#include "reader/LstContent.h"
 #include "windows/Background.h"
 #include "windows/ProgramFonts.h"
 
@@ -80,71 +80,78 @@ void DrawFooter(Gdiplus::Graphics& graphics, const TPrintArea& a, const PrintSet
 
 }  // namespace
 
-bool TLstContent::BeginPrint(HWND owner, const ::PrintSettings& settings)
+TPagePrinter::TPagePrinter(TLstContent& view) : View(view) {}
+
+TPagePrinter::~TPagePrinter()
 {
-    AbortPrint();
-    PrintSettings = settings;
-    PrintJob = PrintDlg(owner, PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION);
-    if (!PrintJob)
+    Abort();
+}
+
+bool TPagePrinter::Begin(HWND owner, const ::PrintSettings& settings)
+{
+    Abort();
+    Settings = settings;
+    Job = PrintDlg(owner, PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION);
+    if (!Job)
         return false;
-    PrintJob->StartDoc(PrintSettings.Title);
+    Job->StartDoc(Settings.Title);
     return true;
 }
 
-void TLstContent::EndPrint()
+void TPagePrinter::End()
 {
-    if (PrintJob) {
-        PrintJob->EndDoc();
-        PrintJob.reset();
+    if (Job) {
+        Job->EndDoc();
+        Job.reset();
     }
 }
 
-void TLstContent::AbortPrint()
+void TPagePrinter::Abort()
 {
-    if (PrintJob) {
-        PrintJob->Abort();
-        PrintJob.reset();
+    if (Job) {
+        Job->Abort();
+        Job.reset();
     }
 }
 
-void TLstContent::PrintPage(int pageNumber)
+void TPagePrinter::PrintPage(int pageNumber)
 {
-    if (!PrintJob || !Pagina)
+    TPagina* page = View.Pagina.get();
+    if (!Job || !page)
         return;
-    const TPrintArea a = MeasurePrintArea(*PrintJob, PrintSettings, PageAreaHeight);
+    const TPrintArea a = MeasurePrintArea(*Job, Settings, View.PageAreaHeight);
     const int width = int(std::lround(a.W));
-    Pagina->SetAreaSize(width, int(std::lround(a.H)));
-    const auto detach = qScopeGuard([this] { Pagina->DetachAll(); });
-    WaitForControls(true);
+    page->SetAreaSize(width, int(std::lround(a.H)));
+    const auto detach = qScopeGuard([page] { page->DetachAll(); });
+    View.WaitForControls(true);
     RECT band{0, 0, width, 0};
     int sheet = 0;
     bool split = false;
     for (bool more = true; more;) {
-        PrintJob->StartPage();
-        QPainter* painter = PrintJob->PagePainter();
-        if (!painter)
-            throw Exception(QStringLiteral("The printer cannot print."));
+        Job->StartPage();
         {
-            Gdiplus::Graphics graphics(painter);
+            const std::unique_ptr<Gdiplus::Graphics> graphics = Gdiplus::PrintPageGraphics(*Job);
+            if (!graphics)
+                throw Exception(QStringLiteral("The printer cannot print."));
             const int top = band.bottom;
             const int bottom = int(std::lround(top + a.H));
-            more = Pagina->ExtendsBelow(bottom);
+            more = page->ExtendsBelow(bottom);
             if (more && sheet == 0)
                 split = true;
             ++sheet;
             band = RECT{0, top, width, bottom};
-            graphics.SetPageScale(float(a.PixelsX / 96.0));
-            if (PrintSettings.PrintBackground) {
-                if (TBackground* background = Pagina->GetBackground())
+            graphics->SetPageScale(float(a.PixelsX / 96.0));
+            if (Settings.PrintBackground) {
+                if (TBackground* background = page->GetBackground())
                     background->SetSize(int(std::lround(a.W96)), int(std::lround(a.H96)));
-                PaintPageBackground(&graphics);
+                View.PaintPageBackground(graphics.get());
             }
-            graphics.SetClip(Gdiplus::RectF(float(a.X), float(a.Y), float(a.W), float(a.H)));
-            Pagina->PaintSnapshot(&graphics, int(std::lround(-a.X)), int(std::lround(top - a.Y)), band);
-            graphics.ResetClip();
+            graphics->SetClip(Gdiplus::RectF(float(a.X), float(a.Y), float(a.W), float(a.H)));
+            page->PaintSnapshot(graphics.get(), int(std::lround(-a.X)), int(std::lround(top - a.Y)), band);
+            graphics->ResetClip();
             if (pageNumber > 0)
-                DrawFooter(graphics, a, PrintSettings, pageNumber, sheet, split, Pagina->CopyrightText());
+                DrawFooter(*graphics, a, Settings, pageNumber, sheet, split, page->CopyrightText());
         }
-        PrintJob->EndPage();
+        Job->EndPage();
     }
 }

@@ -1,6 +1,4 @@
-// The page view's half of the exam result document: the page painted in strips into JPEG
-// pictures and the file written with the student's header above each strip.
-#include "reader/LstContent.h"
+#include "reader/ExamResult.h"
 
 #include "controls/base/CtrlList.h"
 #include "controls/records/Pagina.h"
@@ -13,6 +11,7 @@
 #include "platform/vcl/SysUtils.h"
 #include "platform/win32/WinUser.h"
 #include "reader/ExamPdf.h"
+#include "reader/LstContent.h"
 
 #include <QBuffer>
 #include <QScopeGuard>
@@ -23,19 +22,19 @@ constexpr float kStripScale = 3.0f;
 
 }  // namespace
 
-void TLstContent::RenderPageImage(pdf::TPdfDoc& document, QStringList& names, Gdiplus::Bitmap& bitmap)
+void TExamResult::RenderPageImage(pdf::TPdfDoc& document, QStringList& names, Gdiplus::Bitmap& bitmap)
 {
-    WaitForControls(false);
+    View.WaitForControls(false);
     const int width = int(bitmap.GetWidth()), height = int(bitmap.GetHeight());
     const int stripWidth = int(width / kStripScale), stripHeight = int(height / kStripScale);
-    for (int top = 0; Pagina && stripHeight > 0;) {
+    for (int top = 0; View.Pagina && stripHeight > 0;) {
         const int bottom = top + stripHeight;
         bool painted = false;
         {
             Gdiplus::Graphics graphics(&bitmap);
             graphics.Clear(Gdiplus::Color(0xFFFFFFFF));
             graphics.ScaleTransform(kStripScale, kStripScale);
-            painted = Pagina->PaintSnapshot(&graphics, 0, top, RECT{0, top, stripWidth, bottom});
+            painted = View.Pagina->PaintSnapshot(&graphics, 0, top, RECT{0, top, stripWidth, bottom});
         }
         if (!painted)
             break;
@@ -49,22 +48,22 @@ void TLstContent::RenderPageImage(pdf::TPdfDoc& document, QStringList& names, Gd
     }
 }
 
-QString TLstContent::WriteExamPdf(const QString& title, const QString& student, double mark, const QString& folder)
+QString TExamResult::Write(const QString& title, const QString& student, double mark, const QString& folder)
 {
     const QDateTime now = Now();
     if (!IsAbsolutePath(folder))
         throw EFCreateError(QStringLiteral("No se puede crear el archivo en la carpeta %1").arg(folder));
-    const QString path = ExamPdfPath(folder, title, Pagina ? Pagina->BlockName : QString(), student, now);
+    const QString path = ExamPdfPath(folder, title, View.Pagina ? View.Pagina->BlockName : QString(), student, now);
     const QString target = path.left(path.lastIndexOf(u'/'));
     CreateFolderTree(target);
 
-    const bool wasVisible = Visible;
-    Show(false);
+    const bool wasVisible = View.Visible;
+    View.Show(false);
     const HCURSOR cursor = SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(IDC_WAIT)));
     const auto restore = qScopeGuard([&] {
-        ScrollTo(ScrollX, ScrollY);
+        View.ScrollTo(View.ScrollX, View.ScrollY);
         SetCursor(cursor);
-        Show(wasVisible);
+        View.Show(wasVisible);
     });
     TAtomicFile file(path);
     if (!file.Open())

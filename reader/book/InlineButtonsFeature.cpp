@@ -1,13 +1,12 @@
-// Inline buttons of the page's text: a Flash element plays in a small form and a picture shows
-// in its window, both at the cursor; any other element opens as a click on its link would open it.
-#include "reader/WndLibro.h"
+#include "reader/book/InlineButtonsFeature.h"
 
 #include "media/MediaModule.h"
 #include "objects/BookRows.h"
 #include "objects/ElementType.h"
 #include "platform/win32/WinUser.h"
-#include "reader/LibroPrincipal.h"
+#include "windows/CommandCodes.h"
 #include "windows/ParaCommand.h"
+#include "windows/WndBase.h"
 
 namespace {
 
@@ -22,36 +21,36 @@ void FlashToolSize(int& width, int& height)
 
 }  // namespace
 
-void TWndLibro::HandleInlineButton(TWndCommand& command)
+void TInlineButtonsFeature::Register(TBookHost& host)
+{
+    Host = &host;
+    host.RegisterCommand(cmInlineButton, [this](TWndCommand& command) { Press(command); });
+}
+
+void TInlineButtonsFeature::Press(TWndCommand& command)
 {
     const auto* record = dynamic_cast<const TWndButtonCommand*>(&command);
-    if (!record || CurrentPopup || FlashToolForm)
+    if (!record || Host->PopupOpen() || Host->FlashToolSlot())
         return;
     const auto info = ReadElementInfo(record->Element);
     if (!info)
         return;
+    POINT cursor;
     if (info->Type == etFlash) {
-        PlayClick();
+        Host->PlayClick();
         int width = int(command.Value), height = int(command.TextValue);
         FlashToolSize(width, height);
-        POINT cursor;
         GetCursorPos(&cursor);
         const RECT bounds{cursor.x - width, cursor.y, cursor.x, cursor.y + height};
-        Media().OpenFlashTool(GetHandle(), record->Element, info->Path, info->Options, bounds, FlashToolForm);
+        Media().OpenFlashTool(Host->HostWindow()->GetHandle(), record->Element, info->Path, info->Options, bounds,
+                              Host->FlashToolSlot());
     } else if (info->Type == etImage) {
-        POINT cursor;
         GetCursorPos(&cursor);
-        Media().ShowImageElementAt(OwnerForm->Handle, record->Element, cursor.x, cursor.y, int(command.Value),
-                           int(command.TextValue));
+        Media().ShowImageElementAt(Host->FormHandle(), record->Element, cursor.x, cursor.y, int(command.Value),
+                                   int(command.TextValue));
     } else {
         command.Code = cmOpenElement;
         command.Value = record->Element;
-        OpenElement(command);
+        Host->OpenElement(command);
     }
-}
-
-void TWndLibro::CloseFlashToolForm()
-{
-    if (TFormToolFlash* form = std::exchange(FlashToolForm, nullptr))
-        Media().CloseFlashTool(form);
 }
