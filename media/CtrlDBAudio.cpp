@@ -17,15 +17,8 @@ constexpr int kOptionFromFile = 0x2;
 
 TControlClass Describe()
 {
-    TControlClass cls;
-    cls.Name = QStringLiteral("TCtrlDBAudio");
-    cls.Ancestor = QStringLiteral("TCtrlDBField");
-    cls.Create = NewControl<TCtrlDBAudio>;
-    cls.InFactory = true;
-    cls.Scripted = true;
-    cls.ElementTypes = {etAudio};
-    cls.IsClass = IsObjectOf<TCtrlDBAudio>;
     using I = TCtrlDBAudio;
+    TControlClass cls = DescribeControl<TCtrlDBAudio, TCtrlDBField>("TCtrlDBAudio", "TCtrlDBField", {etAudio});
     TPropertyList<I> p(cls);
     p.Prop("LoopPlay", "Boolean", [](I& o) { return o.Player->LoopPlay; },
            [](I& o, const TScriptValue& v) { o.Player->LoopPlay = v.ToBoolean(); });
@@ -43,10 +36,10 @@ TControlClass Describe()
     return cls;
 }
 
-const TControlClass kClass = Describe();
-[[maybe_unused]] const bool registered = RegisterControlClass(kClass);
-
 }  // namespace
+
+const TControlClass TCtrlDBAudio::Descriptor = Describe();
+[[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBAudio::Descriptor);
 
 TCtrlDBAudio::TCtrlDBAudio() : TCtrlDBField(etAudio), Player(std::make_unique<TAudioPlayer>())
 {
@@ -55,11 +48,6 @@ TCtrlDBAudio::TCtrlDBAudio() : TCtrlDBField(etAudio), Player(std::make_unique<TA
 }
 
 TCtrlDBAudio::~TCtrlDBAudio() = default;
-
-QString TCtrlDBAudio::GetTypeName() const
-{
-    return QStringLiteral("TCtrlDBAudio");
-}
 
 void TCtrlDBAudio::SetFlags(int flags)
 {

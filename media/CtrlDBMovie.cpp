@@ -22,15 +22,8 @@ namespace {
 
 TControlClass Describe()
 {
-    TControlClass cls;
-    cls.Name = QStringLiteral("TCtrlDBMovie");
-    cls.Ancestor = QStringLiteral("TCtrlDBField");
-    cls.Create = NewControl<TCtrlDBMovie>;
-    cls.InFactory = true;
-    cls.Scripted = true;
-    cls.ElementTypes = {etMovie};
-    cls.IsClass = IsObjectOf<TCtrlDBMovie>;
     using I = TCtrlDBMovie;
+    TControlClass cls = DescribeControl<TCtrlDBMovie, TCtrlDBField>("TCtrlDBMovie", "TCtrlDBField", {etMovie});
     TPropertyList<I> p(cls);
     p.Direct("HidePanels", "Boolean", &I::HidePanels);
     p.Direct("LoopPlay", "Boolean", &I::LoopPlay);
@@ -56,10 +49,10 @@ TControlClass Describe()
     return cls;
 }
 
-const TControlClass kClass = Describe();
-[[maybe_unused]] const bool registered = RegisterControlClass(kClass);
-
 }  // namespace
+
+const TControlClass TCtrlDBMovie::Descriptor = Describe();
+[[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBMovie::Descriptor);
 
 TCtrlDBMovie::TCtrlDBMovie() : TCtrlDBField(etMovie)
 {
@@ -83,29 +76,6 @@ TCtrlDBMovie::~TCtrlDBMovie()
 TMoviePlayer* TCtrlDBMovie::Player() const
 {
     return player_ && IsAlive(playerAlive_) ? player_ : nullptr;
-}
-
-QString TCtrlDBMovie::GetTypeName() const
-{
-    return QStringLiteral("TCtrlDBMovie");
-}
-
-void TCtrlDBMovie::WriteProperties(TProjectStream& stream) const
-{
-    TCtrlDBField::WriteProperties(stream);
-    WritePublishedProperties(stream, *this, kClass);
-}
-
-void TCtrlDBMovie::ReadProperty(QStringView key, QStringView value)
-{
-    if (!ReadPublishedProperty(*this, kClass, key, value))
-        TCtrlDBField::ReadProperty(key, value);
-}
-
-void TCtrlDBMovie::ReadChild(QIODevice& stream, const QString& typeName, const QString& name)
-{
-    if (!ReadPublishedChild(*this, kClass, stream, typeName, name))
-        TCtrlDBField::ReadChild(stream, typeName, name);
 }
 
 void TCtrlDBMovie::ReadPreview(QIODevice& stream)

@@ -8,26 +8,17 @@ namespace {
 
 TControlClass Describe()
 {
-    TControlClass cls;
-    cls.Name = QStringLiteral("TCtrlDBQuestFlash");
-    cls.Create = NewControl<TCtrlDBQuestFlash>;
-    cls.InFactory = true;
-    cls.ElementTypes = {etQuestFlash};
-    cls.IsClass = IsObjectOf<TCtrlDBQuestFlash>;
+    TControlClass cls =
+        DescribeControl<TCtrlDBQuestFlash, TCtrlDBTestObj>("TCtrlDBQuestFlash", nullptr, {etQuestFlash});
     return cls;
 }
 
-const TControlClass kClass = Describe();
-[[maybe_unused]] const bool registered = RegisterControlClass(kClass);
-
 }  // namespace
 
-TCtrlDBQuestFlash::TCtrlDBQuestFlash() : TCtrlDBTestObj(etQuestFlash) {}
+const TControlClass TCtrlDBQuestFlash::Descriptor = Describe();
+[[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBQuestFlash::Descriptor);
 
-QString TCtrlDBQuestFlash::GetTypeName() const
-{
-    return QStringLiteral("TCtrlDBQuestFlash");
-}
+TCtrlDBQuestFlash::TCtrlDBQuestFlash() : TCtrlDBTestObj(etQuestFlash) {}
 
 void TCtrlDBQuestFlash::Paint(Gdiplus::Graphics*, int, int, int) {}
 

@@ -7,26 +7,16 @@ namespace {
 
 TControlClass Describe()
 {
-    TControlClass cls;
-    cls.Name = QStringLiteral("TCtrlDBReference");
-    cls.Create = NewControl<TCtrlDBReference>;
-    cls.InFactory = true;
-    cls.ElementTypes = {etReference};
-    cls.IsClass = IsObjectOf<TCtrlDBReference>;
+    TControlClass cls = DescribeControl<TCtrlDBReference, TCtrlDBField>("TCtrlDBReference", nullptr, {etReference});
     return cls;
 }
 
-const TControlClass kClass = Describe();
-[[maybe_unused]] const bool registered = RegisterControlClass(kClass);
-
 }  // namespace
 
-TCtrlDBReference::TCtrlDBReference() : TCtrlDBField(etReference) {}
+const TControlClass TCtrlDBReference::Descriptor = Describe();
+[[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBReference::Descriptor);
 
-QString TCtrlDBReference::GetTypeName() const
-{
-    return QStringLiteral("TCtrlDBReference");
-}
+TCtrlDBReference::TCtrlDBReference() : TCtrlDBField(etReference) {}
 
 void TCtrlDBReference::SetFlags(int flags)
 {

@@ -13,18 +13,11 @@ namespace {
 
 TControlClass Describe()
 {
-    TControlClass cls;
-    cls.Name = QStringLiteral("TCtrlDBVisor");
-    cls.Ancestor = QStringLiteral("TCtrlDBField");
-    cls.Scripted = true;
-    cls.IsClass = IsObjectOf<TCtrlDBVisor>;
+    TControlClass cls = DescribeClass<TCtrlDBVisor, TCtrlDBField>("TCtrlDBVisor", "TCtrlDBField");
     TPropertyList<TCtrlDBVisor> p(cls);
     p.Stored<TTextBool>("ShowMaxButton", &TCtrlDBVisor::ShowMaxButton, &TCtrlDBVisor::ShowMaxButton);
     return cls;
 }
-
-const TControlClass kClass = Describe();
-[[maybe_unused]] const bool registered = RegisterControlClass(kClass);
 
 // Without its picture the button is not there.
 Gdiplus::Bitmap* MaxImage()
@@ -34,24 +27,15 @@ Gdiplus::Bitmap* MaxImage()
 
 }  // namespace
 
+const TControlClass TCtrlDBVisor::Descriptor = Describe();
+[[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBVisor::Descriptor);
+
 TCtrlDBVisor::TCtrlDBVisor(int elementType) : TCtrlDBField(elementType) {}
 
 TCtrlDBVisor::~TCtrlDBVisor()
 {
     if (MaximizedForm)
         MaximizedForm->Close();
-}
-
-void TCtrlDBVisor::WriteProperties(TProjectStream& stream) const
-{
-    TCtrlDBField::WriteProperties(stream);
-    WritePublishedProperties(stream, *this, kClass);
-}
-
-void TCtrlDBVisor::ReadProperty(QStringView key, QStringView value)
-{
-    if (!ReadPublishedProperty(*this, kClass, key, value))
-        TCtrlDBField::ReadProperty(key, value);
 }
 
 void TCtrlDBVisor::SetFlags(int flags)

@@ -11,21 +11,14 @@ namespace {
 
 TControlClass Describe()
 {
-    TControlClass cls;
-    cls.Name = QStringLiteral("TCtrlDBWebFile");
-    cls.Ancestor = QStringLiteral("TCtrlDBVisor");
-    cls.Scripted = true;
-    cls.Create = NewControl<TCtrlDBWebFile>;
-    cls.InFactory = true;
-    cls.ElementTypes = {etWebfile};
-    cls.IsClass = IsObjectOf<TCtrlDBWebFile>;
+    TControlClass cls = DescribeControl<TCtrlDBWebFile, TCtrlDBVisor>("TCtrlDBWebFile", "TCtrlDBVisor", {etWebfile});
     return cls;
 }
 
-const TControlClass kClass = Describe();
-[[maybe_unused]] const bool registered = RegisterControlClass(kClass);
-
 }  // namespace
+
+const TControlClass TCtrlDBWebFile::Descriptor = Describe();
+[[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBWebFile::Descriptor);
 
 QString WebFileAddress(const QString& path, int elementCode, bool fromDataFolder)
 {
@@ -39,11 +32,6 @@ TCtrlDBWebFile::TCtrlDBWebFile() : TCtrlDBVisor(etWebfile)
     Width = 320;
     Height = 240;
     TCtrlDBField::SetOptions(1);
-}
-
-QString TCtrlDBWebFile::GetTypeName() const
-{
-    return QStringLiteral("TCtrlDBWebFile");
 }
 
 void TCtrlDBWebFile::Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer)
