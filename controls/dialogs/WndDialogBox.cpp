@@ -161,15 +161,16 @@ int TWndDialogBox::DefaultAnswer() const
     }
 }
 
-// Enter and Escape answer the box, as the keyboard does in any message box.
-void TWndDialogBox::KeyDown(UINT& key)
+bool TWndDialogBox::Accept()
 {
-    if (key == VK_RETURN || key == VK_ESCAPE) {
-        SendCommand(key == VK_RETURN ? DefaultAnswer() : IDCANCEL, 0);
-        key = 0;
-        return;
-    }
-    TWndDialog::KeyDown(key);
+    SendCommand(DefaultAnswer(), 0);
+    return true;
+}
+
+bool TWndDialogBox::Cancel()
+{
+    SendCommand(IDCANCEL, 0);
+    return true;
 }
 
 int ShowMessageBox(HWND owner, const QString& text, const QString& caption, int width, UINT flags)
