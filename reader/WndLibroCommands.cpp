@@ -145,14 +145,10 @@ void TWndLibro::RegisterCommands()
         TWndBase::HandleCommand(command);
     });
     RegisterCommand(cmInlineButton, on(&TWndLibro::HandleInlineButton));
-    // Accepted and ignored: the panes that are not there and the other pop-ups of rich text.
-    for (const int code : {cmDictionaryIndex, cmAnimationsIndex, cmExamsIndex, cmNone131,
-                           cmDictionaryEntry, cmExam, cmDictionaryWord, cmInlineButton, cmOpenAddress})
-        if (Commands.find(code) == Commands.end())
-            RegisterCommand(code, Ignore);
+    RegisterCommand(cmReserved, Ignore);
     RegisterCommand(cmHelp, [this](TWndCommand&) { ShowHelp(OwnerForm->Handle, 100); },
                     [] { return QFile::exists(GetHelpFilePath()); });
-    RegisterCommand(cmNone301, Ignore, [] { return false; });
+    RegisterCommand(cmFindText, Ignore, [] { return false; });
     RegisterCommand(cmFindPostit, [this](TWndCommand&) { FindPostit(); }, UsersWritable);
     RegisterCommand(cmFindReadingPoint, [this](TWndCommand&) { FindReadingPoint(); }, UsersWritable);
     RegisterCommand(cmPrint, [this](TWndCommand&) { Print(); }, [] { return ReaderSettings.PrintPages; });

@@ -21,7 +21,7 @@ struct TToolButtonRow {
 };
 
 constexpr TToolButtonRow kFindButtons[] = {
-    {u"BtnFindPage", u"BtnBuscarPagina.png", cmGoToPageNumber}, {u"BtnFindText", u"BtnBuscarTexto.png", cmNone301},
+    {u"BtnFindPage", u"BtnBuscarPagina.png", cmGoToPageNumber}, {u"BtnFindText", u"BtnBuscarTexto.png", cmFindText},
     {u"BtnLastPage", u"BtnBuscarUltimo.png", cmLastPageRead}, {u"BtnFindPoint", u"BtnBuscarPunto.png", cmFindReadingPoint},
     {u"BtnFindPostit", u"BtnBuscarPostit.png", cmFindPostit}};
 constexpr TToolButtonRow kInsertButtons[] = {{u"BtnInsertPrint", u"BtnInsertPrint.png", cmPrint},
