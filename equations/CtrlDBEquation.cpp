@@ -16,15 +16,9 @@ namespace {
 
 TControlClass Describe()
 {
-    TControlClass cls;
-    cls.Name = QStringLiteral("TCtrlDBEquation");
-    cls.Ancestor = QStringLiteral("TCtrlDBLinkObj");
-    cls.Create = NewControl<TCtrlDBEquation>;
-    cls.InFactory = true;
-    cls.Scripted = true;
-    cls.ElementTypes = {etEquation};
-    cls.IsClass = IsObjectOf<TCtrlDBEquation>;
     using E = TCtrlDBEquation;
+    TControlClass cls =
+        DescribeControl<TCtrlDBEquation, TCtrlDBLinkObj>("TCtrlDBEquation", "TCtrlDBLinkObj", {etEquation});
     TPropertyList<E> p(cls);
     p.Prop("Text", "string", [](E& o) { return o.GetText(); }, [](E& o, const TScriptValue& v) { o.SetText(v.ToString()); },
            TPropertyText::Stored);
@@ -45,9 +39,6 @@ TControlClass Describe()
     return cls;
 }
 
-const TControlClass kClass = Describe();
-[[maybe_unused]] const bool registered = RegisterControlClass(kClass);
-
 const QByteArray kNewEquation = QByteArrayLiteral("='a''0'");  // a = 0
 
 // A formula's extent in whole pixels, kept to what a page can place.
@@ -59,6 +50,9 @@ int WholePixels(double extent)
 
 }  // namespace
 
+const TControlClass TCtrlDBEquation::Descriptor = Describe();
+[[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBEquation::Descriptor);
+
 TCtrlDBEquation::TCtrlDBEquation()
     : TCtrlDBLinkObj(etEquation), Parser(std::make_unique<TEquaParser>()), Visor(std::make_unique<TEquaVisor>())
 {
@@ -69,26 +63,6 @@ TCtrlDBEquation::TCtrlDBEquation()
 }
 
 TCtrlDBEquation::~TCtrlDBEquation() = default;
-
-QString TCtrlDBEquation::GetTypeName() const { return kClass.Name; }
-
-void TCtrlDBEquation::WriteProperties(TProjectStream& stream) const
-{
-    TCtrlDBLinkObj::WriteProperties(stream);
-    WritePublishedProperties(stream, *this, kClass);
-}
-
-void TCtrlDBEquation::ReadProperty(QStringView key, QStringView value)
-{
-    if (!ReadPublishedProperty(*this, kClass, key, value))
-        TCtrlDBLinkObj::ReadProperty(key, value);
-}
-
-void TCtrlDBEquation::ReadChild(QIODevice& stream, const QString& typeName, const QString& name)
-{
-    if (!ReadPublishedChild(*this, kClass, stream, typeName, name))
-        TBaseObject::ReadChild(stream, typeName, name);  // skipped, its nesting counted
-}
 
 void TCtrlDBEquation::ReadElement(const TElementRow& row)
 {

@@ -39,14 +39,7 @@ void NodesKey(TPropertyList<E>& p, const char* name, int E::*key)
 
 TControlClass Describe()
 {
-    TControlClass cls;
-    cls.Name = QStringLiteral("TCtrlDBFunc3D");
-    cls.Ancestor = QStringLiteral("TCtrlDBField");
-    cls.Create = NewControl<E>;
-    cls.InFactory = true;
-    cls.Scripted = true;
-    cls.ElementTypes = {etFunc3D};
-    cls.IsClass = IsObjectOf<E>;
+    TControlClass cls = DescribeControl<TCtrlDBFunc3D, TCtrlDBField>("TCtrlDBFunc3D", "TCtrlDBField", {etFunc3D});
     TPropertyList<E> p(cls);
     const auto formula = [](E& o, QString& key, const QString& v) {
         if (&key == &o.Func2V)
@@ -100,9 +93,6 @@ TControlClass Describe()
     return cls;
 }
 
-const TControlClass kClass = Describe();
-[[maybe_unused]] const bool registered = RegisterControlClass(kClass);
-
 // A projected coordinate as a whole pixel, cut toward zero; values no screen holds are kept to
 // a range an int can carry.
 int WholePixel(double v)
@@ -116,6 +106,9 @@ int WholePixel(double v)
 bool Finite(const TCtrlDBFunc3D::TPoint3D& p) { return std::isfinite(p.X) && std::isfinite(p.Y) && std::isfinite(p.Z); }
 
 }  // namespace
+
+const TControlClass TCtrlDBFunc3D::Descriptor = Describe();
+[[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBFunc3D::Descriptor);
 
 TCtrlDBFunc3D::TPoint2D AxisVector(double degrees, double length)
 {
@@ -153,20 +146,6 @@ TCtrlDBFunc3D::TCtrlDBFunc3D()
 
 TCtrlDBFunc3D::~TCtrlDBFunc3D() = default;
 
-QString TCtrlDBFunc3D::GetTypeName() const { return kClass.Name; }
-
-void TCtrlDBFunc3D::WriteProperties(TProjectStream& stream) const
-{
-    TCtrlDBField::WriteProperties(stream);
-    WritePublishedProperties(stream, *this, kClass);
-}
-
-void TCtrlDBFunc3D::ReadProperty(QStringView key, QStringView value)
-{
-    if (!ReadPublishedProperty(*this, kClass, key, value))
-        TCtrlDBField::ReadProperty(key, value);
-}
-
 void TCtrlDBFunc3D::ReadElement(const TElementRow& row)
 {
     TCtrlDBField::ReadElement(row);
@@ -174,7 +153,6 @@ void TCtrlDBFunc3D::ReadElement(const TElementRow& row)
 }
 
 void TCtrlDBFunc3D::SetType(int value) { Change(Type, value, kAllMarks); }
-
 
 bool TCtrlDBFunc3D::Animate(std::uint32_t)
 {

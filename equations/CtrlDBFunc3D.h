@@ -54,12 +54,9 @@ public:
     // Kept for scripts; the rotation does not read it.
     bool Pause = false;
 
-    // ---- TBaseObject ----
-    QString GetTypeName() const override;
-    void WriteProperties(TProjectStream& stream) const override;
-    void ReadProperty(QStringView key, QStringView value) override;
-
     // ---- TCtrlObject ----
+    static const TControlClass Descriptor;
+    const TControlClass& Class() const override { return Descriptor; }
     void Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer) override;
     // Every tick turns a rotating plot by 1.5 degrees; true while something is to be repainted.
     bool Animate(std::uint32_t milliseconds) override;

@@ -23,14 +23,8 @@ constexpr int kSecondButtonTop = 14;
 
 TControlClass Describe()
 {
-    TControlClass cls;
-    cls.Name = QStringLiteral("TCtrlDBGeoPlane");
-    cls.Ancestor = QStringLiteral("TCtrlDBTestObj");
-    cls.Create = NewControl<P>;
-    cls.InFactory = true;
-    cls.Scripted = true;
-    cls.ElementTypes = {etGeoPlane};
-    cls.IsClass = IsObjectOf<P>;
+    TControlClass cls =
+        DescribeControl<TCtrlDBGeoPlane, TCtrlDBTestObj>("TCtrlDBGeoPlane", "TCtrlDBTestObj", {etGeoPlane});
     TPropertyList<P> p(cls);
     p.Field("Rows", "Integer", &P::Rows, &P::SetRows, Stored);
     p.Field("Cols", "Integer", &P::Cols, &P::SetCols, Stored);
@@ -52,12 +46,12 @@ TControlClass Describe()
     return cls;
 }
 
-const TControlClass kClass = Describe();
-[[maybe_unused]] const bool registered = RegisterControlClass(kClass);
-
 Gdiplus::Color Opaque(TColor color) { return Gdiplus::Color(ColorToGdiColor(color, 255)); }
 
 }  // namespace
+
+const TControlClass TCtrlDBGeoPlane::Descriptor = Describe();
+[[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBGeoPlane::Descriptor);
 
 TCtrlDBGeoPlane::TCtrlDBGeoPlane()
     : TCtrlDBTestObj(etGeoPlane), linePen_(Opaque(LineColor), float(LineThin)), gridPen_(Opaque(GridColor), 1.0f),
@@ -69,26 +63,6 @@ TCtrlDBGeoPlane::TCtrlDBGeoPlane()
 }
 
 TCtrlDBGeoPlane::~TCtrlDBGeoPlane() = default;
-
-QString TCtrlDBGeoPlane::GetTypeName() const { return kClass.Name; }
-
-void TCtrlDBGeoPlane::WriteProperties(TProjectStream& stream) const
-{
-    TCtrlDBTestObj::WriteProperties(stream);
-    WritePublishedProperties(stream, *this, kClass);
-}
-
-void TCtrlDBGeoPlane::ReadProperty(QStringView key, QStringView value)
-{
-    if (!ReadPublishedProperty(*this, kClass, key, value))
-        TCtrlDBTestObj::ReadProperty(key, value);
-}
-
-void TCtrlDBGeoPlane::ReadChild(QIODevice& stream, const QString& typeName, const QString& name)
-{
-    if (!ReadPublishedChild(*this, kClass, stream, typeName, name))
-        TCtrlDBTestObj::ReadChild(stream, typeName, name);
-}
 
 // ---- setters ----
 

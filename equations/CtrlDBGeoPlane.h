@@ -33,13 +33,9 @@ public:
     // The drawn lines, in drawing order.
     TListObject Lines;
 
-    // ---- TBaseObject ----
-    QString GetTypeName() const override;
-    void WriteProperties(TProjectStream& stream) const override;
-    void ReadProperty(QStringView key, QStringView value) override;
-    void ReadChild(QIODevice& stream, const QString& typeName, const QString& name) override;
-
     // ---- TCtrlObject ----
+    static const TControlClass Descriptor;
+    const TControlClass& Class() const override { return Descriptor; }
     void Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer) override;
     bool Attach(TObject* ownerComponent, HWND hostWindow) override;
     void Recalc(Gdiplus::Graphics* graphics) override;

@@ -18,9 +18,7 @@ constexpr int kOptionFromFile = 0x2;
 
 TControlClass Describe()
 {
-    TControlClass cls = DescribeMediaClass(u"TCtrlDBAudio");
-    cls.Create = NewControl<TCtrlDBAudio>;
-    cls.IsClass = IsObjectOf<TCtrlDBAudio>;
+    TControlClass cls = DescribeMediaControl<TCtrlDBAudio, TCtrlDBField>(u"TCtrlDBAudio");
     using I = TCtrlDBAudio;
     TPropertyList<I> p(cls);
     p.Prop("LoopPlay", "Boolean", [](I& o) { return o.Player->LoopPlay; },
@@ -39,10 +37,10 @@ TControlClass Describe()
     return cls;
 }
 
-const TControlClass kClass = Describe();
-[[maybe_unused]] const bool registered = RegisterControlClass(kClass);
-
 }  // namespace
+
+const TControlClass TCtrlDBAudio::Descriptor = Describe();
+[[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBAudio::Descriptor);
 
 TCtrlDBAudio::TCtrlDBAudio() : TCtrlDBField(etAudio), Player(std::make_unique<TAudioPlayer>())
 {
@@ -51,11 +49,6 @@ TCtrlDBAudio::TCtrlDBAudio() : TCtrlDBField(etAudio), Player(std::make_unique<TA
 }
 
 TCtrlDBAudio::~TCtrlDBAudio() = default;
-
-QString TCtrlDBAudio::GetTypeName() const
-{
-    return QStringLiteral("TCtrlDBAudio");
-}
 
 void TCtrlDBAudio::SetFlags(int flags)
 {

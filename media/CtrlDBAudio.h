@@ -13,7 +13,8 @@ public:
     bool AutoPlay = false;
     std::unique_ptr<TAudioPlayer> Player;
 
-    QString GetTypeName() const override;
+    static const TControlClass Descriptor;
+    const TControlClass& Class() const override { return Descriptor; }
     void SetFlags(int flags) override;
     void SetOptions(int options) override;
     bool Attach(TObject* ownerComponent, HWND hostWindow) override;

@@ -22,9 +22,7 @@ namespace {
 
 TControlClass Describe()
 {
-    TControlClass cls = DescribeMediaClass(u"TCtrlDBFlash");
-    cls.Create = NewControl<TCtrlDBFlash>;
-    cls.IsClass = IsObjectOf<TCtrlDBFlash>;
+    TControlClass cls = DescribeMediaControl<TCtrlDBFlash, TCtrlDBVisor>(u"TCtrlDBFlash");
     TPropertyList<TCtrlDBFlash> list(cls);
     list.Field("Stretch", "Boolean", &TCtrlDBFlash::Stretch, &TCtrlDBFlash::SetStretch, TPropertyText::Stored);
     list.Field("Proportional", "Boolean", &TCtrlDBFlash::Proportional, &TCtrlDBFlash::SetProportional,
@@ -35,9 +33,6 @@ TControlClass Describe()
     return cls;
 }
 
-const TControlClass kClass = Describe();
-[[maybe_unused]] const bool registered = RegisterControlClass(kClass);
-
 bool IsNumeric(const QString& text, int& number)
 {
     bool ok = false;
@@ -46,6 +41,9 @@ bool IsNumeric(const QString& text, int& number)
 }
 
 }  // namespace
+
+const TControlClass TCtrlDBFlash::Descriptor = Describe();
+[[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBFlash::Descriptor);
 
 QString VideoPlayerMovieUrl(int elementCode)
 {
@@ -61,11 +59,6 @@ TCtrlDBFlash::TCtrlDBFlash() : TCtrlDBVisor(etFlash)
 {
     Width = 320;
     Height = 240;
-}
-
-QString TCtrlDBFlash::GetTypeName() const
-{
-    return QStringLiteral("TCtrlDBFlash");
 }
 
 void TCtrlDBFlash::SetStretch(bool value)
@@ -84,18 +77,6 @@ void TCtrlDBFlash::SetNoScale(bool value)
 {
     if (std::exchange(NoScale, value) != value)
         Invalidate();
-}
-
-void TCtrlDBFlash::WriteProperties(TProjectStream& stream) const
-{
-    TCtrlDBVisor::WriteProperties(stream);
-    WritePublishedProperties(stream, *this, kClass);
-}
-
-void TCtrlDBFlash::ReadProperty(QStringView key, QStringView value)
-{
-    if (!ReadPublishedProperty(*this, kClass, key, value))
-        TCtrlDBVisor::ReadProperty(key, value);
 }
 
 TFlashPlayer* TCtrlDBFlash::Player() const

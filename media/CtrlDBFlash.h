@@ -40,9 +40,8 @@ public:
     void SetTransparent(bool value) { Transparent = value; }
     void SetNoScale(bool value);
 
-    QString GetTypeName() const override;
-    void WriteProperties(TProjectStream& stream) const override;
-    void ReadProperty(QStringView key, QStringView value) override;
+    static const TControlClass Descriptor;
+    const TControlClass& Class() const override { return Descriptor; }
     HWND CreateControl(TObject* ownerComponent) override;
     void Activate() override;
     void SetFlags(int flags) override;

@@ -21,9 +21,7 @@ namespace {
 
 TControlClass Describe()
 {
-    TControlClass cls = DescribeMediaClass(u"TCtrlDBMovie");
-    cls.Create = NewControl<TCtrlDBMovie>;
-    cls.IsClass = IsObjectOf<TCtrlDBMovie>;
+    TControlClass cls = DescribeMediaControl<TCtrlDBMovie, TCtrlDBField>(u"TCtrlDBMovie");
     using I = TCtrlDBMovie;
     TPropertyList<I> p(cls);
     p.Direct("HidePanels", "Boolean", &I::HidePanels);
@@ -50,10 +48,10 @@ TControlClass Describe()
     return cls;
 }
 
-const TControlClass kClass = Describe();
-[[maybe_unused]] const bool registered = RegisterControlClass(kClass);
-
 }  // namespace
+
+const TControlClass TCtrlDBMovie::Descriptor = Describe();
+[[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBMovie::Descriptor);
 
 TCtrlDBMovie::TCtrlDBMovie() : TCtrlDBField(etMovie)
 {
@@ -77,29 +75,6 @@ TCtrlDBMovie::~TCtrlDBMovie()
 TMoviePlayer* TCtrlDBMovie::Player() const
 {
     return player_ && IsAlive(playerAlive_) ? player_ : nullptr;
-}
-
-QString TCtrlDBMovie::GetTypeName() const
-{
-    return QStringLiteral("TCtrlDBMovie");
-}
-
-void TCtrlDBMovie::WriteProperties(TProjectStream& stream) const
-{
-    TCtrlDBField::WriteProperties(stream);
-    WritePublishedProperties(stream, *this, kClass);
-}
-
-void TCtrlDBMovie::ReadProperty(QStringView key, QStringView value)
-{
-    if (!ReadPublishedProperty(*this, kClass, key, value))
-        TCtrlDBField::ReadProperty(key, value);
-}
-
-void TCtrlDBMovie::ReadChild(QIODevice& stream, const QString& typeName, const QString& name)
-{
-    if (!ReadPublishedChild(*this, kClass, stream, typeName, name))
-        TCtrlDBField::ReadChild(stream, typeName, name);
 }
 
 void TCtrlDBMovie::ReadPreview(QIODevice& stream)

@@ -35,10 +35,8 @@ public:
     // None before the control is attached, and once its window has gone.
     TMoviePlayer* Player() const;
 
-    QString GetTypeName() const override;
-    void WriteProperties(TProjectStream& stream) const override;
-    void ReadProperty(QStringView key, QStringView value) override;
-    void ReadChild(QIODevice& stream, const QString& typeName, const QString& name) override;
+    static const TControlClass Descriptor;
+    const TControlClass& Class() const override { return Descriptor; }
     // The preview picture stored with the movie; none when it cannot be read.
     void ReadPreview(QIODevice& stream);
     void ReadElement(const TElementRow& row) override;

@@ -9,23 +9,16 @@ namespace {
 
 TControlClass Describe()
 {
-    TControlClass cls = DescribeMediaClass(u"TCtrlDBQuestFlash");
-    cls.Create = NewControl<TCtrlDBQuestFlash>;
-    cls.IsClass = IsObjectOf<TCtrlDBQuestFlash>;
+    TControlClass cls = DescribeMediaControl<TCtrlDBQuestFlash, TCtrlDBTestObj>(u"TCtrlDBQuestFlash");
     return cls;
 }
 
-const TControlClass kClass = Describe();
-[[maybe_unused]] const bool registered = RegisterControlClass(kClass);
-
 }  // namespace
 
-TCtrlDBQuestFlash::TCtrlDBQuestFlash() : TCtrlDBTestObj(etQuestFlash) {}
+const TControlClass TCtrlDBQuestFlash::Descriptor = Describe();
+[[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBQuestFlash::Descriptor);
 
-QString TCtrlDBQuestFlash::GetTypeName() const
-{
-    return QStringLiteral("TCtrlDBQuestFlash");
-}
+TCtrlDBQuestFlash::TCtrlDBQuestFlash() : TCtrlDBTestObj(etQuestFlash) {}
 
 void TCtrlDBQuestFlash::Paint(Gdiplus::Graphics*, int, int, int) {}
 

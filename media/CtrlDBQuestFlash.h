@@ -11,7 +11,8 @@ public:
 
     TCtrlDBFlash* Flash = nullptr;  // not owned
 
-    QString GetTypeName() const override;
+    static const TControlClass Descriptor;
+    const TControlClass& Class() const override { return Descriptor; }
     void Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer) override;
     void PaintSnapshot(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer) override;
     bool Attach(TObject* ownerComponent, HWND hostWindow) override;

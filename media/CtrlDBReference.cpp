@@ -8,23 +8,16 @@ namespace {
 
 TControlClass Describe()
 {
-    TControlClass cls = DescribeMediaClass(u"TCtrlDBReference");
-    cls.Create = NewControl<TCtrlDBReference>;
-    cls.IsClass = IsObjectOf<TCtrlDBReference>;
+    TControlClass cls = DescribeMediaControl<TCtrlDBReference, TCtrlDBField>(u"TCtrlDBReference");
     return cls;
 }
 
-const TControlClass kClass = Describe();
-[[maybe_unused]] const bool registered = RegisterControlClass(kClass);
-
 }  // namespace
 
-TCtrlDBReference::TCtrlDBReference() : TCtrlDBField(etReference) {}
+const TControlClass TCtrlDBReference::Descriptor = Describe();
+[[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBReference::Descriptor);
 
-QString TCtrlDBReference::GetTypeName() const
-{
-    return QStringLiteral("TCtrlDBReference");
-}
+TCtrlDBReference::TCtrlDBReference() : TCtrlDBField(etReference) {}
 
 void TCtrlDBReference::SetFlags(int flags)
 {

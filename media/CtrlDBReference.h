@@ -5,7 +5,8 @@
 class TCtrlDBReference : public TCtrlDBField {
 public:
     TCtrlDBReference();
-    QString GetTypeName() const override;
+    static const TControlClass Descriptor;
+    const TControlClass& Class() const override { return Descriptor; }
     void SetFlags(int flags) override;
     void Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer) override;
 };

@@ -14,15 +14,11 @@ namespace {
 
 TControlClass Describe()
 {
-    TControlClass cls = DescribeMediaClass(u"TCtrlDBVisor");
-    cls.IsClass = IsObjectOf<TCtrlDBVisor>;
+    TControlClass cls = DescribeMediaControl<TCtrlDBVisor, TCtrlDBField>(u"TCtrlDBVisor");
     TPropertyList<TCtrlDBVisor> p(cls);
     p.Stored<TTextBool>("ShowMaxButton", &TCtrlDBVisor::ShowMaxButton, &TCtrlDBVisor::ShowMaxButton);
     return cls;
 }
-
-const TControlClass kClass = Describe();
-[[maybe_unused]] const bool registered = RegisterControlClass(kClass);
 
 // Without its picture the button is not there.
 Gdiplus::Bitmap* MaxImage()
@@ -32,24 +28,15 @@ Gdiplus::Bitmap* MaxImage()
 
 }  // namespace
 
+const TControlClass TCtrlDBVisor::Descriptor = Describe();
+[[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBVisor::Descriptor);
+
 TCtrlDBVisor::TCtrlDBVisor(int elementType) : TCtrlDBField(elementType) {}
 
 TCtrlDBVisor::~TCtrlDBVisor()
 {
     if (MaximizedForm)
         MaximizedForm->Close();
-}
-
-void TCtrlDBVisor::WriteProperties(TProjectStream& stream) const
-{
-    TCtrlDBField::WriteProperties(stream);
-    WritePublishedProperties(stream, *this, kClass);
-}
-
-void TCtrlDBVisor::ReadProperty(QStringView key, QStringView value)
-{
-    if (!ReadPublishedProperty(*this, kClass, key, value))
-        TCtrlDBField::ReadProperty(key, value);
 }
 
 void TCtrlDBVisor::SetFlags(int flags)

@@ -22,8 +22,8 @@ public:
     bool ShowMaxButton = true;
     TFormCtrlDBVisor* MaximizedForm = nullptr;
 
-    void WriteProperties(TProjectStream& stream) const override;
-    void ReadProperty(QStringView key, QStringView value) override;
+    static const TControlClass Descriptor;
+    const TControlClass& Class() const override { return Descriptor; }
     void SetFlags(int flags) override;
     void Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer) override;
     RECT GetControlRect() const override;

@@ -12,16 +12,14 @@ namespace {
 
 TControlClass Describe()
 {
-    TControlClass cls = DescribeMediaClass(u"TCtrlDBWebFile");
-    cls.Create = NewControl<TCtrlDBWebFile>;
-    cls.IsClass = IsObjectOf<TCtrlDBWebFile>;
+    TControlClass cls = DescribeMediaControl<TCtrlDBWebFile, TCtrlDBVisor>(u"TCtrlDBWebFile");
     return cls;
 }
 
-const TControlClass kClass = Describe();
-[[maybe_unused]] const bool registered = RegisterControlClass(kClass);
-
 }  // namespace
+
+const TControlClass TCtrlDBWebFile::Descriptor = Describe();
+[[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBWebFile::Descriptor);
 
 QString WebFileAddress(const QString& path, int elementCode, bool fromDataFolder)
 {
@@ -35,11 +33,6 @@ TCtrlDBWebFile::TCtrlDBWebFile() : TCtrlDBVisor(etWebfile)
     Width = 320;
     Height = 240;
     TCtrlDBField::SetOptions(1);
-}
-
-QString TCtrlDBWebFile::GetTypeName() const
-{
-    return QStringLiteral("TCtrlDBWebFile");
 }
 
 void TCtrlDBWebFile::Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer)

@@ -15,7 +15,8 @@ public:
 
     bool FromDataFolder = false;
 
-    QString GetTypeName() const override;
+    static const TControlClass Descriptor;
+    const TControlClass& Class() const override { return Descriptor; }
     void Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer) override;
     HWND CreateControl(TObject* ownerComponent) override;
     void Activate() override;

@@ -93,17 +93,16 @@ void TWndTimeList::HandleCommand(TWndCommand& command)
         TWndDialog::HandleCommand(command);
 }
 
+bool TWndTimeList::Cancel()
+{
+    DestroyWindow(Handle);
+    return true;
+}
+
 void TWndTimeList::KeyDown(UINT& key)
 {
-    if (key == VK_RETURN) {
-        key = 0;
+    if (AnswerKey(key))
         return;
-    }
-    if (key == VK_ESCAPE) {
-        key = 0;
-        DestroyWindow(Handle);
-        return;
-    }
     TWndDialog::KeyDown(key);
     if (key == 0)
         Invalidate(false);

@@ -38,4 +38,9 @@ public:
     void KeyDown(UINT& key) override;
     void DblClick(int x, int y) override;
     void SelectTime(int index);
+
+protected:
+    // Enter does nothing here; Escape closes the list.
+    bool Accept() override { return true; }
+    bool Cancel() override;
 };

@@ -7,9 +7,7 @@
 #include "platform/ibx/IBSQL.h"
 #include "platform/vcl/SysUtils.h"
 
-#include <QBuffer>
 #include <QScopeGuard>
-#include <QtEndian>
 #include <algorithm>
 #include <tuple>
 
@@ -364,23 +362,6 @@ std::optional<QByteArray> ReadLanguageDocument()
     if (sql.Eof())
         return std::nullopt;
     return sql.Field(QStringLiteral("contenido")).AsBytes();
-}
-
-QString BlobText(const QByteArray& bytes)
-{
-    const qsizetype count = bytes.size() / 2;
-    QString text(count, Qt::Uninitialized);
-    for (qsizetype i = 0; i < count; ++i)
-        text[i] = QChar(qFromLittleEndian<quint16>(bytes.constData() + 2 * i));
-    return text;
-}
-
-void LoadObjectFromBytes(TBaseObject& object, const QByteArray& bytes)
-{
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    object.LoadFromStream(buffer);
 }
 
 // ---- Dictionary and media indexes ----

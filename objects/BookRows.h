@@ -4,6 +4,8 @@
 // the end and closed before its rows are used, so building a control (which may look up a
 // frame) never queries while another cursor is open. The shared statements of the data module
 // stay inside this layer.
+#include "objects/StoredBlob.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -104,11 +106,6 @@ struct TNamedRow {
 std::vector<TNamedRow> ReadExamRows();
 QString ReadExamName(int examCode);
 std::vector<TNamedRow> ReadExamQuestionRows(int examCode);
-
-// A blob as UTF-16LE text; an odd last byte is dropped.
-QString BlobText(const QByteArray& bytes);
-// Reads the object from its stored object text.
-void LoadObjectFromBytes(TBaseObject& object, const QByteArray& bytes);
 
 // ---- Dictionary and media indexes ----
 // The dictionary's words (diccionario) and the media elements the indexes list. Every value is

@@ -1,8 +1,8 @@
 #include "objects/SqlHandle.h"
 
-#include "objects/BookRows.h"
 #include "objects/GdiHelpers.h"
 #include "objects/ListObject.h"
+#include "objects/StoredBlob.h"
 #include "platform/ibx/IBDatabase.h"
 #include "platform/vcl/SysUtils.h"
 

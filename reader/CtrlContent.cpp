@@ -51,18 +51,8 @@ Gdiplus::Rect ClipOf(const RECT& r)
 
 TBackInfo TopicBarBackInfo()
 {
-    TBackInfo info;
-    info.Init();
-    info.SizeLT = SIZE{12, 12};
-    info.SizeLB = SIZE{12, 14};
-    info.SizeRT = SIZE{80, 16};
-    info.SizeRB = SIZE{12, 14};
-    info.StRect = RECT{12, 12, 80, 14};
-    info.ClRect = RECT{10, 8, 10, 8};
-    info.BkRect = RECT{12, 12, 12, 14};
-    info.BkType = 0;
-    info.Color = POINT{0, 0};
-    return info;
+    return TBackInfo(SIZE{12, 12}, SIZE{12, 14}, SIZE{80, 16}, SIZE{12, 14}, RECT{12, 12, 80, 14}, RECT{10, 8, 10, 8},
+                     RECT{12, 12, 12, 14}, POINT{0, 0});
 }
 
 TCtrlContent::TCtrlContent()

@@ -135,14 +135,10 @@ void TWndLibro::RegisterCommands()
             ApplyResultPlugin(*PageView, OwnerForm);
         TWndBase::HandleCommand(command);
     });
-    // Accepted and ignored: the panes that are not there and the other pop-ups of rich text.
-    for (const int code : {cmDictionaryIndex, cmAnimationsIndex, cmExamsIndex, cmNone131,
-                           cmDictionaryEntry, cmExam, cmDictionaryWord, cmInlineButton, cmOpenAddress})
-        if (Commands.find(code) == Commands.end())
-            RegisterCommand(code, Ignore);
+    RegisterCommand(cmReserved, Ignore);
     RegisterCommand(cmHelp, [this](TWndCommand&) { ShowHelp(OwnerForm->Handle, 100); },
                     [] { return QFile::exists(GetHelpFilePath()); });
-    RegisterCommand(cmNone301, Ignore, [] { return false; });
+    RegisterCommand(cmFindText, Ignore, [] { return false; });
 }
 
 void TWndLibro::HandleCommand(TWndCommand& command)

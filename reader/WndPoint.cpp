@@ -116,19 +116,23 @@ void TWndFindPoint::DblClick(int x, int y)
     ListBox->DblClick(x, y);
 }
 
+bool TWndFindPoint::Accept()
+{
+    if (FindButton->Enabled)
+        ModalResult = 1;
+    return true;
+}
+
+bool TWndFindPoint::Cancel()
+{
+    ModalResult = 2;
+    return true;
+}
+
 void TWndFindPoint::KeyDown(UINT& key)
 {
-    if (key == VK_RETURN) {
-        if (FindButton->Enabled)
-            ModalResult = 1;
-        key = 0;
+    if (AnswerKey(key))
         return;
-    }
-    if (key == VK_ESCAPE) {
-        ModalResult = 2;
-        key = 0;
-        return;
-    }
     WORD listKey = WORD(key);
     ListBox->KeyDown(listKey);
     if (listKey == 0) {

@@ -38,6 +38,11 @@ public:
     void KeyDown(UINT& key) override;
     void HandleCommand(TWndCommand& command) override;
 
+protected:
+    // Enter finds the selected point when there is one; Escape closes with none.
+    bool Accept() override;
+    bool Cancel() override;
+
 private:
     void DeleteSelected(TWndCommand& command);
 };

@@ -21,18 +21,8 @@ QString LookupForm(const QString& word)
 
 TBackInfo ToolTxtBackInfo()
 {
-    TBackInfo info;
-    info.Init();
-    info.SizeLT = SIZE{12, 8};
-    info.SizeLB = SIZE{12, 16};
-    info.SizeRT = SIZE{12, 8};
-    info.SizeRB = SIZE{12, 16};
-    info.StRect = RECT{8, 4, 8, 12};
-    info.ClRect = RECT{12, 12, 12, 16};
-    info.BkRect = RECT{8, 4, 8, 12};
-    info.BkType = 0;
-    info.Color = POINT{16, 16};
-    return info;
+    return TBackInfo(SIZE{12, 8}, SIZE{12, 16}, SIZE{12, 8}, SIZE{12, 16}, RECT{8, 4, 8, 12}, RECT{12, 12, 12, 16},
+                     RECT{8, 4, 8, 12}, POINT{16, 16});
 }
 
 }  // namespace

@@ -74,6 +74,20 @@ void TBackInfo::Init()
     Color = POINT();
 }
 
+TBackInfo::TBackInfo(SIZE sizeLT, SIZE sizeLB, SIZE sizeRT, SIZE sizeRB, RECT stRect, RECT clRect, RECT bkRect,
+                     POINT color)
+{
+    Init();
+    SizeLT = sizeLT;
+    SizeLB = sizeLB;
+    SizeRT = sizeRT;
+    SizeRB = sizeRB;
+    StRect = stRect;
+    ClRect = clRect;
+    BkRect = bkRect;
+    Color = color;
+}
+
 int TBackInfo::GetMinWidth() const
 {
     return std::max({SizeLT.cx + SizeRT.cx, SizeLB.cx + SizeRB.cx, StRect.left + StRect.right});

@@ -31,6 +31,11 @@ struct TBackInfo {
     int BkType = 0;
     POINT Color;  // a pixel of the image whose colour fills the centre
 
+    TBackInfo() = default;
+    // A frame's metrics (the corners' sizes, the edges' thickness, the content's and the
+    // background's margins, the centre's colour pixel) with no pieces computed yet.
+    TBackInfo(SIZE sizeLT, SIZE sizeLB, SIZE sizeRT, SIZE sizeRB, RECT stRect, RECT clRect, RECT bkRect, POINT color);
+
     void Init();
     int GetMinWidth() const;
     // Takes the "BackInfo." keys; false for any other key.

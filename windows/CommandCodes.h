@@ -35,7 +35,7 @@ enum TBookCommand : int {
     cmExamsIndex = 128,
     cmScrollVert = 129,
     cmScrollHorz = 130,
-    cmNone131 = 131,
+    cmReserved = 131,  // no use: the book window accepts it and does nothing
     cmToolTip = 132,
     cmToolImage = 133,
     cmInlineButton = 134,
@@ -54,7 +54,7 @@ enum TBookCommand : int {
     cmOpenTopicBar = 202,
     cmCloseTopicBar = 203,
     cmLastPageRead = 300,
-    cmNone301 = 301,
+    cmFindText = 301,  // the find tool's text search, which the reader does not offer
     cmFindPostit = 302,
     cmFindReadingPoint = 303,
     cmGoToPageNumber = 304,

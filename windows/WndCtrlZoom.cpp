@@ -30,17 +30,8 @@ double AtLeastOne(double zoom)
 
 TWndCtrlZoom::TWndCtrlZoom()
 {
-    TBackInfo info;
-    info.Init();
-    info.SizeLT = SIZE{12, 12};
-    info.SizeLB = SIZE{12, 14};
-    info.SizeRT = SIZE{16, 12};
-    info.SizeRB = SIZE{16, 14};
-    info.StRect = RECT{12, 12, 16, 16};
-    info.ClRect = RECT{6, 6, 8, 8};
-    info.BkRect = RECT{6, 6, 8, 8};
-    info.BkType = 0;
-    info.Color = POINT{-1, -1};
+    const TBackInfo info(SIZE{12, 12}, SIZE{12, 14}, SIZE{16, 12}, SIZE{16, 14}, RECT{12, 12, 16, 16},
+                         RECT{6, 6, 8, 8}, RECT{6, 6, 8, 8}, POINT{-1, -1});
     Background->SetBackMode(bmNineGrid);
     Background->SetImage(StylePackage, QStringLiteral("ToolZoomMask.png"));
     Background->SetBackInfo(info);

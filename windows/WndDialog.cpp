@@ -20,6 +20,21 @@ void TWndDialog::CreateParams(DWORD& style, DWORD& exStyle)
     exStyle = WS_EX_LAYERED;
 }
 
+void TWndDialog::KeyDown(UINT& key)
+{
+    if (!AnswerKey(key))
+        TWndBase::KeyDown(key);
+}
+
+bool TWndDialog::AnswerKey(UINT& key)
+{
+    if ((key == VK_RETURN && Accept()) || (key == VK_ESCAPE && Cancel())) {
+        key = 0;
+        return true;
+    }
+    return false;
+}
+
 void TWndDialog::Show(bool value)
 {
     TWndBase::Show(value);

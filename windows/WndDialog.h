@@ -23,6 +23,9 @@ public:
     void Paint(HDC dc) override;
     Gdiplus::ARGB GetBackColor() override;
     void DestroyHandle() override;
+    // Enter accepts and Escape cancels a dialog that answers them; other keys, and these two in a
+    // dialog that does not, go on as in any window.
+    void KeyDown(UINT& key) override;
 
     // An image button and a text label joined to the dialog's Controls. The button classes
     // live with the page controls, so these two are defined beside the dialogs built on them
@@ -34,4 +37,11 @@ public:
     // Rows count from the top; the block is clamped to the picture.
     static void SetOpaqueRect(const BITMAPINFOHEADER& header, void* pixels, int firstRow, int endRow, int firstColumn,
                               int endColumn, BYTE alpha);
+
+protected:
+    // What Enter and Escape do; false: the dialog does not answer the key.
+    virtual bool Accept() { return false; }
+    virtual bool Cancel() { return false; }
+    // True, and the key cleared, when it was Enter or Escape and the dialog answered it.
+    bool AnswerKey(UINT& key);
 };

@@ -49,24 +49,9 @@ void Publish(TPropertyList<TCtrlDBBlock>& p)
              });
 }
 
-TControlClass Describe(const char* name, const char* ancestor, TCtrlCreateFunc create, TElementType type,
-                       TScriptIsClassFunc isClass)
-{
-    TControlClass cls;
-    cls.Name = QString::fromLatin1(name);
-    cls.Ancestor = QString::fromLatin1(ancestor);
-    cls.Create = create;
-    cls.InFactory = create != nullptr;
-    cls.Scripted = true;
-    if (create)
-        cls.ElementTypes = {type};
-    cls.IsClass = isClass;
-    return cls;
-}
-
 TControlClass DescribeBase()
 {
-    TControlClass cls = Describe("TCtrlDBBlock", "TCtrlDBTestObj", nullptr, etBlockA, IsObjectOf<TCtrlDBBlock>);
+    TControlClass cls = DescribeClass<TCtrlDBBlock, TCtrlDBTestObj>("TCtrlDBBlock", "TCtrlDBTestObj");
     TPropertyList<TCtrlDBBlock> p(cls);
     Publish(p);
     return cls;
@@ -76,7 +61,7 @@ TControlClass DescribeBase()
 TControlClass DescribeA()
 {
     using A = TCtrlDBBlockA;
-    TControlClass cls = Describe("TCtrlDBBlockA", "TCtrlDBBlock", NewControl<A>, etBlockA, IsObjectOf<A>);
+    TControlClass cls = DescribeControl<A, TCtrlDBBlock>("TCtrlDBBlockA", "TCtrlDBBlock", {etBlockA});
     TPropertyList<A> p(cls);
     p.ReadOnlyText<TTextCoordinate>("HotPointX", &A::OrgPointX);
     p.ReadOnlyText<TTextCoordinate>("HotPointY", &A::OrgPointY);
@@ -87,7 +72,7 @@ TControlClass DescribeA()
 TControlClass DescribeB()
 {
     using B = TCtrlDBBlockB;
-    TControlClass cls = Describe("TCtrlDBBlockB", "TCtrlDBBlock", NewControl<B>, etBlockB, IsObjectOf<B>);
+    TControlClass cls = DescribeControl<B, TCtrlDBBlock>("TCtrlDBBlockB", "TCtrlDBBlock", {etBlockB});
     TPropertyList<B> p(cls);
     p.ReadOnlyText<TTextCoordinate>("OrgPointX", &B::OrgPointX);
     p.ReadOnlyText<TTextCoordinate>("OrgPointY", &B::OrgPointY);
@@ -97,13 +82,6 @@ TControlClass DescribeB()
     p.ReadOnlyText<TTextBool>("Multiple", &B::Multiple);
     return cls;
 }
-
-// The subclasses publish what the base does: scripts see the same properties on each.
-const TControlClass kClass = DescribeBase();
-const TControlClass kClassA = DescribeA();
-const TControlClass kClassB = DescribeB();
-[[maybe_unused]] const bool registered =
-    RegisterControlClass(kClass) && RegisterControlClass(kClassA) && RegisterControlClass(kClassB);
 
 Gdiplus::StringAlignment Alignment(int value)
 {
@@ -124,6 +102,14 @@ RECT Union(const RECT& a, const RECT& b)
 }
 
 }  // namespace
+
+// The subclasses publish what the base does: scripts see the same properties on each.
+const TControlClass TCtrlDBBlock::Descriptor = DescribeBase();
+const TControlClass TCtrlDBBlockA::Descriptor = DescribeA();
+const TControlClass TCtrlDBBlockB::Descriptor = DescribeB();
+[[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBBlock::Descriptor) &&
+                                                RegisterControlClass(TCtrlDBBlockA::Descriptor) &&
+                                                RegisterControlClass(TCtrlDBBlockB::Descriptor);
 
 int HandleSizeFor(int length) { return std::clamp(length / 2, 8, 16); }
 
@@ -154,24 +140,6 @@ void TCtrlDBBlock::SetHorzAlign(int value)
 {
     HorzAlign = value;
     UpdateFormat();
-}
-
-void TCtrlDBBlock::WriteProperties(TProjectStream& stream) const
-{
-    TCtrlDBTestObj::WriteProperties(stream);
-    WritePublishedProperties(stream, *this, kClass);
-}
-
-void TCtrlDBBlock::ReadProperty(QStringView key, QStringView value)
-{
-    if (!ReadPublishedProperty(*this, kClass, key, value))
-        TCtrlDBTestObj::ReadProperty(key, value);
-}
-
-void TCtrlDBBlock::ReadChild(QIODevice& stream, const QString& typeName, const QString& name)
-{
-    if (!ReadPublishedChild(*this, kClass, stream, typeName, name))
-        TCtrlDBTestObj::ReadChild(stream, typeName, name);
 }
 
 bool TCtrlDBBlock::Attach(TObject* ownerComponent, HWND hostWindow)
@@ -404,14 +372,6 @@ RECT TCtrlDBBlock::WithShadow(RECT rect) const
 
 TCtrlDBBlockA::TCtrlDBBlockA() : TCtrlDBBlock(etBlockA) {}
 
-QString TCtrlDBBlockA::GetTypeName() const { return kClassA.Name; }
-
-void TCtrlDBBlockA::ReadProperty(QStringView key, QStringView value)
-{
-    if (!ReadPublishedProperty(*this, kClassA, key, value))
-        TCtrlDBBlock::ReadProperty(key, value);
-}
-
 RECT TCtrlDBBlockA::GetPaintRect() const { return WithShadow(JoinHandle(TCtrlDBBlock::GetPaintRect(), OrgPoint)); }
 
 bool TCtrlDBBlockA::ContainsPoint(int x, int y)
@@ -427,14 +387,6 @@ void TCtrlDBBlockA::Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY,
 }
 
 TCtrlDBBlockB::TCtrlDBBlockB() : TCtrlDBBlock(etBlockB) {}
-
-QString TCtrlDBBlockB::GetTypeName() const { return kClassB.Name; }
-
-void TCtrlDBBlockB::ReadProperty(QStringView key, QStringView value)
-{
-    if (!ReadPublishedProperty(*this, kClassB, key, value))
-        TCtrlDBBlock::ReadProperty(key, value);
-}
 
 void TCtrlDBBlockB::ReadChild(QIODevice& stream, const QString& typeName, const QString& name)
 {

@@ -39,12 +39,9 @@ public:
     TCtrlDBBlockB* Target = nullptr;
     TCtrlDBBlockB* Connected = nullptr;
 
-    // ---- TBaseObject ----
-    void WriteProperties(TProjectStream& stream) const override;
-    void ReadProperty(QStringView key, QStringView value) override;
-    void ReadChild(QIODevice& stream, const QString& typeName, const QString& name) override;
-
     // ---- TCtrlObject ----
+    static const TControlClass Descriptor;
+    const TControlClass& Class() const override { return Descriptor; }
     bool Attach(TObject* ownerComponent, HWND hostWindow) override;
     void Recalc(Gdiplus::Graphics* graphics) override;
     void Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer) override;
@@ -98,8 +95,8 @@ private:
 class TCtrlDBBlockA : public TCtrlDBBlock {
 public:
     TCtrlDBBlockA();
-    QString GetTypeName() const override;
-    void ReadProperty(QStringView key, QStringView value) override;
+    static const TControlClass Descriptor;
+    const TControlClass& Class() const override { return Descriptor; }
     RECT GetPaintRect() const override;
     bool ContainsPoint(int x, int y) override;
     void Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer) override;
@@ -108,13 +105,14 @@ public:
 class TCtrlDBBlockB : public TCtrlDBBlock {
 public:
     TCtrlDBBlockB();
-    QString GetTypeName() const override;
+    static const TControlClass Descriptor;
+    const TControlClass& Class() const override { return Descriptor; }
 
     bool Multiple = false;
     int DstPoint = kSideLeft;
     int HotPointX = 0, HotPointY = 0;
 
-    void ReadProperty(QStringView key, QStringView value) override;
+    // A destination framed by a picture places its point by its own coordinates.
     void ReadChild(QIODevice& stream, const QString& typeName, const QString& name) override;
     RECT GetPaintRect() const override;
     bool ContainsPoint(int x, int y) override;

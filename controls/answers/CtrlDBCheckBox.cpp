@@ -15,14 +15,8 @@ using enum TPropertyText;
 
 TControlClass Describe()
 {
-    TControlClass cls;
-    cls.Name = QStringLiteral("TCtrlDBCheckBox");
-    cls.Ancestor = QStringLiteral("TCtrlDBTestObj");
-    cls.Create = NewControl<TCtrlDBCheckBox>;
-    cls.InFactory = true;
-    cls.Scripted = true;
-    cls.ElementTypes = {etCheckBox};
-    cls.IsClass = IsObjectOf<TCtrlDBCheckBox>;
+    TControlClass cls =
+        DescribeControl<TCtrlDBCheckBox, TCtrlDBTestObj>("TCtrlDBCheckBox", "TCtrlDBTestObj", {etCheckBox});
     TPropertyList<TCtrlDBCheckBox> p(cls);
     using C = TCtrlDBCheckBox;
     p.Prop("Caption", "string", [](C& o) { return o.Caption; }, [](C& o, const TScriptValue& v) { o.SetCaption(v.ToString()); },
@@ -37,9 +31,6 @@ TControlClass Describe()
     return cls;
 }
 
-const TControlClass kClass = Describe();
-[[maybe_unused]] const bool registered = RegisterControlClass(kClass);
-
 // Gap between the image and the caption.
 constexpr int kCaptionGap = 8;
 constexpr int kStripFrames = 4;
@@ -47,6 +38,9 @@ constexpr int kStripFrames = 4;
 int Half(int value) { return value / 2; }  // truncates toward zero, as the layout wants
 
 }  // namespace
+
+const TControlClass TCtrlDBCheckBox::Descriptor = Describe();
+[[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBCheckBox::Descriptor);
 
 QString AnswerHead(const QString& answer)
 {
@@ -57,20 +51,6 @@ QString AnswerHead(const QString& answer)
 TCtrlDBCheckBox::TCtrlDBCheckBox() : TCtrlDBTestObj(etCheckBox) {}
 
 TCtrlDBCheckBox::~TCtrlDBCheckBox() = default;
-
-QString TCtrlDBCheckBox::GetTypeName() const { return kClass.Name; }
-
-void TCtrlDBCheckBox::WriteProperties(TProjectStream& stream) const
-{
-    TCtrlDBTestObj::WriteProperties(stream);
-    WritePublishedProperties(stream, *this, kClass);
-}
-
-void TCtrlDBCheckBox::ReadProperty(QStringView key, QStringView value)
-{
-    if (!ReadPublishedProperty(*this, kClass, key, value))
-        TCtrlDBTestObj::ReadProperty(key, value);
-}
 
 void TCtrlDBCheckBox::SetCaption(const QString& value)
 {
@@ -171,7 +151,7 @@ void TCtrlDBCheckBox::ForEachInGroup(F&& f) const
         return;
     for (int i = 0; i < list->Count(); ++i) {
         auto* box = dynamic_cast<TCtrlDBCheckBox*>(list->GetItem(i));
-        if (box && box->GetTypeName() == kClass.Name && box->Group == Group)
+        if (box && &box->Class() == &Descriptor && box->Group == Group)
             f(*box);
     }
 }

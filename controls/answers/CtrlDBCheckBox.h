@@ -22,12 +22,9 @@ public:
     int DrawState = 0;  // 0 unchecked, 1 checked, 2 pressed
     int TextWidth = 0, TextHeight = 0;
 
-    // ---- TBaseObject ----
-    QString GetTypeName() const override;
-    void WriteProperties(TProjectStream& stream) const override;
-    void ReadProperty(QStringView key, QStringView value) override;
-
     // ---- TCtrlObject ----
+    static const TControlClass Descriptor;
+    const TControlClass& Class() const override { return Descriptor; }
     void Recalc(Gdiplus::Graphics* graphics) override;
     // The size follows from the image and the caption.
     void SetSize(int width, int height) override;

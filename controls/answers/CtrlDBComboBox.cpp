@@ -8,21 +8,14 @@
 #include "platform/vcl/SysUtils.h"
 #include "platform/win32/WinUser.h"
 
-
 namespace {
 
 using enum TPropertyText;
 
 TControlClass Describe()
 {
-    TControlClass cls;
-    cls.Name = QStringLiteral("TCtrlDBComboBox");
-    cls.Ancestor = QStringLiteral("TCtrlDBTestObj");
-    cls.Create = NewControl<TCtrlDBComboBox>;
-    cls.InFactory = true;
-    cls.Scripted = true;
-    cls.ElementTypes = {etComboBox};
-    cls.IsClass = IsObjectOf<TCtrlDBComboBox>;
+    TControlClass cls =
+        DescribeControl<TCtrlDBComboBox, TCtrlDBTestObj>("TCtrlDBComboBox", "TCtrlDBTestObj", {etComboBox});
     TPropertyList<TCtrlDBComboBox> p(cls);
     p.Part("Options", "TStrings",
            [](TCtrlDBComboBox& o, TScriptObjects& objects) { return objects.StringsOf(&o.Options, &o); },
@@ -39,10 +32,10 @@ TControlClass Describe()
     return cls;
 }
 
-const TControlClass kClass = Describe();
-[[maybe_unused]] const bool registered = RegisterControlClass(kClass);
-
 }  // namespace
+
+const TControlClass TCtrlDBComboBox::Descriptor = Describe();
+[[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBComboBox::Descriptor);
 
 TCtrlDBComboBox::TCtrlDBComboBox() : TCtrlDBTestObj(etComboBox)
 {
@@ -58,26 +51,6 @@ TCtrlDBComboBox::~TCtrlDBComboBox()
     if (HostedChild)
         DestroyWindow(HostedChild);
     HostedChild = nullptr;
-}
-
-QString TCtrlDBComboBox::GetTypeName() const { return kClass.Name; }
-
-void TCtrlDBComboBox::WriteProperties(TProjectStream& stream) const
-{
-    TCtrlDBTestObj::WriteProperties(stream);
-    WritePublishedProperties(stream, *this, kClass);
-}
-
-void TCtrlDBComboBox::ReadProperty(QStringView key, QStringView value)
-{
-    if (!ReadPublishedProperty(*this, kClass, key, value))
-        TCtrlDBTestObj::ReadProperty(key, value);
-}
-
-void TCtrlDBComboBox::ReadChild(QIODevice& stream, const QString& typeName, const QString& name)
-{
-    if (!ReadPublishedChild(*this, kClass, stream, typeName, name))
-        TCtrlDBTestObj::ReadChild(stream, typeName, name);
 }
 
 HWND TCtrlDBComboBox::CreateControl(TObject*) { return CreateHostedField(HostWindow, u"COMBOBOX", CBS_DROPDOWNLIST); }

@@ -15,13 +15,9 @@ public:
     TScriptStringList Options;  // scripts see the list itself
     int OptIndex = 1;  // the correct entry, counting the empty first entry as 0
 
-    // ---- TBaseObject ----
-    QString GetTypeName() const override;
-    void WriteProperties(TProjectStream& stream) const override;
-    void ReadProperty(QStringView key, QStringView value) override;
-    void ReadChild(QIODevice& stream, const QString& typeName, const QString& name) override;
-
     // ---- TCtrlObject ----
+    static const TControlClass Descriptor;
+    const TControlClass& Class() const override { return Descriptor; }
     bool Attach(TObject* ownerComponent, HWND hostWindow) override;
     void PaintSnapshot(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer) override;
 

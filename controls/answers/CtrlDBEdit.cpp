@@ -32,14 +32,7 @@ struct TEditValuesText {
 
 TControlClass DescribeEdit()
 {
-    TControlClass cls;
-    cls.Name = QStringLiteral("TCtrlDBEdit");
-    cls.Ancestor = QStringLiteral("TCtrlDBTestObj");
-    cls.Create = NewControl<TCtrlDBEdit>;
-    cls.InFactory = true;
-    cls.Scripted = true;
-    cls.ElementTypes = {etEdit};
-    cls.IsClass = IsObjectOf<TCtrlDBEdit>;
+    TControlClass cls = DescribeControl<TCtrlDBEdit, TCtrlDBTestObj>("TCtrlDBEdit", "TCtrlDBTestObj", {etEdit});
     TPropertyList<TCtrlDBEdit> p(cls);
     p.Part("Values", "TStrings", [](TCtrlDBEdit& o, TScriptObjects& objects) { return objects.StringsOf(&o.Values, &o); },
            [](TCtrlDBEdit& o, const TScriptValue& v) { o.SetValues(ScriptStringsOf(v).Lines()); });
@@ -56,18 +49,9 @@ TControlClass DescribeEdit()
 // control.
 TControlClass DescribeMemo()
 {
-    TControlClass cls;
-    cls.Name = QStringLiteral("TCtrlDBMemo");
-    cls.Create = NewControl<TCtrlDBMemo>;
-    cls.InFactory = true;
-    cls.ElementTypes = {etMemo};
-    cls.IsClass = IsObjectOf<TCtrlDBMemo>;
+    TControlClass cls = DescribeControl<TCtrlDBMemo, TCtrlDBTestObj>("TCtrlDBMemo", nullptr, {etMemo});
     return cls;
 }
-
-const TControlClass kEditClass = DescribeEdit();
-const TControlClass kMemoClass = DescribeMemo();
-[[maybe_unused]] const bool registered = RegisterControlClass(kEditClass) && RegisterControlClass(kMemoClass);
 
 int HexDigit(QChar c)
 {
@@ -78,6 +62,11 @@ int HexDigit(QChar c)
 bool IsFieldReadOnly(const TCtrlDBTestObj& control) { return control.IsEditMode() || control.ReadOnly; }
 
 }  // namespace
+
+const TControlClass TCtrlDBEdit::Descriptor = DescribeEdit();
+const TControlClass TCtrlDBMemo::Descriptor = DescribeMemo();
+[[maybe_unused]] static const bool registered =
+    RegisterControlClass(TCtrlDBEdit::Descriptor) && RegisterControlClass(TCtrlDBMemo::Descriptor);
 
 QString EncodeEditValues(const QStringList& values)
 {
@@ -130,20 +119,6 @@ TCtrlDBEdit::~TCtrlDBEdit()
     if (HostedChild)
         DestroyWindow(HostedChild);
     HostedChild = nullptr;
-}
-
-QString TCtrlDBEdit::GetTypeName() const { return kEditClass.Name; }
-
-void TCtrlDBEdit::WriteProperties(TProjectStream& stream) const
-{
-    TCtrlDBTestObj::WriteProperties(stream);
-    WritePublishedProperties(stream, *this, kEditClass);
-}
-
-void TCtrlDBEdit::ReadProperty(QStringView key, QStringView value)
-{
-    if (!ReadPublishedProperty(*this, kEditClass, key, value))
-        TCtrlDBTestObj::ReadProperty(key, value);
 }
 
 HWND TCtrlDBEdit::CreateControl(TObject*) { return CreateHostedField(HostWindow, u"EDIT", ES_AUTOHSCROLL); }
@@ -256,8 +231,6 @@ TCtrlDBMemo::~TCtrlDBMemo()
         DestroyWindow(HostedChild);
     HostedChild = nullptr;
 }
-
-QString TCtrlDBMemo::GetTypeName() const { return kMemoClass.Name; }
 
 HWND TCtrlDBMemo::CreateControl(TObject*)
 {

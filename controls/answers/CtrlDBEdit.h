@@ -25,12 +25,9 @@ public:
     bool CaseMode = false;  // text compared with its case
     bool Tildes = true;  // false: acute accents are folded away before comparing
 
-    // ---- TBaseObject ----
-    QString GetTypeName() const override;
-    void WriteProperties(TProjectStream& stream) const override;
-    void ReadProperty(QStringView key, QStringView value) override;
-
     // ---- TCtrlObject ----
+    static const TControlClass Descriptor;
+    const TControlClass& Class() const override { return Descriptor; }
     void PaintSnapshot(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer) override;
 
     // ---- TCtrlDBField ----
@@ -62,7 +59,8 @@ public:
     TCtrlDBMemo();
     ~TCtrlDBMemo() override;
 
-    QString GetTypeName() const override;
+    static const TControlClass Descriptor;
+    const TControlClass& Class() const override { return Descriptor; }
     void PaintSnapshot(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer) override;
     HWND CreateControl(TObject* ownerComponent) override;
     // Colour, font and read-only state; no solution is shown.

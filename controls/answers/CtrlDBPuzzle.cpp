@@ -7,32 +7,21 @@
 
 namespace {
 
-// Scripts do not see these classes; they serve the factories only.
-template <class T>
-TControlClass Describe(const char* name, TElementType type)
-{
-    TControlClass cls;
-    cls.Name = QString::fromLatin1(name);
-    cls.Create = NewControl<T>;
-    cls.InFactory = true;
-    cls.ElementTypes = {type};
-    cls.IsClass = IsObjectOf<T>;
-    return cls;
-}
-
-const TControlClass kClassA = Describe<TCtrlDBPuzzleA>("TCtrlDBPuzzleA", etPuzzleA);
-const TControlClass kClassB = Describe<TCtrlDBPuzzleB>("TCtrlDBPuzzleB", etPuzzleB);
-[[maybe_unused]] const bool registered = RegisterControlClass(kClassA) && RegisterControlClass(kClassB);
-
 constexpr Gdiplus::ARGB kPlaceholderGrey = 0xFFC0C0C0;
 
 }  // namespace
 
+// Scripts do not see these classes; they serve the factories only.
+const TControlClass TCtrlDBPuzzleA::Descriptor =
+    DescribeControl<TCtrlDBPuzzleA, TCtrlDBTestObj>("TCtrlDBPuzzleA", nullptr, {etPuzzleA});
+const TControlClass TCtrlDBPuzzleB::Descriptor =
+    DescribeControl<TCtrlDBPuzzleB, TCtrlDBTestObj>("TCtrlDBPuzzleB", nullptr, {etPuzzleB});
+[[maybe_unused]] static const bool registered =
+    RegisterControlClass(TCtrlDBPuzzleA::Descriptor) && RegisterControlClass(TCtrlDBPuzzleB::Descriptor);
+
 TCtrlDBPuzzleA::TCtrlDBPuzzleA() : TCtrlDBTestObj(etPuzzleA) {}
 
 TCtrlDBPuzzleA::~TCtrlDBPuzzleA() = default;
-
-QString TCtrlDBPuzzleA::GetTypeName() const { return kClassA.Name; }
 
 void TCtrlDBPuzzleA::SetRows(int value)
 {
@@ -110,8 +99,6 @@ bool TCtrlDBPuzzleA::EvaluateAnswer(double&, double&) { return true; }
 TCtrlDBPuzzleB::TCtrlDBPuzzleB() : TCtrlDBTestObj(etPuzzleB) {}
 
 TCtrlDBPuzzleB::~TCtrlDBPuzzleB() = default;
-
-QString TCtrlDBPuzzleB::GetTypeName() const { return kClassB.Name; }
 
 void TCtrlDBPuzzleB::SetRows(int value)
 {

@@ -27,7 +27,8 @@ public:
     float PieceWidth = 0, PieceHeight = 0;
     float SourcePieceWidth = 0, SourcePieceHeight = 0;
 
-    QString GetTypeName() const override;
+    static const TControlClass Descriptor;
+    const TControlClass& Class() const override { return Descriptor; }
     // The size is the element's.
     void Recalc(Gdiplus::Graphics* graphics) override;
     void Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer) override;
@@ -47,7 +48,8 @@ public:
     int Rows = 4;
     int Cols = 4;
 
-    QString GetTypeName() const override;
+    static const TControlClass Descriptor;
+    const TControlClass& Class() const override { return Descriptor; }
     void Recalc(Gdiplus::Graphics* graphics) override;
     void Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer) override;
     bool EvaluateAnswer(double& maximum, double& obtained) override;

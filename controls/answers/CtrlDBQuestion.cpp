@@ -9,19 +9,10 @@ namespace {
 
 TControlClass Describe()
 {
-    TControlClass cls;
-    cls.Name = QStringLiteral("TCtrlDBQuestion");
-    cls.Ancestor = QStringLiteral("TCtrlDBTestObj");
-    cls.Create = NewControl<TCtrlDBQuestion>;
-    cls.InFactory = true;
-    cls.Scripted = true;
-    cls.ElementTypes = {etQuestion};
-    cls.IsClass = IsObjectOf<TCtrlDBQuestion>;
+    TControlClass cls =
+        DescribeControl<TCtrlDBQuestion, TCtrlDBTestObj>("TCtrlDBQuestion", "TCtrlDBTestObj", {etQuestion});
     return cls;
 }
-
-const TControlClass kClass = Describe();
-[[maybe_unused]] const bool registered = RegisterControlClass(kClass);
 
 // Boxes that only share an edge do not overlap.
 bool BoxesOverlap(const TCtrlObject& a, const TCtrlObject& b)
@@ -43,11 +34,12 @@ void ForEachAnswerable(const TListObject* list, F&& f)
 
 }  // namespace
 
+const TControlClass TCtrlDBQuestion::Descriptor = Describe();
+[[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBQuestion::Descriptor);
+
 TCtrlDBQuestion::TCtrlDBQuestion() : TCtrlDBTestObj(etQuestion) {}
 
 TCtrlDBQuestion::~TCtrlDBQuestion() = default;
-
-QString TCtrlDBQuestion::GetTypeName() const { return kClass.Name; }
 
 void TCtrlDBQuestion::Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int)
 {

@@ -9,10 +9,9 @@ public:
     TCtrlDBQuestion();
     ~TCtrlDBQuestion() override;
 
-    // ---- TBaseObject ----
-    QString GetTypeName() const override;
-
     // ---- TCtrlObject ----
+    static const TControlClass Descriptor;
+    const TControlClass& Class() const override { return Descriptor; }
     // Only an editor sees the region's outline.
     void Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer) override;
     void PaintSnapshot(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer) override;

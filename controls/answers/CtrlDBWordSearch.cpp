@@ -21,13 +21,9 @@ using enum TPropertyText;
 // Scripts do not see this class: its properties serve the factories and object texts only.
 TControlClass Describe()
 {
-    TControlClass cls;
-    cls.Name = QStringLiteral("TCtrlDBWordSearch");
-    cls.Create = NewControl<TCtrlDBWordSearch>;
-    cls.InFactory = true;
-    cls.ElementTypes = {etWordSearch};
-    cls.IsClass = IsObjectOf<TCtrlDBWordSearch>;
     using W = TCtrlDBWordSearch;
+    TControlClass cls =
+        DescribeControl<TCtrlDBWordSearch, TCtrlDBTestObj>("TCtrlDBWordSearch", nullptr, {etWordSearch});
     TPropertyList<W> p(cls);
     p.Stored<TTextInteger>("Rows", &W::Rows, &W::SetRows);
     p.Stored<TTextInteger>("Cols", &W::Cols, &W::SetCols);
@@ -52,9 +48,6 @@ TControlClass Describe()
     return cls;
 }
 
-const TControlClass kClass = Describe();
-[[maybe_unused]] const bool registered = RegisterControlClass(kClass);
-
 struct Step {
     int Col, Row;
 };
@@ -66,6 +59,9 @@ int Sign(int value) { return (value > 0) - (value < 0); }
 Gdiplus::Color GdiColor(TColor color, int alpha) { return Gdiplus::Color(ColorToGdiColor(color, alpha)); }
 
 }  // namespace
+
+const TControlClass TCtrlDBWordSearch::Descriptor = Describe();
+[[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBWordSearch::Descriptor);
 
 TCtrlDBWordSearch::TCtrlDBWordSearch()
     : TCtrlDBTestObj(etWordSearch), cellPen_(GdiColor(BorderColor, 255), 1.0f),
@@ -80,31 +76,11 @@ TCtrlDBWordSearch::TCtrlDBWordSearch()
 
 TCtrlDBWordSearch::~TCtrlDBWordSearch() { FoundWords.Clear(true); }
 
-QString TCtrlDBWordSearch::GetTypeName() const { return kClass.Name; }
-
 void TCtrlDBWordSearch::FillRandomText()
 {
     Text.resize(qsizetype(Rows) * Cols);
     for (QChar& c : Text)
         c = QChar(u'A' + QRandomGenerator::global()->bounded(26));
-}
-
-void TCtrlDBWordSearch::WriteProperties(TProjectStream& stream) const
-{
-    TCtrlDBTestObj::WriteProperties(stream);
-    WritePublishedProperties(stream, *this, kClass);
-}
-
-void TCtrlDBWordSearch::ReadProperty(QStringView key, QStringView value)
-{
-    if (!ReadPublishedProperty(*this, kClass, key, value))
-        TCtrlDBTestObj::ReadProperty(key, value);
-}
-
-void TCtrlDBWordSearch::ReadChild(QIODevice& stream, const QString& typeName, const QString& name)
-{
-    if (!ReadPublishedChild(*this, kClass, stream, typeName, name))
-        TCtrlDBTestObj::ReadChild(stream, typeName, name);
 }
 
 void TCtrlDBWordSearch::SetRows(int value)

@@ -47,13 +47,9 @@ public:
     TWordSelected* Selecting = nullptr;
     TListObject FoundWords{32};
 
-    // ---- TBaseObject ----
-    QString GetTypeName() const override;
-    void WriteProperties(TProjectStream& stream) const override;
-    void ReadProperty(QStringView key, QStringView value) override;
-    void ReadChild(QIODevice& stream, const QString& typeName, const QString& name) override;
-
     // ---- TCtrlObject ----
+    static const TControlClass Descriptor;
+    const TControlClass& Class() const override { return Descriptor; }
     void Recalc(Gdiplus::Graphics* graphics) override;
     bool Attach(TObject* ownerComponent, HWND hostWindow) override;
     void Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer) override;

@@ -106,6 +106,8 @@ const TControlClass* FindControlClassForElement(TElementType type)
 
 void WritePublishedProperties(TProjectStream& stream, const TBaseObject& object, const TControlClass& cls)
 {
+    if (cls.Base)
+        WritePublishedProperties(stream, object, *cls.Base);
     for (const TStoredProperty& p : cls.Stored)
         if (p.Write)
             p.Write(stream, object);
@@ -116,7 +118,7 @@ bool ReadPublishedProperty(TBaseObject& object, const TControlClass& cls, QStrin
     for (const TStoredProperty& p : cls.Stored)
         if (p.Read && p.Read(object, key, value))
             return true;
-    return false;
+    return cls.Base && ReadPublishedProperty(object, *cls.Base, key, value);
 }
 
 bool ReadPublishedChild(TBaseObject& object, const TControlClass& cls, QIODevice& stream, const QString& typeName,
@@ -125,7 +127,7 @@ bool ReadPublishedChild(TBaseObject& object, const TControlClass& cls, QIODevice
     for (const TStoredProperty& p : cls.Stored)
         if (p.ReadChild && p.ReadChild(object, stream, typeName, name))
             return true;
-    return false;
+    return cls.Base && ReadPublishedChild(object, *cls.Base, stream, typeName, name);
 }
 
 TStoredProperty MakeStoredPublished(const TPublishedProperty& property, bool written)

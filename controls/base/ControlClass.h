@@ -73,6 +73,9 @@ struct TControlClass {
     bool Pending = false;
     // Also pending: a placeholder of a class whose code is in a module loaded on first use.
     bool Deferred = false;
+    // The described class it derives from in code: that class's entries come first in the
+    // object text, and a key is offered to it after this class's own.
+    const TControlClass* Base = nullptr;
 };
 
 // Adds the descriptor, which must live as long as the program; false when a class of that name
@@ -91,9 +94,9 @@ void SetDeferredClassLoader(void (*loader)());
 // Runs that loader now, if it has not run: before the whole list of classes is published.
 void LoadDeferredControlClasses();
 
-// Object texts: writes the class's own stored properties, and reads one key or nested block when
-// a stored property of the class takes it (true then). Each class calls them for its own
-// entries and leaves the rest to its base class.
+// Object texts: writes the stored properties of the class and of the classes it derives from,
+// base first, and reads one key or nested block when one of them takes it (true then), the
+// class's own first.
 void WritePublishedProperties(TProjectStream& stream, const TBaseObject& object, const TControlClass& cls);
 bool ReadPublishedProperty(TBaseObject& object, const TControlClass& cls, QStringView key, QStringView value);
 bool ReadPublishedChild(TBaseObject& object, const TControlClass& cls, QIODevice& stream, const QString& typeName,
@@ -131,6 +134,34 @@ template <class T>
 TCtrlObject* NewControl()
 {
     return new T;
+}
+
+// The head of a descriptor: the class T, its name, the ancestor scripts see it under (none: scripts
+// do not see it) and TBase, the described class it derives from in code (void for a root).
+template <class T, class TBase = void>
+TControlClass DescribeClass(const char* name, const char* ancestor = nullptr)
+{
+    TControlClass cls;
+    cls.Name = QString::fromLatin1(name);
+    cls.Ancestor = QString::fromLatin1(ancestor);
+    cls.Scripted = ancestor != nullptr;
+    cls.IsClass = IsObjectOf<T>;
+    if constexpr (!std::is_void_v<TBase>) {
+        static_assert(std::is_base_of_v<TBase, T>);
+        cls.Base = &TBase::Descriptor;
+    }
+    return cls;
+}
+
+// The same for a class the factories create by name and from element rows of the given types.
+template <class T, class TBase = void>
+TControlClass DescribeControl(const char* name, const char* ancestor = nullptr, std::vector<TElementType> types = {})
+{
+    TControlClass cls = DescribeClass<T, TBase>(name, ancestor);
+    cls.Create = NewControl<T>;
+    cls.InFactory = true;
+    cls.ElementTypes = std::move(types);
+    return cls;
 }
 
 // Builds the property list of a class T from its members.

@@ -20,11 +20,7 @@ using enum TPropertyText;
 
 TControlClass Describe()
 {
-    TControlClass cls;
-    cls.Name = QStringLiteral("TCtrlMarco");
-    cls.Ancestor = QStringLiteral("TBaseObject");
-    cls.Scripted = true;
-    cls.IsClass = IsObjectOf<TCtrlMarco>;
+    TControlClass cls = DescribeClass<TCtrlMarco>("TCtrlMarco", "TBaseObject");
     TPropertyList<TCtrlMarco> p(cls);
     p.Field("Type", "Integer", &TCtrlMarco::Type, &TCtrlMarco::SetType, Stored);
     p.Field("BorderSize", "Integer", &TCtrlMarco::BorderSize, &TCtrlMarco::SetBorderSize, Stored);

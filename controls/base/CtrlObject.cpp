@@ -28,11 +28,7 @@ using enum TPropertyText;
 
 TControlClass Describe()
 {
-    TControlClass cls;
-    cls.Name = QStringLiteral("TCtrlObject");
-    cls.Ancestor = QStringLiteral("TBaseObject");
-    cls.Scripted = true;
-    cls.IsClass = IsObjectOf<TCtrlObject>;
+    TControlClass cls = DescribeClass<TCtrlObject>("TCtrlObject", "TBaseObject");
     TPropertyList<TCtrlObject> p(cls);
     p.Prop("Name", "string", [](TCtrlObject& o) { return o.Name; },
            [](TCtrlObject& o, const TScriptValue& v) { o.SetName(v.ToString()); });
@@ -59,23 +55,29 @@ TControlClass Describe()
     return cls;
 }
 
-const TControlClass kClass = Describe();
-[[maybe_unused]] const bool registered = RegisterControlClass(kClass);
-
 }  // namespace
 
-QString TCtrlObject::GetTypeName() const { return kClass.Name; }
+const TControlClass TCtrlObject::Descriptor = Describe();
+[[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlObject::Descriptor);
+
+QString TCtrlObject::GetTypeName() const { return Class().Name; }
 
 void TCtrlObject::WriteProperties(TProjectStream& stream) const
 {
     TBaseObject::WriteProperties(stream);
-    WritePublishedProperties(stream, *this, kClass);
+    WritePublishedProperties(stream, *this, Class());
 }
 
 void TCtrlObject::ReadProperty(QStringView key, QStringView value)
 {
-    if (!ReadPublishedProperty(*this, kClass, key, value))
+    if (!ReadPublishedProperty(*this, Class(), key, value))
         TBaseObject::ReadProperty(key, value);
+}
+
+void TCtrlObject::ReadChild(QIODevice& stream, const QString& typeName, const QString& name)
+{
+    if (!ReadPublishedChild(*this, Class(), stream, typeName, name))
+        TBaseObject::ReadChild(stream, typeName, name);
 }
 
 bool TCtrlObject::IsEditMode() const

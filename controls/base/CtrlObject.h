@@ -21,6 +21,7 @@ class Graphics;
 }
 class TListObject;
 class TWndBase;
+struct TControlClass;
 
 // System colours of the class library (top byte 0x80, the index in the low byte).
 constexpr TColor clBtnFace = static_cast<TColor>(0x8000000F);
@@ -78,10 +79,16 @@ public:
     SIZE Dimen{80, 20};
     std::unique_ptr<Gdiplus::SolidBrush> BackBrush;
 
+    // What the class is: each described class names its descriptor here, and the type name and
+    // the entries of the object text come from it and from those of the classes it derives from.
+    static const TControlClass Descriptor;
+    virtual const TControlClass& Class() const { return Descriptor; }
+
     // ---- TBaseObject ----
     QString GetTypeName() const override;
     void WriteProperties(TProjectStream& stream) const override;
     void ReadProperty(QStringView key, QStringView value) override;
+    void ReadChild(QIODevice& stream, const QString& typeName, const QString& name) override;
 
     // ---- what a window asks of a drawn control ----
     bool GetVisible() const override { return Visible; }

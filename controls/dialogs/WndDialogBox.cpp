@@ -36,18 +36,8 @@ void SetArialFont(TCtrlLabel& label, float size, bool bold, TColor colour)
 // Where the box places its caption, text and buttons inside the frame image.
 TBackInfo MessageBoxBackInfo()
 {
-    TBackInfo info;
-    info.Init();
-    info.SizeLT = SIZE{12, 32};
-    info.SizeLB = SIZE{12, 16};
-    info.SizeRT = SIZE{12, 32};
-    info.SizeRB = SIZE{12, 16};
-    info.StRect = RECT{8, 32, 8, 16};
-    info.ClRect = RECT{24, 48, 24, 64};
-    info.BkRect = RECT{8, 4, 8, 12};
-    info.BkType = 0;
-    info.Color = POINT{16, 32};
-    return info;
+    return TBackInfo(SIZE{12, 32}, SIZE{12, 16}, SIZE{12, 32}, SIZE{12, 16}, RECT{8, 32, 8, 16}, RECT{24, 48, 24, 64},
+                     RECT{8, 4, 8, 12}, POINT{16, 32});
 }
 
 // The hook is pointed at the styled box only while a style package is loaded.
@@ -171,15 +161,16 @@ int TWndDialogBox::DefaultAnswer() const
     }
 }
 
-// Enter and Escape answer the box, as the keyboard does in any message box.
-void TWndDialogBox::KeyDown(UINT& key)
+bool TWndDialogBox::Accept()
 {
-    if (key == VK_RETURN || key == VK_ESCAPE) {
-        SendCommand(key == VK_RETURN ? DefaultAnswer() : IDCANCEL, 0);
-        key = 0;
-        return;
-    }
-    TWndDialog::KeyDown(key);
+    SendCommand(DefaultAnswer(), 0);
+    return true;
+}
+
+bool TWndDialogBox::Cancel()
+{
+    SendCommand(IDCANCEL, 0);
+    return true;
 }
 
 int ShowMessageBox(HWND owner, const QString& text, const QString& caption, int width, UINT flags)

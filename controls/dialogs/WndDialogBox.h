@@ -31,7 +31,11 @@ public:
     void HandleCreated() override;
     void PaintControls(Gdiplus::Graphics* graphics) override;
     void HandleCommand(TWndCommand& command) override;
-    void KeyDown(UINT& key) override;
+
+protected:
+    // Enter and Escape answer the box, as the keyboard does in any message box.
+    bool Accept() override;
+    bool Cancel() override;
 
 private:
     int CreateBottomButtons();

@@ -61,19 +61,23 @@ QString TWndFindMovie::GetTypeName() const
     return QStringLiteral("TWndFindMovie");
 }
 
+bool TWndFindMovie::Accept()
+{
+    if (AcceptButton->Enabled)
+        ModalResult = 1;
+    return true;
+}
+
+bool TWndFindMovie::Cancel()
+{
+    ModalResult = 2;
+    return true;
+}
+
 void TWndFindMovie::KeyDown(UINT& key)
 {
-    if (key == VK_RETURN) {
-        if (AcceptButton->Enabled)
-            ModalResult = 1;
-        key = 0;
+    if (AnswerKey(key))
         return;
-    }
-    if (key == VK_ESCAPE) {
-        ModalResult = 2;
-        key = 0;
-        return;
-    }
     TWndDialog::KeyDown(key);
     if (key == 0)
         Invalidate(false);

@@ -59,4 +59,9 @@ public:
     void AcceptOnDoubleClick();
     void UpdateAccept();
     void ApplyFilter();
+
+protected:
+    // Enter picks the selected movie when one can be picked; Escape closes with none.
+    bool Accept() override;
+    bool Cancel() override;
 };

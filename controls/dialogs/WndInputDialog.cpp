@@ -76,15 +76,16 @@ void TWndInputDialog::HandleCommand(TWndCommand& command)
     }
 }
 
-void TWndInputDialog::KeyDown(UINT& key)
+bool TWndInputDialog::Accept()
 {
-    if (key == VK_RETURN || key == VK_ESCAPE) {
-        const int code = key == VK_RETURN ? kDialogAccept : kDialogCancel;
-        key = 0;
-        ExecuteCommand(this, std::make_unique<TWndCommand>(this, code));
-        return;
-    }
-    TWndDialog::KeyDown(key);
+    ExecuteCommand(this, std::make_unique<TWndCommand>(this, kDialogAccept));
+    return true;
+}
+
+bool TWndInputDialog::Cancel()
+{
+    ExecuteCommand(this, std::make_unique<TWndCommand>(this, kDialogCancel));
+    return true;
 }
 
 // ---- TWndSelectPage ----

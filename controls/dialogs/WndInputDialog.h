@@ -30,7 +30,10 @@ public:
     void HandleCreated() override;
     // Accept and cancel act only while their buttons are enabled; other codes go nowhere.
     void HandleCommand(TWndCommand& command) override;
-    void KeyDown(UINT& key) override;
+
+protected:
+    bool Accept() override;
+    bool Cancel() override;
 };
 
 // The go-to-page dialog: accepts only a page number of one to five digits.

@@ -21,7 +21,7 @@ struct TToolButtonRow {
 };
 
 constexpr TToolButtonRow kFindButtons[] = {
-    {u"BtnFindPage", u"BtnBuscarPagina.png", cmGoToPageNumber}, {u"BtnFindText", u"BtnBuscarTexto.png", cmNone301},
+    {u"BtnFindPage", u"BtnBuscarPagina.png", cmGoToPageNumber}, {u"BtnFindText", u"BtnBuscarTexto.png", cmFindText},
     {u"BtnLastPage", u"BtnBuscarUltimo.png", cmLastPageRead}, {u"BtnFindPoint", u"BtnBuscarPunto.png", cmFindReadingPoint},
     {u"BtnFindPostit", u"BtnBuscarPostit.png", cmFindPostit}};
 constexpr TToolButtonRow kInsertButtons[] = {{u"BtnInsertPrint", u"BtnInsertPrint.png", cmPrint},
@@ -81,15 +81,9 @@ void TWndToolBar::ApplyStyle(const TStyleToolBar& style)
     }
     SetSize(x + margins.right, height + margins.top + margins.bottom);
 
-    TBackInfo info;
-    info.Init();
-    info.SizeLT = SIZE{margins.left, margins.top};
-    info.SizeLB = SIZE{margins.left, margins.bottom};
-    info.SizeRT = SIZE{margins.right, margins.top};
-    info.SizeRB = SIZE{margins.right, margins.bottom};
-    info.StRect = info.ClRect = info.BkRect = margins;
-    info.BkType = 0;
-    info.Color = POINT{0, 0};
+    const TBackInfo info(SIZE{margins.left, margins.top}, SIZE{margins.left, margins.bottom},
+                         SIZE{margins.right, margins.top}, SIZE{margins.right, margins.bottom}, margins, margins,
+                         margins, POINT{0, 0});
     Background->SetBackInfo(info);
     Background->SetImage(StylePackage, style.BackgImage);
     Background->SetBackMode(bmNineGrid);

@@ -20,15 +20,8 @@ constexpr int kScreenMarginX = 80, kScreenMarginY = 60;
 // The viewer's frame: the style package's dialog picture with fixed corners and margins.
 void SetViewerFrame(TBackground& background)
 {
-    TBackInfo info;
-    info.Init();
-    info.SizeLT = {12, 8};
-    info.SizeLB = {12, 16};
-    info.SizeRT = {12, 8};
-    info.SizeRB = {12, 16};
-    info.StRect = info.ClRect = info.BkRect = RECT{8, 4, 8, 12};
-    info.BkType = 0;
-    info.Color = {16, 16};
+    const TBackInfo info(SIZE{12, 8}, SIZE{12, 16}, SIZE{12, 8}, SIZE{12, 16}, RECT{8, 4, 8, 12}, RECT{8, 4, 8, 12},
+                         RECT{8, 4, 8, 12}, POINT{16, 16});
     background.SetBackInfo(info);
     background.SetImage(StylePackage, QStringLiteral("DialogoB.png"));
     background.SetBackMode(bmNineGrid);

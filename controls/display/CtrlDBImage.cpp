@@ -21,24 +21,14 @@ namespace {
 
 TControlClass Describe()
 {
-    TControlClass cls;
-    cls.Name = QStringLiteral("TCtrlDBImage");
-    cls.Ancestor = QStringLiteral("TCtrlDBLinkObj");
-    cls.Create = NewControl<TCtrlDBImage>;
-    cls.InFactory = true;
-    cls.Scripted = true;
-    cls.ElementTypes = {etImage};
-    cls.IsClass = IsObjectOf<TCtrlDBImage>;
     using I = TCtrlDBImage;
+    TControlClass cls = DescribeControl<TCtrlDBImage, TCtrlDBLinkObj>("TCtrlDBImage", "TCtrlDBLinkObj", {etImage});
     TPropertyList<I> p(cls);
     p.Field("Stretch", "Boolean", &I::Stretch, &I::SetStretch);
     p.Field("Proportional", "Boolean", &I::Proportional, &I::SetProportional);
     p.Field("CanModify", "Boolean", &I::CanModify, &I::SetCanModify);
     return cls;
 }
-
-const TControlClass kClass = Describe();
-[[maybe_unused]] const bool registered = RegisterControlClass(kClass);
 
 struct TToolButton {
     int Code;
@@ -83,6 +73,9 @@ bool TakeValue(const QString& line, QStringView key, QString& value)
 
 }  // namespace
 
+const TControlClass TCtrlDBImage::Descriptor = Describe();
+[[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBImage::Descriptor);
+
 TPrintHeading ParsePrintHeading(const QString& hint)
 {
     TPrintHeading heading;
@@ -104,8 +97,6 @@ TCtrlDBImage::TCtrlDBImage() : TCtrlDBLinkObj(etImage)
 }
 
 TCtrlDBImage::~TCtrlDBImage() = default;
-
-QString TCtrlDBImage::GetTypeName() const { return kClass.Name; }
 
 Gdiplus::Image* TCtrlDBImage::CurrentPicture() const
 {

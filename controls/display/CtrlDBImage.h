@@ -54,10 +54,9 @@ public:
     bool CanModify = false;
     int Interpolation = 0;
 
-    // ---- TBaseObject ----
-    QString GetTypeName() const override;
-
     // ---- TCtrlObject ----
+    static const TControlClass Descriptor;
+    const TControlClass& Class() const override { return Descriptor; }
     QString GetHint() const override;
     bool GetShowHint() const override;
     void Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer) override;

@@ -36,15 +36,8 @@ void StateProps(TPropertyList<TCtrlDBLabel>& p, const char* name, const char* ty
 
 TControlClass Describe()
 {
-    TControlClass cls;
-    cls.Name = QStringLiteral("TCtrlDBLabel");
-    cls.Ancestor = QStringLiteral("TCtrlDBLinkDyn");
-    cls.Create = NewControl<TCtrlDBLabel>;
-    cls.InFactory = true;
-    cls.Scripted = true;
-    cls.ElementTypes = {etLabel};
-    cls.IsClass = IsObjectOf<TCtrlDBLabel>;
     using L = TCtrlDBLabel;
+    TControlClass cls = DescribeControl<TCtrlDBLabel, TCtrlDBLinkDyn>("TCtrlDBLabel", "TCtrlDBLinkDyn", {etLabel});
     TPropertyList<L> p(cls);
     // The font lives inside the label: a script's reference to it goes with the label's.
     p.Part("Font", "TTextFont", [](L& o, TScriptObjects& objects) { return objects.PartOf(&o.Font, &o); },
@@ -80,9 +73,6 @@ TControlClass Describe()
     return cls;
 }
 
-const TControlClass kClass = Describe();
-[[maybe_unused]] const bool registered = RegisterControlClass(kClass);
-
 Gdiplus::StringAlignment AlignmentFor(int value)
 {
     switch (value) {
@@ -97,6 +87,9 @@ Gdiplus::StringAlignment AlignmentFor(int value)
 
 }  // namespace
 
+const TControlClass TCtrlDBLabel::Descriptor = Describe();
+[[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBLabel::Descriptor);
+
 TCtrlDBLabel::TCtrlDBLabel() : TCtrlDBLinkDyn(etLabel), Font(QStringLiteral("Times New Roman"), 12)
 {
     BrdSize = 0;
@@ -104,26 +97,6 @@ TCtrlDBLabel::TCtrlDBLabel() : TCtrlDBLinkDyn(etLabel), Font(QStringLiteral("Tim
 }
 
 TCtrlDBLabel::~TCtrlDBLabel() = default;
-
-QString TCtrlDBLabel::GetTypeName() const { return kClass.Name; }
-
-void TCtrlDBLabel::WriteProperties(TProjectStream& stream) const
-{
-    TCtrlDBLinkDyn::WriteProperties(stream);
-    WritePublishedProperties(stream, *this, kClass);
-}
-
-void TCtrlDBLabel::ReadProperty(QStringView key, QStringView value)
-{
-    if (!ReadPublishedProperty(*this, kClass, key, value))
-        TCtrlDBLinkDyn::ReadProperty(key, value);
-}
-
-void TCtrlDBLabel::ReadChild(QIODevice& stream, const QString& typeName, const QString& name)
-{
-    if (!ReadPublishedChild(*this, kClass, stream, typeName, name))
-        TCtrlDBLinkDyn::ReadChild(stream, typeName, name);
-}
 
 void TCtrlDBLabel::SetText(const QString& text)
 {

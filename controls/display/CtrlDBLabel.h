@@ -23,13 +23,9 @@ public:
     bool AntiAlias = true;
     RECT Borders{0, 0, 0, 0};  // inner margin between the border area and the text
 
-    // ---- TBaseObject ----
-    QString GetTypeName() const override;
-    void WriteProperties(TProjectStream& stream) const override;
-    void ReadProperty(QStringView key, QStringView value) override;
-    void ReadChild(QIODevice& stream, const QString& typeName, const QString& name) override;
-
     // ---- TCtrlObject ----
+    static const TControlClass Descriptor;
+    const TControlClass& Class() const override { return Descriptor; }
     void Recalc(Gdiplus::Graphics* graphics) override;
     void Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer) override;
 

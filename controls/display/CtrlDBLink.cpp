@@ -8,25 +8,16 @@ namespace {
 
 TControlClass Describe()
 {
-    TControlClass cls;
-    cls.Name = QStringLiteral("TCtrlDBLink");
-    cls.Ancestor = QStringLiteral("TCtrlDBLinkDyn");
-    cls.Create = NewControl<TCtrlDBLink>;
-    cls.InFactory = true;
-    cls.Scripted = true;
-    cls.ElementTypes = {etLink};
-    cls.IsClass = IsObjectOf<TCtrlDBLink>;
+    TControlClass cls = DescribeControl<TCtrlDBLink, TCtrlDBLinkDyn>("TCtrlDBLink", "TCtrlDBLinkDyn", {etLink});
     return cls;
 }
 
-const TControlClass kClass = Describe();
-[[maybe_unused]] const bool registered = RegisterControlClass(kClass);
-
 }  // namespace
 
-TCtrlDBLink::TCtrlDBLink() : TCtrlDBLinkDyn(etLink) { LayerMask = kLayerMiddle | kLayerTop; }
+const TControlClass TCtrlDBLink::Descriptor = Describe();
+[[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBLink::Descriptor);
 
-QString TCtrlDBLink::GetTypeName() const { return kClass.Name; }
+TCtrlDBLink::TCtrlDBLink() : TCtrlDBLinkDyn(etLink) { LayerMask = kLayerMiddle | kLayerTop; }
 
 void TCtrlDBLink::Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer)
 {

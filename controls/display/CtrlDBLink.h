@@ -7,9 +7,8 @@ class TCtrlDBLink : public TCtrlDBLinkDyn {
 public:
     TCtrlDBLink();
 
-    // ---- TBaseObject ----
-    QString GetTypeName() const override;
-
     // ---- TCtrlObject ----
+    static const TControlClass Descriptor;
+    const TControlClass& Class() const override { return Descriptor; }
     void Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer) override;
 };

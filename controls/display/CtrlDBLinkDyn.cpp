@@ -8,12 +8,8 @@ namespace {
 
 TControlClass Describe()
 {
-    TControlClass cls;
-    cls.Name = QStringLiteral("TCtrlDBLinkDyn");
-    cls.Ancestor = QStringLiteral("TCtrlDBLinkObj");
-    cls.Scripted = true;
-    cls.IsClass = IsObjectOf<TCtrlDBLinkDyn>;
     using D = TCtrlDBLinkDyn;
+    TControlClass cls = DescribeClass<TCtrlDBLinkDyn, TCtrlDBLinkObj>("TCtrlDBLinkDyn", "TCtrlDBLinkObj");
     using P = TPropertyList<D>;
     P p(cls);
     p.StateKeys(kLinkStates, {P::StateKey<TTextColor>("BorderColor", &D::GetBorderColor, &D::SetBorderColor),
@@ -24,10 +20,10 @@ TControlClass Describe()
     return cls;
 }
 
-const TControlClass kClass = Describe();
-[[maybe_unused]] const bool registered = RegisterControlClass(kClass);
-
 }  // namespace
+
+const TControlClass TCtrlDBLinkDyn::Descriptor = Describe();
+[[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBLinkDyn::Descriptor);
 
 TCtrlDBLinkDyn::TCtrlDBLinkDyn(int elementType) : TCtrlDBLinkObj(elementType) {}
 
@@ -36,18 +32,6 @@ int TCtrlDBLinkDyn::LinkState() const
     if (LinkHovered)
         return LinkPressed ? kLinkPressed : kLinkOver;
     return kLinkNormal;
-}
-
-void TCtrlDBLinkDyn::WriteProperties(TProjectStream& stream) const
-{
-    TCtrlDBLinkObj::WriteProperties(stream);
-    WritePublishedProperties(stream, *this, kClass);
-}
-
-void TCtrlDBLinkDyn::ReadProperty(QStringView key, QStringView value)
-{
-    if (!ReadPublishedProperty(*this, kClass, key, value))
-        TCtrlDBLinkObj::ReadProperty(key, value);
 }
 
 void TCtrlDBLinkDyn::ReadElement(const TElementRow& row)

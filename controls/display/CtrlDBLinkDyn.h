@@ -16,9 +16,9 @@ class TCtrlDBLinkDyn : public TCtrlDBLinkObj {
 public:
     explicit TCtrlDBLinkDyn(int elementType);
 
-    // ---- TBaseObject ----
-    void WriteProperties(TProjectStream& stream) const override;
-    void ReadProperty(QStringView key, QStringView value) override;
+    // ---- TCtrlObject ----
+    static const TControlClass Descriptor;
+    const TControlClass& Class() const override { return Descriptor; }
 
     // ---- TCtrlDBField ----
     // The element columns first, so that the element's text options hold while the property

@@ -11,26 +11,20 @@ namespace {
 
 TControlClass Describe()
 {
-    TControlClass cls;
-    cls.Name = QStringLiteral("TCtrlDBMetafile");
-    cls.Ancestor = QStringLiteral("TCtrlDBLinkObj");
-    cls.Create = NewControl<TCtrlDBMetafile>;
-    cls.InFactory = true;
-    cls.Scripted = true;
-    cls.ElementTypes = {etMetafile};
-    cls.IsClass = IsObjectOf<TCtrlDBMetafile>;
+    TControlClass cls =
+        DescribeControl<TCtrlDBMetafile, TCtrlDBLinkObj>("TCtrlDBMetafile", "TCtrlDBLinkObj", {etMetafile});
     TPropertyList<TCtrlDBMetafile> p(cls);
     p.Field("Stretch", "Boolean", &TCtrlDBMetafile::Stretch, &TCtrlDBMetafile::SetStretch);
     p.Field("Proportional", "Boolean", &TCtrlDBMetafile::Proportional, &TCtrlDBMetafile::SetProportional);
     return cls;
 }
 
-const TControlClass kClass = Describe();
-[[maybe_unused]] const bool registered = RegisterControlClass(kClass);
-
 constexpr qsizetype kSizeBytes = 8;  // natural width and height before the metafile
 
 }  // namespace
+
+const TControlClass TCtrlDBMetafile::Descriptor = Describe();
+[[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBMetafile::Descriptor);
 
 TCtrlDBMetafile::TCtrlDBMetafile() : TCtrlDBLinkObj(etMetafile)
 {
@@ -40,8 +34,6 @@ TCtrlDBMetafile::TCtrlDBMetafile() : TCtrlDBLinkObj(etMetafile)
 }
 
 TCtrlDBMetafile::~TCtrlDBMetafile() = default;
-
-QString TCtrlDBMetafile::GetTypeName() const { return kClass.Name; }
 
 void TCtrlDBMetafile::ReadElement(const TElementRow& row)
 {

@@ -22,10 +22,9 @@ public:
     // With Stretch, resizing in edit mode keeps the natural aspect ratio.
     bool Proportional = true;
 
-    // ---- TBaseObject ----
-    QString GetTypeName() const override;
-
     // ---- TCtrlObject ----
+    static const TControlClass Descriptor;
+    const TControlClass& Class() const override { return Descriptor; }
     void Recalc(Gdiplus::Graphics* graphics) override;
     void SetSize(int width, int height) override;
     void Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer) override;

@@ -7,14 +7,7 @@ namespace {
 
 TControlClass Describe()
 {
-    TControlClass cls;
-    cls.Name = QStringLiteral("TCtrlDBPanel");
-    cls.Ancestor = QStringLiteral("TCtrlDBLinkObj");
-    cls.Create = NewControl<TCtrlDBPanel>;
-    cls.InFactory = true;
-    cls.Scripted = true;
-    cls.ElementTypes = {etPanel};
-    cls.IsClass = IsObjectOf<TCtrlDBPanel>;
+    TControlClass cls = DescribeControl<TCtrlDBPanel, TCtrlDBLinkObj>("TCtrlDBPanel", "TCtrlDBLinkObj", {etPanel});
     TPropertyList<TCtrlDBPanel> p(cls);
     // The frame lives inside the panel: a script's reference to it goes with the panel's.
     p.Part("Panel", "TCtrlMarco",
@@ -32,10 +25,10 @@ TControlClass Describe()
     return cls;
 }
 
-const TControlClass kClass = Describe();
-[[maybe_unused]] const bool registered = RegisterControlClass(kClass);
-
 }  // namespace
+
+const TControlClass TCtrlDBPanel::Descriptor = Describe();
+[[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBPanel::Descriptor);
 
 TCtrlDBPanel::TCtrlDBPanel() : TCtrlDBLinkObj(etPanel)
 {
@@ -45,26 +38,6 @@ TCtrlDBPanel::TCtrlDBPanel() : TCtrlDBLinkObj(etPanel)
 }
 
 TCtrlDBPanel::~TCtrlDBPanel() = default;
-
-QString TCtrlDBPanel::GetTypeName() const { return kClass.Name; }
-
-void TCtrlDBPanel::WriteProperties(TProjectStream& stream) const
-{
-    TCtrlDBLinkObj::WriteProperties(stream);
-    WritePublishedProperties(stream, *this, kClass);
-}
-
-void TCtrlDBPanel::ReadProperty(QStringView key, QStringView value)
-{
-    if (!ReadPublishedProperty(*this, kClass, key, value))
-        TCtrlDBLinkObj::ReadProperty(key, value);
-}
-
-void TCtrlDBPanel::ReadChild(QIODevice& stream, const QString& typeName, const QString& name)
-{
-    if (!ReadPublishedChild(*this, kClass, stream, typeName, name))
-        TBaseObject::ReadChild(stream, typeName, name);  // skipped, its nesting counted
-}
 
 void TCtrlDBPanel::ReadElement(const TElementRow& row)
 {

@@ -13,12 +13,10 @@ public:
     TCtrlMarco Panel;
 
     // ---- TBaseObject ----
-    QString GetTypeName() const override;
+    static const TControlClass Descriptor;
+    const TControlClass& Class() const override { return Descriptor; }
     // The control's keys, then the frame's without a block of their own.
-    void WriteProperties(TProjectStream& stream) const override;
     // Older texts name the frame's fill, colour and border as the panel's own: they go to the frame.
-    void ReadProperty(QStringView key, QStringView value) override;
-    void ReadChild(QIODevice& stream, const QString& typeName, const QString& name) override;
 
     // ---- TCtrlObject ----
     void Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer) override;

@@ -18,15 +18,8 @@ using enum TPropertyText;
 
 TControlClass Describe()
 {
-    TControlClass cls;
-    cls.Name = QStringLiteral("TCtrlDBShape");
-    cls.Ancestor = QStringLiteral("TCtrlDBLinkObj");
-    cls.Create = NewControl<TCtrlDBShape>;
-    cls.InFactory = true;
-    cls.Scripted = true;
-    cls.ElementTypes = {etShape};
-    cls.IsClass = IsObjectOf<TCtrlDBShape>;
     using S = TCtrlDBShape;
+    TControlClass cls = DescribeControl<TCtrlDBShape, TCtrlDBLinkObj>("TCtrlDBShape", "TCtrlDBLinkObj", {etShape});
     TPropertyList<S> p(cls);
     p.Field("ShapeType", "Integer", &S::ShapeType, &S::SetShapeType, Stored);
     p.Direct("FillMode", "Integer", &S::FillMode, Stored);
@@ -51,9 +44,6 @@ TControlClass Describe()
     return cls;
 }
 
-const TControlClass kClass = Describe();
-[[maybe_unused]] const bool registered = RegisterControlClass(kClass);
-
 bool IsLine(int type) { return type == kShapeHorzLine || type == kShapeVertLine || type == kShapeDiagLine; }
 
 Gdiplus::LinearGradientMode GradientMode(int direct)
@@ -72,6 +62,9 @@ Gdiplus::LinearGradientMode GradientMode(int direct)
 
 }  // namespace
 
+const TControlClass TCtrlDBShape::Descriptor = Describe();
+[[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBShape::Descriptor);
+
 TCtrlDBShape::TCtrlDBShape() : TCtrlDBLinkObj(etShape)
 {
     BrdSize = 2;
@@ -82,20 +75,6 @@ TCtrlDBShape::TCtrlDBShape() : TCtrlDBLinkObj(etShape)
 }
 
 TCtrlDBShape::~TCtrlDBShape() = default;
-
-QString TCtrlDBShape::GetTypeName() const { return kClass.Name; }
-
-void TCtrlDBShape::WriteProperties(TProjectStream& stream) const
-{
-    TCtrlDBLinkObj::WriteProperties(stream);
-    WritePublishedProperties(stream, *this, kClass);
-}
-
-void TCtrlDBShape::ReadProperty(QStringView key, QStringView value)
-{
-    if (!ReadPublishedProperty(*this, kClass, key, value))
-        TCtrlDBLinkObj::ReadProperty(key, value);
-}
 
 void TCtrlDBShape::ReadElement(const TElementRow& row)
 {

@@ -52,12 +52,9 @@ public:
     bool GammaCorrect = false;
     int ArrowType = 0;
 
-    // ---- TBaseObject ----
-    QString GetTypeName() const override;
-    void WriteProperties(TProjectStream& stream) const override;
-    void ReadProperty(QStringView key, QStringView value) override;
-
     // ---- TCtrlObject ----
+    static const TControlClass Descriptor;
+    const TControlClass& Class() const override { return Descriptor; }
     void Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer) override;
     bool Attach(TObject* ownerComponent, HWND hostWindow) override;
     void Detach() override;

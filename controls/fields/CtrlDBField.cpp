@@ -20,23 +20,19 @@ namespace {
 
 TControlClass Describe()
 {
-    TControlClass cls;
-    cls.Name = QStringLiteral("TCtrlDBField");
-    cls.Ancestor = QStringLiteral("TCtrlObject");
-    cls.Scripted = true;
-    cls.IsClass = IsObjectOf<TCtrlDBField>;
+    TControlClass cls = DescribeClass<TCtrlDBField, TCtrlObject>("TCtrlDBField", "TCtrlObject");
     TPropertyList<TCtrlDBField> p(cls);
     p.Direct("LlamaBlq", "Integer", &TCtrlDBField::LlamaBlq);
     p.Direct("LlamaEle", "Integer", &TCtrlDBField::LlamaEle);
     return cls;
 }
 
-const TControlClass kClass = Describe();
-[[maybe_unused]] const bool registered = RegisterControlClass(kClass);
-
 constexpr UINT kErrorBoxFlags = 16;  // the stop icon
 
 }  // namespace
+
+const TControlClass TCtrlDBField::Descriptor = Describe();
+[[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBField::Descriptor);
 
 QString CreateElementErrorText(const QString& elementName, const std::exception& error)
 {

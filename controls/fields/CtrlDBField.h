@@ -43,6 +43,9 @@ QString CreateElementErrorText(const QString& elementName, const std::exception&
 
 class TCtrlDBField : public TCtrlObject {
 public:
+    static const TControlClass Descriptor;
+    const TControlClass& Class() const override { return Descriptor; }
+
     explicit TCtrlDBField(int elementType);
     ~TCtrlDBField() override;
 

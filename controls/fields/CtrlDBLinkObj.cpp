@@ -8,18 +8,14 @@ namespace {
 
 TControlClass Describe()
 {
-    TControlClass cls;
-    cls.Name = QStringLiteral("TCtrlDBLinkObj");
-    cls.Ancestor = QStringLiteral("TCtrlDBField");
-    cls.Scripted = true;
-    cls.IsClass = IsObjectOf<TCtrlDBLinkObj>;
+    TControlClass cls = DescribeClass<TCtrlDBLinkObj, TCtrlDBField>("TCtrlDBLinkObj", "TCtrlDBField");
     return cls;
 }
 
-const TControlClass kClass = Describe();
-[[maybe_unused]] const bool registered = RegisterControlClass(kClass);
-
 }  // namespace
+
+const TControlClass TCtrlDBLinkObj::Descriptor = Describe();
+[[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBLinkObj::Descriptor);
 
 bool TCtrlDBLinkObj::MouseMove(int x, int y)
 {

@@ -5,6 +5,9 @@
 // press and its release both happen on it.
 class TCtrlDBLinkObj : public TCtrlDBField {
 public:
+    static const TControlClass Descriptor;
+    const TControlClass& Class() const override { return Descriptor; }
+
     explicit TCtrlDBLinkObj(int elementType) : TCtrlDBField(elementType) {}
 
     bool LinkHovered = false;

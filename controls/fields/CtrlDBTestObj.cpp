@@ -17,11 +17,7 @@ using enum TPropertyText;
 
 TControlClass Describe()
 {
-    TControlClass cls;
-    cls.Name = QStringLiteral("TCtrlDBTestObj");
-    cls.Ancestor = QStringLiteral("TCtrlDBField");
-    cls.Scripted = true;
-    cls.IsClass = IsObjectOf<TCtrlDBTestObj>;
+    TControlClass cls = DescribeClass<TCtrlDBTestObj, TCtrlDBField>("TCtrlDBTestObj", "TCtrlDBField");
     TPropertyList<TCtrlDBTestObj> p(cls);
     // The font lives inside the control: a script's reference to it goes with the control's.
     p.Part("Font", "TTextFont", [](TCtrlDBTestObj& o, TScriptObjects& objects) { return objects.PartOf(o.GetFont(), &o); },
@@ -39,34 +35,16 @@ TControlClass Describe()
     return cls;
 }
 
-const TControlClass kClass = Describe();
-[[maybe_unused]] const bool registered = RegisterControlClass(kClass);
-
 }  // namespace
+
+const TControlClass TCtrlDBTestObj::Descriptor = Describe();
+[[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBTestObj::Descriptor);
 
 TCtrlDBTestObj::TCtrlDBTestObj(int elementType) : TCtrlDBField(elementType) {}
 
 TCtrlDBTestObj::~TCtrlDBTestObj() = default;
 
 void TCtrlDBTestObj::SetFont(const TTextFont& font) { Font.AssignFont(font); }
-
-void TCtrlDBTestObj::WriteProperties(TProjectStream& stream) const
-{
-    TCtrlDBField::WriteProperties(stream);
-    WritePublishedProperties(stream, *this, kClass);
-}
-
-void TCtrlDBTestObj::ReadProperty(QStringView key, QStringView value)
-{
-    if (!ReadPublishedProperty(*this, kClass, key, value))
-        TCtrlDBField::ReadProperty(key, value);
-}
-
-void TCtrlDBTestObj::ReadChild(QIODevice& stream, const QString& typeName, const QString& name)
-{
-    if (!ReadPublishedChild(*this, kClass, stream, typeName, name))
-        TCtrlDBField::ReadChild(stream, typeName, name);
-}
 
 bool TCtrlDBTestObj::ContainsPoint(int x, int y) { return TCtrlObject::ContainsPoint(x, y); }
 

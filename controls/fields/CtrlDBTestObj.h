@@ -22,9 +22,8 @@ public:
     // Copies the font into the control's own.
     void SetFont(const TTextFont& font);
 
-    void WriteProperties(TProjectStream& stream) const override;
-    void ReadProperty(QStringView key, QStringView value) override;
-    void ReadChild(QIODevice& stream, const QString& typeName, const QString& name) override;
+    static const TControlClass Descriptor;
+    const TControlClass& Class() const override { return Descriptor; }
     // Answerable controls always take the mouse, with or without link or hint.
     bool ContainsPoint(int x, int y) override;
     // A member of a question adds nothing (its question scores it); else EvaluateAnswer.

@@ -10,14 +10,7 @@ namespace {
 
 TControlClass Describe()
 {
-    TControlClass cls;
-    cls.Name = QStringLiteral("TCtrlDBText");
-    cls.Ancestor = QStringLiteral("TCtrlDBLinkObj");
-    cls.Create = NewControl<TCtrlDBText>;
-    cls.InFactory = true;
-    cls.Scripted = true;
-    cls.ElementTypes = {etText};
-    cls.IsClass = IsObjectOf<TCtrlDBText>;
+    TControlClass cls = DescribeControl<TCtrlDBText, TCtrlDBLinkObj>("TCtrlDBText", "TCtrlDBLinkObj", {etText});
     TPropertyList<TCtrlDBText> p(cls);
     p.Prop("Text", "string", [](TCtrlDBText& o) { return o.GetText(); },
            [](TCtrlDBText& o, const TScriptValue& v) { o.SetText(v.ToString()); });
@@ -28,9 +21,6 @@ TControlClass Describe()
     return cls;
 }
 
-const TControlClass kClass = Describe();
-[[maybe_unused]] const bool registered = RegisterControlClass(kClass);
-
 // After a delayed hover has fired, the pointer must miss every node this many times before the
 // same node may fire again.
 constexpr int kMissesToForget = 6;
@@ -38,6 +28,9 @@ constexpr int kMissesToForget = 6;
 void ShowHandCursor() { SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(IDC_HAND))); }
 
 }  // namespace
+
+const TControlClass TCtrlDBText::Descriptor = Describe();
+[[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBText::Descriptor);
 
 TCtrlDBText::TCtrlDBText() : TCtrlDBLinkObj(etText), Paragraph(std::make_unique<TParagraph>())
 {
@@ -47,8 +40,6 @@ TCtrlDBText::TCtrlDBText() : TCtrlDBLinkObj(etText), Paragraph(std::make_unique<
 }
 
 TCtrlDBText::~TCtrlDBText() = default;
-
-QString TCtrlDBText::GetTypeName() const { return kClass.Name; }
 
 void TCtrlDBText::SetText(const QString& markup)
 {

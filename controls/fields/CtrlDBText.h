@@ -15,10 +15,9 @@ public:
     TCtrlDBText();
     ~TCtrlDBText() override;
 
-    // ---- TBaseObject ----
-    QString GetTypeName() const override;
-
     // ---- TCtrlObject ----
+    static const TControlClass Descriptor;
+    const TControlClass& Class() const override { return Descriptor; }
     void Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer) override;
     // The layout follows the width and the height follows the text; the stored design size of
     // the anchors is left as the element row gave it.

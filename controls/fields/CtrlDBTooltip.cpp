@@ -7,25 +7,19 @@ namespace {
 
 TControlClass Describe()
 {
-    TControlClass cls;
-    cls.Name = QStringLiteral("TCtrlDBTooltip");
-    cls.Create = NewControl<TCtrlDBTooltip>;
-    cls.InFactory = true;
-    cls.ElementTypes = {etTooltip};
+    TControlClass cls = DescribeControl<TCtrlDBTooltip, TCtrlDBLinkObj>("TCtrlDBTooltip", nullptr, {etTooltip});
     return cls;
 }
 
-const TControlClass kClass = Describe();
-[[maybe_unused]] const bool registered = RegisterControlClass(kClass);
-
 }  // namespace
+
+const TControlClass TCtrlDBTooltip::Descriptor = Describe();
+[[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBTooltip::Descriptor);
 
 TCtrlDBTooltip::TCtrlDBTooltip() : TCtrlDBLinkObj(etTooltip)
 {
     WaitHint = 100;
 }
-
-QString TCtrlDBTooltip::GetTypeName() const { return kClass.Name; }
 
 void TCtrlDBTooltip::Paint(Gdiplus::Graphics*, int, int, int) {}
 

@@ -7,7 +7,8 @@ class TCtrlDBTooltip : public TCtrlDBLinkObj {
 public:
     TCtrlDBTooltip();
 
-    QString GetTypeName() const override;
+    static const TControlClass Descriptor;
+    const TControlClass& Class() const override { return Descriptor; }
     void Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer) override;
     void PaintSnapshot(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer) override;
     // The whole area takes the mouse, with or without link and hint.

@@ -20,9 +20,8 @@ using TNonZeroText = TTextCodec<bool, &TProjectStream::WriteBool, ParseNonZero>;
 
 TControlClass DescribeBitmap()
 {
-    TControlClass cls;
-    cls.Name = QStringLiteral("TCtrlBitmap");
     using B = TCtrlBitmap;
+    TControlClass cls = DescribeClass<TCtrlBitmap, TCtrlObject>("TCtrlBitmap");
     TPropertyList<B> p(cls);
     p.Stored<TTextBool>("Stretch", &B::Stretch, &B::SetStretch);
     p.Stored<TTextBool>("Proportional", &B::Proportional, &B::SetProportional);
@@ -46,23 +45,14 @@ TControlClass DescribeBitmap()
 
 TControlClass DescribeButton()
 {
-    TControlClass cls;
-    cls.Name = QStringLiteral("TCtrlButton");
-    cls.Create = NewControl<TCtrlButton>;
-    cls.InFactory = true;
     using B = TCtrlButton;
+    TControlClass cls = DescribeControl<TCtrlButton, TCtrlBitmap>("TCtrlButton");
     TPropertyList<B> p(cls);
     p.Stored<TTextInteger>("Action", &B::Action, &B::Action);
     p.Stored<TNonZeroText>("DrawBack", &B::DrawBack, &B::DrawBack);
     p.Stored<TTextBool>("DownAction", &B::DownAction, &B::SetDownAction);
     return cls;
 }
-
-// The picture exists only as the buttons' base: neither factory nor scripts know it, so its
-// descriptor is not registered.
-const TControlClass kBitmapClass = DescribeBitmap();
-const TControlClass kButtonClass = DescribeButton();
-[[maybe_unused]] const bool registered = RegisterControlClass(kButtonClass);
 
 // a * b / c rounded to the nearest whole number; c is never 0 here.
 int MulDiv(int a, int b, int c) { return int((qint64(a) * b + (qint64(c) / 2)) / c); }
@@ -78,33 +68,19 @@ std::unique_ptr<Gdiplus::Bitmap> CopyImage(Gdiplus::Image* image)
 
 }  // namespace
 
+// The picture exists only as the buttons' base: neither factory nor scripts know it, so its
+// descriptor is not registered.
+const TControlClass TCtrlBitmap::Descriptor = DescribeBitmap();
+const TControlClass TCtrlButton::Descriptor = DescribeButton();
+[[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlButton::Descriptor);
+
 // ---- TCtrlBitmap ----
 
 TCtrlBitmap::TCtrlBitmap() = default;
 TCtrlBitmap::~TCtrlBitmap() = default;
 
-QString TCtrlBitmap::GetTypeName() const { return QStringLiteral("TCtrlBitmap"); }
-
 int TCtrlBitmap::FrameWidth() const { return Image ? int(Image->GetWidth()) / std::max(FrameColumns, 1) : 0; }
 int TCtrlBitmap::FrameHeight() const { return Image ? int(Image->GetHeight()) / std::max(FrameRows, 1) : 0; }
-
-void TCtrlBitmap::WriteProperties(TProjectStream& stream) const
-{
-    TCtrlObject::WriteProperties(stream);
-    WritePublishedProperties(stream, *this, kBitmapClass);
-}
-
-void TCtrlBitmap::ReadProperty(QStringView key, QStringView value)
-{
-    if (!ReadPublishedProperty(*this, kBitmapClass, key, value))
-        TCtrlObject::ReadProperty(key, value);
-}
-
-void TCtrlBitmap::ReadChild(QIODevice& stream, const QString& typeName, const QString& name)
-{
-    if (!ReadPublishedChild(*this, kBitmapClass, stream, typeName, name))
-        TCtrlObject::ReadChild(stream, typeName, name);
-}
 
 void TCtrlBitmap::ReadImageBlock(QIODevice& stream)
 {
@@ -213,20 +189,6 @@ TCtrlButton::~TCtrlButton()
 {
     SetOwnerWindow(nullptr);
     OnCommand = nullptr;
-}
-
-QString TCtrlButton::GetTypeName() const { return kButtonClass.Name; }
-
-void TCtrlButton::WriteProperties(TProjectStream& stream) const
-{
-    TCtrlBitmap::WriteProperties(stream);
-    WritePublishedProperties(stream, *this, kButtonClass);
-}
-
-void TCtrlButton::ReadProperty(QStringView key, QStringView value)
-{
-    if (!ReadPublishedProperty(*this, kButtonClass, key, value))
-        TCtrlBitmap::ReadProperty(key, value);
 }
 
 void TCtrlButton::SetEnabled(bool value)

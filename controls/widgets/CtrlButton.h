@@ -44,13 +44,9 @@ public:
     int FrameColumns = 1;
     int FrameRows = 1;
 
-    // ---- TBaseObject ----
-    QString GetTypeName() const override;
-    void WriteProperties(TProjectStream& stream) const override;
-    void ReadProperty(QStringView key, QStringView value) override;
-    void ReadChild(QIODevice& stream, const QString& typeName, const QString& name) override;
-
     // ---- TCtrlObject ----
+    static const TControlClass Descriptor;
+    const TControlClass& Class() const override { return Descriptor; }
     void Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer) override;
     void Recalc(Gdiplus::Graphics* graphics) override;
     void SetSize(int width, int height) override;
@@ -90,12 +86,9 @@ public:
     bool Down = false;
     TCtrlCommandEvent OnCommand;
 
-    // ---- TBaseObject ----
-    QString GetTypeName() const override;
-    void WriteProperties(TProjectStream& stream) const override;
-    void ReadProperty(QStringView key, QStringView value) override;
-
     // ---- TCtrlObject ----
+    static const TControlClass Descriptor;
+    const TControlClass& Class() const override { return Descriptor; }
     void SetEnabled(bool value) override;
     void SetVisible(bool value) override;
     void Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer) override;

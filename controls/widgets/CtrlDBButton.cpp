@@ -11,14 +11,7 @@ namespace {
 
 TControlClass Describe()
 {
-    TControlClass cls;
-    cls.Name = QStringLiteral("TCtrlDBButton");
-    cls.Ancestor = QStringLiteral("TCtrlDBField");
-    cls.Create = NewControl<TCtrlDBButton>;
-    cls.InFactory = true;
-    cls.Scripted = true;
-    cls.ElementTypes = {etButton};
-    cls.IsClass = IsObjectOf<TCtrlDBButton>;
+    TControlClass cls = DescribeControl<TCtrlDBButton, TCtrlDBField>("TCtrlDBButton", "TCtrlDBField", {etButton});
     TPropertyList<TCtrlDBButton> p(cls);
     p.Stored<TTextRect>("Client", &TCtrlDBButton::Client, &TCtrlDBButton::Client);
     p.Prop("Action", "string", [](TCtrlDBButton& o) { return o.Action; },
@@ -30,36 +23,16 @@ TControlClass Describe()
     return cls;
 }
 
-const TControlClass kClass = Describe();
-[[maybe_unused]] const bool registered = RegisterControlClass(kClass);
-
 QString ImageBlockName(int index) { return QStringLiteral("ImageFile%1").arg(index); }
 
 }  // namespace
 
+const TControlClass TCtrlDBButton::Descriptor = Describe();
+[[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBButton::Descriptor);
+
 TCtrlDBButton::TCtrlDBButton() : TCtrlDBField(etButton) {}
 
 TCtrlDBButton::~TCtrlDBButton() = default;
-
-QString TCtrlDBButton::GetTypeName() const { return kClass.Name; }
-
-void TCtrlDBButton::WriteProperties(TProjectStream& stream) const
-{
-    TCtrlDBField::WriteProperties(stream);
-    WritePublishedProperties(stream, *this, kClass);
-}
-
-void TCtrlDBButton::ReadProperty(QStringView key, QStringView value)
-{
-    if (!ReadPublishedProperty(*this, kClass, key, value))
-        TCtrlDBField::ReadProperty(key, value);
-}
-
-void TCtrlDBButton::ReadChild(QIODevice& stream, const QString& typeName, const QString& name)
-{
-    if (!ReadPublishedChild(*this, kClass, stream, typeName, name))
-        TCtrlDBField::ReadChild(stream, typeName, name);
-}
 
 void TCtrlDBButton::WriteImageBlocks(TProjectStream& stream) const
 {

@@ -20,13 +20,9 @@ public:
     RECT Client{0, 0, 0, 0};  // relative to Left and Top; all zero means the largest picture
     QString Action;
 
-    // ---- TBaseObject ----
-    QString GetTypeName() const override;
-    void WriteProperties(TProjectStream& stream) const override;
-    void ReadProperty(QStringView key, QStringView value) override;
-    void ReadChild(QIODevice& stream, const QString& typeName, const QString& name) override;
-
     // ---- TCtrlObject ----
+    static const TControlClass Descriptor;
+    const TControlClass& Class() const override { return Descriptor; }
     void Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer) override;
     void Recalc(Gdiplus::Graphics* graphics) override;
     // The pictures size the button.

@@ -10,10 +10,7 @@ namespace {
 
 TControlClass Describe()
 {
-    TControlClass cls;
-    cls.Name = QStringLiteral("TCtrlImage");
-    cls.Create = NewControl<TCtrlImage>;
-    cls.InFactory = true;
+    TControlClass cls = DescribeControl<TCtrlImage, TCtrlObject>("TCtrlImage");
     TPropertyList<TCtrlImage> p(cls);
     p.Stored<TTextBool>("Stretch", &TCtrlImage::Stretch, &TCtrlImage::SetStretch);
     p.Stored<TTextBool>("AutoSize", &TCtrlImage::AutoSize, &TCtrlImage::SetAutoSize);
@@ -21,31 +18,17 @@ TControlClass Describe()
     return cls;
 }
 
-const TControlClass kClass = Describe();
-[[maybe_unused]] const bool registered = RegisterControlClass(kClass);
-
 // a * b / c rounded to the nearest whole number; c is never 0 here.
 int MulDiv(int a, int b, int c) { return int((qint64(a) * b + (qint64(c) / 2)) / c); }
 
 }  // namespace
 
+const TControlClass TCtrlImage::Descriptor = Describe();
+[[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlImage::Descriptor);
+
 TCtrlImage::TCtrlImage() { BrdSize = 2; }
 
 TCtrlImage::~TCtrlImage() = default;
-
-QString TCtrlImage::GetTypeName() const { return kClass.Name; }
-
-void TCtrlImage::WriteProperties(TProjectStream& stream) const
-{
-    TCtrlObject::WriteProperties(stream);
-    WritePublishedProperties(stream, *this, kClass);
-}
-
-void TCtrlImage::ReadProperty(QStringView key, QStringView value)
-{
-    if (!ReadPublishedProperty(*this, kClass, key, value))
-        TCtrlObject::ReadProperty(key, value);
-}
 
 void TCtrlImage::SetImage(std::unique_ptr<Gdiplus::Bitmap> image)
 {

@@ -17,12 +17,9 @@ public:
     bool AutoSize = true;     // without Stretch, Recalc fits the control to the picture
     bool Transparent = false;  // kept for the texts
 
-    // ---- TBaseObject ----
-    QString GetTypeName() const override;
-    void WriteProperties(TProjectStream& stream) const override;
-    void ReadProperty(QStringView key, QStringView value) override;
-
     // ---- TCtrlObject ----
+    static const TControlClass Descriptor;
+    const TControlClass& Class() const override { return Descriptor; }
     void Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer) override;
     void Recalc(Gdiplus::Graphics* graphics) override;
     void SetSize(int width, int height) override;

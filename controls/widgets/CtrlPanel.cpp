@@ -14,11 +14,8 @@ namespace {
 
 TControlClass Describe()
 {
-    TControlClass cls;
-    cls.Name = QStringLiteral("TCtrlPanel");
-    cls.Create = NewControl<TCtrlPanel>;
-    cls.InFactory = true;
     using P = TCtrlPanel;
+    TControlClass cls = DescribeControl<TCtrlPanel, TCtrlObject>("TCtrlPanel");
     TPropertyList<P> p(cls);
     p.Stored<TTextInteger>("FillMode", &P::FillMode, &P::SetFillMode);
     p.Stored<TTextInteger>("ShadowSize", &P::ShadowSize, &P::SetShadowSize);
@@ -37,9 +34,6 @@ TControlClass Describe()
     return cls;
 }
 
-const TControlClass kClass = Describe();
-[[maybe_unused]] const bool registered = RegisterControlClass(kClass);
-
 // The gradient's direction as the drawing layer names it; directions outside the table shade
 // from top to bottom.
 Gdiplus::LinearGradientMode GradientMode(int direct)
@@ -54,6 +48,9 @@ Gdiplus::LinearGradientMode GradientMode(int direct)
 
 }  // namespace
 
+const TControlClass TCtrlPanel::Descriptor = Describe();
+[[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlPanel::Descriptor);
+
 TCtrlPanel::TCtrlPanel()
 {
     Font.Name = QStringLiteral("Arial");
@@ -65,26 +62,6 @@ TCtrlPanel::TCtrlPanel()
 }
 
 TCtrlPanel::~TCtrlPanel() = default;
-
-QString TCtrlPanel::GetTypeName() const { return kClass.Name; }
-
-void TCtrlPanel::WriteProperties(TProjectStream& stream) const
-{
-    TCtrlObject::WriteProperties(stream);
-    WritePublishedProperties(stream, *this, kClass);
-}
-
-void TCtrlPanel::ReadProperty(QStringView key, QStringView value)
-{
-    if (!ReadPublishedProperty(*this, kClass, key, value))
-        TCtrlObject::ReadProperty(key, value);
-}
-
-void TCtrlPanel::ReadChild(QIODevice& stream, const QString& typeName, const QString& name)
-{
-    if (!ReadPublishedChild(*this, kClass, stream, typeName, name))
-        TCtrlObject::ReadChild(stream, typeName, name);
-}
 
 void TCtrlPanel::SetVertAlign(int value)
 {

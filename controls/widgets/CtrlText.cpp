@@ -22,11 +22,8 @@ void ReadClassLibraryFont(QIODevice& stream, TTextFont& target)
 
 TControlClass DescribeText()
 {
-    TControlClass cls;
-    cls.Name = QStringLiteral("TCtrlText");
-    cls.Create = NewControl<TCtrlText>;
-    cls.InFactory = true;
     using T = TCtrlText;
+    TControlClass cls = DescribeControl<TCtrlText, TCtrlObject>("TCtrlText");
     TPropertyList<T> p(cls);
     p.Stored<TTextString>("Text", &T::GetText, &T::SetText);
     p.Stored<TTextInteger>("HorzAlign", &T::GetHorzAlign, &T::SetHorzAlign);
@@ -41,11 +38,8 @@ TControlClass DescribeText()
 
 TControlClass DescribeLabel()
 {
-    TControlClass cls;
-    cls.Name = QStringLiteral("TCtrlLabel");
-    cls.Create = NewControl<TCtrlLabel>;
-    cls.InFactory = true;
     using L = TCtrlLabel;
+    TControlClass cls = DescribeControl<TCtrlLabel, TCtrlObject>("TCtrlLabel");
     TPropertyList<L> p(cls);
     p.Stored<TTextString>("Text", &L::Text, &L::SetText);
     p.Stored<TTextInteger>("VertAlign", &L::VertAlign, &L::SetVertAlign);
@@ -65,11 +59,12 @@ TControlClass DescribeLabel()
     return cls;
 }
 
-const TControlClass kTextClass = DescribeText();
-const TControlClass kLabelClass = DescribeLabel();
-[[maybe_unused]] const bool registered = RegisterControlClass(kTextClass) && RegisterControlClass(kLabelClass);
-
 }  // namespace
+
+const TControlClass TCtrlText::Descriptor = DescribeText();
+const TControlClass TCtrlLabel::Descriptor = DescribeLabel();
+[[maybe_unused]] static const bool registered =
+    RegisterControlClass(TCtrlText::Descriptor) && RegisterControlClass(TCtrlLabel::Descriptor);
 
 // ---- TCtrlText ----
 
@@ -80,26 +75,6 @@ TCtrlText::TCtrlText() : Paragraph(std::make_unique<TParagraph>())
 }
 
 TCtrlText::~TCtrlText() = default;
-
-QString TCtrlText::GetTypeName() const { return kTextClass.Name; }
-
-void TCtrlText::WriteProperties(TProjectStream& stream) const
-{
-    TCtrlObject::WriteProperties(stream);
-    WritePublishedProperties(stream, *this, kTextClass);
-}
-
-void TCtrlText::ReadProperty(QStringView key, QStringView value)
-{
-    if (!ReadPublishedProperty(*this, kTextClass, key, value))
-        TCtrlObject::ReadProperty(key, value);
-}
-
-void TCtrlText::ReadChild(QIODevice& stream, const QString& typeName, const QString& name)
-{
-    if (!ReadPublishedChild(*this, kTextClass, stream, typeName, name))
-        TCtrlObject::ReadChild(stream, typeName, name);
-}
 
 void TCtrlText::SetText(const QString& markup)
 {
@@ -169,26 +144,6 @@ TCtrlLabel::TCtrlLabel() : Font(std::make_unique<TTextFont>(QStringLiteral("Time
 }
 
 TCtrlLabel::~TCtrlLabel() = default;
-
-QString TCtrlLabel::GetTypeName() const { return kLabelClass.Name; }
-
-void TCtrlLabel::WriteProperties(TProjectStream& stream) const
-{
-    TCtrlObject::WriteProperties(stream);
-    WritePublishedProperties(stream, *this, kLabelClass);
-}
-
-void TCtrlLabel::ReadProperty(QStringView key, QStringView value)
-{
-    if (!ReadPublishedProperty(*this, kLabelClass, key, value))
-        TCtrlObject::ReadProperty(key, value);
-}
-
-void TCtrlLabel::ReadChild(QIODevice& stream, const QString& typeName, const QString& name)
-{
-    if (!ReadPublishedChild(*this, kLabelClass, stream, typeName, name))
-        TCtrlObject::ReadChild(stream, typeName, name);
-}
 
 void TCtrlLabel::SetText(const QString& text)
 {

@@ -17,13 +17,9 @@ public:
 
     bool AutoSize = false;  // Recalc also fits the width to the widest line
 
-    // ---- TBaseObject ----
-    QString GetTypeName() const override;
-    void WriteProperties(TProjectStream& stream) const override;
-    void ReadProperty(QStringView key, QStringView value) override;
-    void ReadChild(QIODevice& stream, const QString& typeName, const QString& name) override;
-
     // ---- TCtrlObject ----
+    static const TControlClass Descriptor;
+    const TControlClass& Class() const override { return Descriptor; }
     void Recalc(Gdiplus::Graphics* graphics) override;
     void Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer) override;
     bool HitTest(int x, int y) override;
@@ -72,13 +68,9 @@ public:
     bool SingleLine = false;  // no wrapping at the control's width
     bool AntiAlias = false;
 
-    // ---- TBaseObject ----
-    QString GetTypeName() const override;
-    void WriteProperties(TProjectStream& stream) const override;
-    void ReadProperty(QStringView key, QStringView value) override;
-    void ReadChild(QIODevice& stream, const QString& typeName, const QString& name) override;
-
     // ---- TCtrlObject ----
+    static const TControlClass Descriptor;
+    const TControlClass& Class() const override { return Descriptor; }
     void Recalc(Gdiplus::Graphics* graphics) override;
     void Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer) override;
     bool HitTest(int x, int y) override;

@@ -6,6 +6,7 @@
 
 #include <QStringView>
 #include <span>
+#include <type_traits>
 
 struct TMediaClassRow {
     const char* Name;
@@ -18,3 +19,17 @@ std::span<const TMediaClassRow> MediaClassRows();
 // The head of a module class's descriptor (name, ancestor, script and factory flags, element
 // type) from its row; the general error for a name without a row.
 TControlClass DescribeMediaClass(QStringView name);
+
+// The whole head of the descriptor of T, derived in code from TBase: its row, where its objects
+// are recognised, and how the factories make one when its row puts it in them.
+template <class T, class TBase>
+TControlClass DescribeMediaControl(QStringView name)
+{
+    static_assert(std::is_base_of_v<TBase, T>);
+    TControlClass cls = DescribeMediaClass(name);
+    cls.IsClass = IsObjectOf<T>;
+    cls.Base = &TBase::Descriptor;
+    if (cls.InFactory)
+        cls.Create = NewControl<T>;
+    return cls;
+}

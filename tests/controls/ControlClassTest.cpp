@@ -19,41 +19,21 @@ class TCtrlDBDial : public TCtrlDBLinkObj {
 public:
     TCtrlDBDial() : TCtrlDBLinkObj(etTrackBar) {}
     int Position = 0;
-    QString GetTypeName() const override;
-    void WriteProperties(TProjectStream& stream) const override;
-    void ReadProperty(QStringView key, QStringView value) override;
+    static const TControlClass Descriptor;
+    const TControlClass& Class() const override { return Descriptor; }
 };
 
 TControlClass Describe()
 {
-    TControlClass cls;
-    cls.Name = QStringLiteral("TCtrlDBDial");
-    cls.Ancestor = QStringLiteral("TCtrlDBLinkObj");
-    cls.Create = NewControl<TCtrlDBDial>;
-    cls.InFactory = true;
-    cls.Scripted = true;
-    cls.IsClass = IsObjectOf<TCtrlDBDial>;
+    TControlClass cls = DescribeControl<TCtrlDBDial, TCtrlDBLinkObj>("TCtrlDBDial", "TCtrlDBLinkObj");
     TPropertyList<TCtrlDBDial> p(cls);
     p.Direct("Position", "Integer", &TCtrlDBDial::Position, TPropertyText::Stored);
     return cls;
 }
 
-const TControlClass kDial = Describe();
+const TControlClass TCtrlDBDial::Descriptor = Describe();
+const TControlClass& kDial = TCtrlDBDial::Descriptor;
 const bool registered = RegisterControlClass(kDial);
-
-QString TCtrlDBDial::GetTypeName() const { return kDial.Name; }
-
-void TCtrlDBDial::WriteProperties(TProjectStream& stream) const
-{
-    TCtrlDBLinkObj::WriteProperties(stream);
-    WritePublishedProperties(stream, *this, kDial);
-}
-
-void TCtrlDBDial::ReadProperty(QStringView key, QStringView value)
-{
-    if (!ReadPublishedProperty(*this, kDial, key, value))
-        TCtrlDBLinkObj::ReadProperty(key, value);
-}
 
 TEST(ControlClass, ARegisteredClassIsMadeByTheFactories)
 {
@@ -97,9 +77,14 @@ TEST(ControlClass, TheObjectTextCarriesTheStoredProperty)
     text.WriteObjectBlock(dial);
     const QByteArray bytes = text.data();
     const QString written = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+    EXPECT_TRUE(written.startsWith(u"[TCtrlDBDial")) << written.toStdString();
     EXPECT_TRUE(written.contains(u"Position=7")) << written.toStdString();
+    // The classes it derives from write theirs first.
+    EXPECT_LT(written.indexOf(u"Anchors="), written.indexOf(u"Position=")) << written.toStdString();
     dial.ReadProperty(u"Position", u"9");
     EXPECT_EQ(dial.Position, 9);
+    dial.ReadProperty(u"BrdSize", u"3");
+    EXPECT_EQ(dial.BrdSize, 3);
 }
 
 }  // namespace

@@ -113,6 +113,28 @@ TEST(StoredProperties, EachDescriptorNamesItsStoredPropertiesOnce)
     }
 }
 
+// A class's object text is the entries of the classes it derives from, then its own: each
+// creatable class is its objects' class, and every class with entries that its objects belong to
+// is on its chain. Scripts see a class under the one it derives from.
+TEST(StoredProperties, EveryClassChainsTheEntriesOfTheClassesItDerivesFrom)
+{
+    for (const TControlClass* cls : CreatableClasses()) {
+        SCOPED_TRACE(cls->Name.toStdString());
+        const std::unique_ptr<TCtrlObject> made = Made(*cls);
+        EXPECT_EQ(&made->Class(), cls);
+        EXPECT_EQ(made->GetTypeName(), cls->Name);
+        QSet<const TControlClass*> chain;
+        for (const TControlClass* c = cls; c; c = c->Base)
+            chain.insert(c);
+        for (const TControlClass* other : ControlClasses())
+            if (!other->Stored.empty() && other->IsClass && other->IsClass(made.get()))
+                EXPECT_TRUE(chain.contains(other)) << other->Name.toStdString() << " is not on the chain";
+    }
+    for (const TControlClass* cls : ControlClasses())
+        if (cls->Scripted && cls->Base)
+            EXPECT_EQ(cls->Ancestor, cls->Base->Name) << cls->Name.toStdString();
+}
+
 // Write, read into a new control, write again: the same text, for the control as made and
 // for one read from a text whose every value was changed.
 TEST(StoredProperties, EveryClassReadsBackWhatItWrites)

@@ -244,7 +244,7 @@ TEST_F(ReaderFixture, CommandsWhoseWindowsComeLaterDoNothing)
     ReportShown();
     const std::vector<int> later = {cmSoundTool, cmHelp, cmDictionaryEntry, cmDictionaryWord,
                                     cmToolTip, cmToolImage, cmInlineButton, cmOpenAddress,
-                                    cmNone131, cmNone301, 999};
+                                    cmReserved, cmFindText, 999};
     for (int code : later) {
         SCOPED_TRACE(code);
         Command(code);

@@ -231,4 +231,29 @@ TEST_F(BackgroundTest, BackInfoKeysAndMinimumWidth)
     EXPECT_EQ(info.GetMinWidth(), 98);
 }
 
+// A frame's metrics given at once land in their fields, as the keys would set them, and the
+// pieces wait for Prepare.
+TEST_F(BackgroundTest, BackInfoFromItsMetrics)
+{
+    TBackInfo keyed;
+    keyed.Init();
+    for (const auto& [key, value] : {std::pair{u"BackInfo.SizeLT", u"1,2"}, {u"BackInfo.SizeLB", u"3,4"},
+                                     {u"BackInfo.SizeRT", u"5,6"}, {u"BackInfo.SizeRB", u"7,8"},
+                                     {u"BackInfo.StRect", u"9,10,11,12"}, {u"BackInfo.ClRect", u"13,14,15,16"},
+                                     {u"BackInfo.BkRect", u"17,18,19,20"}, {u"BackInfo.Color", u"21,22"}})
+        ASSERT_TRUE(keyed.ReadProperty(QStringView(key), QStringView(value))) << QString::fromUtf16(key).toStdString();
+    const TBackInfo given(SIZE{1, 2}, SIZE{3, 4}, SIZE{5, 6}, SIZE{7, 8}, RECT{9, 10, 11, 12}, RECT{13, 14, 15, 16},
+                          RECT{17, 18, 19, 20}, POINT{21, 22});
+    TBackground a, b;
+    a.SetBackInfo(keyed);
+    b.SetBackInfo(given);
+    TProjectStream wa, wb;
+    a.WriteProperties(wa);
+    b.WriteProperties(wb);
+    EXPECT_EQ(wa.Text(), wb.Text());
+    EXPECT_EQ(given.BkType, 0);
+    EXPECT_EQ(given.DstCentre.Width, 0);
+    EXPECT_EQ(given.SrcCorner[3].Height, 0);
+}
+
 }  // namespace

@@ -42,7 +42,7 @@ TEST_F(TToolBarTest, DropDownsCarryTheirButtonsInOrder)
     };
     Case cases[3];
     cases[0] = {std::make_unique<TWndToolBuscar>(),
-                {{cmGoToPageNumber, u"BtnBuscarPagina.png"}, {cmNone301, u"BtnBuscarTexto.png"}, {cmLastPageRead, u"BtnBuscarUltimo.png"},
+                {{cmGoToPageNumber, u"BtnBuscarPagina.png"}, {cmFindText, u"BtnBuscarTexto.png"}, {cmLastPageRead, u"BtnBuscarUltimo.png"},
                  {cmFindReadingPoint, u"BtnBuscarPunto.png"}, {cmFindPostit, u"BtnBuscarPostit.png"}},
                 {u"BtnFindPage", u"BtnFindText", u"BtnLastPage", u"BtnFindPoint", u"BtnFindPostit"}};
     cases[1] = {std::make_unique<TWndToolInsert>(),
@@ -178,7 +178,7 @@ TEST_F(ToolWindowTest, AButtonsCommandReachesTheOwnerAfterTheToolWindowWent)
         static_cast<TWndToolBar*>(command.Sender)->Close();
     };
     Click(bar->Handle, 9 + 40 + 20, 20);  // the second button: find text
-    EXPECT_EQ(opener.Codes, std::vector<int>{cmNone301});
+    EXPECT_EQ(opener.Codes, std::vector<int>{cmFindText});
     EXPECT_EQ(handleAtCommand, nullptr);
     EXPECT_FALSE(IsAlive(life));
 }
