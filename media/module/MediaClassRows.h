@@ -29,7 +29,8 @@ TControlClass DescribeMediaControl(QStringView name)
     TControlClass cls = DescribeMediaClass(name);
     cls.IsClass = IsObjectOf<T>;
     cls.Base = &TBase::Descriptor;
-    if (cls.InFactory)
-        cls.Create = NewControl<T>;
+    if constexpr (std::is_default_constructible_v<T>)
+        if (cls.InFactory)
+            cls.Create = NewControl<T>;
     return cls;
 }
