@@ -10,6 +10,7 @@
 #include <QScopeGuard>
 #include <algorithm>
 #include <tuple>
+#include <unordered_map>
 
 namespace {
 
@@ -90,17 +91,12 @@ struct TElementColumns {
         &Frame, &X, &Y, &Width, &Height, &Flags, &Order;
 };
 
-TElementRow ElementRow(const TElementColumns& c)
+// The placement's own columns; the element's come from ReadElement or an earlier row.
+TElementRow PlacementRow(const TElementColumns& c)
 {
     TElementRow row;
     row.Element = c.Element.AsInteger();
     row.Placement = c.Placement.AsInteger();
-    row.Type = c.Type.AsInteger();
-    row.Options = c.Options.AsInteger();
-    row.Name = c.Name.AsString();
-    row.Path = c.Path.AsString();
-    row.Description = c.Description.AsString();
-    row.Content = c.Content.AsBytes();
     row.LlamaPag = c.LlamaPag.AsInteger();
     row.LlamaEle = c.LlamaEle.AsInteger();
     row.Frame = c.Frame.AsInteger();
@@ -110,6 +106,26 @@ TElementRow ElementRow(const TElementColumns& c)
     row.Height = c.Height.AsInteger();
     row.Flags = c.Flags.AsInteger();
     return row;
+}
+
+void ReadElement(const TElementColumns& c, TElementRow& row)
+{
+    row.Type = c.Type.AsInteger();
+    row.Options = c.Options.AsInteger();
+    row.Name = c.Name.AsString();
+    row.Path = c.Path.AsString();
+    row.Description = c.Description.AsString();
+    row.Content = c.Content.AsBytes();
+}
+
+void CopyElement(const TElementRow& from, TElementRow& row)
+{
+    row.Type = from.Type;
+    row.Options = from.Options;
+    row.Name = from.Name;
+    row.Path = from.Path;
+    row.Description = from.Description;
+    row.Content = from.Content;  // shared, not copied
 }
 
 // The page road's three queries each keep a statement of the data module prepared between
@@ -202,8 +218,17 @@ std::vector<TElementRow> OrderedElementRows(SqlHandle& sql)
     };
     std::vector<TKeyed> keyed;
     const TElementColumns columns(sql);
-    for (; !sql.Eof(); sql.Next())
-        keyed.push_back({!columns.Order.IsNull(), columns.Order.AsInteger(), ElementRow(columns)});
+    // An element placed many times on a page is read once: its content blob and texts are the
+    // same in every row of one run, and reading them again was most of what such a row cost.
+    std::unordered_map<int, size_t> firstRow;
+    for (; !sql.Eof(); sql.Next()) {
+        TKeyed& k = keyed.emplace_back(TKeyed{!columns.Order.IsNull(), columns.Order.AsInteger(), PlacementRow(columns)});
+        const auto [found, first] = firstRow.try_emplace(k.row.Element, keyed.size() - 1);
+        if (first)
+            ReadElement(columns, k.row);
+        else
+            CopyElement(keyed[found->second].row, k.row);
+    }
     std::sort(keyed.begin(), keyed.end(), [](const TKeyed& a, const TKeyed& b) {
         return std::tie(a.hasOrder, a.order, a.row.Placement) < std::tie(b.hasOrder, b.order, b.row.Placement);
     });

@@ -510,8 +510,10 @@ void TParaParser::AddChar(int code)
         FlushPending();
         BreakPos = TokenStart;
     }
-    if (fontChanged)
+    if (fontChanged) {
         FindOrAddFormat(Fonts, *WorkFont);
+        RunCharWidths.clear();  // widths belong to the font, which only changes here
+    }
     if (colorChanged)
         Line->AddNode(new TParaColor(WorkFont->GetColor()));
     if (fontChanged || colorChanged) {
@@ -546,11 +548,10 @@ void TParaParser::AddChar(int code)
 
 void TParaParser::ForgetRunWidth()
 {
-    // A new run, possibly in another font.
+    // A new run; its characters' widths are kept while the font stays the same.
     RunMeasuredLength = 0;
     RunMeasuredWidth = 0;
     RunPendingWidth = 0;
-    RunCharWidths.clear();
 }
 
 float TParaParser::CharAdvance(QChar c)

@@ -59,13 +59,18 @@ public:
         const qreal scale = font.GetPixelSize(dpi) / kReferencePixels;
         if (!(scale > 0))
             return;
-        painter.save();
-        painter.translate(topLeft.X, topLeft.Y);
-        painter.scale(scale, scale);
+        // Only the transform, font and pen change: saving the painter's whole state for every
+        // word drawn cost more than drawing some of them.
+        const QTransform transform = painter.transform();
+        const QFont oldFont = painter.font();
+        const QPen oldPen = painter.pen();
+        painter.setTransform(QTransform(transform).translate(topLeft.X, topLeft.Y).scale(scale, scale));
         painter.setFont(qfont);
         painter.setPen(QPen(brush, 0));
         painter.drawText(QPointF(0, face->Ascent), text.toString());
-        painter.restore();
+        painter.setPen(oldPen);
+        painter.setFont(oldFont);
+        painter.setTransform(transform);
     }
 
     RectF Ink(const Font& font, QStringView text, REAL dpi) override
@@ -266,6 +271,13 @@ REAL Aligned(REAL start, REAL room, REAL used, StringAlignment alignment)
     return alignment == StringAlignmentCenter ? start + (room - used) / 2 : start + room - used;
 }
 
+// Whether Aligned moves text in that box by its size.
+bool NeedsSize(const RectF& box, const StringFormat& format)
+{
+    return (box.Width > 0 && format.GetAlignment() != StringAlignmentNear) ||
+           (box.Height > 0 && format.GetLineAlignment() != StringAlignmentNear);
+}
+
 const StringFormat* OrDefault(const StringFormat* format)
 {
     return format ? format : StringFormat::GenericDefault();
@@ -350,7 +362,8 @@ Status DrawString(Graphics* graphics, QStringView text, const Font* font, const 
     format = OrDefault(format);
     const REAL dpi = DeviceDpi(*graphics);
     if (!text.isEmpty() && SingleLine(text, *font)) {
-        const SizeF size = TextSize(text, *font, format, dpi);
+        // Text drawn from its corner, as a page's words are, needs no measuring first.
+        const SizeF size = NeedsSize(layoutRect, *format) ? TextSize(text, *font, format, dpi) : SizeF();
         const PointF at(Aligned(layoutRect.X, layoutRect.Width, size.Width, format->GetAlignment()),
                         Aligned(layoutRect.Y, layoutRect.Height, size.Height, format->GetLineAlignment()));
         ActiveTextMeasurer().Draw(*graphics, *font, text, at, brush->ToQBrush(), dpi);

@@ -27,6 +27,12 @@ protected:
             "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, marco) VALUES (101, 1, 11, 1, 7);\n"
             "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden) VALUES (102, 1, 12, 2);\n"
             "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden) VALUES (103, 2, 11, 1);\n"
+            "INSERT INTO bloque (codigo, nombre) VALUES (3, 'Repetida');\n"
+            "INSERT INTO elemento (codigo, nombre, tipo_elem, opciones, ruta, descripcion, contenido) "
+            "VALUES (20, 'Sello', 1, 5, 'img/sello.png', 'Un sello', 'datos');\n"
+            "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx) VALUES (300, 3, 20, 1, 10);\n"
+            "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx) VALUES (301, 3, 11, 2, 20);\n"
+            "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, llamapag) VALUES (302, 3, 20, 3, 30, 4);\n"
             "INSERT INTO script (codigo, nombre, syntax) VALUES (1, 'Marcar', 'PascalScript');\n"));
         ASSERT_TRUE(ConnectDatabases(nullptr));
     }
@@ -92,6 +98,28 @@ TEST_F(BookRowsTest, ABlocksRowsAreWholeBeforeTheyAreUsed)
     EXPECT_EQ(placements, (std::vector<int>{101, 102, 100}));
     EXPECT_EQ(rows[2].Content, QByteArray("png"));
     ExpectNoCursorOpen("after the block's rows were used");
+}
+
+// An element placed more than once is read once per block: every placement still carries the
+// element's whole row beside its own place.
+TEST_F(BookRowsTest, AnElementPlacedTwiceGivesEachPlacementTheWholeElement)
+{
+    const std::vector<TElementRow> rows = ReadElementRows(3);
+    ASSERT_EQ(rows.size(), 3u);
+    for (int i : {0, 2}) {
+        EXPECT_EQ(rows[size_t(i)].Element, 20);
+        EXPECT_EQ(rows[size_t(i)].Type, 1);
+        EXPECT_EQ(rows[size_t(i)].Options, 5);
+        EXPECT_EQ(rows[size_t(i)].Name, QStringLiteral("Sello"));
+        EXPECT_EQ(rows[size_t(i)].Path, QStringLiteral("img/sello.png"));
+        EXPECT_EQ(rows[size_t(i)].Description, QStringLiteral("Un sello"));
+        EXPECT_EQ(rows[size_t(i)].Content, QByteArray("datos"));
+    }
+    EXPECT_EQ(rows[2].Placement, 302);
+    EXPECT_EQ(rows[2].X, 30);
+    EXPECT_EQ(rows[2].LlamaPag, 4);
+    EXPECT_EQ(rows[1].Name, QStringLiteral("Texto"));
+    EXPECT_TRUE(rows[1].Content.isEmpty());
 }
 
 }  // namespace

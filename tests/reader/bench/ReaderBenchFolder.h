@@ -34,6 +34,12 @@ struct TReaderFolder {
         const QDir run(dir.filePath(QStringLiteral("run")));
         Reader = run.filePath(QStringLiteral("Libro"));
         Book = dir.filePath(QStringLiteral("libro.fdb"));
+        // The reader lets one copy run per user, found through the runtime folder: with a
+        // private one the measured reader starts even while another reader runs.
+        const QString runtime = dir.filePath(QStringLiteral("runtime"));
+        dir.mkpath(QStringLiteral("runtime"));
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
         const QDir built = QFileInfo(QStringLiteral(LIBRO_EXE)).dir();
         const auto besideReader = [&](const char* name, bool needed) {
             const QString from = built.filePath(QString::fromLatin1(name));
