@@ -1,6 +1,6 @@
 #include "media/module/MediaOpeners.h"
 
-#include "media/MediaModule.h"
+#include "media/module/MediaModule.h"
 #include "platform/vcl/SysUtils.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "reader/book/DictionaryFeature.h"
 
 #include "platform/win32/WinUser.h"
-#include "reader/ReaderConfig.h"
-#include "reader/WndToolTxt.h"
+#include "reader/app/ReaderConfig.h"
+#include "reader/tools/WndToolTxt.h"
 #include "windows/CommandCodes.h"
 #include "windows/MainStyleList.h"
 #include "windows/StyleList.h"

@@ -2,9 +2,9 @@
 // The dictionary: the entry window a chosen word opens (one at a time; every entry shows in it
 // while it is open), the definition pop-up of a dictionary word in a page's text, and the links
 // of a text to files and addresses.
-#include "reader/WndDiccionario.h"
 #include "reader/book/BookFeature.h"
 #include "reader/book/OneWindow.h"
+#include "reader/tools/WndDiccionario.h"
 
 class TDictionaryFeature : public TBookFeature {
 public:

@@ -2,10 +2,10 @@
 
 #include "controls/records/Pagina.h"
 #include "objects/UserRows.h"
-#include "reader/LstPagina.h"
-#include "reader/WndContent.h"
-#include "reader/WndPoint.h"
 #include "reader/book/ModalDialog.h"
+#include "reader/page/LstPagina.h"
+#include "reader/page/WndContent.h"
+#include "reader/tools/WndPoint.h"
 #include "windows/CommandCodes.h"
 
 void TMarksFeature::Register(TBookHost& host)

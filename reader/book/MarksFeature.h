@@ -1,9 +1,9 @@
 #pragma once
 // The reader's marks: the post-it finder (one at a time), the reading-point finder, the place
 // where the reader stopped last time and the modes that place a post-it or a reading point.
-#include "reader/WndPostit.h"
 #include "reader/book/BookFeature.h"
 #include "reader/book/OneWindow.h"
+#include "reader/tools/WndPostit.h"
 
 class TMarksFeature : public TBookFeature {
 public:

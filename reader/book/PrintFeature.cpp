@@ -1,10 +1,10 @@
 #include "reader/book/PrintFeature.h"
 
 #include "controls/records/Pagina.h"
-#include "reader/LstPagina.h"
-#include "reader/PrintDictionary.h"
-#include "reader/ReaderConfig.h"
-#include "reader/WndIndexer.h"
+#include "reader/app/ReaderConfig.h"
+#include "reader/forms/PrintDictionary.h"
+#include "reader/indexes/WndIndexer.h"
+#include "reader/page/LstPagina.h"
 #include "windows/CommandCodes.h"
 
 void TPrintFeature::Register(TBookHost& host)

@@ -1,8 +1,8 @@
 #pragma once
 // Printing: the dictionary while its index is shown, else the pages of the book, starting from
 // the page on screen, with the options the reader chose last.
-#include "reader/BookPrint.h"
 #include "reader/book/BookFeature.h"
+#include "reader/forms/BookPrint.h"
 
 class TPrintFeature : public TBookFeature {
 public:

@@ -1,9 +1,9 @@
 #include "reader/book/ToolsFeature.h"
 
 #include "controls/dialogs/WndToolImage.h"
-#include "media/ImageElement.h"
+#include "media/viewers/ImageElement.h"
 #include "platform/win32/WinUser.h"
-#include "reader/ReaderConfig.h"
+#include "reader/app/ReaderConfig.h"
 #include "windows/CommandCodes.h"
 #include "windows/MainStyleList.h"
 #include "windows/ParaCommand.h"

@@ -1,7 +1,7 @@
 // The ASF fixtures decoded and rendered through the built decoder library in the reader's audio
 // graph beside FFmpeg decoding the same files directly (tests/fixtures/DecodeBench.h). Give the
 // clip length in seconds (default 10).
-#include "media/MediaGraph.h"
+#include "media/players/MediaGraph.h"
 #include "objects/FileUtils.h"
 #include "tests/fixtures/DecodeBench.h"
 

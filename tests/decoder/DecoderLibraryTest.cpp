@@ -2,7 +2,7 @@
 // made by FFmpeg's muxer.
 #include "decoder/FilterRegistry.h"
 #include "decoder/WMDecoderFilter.h"
-#include "media/MediaGraph.h"
+#include "media/players/MediaGraph.h"
 #include "objects/FileUtils.h"
 #include "platform/dshow/DShowFormats.h"
 #include "tests/decoder/ScriptedWMReader.h"

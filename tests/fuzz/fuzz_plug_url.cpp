@@ -2,9 +2,9 @@
 // input may crash it, and an address it accepts for content from disk may never resolve to a
 // file outside the program's and the data folders, whatever links those folders hold. The
 // input is the part after the base URL, once as the viewer decoded it and once still encoded.
-#include "media/ElementUrl.h"
-#include "media/MimeTable.h"
-#include "media/PlugProtocol.h"
+#include "media/protocol/ElementUrl.h"
+#include "media/protocol/MimeTable.h"
+#include "media/protocol/PlugProtocol.h"
 #include "objects/BaseDatos.h"
 #include "objects/FileUtils.h"
 

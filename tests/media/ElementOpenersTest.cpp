@@ -1,9 +1,9 @@
 // Element openers without a book: the path macros of web files with the registry file, the
 // alternatives of which the first existing file opens, programs refused, addresses handed to the
 // desktop, and the private temporary folder that goes with the process.
-#include "media/ElementFiles.h"
-#include "media/ElementViewers.h"
-#include "media/PathMacros.h"
+#include "media/protocol/ElementFiles.h"
+#include "media/protocol/PathMacros.h"
+#include "media/viewers/ElementViewers.h"
 #include "objects/FileUtils.h"
 #include "platform/shell/Shell.h"
 #include "tests/fixtures/DesktopRecorder.h"

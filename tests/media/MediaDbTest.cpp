@@ -4,9 +4,9 @@
 
 #include "controls/script/ScriptClasses.h"
 #include "controls/script/ScriptObjects.h"
-#include "media/CtrlDBAudio.h"
-#include "media/CtrlDBReference.h"
-#include "media/MediaGraph.h"
+#include "media/controls/CtrlDBAudio.h"
+#include "media/controls/CtrlDBReference.h"
+#include "media/players/MediaGraph.h"
 #include "objects/SqlHandle.h"
 #include "platform/ibx/IBSQL.h"
 #include "platform/script/ScriptEngine.h"

@@ -1,14 +1,14 @@
 // Placing a note through its dialog on a users database made from the schema: what the
 // generator and the dialog's answer decide about the row and the marker.
 #include "controls/base/SharedResources.h"
-#include "controls/widgets/CtrlButton.h"
 #include "controls/records/Pagina.h"
+#include "controls/widgets/CtrlButton.h"
 #include "objects/UserRows.h"
 #include "platform/win32/WinUser.h"
-#include "reader/CtrlTools.h"
-#include "reader/UserMarks.h"
-#include "reader/WndPoint.h"
-#include "reader/WndPostit.h"
+#include "reader/page/CtrlTools.h"
+#include "reader/page/UserMarks.h"
+#include "reader/tools/WndPoint.h"
+#include "reader/tools/WndPostit.h"
 #include "tests/fixtures/DatabaseTest.h"
 
 #include <QTimer>

@@ -9,13 +9,13 @@
 #include "objects/BaseDatos.h"
 #include "platform/win32/WinTest.h"
 #include "platform/win32/WinUser.h"
-#include "reader/History.h"
-#include "reader/LibroPrincipal.h"
-#include "reader/ReaderConfig.h"
-#include "reader/WndIdxMateria.h"
-#include "reader/WndLibro.h"
+#include "reader/app/LibroPrincipal.h"
+#include "reader/app/ReaderConfig.h"
+#include "reader/book/History.h"
+#include "reader/book/WndLibro.h"
+#include "reader/indexes/WndIdxMateria.h"
 #include "tests/fixtures/TestSupport.h"
-#include "tests/reader/FakeDisplay.h"
+#include "tests/reader/app/FakeDisplay.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -2,8 +2,8 @@
 // attached file, each started, served by the worker, read to its end in 64 KB pieces and
 // released, against 100 direct reads of the same blob. Prints the times, their ratios and the
 // protocol's speed as a share of a direct read's.
-#include "media/PlugProtocol.h"
-#include "media/ElementUrl.h"
+#include "media/protocol/ElementUrl.h"
+#include "media/protocol/PlugProtocol.h"
 #include "objects/BaseDatos.h"
 #include "objects/ConnectionIBX.h"
 #include "objects/DBaseStream.h"

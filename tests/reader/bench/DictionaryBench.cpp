@@ -14,7 +14,7 @@
 #include "objects/FileUtils.h"
 #include "platform/ibx/IBDatabase.h"
 #include "platform/ibx/IBSQL.h"
-#include "reader/WndIdxDiccion.h"
+#include "reader/indexes/WndIdxDiccion.h"
 #include "windows/MainStyleList.h"
 #include "windows/ProgramFonts.h"
 #include "windows/StyleList.h"

@@ -16,8 +16,8 @@
 #include "platform/ibx/IBSQL.h"
 #include "platform/win32/WinGdi.h"
 #include "platform/win32/WinUser.h"
-#include "reader/LstPagina.h"
-#include "reader/WndContent.h"
+#include "reader/page/LstPagina.h"
+#include "reader/page/WndContent.h"
 #include "windows/MainStyleList.h"
 #include "windows/StyleList.h"
 

@@ -7,7 +7,7 @@
 #include "controls/widgets/CtrlEdit.h"
 #include "controls/widgets/CtrlText.h"
 #include "platform/vcl/SysUtils.h"
-#include "reader/WndClock.h"
+#include "reader/tools/WndClock.h"
 #include "windows/StyleWindow.h"
 
 #include <QColor>

@@ -4,8 +4,8 @@
 #include "tests/controls/dialogs/DialogTestSupport.h"
 
 #include "controls/widgets/CtrlButton.h"
-#include "reader/ReaderConfig.h"
-#include "reader/WndSplash.h"
+#include "reader/app/ReaderConfig.h"
+#include "reader/tools/WndSplash.h"
 
 #include <QColor>
 #include <QCoreApplication>

@@ -1,8 +1,0 @@
-#include "media/PlayerSettings.h"
-
-TPlayerSettings PlayerSettings;
-
-void ResetPlayerSettings()
-{
-    PlayerSettings = TPlayerSettings();
-}

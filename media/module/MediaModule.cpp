@@ -1,0 +1,108 @@
+#include "media/module/MediaModule.h"
+
+#include "media/module/MediaClassRows.h"
+#include "objects/FileUtils.h"
+#include "objects/MsgUtils.h"
+#include "platform/vcl/SysUtils.h"
+#include "platform/win32/WinLibrary.h"
+#include "platform/win32/WinUser.h"
+
+#include <QCoreApplication>
+#include <atomic>
+#include <deque>
+#include <unistd.h>
+
+namespace {
+
+const TMediaEntries* Entries = nullptr;
+bool Started = false;
+
+constexpr const char* kModuleName = "libLibroMedia.so";
+
+// Web views share the web engine's drawing context. Asked for only as the engine loads with the
+// module: asked for before the application is made, the application would make that context at
+// once and load the graphics driver at every start, web content shown or not. The context itself
+// is made with the first web page. Qt warns that the request belongs before the application; it
+// is late on purpose, so that one warning is left out while it is made.
+void AskForSharedDrawingContext()
+{
+    static std::atomic<QtMessageHandler> previous{nullptr};
+    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        const QtMessageHandler forward = previous.load();
+        if (forward && !text.contains(u"AA_ShareOpenGLContexts"))
+            forward(type, context, text);
+    });
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    qInstallMessageHandler(previous.exchange(nullptr));
+}
+
+void LoadModule()
+{
+    AskForSharedDrawingContext();
+    const QString path = JoinPath(ProgramFolder(), QString::fromLatin1(kModuleName));
+    // Never freed: the module's classes, forms and threads live until the program ends.
+    if (!LoadLibrary(path))
+        throw Exception(LibraryLoadError());
+    if (!Entries)
+        throw Exception(QStringLiteral("%1: no media entries").arg(path));
+}
+
+bool RegisterPlaceholders()
+{
+    static std::deque<TControlClass> placeholders;
+    // Until the module loads, when each class's own descriptor takes the place of its placeholder.
+    for (const TMediaClassRow& row : MediaClassRows()) {
+        TControlClass& cls = placeholders.emplace_back(DescribeMediaClass(QString::fromLatin1(row.Name)));
+        cls.Pending = cls.Deferred = true;
+        RegisterControlClass(cls);
+    }
+    return true;
+}
+
+}  // namespace
+
+void LoadMediaForUnknownClasses()
+{
+    static const bool registered = RegisterPlaceholders();
+    (void)registered;
+    // Rows of the module's classes are skipped like rows of unknown classes when it cannot load.
+    SetDeferredClassLoader(PreloadMedia);
+}
+
+void PreloadMedia()
+{
+    try {
+        Media();
+    } catch (...) {
+        MessageBoxHook(GetActiveWindow(), ExceptionMessage(std::current_exception()), QStringLiteral("Error"), 0,
+                       MB_ICONERROR);
+    }
+}
+
+void SetMediaEntries(const TMediaEntries* entries)
+{
+    Entries = entries;
+}
+
+const TMediaEntries& Media()
+{
+    if (!Entries)
+        LoadModule();
+    if (!Started) {
+        Started = true;
+        Entries->Start();
+    }
+    return *Entries;
+}
+
+bool MediaStarted()
+{
+    return Started;
+}
+
+void PrepareWebViews()
+{
+    // The web engine's sandbox refuses to start for the superuser: there it runs without it.
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+}

@@ -1,0 +1,14 @@
+#include "media/players/BackgroundAudio.h"
+
+#include "objects/ListObject.h"
+
+TListObject& BackgroundAudioList()
+{
+    static TListObject list(32);
+    return list;
+}
+
+void ClearBackgroundAudio()
+{
+    BackgroundAudioList().Clear(true);
+}

@@ -1,0 +1,8 @@
+#include "media/players/PlayerSettings.h"
+
+TPlayerSettings PlayerSettings;
+
+void ResetPlayerSettings()
+{
+    PlayerSettings = TPlayerSettings();
+}

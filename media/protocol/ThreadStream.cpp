@@ -1,0 +1,189 @@
+#include "media/protocol/ThreadStream.h"
+
+#include <vector>
+
+void TEvent::SetEvent()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        set_ = true;
+    }
+    signalled_.notify_one();
+}
+
+void TEvent::WaitFor()
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    signalled_.wait(lock, [this] { return set_; });
+    set_ = false;
+}
+
+TRequestObject::TRequestObject(TRequestProducer producer, TRequestReporter reporter, const QString& url)
+    : TListObject(32), Producer(std::move(producer)), Reporter(std::move(reporter)), Url(url)
+{
+}
+
+TRequestObject::~TRequestObject() = default;
+
+TThreadStream::TThreadStream(TThreadStreamProbe* probe) : probe_(probe)
+{
+    thread_ = std::thread([this] { Execute(); });
+}
+
+TThreadStream::~TThreadStream()
+{
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        terminated_ = true;
+    }
+    wakeUp_.SetEvent();
+    if (thread_.joinable())
+        thread_.join();
+    requests_.Clear(true);
+}
+
+void TThreadStream::AddRequest(TRequestObject* request)
+{
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        requests_.Add(request);
+    }
+    wakeUp_.SetEvent();
+}
+
+void TThreadStream::CancelRequest(TRequestObject* request)
+{
+    std::lock_guard<std::mutex> lock(lock_);
+    if (requests_.Contains(request))
+        request->cancelled_ = true;
+}
+
+int TThreadStream::RequestCount()
+{
+    std::lock_guard<std::mutex> lock(lock_);
+    return requests_.Count();
+}
+
+void TThreadStream::OpenRequest(TRequestObject& request)
+{
+    if (request.Producer)
+        request.Stream = request.Producer(*this, request);
+    if (request.Stream)
+        request.Total = request.Stream->size();
+    request.Flags = rfFirstData;
+}
+
+void TThreadStream::Execute()
+{
+    for (;;) {
+        wakeUp_.WaitFor();
+        {
+            std::lock_guard<std::mutex> lock(lock_);
+            if (terminated_)
+                return;
+        }
+        // Passes go on while they find work, so a burst of requests joins the current wake-up;
+        // between bursts the worker waits on the event, never on a clock.
+        while (ServePass() > 0) {
+        }
+        RemoveCancelled();
+    }
+}
+
+int TThreadStream::ServePass()
+{
+    // What was given up goes first, also when a request joins a wake-up already under way:
+    // its content's memory is free again for the requests about to be served.
+    FreeCancelled();
+    int served = 0;
+    int index = 0;
+    bool more = true;
+    while (more && served < 5) {
+        TRequestObject* request = NextQueued(index);
+        if (request) {
+            // The callbacks run outside the lock: a producer may wait for the book-stream lock.
+            if (request->Progress == 0)
+                OpenRequest(*request);
+            request->Progress = request->Total;
+            request->Flags |= rfIntermediateData | rfLastData;
+            if (request->Reporter)
+                request->Reporter(*this, request->Flags, request->Progress, request->Total);
+            MarkDone(*request);
+            ++served;
+        }
+        std::lock_guard<std::mutex> lock(lock_);
+        more = request && index < requests_.Count();
+    }
+    if (probe_)
+        probe_->PassEnded(served);
+    return served;
+}
+
+TRequestObject* TThreadStream::NextQueued(int& index)
+{
+    std::lock_guard<std::mutex> lock(lock_);
+    while (index < requests_.Count()) {
+        auto* request = static_cast<TRequestObject*>(requests_.GetItem(index++));
+        if (!request->done_ && !request->cancelled_)
+            return request;
+    }
+    return nullptr;
+}
+
+void TThreadStream::MarkDone(TRequestObject& request)
+{
+    std::lock_guard<std::mutex> lock(lock_);
+    request.done_ = true;
+}
+
+void TThreadStream::RemoveCancelled()
+{
+    FreeCancelled();
+    if (probe_)
+        probe_->CleanedUp();
+}
+
+void TThreadStream::FreeCancelled()
+{
+    // Unlinked under the lock, freed outside it: freeing a request lets its protocol object go,
+    // and nothing of that may run under the list lock.
+    std::vector<std::unique_ptr<TRequestObject>> given_up;
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        for (int i = requests_.Count() - 1; i >= 0; --i) {
+            auto* request = static_cast<TRequestObject*>(requests_.GetItem(i));
+            if (request->cancelled_) {
+                requests_.Delete(i, false);
+                given_up.emplace_back(request);
+            }
+        }
+    }
+    given_up.clear();
+}
+
+namespace {
+
+std::unique_ptr<TThreadStream>& ProcessWorker()
+{
+    static std::unique_ptr<TThreadStream> worker;
+    return worker;
+}
+
+}  // namespace
+
+TThreadStream* ThreadStream()
+{
+    return ProcessWorker().get();
+}
+
+TThreadStream& CreateThreadStream()
+{
+    if (!ProcessWorker())
+        ProcessWorker() = std::make_unique<TThreadStream>();
+    return *ProcessWorker();
+}
+
+void FreeThreadStream()
+{
+    ProcessWorker().reset();
+}

@@ -1,0 +1,160 @@
+#include "media/viewers/FlashPlayer.h"
+
+#include "media/players/MovieWindow.h"
+#include "media/players/VideoPlayer.h"
+#include "media/protocol/ElementUrl.h"
+#include "objects/FileUtils.h"
+#include "platform/vcl/SysUtils.h"
+#include "platform/webengine/WebContent.h"
+#include "windows/MainStyleList.h"
+#include "windows/StyleList.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUrl>
+#include <QXmlStreamReader>
+
+QString FlashInvokeRequest(const QString& functionName, const QString& argumentsXml)
+{
+    return QStringLiteral("<invoke name=\"") + functionName + QStringLiteral("\" returntype=\"xml\"><arguments>") +
+           argumentsXml + QStringLiteral("</arguments></invoke>");
+}
+
+QString FlashStringArgument(const QString& text)
+{
+    QString escaped = text.toHtmlEscaped();
+    escaped.replace(QLatin1Char('\''), QLatin1String("&apos;"));
+    return QStringLiteral("<string>") + escaped + QStringLiteral("</string>");
+}
+
+TFlashPlayer::TFlashPlayer(HWND parent) : TShockwaveFlash(parent, FlashEmulatorUrl())
+{
+    OnFlashCall = [this](const QString& request) {
+        if (OnInvoke)
+            HandleFlashCall(request);
+    };
+    OnPlayVideo = [this](const QString& url) { PlayVideo(url); };
+}
+
+TFlashPlayer::~TFlashPlayer()
+{
+    *alive_ = false;
+    if (TMovieWindow* video = VideoWindow())
+        delete video;
+    if (!videoFile_.isEmpty())
+        QFile::remove(videoFile_);
+}
+
+void TFlashPlayer::HandleFlashCall(const QString& request)
+{
+    if (!OnInvoke)
+        return;
+    QXmlStreamReader xml(request);
+    QString name;
+    TFlashArguments arguments;
+    bool isInvoke = false, hasArguments = false;
+    int depth = 0;
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+            if (depth == 1) {
+                isInvoke = xml.name() == QLatin1String("invoke");
+                name = xml.attributes().value(QLatin1String("name")).toString();
+            } else if (depth == 2 && xml.name() == QLatin1String("arguments")) {
+                hasArguments = true;
+            } else if (depth == 3 && hasArguments) {
+                arguments << xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                --depth;
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            --depth;
+            if (depth == 1 && hasArguments)
+                break;
+        }
+    }
+    if (xml.hasError())
+        throw EConvertError(xml.errorString());
+    if (isInvoke && hasArguments)
+        OnInvoke(name, arguments);
+}
+
+QString TFlashPlayer::CallFunction(const QString& functionName, const QString& argumentsXml)
+{
+    return TShockwaveFlash::CallFunction(FlashInvokeRequest(functionName, argumentsXml));
+}
+
+void TFlashPlayer::SetVideoData(const QString& first, const QString& second, bool firstFlag, bool secondFlag,
+                                const QString& third)
+{
+    const auto flag = [](bool value) { return value ? QStringLiteral("<true/>") : QStringLiteral("<false/>"); };
+    CallFunction(QStringLiteral("setVideoData"), FlashStringArgument(first) + FlashStringArgument(second) +
+                                                     flag(firstFlag) + flag(secondFlag) + FlashStringArgument(third));
+}
+
+TMovieWindow* TFlashPlayer::VideoWindow() const
+{
+    return IsAlive(videoAlive_) ? video_ : nullptr;
+}
+
+TVideoPlayer* TFlashPlayer::Video() const
+{
+    const TMovieWindow* window = VideoWindow();
+    return window ? window->Player() : nullptr;
+}
+
+QString TFlashPlayer::PlayableUrl(const QString& url) const
+{
+    if (url.startsWith(kInternalBaseUrl, Qt::CaseInsensitive) || !IsAbsolutePath(url))
+        return url;
+    return kInternalBaseUrl + QStringLiteral("file/0/") + EncodeUrlPath(ExtractFileName(url));
+}
+
+// The video fills the movie's area.
+void TFlashPlayer::Resized()
+{
+    if (TMovieWindow* video = VideoWindow())
+        video->SetBounds(0, 0, Width, Height);
+}
+
+// The video comes from the book through the internal protocol: it is written to the private
+// temporary folder, which the video player opens as a file.
+void TFlashPlayer::PlayVideo(const QString& url)
+{
+    const std::weak_ptr<bool> alive = alive_;
+    const auto play = [this, alive](const QString& file) {
+        if (alive.expired())
+            return;
+        delete VideoWindow();
+        // The player movie's own controls: the bars of the book's movies, to pause, play again
+        // and seek; no window buttons, as in a page.
+        video_ = new TMovieWindow;
+        videoAlive_ = video_->Liveness();
+        if (CurrentStyle)
+            video_->SetStyle(&CurrentStyle->VideoPlayer);
+        video_->SetFormView(false);
+        video_->SetPlayerOpen(false);
+        video_->SetPlayerTile(false);
+        video_->SetParentHandle(Handle());
+        video_->SetBounds(0, 0, Width, Height);
+        video_->FileName = file;
+        if (video_->OpenMovie(false))
+            video_->Play();
+    };
+    const bool internal = FetchWebContent(url, [this, alive, play](bool ok, const QByteArray&, const QByteArray& content) {
+        if (alive.expired() || !ok)
+            return;
+        const QString folder = PrivateTempFolder();
+        if (folder.isEmpty())
+            return;
+        if (videoFile_.isEmpty())
+            videoFile_ = QDir(folder).filePath(QStringLiteral("flash-%1.flv").arg(quintptr(this), 0, 16));
+        QFile file(videoFile_);
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+            return;
+        file.close();
+        play(videoFile_);
+    });
+    if (!internal && QFile::exists(url))
+        play(url);
+}

@@ -1,0 +1,239 @@
+#include "media/viewers/OfficeDocuments.h"
+
+#include "objects/FileUtils.h"
+#include "platform/vcl/SysUtils.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QThreadPool>
+#include <QUrl>
+
+#include <csignal>
+#include <mutex>
+#include <unistd.h>
+
+namespace {
+
+std::mutex& SettingsLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+TOfficeConverter& Settings()
+{
+    static TOfficeConverter converter;
+    return converter;
+}
+
+// The suite's own settings for the reader's profile: no macro of a document ever runs, whatever
+// the document asks; the security level is also the highest in case a later suite ignores the
+// first setting.
+const char kProfileSettings[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
+    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+    "<item oor:path=\"/org.openoffice.Office.Common/Security/Scripting\"><prop oor:name=\"DisableMacrosExecution\" "
+    "oor:op=\"fuse\"><value>true</value></prop></item>\n"
+    "<item oor:path=\"/org.openoffice.Office.Common/Security/Scripting\"><prop oor:name=\"MacroSecurityLevel\" "
+    "oor:op=\"fuse\"><value>3</value></prop></item>\n"
+    "</oor:items>\n";
+
+// One conversion at a time: the suite cannot share its profile between two runs.
+struct TConversions {
+    std::mutex Lock;
+    std::mutex RunningLock;
+    qint64 Running = 0;  // the process group of the conversion under way
+    bool Stopping = false;
+    QThreadPool Pool;
+    TConversions() { Pool.setMaxThreadCount(1); }
+    // The program ends: a conversion under way is stopped rather than waited for.
+    ~TConversions()
+    {
+        {
+            std::lock_guard<std::mutex> lock(RunningLock);
+            Stopping = true;
+            if (Running > 0)
+                ::kill(pid_t(-Running), SIGKILL);
+        }
+        Pool.waitForDone();
+    }
+};
+
+TConversions& Conversions()
+{
+    static TConversions conversions;
+    return conversions;
+}
+
+QString CannotConvertText(const QString& fileName)
+{
+    return QStringLiteral("No se pudo convertir el documento \"%1\" para mostrarlo.").arg(fileName);
+}
+
+// The profile folder of the suite, with its settings written before its first start.
+QString ProfileFolder(const QString& folder)
+{
+    const QString profile = folder + QStringLiteral("/profile");
+    const QString settings = profile + QStringLiteral("/user/registrymodifications.xcu");
+    if (QFileInfo::exists(settings))
+        return profile;
+    QFile file(settings);
+    if (!QDir().mkpath(profile + QStringLiteral("/user")) || !file.open(QIODevice::WriteOnly) ||
+        file.write(kProfileSettings) != qint64(sizeof(kProfileSettings) - 1))
+        return {};
+    return profile;
+}
+
+QString ContentKey(const QByteArray& content, const QString& extension)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(extension.toUtf8());
+    hash.addData(QByteArrayView("\n", 1));
+    hash.addData(content);
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+// Only letters and digits reach the converter's file name.
+QString SafeExtension(const QString& extension)
+{
+    QString safe;
+    for (const QChar c : extension)
+        if (c.unicode() < 128 && c.isLetterOrNumber())
+            safe += c;
+    return safe.left(8);
+}
+
+void Remember(qint64 group)
+{
+    TConversions& conversions = Conversions();
+    std::lock_guard<std::mutex> lock(conversions.RunningLock);
+    conversions.Running = group;
+    if (conversions.Stopping && group > 0)
+        ::kill(pid_t(-group), SIGKILL);
+}
+
+// Runs the converter on the input inside the work folder; false when it could not start or end.
+// The suite starts a process of its own under the one started here: the converter gets a process
+// group of its own, and the whole group is stopped past the limit.
+void RunConverter(const TOfficeConverter& converter, const QString& profile, const QString& work,
+                  const QString& input, const QString& fileName)
+{
+    QProcess process;
+    process.setProgram(converter.Program);
+    process.setArguments({QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
+                          QStringLiteral("--headless"), QStringLiteral("--invisible"), QStringLiteral("--norestore"),
+                          QStringLiteral("--nolockcheck"), QStringLiteral("--nodefault"), QStringLiteral("--nologo"),
+                          QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), work,
+                          input});
+    process.setWorkingDirectory(work);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.setChildProcessModifier([] { ::setsid(); });
+    process.start();
+    if (!process.waitForStarted())
+        throw EFOpenError(
+            QStringLiteral("No se encuentra el programa que convierte los documentos de oficina (%1).").arg(converter.Program));
+    Remember(process.processId());
+    const bool ended = process.waitForFinished(converter.TimeLimitMs);
+    if (!ended) {
+        ::kill(pid_t(-process.processId()), SIGKILL);
+        process.waitForFinished();
+    }
+    Remember(0);
+    if (!ended)
+        throw Exception(QStringLiteral("El documento \"%1\" tardaba más de %2 segundos en convertirse y se dejó de "
+                                       "convertir.")
+                            .arg(fileName)
+                            .arg((converter.TimeLimitMs + 999) / 1000));
+}
+
+bool IsPdfFile(const QString& file)
+{
+    QFile pdf(file);
+    return pdf.open(QIODevice::ReadOnly) && pdf.read(5) == "%PDF-";
+}
+
+}  // namespace
+
+TOfficeConverter OfficeConverter()
+{
+    std::lock_guard<std::mutex> lock(SettingsLock());
+    return Settings();
+}
+
+void SetOfficeConverter(const TOfficeConverter& converter)
+{
+    std::lock_guard<std::mutex> lock(SettingsLock());
+    Settings() = converter;
+}
+
+bool OfficeConverterFound()
+{
+    const QString program = OfficeConverter().Program;
+    if (QFileInfo(program).isAbsolute())
+        return QFileInfo(program).isExecutable();
+    return !QStandardPaths::findExecutable(program).isEmpty();
+}
+
+QString OfficeConvertingText(const QString& fileName)
+{
+    return QStringLiteral("Preparando el documento \"%1\"…").arg(fileName);
+}
+
+QString OfficeUnreadableText(const QString& fileName)
+{
+    return QStringLiteral("No se puede leer el documento \"%1\".").arg(fileName);
+}
+
+QString OfficeDocumentPdf(const QByteArray& content, const QString& extension, const QString& fileName)
+{
+    TConversions& conversions = Conversions();
+    std::lock_guard<std::mutex> lock(conversions.Lock);
+    const QString folder = PrivateTempSubfolder(QStringLiteral("Office"));
+    if (folder.isEmpty())
+        throw EFCreateError(CannotConvertText(fileName));
+    const QString key = ContentKey(content, extension);
+    const QString pdf = folder + QLatin1Char('/') + key + QStringLiteral(".pdf");
+    if (IsPdfFile(pdf))
+        return pdf;
+    const QString profile = ProfileFolder(folder);
+    const QString work = folder + QStringLiteral("/work-") + key;
+    QDir(work).removeRecursively();
+    QFile input(work + QStringLiteral("/document.") + SafeExtension(extension));
+    if (profile.isEmpty() || !QDir().mkpath(work) || !input.open(QIODevice::WriteOnly) ||
+        input.write(content) != content.size())
+        throw EFCreateError(CannotConvertText(fileName));
+    input.close();
+    const auto clean = qScopeGuard([&work] { QDir(work).removeRecursively(); });
+    RunConverter(OfficeConverter(), profile, work, input.fileName(), fileName);
+    const QString output = work + QStringLiteral("/document.pdf");
+    // The suite ends well even for a document it could not open: only a PDF it wrote counts.
+    if (!IsPdfFile(output) || !QFile::rename(output, pdf))
+        throw Exception(CannotConvertText(fileName));
+    return pdf;
+}
+
+void ConvertOfficeDocument(const QByteArray& content, const QString& extension, const QString& fileName,
+                           TOfficeDone done)
+{
+    // The private folder is made before the worker, so it is still there while the worker ends.
+    PrivateTempSubfolder(QStringLiteral("Office"));
+    Conversions().Pool.start([content, extension, fileName, done = std::move(done)] {
+        QString pdf, error;
+        try {
+            pdf = OfficeDocumentPdf(content, extension, fileName);
+        } catch (...) {
+            error = ExceptionMessage(std::current_exception());
+        }
+        if (QCoreApplication* application = QCoreApplication::instance())
+            QMetaObject::invokeMethod(application, [done, pdf, error] { done(pdf, error); }, Qt::QueuedConnection);
+    });
+}

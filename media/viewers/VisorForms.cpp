@@ -1,0 +1,313 @@
+#include "media/viewers/VisorForms.h"
+
+#include "controls/widgets/CtrlButton.h"
+#include "platform/activex/OleControl.h"
+#include "platform/gdiplus/GdiPlusGraphics.h"
+#include "platform/win32/WinUser.h"
+#include "windows/MainStyleList.h"
+
+#include <algorithm>
+
+int VisorHitTest(int x, int y, int width, int height)
+{
+    if (x < kVisorBorder)
+        return y < kVisorBorder ? HTTOPLEFT : y > height - kVisorBorder ? HTBOTTOMLEFT : HTLEFT;
+    if (y < kVisorBorder)
+        return x > width - kVisorBorder ? HTTOPRIGHT : HTTOP;
+    if (y > height - kVisorBorder)
+        return x > width - kVisorBorder ? HTBOTTOMRIGHT : HTBOTTOM;
+    return x > width - kVisorBorder ? HTRIGHT : HTCLIENT;
+}
+
+// ---- TFormVisorBase ----
+
+TFormVisorBase::TFormVisorBase(HWND ownerWindow)
+{
+    ParentHandle = ownerWindow;
+    Visible = false;
+}
+
+void TFormVisorBase::CreateParams(DWORD& style, DWORD& exStyle)
+{
+    style = (style & ~WS_CHILD) | WS_POPUP | WS_CLIPCHILDREN | WS_DLGFRAME;
+    (void)exStyle;
+}
+
+void TFormVisorBase::SetWindowState(TWindowState state)
+{
+    if (state == WindowState)
+        return;
+    if (state == TWindowState::Maximized) {
+        normalBounds_ = {Left, Top, Left + Width, Top + Height};
+        WindowState = state;
+        TWndBase::SetBounds(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    } else {
+        WindowState = state;
+        TWndBase::SetBounds(normalBounds_.left, normalBounds_.top, normalBounds_.right - normalBounds_.left,
+                            normalBounds_.bottom - normalBounds_.top);
+    }
+}
+
+void TFormVisorBase::SetBounds(int left, int top, int width, int height)
+{
+    TWndBase::SetBounds(left, top, std::max(width, Constraints.MinWidth), std::max(height, Constraints.MinHeight));
+}
+
+void TFormVisorBase::Close()
+{
+    if (OnCloseQuery && !OnCloseQuery())
+        return;
+    if (OnClose)
+        OnClose();
+    if (Handle)
+        DestroyWindow(Handle);
+    else
+        delete this;
+}
+
+namespace {
+
+bool IsCloseKey(UINT key)
+{
+    return key == VK_ESCAPE || (key == VK_F4 && GetKeyState(VK_MENU) < 0);
+}
+
+}  // namespace
+
+// A form without a frame has no close box of the desktop's: Esc, Alt+F4 and the desktop's close
+// request must close it as its close button does, asking first. Keys come from inside a hosted
+// viewer's own key handling, so the close is posted rather than done under its feet.
+LRESULT TFormVisorBase::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_NCHITTEST:
+        if (WindowState != TWindowState::Normal)
+            break;
+        return VisorHitTest(int(LOWORD(std::uintptr_t(lParam))) - Left, int(HIWORD(std::uintptr_t(lParam))) - Top,
+                            Width, Height);
+    case WM_KEYDOWN:
+        if (!IsCloseKey(UINT(wParam)))
+            break;
+        PostMessageW(hwnd, WM_CLOSE, 0, 0);
+        return 1;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) != SC_CLOSE)
+            break;
+        PostMessageW(hwnd, WM_CLOSE, 0, 0);
+        return 0;
+    case WM_CLOSE: Close(); return 0;
+    default: break;
+    }
+    return TWndBase::WndProc(hwnd, message, wParam, lParam);
+}
+
+// ---- TFormVisorFiles ----
+
+namespace {
+
+TCtrlButton* NewTitleButton(Gdiplus::Bitmap* image, int command)
+{
+    auto* button = new TCtrlButton;
+    button->SetImage(image);
+    button->SetAction(command);
+    button->SetSize(button->FrameWidth(), button->FrameHeight());
+    return button;
+}
+
+}  // namespace
+
+TFormVisorFiles::TFormVisorFiles(HWND ownerWindow) : TFormVisorBase(ownerWindow)
+{
+    Width = 640;
+    Height = 500;
+    Left = (GetSystemMetrics(SM_CXSCREEN) - Width) / 2;
+    Top = (GetSystemMetrics(SM_CYSCREEN) - Height) / 2;
+    const auto add = [this](TCtrlButton* button) {
+        // A button reports itself first and its phase second.
+        button->OnCommand = [this](TCtrlObject*, int command, std::intptr_t, std::intptr_t phase) {
+            ButtonEvent(command, phase);
+        };
+        buttons_.Add(button);
+        return button;
+    };
+    BtnClose = add(NewTitleButton(StyleImages.FlashMin.get(), kVisorCmdClose));
+    // The maximise and restore buttons exist only with their pictures.
+    if (StyleImages.FlashMaxim && StyleImages.FlashMinim) {
+        BtnMaxim = add(NewTitleButton(StyleImages.FlashMaxim.get(), kVisorCmdMaximize));
+        BtnMinim = add(NewTitleButton(StyleImages.FlashMinim.get(), kVisorCmdRestore));
+    }
+}
+
+TFormVisorFiles::~TFormVisorFiles()
+{
+    Detach();
+    SetViewer(nullptr);
+    buttons_.DetachAll();
+}
+
+int TFormVisorFiles::TitleHeight() const
+{
+    return StyleImages.FlashWnd ? int(StyleImages.FlashWnd->GetHeight()) : 0;
+}
+
+TOleControlEx* TFormVisorFiles::Viewer() const
+{
+    return OleControlOf(viewer_);
+}
+
+void TFormVisorFiles::SetViewer(TOleControlEx* control)
+{
+    if (control == Viewer())
+        return;
+    if (TOleControlEx* previous = OleControlOf(std::exchange(viewer_, nullptr))) {
+        if (formerParent_ && IsWindow(formerParent_)) {
+            SetNativeParent(previous, formerParent_);
+            previous->SetBounds(formerBounds_.left, formerBounds_.top, formerBounds_.right - formerBounds_.left,
+                                formerBounds_.bottom - formerBounds_.top);
+        } else {
+            DestroyWindow(previous->Handle());
+        }
+    }
+    if (!control)
+        return;
+    viewer_ = control->Handle();
+    formerParent_ = GetParent(control->Handle());
+    formerBounds_ = {control->Left, control->Top, control->Left + control->Width, control->Top + control->Height};
+    SetNativeParent(control, GetHandle());
+    ShowWindow(control->Handle(), SW_SHOW);
+    Resize(Width, Height);
+}
+
+TOleControlEx* TFormVisorFiles::CreateViewer()
+{
+    return nullptr;
+}
+
+void TFormVisorFiles::SetWindowState(TWindowState state)
+{
+    TFormVisorBase::SetWindowState(state);
+    Resize(Width, Height);
+}
+
+void TFormVisorFiles::Show(bool value)
+{
+    if (value && !Viewer()) {
+        buttons_.AttachAll(this, GetHandle());
+        if (TOleControlEx* created = CreateViewer()) {
+            formerParent_ = nullptr;
+            SetViewer(created);
+            formerParent_ = nullptr;  // made here: it goes with the form
+        }
+    } else if (value) {
+        buttons_.AttachAll(this, GetHandle());
+    }
+    TFormVisorBase::Show(value);
+    Resize(Width, Height);
+}
+
+void TFormVisorFiles::Resize(int width, int height)
+{
+    TWndBase::Resize(width, height);
+    const int h = TitleHeight();
+    int right = width;
+    if (BtnClose) {
+        const int d = (h - BtnClose->Height) / 2;
+        BtnClose->Left = width - BtnClose->Width - d;
+        BtnClose->Top = d;
+        right = BtnClose->Left - 2;
+    }
+    const bool maximized = WindowState == TWindowState::Maximized;
+    if (BtnMaxim) {
+        BtnMaxim->Left = right - BtnMaxim->Width;
+        BtnMaxim->Top = BtnClose->Top;
+        BtnMaxim->SetVisible(!maximized);
+        BtnMinim->Left = BtnMaxim->Left;
+        BtnMinim->Top = BtnMaxim->Top;
+        BtnMinim->SetVisible(maximized);
+    }
+    if (TOleControlEx* viewer = Viewer())
+        viewer->SetBounds(0, h, width, std::max(0, height - h));
+    Invalidate(false);
+}
+
+void TFormVisorFiles::PaintWindow(Gdiplus::Graphics* graphics)
+{
+    const int h = TitleHeight();
+    if (Gdiplus::Bitmap* strip = StyleImages.FlashWnd.get()) {
+        const int w = int(strip->GetWidth());
+        const int side = std::min(12, w / 2);
+        graphics->DrawImage(strip, Gdiplus::Rect(0, 0, side, h), 0, 0, side, h, Gdiplus::UnitPixel);
+        graphics->DrawImage(strip, Gdiplus::Rect(side, 0, std::max(0, Width - 2 * side), h), side, 0, w - 2 * side, h,
+                            Gdiplus::UnitPixel);
+        graphics->DrawImage(strip, Gdiplus::Rect(Width - side, 0, side, h), w - side, 0, side, h, Gdiplus::UnitPixel);
+    }
+    buttons_.Paint(graphics, 0, 0);
+}
+
+void TFormVisorFiles::InvalidateTitle()
+{
+    InvalidateRect(RECT{0, 0, Width, TitleHeight()}, false);
+}
+
+void TFormVisorFiles::DblClick(int, int)
+{
+    SetWindowState(WindowState == TWindowState::Maximized ? TWindowState::Normal : TWindowState::Maximized);
+    InvalidateTitle();
+}
+
+bool TFormVisorFiles::MouseDown(int x, int y)
+{
+    if (buttons_.MouseDown(x, y))
+        InvalidateTitle();
+    else if (DragState == 0 && WindowState == TWindowState::Normal) {
+        GetCursorPos(&dragCursor_);
+        DragState = 1;
+        SetCapture(GetHandle());
+    }
+    dragLeft_ = Left;
+    dragTop_ = Top;
+    return true;
+}
+
+bool TFormVisorFiles::MouseMove(int x, int y)
+{
+    if (DragState == 0) {
+        if (buttons_.MouseMove(x, y))
+            InvalidateTitle();
+        return true;
+    }
+    if (DragState == 1) {
+        DragState = 2;
+        POINT cursor;
+        GetCursorPos(&cursor);
+        SetBounds(dragLeft_ + cursor.x - dragCursor_.x, dragTop_ + cursor.y - dragCursor_.y, Width, Height);
+        DragState = 1;
+    }
+    return true;
+}
+
+bool TFormVisorFiles::MouseUp(int x, int y)
+{
+    if (DragState != 0)
+        ReleaseCapture();
+    else if (buttons_.MouseUp(x, y))
+        InvalidateTitle();
+    DragState = 0;
+    return true;
+}
+
+void TFormVisorFiles::SetBounds(int left, int top, int width, int height)
+{
+    TFormVisorBase::SetBounds(left, top, width, height);
+}
+
+void TFormVisorFiles::ButtonEvent(int command, std::intptr_t phase)
+{
+    if (phase != kPhaseRelease)
+        return;
+    switch (command) {
+    case kVisorCmdClose: Close(); break;
+    case kVisorCmdMaximize: SetWindowState(TWindowState::Maximized); break;
+    case kVisorCmdRestore: SetWindowState(TWindowState::Normal); break;
+    }
+}

@@ -1,0 +1,184 @@
+#include "reader/app/Libro.h"
+
+#include "controls/base/SharedResources.h"
+#include "media/module/MediaModule.h"
+#include "objects/BaseDatos.h"
+#include "objects/MsgUtils.h"
+#include "platform/shell/SingleInstance.h"
+#include "platform/vcl/SysUtils.h"
+#include "platform/win32/WinUser.h"
+#include "reader/app/LibroPrincipal.h"
+#include "reader/app/QtTranslations.h"
+#include "reader/app/ReaderConfig.h"
+#include "reader/app/StartupTrace.h"
+#include "reader/forms/FormConfigLibro.h"
+#include "reader/page/FirstPageEvent.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <memory>
+
+TSingleInstance* SingleInstanceMutex = nullptr;
+
+namespace {
+
+int terminationPipe[2] = {-1, -1};
+
+void OnTerminationSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(terminationPipe[1], &byte, 1);
+}
+
+// A request to end the session (SIGTERM, SIGINT, SIGHUP) closes the main form the way its close
+// button does, so that the screen mode is restored and the settings are saved.
+class TTerminationWatch {
+public:
+    TTerminationWatch()
+    {
+        // Not inherited by the programs the reader opens; a full pipe never blocks the handler.
+        if (terminationPipe[0] < 0 && ::pipe2(terminationPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+            return;
+        notifier_ = std::make_unique<QSocketNotifier>(terminationPipe[0], QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [] {
+            char byte;
+            [[maybe_unused]] const ssize_t got = ::read(terminationPipe[0], &byte, 1);
+            if (FormLibroPrincipal)
+                FormLibroPrincipal->Close();
+            else
+                PostQuitMessage(0);
+        });
+        Arm();
+    }
+    // The embedded database engine puts its own handlers in place when it first attaches; its
+    // handler shuts the engine down under the reader and kills the process once the reader has
+    // put the default back. Arming again after the databases are open keeps ours the only one.
+    void Arm()
+    {
+        if (notifier_)
+            for (int signalNumber : {SIGTERM, SIGINT, SIGHUP})
+                std::signal(signalNumber, OnTerminationSignal);
+    }
+    ~TTerminationWatch()
+    {
+        for (int signalNumber : {SIGTERM, SIGINT, SIGHUP})
+            std::signal(signalNumber, SIG_DFL);
+    }
+
+private:
+    std::unique_ptr<QSocketNotifier> notifier_;
+};
+
+// Errors that leave a window's handler end in the application's exception box.
+void ShowLoopException(const std::exception& error)
+{
+    const auto* own = dynamic_cast<const Exception*>(&error);
+    MessageBoxHook(GetActiveWindow(), own ? own->Message() : QString::fromLocal8Bit(error.what()),
+                   QStringLiteral("Error"), 0, MB_ICONERROR);
+}
+
+// The normal mode: the data module lives until the reader ends; the main form until its loop
+// ends.
+void RunReader(std::unique_ptr<TModuloDatos>& module)
+{
+    TTerminationWatch watch;
+    module = std::make_unique<TModuloDatos>();
+    CreateSharedResources();
+    MarkStartupStage(kStageResources);
+    const auto freeResources = qScopeGuard([] { FreeSharedResources(); });
+    // The media module loads when a page or a command first needs it; what it started ends here,
+    // its web content's worker before the databases go.
+    LoadMediaForUnknownClasses();
+    ListenFirstPagePainted([] { MarkStartupStage(kStagePage); });
+    // Loaded once the first page shows, so that the first sound or movie does not wait for it.
+    const int preload = ListenFirstPagePainted([] { QTimer::singleShot(0, [] { PreloadMedia(); }); });
+    const auto noPreload = qScopeGuard([preload] { ForgetFirstPageListener(preload); });
+    const auto endWebContent = qScopeGuard([] {
+        if (MediaStarted())
+            Media().EndWebContent();
+    });
+    TFormLibroPrincipal form;
+    if (!module->IsConnected())
+        return;  // the data module has told the user why
+    watch.Arm();
+    SetExceptionHandler(ShowLoopException);
+    form.Show();
+    QCoreApplication::exec();
+    SetExceptionHandler(nullptr);
+}
+
+}  // namespace
+
+void ShowUncaughtException()
+{
+    MessageBoxHook(nullptr, ExceptionMessage(std::current_exception()), QStringLiteral("Error"), 0, MB_ICONERROR);
+}
+
+void KeepSessionBusUnlaunched()
+{
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus")))
+        return;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+}
+
+bool IsConfigSwitch(const QStringList& arguments)
+{
+    static const std::array<QString, 4> switches = {QStringLiteral("/config"), QStringLiteral("/c"),
+                                                    QStringLiteral("-config"), QStringLiteral("-c")};
+    if (arguments.isEmpty())
+        return false;
+    const QString first = arguments.constFirst().toLower();
+    return std::find(switches.begin(), switches.end(), first) != switches.end();
+}
+
+void RunConfigurationOnly()
+{
+    TFormConfigLibro form;
+    form.exec();
+}
+
+int LibroMain(const QString& executablePath, const QStringList& arguments)
+{
+    SetProgramFolder(executablePath);
+    LoadQtTranslations();
+    SetConfigDefaults();
+    const QString configPath = GetConfigFilePath();
+    LoadReaderConfig(configPath);
+
+    TSingleInstance instance;
+    if (!instance.Acquire()) {
+        // Another reader runs: bring it forward and leave everything, the settings included, alone.
+        SendRestoreRequest();
+        return 0;
+    }
+    SingleInstanceMutex = &instance;
+    MarkStartupStage(kStageSettings);
+
+    std::unique_ptr<TModuloDatos> module;
+    try {
+        if (IsConfigSwitch(arguments))
+            RunConfigurationOnly();
+        else
+            RunReader(module);
+    } catch (...) {
+        ShowUncaughtException();
+    }
+    // Every graph has gone with the windows that played it.
+    if (MediaStarted())
+        Media().ReleaseDecoderLibraries();
+    SaveReaderConfig(configPath);
+    SingleInstanceMutex = nullptr;
+    return 0;
+}

@@ -1,0 +1,378 @@
+#include "reader/book/WndLibro.h"
+
+#include "controls/dialogs/WndPopup.h"
+#include "controls/dialogs/WndToolBar.h"
+#include "controls/script/ScriptManager.h"
+#include "controls/widgets/CtrlButton.h"
+#include "media/module/MediaModule.h"
+#include "media/players/BackgroundAudio.h"
+#include "objects/BookRows.h"
+#include "objects/FileUtils.h"
+#include "platform/win32/WinUser.h"
+#include "reader/app/LibroPrincipal.h"
+#include "reader/app/ReaderConfig.h"
+#include "reader/book/CtrlContent.h"
+#include "reader/book/ElementOpeners.h"
+#include "reader/book/History.h"
+#include "reader/forms/SelectContent.h"
+#include "reader/indexes/BookPanes.h"
+#include "reader/indexes/WndIdxMateria.h"
+#include "reader/page/LstPagina.h"
+#include "reader/page/WndContent.h"
+#include "windows/WndPanel.h"
+
+#include <QFile>
+#include <cmath>
+#include <limits>
+
+int IndexWidthForScreen(int screenWidth)
+{
+    return screenWidth > 1024 ? 380 : 254;
+}
+
+QString StretchModeKey(int mode)
+{
+    static const char* const keys[] = {"PageStretch3", "PageStretch0", "PageStretch1", "PageStretch2"};
+    return QLatin1String(keys[((mode % 4) + 4) % 4]);
+}
+
+TWndLibro::TWndLibro(TFormLibroPrincipal* form)
+    : TWndBase(form->Handle), History(std::make_unique<THistoryList>()), OwnerForm(form)
+{
+    RegisterCommands();
+    RegisterElementOpeners(*this);
+    Features = MakeBookFeatures();
+    for (const auto& feature : Features)
+        feature->Register(*this);
+}
+
+TWndLibro::~TWndLibro()
+{
+    ClearBackgroundAudio();
+    Features.clear();  // their windows speak to the content window, which goes with this window
+    if (MediaStarted())
+        Media().StopMemorySound();
+    ClickSound.reset();
+    History.reset();
+    Scripts.reset();
+}
+
+QString TWndLibro::GetTypeName() const
+{
+    return QStringLiteral("TWndLibro");
+}
+
+// ---- Building ----
+
+void TWndLibro::Build()
+{
+    const int indexWidth = IndexWidthForScreen(GetSystemMetrics(SM_CXSCREEN));
+    auto view = std::make_unique<TLstPagina>(OwnerForm);
+    view->SetCentred(true);
+    view->SetStretchMode(ReaderSettings.PageStretch);
+    PageView = view.get();
+    // Ours until it joins the children, after the bars and the indexes (the layout follows the
+    // children's order).
+    auto content = std::make_unique<TWndContent>(view.release());
+    ContentWindow = content.get();
+    PageView->LoadLanguage(0);
+    BottomBar = new TWndPanel;
+    BottomBar->SetOwner(this);
+    BottomBar->SetAlign(alBottom);
+    RightBar = new TWndPanel;
+    RightBar->SetOwner(this);
+    RightBar->SetAlign(alRight);
+    FollowShownPage(BottomBar);
+    FollowShownPage(RightBar);
+    CreatePanes(indexWidth);
+    ContentWindow->SetAlign(alClient);
+    ContentWindow->SetOwner(this);
+    content.release();
+    BuildTopPanel();
+    FillPanes();
+    UpdateHistoryButtons();
+}
+
+void TWndLibro::CreatePanes(int indexWidth)
+{
+    for (const TBookPaneClass& paneClass : BookPaneClasses()) {
+        TWndIndexer* pane = paneClass.Create(indexWidth);
+        if (!pane)
+            continue;
+        pane->SetOwner(this);
+        Panes.push_back({&paneClass, pane});
+    }
+    SubjectsIndex = static_cast<TWndIdxMateria*>(Pane(cmSubjectsIndex));
+}
+
+// The panes hold every page of the book; with the content selection on, the subjects index
+// holds only what the reader ticks in the selection form.
+void TWndLibro::FillPanes()
+{
+    for (const TPane& pane : Panes) {
+        if (pane.Window == SubjectsIndex && ReaderSettings.SelectContent) {
+            TFormSelectContent form;
+            form.SetSubjectsIndex(SubjectsIndex);
+            form.exec();
+            continue;
+        }
+        pane.Window->Reload(-1);
+    }
+}
+
+// ---- Tables ----
+
+void TWndLibro::RegisterCommand(int code, TCommandHandler handler, TCommandState enabled)
+{
+    Commands[code] = TCommandEntry{std::move(handler), std::move(enabled)};
+}
+
+void TWndLibro::RegisterTool(int code, std::function<TWndToolButton*()> create)
+{
+    RegisterCommand(code, [this, create = std::move(create)](TWndCommand& command) { ShowTool(command, create()); });
+}
+
+void TWndLibro::RegisterOpener(int elementType, TElementOpener opener)
+{
+    Openers[elementType] = std::move(opener);
+}
+
+bool TWndLibro::CommandEnabled(int code) const
+{
+    const auto entry = Commands.find(code);
+    return entry == Commands.end() || !entry->second.Enabled || entry->second.Enabled();
+}
+
+void TWndLibro::EnableButtons(TWndBase* window) const
+{
+    for (int i = 0; window->GetControls() && i < window->GetControls()->Count(); ++i)
+        if (auto* button = dynamic_cast<TCtrlButton*>(window->GetControl(i)))
+            button->SetEnabled(CommandEnabled(button->Action));
+}
+
+void TWndLibro::FollowShownPage(TWndBase* window)
+{
+    ShownPageFollowers.push_back({window, window->Liveness()});
+}
+
+TWndIndexer* TWndLibro::Pane(int toggleCode) const
+{
+    for (const TPane& pane : Panes)
+        if (pane.Class->ToggleCode == toggleCode)
+            return pane.Window;
+    return nullptr;
+}
+
+// ---- Helpers ----
+
+bool TWndLibro::GoToBlock(std::int32_t block, int scrollY)
+{
+    ClearBackgroundAudio();
+    CloseFlashToolForm();
+    if (ContentWindow)
+        ContentWindow->GoToBlock(block, 0, scrollY);
+    return true;
+}
+
+std::int32_t TWndLibro::GoToAlias(const QString& alias, int scrollY)
+{
+    std::int32_t code = 0;
+    if (PageView)
+        code = PageView->FindPageByAlias(alias);
+    return GoToBlock(code, scrollY) ? code : 0;
+}
+
+void TWndLibro::GoToCurrentSubject()
+{
+    if (SubjectsIndex)
+        ExecuteCommand(this, std::make_unique<TWndCommand>(this, cmGoToBlock, SubjectsIndex->GetStartCode()));
+    UpdateTopicBar();
+}
+
+void TWndLibro::GoHome()
+{
+    if (SubjectsIndex)
+        ExecuteCommand(this, std::make_unique<TWndCommand>(this, cmGoToBlock, SubjectsIndex->GetReturnCode()));
+    UpdateTopicBar();
+}
+
+bool TWndLibro::GoToPageNumber(std::int32_t number)
+{
+    const std::int32_t code = SubjectsIndex ? SubjectsIndex->FindCodeByNumber(number) : 0;
+    if (code == 0)
+        return false;
+    ExecuteCommand(this, std::make_unique<TWndCommand>(this, cmGoToBlock, code));
+    return true;
+}
+
+void TWndLibro::UpdateTopicBar()
+{
+    if (TopicBar && SubjectsIndex) {
+        QString previous, next, current;
+        std::int32_t number = 0;
+        SubjectsIndex->GetTopicTexts(previous, next, current, number);
+        TopicBar->SetTopics(previous, next, current, number);
+    }
+    RepaintBottomBar();
+}
+
+void TWndLibro::RepaintBottomBar()
+{
+    if (BottomBar)
+        BottomBar->Invalidate(false);
+}
+
+void TWndLibro::ToggleIndex(TWndIndexer* index)
+{
+    if (!index)
+        return;
+    if (index->Visible) {
+        index->SetVisible(false);
+    } else {
+        index->SetVisible(true);
+        for (const TPane& other : Panes)
+            if (other.Window != index)
+                other.Window->SetVisible(false);
+    }
+    AlignChildren();
+}
+
+void TWndLibro::UpdateHistoryButtons()
+{
+    if (HistoryBackButton)
+        HistoryBackButton->SetEnabled(CommandEnabled(cmHistoryBack));
+    if (HistoryForwardButton)
+        HistoryForwardButton->SetEnabled(CommandEnabled(cmHistoryForward));
+    RepaintBottomBar();
+}
+
+// The file is read once; a missing one is never searched again. A click still playing is not
+// waited for.
+void TWndLibro::PlayClick()
+{
+    if (!ReaderSettings.PlayClick || ClickSoundMissing)
+        return;
+    if (!ClickSound) {
+        QFile file(JoinPath(ProgramFolder(), QStringLiteral("Click.wav")));
+        if (!file.open(QIODevice::ReadOnly)) {
+            ClickSoundMissing = true;
+            return;
+        }
+        ClickSound = std::make_unique<QByteArray>(file.readAll());
+    }
+    // A media module that cannot load is reported at the first click, not at every one.
+    ClickSoundMissing = true;
+    Media().PlayMemorySound(*ClickSound);
+    ClickSoundMissing = false;
+}
+
+void TWndLibro::ShowToolButton(TWndBase* sender, TCtrlObject* button, TWndToolButton* tool)
+{
+    if (sender && button) {
+        POINT corner{button->Left + button->Width, button->Top};
+        ClientToScreen(sender->GetHandle(), &corner);
+        tool->SetPosition(corner.x - tool->Width, corner.y - 2);
+    }
+    tool->SetOwner(this);
+    tool->ForwardWindow = sender;
+    tool->OpenerControl = button;
+    CurrentTool = tool;
+    CurrentToolAlive = tool->Liveness();
+    tool->SetButtonDrawBack(true);
+    tool->Show(true);
+}
+
+void TWndLibro::ShowPopup(TWndPopup* popup, const RECT& screenRect)
+{
+    if (!popup)
+        return;
+    CurrentPopup = popup;
+    popup->HotRect = screenRect;
+    popup->SetCloseDelay(0);
+    // Pop-ups still open when the book window goes are freed with its child windows, after the
+    // book window's own part is gone.
+    popup->OnDestroy = [this, popup, alive = Liveness()] {
+        if (IsAlive(alive) && CurrentPopup == popup)
+            CurrentPopup = nullptr;
+    };
+}
+
+void TWndLibro::AddHistory(std::int32_t block)
+{
+    History->Add(new THistoryItem(block));
+    UpdateHistoryButtons();
+}
+
+bool TWndLibro::OpenElement(TWndCommand& command)
+{
+    // The sign of the code does not matter; the one value with no positive twin names nothing.
+    const std::int32_t value = std::int32_t(command.Value);
+    if (value == std::numeric_limits<std::int32_t>::min())
+        return false;
+    const std::int32_t code = std::abs(value);
+    const std::optional<int> type = ReadElementType(code);
+    if (!type)
+        return false;
+    if (const auto opener = Openers.find(*type); opener != Openers.end())
+        opener->second(code, command);
+    return true;
+}
+
+void TWndLibro::RunNamedScript(const QString& name)
+{
+    if (!Scripts) {
+        Scripts = std::make_unique<TScriptManager>(GetHandle());
+        BindScripts(*Scripts);
+    }
+    Scripts->RunNamedScript(name, nullptr);
+}
+
+float TWndLibro::GetZoom() const
+{
+    if (ContentWindow)
+        return ContentWindow->GetZoom();
+    return 1.0f;
+}
+
+void TWndLibro::SetZoom(float zoom)
+{
+    if (ContentWindow)
+        ContentWindow->SetZoom(zoom);
+}
+
+int TWndLibro::GetStretchMode() const
+{
+    if (ContentWindow)
+        return ContentWindow->GetStretchMode();
+    return 0;
+}
+
+bool TWndLibro::IsZoomActive() const
+{
+    if (ContentWindow)
+        return ContentWindow->IsZoomActive();
+    return false;
+}
+
+HWND TWndLibro::FormHandle() const
+{
+    return OwnerForm->Handle;
+}
+
+const TIndexRow* TWndLibro::BookRow() const
+{
+    return SubjectsIndex ? SubjectsIndex->GetBookRow() : nullptr;
+}
+
+TPagina* TWndLibro::ScriptShownPage()
+{
+    if (PageView)
+        return PageView->GetPagina();
+    return nullptr;
+}
+
+void TWndLibro::ScriptRepaint()
+{
+    if (PageView)
+        PageView->RepaintNow();
+}

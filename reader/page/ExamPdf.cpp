@@ -1,0 +1,66 @@
+#include "reader/page/ExamPdf.h"
+
+#include "objects/FileUtils.h"
+#include "objects/ValueText.h"
+#include "platform/pdf/PdfDoc.h"
+
+#include <QFileInfo>
+#include <QLocale>
+#include <QSysInfo>
+
+QString MarkText(double mark)
+{
+    QString text = QString::number(mark, 'f', 2);
+    text.replace(u'.', DecimalSeparator());
+    return text;
+}
+
+int PdfXFromMm(int x) { return x * 596 / 210; }
+int PdfWidthFromMm(int w) { return w * 596 / 210; }
+int PdfYFromMm(int y) { return 842 - y * 842 / 296; }
+int PdfHeightFromMm(int h) { return h * 842 / 296; }
+
+QString ExamPdfPath(const QString& folder, const QString& title, const QString& pageName, const QString& student,
+                    const QDateTime& now)
+{
+    const QString target = JoinPath(folder, SafeFileName(title, false));
+    const QString base =
+        SafeFileName(pageName + QStringLiteral(" - ") + student + now.toString(QStringLiteral(" - dd-MM-yyyy hh-mm-ss")),
+                     false);
+    QString path = JoinPath(target, base + QStringLiteral(".pdf"));
+    for (int copy = 2; QFileInfo::exists(path); ++copy)
+        path = JoinPath(target, base + QStringLiteral(" (%1).pdf").arg(copy));
+    return path;
+}
+
+void PdfDrawImage(pdf::TPdfDoc& document, int x, int y, int height, const QString& name)
+{
+    const pdf::TPdfImage* image = document.GetImage(name);
+    if (!image || image->Height <= 0)
+        return;
+    const long long width = (static_cast<long long>(image->Width) * height * 2 + image->Height) / (2LL * image->Height);
+    document.Canvas().DrawImage(name, x, y - height, double(width), height);
+}
+
+void PdfDrawExamHeader(pdf::TPdfDoc& document, const QString& student, double mark, const QDateTime& now)
+{
+    pdf::TPdfCanvas& canvas = document.Canvas();
+    const int left = PdfXFromMm(20), right = PdfXFromMm(200);
+    canvas.SetFont(QStringLiteral("Arial"), 11);
+    canvas.SetLineWidth(1);
+    canvas.MoveTo(left, PdfYFromMm(15));
+    canvas.LineTo(right, PdfYFromMm(15));
+    canvas.Stroke();
+    const pdf::TPdfRect band{double(left), double(PdfYFromMm(5)), double(right), double(PdfYFromMm(15))};
+    // A Windows computer name fits an 80-character buffer with its terminator.
+    const QString computer = QSysInfo::machineHostName().left(79);
+    const QLocale locale;
+    canvas.TextRect(band, QStringLiteral("Alumno: ") + student, pdf::TTextAlign::TopLeft);
+    canvas.TextRect(band, QStringLiteral("Puesto: ") + computer, pdf::TTextAlign::BottomLeft);
+    canvas.TextRect(band,
+                    QStringLiteral("Fecha: ") + locale.toString(now.date(), QLocale::ShortFormat) + u' ' +
+                        now.time().toString(QStringLiteral("HH:mm:ss")),
+                    pdf::TTextAlign::BottomRight);
+    canvas.SetFont(QStringLiteral("Arial"), 14);
+    canvas.TextRect(band, QStringLiteral("Nota: ") + MarkText(mark), pdf::TTextAlign::TopRight);
+}

@@ -1,0 +1,234 @@
+#include "media/module/MediaModule.h"
+#include "objects/BaseDatos.h"
+#include "platform/shell/SingleInstance.h"
+#include "platform/vcl/SysUtils.h"
+#include "reader/app/Libro.h"
+#include "reader/app/ReaderConfig.h"
+#include "reader/forms/FormConfigLibro.h"
+#include "tests/fixtures/MemoryBomb.h"
+#include "tests/fixtures/ModalAnswer.h"
+#include "tests/reader/ReaderTestSupport.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+#include <new>
+#include <stdexcept>
+#include <gtest/gtest.h>
+
+using readertest::ConfigLines;
+
+namespace {
+
+// Acts on the configuration form as soon as it is shown, from inside its own loop. What the
+// program looked like at that moment is kept for the test.
+struct FormVisit {
+    bool shown = false;
+    bool dataModuleExisted = false;
+    bool holdsTheName = false;
+};
+
+void VisitFormWhenShown(FormVisit& visit, const std::function<void(TFormConfigLibro&)>& action)
+{
+    kovtest::ModalAnswer answer;
+    answer.Is = [](QWidget& w) { return qobject_cast<TFormConfigLibro*>(&w) != nullptr; };
+    answer.Answer = [&visit, action](QWidget& w) {
+        visit.shown = true;
+        visit.dataModuleExisted = ModuloDatos != nullptr;
+        visit.holdsTheName = SingleInstanceMutex != nullptr;
+        action(static_cast<TFormConfigLibro&>(w));
+    };
+    kovtest::AnswerModal(answer);
+}
+
+class LibroMainTest : public ::testing::Test {
+protected:
+    QString Executable() const { return dir.File("Libro"); }
+    QString Config() const { return dir.File("Libro.cfg"); }
+
+    readertest::ScopedRuntimeFolder runtime;
+    readertest::RecordingMessageBox boxes;
+    kovtest::TempDir dir;
+};
+
+}  // namespace
+
+TEST(ConfigSwitchTest, OnlyTheFirstArgumentInAnyCase)
+{
+    const struct {
+        QStringList arguments;
+        bool config;
+    } cases[] = {
+        {{"/config"}, true},  {{"/C"}, true},        {{"-Config"}, true},  {{"-c"}, true},
+        {{"/CONFIG", "x"}, true}, {{"/configx"}, false}, {{"/conf"}, false},  {{"config"}, false},
+        {{"--config"}, false}, {{"c"}, false},       {{"libro.cfg", "/config"}, false},
+        {{}, false},          {{""}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsConfigSwitch(c.arguments), c.config) << c.arguments.join(' ').toStdString();
+}
+
+// Asked for before the application is made, the drawing context web views share would be made
+// with the application, loading the graphics driver at every start; the media module asks for it
+// as it loads, and the context is made with the first web page.
+TEST(PrepareWebViewsTest, AsksForNoSharedDrawingContext)
+{
+    const bool before = QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, false);
+    PrepareWebViews();
+    EXPECT_FALSE(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, before);
+}
+
+TEST(SessionBusTest, AnAddressIsSetOnlyWhereNoBusCanBeFound)
+{
+    kovtest::TempDir runtime;
+    QFile socket(runtime.File("bus"));  // stands for the user bus's socket
+    ASSERT_TRUE(socket.open(QIODevice::WriteOnly));
+    socket.close();
+    kovtest::TempDir empty;
+    const struct {
+        const char* Address;  // null: unset
+        QString Runtime;      // empty: unset
+        const char* Expected;
+    } cases[] = {
+        {nullptr, QString(), "disabled:"},
+        {nullptr, empty.Path(), "disabled:"},
+        {nullptr, runtime.Path(), ""},  // the user bus is found in the runtime folder
+        {"unix:path=/run/user/1000/bus", QString(), "unix:path=/run/user/1000/bus"},
+        {"unix:path=/run/user/1000/bus", empty.Path(), "unix:path=/run/user/1000/bus"},
+    };
+    for (const auto& c : cases) {
+        kovtest::ScopedEnv address("DBUS_SESSION_BUS_ADDRESS", QString());
+        kovtest::ScopedEnv folder("XDG_RUNTIME_DIR", c.Runtime);
+        if (c.Address)
+            qputenv("DBUS_SESSION_BUS_ADDRESS", c.Address);
+        else
+            qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        if (c.Runtime.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        KeepSessionBusUnlaunched();
+        EXPECT_EQ(qgetenv("DBUS_SESSION_BUS_ADDRESS"), QByteArray(c.Expected))
+            << (c.Address ? c.Address : "(unset)") << " " << c.Runtime.toStdString();
+    }
+}
+
+TEST_F(LibroMainTest, RunWithoutConfigurationSavesEveryDefault)
+{
+    FormVisit visit;
+    VisitFormWhenShown(visit, [](TFormConfigLibro& form) { form.BtnCancel->click(); });
+    EXPECT_EQ(LibroMain(Executable(), {"/c"}), 0);
+    ASSERT_TRUE(visit.shown);
+
+    EXPECT_EQ(ConfigLines(Config()), readertest::DefaultLines());
+}
+
+TEST_F(LibroMainTest, ConfigurationOnlyModeNeverAttachesADatabase)
+{
+    readertest::WriteConfig(Config(), {"Database.FileName=/no/such/libro.fdb", "Usuarios.FileName=/no/such/u.fdb"});
+    FormVisit visit;
+    VisitFormWhenShown(visit, [](TFormConfigLibro& form) {
+        form.EditMailTo->setText("lector@example.org");
+        form.BtnOk->click();
+    });
+    EXPECT_EQ(LibroMain(Executable(), {"-CONFIG"}), 0);
+
+    ASSERT_TRUE(visit.shown);
+    EXPECT_FALSE(visit.dataModuleExisted);
+    EXPECT_TRUE(visit.holdsTheName);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    const QStringList saved = ConfigLines(Config());
+    EXPECT_TRUE(saved.contains("MailTo=lector@example.org"));
+    EXPECT_TRUE(saved.contains("Database.FileName=/no/such/libro.fdb"));
+    EXPECT_TRUE(saved.contains("HttpPort=8998"));
+}
+
+TEST_F(LibroMainTest, GibibyteBombAsConfigurationStartsWithTheDefaults)
+{
+    QFile bomb(Config());
+    ASSERT_TRUE(bomb.open(QIODevice::WriteOnly));
+    bomb.write(kovtest::ZeroBombContainer("2010", qint64(1) << 30));
+    bomb.close();
+    FormVisit visit;
+    VisitFormWhenShown(visit, [](TFormConfigLibro& form) { form.BtnCancel->click(); });
+    int result = -1;
+    const qint64 peak = kovtest::PeakHeapGrowth([&] { result = LibroMain(Executable(), {"/c"}); });
+
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(visit.shown);
+    EXPECT_LT(peak, qint64(64) << 20);
+    // Refused like a bad header: nothing said, and the defaults replace it at the end.
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(ConfigLines(Config()), readertest::DefaultLines());
+}
+
+TEST_F(LibroMainTest, ConfigurationThatFailsToLoadStartsWithTheDefaultsAndOneMessage)
+{
+    readertest::WriteConfig(Config(), {"ClockX=5", "MailTo=a@b.c"});
+    QByteArray bytes = readertest::FileBytes(Config());
+    for (qsizetype i = 18; i < bytes.size(); ++i)
+        bytes[i] = char(0xFF);
+    QFile file(Config());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    FormVisit visit;
+    VisitFormWhenShown(visit, [](TFormConfigLibro& form) { form.BtnCancel->click(); });
+
+    EXPECT_EQ(LibroMain(Executable(), {"/c"}), 0);
+    EXPECT_TRUE(visit.shown);
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(ConfigLines(Config()), readertest::DefaultLines());
+}
+
+TEST(ShowUncaughtExceptionTest, AnythingCaughtIsShownAsAnError)
+{
+    const struct {
+        std::function<void()> raise;
+        const char* text;
+    } cases[] = {
+        {[] { throw std::bad_alloc(); }, "Out of memory"},
+        {[] { throw EFOpenError(QStringLiteral("No se puede abrir el archivo x")); }, "No se puede abrir el archivo x"},
+        {[] { throw std::logic_error("lógica"); }, "lógica"},
+        {[] { throw 7; }, "Unknown exception"},
+    };
+    for (const auto& c : cases) {
+        readertest::RecordingMessageBox boxes;
+        try {
+            c.raise();
+        } catch (...) {
+            ShowUncaughtException();
+        }
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].text, QString::fromUtf8(c.text));
+        EXPECT_EQ(boxes.Boxes()[0].caption, "Error");
+    }
+}
+
+TEST_F(LibroMainTest, NameIsFreeAgainAfterTheRun)
+{
+    FormVisit visit;
+    VisitFormWhenShown(visit, [](TFormConfigLibro& form) { form.BtnCancel->click(); });
+    LibroMain(Executable(), {"/c"});
+    EXPECT_EQ(SingleInstanceMutex, nullptr);
+    TSingleInstance next;
+    EXPECT_TRUE(next.Acquire());
+}
+
+TEST_F(LibroMainTest, RunningReaderMakesTheRunEndAtOnce)
+{
+    readertest::WriteConfig(Config(), {"ClockX=5"});
+    const QByteArray before = readertest::FileBytes(Config());
+    TSingleInstance running;
+    ASSERT_TRUE(running.Acquire());
+    int restored = 0;
+    running.OnRestore = [&restored] { ++restored; };
+
+    EXPECT_EQ(LibroMain(Executable(), {"/c"}), 0);
+    EXPECT_TRUE(readertest::WaitFor([&] { return restored == 1; }));
+    EXPECT_EQ(readertest::FileBytes(Config()), before);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
