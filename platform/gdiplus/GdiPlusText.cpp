@@ -264,9 +264,15 @@ SizeF TextSize(QStringView text, const Font& font, const StringFormat* format, R
     return size;
 }
 
+// Whether text aligned so in that much room stays at the start, whatever its size.
+bool StaysAtStart(REAL room, StringAlignment alignment)
+{
+    return room <= 0 || alignment == StringAlignmentNear;
+}
+
 REAL Aligned(REAL start, REAL room, REAL used, StringAlignment alignment)
 {
-    if (room <= 0 || alignment == StringAlignmentNear)
+    if (StaysAtStart(room, alignment))
         return start;
     return alignment == StringAlignmentCenter ? start + (room - used) / 2 : start + room - used;
 }
@@ -274,8 +280,7 @@ REAL Aligned(REAL start, REAL room, REAL used, StringAlignment alignment)
 // Whether Aligned moves text in that box by its size.
 bool NeedsSize(const RectF& box, const StringFormat& format)
 {
-    return (box.Width > 0 && format.GetAlignment() != StringAlignmentNear) ||
-           (box.Height > 0 && format.GetLineAlignment() != StringAlignmentNear);
+    return !StaysAtStart(box.Width, format.GetAlignment()) || !StaysAtStart(box.Height, format.GetLineAlignment());
 }
 
 const StringFormat* OrDefault(const StringFormat* format)
