@@ -11,7 +11,14 @@ constexpr TMediaClassRow kRows[] = {
     {"TCtrlDBReference", "", true, etReference},
 };
 
-TControlClass FromRow(const TMediaClassRow& row)
+}  // namespace
+
+std::span<const TMediaClassRow> MediaClassRows()
+{
+    return kRows;
+}
+
+TControlClass DescribeMediaClass(const TMediaClassRow& row)
 {
     TControlClass cls;
     cls.Name = QString::fromLatin1(row.Name);
@@ -23,17 +30,10 @@ TControlClass FromRow(const TMediaClassRow& row)
     return cls;
 }
 
-}  // namespace
-
-std::span<const TMediaClassRow> MediaClassRows()
-{
-    return kRows;
-}
-
 TControlClass DescribeMediaClass(QStringView name)
 {
     for (const TMediaClassRow& row : kRows)
         if (name == QLatin1String(row.Name))
-            return FromRow(row);
+            return DescribeMediaClass(row);
     throw Exception(QStringLiteral("%1: not a media class").arg(name));
 }

@@ -17,7 +17,9 @@ struct TMediaClassRow {
 
 std::span<const TMediaClassRow> MediaClassRows();
 // The head of a module class's descriptor (name, ancestor, script and factory flags, element
-// type) from its row; the general error for a name without a row.
+// type) from its row.
+TControlClass DescribeMediaClass(const TMediaClassRow& row);
+// The same from the row of that name; the general error for a name without a row.
 TControlClass DescribeMediaClass(QStringView name);
 
 // The whole head of the descriptor of T, derived in code from TBase: its row, where its objects

@@ -52,7 +52,7 @@ bool RegisterPlaceholders()
     static std::deque<TControlClass> placeholders;
     // Until the module loads, when each class's own descriptor takes the place of its placeholder.
     for (const TMediaClassRow& row : MediaClassRows()) {
-        TControlClass& cls = placeholders.emplace_back(DescribeMediaClass(QString::fromLatin1(row.Name)));
+        TControlClass& cls = placeholders.emplace_back(DescribeMediaClass(row));
         cls.Pending = cls.Deferred = true;
         RegisterControlClass(cls);
     }
