@@ -3,15 +3,9 @@
 #include "controls/script/ScriptManager.h"
 #include "media/module/MediaOpeners.h"
 #include "objects/ElementType.h"
-#include "reader/app/LibroPrincipal.h"
 #include "reader/book/WndLibro.h"
 
 namespace {
-
-HWND Owner(const TWndLibro& book)
-{
-    return book.OwnerForm->Handle;
-}
 
 // A script element runs on a manager of its own, freed afterwards also when the script raises.
 void OpenScriptElement(TWndLibro& book, std::int32_t code, TWndCommand& command)
@@ -30,6 +24,6 @@ void RegisterElementOpeners(TWndLibro& book)
     // The media module's types open through its own openers, the module loaded first.
     for (const TElementType type : MediaElementTypes())
         book.RegisterOpener(type, [&book, type](std::int32_t code, TWndCommand&) {
-            OpenMediaElement(type, {book.GetHandle(), Owner(book), code});
+            OpenMediaElement(type, {book.GetHandle(), book.FormHandle(), code});
         });
 }
