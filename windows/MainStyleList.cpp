@@ -9,7 +9,6 @@
 #include "windows/StyleList.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -50,16 +49,6 @@ TStyleImages LoadStyleImages(TFileList& package)
     images.PostitA = image(QStringLiteral("ToolPostitA.png"));
     images.PostitB = image(QStringLiteral("ToolPostitB.png"));
     return images;
-}
-
-// The folder of packages written from the book; empty when it cannot be made.
-QString StyleFolder()
-{
-    const QString folder = PrivateTempFolder();
-    if (folder.isEmpty())
-        return folder;
-    const QString styles = folder + QStringLiteral("/styles");
-    return QDir().mkpath(styles) ? styles : QString();
 }
 
 }  // namespace
@@ -113,7 +102,7 @@ TMainStyleObject* TMainStyleList::LoadFromDatabase(int code)
 {
     if (!ModuloDatos || !ModuloDatos->IsConnected())
         return nullptr;
-    const QString folder = StyleFolder();
+    const QString folder = PrivateTempSubfolder(QStringLiteral("styles"));
     if (folder.isEmpty())
         return nullptr;
     SqlHandle sql;

@@ -136,14 +136,7 @@ void RemoveProgramFonts()
     fonts.ProgramFontFiles.clear();
 }
 
-QString BookFontFolder()
-{
-    const QString folder = PrivateTempFolder();
-    if (folder.isEmpty())
-        return folder;
-    const QString fonts = folder + QStringLiteral("/fonts");
-    return QDir().mkpath(fonts) ? fonts : QString();
-}
+QString BookFontFolder() { return PrivateTempSubfolder(QStringLiteral("fonts")); }
 
 QString BookFontFileName(const QString& guid, const QString& archivo)
 {

@@ -10,25 +10,6 @@
 
 namespace {
 
-// A nine-grid record cleared to zero, then given its sizes.
-struct TGrid {
-    SIZE LT, LB, RT, RB;
-    RECT St, Cl, Bk;
-    POINT Color;
-};
-
-void SetGrid(TBackInfo& info, const TGrid& grid)
-{
-    info.SizeLT = grid.LT;
-    info.SizeLB = grid.LB;
-    info.SizeRT = grid.RT;
-    info.SizeRB = grid.RB;
-    info.StRect = grid.St;
-    info.ClRect = grid.Cl;
-    info.BkRect = grid.Bk;
-    info.Color = grid.Color;
-}
-
 void SetFont(TTextFont& font, const QString& face, float size, bool bold, TColor color)
 {
     font.SetFace(face);
@@ -278,9 +259,10 @@ void TStyleToolTips::ReadChild(QIODevice& stream, const QString& typeName, const
 
 void TStyleToolTips::SetDefaults()
 {
-    const TGrid grid{{20, 25}, {30, 54}, {30, 22}, {30, 54}, {20, 25, 30, 46}, {16, 16, 26, 46}, {16, 16, 26, 46}, {16, 16}};
+    const TBackInfo grid({20, 25}, {30, 54}, {30, 22}, {30, 54}, {20, 25, 30, 46}, {16, 16, 26, 46}, {16, 16, 26, 46},
+                         {16, 16});
     for (TStyleToolTip* tip : {&LeftDown, &RightDown, &LeftTop, &RightTop})
-        SetGrid(tip->BackInfo, grid);
+        tip->BackInfo = grid;
     LeftDown.BackgImage = QStringLiteral("ToolTipA.png");
     LeftDown.HotPoint = {4, 0};
     RightDown.BackgImage = QStringLiteral("ToolTipB.png");
@@ -327,7 +309,7 @@ void TStyleClockMinim::SetDefaults()
 {
     BackgImage = QStringLiteral("DlgRelojMinim.png");
     PaintText = false;
-    SetGrid(BackInfo, {{88, 38}, {12, 11}, {74, 38}, {12, 11}, {8, 38, 8, 11}, {8, 4, 8, 12}, {8, 4, 8, 11}, {0, 0}});
+    BackInfo = TBackInfo({88, 38}, {12, 11}, {74, 38}, {12, 11}, {8, 38, 8, 11}, {8, 4, 8, 12}, {8, 4, 8, 11}, {0, 0});
     SetFont(TimeFont, QStringLiteral("Arial narrow"), 22, true, 0x00AEFF);
     Size = {180, 78};
     ElapsedPos = {12, 36};
@@ -352,8 +334,8 @@ void TStyleClockWindow::SetDefaults()
 {
     BackgImage = QStringLiteral("DlgRelojFondo.png");
     PaintText = false;
-    SetGrid(BackInfo,
-            {{16, 96}, {16, 16}, {132, 96}, {16, 16}, {16, 96, 16, 16}, {8, 4, 8, 12}, {8, 4, 8, 5}, {0, 0}});
+    BackInfo =
+        TBackInfo({16, 96}, {16, 16}, {132, 96}, {16, 16}, {16, 96, 16, 16}, {8, 4, 8, 12}, {8, 4, 8, 5}, {0, 0});
     SetFont(TimeFont, QStringLiteral("Arial narrow"), 22, true, 0x00AEFF);
     Size = {307, 198};
     HotPoint = {208, 63};
@@ -375,7 +357,7 @@ struct TDialogFont {
 
 struct TDialogDefaults {
     const char16_t* Image;
-    TGrid Grid;
+    TBackInfo Grid;
     POINT TitlePos;
     TDialogFont Title, Label, Edit;
     bool SetsColors;
@@ -384,8 +366,7 @@ struct TDialogDefaults {
 void ApplyDialogDefaults(TStyleInputDialog& style, const TDialogDefaults& d)
 {
     style.BackgImage = QString::fromUtf16(d.Image);
-    style.BackInfo = TBackInfo{};
-    SetGrid(style.BackInfo, d.Grid);
+    style.BackInfo = d.Grid;
     style.TitlePos = d.TitlePos;
     SetFont(style.TitleFont, QStringLiteral("Arial"), d.Title.Size, d.Title.Bold, d.Title.Color);
     SetFont(style.LabelFont, QStringLiteral("Arial"), d.Label.Size, d.Label.Bold, d.Label.Color);

@@ -45,14 +45,6 @@ TControlClass DescribeEdit()
     return cls;
 }
 
-// Scripts do not see the memo class (nor so its value): they reach a memo as an answerable
-// control.
-TControlClass DescribeMemo()
-{
-    TControlClass cls = DescribeControl<TCtrlDBMemo, TCtrlDBTestObj>("TCtrlDBMemo", nullptr, {etMemo});
-    return cls;
-}
-
 int HexDigit(QChar c)
 {
     const int value = QStringView(&c, 1).toInt(nullptr, 16);
@@ -64,7 +56,10 @@ bool IsFieldReadOnly(const TCtrlDBTestObj& control) { return control.IsEditMode(
 }  // namespace
 
 const TControlClass TCtrlDBEdit::Descriptor = DescribeEdit();
-const TControlClass TCtrlDBMemo::Descriptor = DescribeMemo();
+// Scripts do not see the memo class (nor so its value): they reach a memo as an answerable
+// control.
+const TControlClass TCtrlDBMemo::Descriptor =
+    DescribeControl<TCtrlDBMemo, TCtrlDBTestObj>("TCtrlDBMemo", nullptr, {etMemo});
 [[maybe_unused]] static const bool registered =
     RegisterControlClass(TCtrlDBEdit::Descriptor) && RegisterControlClass(TCtrlDBMemo::Descriptor);
 

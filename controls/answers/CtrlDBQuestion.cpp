@@ -7,13 +7,6 @@
 
 namespace {
 
-TControlClass Describe()
-{
-    TControlClass cls =
-        DescribeControl<TCtrlDBQuestion, TCtrlDBTestObj>("TCtrlDBQuestion", "TCtrlDBTestObj", {etQuestion});
-    return cls;
-}
-
 // Boxes that only share an edge do not overlap.
 bool BoxesOverlap(const TCtrlObject& a, const TCtrlObject& b)
 {
@@ -34,7 +27,8 @@ void ForEachAnswerable(const TListObject* list, F&& f)
 
 }  // namespace
 
-const TControlClass TCtrlDBQuestion::Descriptor = Describe();
+const TControlClass TCtrlDBQuestion::Descriptor =
+    DescribeControl<TCtrlDBQuestion, TCtrlDBTestObj>("TCtrlDBQuestion", "TCtrlDBTestObj", {etQuestion});
 [[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBQuestion::Descriptor);
 
 TCtrlDBQuestion::TCtrlDBQuestion() : TCtrlDBTestObj(etQuestion) {}

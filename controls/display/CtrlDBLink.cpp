@@ -4,17 +4,8 @@
 #include "objects/GdiHelpers.h"
 #include "platform/gdiplus/GdiPlusGraphics.h"
 
-namespace {
-
-TControlClass Describe()
-{
-    TControlClass cls = DescribeControl<TCtrlDBLink, TCtrlDBLinkDyn>("TCtrlDBLink", "TCtrlDBLinkDyn", {etLink});
-    return cls;
-}
-
-}  // namespace
-
-const TControlClass TCtrlDBLink::Descriptor = Describe();
+const TControlClass TCtrlDBLink::Descriptor =
+    DescribeControl<TCtrlDBLink, TCtrlDBLinkDyn>("TCtrlDBLink", "TCtrlDBLinkDyn", {etLink});
 [[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBLink::Descriptor);
 
 TCtrlDBLink::TCtrlDBLink() : TCtrlDBLinkDyn(etLink) { LayerMask = kLayerMiddle | kLayerTop; }

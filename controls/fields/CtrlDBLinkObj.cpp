@@ -4,17 +4,8 @@
 #include "controls/base/SharedResources.h"
 #include "platform/win32/WinUser.h"
 
-namespace {
-
-TControlClass Describe()
-{
-    TControlClass cls = DescribeClass<TCtrlDBLinkObj, TCtrlDBField>("TCtrlDBLinkObj", "TCtrlDBField");
-    return cls;
-}
-
-}  // namespace
-
-const TControlClass TCtrlDBLinkObj::Descriptor = Describe();
+const TControlClass TCtrlDBLinkObj::Descriptor =
+    DescribeClass<TCtrlDBLinkObj, TCtrlDBField>("TCtrlDBLinkObj", "TCtrlDBField");
 [[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBLinkObj::Descriptor);
 
 bool TCtrlDBLinkObj::MouseMove(int x, int y)

@@ -3,17 +3,8 @@
 #include "controls/base/ControlClass.h"
 #include "controls/base/CtrlFactory.h"
 
-namespace {
-
-TControlClass Describe()
-{
-    TControlClass cls = DescribeControl<TCtrlDBTooltip, TCtrlDBLinkObj>("TCtrlDBTooltip", nullptr, {etTooltip});
-    return cls;
-}
-
-}  // namespace
-
-const TControlClass TCtrlDBTooltip::Descriptor = Describe();
+const TControlClass TCtrlDBTooltip::Descriptor =
+    DescribeControl<TCtrlDBTooltip, TCtrlDBLinkObj>("TCtrlDBTooltip", nullptr, {etTooltip});
 [[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBTooltip::Descriptor);
 
 TCtrlDBTooltip::TCtrlDBTooltip() : TCtrlDBLinkObj(etTooltip)

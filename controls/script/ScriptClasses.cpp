@@ -10,19 +10,9 @@
 namespace {
 
 // The classes of the lower folders that scripts see; the page's classes describe themselves.
-TControlClass Plain(const char* name, const char* ancestor, TScriptIsClassFunc isClass)
-{
-    TControlClass cls;
-    cls.Name = QString::fromLatin1(name);
-    cls.Ancestor = QString::fromLatin1(ancestor);
-    cls.Scripted = true;
-    cls.IsClass = isClass;
-    return cls;
-}
-
-const TControlClass kBaseObject = Plain("TBaseObject", "TObject", IsObjectOf<TBaseObject>);
-const TControlClass kListObject = Plain("TListObject", "TBaseObject", IsObjectOf<TListObject>);
-const TControlClass kTextFont = Plain("TTextFont", "TBaseObject", IsObjectOf<TTextFont>);
+const TControlClass kBaseObject = DescribeClass<TBaseObject>("TBaseObject", "TObject");
+const TControlClass kListObject = DescribeClass<TListObject>("TListObject", "TBaseObject");
+const TControlClass kTextFont = DescribeClass<TTextFont>("TTextFont", "TBaseObject");
 const bool registered = RegisterControlClass(kBaseObject) && RegisterControlClass(kListObject) &&
                         RegisterControlClass(kTextFont);
 
