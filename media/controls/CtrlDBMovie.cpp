@@ -112,13 +112,14 @@ void TCtrlDBMovie::SetFlags(int flags)
 
 HWND TCtrlDBMovie::CreateControl(TObject*)
 {
-    auto* player = new TMoviePlayer;
+    TPlayerSettings& settings = HandedPlayerSettings();
+    auto* player = new TMoviePlayer(settings);
     player_ = player;
     playerAlive_ = player->Liveness();
     if (CurrentStyle)
         player->SetStyle(&CurrentStyle->VideoPlayer);
-    player->SetPlayerOpen(PlayerSettings.PlayerOpen);
-    player->SetPlayerTile(PlayerSettings.PlayerTile);
+    player->SetPlayerOpen(settings.PlayerOpen);
+    player->SetPlayerTile(settings.PlayerTile);
     player->SetParentHandle(HostWindow);
     player->SetBounds(Left, Top, std::max(Width, 1), std::max(Height, 1));
     return player->GetHandle();
@@ -232,8 +233,8 @@ void TCtrlDBMovie::HandlePlayerButton(int command)
         if (FollowLink())
             player->SetVisible(false);
     } else if (command == kMovMaximize) {
-        player->SetStretch(PlayerSettings.PageMovieStretch);
+        player->SetStretch(player->Settings().PageMovieStretch);
     } else if (command == kMovStretch) {
-        PlayerSettings.PageMovieStretch = player->Stretch;
+        player->Settings().PageMovieStretch = player->Stretch;
     }
 }

@@ -1,6 +1,7 @@
 // The movie element's opener: a movie with a path plays in a tiled movie form of its own.
 #include "media/module/MediaOpeners.h"
 #include "media/players/PlayerForms.h"
+#include "media/players/PlayerSettings.h"
 #include "objects/BookRows.h"
 
 namespace {
@@ -9,7 +10,7 @@ void OpenMovie(const TElementOpening& opening)
 {
     const std::optional<TElementInfo> info = ReadElementInfo(opening.Code);
     if (info && !info->Path.isEmpty())
-        OpenMovieElement(opening.Book, opening.Code, info->Name, info->Path);
+        OpenMovieElement(opening.Book, opening.Code, info->Name, info->Path, HandedPlayerSettings());
 }
 
 [[maybe_unused]] const bool registered = RegisterMediaOpener(etMovie, OpenMovie);

@@ -5,7 +5,7 @@
 #include "media/players/PlayerForms.h"
 #include "platform/win32/WinUser.h"
 
-TMoviePlayer::TMoviePlayer()
+TMoviePlayer::TMoviePlayer(TPlayerSettings& settings) : settings_(settings)
 {
     FormView = false;
 }
@@ -41,7 +41,7 @@ void TMoviePlayer::Maximize()
     savedNoControls_ = NoControls;
     SetNoControls(false);
     SetFormView(true);
-    form_ = new TFormVisorVideo(OwnerHandle, true);
+    form_ = new TFormVisorVideo(OwnerHandle, true, settings_);
     formAlive_ = form_->Liveness();
     form_->OnClose = [this] { FormClosed(); };
     form_->SetMovieWindow(this);

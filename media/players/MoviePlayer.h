@@ -5,13 +5,16 @@
 
 class TCtrlDBField;
 class TFormVisorVideo;
+struct TPlayerSettings;
 
 class TMoviePlayer : public TMovieWindow {
 public:
-    TMoviePlayer();
+    // The settings outlive the player; its movie form reads and keeps them.
+    explicit TMoviePlayer(TPlayerSettings& settings);
     ~TMoviePlayer() override;
 
     TCtrlDBField* OwnerControl = nullptr;
+    TPlayerSettings& Settings() const { return settings_; }
 
     TFormVisorVideo* Form() const;
     bool IsMaximized() const { return FormView; }
@@ -28,6 +31,7 @@ public:
 private:
     void AttachVideo(bool attach);
 
+    TPlayerSettings& settings_;
     TFormVisorVideo* form_ = nullptr;
     std::weak_ptr<const bool> formAlive_;
     bool savedNoControls_ = false;

@@ -50,7 +50,8 @@ void TilePlayerForms()
     }
 }
 
-TFormVisorVideo::TFormVisorVideo(HWND ownerWindow, bool tile) : TMovieHostForm(ownerWindow)
+TFormVisorVideo::TFormVisorVideo(HWND ownerWindow, bool tile, TPlayerSettings& settings)
+    : TMovieHostForm(ownerWindow), settings_(settings)
 {
     Width = 480;
     Height = 360;
@@ -89,7 +90,7 @@ void TFormVisorVideo::SetMovieWindow(TMovieWindow* window)
         window->SetBounds(0, 0, Width, Height);
         window->GetHandle();
         window->SetVisible(true);
-        window->SetStretch(PlayerSettings.VideoStretch);
+        window->SetStretch(settings_.VideoStretch);
         window_ = window;
         windowAlive_ = window->Liveness();
         FormResize();
@@ -108,7 +109,7 @@ void TFormVisorVideo::OpenMovie(const QString& fileName, const QString& secondFi
     TMovieWindow* window = MovieWindow();
     if (!window)
         return;
-    window->SetStretch(PlayerSettings.VideoStretch);
+    window->SetStretch(settings_.VideoStretch);
     window->FileName = fileName;
     window->SecondFileName = secondFileName;
     window->Play();
@@ -131,7 +132,7 @@ void TFormVisorVideo::FormActivate(bool active)
 void TFormVisorVideo::FormClose()
 {
     if (TMovieWindow* window = MovieWindow())
-        PlayerSettings.VideoStretch = window->Stretch;
+        settings_.VideoStretch = window->Stretch;
 }
 
 bool TFormVisorVideo::CanOpenAnother() const
@@ -146,7 +147,7 @@ void TFormVisorVideo::TileForms()
 
 void TFormVisorVideo::OpenAnotherMovie(HWND owner, int elementCode, const QString& name, const QString& path)
 {
-    OpenMovieElement(owner, elementCode, name, path);
+    OpenMovieElement(owner, elementCode, name, path, settings_);
 }
 
 void TFormVisorVideo::Resize(int width, int height)
@@ -178,20 +179,21 @@ LRESULT TFormVisorVideo::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     return TFormVisorBase::WndProc(hwnd, message, wParam, lParam);
 }
 
-TFormVisorVideo* OpenMovieElement(HWND owner, int elementCode, const QString& name, const QString& path)
+TFormVisorVideo* OpenMovieElement(HWND owner, int elementCode, const QString& name, const QString& path,
+                                  TPlayerSettings& settings)
 {
     const QString mainFile = GetDataFilePath(path);
     QString secondFile;
     if (const std::optional<TAttachedFile> attached = ReadAttachedFile(elementCode))
         secondFile = GetDataFilePath(attached->Path);
-    auto* form = new TFormVisorVideo(owner, true);
+    auto* form = new TFormVisorVideo(owner, true, settings);
     auto* window = new TMovieWindow;
     window->OwnerHandle = owner;
     window->Title = name;
     if (CurrentStyle)
         window->SetStyle(&CurrentStyle->VideoPlayer);
-    window->SetPlayerOpen(PlayerSettings.PlayerOpen);
-    window->SetPlayerTile(PlayerSettings.PlayerTile);
+    window->SetPlayerOpen(settings.PlayerOpen);
+    window->SetPlayerTile(settings.PlayerTile);
     form->SetMovieWindow(window);
     form->Show(true);
     form->BringToFront();

@@ -6,12 +6,15 @@
 #include <functional>
 
 class TMovieWindow;
+struct TPlayerSettings;
 
 constexpr int kMaxPlayerForms = 6;
 
 class TFormVisorVideo : public TMovieHostForm {
 public:
-    TFormVisorVideo(HWND ownerWindow, bool tile);
+    // The settings outlive the form: it reads its window's stretch from them and keeps the
+    // reader's last choice there.
+    TFormVisorVideo(HWND ownerWindow, bool tile, TPlayerSettings& settings);
     ~TFormVisorVideo() override;
 
     TMovieWindow* MovieWindow() const;
@@ -35,6 +38,7 @@ public:
     LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    TPlayerSettings& settings_;
     TMovieWindow* window_ = nullptr;
     std::weak_ptr<const bool> windowAlive_;
     HWND formerParent_ = nullptr;
@@ -48,4 +52,5 @@ TFormVisorVideo* PlayerForm(int index);
 void TilePlayerForms();
 // Opens a movie element of the book in a tiled movie form of its own, with the file attached to
 // the element as its picture-in-picture.
-TFormVisorVideo* OpenMovieElement(HWND owner, int elementCode, const QString& name, const QString& path);
+TFormVisorVideo* OpenMovieElement(HWND owner, int elementCode, const QString& name, const QString& path,
+                                  TPlayerSettings& settings);

@@ -1,8 +1,21 @@
 #include "media/players/PlayerSettings.h"
 
-TPlayerSettings PlayerSettings;
+#include "platform/vcl/SysUtils.h"
 
-void ResetPlayerSettings()
+namespace {
+
+TPlayerSettings* Handed = nullptr;
+
+}  // namespace
+
+void UsePlayerSettings(TPlayerSettings* settings)
 {
-    PlayerSettings = TPlayerSettings();
+    Handed = settings;
+}
+
+TPlayerSettings& HandedPlayerSettings()
+{
+    if (!Handed)
+        throw Exception(QStringLiteral("No player settings were handed to the movie players"));
+    return *Handed;
 }

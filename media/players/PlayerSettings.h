@@ -1,6 +1,6 @@
 #pragma once
-// The reader's settings of its movie windows, kept where the players read them; the reader's
-// configuration file reads and writes the configured ones by name.
+// The reader's settings of its movie windows. The program's configuration owns them; the movie
+// forms and windows are given them as they are made, and keep the reader's last choices in them.
 struct TPlayerSettings {
     bool VideoStretch = false;  // movies in their own forms fill the video area
     bool PlayerOpen = true;     // movie forms offer to open another movie of the book
@@ -10,5 +10,10 @@ struct TPlayerSettings {
     bool PageMovieStretch = false;
 };
 
-extern TPlayerSettings PlayerSettings;
-void ResetPlayerSettings();
+// The page's movie control and the movie element's opener are made by the class factory and the
+// opener table, which carry nothing of the program: they take the settings the program handed
+// over before it showed any movie, and which outlive every movie window made meanwhile. None
+// takes them back.
+void UsePlayerSettings(TPlayerSettings* settings);
+// The general error when the program handed none.
+TPlayerSettings& HandedPlayerSettings();

@@ -1,6 +1,5 @@
 #include "reader/app/ReaderConfig.h"
 
-#include "media/players/PlayerSettings.h"
 #include "objects/FileUtils.h"
 #include "objects/MsgUtils.h"
 #include "platform/shell/Shell.h"
@@ -19,6 +18,10 @@
 TReaderSettings ReaderSettings;
 
 namespace {
+
+// The movie players read the reader's own settings, and keep their choices there, from the start:
+// every page the reader shows may hold a movie.
+[[maybe_unused]] const bool playersHanded = (UsePlayerSettings(&ReaderSettings.Player), true);
 
 QString ExecutablePath;
 
@@ -60,7 +63,7 @@ std::vector<ConfigKey> ConfigKeys(TReaderSettings& s, TDataSettings& d)
         {u"ClockM", &s.ClockM},
         {u"HttpPort", &s.HttpPort},
         {u"DBReadOnly", &d.DBReadOnly},
-        {u"VideoStretch", &PlayerSettings.VideoStretch},
+        {u"VideoStretch", &s.Player.VideoStretch},
         {u"PlayClick", &s.PlayClick},
         {u"FullScreen", &s.FullScreen},
         {u"HideContent", &s.HideContent},
@@ -73,8 +76,8 @@ std::vector<ConfigKey> ConfigKeys(TReaderSettings& s, TDataSettings& d)
         {u"ShowBrowser", &s.ShowBrowser},
         {u"SelectContent", &s.SelectContent},
         {u"PrintPages", &s.PrintPages},
-        {u"PlayerOpen", &PlayerSettings.PlayerOpen},
-        {u"PlayerTile", &PlayerSettings.PlayerTile},
+        {u"PlayerOpen", &s.Player.PlayerOpen},
+        {u"PlayerTile", &s.Player.PlayerTile},
         {u"Pomerant", &s.Pomerant},
         {u"ExamSavePDF", &s.ExamSavePDF},
         {u"ExamSaveFolder", &s.ExamSaveFolder},
@@ -147,7 +150,6 @@ void SetConfigDefaults()
 {
     ReaderSettings = TReaderSettings();
     ResetTextSettings();
-    ResetPlayerSettings();
     DataSettings = TDataSettings();
 }
 

@@ -2,13 +2,13 @@
 // The reader's settings: their defaults, the keys of the configuration file beside the program
 // and the companion files named after the executable. The database settings live in
 // DataSettings (objects/BaseDatos.h); the rest here.
+#include "media/players/PlayerSettings.h"
 #include "objects/BaseDatos.h"
 #include "objects/ConfigFile.h"
 #include "platform/win32/WinTypes.h"
 
 #include <QString>
 
-// The movie windows' settings live with them (media/players/PlayerSettings.h).
 // The display values of the text model (link colours, default face and size) live with it
 // (windows/TextFont.h) and are read and written here by name.
 struct TReaderSettings {
@@ -49,6 +49,8 @@ struct TReaderSettings {
     QString LabelMovie = QStringLiteral("VÍDEOS");
     QString LabelFlash = QStringLiteral("INTERACTIVOS");
     QString LabelFiles = QStringLiteral("OTROS");
+    // The movie windows' settings; the players are handed them as the program starts.
+    TPlayerSettings Player;
 
     // No keys: fixed for this program.
     static constexpr int PageWidth = 648;

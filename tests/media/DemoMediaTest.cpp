@@ -42,6 +42,7 @@ protected:
         DatabaseTest::TearDown();
     }
     std::unique_ptr<TModuloDatos> module;
+    PlayerSettingsScope players;
 };
 
 TEST_F(DemoMediaTest, TheAudioElementPlaysToItsEnd)

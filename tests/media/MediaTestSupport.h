@@ -1,5 +1,6 @@
 #pragma once
 // Graphs under a clock the test drives, with audio going to the null output.
+#include "media/players/PlayerSettings.h"
 #include "platform/dshow/DShowAudioOut.h"
 #include "platform/dshow/DShowClock.h"
 #include "platform/dshow/DShowFilter.h"
@@ -38,6 +39,16 @@ public:
         return now;
     }
     TComPtr<TDrivenClock> clock;
+};
+
+// The movie players take these settings while it lives, as they take the reader's.
+class PlayerSettingsScope {
+public:
+    PlayerSettingsScope() { UsePlayerSettings(&settings); }
+    ~PlayerSettingsScope() { UsePlayerSettings(nullptr); }
+    PlayerSettingsScope(const PlayerSettingsScope&) = delete;
+    PlayerSettingsScope& operator=(const PlayerSettingsScope&) = delete;
+    TPlayerSettings settings;
 };
 
 // Waits for the event, taking others on the way; false when it does not come in time.

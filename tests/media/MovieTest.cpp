@@ -17,6 +17,7 @@
 #include "platform/win32/WinGdi.h"
 #include "platform/win32/WinTest.h"
 #include "platform/win32/WinUser.h"
+#include "tests/fixtures/MessageBoxes.h"
 #include "tests/fixtures/TestSupport.h"
 #include "tests/media/MediaTestSupport.h"
 
@@ -87,6 +88,7 @@ protected:
     QString main = dir.File(QStringLiteral("main.avi"));
     QString second = dir.File(QStringLiteral("second.avi"));
     DrivenClockScope clock{false};
+    PlayerSettingsScope players;
     TStyleVideoPlayer style;
     std::unique_ptr<TMovieWindow> window;
     decltype(MessageBoxHook) previousBox_ = nullptr;
@@ -452,21 +454,22 @@ TEST(MovieMask, NoRegionForColourOrMarginOnlyMasks)
 TEST(PlayerFormsTiling, OneToThreeFormsAndTheSeventh)
 {
     TestSetScreenSize(1000, 800);
+    TPlayerSettings settings;
     std::vector<TFormVisorVideo*> forms;
     const auto bounds = [](TFormVisorVideo* f) { return std::vector<int>{f->Left, f->Top, f->Width, f->Height}; };
-    forms.push_back(new TFormVisorVideo(nullptr, true));
+    forms.push_back(new TFormVisorVideo(nullptr, true, settings));
     EXPECT_EQ(forms[0]->WindowState, TWindowState::Maximized);
     EXPECT_EQ(bounds(forms[0]), (std::vector<int>{0, 0, 1000, 800}));
-    forms.push_back(new TFormVisorVideo(nullptr, true));
+    forms.push_back(new TFormVisorVideo(nullptr, true, settings));
     EXPECT_EQ(forms[0]->WindowState, TWindowState::Normal);
     EXPECT_EQ(bounds(forms[0]), (std::vector<int>{0, 0, 500, 800}));
     EXPECT_EQ(bounds(forms[1]), (std::vector<int>{500, 0, 500, 800}));
-    forms.push_back(new TFormVisorVideo(nullptr, true));
+    forms.push_back(new TFormVisorVideo(nullptr, true, settings));
     EXPECT_EQ(bounds(forms[0]), (std::vector<int>{0, 0, 500, 400}));
     EXPECT_EQ(bounds(forms[1]), (std::vector<int>{500, 0, 500, 400}));
     EXPECT_EQ(bounds(forms[2]), (std::vector<int>{0, 400, 500, 400}));
     while (forms.size() < 7)
-        forms.push_back(new TFormVisorVideo(nullptr, true));
+        forms.push_back(new TFormVisorVideo(nullptr, true, settings));
     EXPECT_EQ(PlayerFormCount(), 6);
     EXPECT_EQ(PlayerForm(5), forms[5]);
     EXPECT_EQ(bounds(forms[5]), (std::vector<int>{500, 532, 500, 266}));
@@ -492,7 +495,8 @@ TEST(PlayerFormsSize, TheMovieFormKeepsItsMinimumSize)
         int width, height, expectedWidth, expectedHeight;
     } cases[] = {{100, 100, 350, 240}, {349, 500, 350, 500}, {600, 239, 600, 240}, {350, 240, 350, 240},
                  {800, 600, 800, 600}};
-    auto* form = new TFormVisorVideo(nullptr, false);
+    TPlayerSettings settings;
+    auto* form = new TFormVisorVideo(nullptr, false, settings);
     for (const auto& c : cases) {
         form->SetBounds(10, 20, c.width, c.height);
         EXPECT_EQ(form->Width, c.expectedWidth) << c.width << "x" << c.height;
@@ -546,7 +550,7 @@ TEST_F(MovieWindowTest, PageMovieControl)
     EXPECT_EQ(PlayerFormCount(), 0);
     EXPECT_EQ(GetParent(player->Handle), host.Handle);
     // Closing the movie form puts the player back into the page and keeps the stretch choice.
-    PlayerSettings.VideoStretch = false;
+    players.settings.VideoStretch = false;
     movie.SetMaximized(true);
     ASSERT_EQ(PlayerFormCount(), 1);
     RECT placed{};
@@ -559,11 +563,52 @@ TEST_F(MovieWindowTest, PageMovieControl)
     EXPECT_EQ(PlayerFormCount(), 0);
     EXPECT_FALSE(player->FormView);
     EXPECT_EQ(GetParent(player->Handle), host.Handle);
-    EXPECT_TRUE(PlayerSettings.VideoStretch);
-    ResetPlayerSettings();
+    EXPECT_TRUE(players.settings.VideoStretch);
     movie.Detach();
     EXPECT_EQ(movie.Player(), nullptr);
     DataSettings = TDataSettings();
+}
+
+// The page movies read and keep the settings the program handed over: the movie windows' options
+// come from them, and the stretch chosen in one page movie is the next maximised one's.
+TEST_F(MovieWindowTest, PageMoviesShareTheHandedSettings)
+{
+    window.reset();
+    TWndBasic host;
+    host.SetBounds(0, 0, 640, 480);
+    TObject owner;
+    players.settings.PlayerOpen = false;
+    TCtrlDBMovie first, second;
+    for (TCtrlDBMovie* movie : {&first, &second}) {
+        movie->SetSize(320, 240);
+        ASSERT_TRUE(movie->Attach(&owner, host.GetHandle()));
+        ASSERT_NE(movie->Player(), nullptr);
+        EXPECT_FALSE(movie->Player()->PlayerOpen);
+        EXPECT_TRUE(movie->Player()->PlayerTile);
+    }
+    first.Player()->SetStretch(true);
+    first.HandlePlayerButton(kMovStretch);
+    EXPECT_TRUE(players.settings.PageMovieStretch);
+    second.HandlePlayerButton(kMovMaximize);
+    EXPECT_TRUE(second.Player()->Stretch);
+    first.Detach();
+    second.Detach();
+}
+
+// A program that handed no settings gets the movie's error box, and no player, instead of a crash.
+TEST(PageMovieSettings, WithoutHandedSettingsTheMovieSaysSo)
+{
+    ScriptedMessageBox boxes;
+    TWndBasic host;
+    host.SetBounds(0, 0, 640, 480);
+    TObject owner;
+    TCtrlDBMovie movie;
+    movie.Attach(&owner, host.GetHandle());
+    EXPECT_EQ(movie.Player(), nullptr);
+    ASSERT_EQ(ScriptedMessageBox::Boxes().size(), 1u);
+    EXPECT_TRUE(ScriptedMessageBox::Boxes()[0].text.contains(u"settings"))
+        << ScriptedMessageBox::Boxes()[0].text.toStdString();
+    movie.Detach();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "media/controls/CtrlDBQuestFlash.h"
 #include "media/controls/CtrlDBWebFile.h"
 #include "media/players/PlayerForms.h"
+#include "media/players/PlayerSettings.h"
 #include "media/protocol/ElementUrl.h"
 #include "media/protocol/PlugProtocol.h"
 #include "media/viewers/ActiveXViewers.h"
@@ -407,6 +408,7 @@ TEST_F(ViewersTest, TitleButtonsOfEveryViewerFormWorkWhenClicked)
 // a viewer form as its close button does.
 TEST_F(ViewersTest, EveryViewerFormClosesFromTheKeyboardAndTheDesktop)
 {
+    TPlayerSettings players;
     const struct {
         const char* Name;
         std::function<void(HWND form, HWND viewer)> Ask;
@@ -444,7 +446,7 @@ TEST_F(ViewersTest, EveryViewerFormClosesFromTheKeyboardAndTheDesktop)
             EXPECT_FALSE(IsWindow(handle));
         }
         SCOPED_TRACE(std::string("movie, ") + way.Name);
-        auto* movie = new TFormVisorVideo(hostHandle, true);
+        auto* movie = new TFormVisorVideo(hostHandle, true, players);
         movie->Show(true);
         const HWND handle = movie->GetHandle();
         way.Ask(handle, nullptr);

@@ -90,6 +90,10 @@ TEST_F(ReaderConfigTest, LoadThenSaveKeepsEveryValue)
     EXPECT_EQ(ReaderSettings.ClockX, -20);
     EXPECT_FALSE(ReaderSettings.ShowClock);
     EXPECT_TRUE(DataSettings.DBReadOnly);
+    // The movie windows' keys fill the settings the reader hands to its players.
+    EXPECT_TRUE(ReaderSettings.Player.VideoStretch);
+    EXPECT_FALSE(ReaderSettings.Player.PlayerOpen);
+    EXPECT_FALSE(ReaderSettings.Player.PlayerTile);
 }
 
 TEST_F(ReaderConfigTest, KeysAreFoundInAnyOrderAndCase)
