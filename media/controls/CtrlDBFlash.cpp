@@ -1,7 +1,7 @@
 #include "media/controls/CtrlDBFlash.h"
 
 #include "controls/base/ControlClass.h"
-#include "media/module/MediaClassRows.h"
+#include "media/controls/MediaClassRows.h"
 #include "media/protocol/ElementUrl.h"
 #include "media/viewers/FlashPlayer.h"
 #include "objects/BookRows.h"
@@ -44,16 +44,6 @@ bool IsNumeric(const QString& text, int& number)
 
 const TControlClass TCtrlDBFlash::Descriptor = Describe();
 [[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBFlash::Descriptor);
-
-QString VideoPlayerMovieUrl(int elementCode)
-{
-    return BuildElementUrl(QStringLiteral("__VideoPlayer__.swf"), elementCode, false);
-}
-
-bool IsFlvPath(const QString& path)
-{
-    return path.toLower().endsWith(u".flv");
-}
 
 TCtrlDBFlash::TCtrlDBFlash() : TCtrlDBVisor(etFlash)
 {

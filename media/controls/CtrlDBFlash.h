@@ -3,23 +3,16 @@
 // commands become book commands, an FLV file plays through the video player movie, and the page
 // wait before printing holds until the movie is ready.
 #include "media/controls/CtrlDBVisor.h"
+#include "media/viewers/FlashPlayer.h"
 
 #include <cstdint>
-
-class TFlashPlayer;
 
 constexpr int kFlagFlashNoStretch = 1 << 16;
 constexpr int kFlagFlashProportional = 1 << 17;
 constexpr int kFlagFlashTransparent = 1 << 20;
-constexpr int kOptionFlashFromDataFolder = 0x2;
-constexpr int kOptionFlashNoScale = 0x4;
 // How long a page waits for a movie to become ready, and how long it waits after that.
 constexpr std::uint32_t kFlashReadyLimit = 25000;
 constexpr std::uint32_t kFlashSettleTime = 10000;
-
-// The address under which the program's video player movie is served for an element.
-QString VideoPlayerMovieUrl(int elementCode);
-bool IsFlvPath(const QString& path);
 
 class TCtrlDBFlash : public TCtrlDBVisor {
 public:

@@ -1,7 +1,7 @@
 #include "media/controls/CtrlDBMovie.h"
 
 #include "controls/base/ControlClass.h"
-#include "media/module/MediaClassRows.h"
+#include "media/controls/MediaClassRows.h"
 #include "media/players/MoviePlayer.h"
 #include "media/players/PlayerSettings.h"
 #include "objects/BaseDatos.h"

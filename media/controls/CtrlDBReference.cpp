@@ -1,7 +1,7 @@
 #include "media/controls/CtrlDBReference.h"
 
 #include "controls/base/ControlClass.h"
-#include "media/module/MediaClassRows.h"
+#include "media/controls/MediaClassRows.h"
 #include "objects/ElementType.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "media/controls/CtrlDBWebFile.h"
 
 #include "controls/base/ControlClass.h"
-#include "media/module/MediaClassRows.h"
+#include "media/controls/MediaClassRows.h"
 #include "media/protocol/ElementUrl.h"
 #include "media/viewers/ActiveXViewers.h"
 #include "objects/ElementType.h"
@@ -20,13 +20,6 @@ TControlClass Describe()
 
 const TControlClass TCtrlDBWebFile::Descriptor = Describe();
 [[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBWebFile::Descriptor);
-
-QString WebFileAddress(const QString& path, int elementCode, bool fromDataFolder)
-{
-    if (path.startsWith(u"http://"))
-        return path;
-    return BuildElementUrl(path, elementCode, fromDataFolder);
-}
 
 TCtrlDBWebFile::TCtrlDBWebFile() : TCtrlDBVisor(etWebfile)
 {

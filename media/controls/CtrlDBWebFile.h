@@ -3,11 +3,7 @@
 // element's address (an "http://" address as it is, a book file through the internal URL
 // protocol, or the plain path of a file in the data folder).
 #include "media/controls/CtrlDBVisor.h"
-
-constexpr int kOptionFromDataFolder = 0x2;
-
-// The address a web-file element's viewer loads.
-QString WebFileAddress(const QString& path, int elementCode, bool fromDataFolder);
+#include "media/protocol/ElementUrl.h"
 
 class TCtrlDBWebFile : public TCtrlDBVisor {
 public:

@@ -1,6 +1,6 @@
 #include "media/module/MediaModule.h"
 
-#include "media/module/MediaClassRows.h"
+#include "media/controls/MediaClassRows.h"
 #include "objects/FileUtils.h"
 #include "objects/MsgUtils.h"
 #include "platform/vcl/SysUtils.h"
@@ -93,6 +93,12 @@ const TMediaEntries& Media()
         Entries->Start();
     }
     return *Entries;
+}
+
+void OpenMediaElement(TElementType type, const TElementOpening& opening)
+{
+    Media();
+    MediaOpener(type)(opening);
 }
 
 bool MediaStarted()

@@ -4,7 +4,8 @@
 // therefore carries them in a module of its own, libLibroMedia.so beside it, loaded the first
 // time a page or a command needs one of them; test programs link the same code in and find the
 // table already filled. The program reaches the module only through this table and the element
-// openers the module registers (media/module/MediaOpeners.h).
+// openers the module registers (media/players/MediaOpeners.h).
+#include "media/players/MediaOpeners.h"
 #include "platform/win32/WinTypes.h"
 
 #include <QByteArray>
@@ -51,6 +52,9 @@ void PreloadMedia();
 // The settings web views need before the application is made; they load nothing (the drawing
 // context web views share is asked for as the module loads).
 void PrepareWebViews();
+// Loads the module when it has not loaded and opens the element with its type's opener; the
+// general error when the module cannot load or registered no opener for the type.
+void OpenMediaElement(TElementType type, const TElementOpening& opening);
 // Makes the control classes the module registers reachable from the class registry: a class
 // name the program does not know loads the module once.
 void LoadMediaForUnknownClasses();

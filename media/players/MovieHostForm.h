@@ -1,7 +1,7 @@
 #pragma once
 // The form a movie window shows in when it has a form of its own. The window's buttons act
 // through it on the movie forms: tile them, and open another movie of the book in one more.
-#include "media/viewers/VisorForms.h"
+#include "media/players/FormVisorBase.h"
 
 #include <QString>
 

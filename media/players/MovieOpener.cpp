@@ -1,5 +1,5 @@
 // The movie element's opener: a movie with a path plays in a tiled movie form of its own.
-#include "media/module/MediaOpeners.h"
+#include "media/players/MediaOpeners.h"
 #include "media/players/PlayerForms.h"
 #include "media/players/PlayerSettings.h"
 #include "objects/BookRows.h"

@@ -98,6 +98,13 @@ QString BuildElementUrl(const QString& path, std::int32_t elementCode, bool from
     return url;
 }
 
+QString WebFileAddress(const QString& path, int elementCode, bool fromDataFolder)
+{
+    if (path.startsWith(u"http://"))
+        return path;
+    return BuildElementUrl(path, elementCode, fromDataFolder);
+}
+
 void RememberUrl(const QString& url)
 {
     TIssuedUrls& issued = Issued();

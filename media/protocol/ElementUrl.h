@@ -16,6 +16,11 @@ constexpr int kMaxBuiltUrl = 299;
 // remembered). Only the file-name part of the path is used. Empty for an empty name or a text
 // longer than kMaxBuiltUrl.
 QString BuildElementUrl(const QString& path, std::int32_t elementCode, bool fromDataFolder);
+// An element's option: its file is read from the data folder by path, not from the book.
+constexpr int kOptionFromDataFolder = 0x2;
+// The address a web-file element's viewer loads: an "http://" address as it is, otherwise the
+// address of the element's file.
+QString WebFileAddress(const QString& path, int elementCode, bool fromDataFolder);
 
 QString EncodeUrlPath(const QString& text);
 // Percent escapes as UTF-8; a broken escape stays as it is.

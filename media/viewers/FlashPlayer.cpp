@@ -14,6 +14,16 @@
 #include <QUrl>
 #include <QXmlStreamReader>
 
+QString VideoPlayerMovieUrl(int elementCode)
+{
+    return BuildElementUrl(QStringLiteral("__VideoPlayer__.swf"), elementCode, false);
+}
+
+bool IsFlvPath(const QString& path)
+{
+    return path.toLower().endsWith(u".flv");
+}
+
 QString FlashInvokeRequest(const QString& functionName, const QString& argumentsXml)
 {
     return QStringLiteral("<invoke name=\"") + functionName + QStringLiteral("\" returntype=\"xml\"><arguments>") +

@@ -12,6 +12,14 @@
 class TMovieWindow;
 class TVideoPlayer;
 
+// Options of a Flash element.
+constexpr int kOptionFlashFromDataFolder = 0x2;
+constexpr int kOptionFlashNoScale = 0x4;
+
+// The address under which the program's video player movie is served for an element.
+QString VideoPlayerMovieUrl(int elementCode);
+bool IsFlvPath(const QString& path);
+
 // The texts of the argument nodes of a request, in order.
 using TFlashArguments = QStringList;
 

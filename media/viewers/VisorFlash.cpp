@@ -1,6 +1,5 @@
 #include "media/viewers/VisorFlash.h"
 
-#include "media/controls/CtrlDBFlash.h"
 #include "media/protocol/ElementUrl.h"
 #include "media/viewers/FlashPlayer.h"
 

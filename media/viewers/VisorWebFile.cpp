@@ -1,6 +1,6 @@
 #include "media/viewers/VisorWebFile.h"
 
-#include "media/controls/CtrlDBWebFile.h"
+#include "media/protocol/ElementUrl.h"
 #include "media/viewers/ActiveXViewers.h"
 
 void TFormVisorWebFile::SetAddress(int elementCode, const QString& path, int options)

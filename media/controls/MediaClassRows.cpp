@@ -1,4 +1,4 @@
-#include "media/module/MediaClassRows.h"
+#include "media/controls/MediaClassRows.h"
 
 #include "platform/vcl/SysUtils.h"
 

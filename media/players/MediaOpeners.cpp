@@ -1,6 +1,5 @@
-#include "media/module/MediaOpeners.h"
+#include "media/players/MediaOpeners.h"
 
-#include "media/module/MediaModule.h"
 #include "platform/vcl/SysUtils.h"
 
 #include <algorithm>
@@ -31,11 +30,10 @@ bool RegisterMediaOpener(TElementType type, TMediaOpener opener)
     return true;
 }
 
-void OpenMediaElement(TElementType type, const TElementOpening& opening)
+TMediaOpener MediaOpener(TElementType type)
 {
-    Media();
     const auto opener = Openers().find(type);
     if (opener == Openers().end())
         throw Exception(QStringLiteral("%1: no media opener").arg(type));
-    opener->second(opening);
+    return opener->second;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Elements whose opening is the media module's, keyed by element type. The program knows these
-// types before the module loads; the module registers each type's opener as it loads, and
-// opening such an element loads the module first. A new opener is its own function, registered
-// in its own file, and one row here.
+// types before the module loads; the module registers each type's opener as it loads, and the
+// program opens such an element through the module's table (OpenMediaElement), which loads the
+// module first. A new opener is its own function, registered in its own file, and one row here.
 #include "objects/ElementType.h"
 #include "platform/win32/WinTypes.h"
 
@@ -22,6 +22,5 @@ std::span<const TElementType> MediaElementTypes();
 // The module's side, as it loads: the opener of one of those types; the general error for any
 // other type.
 bool RegisterMediaOpener(TElementType type, TMediaOpener opener);
-// Loads the module when it has not loaded and opens the element with its type's opener; the
-// general error when the module cannot load or registered no opener for the type.
-void OpenMediaElement(TElementType type, const TElementOpening& opening);
+// The opener registered for the type; the general error when there is none.
+TMediaOpener MediaOpener(TElementType type);
