@@ -136,7 +136,7 @@ void TFormLibroPrincipal::FormShow()
     AcquireSharedStyles();
     if (ModuloDatos && ModuloDatos->IsConnected()) {
         try {
-            BookWindow = new TWndLibro(this);
+            BookWindow = new TWndLibro(this, Handle);
             BookWindow->Build();
             BookWindow->AlignChildren();
             MarkStartupStage(kStageWindow);

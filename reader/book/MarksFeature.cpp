@@ -2,11 +2,11 @@
 
 #include "controls/records/Pagina.h"
 #include "objects/UserRows.h"
-#include "reader/book/ModalDialog.h"
 #include "reader/page/LstPagina.h"
 #include "reader/page/WndContent.h"
-#include "reader/tools/WndPoint.h"
+#include "reader/page/WndPoint.h"
 #include "windows/CommandCodes.h"
+#include "windows/ModalDialog.h"
 
 void TMarksFeature::Register(TBookHost& host)
 {

@@ -3,7 +3,7 @@
 // where the reader stopped last time and the modes that place a post-it or a reading point.
 #include "reader/book/BookFeature.h"
 #include "reader/book/OneWindow.h"
-#include "reader/tools/WndPostit.h"
+#include "reader/page/WndPostit.h"
 
 class TMarksFeature : public TBookFeature {
 public:

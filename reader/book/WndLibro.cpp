@@ -9,7 +9,6 @@
 #include "objects/BookRows.h"
 #include "objects/FileUtils.h"
 #include "platform/win32/WinUser.h"
-#include "reader/app/LibroPrincipal.h"
 #include "reader/app/ReaderConfig.h"
 #include "reader/book/CtrlContent.h"
 #include "reader/book/ElementOpeners.h"
@@ -25,19 +24,14 @@
 #include <cmath>
 #include <limits>
 
-int IndexWidthForScreen(int screenWidth)
-{
-    return screenWidth > 1024 ? 380 : 254;
-}
-
 QString StretchModeKey(int mode)
 {
     static const char* const keys[] = {"PageStretch3", "PageStretch0", "PageStretch1", "PageStretch2"};
     return QLatin1String(keys[((mode % 4) + 4) % 4]);
 }
 
-TWndLibro::TWndLibro(TFormLibroPrincipal* form)
-    : TWndBase(form->Handle), History(std::make_unique<THistoryList>()), OwnerForm(form)
+TWndLibro::TWndLibro(TObject* form, HWND formWindow)
+    : TWndBase(formWindow), History(std::make_unique<THistoryList>()), OwnerForm(form), formWindow_(formWindow)
 {
     RegisterCommands();
     RegisterElementOpeners(*this);
@@ -67,7 +61,7 @@ QString TWndLibro::GetTypeName() const
 void TWndLibro::Build()
 {
     const int indexWidth = IndexWidthForScreen(GetSystemMetrics(SM_CXSCREEN));
-    auto view = std::make_unique<TLstPagina>(OwnerForm);
+    auto view = std::make_unique<TLstPagina>();
     view->SetCentred(true);
     view->SetStretchMode(ReaderSettings.PageStretch);
     PageView = view.get();
@@ -356,7 +350,7 @@ bool TWndLibro::IsZoomActive() const
 
 HWND TWndLibro::FormHandle() const
 {
-    return OwnerForm->Handle;
+    return formWindow_;
 }
 
 const TIndexRow* TWndLibro::BookRow() const

@@ -22,7 +22,6 @@
 struct TBookPaneClass;
 class TCtrlButton;
 class TCtrlContent;
-class TFormLibroPrincipal;
 class THistoryList;
 class TLstPagina;
 class TScriptManager;
@@ -36,14 +35,14 @@ class TFormToolFlash;
 class TWndToolButton;
 class TCtrlObject;
 
-// Width of every index pane: wide screens get the wide pane.
-int IndexWidthForScreen(int screenWidth);
 // The language key of the tool tip that names a stretch mode (0 to 3).
 QString StretchModeKey(int mode);
 
 class TWndLibro : public TWndBase, public TScriptBook, public TBookHost {
 public:
-    explicit TWndLibro(TFormLibroPrincipal* form);
+    // Sits on the main form's window; the form itself is only handed, unread, to the outside
+    // result plug-in.
+    TWndLibro(TObject* form, HWND formWindow);
     ~TWndLibro() override;
 
     bool CommandBusy = false;
@@ -63,7 +62,7 @@ public:
     // The drop-down open under a bar button; it points at its button, so it goes with the bars.
     TWndToolButton* CurrentTool = nullptr;
     std::weak_ptr<const bool> CurrentToolAlive;
-    TFormLibroPrincipal* OwnerForm;
+    TObject* OwnerForm;
     std::unique_ptr<TScriptManager> Scripts;
     std::unique_ptr<QByteArray> ClickSound;
     bool ClickSoundMissing = false;
@@ -146,6 +145,7 @@ private:
         TWndBase* Window;
         std::weak_ptr<const bool> Alive;
     };
+    HWND formWindow_;
     std::unordered_map<int, TCommandEntry> Commands;
     std::unordered_map<int, TElementOpener> Openers;
     std::vector<TPane> Panes;

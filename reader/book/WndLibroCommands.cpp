@@ -7,11 +7,9 @@
 #include "media/module/MediaModule.h"
 #include "objects/BaseDatos.h"
 #include "platform/win32/WinUser.h"
-#include "reader/app/LibroPrincipal.h"
 #include "reader/app/ReaderConfig.h"
 #include "reader/book/CtrlContent.h"
 #include "reader/book/History.h"
-#include "reader/book/ModalDialog.h"
 #include "reader/book/ResultPlugin.h"
 #include "reader/forms/FormConfigLibro.h"
 #include "reader/indexes/BookPanes.h"
@@ -20,6 +18,7 @@
 #include "reader/page/WndContent.h"
 #include "windows/Language.h"
 #include "windows/MainStyleList.h"
+#include "windows/ModalDialog.h"
 #include "windows/StyleList.h"
 #include "windows/WndPanel.h"
 
@@ -136,7 +135,7 @@ void TWndLibro::RegisterCommands()
         TWndBase::HandleCommand(command);
     });
     RegisterCommand(cmReserved, Ignore);
-    RegisterCommand(cmHelp, [this](TWndCommand&) { ShowHelp(OwnerForm->Handle, 100); },
+    RegisterCommand(cmHelp, [this](TWndCommand&) { ShowHelp(FormHandle(), 100); },
                     [] { return QFile::exists(GetHelpFilePath()); });
     RegisterCommand(cmFindText, Ignore, [] { return false; });
 }

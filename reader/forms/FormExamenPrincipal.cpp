@@ -46,7 +46,7 @@ void TFormExamenPrincipal::FormShow()
 {
     if (!ModuloDatos || !ModuloDatos->IsConnected() || ExamWindow)
         return;
-    ExamWindow = std::make_unique<TWndExamen>(this, ExamCode);
+    ExamWindow = std::make_unique<TWndExamen>(this, Handle, ExamCode);
     ExamWindow->Build();
     FormResize();
     ExamWindow->SelectFirstQuestion();

@@ -15,6 +15,11 @@
 
 #include <algorithm>
 
+int IndexWidthForScreen(int screenWidth)
+{
+    return screenWidth > 1024 ? 380 : 254;
+}
+
 TWndIndexer::TWndIndexer()
     : Rows(std::make_unique<TListObject>(32)), NormalBrush(Gdiplus::Color()), SelectBrush(Gdiplus::Color()),
       ShadowBrush(Gdiplus::Color())

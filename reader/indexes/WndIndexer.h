@@ -14,6 +14,9 @@
 class TStyleBookIndex;
 class TWndScrollBar;
 
+// Width of every index pane: wide screens get the wide pane.
+int IndexWidthForScreen(int screenWidth);
+
 constexpr int kIndexRowHeight = 18;
 constexpr int kIndexMinWidth = 160;
 constexpr int kIndexMaxWidth = 512;

@@ -6,7 +6,7 @@
 #include "reader/page/LstContent.h"
 #include "reader/page/UserMarks.h"
 #include "reader/page/WndContent.h"
-#include "reader/tools/WndPostit.h"
+#include "reader/page/WndPostit.h"
 #include "windows/MainStyleList.h"
 #include "windows/StyleList.h"
 #include "windows/StyleWindow.h"

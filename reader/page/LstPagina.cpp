@@ -8,7 +8,7 @@
 #include "platform/win32/WinUser.h"
 #include "reader/page/CtrlTools.h"
 #include "reader/page/UserMarks.h"
-#include "reader/tools/WndPostit.h"
+#include "reader/page/WndPostit.h"
 
 namespace {
 
@@ -21,8 +21,6 @@ TLstPagina::TLstPagina(TObject* owner) : TLstContent(owner)
     Session = std::make_unique<TReaderSession>(kReaderUser, NowDateTime());
     Pagina = std::make_unique<TPagina>();
 }
-
-TLstPagina::TLstPagina(TFormLibroPrincipal*) : TLstPagina(static_cast<TObject*>(nullptr)) {}
 
 TLstPagina::~TLstPagina() = default;
 

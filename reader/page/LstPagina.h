@@ -6,13 +6,9 @@
 #include "reader/page/LstContent.h"
 #include "reader/page/ReaderSession.h"
 
-class TFormLibroPrincipal;
-
 class TLstPagina : public TLstContent {
 public:
     explicit TLstPagina(TObject* owner = nullptr);
-    // The main form holds the book's view; the view needs nothing of it.
-    explicit TLstPagina(TFormLibroPrincipal* form);
     ~TLstPagina() override;
 
     int FindPageByAlias(const QString& alias) override;

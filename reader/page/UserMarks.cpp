@@ -3,11 +3,11 @@
 #include "controls/records/Pagina.h"
 #include "objects/BaseDatos.h"
 #include "objects/UserRows.h"
-#include "reader/book/ModalDialog.h"
 #include "reader/page/CtrlTools.h"
-#include "reader/tools/WndPoint.h"
-#include "reader/tools/WndPostit.h"
+#include "reader/page/WndPoint.h"
+#include "reader/page/WndPostit.h"
 #include "windows/CommandCodes.h"
+#include "windows/ModalDialog.h"
 #include "windows/WndCommand.h"
 
 #include <memory>

@@ -9,10 +9,10 @@
 #include "platform/gdiplus/GdiPlusText.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/win32/WinUser.h"
-#include "reader/book/ModalDialog.h"
 #include "windows/FileListItem.h"
 #include "windows/Language.h"
 #include "windows/MainStyleList.h"
+#include "windows/ModalDialog.h"
 #include "windows/StyleList.h"
 #include "windows/StyleWindow.h"
 

@@ -9,8 +9,6 @@
 #include "objects/ListIndex.h"
 #include "platform/win32/WinUser.h"
 #include "reader/app/ReaderConfig.h"
-#include "reader/book/WndLibro.h"
-#include "reader/forms/FormExamenPrincipal.h"
 #include "reader/page/ExamPdf.h"
 #include "reader/page/WndContent.h"
 #include "windows/Background.h"
@@ -188,7 +186,10 @@ void PaintBar(TWndPanel& bar, bool styledBackground)
 
 }  // namespace
 
-TWndExamen::TWndExamen(TFormExamenPrincipal* form, int examCode) : TWndBase(form->Handle), Form(form), ExamCode(examCode) {}
+TWndExamen::TWndExamen(TObject* form, HWND formWindow, int examCode)
+    : TWndBase(formWindow), Form(form), FormWindow(formWindow), ExamCode(examCode)
+{
+}
 
 TWndExamen::~TWndExamen() = default;
 
@@ -304,9 +305,9 @@ void TWndExamen::HandleCommand(TWndCommand& command)
         break;
     case cmClose:
         // Posted: the form frees this window when it closes, and the button is still in its click.
-        PostMessageW(Form->Handle, WM_CLOSE, 0, 0);
+        PostMessageW(FormWindow, WM_CLOSE, 0, 0);
         break;
-    case cmMinimize: ShowWindow(Form->Handle, SW_MINIMIZE); break;
+    case cmMinimize: ShowWindow(FormWindow, SW_MINIMIZE); break;
     case cmExamsIndex:
         if (QuestionIndex) {
             QuestionIndex->SetVisible(!QuestionIndex->Visible);

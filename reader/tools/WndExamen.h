@@ -10,7 +10,6 @@
 #include <memory>
 #include <vector>
 
-class TFormExamenPrincipal;
 class TWndContent;
 class TWndPanel;
 
@@ -62,10 +61,13 @@ public:
 
 class TWndExamen : public TWndBase {
 public:
-    TWndExamen(TFormExamenPrincipal* form, int examCode);
+    // Fills the form's window; the form owns the page view, and closing or minimising the exam
+    // acts on the form's window.
+    TWndExamen(TObject* form, HWND formWindow, int examCode);
     ~TWndExamen() override;
 
-    TFormExamenPrincipal* Form;
+    TObject* Form;
+    HWND FormWindow;
     int ExamCode;
     TWndContent* ContentWindow = nullptr;
     TWndIdxPregunta* QuestionIndex = nullptr;

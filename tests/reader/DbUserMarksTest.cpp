@@ -7,8 +7,8 @@
 #include "platform/win32/WinUser.h"
 #include "reader/page/CtrlTools.h"
 #include "reader/page/UserMarks.h"
-#include "reader/tools/WndPoint.h"
-#include "reader/tools/WndPostit.h"
+#include "reader/page/WndPoint.h"
+#include "reader/page/WndPostit.h"
 #include "tests/fixtures/DatabaseTest.h"
 
 #include <QTimer>

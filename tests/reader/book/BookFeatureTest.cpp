@@ -5,10 +5,10 @@
 #include "controls/dialogs/WndInputDialog.h"
 #include "reader/app/ReaderConfig.h"
 #include "reader/book/BookFeature.h"
-#include "reader/book/ModalDialog.h"
 #include "reader/book/OneWindow.h"
 #include "reader/book/PrintFeature.h"
 #include "windows/CommandCodes.h"
+#include "windows/ModalDialog.h"
 #include "windows/WndDialog.h"
 
 #include <map>

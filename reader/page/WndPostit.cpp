@@ -1,4 +1,4 @@
-#include "reader/tools/WndPostit.h"
+#include "reader/page/WndPostit.h"
 
 #include "controls/dialogs/WndDialogBox.h"
 #include "controls/widgets/CtrlButton.h"

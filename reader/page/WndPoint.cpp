@@ -1,4 +1,4 @@
-#include "reader/tools/WndPoint.h"
+#include "reader/page/WndPoint.h"
 
 #include "controls/dialogs/WndDialogBox.h"
 #include "windows/CommandCodes.h"
