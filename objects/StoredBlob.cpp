@@ -9,8 +9,7 @@ QString BlobText(const QByteArray& bytes)
 {
     const qsizetype count = bytes.size() / 2;
     QString text(count, Qt::Uninitialized);
-    for (qsizetype i = 0; i < count; ++i)
-        text[i] = QChar(qFromLittleEndian<quint16>(bytes.constData() + 2 * i));
+    qFromLittleEndian<quint16>(bytes.constData(), count, text.data());
     return text;
 }
 

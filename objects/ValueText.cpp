@@ -6,7 +6,10 @@
 #include <QLocale>
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <optional>
+#include <system_error>
 #include <QStringList>
 
 QChar DecimalSeparator()
@@ -91,10 +94,44 @@ QString WithLocaleSeparator(QStringView text, bool apostrophe)
     return copy;
 }
 
+// A plain decimal ("12", "-0.5", "3,25"): optional minus, digits without a leading zero, and
+// at most one separator with digits on both sides. Nearly every real a stored text holds is
+// one, and asking the locale for each took a good part of building a control; for these the
+// locale's reading gives the same value.
+std::optional<double> PlainDecimal(QStringView text)
+{
+    char chars[24];
+    if (text.isEmpty() || text.size() > qsizetype(sizeof chars))
+        return std::nullopt;
+    qsizetype separator = -1;
+    const qsizetype first = text.front() == u'-' ? 1 : 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'0' && c <= u'9')
+            chars[i] = char(c);
+        else if (i == 0 && c == u'-')
+            chars[i] = '-';
+        else if ((c == u'.' || c == u',') && separator < 0)
+            chars[separator = i] = '.';
+        else
+            return std::nullopt;
+    }
+    const qsizetype whole = separator < 0 ? text.size() : separator;
+    if (whole == first || (whole - first > 1 && chars[first] == '0') || separator == text.size() - 1)
+        return std::nullopt;
+    double value = 0;
+    const auto [end, error] = std::from_chars(chars, chars + text.size(), value);
+    if (error != std::errc() || end != chars + text.size())
+        return std::nullopt;
+    return value;
+}
+
 }  // namespace
 
 double ParseFloat(QStringView text)
 {
+    if (const std::optional<double> plain = PlainDecimal(text))
+        return *plain;
     double value = 0;
     return StrictToDouble(WithLocaleSeparator(text, false), value) ? value : 0.0;
 }

@@ -122,4 +122,63 @@ TEST_F(BookRowsTest, AnElementPlacedTwiceGivesEachPlacementTheWholeElement)
     EXPECT_TRUE(rows[1].Content.isEmpty());
 }
 
+// An element's texts come back whole and exact at every length the columns hold, around the
+// width at which the rows carry them narrow too (a character of several bytes across it
+// included), placed once, twice and in a question, empty and missing ones kept apart.
+TEST_F(BookRowsTest, ElementTextsOfEveryLengthAreReadWhole)
+{
+    const QString n = QStringLiteral("\u00f1");  // two bytes in UTF-8
+    const QString euro = QStringLiteral("\u20ac");  // three
+    const struct {
+        const char* what;
+        QString name, path, description;
+    } cases[] = {
+        {"short", QStringLiteral("Sello"), QStringLiteral("img/sello.png"), QStringLiteral("Un sello")},
+        {"256 bytes", n.repeated(128), QString(256, u'a'), QString(255, u'b') + QStringLiteral("c")},
+        {"257 bytes", n.repeated(128) + QStringLiteral("x"), QString(257, u'a'), QString(257, u'd')},
+        {"a character across 256 bytes", QStringLiteral("a") + euro.repeated(85) + QStringLiteral("z"),
+         QStringLiteral("a") + n.repeated(128), QStringLiteral("ab") + euro.repeated(85)},
+        {"as long as the columns hold", euro.repeated(250), euro.repeated(1000), euro.repeated(2000)},
+        {"empty", QString(), QStringLiteral(""), QString()},
+    };
+    QString script;
+    const auto literal = [](const QString& text) {
+        return text.isNull() ? QStringLiteral("NULL") : QStringLiteral("'") + text + QStringLiteral("'");
+    };
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const int element = 50 + i;
+        script += QStringLiteral("INSERT INTO elemento (codigo, nombre, tipo_elem, ruta, descripcion, contenido) "
+                                 "VALUES (%1, %2, 4, %3, %4, 'c%1');\n")
+                      .arg(element)
+                      .arg(literal(cases[i].name), literal(cases[i].path), literal(cases[i].description));
+        for (int copy : {0, 1})
+            script += QStringLiteral("INSERT INTO bloque_elemento (codigo, bloque, elemento, orden) VALUES (%1, 5, %2, %1);\n")
+                          .arg(500 + 2 * i + copy)
+                          .arg(element);
+        script += QStringLiteral("INSERT INTO pregunta_elemento (codigo, pregunta, elemento, orden) VALUES (%1, 6, %2, %1);\n")
+                      .arg(600 + i)
+                      .arg(element);
+    }
+    // A placement of an element that is gone places nothing.
+    script += QStringLiteral("INSERT INTO bloque_elemento (codigo, bloque, elemento, orden) VALUES (599, 5, 98, 0);\n"
+                             "INSERT INTO pregunta_elemento (codigo, pregunta, elemento, orden) VALUES (699, 6, 98, 0);\n");
+    kovtest::RunScript(bookPath, script);
+
+    const std::vector<TElementRow> placed = ReadElementRows(5);
+    const std::vector<TElementRow> asked = ReadQuestionElementRows(6);
+    ASSERT_EQ(placed.size(), 2 * std::size(cases));
+    ASSERT_EQ(asked.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        for (const TElementRow* row : {&placed[2 * i], &placed[2 * i + 1], &asked[i]}) {
+            EXPECT_EQ(row->Element, int(50 + i)) << cases[i].what;
+            EXPECT_EQ(row->Name, cases[i].name) << cases[i].what;
+            EXPECT_EQ(row->Name.isNull(), cases[i].name.isNull()) << cases[i].what;
+            EXPECT_EQ(row->Path, cases[i].path) << cases[i].what;
+            EXPECT_EQ(row->Description, cases[i].description) << cases[i].what;
+            EXPECT_EQ(row->Description.isNull(), cases[i].description.isNull()) << cases[i].what;
+            EXPECT_EQ(row->Content, QByteArray("c") + QByteArray::number(int(50 + i))) << cases[i].what;
+        }
+    ExpectNoCursorOpen("after texts of every length");
+}
+
 }  // namespace

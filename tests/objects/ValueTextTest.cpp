@@ -3,6 +3,7 @@
 #include "platform/vcl/SysUtils.h"
 
 #include <QLocale>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -50,6 +51,32 @@ TEST_F(ValueText, RealsReadWithPointOrCommaInAnyLocale)
     EXPECT_EQ(FormatFloat(1234.5), "1234,5000");
     QLocale::setDefault(QLocale::c());
     EXPECT_EQ(FormatFloat(-0.125), "-0.1250");
+}
+
+// Plain decimals are read without the locale; every reading, plain or not, is the value the
+// locale's own strict reading gives once both separators are the locale's, to the last bit.
+TEST_F(ValueText, RealsReadAsTheLocaleReadsThem)
+{
+    const char16_t* texts[] = {
+        u"0", u"-0", u"12", u"-7", u"0.1", u"2,675", u"-0,5", u"007", u"00.5", u".5", u"5.", u"-.5", u"-",
+        u"1.2.3", u"1,2,3", u"+1", u"1e3", u" 1", u"1 ", u"0.30000000000000004", u"123456789012345678901",
+        u"-12345678901234567890.5", u"9007199254740993", u"1.7976931348623157", u"123456789012345678901234",
+    };
+    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::Spanish, QLocale::Spain)}) {
+        QLocale::setDefault(locale);
+        QLocale strict;
+        strict.setNumberOptions(QLocale::RejectGroupSeparator);
+        for (const char16_t* text : texts) {
+            QString localised = QString::fromUtf16(text);
+            localised.replace(u'.', locale.decimalPoint()).replace(u',', locale.decimalPoint());
+            bool ok = false;
+            const double expected = strict.toDouble(localised, &ok);
+            const double read = ParseFloat(QStringView(text));
+            EXPECT_EQ(std::signbit(read), std::signbit(ok ? expected : 0.0)) << QString::fromUtf16(text).toStdString();
+            EXPECT_EQ(read, ok ? expected : 0.0) << QString::fromUtf16(text).toStdString() << " in "
+                                                 << locale.name().toStdString();
+        }
+    }
 }
 
 TEST_F(ValueText, StrictIntegers)
