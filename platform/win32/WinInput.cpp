@@ -715,6 +715,11 @@ void TestKey(UINT virtualKey, bool down, const QString& text)
     Guarded([&] { InputKey(virtualKey, down, text); });
 }
 
+void TestReleaseKeys()
+{
+    keyDown.fill(false);
+}
+
 DWORD GetTickCount()
 {
     return LayerClock();

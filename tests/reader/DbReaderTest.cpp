@@ -220,6 +220,16 @@ TEST_F(ReaderFixture, HandleKeyConsumesWhatItUses)
     EXPECT_TRUE(Index().Visible);
 }
 
+// A test that ends with Ctrl held (a Ctrl+Page Down whose Ctrl it never lets go) hands nothing
+// to the next test in the same process: the keys that one types carry no Ctrl.
+TEST_F(ReaderFixture, EachReaderStartsWithNoKeyHeld)
+{
+    TestKey(VK_CONTROL, true);
+    TearDown();
+    SetUp();
+    EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+}
+
 TEST_F(ReaderFixture, TheKeyHookWaitsWhileAModalDialogRuns)
 {
     ReportShown();

@@ -39,6 +39,8 @@ public:
         DataSettings.Book.FileName = dir.File(QStringLiteral("libro.fdb"));
         DataSettings.Users.FileName = dir.File(QStringLiteral("usuarios.fdb"));
         Configure();
+        // Each reader starts with its keyboard let go, whatever an earlier test left held.
+        TestReleaseKeys();
         display.emplace(Screen(), Modes());
         TestSetScreenSize(Screen().Width, Screen().Height);
         CreateSharedResources();

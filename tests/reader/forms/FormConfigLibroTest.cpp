@@ -250,3 +250,22 @@ TEST(ModalAnswerTest, AModalNeverAnsweredEndsAtTheBound)
     EXPECT_NONFATAL_FAILURE(result = dialog.exec(), "not answered within 1 s");
     EXPECT_EQ(result, QDialog::Rejected);
 }
+
+// A poll whose modal never came before its test ended stops with that test: in a program that
+// runs every test in one process, it neither fails the next test nor closes that test's modal.
+// The first test leaves such a poll behind (already past its bound); the second runs a modal.
+TEST(ModalAnswerTest, APollIsLeftPendingByATestWhoseModalNeverCame)
+{
+    kovtest::ModalAnswer answer;
+    answer.Is = [](QWidget&) { return false; };
+    answer.Answer = [](QWidget&) {};
+    answer.Seconds = 0;
+    kovtest::AnswerModal(answer);
+}
+
+TEST(ModalAnswerTest, ThePollOfAnEndedTestLeavesTheNextTestsModalAlone)
+{
+    QDialog dialog;
+    QTimer::singleShot(50, &dialog, &QDialog::accept);
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+}
