@@ -5,10 +5,7 @@
 
 #include <QFile>
 
-static void InitSchemaResources()
-{
-    Q_INIT_RESOURCE(schemas);
-}
+static void InitSchemaResources() { Q_INIT_RESOURCE(schemas); }
 
 namespace {
 
@@ -23,15 +20,9 @@ QString ReadScript(const QString& resource)
 
 }  // namespace
 
-QString BookSchemaScript()
-{
-    return ReadScript(QStringLiteral(":/db/book.sql"));
-}
+QString BookSchemaScript() { return ReadScript(QStringLiteral(":/db/book.sql")); }
 
-QString UsersSchemaScript()
-{
-    return ReadScript(QStringLiteral(":/db/users.sql"));
-}
+QString UsersSchemaScript() { return ReadScript(QStringLiteral(":/db/users.sql")); }
 
 void CreateBookDatabase(const QString& name, const QString& user, const QString& password)
 {

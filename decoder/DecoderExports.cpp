@@ -62,10 +62,7 @@ QString LibraryPath()
     return QFileInfo(QFile::decodeName(info.dli_fname)).absoluteFilePath();
 }
 
-QString ClassKey()
-{
-    return QStringLiteral("HKEY_CLASSES_ROOT\\CLSID\\") + GuidText(CLSID_WMDecoderFilter);
-}
+QString ClassKey() { return QStringLiteral("HKEY_CLASSES_ROOT\\CLSID\\") + GuidText(CLSID_WMDecoderFilter); }
 
 QString FilterKey()
 {
@@ -114,10 +111,7 @@ HRESULT DllGetClassObject(const CLSID& clsid, const GUID& iid, void** object)
     return CLASS_E_CLASSNOTAVAILABLE;
 }
 
-HRESULT DllCanUnloadNow()
-{
-    return TLibraryObject::Locks() > 0 || TLibraryObject::Live() > 0 ? S_FALSE : S_OK;
-}
+HRESULT DllCanUnloadNow() { return TLibraryObject::Locks() > 0 || TLibraryObject::Live() > 0 ? S_FALSE : S_OK; }
 
 HRESULT DllRegisterServer()
 {
@@ -140,7 +134,4 @@ HRESULT DllRegisterServer()
     return ReplaceRegistryKeys({ClassKey(), FilterKey()}, keys);
 }
 
-HRESULT DllUnregisterServer()
-{
-    return ReplaceRegistryKeys({ClassKey(), FilterKey()}, {});
-}
+HRESULT DllUnregisterServer() { return ReplaceRegistryKeys({ClassKey(), FilterKey()}, {}); }

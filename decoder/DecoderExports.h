@@ -15,4 +15,5 @@ BRUMOLT_EXPORT HRESULT DllUnregisterServer();
 inline const QString kDecoderFilterName = QStringLiteral("WMV/WMA Decoder");
 constexpr unsigned kDecoderFilterMerit = 0x00600000;
 // The category of DirectShow filters under which the filter is listed.
-constexpr CLSID CLSID_LegacyAmFilterCategory{0x083863F1, 0x70DE, 0x11D0, {0xBD, 0x40, 0x00, 0xA0, 0xC9, 0x11, 0xCE, 0x86}};
+constexpr CLSID CLSID_LegacyAmFilterCategory{
+    0x083863F1, 0x70DE, 0x11D0, {0xBD, 0x40, 0x00, 0xA0, 0xC9, 0x11, 0xCE, 0x86}};

@@ -42,12 +42,8 @@ HRESULT CAsyncReaderStream::Seek(std::int64_t move, unsigned origin, std::uint64
 {
     std::int64_t target = 0;
     switch (origin) {
-    case STREAM_SEEK_SET:
-        target = move;
-        break;
-    case STREAM_SEEK_CUR:
-        target = position_ + move;
-        break;
+    case STREAM_SEEK_SET: target = move; break;
+    case STREAM_SEEK_CUR: target = position_ + move; break;
     case STREAM_SEEK_END: {
         std::int64_t total = 0, available = 0;
         const HRESULT hr = reader_->Length(&total, &available);
@@ -56,8 +52,7 @@ HRESULT CAsyncReaderStream::Seek(std::int64_t move, unsigned origin, std::uint64
         target = total + move;
         break;
     }
-    default:
-        return E_INVALIDARG;
+    default: return E_INVALIDARG;
     }
     position_ = target;
     if (newPosition)
@@ -112,10 +107,7 @@ HRESULT CWMDecoderInputPin::GetSourceStream(IStream** stream)
 
 // ---- CWMDecoderFilter: creation and pins ----
 
-CWMDecoderFilter::CWMDecoderFilter()
-{
-    input_ = AddPin<CWMDecoderInputPin>();
-}
+CWMDecoderFilter::CWMDecoderFilter() { input_ = AddPin<CWMDecoderInputPin>(); }
 
 CWMDecoderFilter::~CWMDecoderFilter()
 {
@@ -336,8 +328,7 @@ HRESULT CWMDecoderFilter::AddStreamPin(IWMStreamConfig* config)
             name.clear();
         name.resize(std::char_traits<char16_t>::length(name.c_str()));
     }
-    auto pin = TComPtr<CWMDecoderOutputPin>::Attach(
-        new CWMDecoderOutputPin(this, QString::fromStdU16String(name)));
+    auto pin = TComPtr<CWMDecoderOutputPin>::Attach(new CWMDecoderOutputPin(this, QString::fromStdU16String(name)));
     {
         std::lock_guard lock(pinsLock_);
         outputs_[number] = pin;
@@ -433,16 +424,13 @@ HRESULT CWMDecoderFilter::OnStatus(WMT_STATUS status, HRESULT result, void*)
         break;
     }
     case WMT_EOF:
-    case WMT_END_OF_STREAMING:
-        SendEndOfStream();
-        break;
+    case WMT_END_OF_STREAMING: SendEndOfStream(); break;
     case WMT_STARTED:
         userClock_ = Positions().Start + kClockStep;
         if (advanced_)
             advanced_->DeliverTime(QWORD(userClock_.load()));
         break;
-    default:
-        break;
+    default: break;
     }
     return S_OK;
 }

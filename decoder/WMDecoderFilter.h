@@ -70,8 +70,8 @@ public:
     // The reader's callbacks.
     HRESULT OnStatus(WMT_STATUS status, HRESULT result, void* context) override;
     HRESULT OnSample(unsigned long, QWORD, QWORD, unsigned long, INSSBuffer*, void*) override { return S_FALSE; }
-    HRESULT OnStreamSample(std::uint16_t stream, QWORD time, QWORD duration, unsigned long flags,
-                           INSSBuffer* sample, void* context) override;
+    HRESULT OnStreamSample(std::uint16_t stream, QWORD time, QWORD duration, unsigned long flags, INSSBuffer* sample,
+                           void* context) override;
     HRESULT OnTime(QWORD current, void* context) override;
     HRESULT OnStreamSelection(std::uint16_t, std::uint16_t*, WMT_STREAM_SELECTION*, void*) override { return S_OK; }
     HRESULT OnOutputPropsChanged(unsigned long, const TMediaType*, void*) override { return S_OK; }

@@ -157,10 +157,7 @@ CWMDecoderOutputPin::CWMDecoderOutputPin(CWMDecoderFilter* filter, const QString
 {
 }
 
-CWMDecoderFilter* CWMDecoderOutputPin::Owner() const
-{
-    return static_cast<CWMDecoderFilter*>(filter_);
-}
+CWMDecoderFilter* CWMDecoderOutputPin::Owner() const { return static_cast<CWMDecoderFilter*>(filter_); }
 
 void CWMDecoderOutputPin::SetMediaTypeAndSize(const TMediaType& type, unsigned long largest)
 {
@@ -282,10 +279,7 @@ HRESULT CWMDecoderOutputPin::IsFormatSupported(const GUID& format)
     return format == TIME_FORMAT_MEDIA_TIME ? S_OK : S_FALSE;
 }
 
-HRESULT CWMDecoderOutputPin::QueryPreferredFormat(GUID* format)
-{
-    return GetTimeFormat(format);
-}
+HRESULT CWMDecoderOutputPin::QueryPreferredFormat(GUID* format) { return GetTimeFormat(format); }
 
 HRESULT CWMDecoderOutputPin::GetTimeFormat(GUID* format)
 {
@@ -328,10 +322,7 @@ HRESULT CWMDecoderOutputPin::GetStopPosition(REFERENCE_TIME* stop)
     return S_OK;
 }
 
-HRESULT CWMDecoderOutputPin::GetCurrentPosition(REFERENCE_TIME*)
-{
-    return E_NOTIMPL;
-}
+HRESULT CWMDecoderOutputPin::GetCurrentPosition(REFERENCE_TIME*) { return E_NOTIMPL; }
 
 HRESULT CWMDecoderOutputPin::ConvertTimeFormat(REFERENCE_TIME* target, const GUID* targetFormat, REFERENCE_TIME source,
                                                const GUID* sourceFormat)

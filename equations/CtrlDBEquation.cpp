@@ -20,22 +20,26 @@ TControlClass Describe()
     TControlClass cls =
         DescribeControl<TCtrlDBEquation, TCtrlDBLinkObj>("TCtrlDBEquation", "TCtrlDBLinkObj", {etEquation});
     TPropertyList<E> p(cls);
-    p.Prop("Text", "string", [](E& o) { return o.GetText(); }, [](E& o, const TScriptValue& v) { o.SetText(v.ToString()); },
-           TPropertyText::Stored);
+    p.Prop(
+        "Text", "string", [](E& o) { return o.GetText(); },
+        [](E& o, const TScriptValue& v) { o.SetText(v.ToString()); }, TPropertyText::Stored);
     // The font lives inside the parser: a script's reference to it goes with the control's.
-    p.Part("Font", "TTextFont", [](E& o, TScriptObjects& objects) { return objects.PartOf(&o.GetFont(), &o); },
-           [](E& o, const TScriptValue& v) {
-               auto* font = dynamic_cast<TTextFont*>(static_cast<TBaseObject*>(v.Instance()));
-               if (!font)
-                   throw EScriptError(QStringLiteral("A font is needed"));
-               o.SetFont(*font);
-           });
-    p.Child("Font", "TTextFont", [](const E& o, TProjectStream& stream, const QString&) { stream.WriteObjectBlock(o.Parser->Font); },
-            [](E& o, QIODevice& stream) {
-                TTextFont font;
-                font.ReadBlock(stream);
-                o.SetFont(font);
-            });
+    p.Part(
+        "Font", "TTextFont", [](E& o, TScriptObjects& objects) { return objects.PartOf(&o.GetFont(), &o); },
+        [](E& o, const TScriptValue& v) {
+            auto* font = dynamic_cast<TTextFont*>(static_cast<TBaseObject*>(v.Instance()));
+            if (!font)
+                throw EScriptError(QStringLiteral("A font is needed"));
+            o.SetFont(*font);
+        });
+    p.Child(
+        "Font", "TTextFont",
+        [](const E& o, TProjectStream& stream, const QString&) { stream.WriteObjectBlock(o.Parser->Font); },
+        [](E& o, QIODevice& stream) {
+            TTextFont font;
+            font.ReadBlock(stream);
+            o.SetFont(font);
+        });
     return cls;
 }
 

@@ -27,14 +27,16 @@ constexpr double kTurnPerTick = 0.02617993877991494;  // 1.5 degrees
 // A published text key; the setter decides which stages it marks.
 void TextKey(TPropertyList<E>& p, const char* name, QString E::*key, void (*set)(E&, QString&, const QString&))
 {
-    p.Prop(name, "string", [key](E& o) { return o.*key; },
-           [key, set](E& o, const TScriptValue& v) { set(o, o.*key, v.ToString()); }, Stored);
+    p.Prop(
+        name, "string", [key](E& o) { return o.*key; },
+        [key, set](E& o, const TScriptValue& v) { set(o, o.*key, v.ToString()); }, Stored);
 }
 
 void NodesKey(TPropertyList<E>& p, const char* name, int E::*key)
 {
-    p.Prop(name, "Integer", [key](E& o) { return o.*key; },
-           [key](E& o, const TScriptValue& v) { o.SetNodes(o.*key, int(v.ToInteger())); }, Stored);
+    p.Prop(
+        name, "Integer", [key](E& o) { return o.*key; },
+        [key](E& o, const TScriptValue& v) { o.SetNodes(o.*key, int(v.ToInteger())); }, Stored);
 }
 
 TControlClass Describe()
@@ -128,14 +130,10 @@ bool OrderInterval(double& low, double& high)
 TCtrlDBFunc3D::TPoint3D RotatePoint(TCtrlDBFunc3D::TPoint3D p, int rotate, double c, double s)
 {
     switch (rotate) {
-    case 1:
-        return {p.X, p.Y * c + p.Z * s, p.Y * s - p.Z * c};
-    case 2:
-        return {p.X * c + p.Z * s, p.Y, p.X * s - p.Z * c};
-    case 3:
-        return {p.X * c + p.Y * s, p.X * s - p.Y * c, p.Z};
-    default:
-        return p;
+    case 1: return {p.X, p.Y * c + p.Z * s, p.Y * s - p.Z * c};
+    case 2: return {p.X * c + p.Z * s, p.Y, p.X * s - p.Z * c};
+    case 3: return {p.X * c + p.Y * s, p.X * s - p.Y * c, p.Z};
+    default: return p;
     }
 }
 
@@ -350,10 +348,7 @@ bool TCtrlDBFunc3D::StageMesh()
     return true;
 }
 
-qint64 TCtrlDBFunc3D::MeshStepsLeft() const
-{
-    return mesh_->MeshStepsLeft();
-}
+qint64 TCtrlDBFunc3D::MeshStepsLeft() const { return mesh_->MeshStepsLeft(); }
 
 bool TCtrlDBFunc3D::StageProjection()
 {

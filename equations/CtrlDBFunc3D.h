@@ -18,8 +18,10 @@
 class TCtrlDBFunc3D : public TCtrlDBField {
 public:
     // The stages in the order they run; each has its mark, and the picture one more.
+    // clang-format off
     enum TStage { stNodes, stFormulas, stIntervals, stOrigin, stScale, stAngles, stAxes, stMesh, stProjection,
                   kStageCount };
+    // clang-format on
     static constexpr unsigned kRepaintMark = 1u << kStageCount;
     static constexpr unsigned kAllMarks = (kRepaintMark << 1) - 1;
     // Nodes along each direction are capped: the mesh is computed while the page paints.
@@ -102,10 +104,7 @@ public:
 
 private:
     // A key's own stage, then what follows from it: the mesh, the projection, the picture.
-    static unsigned Marks(TStage stage)
-    {
-        return (1u << stage) | (1u << stMesh) | (1u << stProjection) | kRepaintMark;
-    }
+    static unsigned Marks(TStage stage) { return (1u << stage) | (1u << stMesh) | (1u << stProjection) | kRepaintMark; }
     static unsigned AxesMarks() { return (1u << stAxes) | (1u << stProjection) | kRepaintMark; }
     template <class V>
     void Change(V& key, const V& value, unsigned marks)

@@ -38,11 +38,13 @@ TControlClass Describe()
     p.Field("GridColor", "TColor", &P::GridColor, &P::SetGridColor, Stored);
     p.Field("PointColor", "TColor", &P::PointColor, &P::SetPointColor, Stored);
     // The lines read replace those there were.
-    p.NamedChild("Lines", "TListObject", [](const P& o, TProjectStream& stream, const QString&) { stream.WriteObjectBlock(o.Lines); },
-                 [](P& o, QIODevice& stream) {
-                     o.Lines.Clear(true);
-                     o.Lines.ReadBlock(stream);
-                 });
+    p.NamedChild(
+        "Lines", "TListObject",
+        [](const P& o, TProjectStream& stream, const QString&) { stream.WriteObjectBlock(o.Lines); },
+        [](P& o, QIODevice& stream) {
+            o.Lines.Clear(true);
+            o.Lines.ReadBlock(stream);
+        });
     return cls;
 }
 
@@ -233,15 +235,12 @@ bool TCtrlDBGeoPlane::MouseUp(int x, int y)
         return true;
     }
     switch (ButtonAt(px, py)) {
-    case pbClearAll:
-        Lines.Clear(true);
-        break;
+    case pbClearAll: Lines.Clear(true); break;
     case pbRemoveLast:
         if (Lines.Count() > 0)
             Lines.Delete(Lines.Count() - 1, true);
         break;
-    case pbNone:
-        break;
+    case pbNone: break;
     }
     return true;
 }

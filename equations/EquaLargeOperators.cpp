@@ -119,8 +119,7 @@ constexpr char16_t kIntegralSign = 0xF2;  // in the Symbol face
 
 }  // namespace
 
-ECPIntegral::ECPIntegral(ECPObject* upper, ECPObject* lower, ECPObject* integrand)
-    : ECPObject3(upper, lower, integrand)
+ECPIntegral::ECPIntegral(ECPObject* upper, ECPObject* lower, ECPObject* integrand) : ECPObject3(upper, lower, integrand)
 {
     Adopt();
     First->Shrink();

@@ -276,10 +276,7 @@ QByteArray ECPFinalSimbolo::WriteCode() const
     return QByteArray("g''");
 }
 
-ECPObject* ECPFinalSimbolo::Clone() const
-{
-    return CopyLeaf(new ECPFinalSimbolo(Code, *Font, Width, Height), *this);
-}
+ECPObject* ECPFinalSimbolo::Clone() const { return CopyLeaf(new ECPFinalSimbolo(Code, *Font, Width, Height), *this); }
 
 ECPFinalNumero::ECPFinalNumero(qint32 value, const TTextFont& font, double width, double height)
     : Value(value), Font(std::make_unique<TTextFont>(font))
@@ -303,10 +300,7 @@ void ECPFinalNumero::Emit(TEquaVisor& visor)
 
 QByteArray ECPFinalNumero::WriteCode() const { return '#' + QByteArray::number(Value); }
 
-ECPObject* ECPFinalNumero::Clone() const
-{
-    return CopyLeaf(new ECPFinalNumero(Value, *Font, Width, Height), *this);
-}
+ECPObject* ECPFinalNumero::Clone() const { return CopyLeaf(new ECPFinalNumero(Value, *Font, Width, Height), *this); }
 
 // ---- composites' children ----
 

@@ -26,8 +26,9 @@ QRectF EmitSign(TEquaVisor& visor, TTextFont& font, const QString& text, const Q
     const double k = fit == TSignFit::Fill ? std::min(wide, high) : std::min({1.0, wide, high});
     const double w = ink.Width * k, h = ink.Height * k;
     const auto place = [](TSignAlign align, double start, double room, double used) {
-        return align == TSignAlign::Start ? start : align == TSignAlign::End ? start + room - used
-                                                                             : start + (room - used) / 2;
+        return align == TSignAlign::Start ? start
+               : align == TSignAlign::End ? start + room - used
+                                          : start + (room - used) / 2;
     };
     const double left = place(across, box.left(), box.width(), w);
     const double top = place(down, box.top(), box.height(), h);
@@ -240,9 +241,9 @@ void ECPRaiz::Emit(TEquaVisor& visor)
     // room; the bar from the sign's top right over the radicand.
     const double h = Height, bar = 0.05 * h;
     const double radicand = IndexRoom(h) + 0.2 * h;
-    const QRectF sign = EmitFaceSign(visor, "Symbol", Char(0xD6), 0.8 * h,
-                                     QRectF(X, Y + 0.02 * h, radicand - 0.05 * h, 0.98 * h),
-                                     TSignFit::Fill, TSignAlign::End, TSignAlign::Start);
+    const QRectF sign =
+        EmitFaceSign(visor, "Symbol", Char(0xD6), 0.8 * h, QRectF(X, Y + 0.02 * h, radicand - 0.05 * h, 0.98 * h),
+                     TSignFit::Fill, TSignAlign::End, TSignAlign::Start);
     const double start = sign.isEmpty() ? X + 0.52 * h : sign.right() - bar;
     EmitLine(visor, start, sign.isEmpty() ? Y + 0.02 * h : sign.top() + bar / 2, X + Width - start, bar);
     EmitChildren(visor);
@@ -312,19 +313,11 @@ void ECPSuper::Layout()
     switch (Kind) {
     case 0:
     case 1:
-    case 2:
-        SetSize(std::max(w, 22.0), h + 10);
-        break;
-    case 3:
-        SetSize(w, h + 4);
-        break;
+    case 2: SetSize(std::max(w, 22.0), h + 10); break;
+    case 3: SetSize(w, h + 4); break;
     case 4:
-    case 5:
-        SetSize(w, h + 3 + 0.1 * w);
-        break;
-    default:
-        SetSize(w, h);
-        break;
+    case 5: SetSize(w, h + 3 + 0.1 * w); break;
+    default: SetSize(w, h); break;
     }
     Replace();
 }
@@ -356,9 +349,7 @@ void ECPSuper::Emit(TEquaVisor& visor)
         EmitFaceSign(visor, "Symbol", Char(kArrowLeft), kArrowSize, band, TSignFit::Keep, TSignAlign::Start);
         EmitFaceSign(visor, "Symbol", Char(kArrowRight), kArrowSize, band, TSignFit::Keep, TSignAlign::End);
         break;
-    case 3:
-        EmitLine(visor, x + 1, y + 1, w - 2, 1.0);
-        break;
+    case 3: EmitLine(visor, x + 1, y + 1, w - 2, 1.0); break;
     case 4:
     case 5: {
         auto* hat = new TEquaSymbolCapote(Kind - 4, visor.GetColour(), 0.1 * w + 3);
@@ -367,8 +358,7 @@ void ECPSuper::Emit(TEquaVisor& visor)
         visor.AddSymbol(hat);
         break;
     }
-    default:
-        break;
+    default: break;
     }
     EmitChildren(visor);
 }
@@ -463,8 +453,7 @@ void ECPParentesis::Emit(TEquaVisor& visor)
             visor.AddSymbol(bracket);
         }
         break;
-    default:
-        break;
+    default: break;
     }
     EmitChildren(visor);
 }

@@ -102,16 +102,10 @@ std::unique_ptr<ECPObject> TEquaParser::ParseItem(int depth)
         Fail(kEquaUnexpected);
     const int next = depth + 1;
     switch (opcode) {
-    case '#':
-        return ParseNumber();
-    case '\'':
-        return ParseText(Font);
-    case 'g':
-        ++Cursor;
-        return ParseSymbol();
-    case 'f':
-        ++Cursor;
-        return ParseFunction(next);
+    case '#': return ParseNumber();
+    case '\'': return ParseText(Font);
+    case 'g': ++Cursor; return ParseSymbol();
+    case 'f': ++Cursor; return ParseFunction(next);
     case ' ':
     case '+':
     case '-':
@@ -140,12 +134,9 @@ std::unique_ptr<ECPObject> TEquaParser::ParseItem(int depth)
         auto second = ParseItem(next);
         auto third = ParseItem(next);
         switch (opcode) {
-        case 'l':
-            return std::make_unique<ECPLimite>(first.release(), second.release(), third.release(), Font);
-        case 's':
-            return std::make_unique<ECPSumatorio>(first.release(), second.release(), third.release());
-        case 'i':
-            return std::make_unique<ECPIntegral>(first.release(), second.release(), third.release());
+        case 'l': return std::make_unique<ECPLimite>(first.release(), second.release(), third.release(), Font);
+        case 's': return std::make_unique<ECPSumatorio>(first.release(), second.release(), third.release());
+        case 'i': return std::make_unique<ECPIntegral>(first.release(), second.release(), third.release());
         default:  // the base is written first and handed over last
             return std::make_unique<ECPSupersub>(second.release(), third.release(), first.release());
         }
@@ -169,11 +160,8 @@ std::unique_ptr<ECPObject> TEquaParser::ParseItem(int depth)
         auto item = ParseItem(next);
         return std::make_unique<ECPParentesis>(item.release(), kind + 1);
     }
-    case 'm':
-        ++Cursor;
-        return ParseMatrix(next);
-    default:
-        Fail(kEquaUnexpected);
+    case 'm': ++Cursor; return ParseMatrix(next);
+    default: Fail(kEquaUnexpected);
     }
 }
 
@@ -210,8 +198,8 @@ QString TEquaParser::ReadQuoted()
 void TEquaParser::MeasureText(const QString& text, double& width, double& height, TTextFont& font)
 {
     Gdiplus::RectF box;
-    if (Gdiplus::MeasureString(Measuring, text, font.GetFont(), Gdiplus::RectF(0, 0, 0, 0), nullptr, &box)
-        != Gdiplus::Ok)
+    if (Gdiplus::MeasureString(Measuring, text, font.GetFont(), Gdiplus::RectF(0, 0, 0, 0), nullptr, &box) !=
+        Gdiplus::Ok)
         box = Gdiplus::RectF();
     width = box.Width;
     height = box.Height;

@@ -71,21 +71,24 @@ private:
     // for its ink with the room the leaf takes off its measured width.
     void PlaceInk(ECPFinal& leaf, const Gdiplus::RectF& ink) const;
     // The width a leaf is built with: the measured one, or more when the ink is wider.
-    static double InkedWidth(double width, const Gdiplus::RectF& ink, double room) { return std::max(width, double(ink.Width) + room); }
+    static double InkedWidth(double width, const Gdiplus::RectF& ink, double room)
+    {
+        return std::max(width, double(ink.Width) + room);
+    }
     char Peek() const { return Cursor < Code.size() ? Code.at(Cursor) : '\0'; }
     bool AtEnd() const { return Cursor >= Code.size(); }
 
     std::unique_ptr<ECPObject> Tree;
     qsizetype Cursor = 0;
-    int Nodes = 0;  // made so far in this parse
+    int Nodes = 0;    // made so far in this parse
     double Axis = 0;  // where the font centres "=" below the top of a line
     bool Failed = false;
     Gdiplus::Graphics* Measuring = nullptr;  // the screen graphics during a parse
 };
 
 // The messages of faulty codes.
-extern const QString kEquaUnexpected;     // "Caracter no esperado"
-extern const QString kEquaUnknownSymbol;  // "Simbolo desconocido."
-extern const QString kEquaStringExpected; // "Se esperaba una cadena."
-extern const QString kEquaUnknownBracket; // "Tipo de llave desconocido"
-extern const QString kEquaParserError;    // "Error de Parser."
+extern const QString kEquaUnexpected;      // "Caracter no esperado"
+extern const QString kEquaUnknownSymbol;   // "Simbolo desconocido."
+extern const QString kEquaStringExpected;  // "Se esperaba una cadena."
+extern const QString kEquaUnknownBracket;  // "Tipo de llave desconocido"
+extern const QString kEquaParserError;     // "Error de Parser."

@@ -11,10 +11,7 @@ const QString kTypeName = QStringLiteral("TCtrlDBGeoLine");
 // Asked after the controls and the styles: a plane's stored lines come back with it.
 constexpr int kGeoLineFactoryRank = 30;
 
-TBaseObject* CreateGeoLine(const QString& typeName)
-{
-    return typeName == kTypeName ? new TGeoPlaneLine : nullptr;
-}
+TBaseObject* CreateGeoLine(const QString& typeName) { return typeName == kTypeName ? new TGeoPlaneLine : nullptr; }
 
 const bool registered = (RegisterObjectFactory(kGeoLineFactoryRank, CreateGeoLine), true);
 

@@ -90,14 +90,10 @@ void ReadLauncherKeys(const TConfigBase& config, TLauncherSettings& settings)
     }
 }
 
-void TLauncherConfigFile::AfterLoad()
-{
-    ReadLauncherKeys(*this, LauncherSettings);
-}
+void TLauncherConfigFile::AfterLoad() { ReadLauncherKeys(*this, LauncherSettings); }
 
 void LoadLauncherSettings()
 {
     SetLauncherDefaults();
     LoadConfigFile<TLauncherConfigFile>(GetLauncherConfigPath());
 }
-

@@ -50,4 +50,3 @@ public:
 
 // Defaults, then the configuration file when there is one.
 void LoadLauncherSettings();
-

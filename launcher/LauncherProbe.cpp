@@ -20,7 +20,7 @@ namespace {
 
 // Platforms that draw without a display server.
 const QStringList SelfContainedPlatforms = {
-    QStringLiteral("offscreen"), QStringLiteral("minimal"), QStringLiteral("minimalegl"), QStringLiteral("eglfs"),
+    QStringLiteral("offscreen"), QStringLiteral("minimal"), QStringLiteral("minimalegl"),   QStringLiteral("eglfs"),
     QStringLiteral("linuxfb"),   QStringLiteral("vnc"),     QStringLiteral("vkkhrdisplay"),
 };
 
@@ -96,7 +96,7 @@ std::optional<std::vector<gid_t>> ProcessGroups()
 
 std::optional<gid_t> GroupId(const char* name)
 {
-    group entry {};
+    group entry{};
     group* found = nullptr;
     std::vector<char> buffer(16384);
     if (::getgrnam_r(name, &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
@@ -146,7 +146,8 @@ bool HasMimeHandler(const QString& mimeType, const QStringList& dataFolders, con
     }
     for (const QString& folder : configFolders)
         lists << folder + QStringLiteral("/mimeapps.list");
-    return std::any_of(lists.begin(), lists.end(), [&](const QString& path) { return ListNamesHandler(path, mimeType); });
+    return std::any_of(lists.begin(), lists.end(),
+                       [&](const QString& path) { return ListNamesHandler(path, mimeType); });
 }
 
 bool IsAdministrator(uid_t effectiveUser, const std::optional<std::vector<gid_t>>& groups,
@@ -171,7 +172,8 @@ bool TLinuxProbe::IsMediaPlayerInstalled()
 
 bool TLinuxProbe::IsVrmlPluginInstalled()
 {
-    return HasMimeHandler(QStringLiteral("model/vrml"), QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation),
+    return HasMimeHandler(QStringLiteral("model/vrml"),
+                          QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation),
                           QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation));
 }
 

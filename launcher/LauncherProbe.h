@@ -40,7 +40,8 @@ extern const std::vector<const char*> BookDecoderNames;
 // True when Qt can open its windows with that environment: the platform it names (or the one
 // it picks by itself) finds its display. X servers on this machine are looked for in the socket
 // folder; a display on another host is taken on trust.
-bool DisplayUsable(const QProcessEnvironment& environment, const QString& x11SocketFolder = QStringLiteral("/tmp/.X11-unix"));
+bool DisplayUsable(const QProcessEnvironment& environment,
+                   const QString& x11SocketFolder = QStringLiteral("/tmp/.X11-unix"));
 
 // Loads the library, finds its creation export and asks the codec library it depends on for
 // each decoder; the library is unloaded again.

@@ -37,12 +37,14 @@ void CheckVrml(const TLauncherSettings& settings, bool admin, const TInstallerRu
     if (admin)
         runInstaller(settings.FileVrml);
     else
-        ShowError(QStringLiteral("Es necesario que el usuario tenga derechos de administrador para poder instalar el plugin."));
+        ShowError(QStringLiteral(
+            "Es necesario que el usuario tenga derechos de administrador para poder instalar el plugin."));
 }
 
 }  // namespace
 
-bool RunPrerequisiteTests(const TLauncherSettings& settings, TLauncherProbe& probe, const TInstallerRunner& runInstaller)
+bool RunPrerequisiteTests(const TLauncherSettings& settings, TLauncherProbe& probe,
+                          const TInstallerRunner& runInstaller)
 {
     const bool admin = probe.IsUserAdmin();
     if (settings.TestWinVersion && !probe.HasDisplay()) {

@@ -12,4 +12,5 @@ using TInstallerRunner = std::function<void(const QString& relativePath)>;
 // media decoders (offering their installer; a user who may not install it ends the launcher)
 // and the VRML viewer (offering its installer, never ending the launcher). Every question and
 // message goes through MessageBoxHook. True when the launcher must end.
-bool RunPrerequisiteTests(const TLauncherSettings& settings, TLauncherProbe& probe, const TInstallerRunner& runInstaller);
+bool RunPrerequisiteTests(const TLauncherSettings& settings, TLauncherProbe& probe,
+                          const TInstallerRunner& runInstaller);

@@ -32,10 +32,8 @@ bool IsInputEvent(QEvent::Type type)
     case QEvent::Wheel:
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-        return true;
-    default:
-        return false;
+    case QEvent::TouchEnd: return true;
+    default: return false;
     }
 }
 
@@ -89,8 +87,7 @@ std::optional<TStartedProgram> StartProgram(const QString& path)
 
 // ---- TProgramWait ----
 
-TProgramWait::TProgramWait(const TStartedProgram& program, int waitMs)
-    : exited_(QSocketNotifier::Read), waitMs_(waitMs)
+TProgramWait::TProgramWait(const TStartedProgram& program, int waitMs) : exited_(QSocketNotifier::Read), waitMs_(waitMs)
 {
     quiet_.setSingleShot(true);
     QObject::connect(&quiet_, &QTimer::timeout, &loop_, &QEventLoop::quit);
@@ -137,7 +134,8 @@ TProgramRun RunProgramFile(const QString& path, int waitMs)
     const QFileInfo info(path);
     if (!info.exists()) {
         MessageBoxHook(nullptr,
-                       QStringLiteral("El archivo \"%1\" no aparece en la carpeta \"%2/\"").arg(info.fileName(), info.absolutePath()),
+                       QStringLiteral("El archivo \"%1\" no aparece en la carpeta \"%2/\"")
+                           .arg(info.fileName(), info.absolutePath()),
                        QString(), 0, MB_OK);
         return run;
     }
@@ -172,5 +170,6 @@ void RunInstaller(const QString& relativePath)
     if (run.found && !run.started)
         ShowInstallerError(QStringLiteral("No se pudo ejecutar el instalador \"%1\".").arg(name));
     else if (run.ended && run.exitCode != 0)
-        ShowInstallerError(QStringLiteral("El instalador \"%1\" terminó con el código %2.").arg(name).arg(run.exitCode));
+        ShowInstallerError(
+            QStringLiteral("El instalador \"%1\" terminó con el código %2.").arg(name).arg(run.exitCode));
 }

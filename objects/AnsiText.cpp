@@ -7,16 +7,12 @@
 namespace {
 
 // Windows-1252 at 0x80-0x9F; the five unassigned places keep their C1 code.
-constexpr std::array<char16_t, 32> kHighControls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr std::array<char16_t, 32> kHighControls = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                                    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-char16_t AnsiChar(unsigned char c)
-{
-    return (c >= 0x80 && c < 0xA0) ? kHighControls[c - 0x80] : char16_t(c);
-}
+char16_t AnsiChar(unsigned char c) { return (c >= 0x80 && c < 0xA0) ? kHighControls[c - 0x80] : char16_t(c); }
 
 }  // namespace
 
@@ -56,7 +52,10 @@ QByteArray TextToAnsi(QStringView text)
             out = char(u);
         } else {
             for (int k = 0; k < 32; ++k)
-                if (kHighControls[k] == u) { out = char(0x80 + k); break; }
+                if (kHighControls[k] == u) {
+                    out = char(0x80 + k);
+                    break;
+                }
         }
         bytes[i] = out;
     }

@@ -37,8 +37,8 @@ bool TAtomicFile::Open()
     // A replaced file keeps its permissions; a new one gets the usual ones of a document.
     const QFileInfo target(ResolvedTarget(path_));
     temp_.setPermissions(target.exists() ? target.permissions()
-                                         : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                               QFileDevice::ReadGroup | QFileDevice::ReadOther);
+                                         : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                               QFileDevice::ReadOther);
     return true;
 }
 

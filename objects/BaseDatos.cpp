@@ -162,10 +162,7 @@ void TModuloDatos::CloseDatabases()
         std::rethrow_exception(failure);
 }
 
-bool TModuloDatos::IsConnected() const
-{
-    return IBDatabase1.Connected() && (ReadOnlyUsers || IBDatabase2.Connected());
-}
+bool TModuloDatos::IsConnected() const { return IBDatabase1.Connected() && (ReadOnlyUsers || IBDatabase2.Connected()); }
 
 std::int32_t TModuloDatos::ReadVersion(TIBStoredProc& procedure)
 {

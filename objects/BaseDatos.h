@@ -22,8 +22,8 @@ struct TDatabaseParams {
 
 // The database part of the reader's settings.
 struct TDataSettings {
-    TDatabaseParams Book;   // keys Database.*
-    TDatabaseParams Users;  // keys Usuarios.*
+    TDatabaseParams Book;        // keys Database.*
+    TDatabaseParams Users;       // keys Usuarios.*
     bool DBReadOnly = false;     // key DBReadOnly: forces read-only mode
     bool UsersReadOnly = false;  // read-only mode of the users database, settled at connection
     QString DataFolder;          // key DataFolder: media files, relative to the program folder

@@ -4,10 +4,7 @@
 
 #include <vector>
 
-TObjectBinaryList::~TObjectBinaryList()
-{
-    Clear();
-}
+TObjectBinaryList::~TObjectBinaryList() { Clear(); }
 
 void TObjectBinaryList::Add(const QString& key, TObject* object)
 {
@@ -45,7 +42,9 @@ void TObjectBinaryList::Clear()
         pending.pop_back();
         if (OwnsObjects)
             delete node->Object;
-        if (node->Left) pending.push_back(std::move(node->Left));
-        if (node->Right) pending.push_back(std::move(node->Right));
+        if (node->Left)
+            pending.push_back(std::move(node->Left));
+        if (node->Right)
+            pending.push_back(std::move(node->Right));
     }
 }

@@ -13,10 +13,7 @@ namespace {
 constexpr std::int32_t kSetCounter = 0x100;
 constexpr std::int32_t kNoPrefix = 0x200;
 
-TBookSectionData* ItemAt(TListObject& list, int index)
-{
-    return static_cast<TBookSectionData*>(list.GetItem(index));
-}
+TBookSectionData* ItemAt(TListObject& list, int index) { return static_cast<TBookSectionData*>(list.GetItem(index)); }
 
 QString Letters(std::int32_t counter, char16_t first)
 {
@@ -53,9 +50,11 @@ bool AdvanceSectionNumber(std::int32_t word, std::int32_t& style, std::int32_t& 
 
 QString ToRoman(std::int32_t n)
 {
-    static const struct { int value; const char* text; } kDigits[] = {
-        {1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"},
-        {50, "L"}, {40, "XL"}, {10, "X"}, {9, "IX"}, {5, "V"}, {4, "IV"}, {1, "I"}};
+    static const struct {
+        int value;
+        const char* text;
+    } kDigits[] = {{1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"}, {50, "L"},
+                   {40, "XL"},  {10, "X"},   {9, "IX"},  {5, "V"},    {4, "IV"},  {1, "I"}};
     QString text;
     for (const auto& digit : kDigits) {
         for (; n >= digit.value; n -= digit.value)
@@ -128,10 +127,10 @@ void LoadBookSections(TListObject& list, std::int32_t book, bool withPages)
         list.Add(item);
     }
     if (withPages) {
-        sql.SetSQL(QStringLiteral(
-            "SELECT P.codigo, P.bloque, P.seccion, P.orden, B.nombre, P.opciones FROM seccion S "
-            "INNER JOIN pagina P ON S.codigo= P.seccion INNER JOIN bloque B ON P.bloque= B.codigo "
-            "WHERE S.libro= :libro"));
+        sql.SetSQL(
+            QStringLiteral("SELECT P.codigo, P.bloque, P.seccion, P.orden, B.nombre, P.opciones FROM seccion S "
+                           "INNER JOIN pagina P ON S.codigo= P.seccion INNER JOIN bloque B ON P.bloque= B.codigo "
+                           "WHERE S.libro= :libro"));
         sql.SetParamInt(QStringLiteral("libro"), book);
         sql.Open();
         for (; !sql.Eof(); sql.Next()) {
@@ -211,8 +210,8 @@ void SortSectionTree(TListObject& list)
         list.Move(list.IndexOf(order[size_t(k)]), k);
 }
 
-int BuildSectionRows(TListObject& list, TListObject& rows, int index, const QString& parentNumber,
-                     std::int32_t depth, std::int32_t parentCode)
+int BuildSectionRows(TListObject& list, TListObject& rows, int index, const QString& parentNumber, std::int32_t depth,
+                     std::int32_t parentCode)
 {
     TSectionNumbering numbering;
     int pageCount = 1;
@@ -247,7 +246,8 @@ void LoadBookIndex(TListObject& rows, std::int32_t& startPage, std::int32_t& ret
         throw EDatabaseError(QStringLiteral("Database not connected"));
     SqlHandle sql;
     BindSqlHandle(sql, ModuloDatos->SqlQuery1);
-    sql.SetSQL(QStringLiteral("SELECT codigo, nombre, opciones, pagina_inicio, pagina_volver FROM libro ORDER BY orden"));
+    sql.SetSQL(
+        QStringLiteral("SELECT codigo, nombre, opciones, pagina_inicio, pagina_volver FROM libro ORDER BY orden"));
     sql.Open();
     startPage = 0;
     returnPage = 0;

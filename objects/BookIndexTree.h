@@ -14,9 +14,9 @@ public:
     QString ItemName;  // section name, or the name of the page's block
     std::int32_t ItemOrder = 0;
     std::int32_t ItemCode = 0;
-    std::int32_t PageBlock = 0;  // 0 for a section: what tells pages from sections
+    std::int32_t PageBlock = 0;      // 0 for a section: what tells pages from sections
     std::int32_t ParentSection = 0;  // 0 for a top-level section
-    std::int32_t Numbering = 0;  // the section's numbering word; 0 for pages
+    std::int32_t Numbering = 0;      // the section's numbering word; 0 for pages
     std::int32_t SectionStyle = 0;
 };
 
@@ -64,7 +64,7 @@ void LoadBookSections(TListObject& list, std::int32_t book, bool withPages);
 // none is lost; any order value sorts.
 void SortSectionTree(TListObject& list);
 // Appends the index rows of one level and its descendants; returns the index after the run.
-int BuildSectionRows(TListObject& list, TListObject& rows, int index, const QString& parentNumber,
-                     std::int32_t depth, std::int32_t parentCode);
+int BuildSectionRows(TListObject& list, TListObject& rows, int index, const QString& parentNumber, std::int32_t depth,
+                     std::int32_t parentCode);
 // Rows of every book with its sections and pages; start and return page of the books.
 void LoadBookIndex(TListObject& rows, std::int32_t& startPage, std::int32_t& returnPage);

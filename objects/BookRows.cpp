@@ -17,7 +17,8 @@ namespace {
 const QString kPageSql = QStringLiteral(
     "SELECT codigo, bloque, seccion, cab_pagina, cab_coorx, cab_coory, cab_flags, pie_pagina, pie_coorx, "
     "pie_coory, pie_flags, propiedades, orden, alias FROM pagina WHERE codigo= :codigo");
-const QString kBlockSql = QStringLiteral("SELECT codigo, nombre, descripcion, tipo, opciones FROM bloque WHERE codigo= :codigo");
+const QString kBlockSql =
+    QStringLiteral("SELECT codigo, nombre, descripcion, tipo, opciones FROM bloque WHERE codigo= :codigo");
 // A block's (or a question's) placements and, once each, the elements they place. The engine's
 // cost of a fetched row grows with every column's declared width, null or not, and with each
 // content blob it hands out: a join gave every placement its element's 13 KB of text columns
@@ -55,7 +56,8 @@ QString ElementRowsSql(const QString& placements, const QString& owner)
 const QString kElementsSql = ElementRowsSql(QStringLiteral("bloque_elemento"), QStringLiteral("bloque"));
 const QString kQuestionElementsSql = ElementRowsSql(QStringLiteral("pregunta_elemento"), QStringLiteral("pregunta"));
 const QString kFrameSql = QStringLiteral("SELECT contenido FROM marco WHERE codigo= :codigo");
-const QString kImageSql = QStringLiteral("SELECT contenido FROM elemento WHERE codigo= :codigo and tipo_elem= :tipo_elem");
+const QString kImageSql =
+    QStringLiteral("SELECT contenido FROM elemento WHERE codigo= :codigo and tipo_elem= :tipo_elem");
 constexpr int kImageElement = 1;
 const QString kElementContentSql = QStringLiteral("SELECT contenido FROM elemento WHERE codigo= :codigo");
 const QString kElementScriptSql = QStringLiteral("SELECT contenido, opciones FROM elemento WHERE codigo= :codigo");
@@ -529,7 +531,8 @@ QString ReadCategoryName(int categoryCode)
         return QString();
     SqlHandle sql;
     BindSqlHandle(sql, ModuloDatos->SqlQuery1);
-    return sql.LookupField(QStringLiteral("categoria"), QStringLiteral("nombre"), QStringLiteral("codigo"), categoryCode);
+    return sql.LookupField(QStringLiteral("categoria"), QStringLiteral("nombre"), QStringLiteral("codigo"),
+                           categoryCode);
 }
 
 std::optional<QString> ReadElementPath(int elementCode)
@@ -611,4 +614,3 @@ std::vector<TNamedRow> ReadExamQuestionRows(int examCode)
     const auto close = qScopeGuard([&sql] { sql.Close(); });
     return NamedRows(sql);
 }
-

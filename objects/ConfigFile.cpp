@@ -112,10 +112,7 @@ bool TConfigBase::ReadBool(QStringView name, bool& value) const
     return true;
 }
 
-bool TConfigBase::ReadColor(QStringView name, TColor& value) const
-{
-    return ReadInteger(name, value);
-}
+bool TConfigBase::ReadColor(QStringView name, TColor& value) const { return ReadInteger(name, value); }
 
 // ---- file operations ----
 

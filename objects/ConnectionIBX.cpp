@@ -37,10 +37,7 @@ TIBTransaction& TConnection::GetTransaction()
     return *transaction_;
 }
 
-std::unique_ptr<TIBSQL> TConnection::NewQuery()
-{
-    return std::make_unique<TIBSQL>(&GetDatabase());
-}
+std::unique_ptr<TIBSQL> TConnection::NewQuery() { return std::make_unique<TIBSQL>(&GetDatabase()); }
 
 TIBSQL& TConnection::GetQuery()
 {
@@ -56,10 +53,7 @@ TIBSQL& TConnection::GetQuery2()
     return *query2_;
 }
 
-bool TConnection::IsConnected() const
-{
-    return database_ && database_->Connected();
-}
+bool TConnection::IsConnected() const { return database_ && database_->Connected(); }
 
 bool TConnection::SetParams(const TDatabaseParams& params)
 {
@@ -74,15 +68,9 @@ bool TConnection::SetParams(const TDatabaseParams& params)
     return true;
 }
 
-void TConnection::SetUserName(const QString& name)
-{
-    GetDatabase().SetParam(QStringLiteral("user_name"), name);
-}
+void TConnection::SetUserName(const QString& name) { GetDatabase().SetParam(QStringLiteral("user_name"), name); }
 
-void TConnection::SetPassword(const QString& password)
-{
-    GetDatabase().SetParam(QStringLiteral("password"), password);
-}
+void TConnection::SetPassword(const QString& password) { GetDatabase().SetParam(QStringLiteral("password"), password); }
 
 void TConnection::SetCharSet(const QString& charSet)
 {
@@ -109,12 +97,6 @@ bool TConnection::Connect(bool showError)
     return IsConnected();
 }
 
-void TConnection::Disconnect()
-{
-    GetDatabase().Close();
-}
+void TConnection::Disconnect() { GetDatabase().Close(); }
 
-QString TConnection::BuildDatabaseName() const
-{
-    return ::BuildDatabaseName(SrvrName, FileName, ConnType);
-}
+QString TConnection::BuildDatabaseName() const { return ::BuildDatabaseName(SrvrName, FileName, ConnType); }

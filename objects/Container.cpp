@@ -217,8 +217,7 @@ std::unique_ptr<TProjectLoad> TProjectLoad::CreateForFile(const QString& path, i
     return loader;
 }
 
-std::unique_ptr<TProjectLoad> TProjectLoad::CreateForStream(QIODevice* stream, bool owns, int codePage,
-                                                           qint64 limit)
+std::unique_ptr<TProjectLoad> TProjectLoad::CreateForStream(QIODevice* stream, bool owns, int codePage, qint64 limit)
 {
     std::unique_ptr<QIODevice> owned(owns ? stream : nullptr);
     std::unique_ptr<TProjectLoad> loader(new TProjectLoad);

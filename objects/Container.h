@@ -31,10 +31,10 @@ constexpr qint64 kObjectTextLimit = qint64(256) << 20;     // stored objects, pi
 
 // What became of a bounded decompression.
 enum class InflateResult {
-    Complete,   // the limit was reached
-    StreamEnd,  // the zlib stream ended before the limit
-    Truncated,  // the input ran out inside the zlib stream
-    Implausible // the limit cannot come from the compressed bytes there are
+    Complete,    // the limit was reached
+    StreamEnd,   // the zlib stream ended before the limit
+    Truncated,   // the input ran out inside the zlib stream
+    Implausible  // the limit cannot come from the compressed bytes there are
 };
 
 // Decompresses from the source's position until `limit` bytes are out or the stream ends.

@@ -15,9 +15,9 @@ namespace {
 // The one book-stream lock of the process: every stream over the book database takes it.
 TStreamLock DBaseStreamLock;
 
-const QString kContentSql = QStringLiteral(
-    "SELECT E.contenido, A.nombre, E.ruta, A.archivo FROM elemento E LEFT JOIN archivo A "
-    "ON E.codigo= A.archivo WHERE E.codigo= :codigo or A.elemento= :elemento");
+const QString kContentSql =
+    QStringLiteral("SELECT E.contenido, A.nombre, E.ruta, A.archivo FROM elemento E LEFT JOIN archivo A "
+                   "ON E.codigo= A.archivo WHERE E.codigo= :codigo or A.elemento= :elemento");
 
 }  // namespace
 
@@ -83,8 +83,7 @@ TDBaseStream::~TDBaseStream()
     DBaseStreamLock.Release();
 }
 
-bool TDBaseStream::Open(std::int32_t elementCode, const QString& fileName, TConnection& connection,
-                       QByteArray memory)
+bool TDBaseStream::Open(std::int32_t elementCode, const QString& fileName, TConnection& connection, QByteArray memory)
 {
     blobStream_.reset();
     TIBSQL* query = nullptr;
@@ -125,25 +124,15 @@ void TDBaseStream::ReportError(const QString& text)
         ShowError();
         return;
     }
-    QMetaObject::invokeMethod(app, [text] {
-        MessageBoxHook(nullptr, text, QStringLiteral("Error"), 0, MB_ICONERROR);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [text] { MessageBoxHook(nullptr, text, QStringLiteral("Error"), 0, MB_ICONERROR); }, Qt::QueuedConnection);
 }
 
-void TDBaseStream::ShowError()
-{
-    MessageBoxHook(nullptr, errorText_, QStringLiteral("Error"), 0, MB_ICONERROR);
-}
+void TDBaseStream::ShowError() { MessageBoxHook(nullptr, errorText_, QStringLiteral("Error"), 0, MB_ICONERROR); }
 
-QByteArray TDBaseStream::Content() const
-{
-    return blobStream_ ? blobStream_->Data() : QByteArray();
-}
+QByteArray TDBaseStream::Content() const { return blobStream_ ? blobStream_->Data() : QByteArray(); }
 
-qint64 TDBaseStream::size() const
-{
-    return blobStream_ ? blobStream_->size() : 0;
-}
+qint64 TDBaseStream::size() const { return blobStream_ ? blobStream_->size() : 0; }
 
 bool TDBaseStream::seek(qint64 pos)
 {
@@ -160,7 +149,4 @@ qint64 TDBaseStream::readData(char* data, qint64 maxSize)
     return blobStream_->read(data, maxSize);
 }
 
-qint64 TDBaseStream::writeData(const char*, qint64)
-{
-    return 0;
-}
+qint64 TDBaseStream::writeData(const char*, qint64) { return 0; }

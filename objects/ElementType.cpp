@@ -5,10 +5,9 @@
 namespace {
 
 constexpr std::array<const char16_t*, kLastScriptElementType + 1> kScriptNames{
-    u"etFile",     u"etImage",     u"etMovie",    u"etFlash",     u"etText",      u"etMetafile",
-    u"etWebfile",  u"etLink",      u"etPanel",    u"etShape",     u"etButton",    u"etLabel",
-    u"etEdit",     u"etCheckBox",  u"etComboBox", u"etListBox",   u"etScrollBar", u"etTrackBar",
-    u"etBlockA",   u"etBlockB",    u"etQuestion", u"etAudio",     u"etEquation",  u"etTable",
+    u"etFile",      u"etImage",    u"etMovie",  u"etFlash",  u"etText",     u"etMetafile", u"etWebfile",  u"etLink",
+    u"etPanel",     u"etShape",    u"etButton", u"etLabel",  u"etEdit",     u"etCheckBox", u"etComboBox", u"etListBox",
+    u"etScrollBar", u"etTrackBar", u"etBlockA", u"etBlockB", u"etQuestion", u"etAudio",    u"etEquation", u"etTable",
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 // Scripts see the names 0 to 23 as constants.
 using TElementType = int;
+// clang-format off
 enum : TElementType {
     etFile = 0, etImage = 1, etMovie = 2, etFlash = 3, etText = 4, etMetafile = 5, etWebfile = 6,
     etLink = 7, etPanel = 8, etShape = 9, etButton = 10, etLabel = 11, etEdit = 12, etCheckBox = 13,
@@ -15,6 +16,7 @@ enum : TElementType {
     etPuzzleA = 30, etPuzzleB = 31, etTooltip = 32, etScript = 33, etQuestFlash = 34, etMemo = 35,
     etGeoPlane = 36,
 };
+// clang-format on
 constexpr TElementType kLastElementType = etGeoPlane;
 constexpr TElementType kLastScriptElementType = etTable;
 

@@ -56,12 +56,6 @@ void FreeFileCache()
     cache = nullptr;
 }
 
-int FileCacheId()
-{
-    return Cache() ? Cache()->Id : 0;
-}
+int FileCacheId() { return Cache() ? Cache()->Id : 0; }
 
-QString FileCacheFolder()
-{
-    return Cache() ? Cache()->Folder : QString();
-}
+QString FileCacheFolder() { return Cache() ? Cache()->Folder : QString(); }

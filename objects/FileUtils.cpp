@@ -17,10 +17,7 @@ QString WithSlashes(const QString& path)
     return result;
 }
 
-bool HasDrive(const QString& path)
-{
-    return path.size() >= 2 && path[1] == u':' && path[0].isLetter();
-}
+bool HasDrive(const QString& path) { return path.size() >= 2 && path[1] == u':' && path[0].isLetter(); }
 
 bool IsAbsolute(const QString& path) { return path.startsWith(u'/') || HasDrive(path); }
 
@@ -39,9 +36,22 @@ QString CleanFullPath(const QString& full)
 }
 
 constexpr std::array<std::pair<char16_t, char16_t>, 16> FileNameAccents = {{
-    {u'á', u'a'}, {u'é', u'e'}, {u'í', u'i'}, {u'ó', u'o'}, {u'ú', u'u'}, {u'ñ', u'n'}, {u'ü', u'u'},
-    {u'Á', u'A'}, {u'É', u'E'}, {u'Í', u'I'}, {u'Ó', u'O'}, {u'Ú', u'U'}, {u'Ñ', u'N'}, {u'Ü', u'U'},
-    {u'º', u'o'}, {u'ª', u'a'},
+    {u'á', u'a'},
+    {u'é', u'e'},
+    {u'í', u'i'},
+    {u'ó', u'o'},
+    {u'ú', u'u'},
+    {u'ñ', u'n'},
+    {u'ü', u'u'},
+    {u'Á', u'A'},
+    {u'É', u'E'},
+    {u'Í', u'I'},
+    {u'Ó', u'O'},
+    {u'Ú', u'U'},
+    {u'Ñ', u'N'},
+    {u'Ü', u'U'},
+    {u'º', u'o'},
+    {u'ª', u'a'},
 }};
 
 }  // namespace
@@ -108,10 +118,7 @@ QString ProgramFolder()
 
 void UseProgramFolder(const QString& folder) { NamedProgramFolder() = folder; }
 
-QString ExpandProgramPath(const QString& path)
-{
-    return ExpandRelativePath(ProgramFolder(), path);
-}
+QString ExpandProgramPath(const QString& path) { return ExpandRelativePath(ProgramFolder(), path); }
 
 QString JoinPath(const QString& folder, const QString& name)
 {

@@ -117,7 +117,8 @@ TImageAnimation::TImageAnimation(Gdiplus::Image* image) : Image(image)
         return;
     const unsigned size = Image->GetPropertyItemSize(Gdiplus::PropertyTagFrameDelay);
     Gdiplus::PropertyItem delays;
-    if (size < unsigned(FrameCount) * 4 || Image->GetPropertyItem(Gdiplus::PropertyTagFrameDelay, &delays) != Gdiplus::Ok)
+    if (size < unsigned(FrameCount) * 4 ||
+        Image->GetPropertyItem(Gdiplus::PropertyTagFrameDelay, &delays) != Gdiplus::Ok)
         return;
     // Delays are hundredths of a second; a sum beyond 32 bits of milliseconds stays at the top.
     std::uint64_t end = 0;

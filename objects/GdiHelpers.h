@@ -49,7 +49,7 @@ struct TImageAnimation {
     Gdiplus::Image* Image;
     int FrameCount = 0;
     int CurrentFrame = 0;
-    std::uint32_t TotalDuration = 0;     // milliseconds; 0 for a still image
+    std::uint32_t TotalDuration = 0;      // milliseconds; 0 for a still image
     std::vector<std::uint32_t> EndTimes;  // cumulative milliseconds, one per frame, or none
 };
 

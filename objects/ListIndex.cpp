@@ -28,10 +28,7 @@ std::int32_t TIndexRow::Measure(Gdiplus::Graphics* graphics, int, int)
     return TextWidth;
 }
 
-bool TIndexRow::HitTest(int x) const
-{
-    return TextX <= x && x < TextX + TextWidth;
-}
+bool TIndexRow::HitTest(int x) const { return TextX <= x && x < TextX + TextWidth; }
 
 void TIndexRow::Paint(Gdiplus::Graphics* graphics, int x, const TIndexBrushes& brushes, int y)
 {

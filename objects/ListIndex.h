@@ -28,10 +28,10 @@ public:
     bool Hot = false;
     bool Expanded = true;  // the row's branch is open (for the book structure: the row shows)
     bool Selected = false;
-    std::int32_t Code = 0;  // a page code, 0 for headings
-    std::int32_t TextX = 0;  // where the number starts: Indent − number width
+    std::int32_t Code = 0;       // a page code, 0 for headings
+    std::int32_t TextX = 0;      // where the number starts: Indent − number width
     std::int32_t TextWidth = 0;  // number width + caption width
-    std::int32_t Position = 0;  // running number among the coded rows
+    std::int32_t Position = 0;   // running number among the coded rows
     std::int32_t StyleCode = 0;  // book style of a section row, 0 for none
 
     // Measures number and caption in Font; width and height are the pane's size. Returns TextWidth.

@@ -17,10 +17,7 @@ TBaseObject::~TBaseObject()
     owner_ = nullptr;
 }
 
-TListObject* TBaseObject::Owner() const
-{
-    return ownerAlive_.expired() ? nullptr : owner_;
-}
+TListObject* TBaseObject::Owner() const { return ownerAlive_.expired() ? nullptr : owner_; }
 
 void TBaseObject::SetOwner(TListObject* list)
 {
@@ -45,15 +42,9 @@ void TBaseObject::ReadProperty(QStringView key, QStringView value)
         Name = UnescapeText(value);
 }
 
-void TBaseObject::ReadChild(QIODevice& stream, const QString&, const QString&)
-{
-    SkipBlock(stream);
-}
+void TBaseObject::ReadChild(QIODevice& stream, const QString&, const QString&) { SkipBlock(stream); }
 
-void TBaseObject::WriteBlock(TProjectStream& stream) const
-{
-    stream.WriteObjectBlock(*this);
-}
+void TBaseObject::WriteBlock(TProjectStream& stream) const { stream.WriteObjectBlock(*this); }
 
 void TBaseObject::Assign(const TBaseObject& other)
 {
@@ -78,15 +69,9 @@ int CompareObjectNames(TListObject*, TBaseObject* a, TBaseObject* b)
     return QString::localeAwareCompare(a->Name.toLower(), b->Name.toLower());
 }
 
-TListObject::TListObject(int growStep)
-{
-    SetGrowStep(growStep);
-}
+TListObject::TListObject(int growStep) { SetGrowStep(growStep); }
 
-TListObject::~TListObject()
-{
-    Clear(true);
-}
+TListObject::~TListObject() { Clear(true); }
 
 void TListObject::SetGrowStep(int n)
 {
@@ -154,10 +139,7 @@ void TListObject::Delete(int index, bool free)
         delete item;
 }
 
-void TListObject::Remove(TBaseObject* object, bool free)
-{
-    Delete(IndexOf(object), free);
-}
+void TListObject::Remove(TBaseObject* object, bool free) { Delete(IndexOf(object), free); }
 
 TBaseObject* TListObject::FindByName(QStringView name) const
 {
@@ -182,10 +164,7 @@ bool TListObject::Move(int source, int target)
     return true;
 }
 
-bool TListObject::MoveObject(TBaseObject* object, int target)
-{
-    return Move(IndexOf(object), target);
-}
+bool TListObject::MoveObject(TBaseObject* object, int target) { return Move(IndexOf(object), target); }
 
 void TListObject::Sort(TObjectCompareFunc compare)
 {
@@ -202,8 +181,10 @@ void TListObject::QuickSort(int low, int high, TObjectCompareFunc compare)
         int j = high;
         TBaseObject* pivot = items_[size_t((low + high) / 2)];
         do {
-            while (i < high && compare(this, items_[size_t(i)], pivot) < 0) ++i;
-            while (j > low && compare(this, items_[size_t(j)], pivot) > 0) --j;
+            while (i < high && compare(this, items_[size_t(i)], pivot) < 0)
+                ++i;
+            while (j > low && compare(this, items_[size_t(j)], pivot) > 0)
+                --j;
             if (i <= j) {
                 std::swap(items_[size_t(i)], items_[size_t(j)]);
                 ++i;

@@ -6,10 +6,7 @@
 
 // ---- TProjectStream ----
 
-TProjectStream::TProjectStream()
-{
-    open(QIODevice::ReadWrite);
-}
+TProjectStream::TProjectStream() { open(QIODevice::ReadWrite); }
 
 void TProjectStream::IncIndent() { indent_ += kIndentStep; }
 
@@ -59,10 +56,7 @@ void TProjectStream::WriteStrings(const QString& key, const QStringList& strings
     WriteObjectBlock(object);
 }
 
-void TProjectStream::WriteUnnamedStrings(const QStringList& strings)
-{
-    WriteStrings(QString(), strings);
-}
+void TProjectStream::WriteUnnamedStrings(const QStringList& strings) { WriteStrings(QString(), strings); }
 
 void TProjectStream::WriteHeader(const QString& typeName, const QString& name)
 {
@@ -214,14 +208,22 @@ void TFontObject::WriteProperties(TProjectStream& stream) const
 
 void TFontObject::ReadProperty(QStringView key, QStringView value)
 {
-    if (!Font) TBaseObject::ReadProperty(key, value);
-    else if (key == u"FontName") Font->Name = UnescapeText(value);
-    else if (key == u"Charset") Font->Charset = ParseInteger(value);
-    else if (key == u"Color") Font->Color = ParseColor(value);
-    else if (key == u"Size") Font->Size = ParseInteger(value);
-    else if (key == u"Pitch") Font->Pitch = ParseInteger(value);
-    else if (key == u"Style") Font->Style = ParseFontStyle(value);
-    else TBaseObject::ReadProperty(key, value);
+    if (!Font)
+        TBaseObject::ReadProperty(key, value);
+    else if (key == u"FontName")
+        Font->Name = UnescapeText(value);
+    else if (key == u"Charset")
+        Font->Charset = ParseInteger(value);
+    else if (key == u"Color")
+        Font->Color = ParseColor(value);
+    else if (key == u"Size")
+        Font->Size = ParseInteger(value);
+    else if (key == u"Pitch")
+        Font->Pitch = ParseInteger(value);
+    else if (key == u"Style")
+        Font->Style = ParseFontStyle(value);
+    else
+        TBaseObject::ReadProperty(key, value);
 }
 
 QString TStringsObject::GetTypeName() const { return QStringLiteral("TStringsObject"); }

@@ -31,10 +31,7 @@ void BindSqlHandle(SqlHandle& handle, TIBSQL& sql)
     handle.sql_ = &sql;
 }
 
-void InitSqlHandle(SqlHandle& handle, TIBSQL& sql)
-{
-    BindSqlHandle(handle, sql);
-}
+void InitSqlHandle(SqlHandle& handle, TIBSQL& sql) { BindSqlHandle(handle, sql); }
 
 void CreateSqlHandle(SqlHandle& handle, TIBDatabase& database)
 {
@@ -82,10 +79,7 @@ void SqlHandle::Open()
     Sql().ExecQuery();
 }
 
-void SqlHandle::Execute()
-{
-    Open();
-}
+void SqlHandle::Execute() { Open(); }
 
 void SqlHandle::OpenWithParam(const QString& text, const QString& name, std::int32_t value)
 {
@@ -130,60 +124,27 @@ void SqlHandle::Rollback()
         transaction->Rollback();
 }
 
-bool SqlHandle::Eof() const
-{
-    return Sql().Eof();
-}
+bool SqlHandle::Eof() const { return Sql().Eof(); }
 
-bool SqlHandle::Next()
-{
-    return Sql().Next();
-}
+bool SqlHandle::Next() { return Sql().Next(); }
 
-void SqlHandle::SetParamInt(const QString& name, std::int32_t value)
-{
-    Sql().ParamByName(name).SetInteger(value);
-}
+void SqlHandle::SetParamInt(const QString& name, std::int32_t value) { Sql().ParamByName(name).SetInteger(value); }
 
-void SqlHandle::SetParamString(const QString& name, const QString& value)
-{
-    Sql().ParamByName(name).SetString(value);
-}
+void SqlHandle::SetParamString(const QString& name, const QString& value) { Sql().ParamByName(name).SetString(value); }
 
-void SqlHandle::SetParamText(const QString& name, const QString& value)
-{
-    SetParamString(name, value);
-}
+void SqlHandle::SetParamText(const QString& name, const QString& value) { SetParamString(name, value); }
 
-void SqlHandle::SetParamDateTime(const QString& name, TDateTime value)
-{
-    Sql().ParamByName(name).SetDateTime(value);
-}
+void SqlHandle::SetParamDateTime(const QString& name, TDateTime value) { Sql().ParamByName(name).SetDateTime(value); }
 
-bool SqlHandle::IsNull(const QString& name)
-{
-    return Field(name).IsNull();
-}
+bool SqlHandle::IsNull(const QString& name) { return Field(name).IsNull(); }
 
-TIBXSQLVAR& SqlHandle::Field(const QString& name)
-{
-    return Sql().FieldByName(name);
-}
+TIBXSQLVAR& SqlHandle::Field(const QString& name) { return Sql().FieldByName(name); }
 
-std::int32_t SqlHandle::FieldInt(const QString& name)
-{
-    return Field(name).AsInteger();
-}
+std::int32_t SqlHandle::FieldInt(const QString& name) { return Field(name).AsInteger(); }
 
-std::int32_t SqlHandle::FieldKey(const QString& name)
-{
-    return FieldInt(name);
-}
+std::int32_t SqlHandle::FieldKey(const QString& name) { return FieldInt(name); }
 
-QString SqlHandle::FieldString(const QString& name)
-{
-    return Field(name).AsString();
-}
+QString SqlHandle::FieldString(const QString& name) { return Field(name).AsString(); }
 
 QString SqlHandle::FieldNameText(const QString& name)
 {
@@ -192,8 +153,7 @@ QString SqlHandle::FieldNameText(const QString& name)
 
 QString SqlHandle::FieldBlobText(const QString& name) { return BlobText(Field(name).AsBytes()); }
 
-std::unique_ptr<TIBBlobStream> SqlHandle::CreateBlobStream(TIBXSQLVAR* field, TBlobStreamMode mode,
-                                                           QByteArray memory)
+std::unique_ptr<TIBBlobStream> SqlHandle::CreateBlobStream(TIBXSQLVAR* field, TBlobStreamMode mode, QByteArray memory)
 {
     auto stream = std::make_unique<TIBBlobStream>(Sql().Database(), Sql().Transaction(), mode);
     if (field)

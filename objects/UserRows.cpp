@@ -11,25 +11,28 @@
 
 namespace {
 
-const QString kInsertPostitSql = QStringLiteral(
-    "INSERT INTO postit (codigo, usuario, bloque, titulo, texto, fecha, coorx, coory) VALUES "
-    "( :codigo,:usuario,:bloque,:titulo,:texto,:fecha,:coorx,:coory)");
+const QString kInsertPostitSql =
+    QStringLiteral("INSERT INTO postit (codigo, usuario, bloque, titulo, texto, fecha, coorx, coory) VALUES "
+                   "( :codigo,:usuario,:bloque,:titulo,:texto,:fecha,:coorx,:coory)");
 const QString kPostitMarksSql =
     QStringLiteral("SELECT codigo, titulo, coorx, coory FROM postit WHERE bloque= :bloque and usuario= :usuario");
 const QString kPostitTextSql = QStringLiteral("SELECT titulo, texto FROM postit WHERE codigo= :codigo");
-const QString kUpdatePostitTextSql = QStringLiteral("UPDATE postit SET titulo= :titulo, texto= :texto WHERE codigo= :codigo");
-const QString kUpdatePostitPlaceSql = QStringLiteral("UPDATE postit SET coorx= :coorx, coory= :coory WHERE codigo= :codigo");
+const QString kUpdatePostitTextSql =
+    QStringLiteral("UPDATE postit SET titulo= :titulo, texto= :texto WHERE codigo= :codigo");
+const QString kUpdatePostitPlaceSql =
+    QStringLiteral("UPDATE postit SET coorx= :coorx, coory= :coory WHERE codigo= :codigo");
 const QString kPostitPlaceSql = QStringLiteral("SELECT bloque, coorx, coory FROM postit WHERE codigo= :codigo");
 const QString kDeletePostitSql = QStringLiteral("DELETE FROM postit WHERE codigo= :codigo");
 const QString kPostitTitlesSql =
     QStringLiteral("SELECT codigo, titulo FROM postit WHERE usuario= :usuario ORDER BY titulo, bloque");
-const QString kPostitCodesSql = QStringLiteral("SELECT codigo FROM postit WHERE usuario= :usuario ORDER BY titulo, bloque");
+const QString kPostitCodesSql =
+    QStringLiteral("SELECT codigo FROM postit WHERE usuario= :usuario ORDER BY titulo, bloque");
 
-const QString kInsertPointSql = QStringLiteral(
-    "INSERT INTO punto_lectura (codigo, usuario, bloque, nombre, fecha, coorx, coory) VALUES "
-    "( :codigo,:usuario,:bloque,:nombre,:fecha,:coorx,:coory)");
-const QString kPointMarksSql =
-    QStringLiteral("SELECT codigo, nombre, coorx, coory FROM punto_lectura WHERE bloque= :bloque and usuario= :usuario");
+const QString kInsertPointSql =
+    QStringLiteral("INSERT INTO punto_lectura (codigo, usuario, bloque, nombre, fecha, coorx, coory) VALUES "
+                   "( :codigo,:usuario,:bloque,:nombre,:fecha,:coorx,:coory)");
+const QString kPointMarksSql = QStringLiteral(
+    "SELECT codigo, nombre, coorx, coory FROM punto_lectura WHERE bloque= :bloque and usuario= :usuario");
 const QString kUpdatePointNameSql = QStringLiteral("UPDATE punto_lectura SET nombre= :nombre WHERE codigo= :codigo");
 const QString kUpdatePointPlaceSql =
     QStringLiteral("UPDATE punto_lectura SET coorx= :coorx, coory= :coory WHERE codigo= :codigo");
@@ -41,20 +44,18 @@ const QString kBlockNameSql = QStringLiteral("SELECT nombre FROM bloque_dos WHER
 const QString kInsertBlockNameSql = QStringLiteral("INSERT INTO bloque_dos (codigo, nombre) VALUES ( :codigo,:nombre)");
 const QString kUpdateBlockNameSql = QStringLiteral("UPDATE bloque_dos SET nombre= :nombre WHERE codigo= :codigo");
 
-const QString kVisitSql = QStringLiteral("SELECT fecha FROM bloque_visitado WHERE usuario= :usuario and bloque= :bloque");
+const QString kVisitSql =
+    QStringLiteral("SELECT fecha FROM bloque_visitado WHERE usuario= :usuario and bloque= :bloque");
 const QString kInsertVisitSql = QStringLiteral(
     "INSERT INTO bloque_visitado (bloque, usuario, fecha, visitado) VALUES ( :bloque,:usuario,:fecha,1)");
 const QString kUpdateVisitSql =
     QStringLiteral("UPDATE bloque_visitado SET fecha= :fecha WHERE usuario= :usuario and bloque= :bloque");
-const QString kPreviousVisitSql = QStringLiteral(
-    "SELECT bloque FROM bloque_visitado WHERE usuario= :usuario and fecha= (SELECT MAX(fecha) FROM "
-    "bloque_visitado WHERE usuario= :codigo and fecha< :fecha)");
+const QString kPreviousVisitSql =
+    QStringLiteral("SELECT bloque FROM bloque_visitado WHERE usuario= :usuario and fecha= (SELECT MAX(fecha) FROM "
+                   "bloque_visitado WHERE usuario= :codigo and fecha< :fecha)");
 
 // The users database's statement; only called once UsersWritable() said yes.
-void Bind(SqlHandle& sql)
-{
-    BindSqlHandle(sql, ModuloDatos->SqlQuery2);
-}
+void Bind(SqlHandle& sql) { BindSqlHandle(sql, ModuloDatos->SqlQuery2); }
 
 // Ends the transaction for real (commit-retaining would keep its snapshot alive for the whole
 // session). The statement is closed first: no cursor of the users database stays open across
@@ -200,10 +201,7 @@ TDateTime ToDateTime(const QDateTime& moment)
     return double(QDate(1899, 12, 30).daysTo(moment.date())) + moment.time().msecsSinceStartOfDay() / 86400000.0;
 }
 
-TDateTime NowDateTime()
-{
-    return ToDateTime(Now());
-}
+TDateTime NowDateTime() { return ToDateTime(Now()); }
 
 bool UsersWritable()
 {
@@ -267,29 +265,18 @@ void UpdatePostitText(int code, const TPostitText& note)
     });
 }
 
-void UpdatePostitPlace(int code, int x, int y)
-{
-    Write(kUpdatePostitPlaceSql, Place(code, x, y));
-}
+void UpdatePostitPlace(int code, int x, int y) { Write(kUpdatePostitPlaceSql, Place(code, x, y)); }
 
-TMarkPlace ReadPostitPlace(int code)
-{
-    return ReadPlace(kPostitPlaceSql, code);
-}
+TMarkPlace ReadPostitPlace(int code) { return ReadPlace(kPostitPlaceSql, code); }
 
-void DeletePostitRow(int code)
-{
-    Write(kDeletePostitSql, ByCode(code));
-}
+void DeletePostitRow(int code) { Write(kDeletePostitSql, ByCode(code)); }
 
-std::vector<TMarkRow> ReadPostitTitles(int user)
-{
-    return ReadNames(kPostitTitlesSql, QStringLiteral("titulo"), user);
-}
+std::vector<TMarkRow> ReadPostitTitles(int user) { return ReadNames(kPostitTitlesSql, QStringLiteral("titulo"), user); }
 
 std::vector<int> ReadPostitCodes(int user)
 {
-    return ReadRows<int>(kPostitCodesSql, ByUser(user), [](SqlHandle& sql) { return sql.FieldInt(QStringLiteral("codigo")); });
+    return ReadRows<int>(kPostitCodesSql, ByUser(user),
+                         [](SqlHandle& sql) { return sql.FieldInt(QStringLiteral("codigo")); });
 }
 
 void InsertReadingPointRow(int code, int user, int block, const QString& name, int x, int y)
@@ -313,33 +300,23 @@ void UpdateReadingPointName(int code, const QString& name)
     });
 }
 
-void UpdateReadingPointPlace(int code, int x, int y)
-{
-    Write(kUpdatePointPlaceSql, Place(code, x, y));
-}
+void UpdateReadingPointPlace(int code, int x, int y) { Write(kUpdatePointPlaceSql, Place(code, x, y)); }
 
-void DeleteReadingPointRow(int code)
-{
-    Write(kDeletePointSql, ByCode(code));
-}
+void DeleteReadingPointRow(int code) { Write(kDeletePointSql, ByCode(code)); }
 
 std::vector<TMarkRow> ReadReadingPointNames(int user)
 {
     return ReadNames(kPointNamesSql, QStringLiteral("nombre"), user);
 }
 
-TMarkPlace ReadReadingPointPlace(int code)
-{
-    return ReadPlace(kPointPlaceSql, code);
-}
+TMarkPlace ReadReadingPointPlace(int code) { return ReadPlace(kPointPlaceSql, code); }
 
 void RecordBlockName(int page, const QString& name)
 {
     if (!UsersWritable())
         return;
-    const std::vector<QString> stored = ReadRows<QString>(kBlockNameSql, ByCode(page), [](SqlHandle& sql) {
-        return sql.FieldString(QStringLiteral("nombre"));
-    });
+    const std::vector<QString> stored = ReadRows<QString>(
+        kBlockNameSql, ByCode(page), [](SqlHandle& sql) { return sql.FieldString(QStringLiteral("nombre")); });
     if (stored.empty()) {
         const QString known = name.isEmpty() ? BookBlockName(page) : name;
         Write(kInsertBlockNameSql, [&](SqlHandle& sql) {

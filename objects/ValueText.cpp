@@ -21,15 +21,19 @@ QChar DecimalSeparator()
 int HexDigitValue(QChar c)
 {
     const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9') return u - '0';
-    if (u >= 'A' && u <= 'F') return u - 'A' + 10;
-    if (u >= 'a' && u <= 'f') return u - 'a' + 10;
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
     return 0;
 }
 
 QChar HexDigitChar(int value)
 {
-    if (value < 0 || value > 15) return QChar('0');
+    if (value < 0 || value > 15)
+        return QChar('0');
     return QChar(value < 10 ? '0' + value : 'A' + value - 10);
 }
 
@@ -43,10 +47,7 @@ int HexTextToInt(QStringView text, int position)
     return int(value);
 }
 
-int ParseHex(QStringView text)
-{
-    return HexTextToInt(text, text.startsWith(u'$') ? 2 : 1);
-}
+int ParseHex(QStringView text) { return HexTextToInt(text, text.startsWith(u'$') ? 2 : 1); }
 
 int ParseInteger(QStringView text)
 {
@@ -59,10 +60,7 @@ int ParseInteger(QStringView text)
     return int(negative ? 0u - value : value);
 }
 
-int ParseCoordinate(QStringView text)
-{
-    return ClampCoordinate(ParseInteger(text));
-}
+int ParseCoordinate(QStringView text) { return ClampCoordinate(ParseInteger(text)); }
 
 bool ParseBool(QStringView text) { return ParseInteger(text) != 0; }
 TColor ParseColor(QStringView text) { return ParseInteger(text); }
@@ -209,8 +207,10 @@ QString EscapeText(QStringView text)
 {
     QString copy = text.toString();
     for (QChar& c : copy) {
-        if (c == u'\r') c = QChar(0x0001);
-        else if (c == u'\n') c = QChar(0x0002);
+        if (c == u'\r')
+            c = QChar(0x0001);
+        else if (c == u'\n')
+            c = QChar(0x0002);
     }
     return copy;
 }
@@ -219,8 +219,10 @@ QString UnescapeText(QStringView text)
 {
     QString copy = text.toString();
     for (QChar& c : copy) {
-        if (c == QChar(0x0001)) c = u'\r';
-        else if (c == QChar(0x0002)) c = u'\n';
+        if (c == QChar(0x0001))
+            c = u'\r';
+        else if (c == QChar(0x0002))
+            c = u'\n';
     }
     return copy;
 }
@@ -234,10 +236,7 @@ QString FormatFloat(double value)
     return text.replace(u'.', DecimalSeparator());
 }
 
-QString FormatHex(quint32 value)
-{
-    return QStringLiteral("$%1").arg(value, 8, 16, QChar('0')).toUpper();
-}
+QString FormatHex(quint32 value) { return QStringLiteral("$%1").arg(value, 8, 16, QChar('0')).toUpper(); }
 
 QString FormatPoint(POINT p) { return QStringLiteral("%1,%2").arg(p.x).arg(p.y); }
 QString FormatSize(SIZE s) { return QStringLiteral("%1,%2").arg(s.cx).arg(s.cy); }
@@ -279,16 +278,15 @@ QString FormatColorHex(TColor color)
         .replace(QStringLiteral("0X"), QStringLiteral("0x"));
 }
 
-quint32 SwapRedBlue(quint32 value)
-{
-    return ((value & 0xFFu) << 16) | (value & 0xFF00u) | ((value >> 16) & 0xFFu);
-}
+quint32 SwapRedBlue(quint32 value) { return ((value & 0xFFu) << 16) | (value & 0xFF00u) | ((value >> 16) & 0xFFu); }
 
 int ParseIntText(QStringView text)
 {
     const QStringView trimmed = text.trimmed();
-    if (trimmed.isEmpty()) return 0;
-    if (trimmed.startsWith(u'$')) return HexTextToInt(trimmed, 2);
+    if (trimmed.isEmpty())
+        return 0;
+    if (trimmed.startsWith(u'$'))
+        return HexTextToInt(trimmed, 2);
     bool ok = false;
     const int value = trimmed.toInt(&ok, 10);
     if (!ok)
@@ -299,7 +297,8 @@ int ParseIntText(QStringView text)
 double TextToFloat(QStringView text)
 {
     const QStringView trimmed = text.trimmed();
-    if (trimmed.isEmpty() || trimmed == u"-" || trimmed == u"+") return 0.0;
+    if (trimmed.isEmpty() || trimmed == u"-" || trimmed == u"+")
+        return 0.0;
     double value = 0;
     if (!StrictToDouble(WithLocaleSeparator(trimmed, true), value))
         throw EConvertError(QStringLiteral("'%1' no es un valor real válido").arg(trimmed));

@@ -18,7 +18,8 @@ RectF Piece(float x, float y, float width, float height)
 }
 
 // The pieces of one area, by the same formulas for the destination and for the image.
-void ComputePieces(const TBackInfo& info, float x, float y, float w, float h, RectF edge[4], RectF corner[4], RectF& centre)
+void ComputePieces(const TBackInfo& info, float x, float y, float w, float h, RectF edge[4], RectF corner[4],
+                   RectF& centre)
 {
     const SIZE lt = info.SizeLT, rt = info.SizeRT, lb = info.SizeLB, rb = info.SizeRB;
     const RECT& st = info.StRect;
@@ -58,7 +59,6 @@ std::unique_ptr<Gdiplus::Brush> SolidOf(TColor color)
     return std::make_unique<Gdiplus::SolidBrush>(Gdiplus::Color(ColorToGdiColor(color, 255)));
 }
 
-
 }  // namespace
 
 // ---- TBackInfo ----
@@ -95,16 +95,26 @@ int TBackInfo::GetMinWidth() const
 
 bool TBackInfo::ReadProperty(QStringView key, QStringView value)
 {
-    if (key == u"BackInfo.BkType") BkType = ParseInteger(value);
-    else if (key == u"BackInfo.SizeLT") SizeLT = ParseSize(value);
-    else if (key == u"BackInfo.SizeLB") SizeLB = ParseSize(value);
-    else if (key == u"BackInfo.SizeRT") SizeRT = ParseSize(value);
-    else if (key == u"BackInfo.SizeRB") SizeRB = ParseSize(value);
-    else if (key == u"BackInfo.StRect") StRect = ParseRect(value);
-    else if (key == u"BackInfo.ClRect") ClRect = ParseRect(value);
-    else if (key == u"BackInfo.BkRect") BkRect = ParseRect(value);
-    else if (key == u"BackInfo.Color") Color = ParsePoint(value);
-    else return false;
+    if (key == u"BackInfo.BkType")
+        BkType = ParseInteger(value);
+    else if (key == u"BackInfo.SizeLT")
+        SizeLT = ParseSize(value);
+    else if (key == u"BackInfo.SizeLB")
+        SizeLB = ParseSize(value);
+    else if (key == u"BackInfo.SizeRT")
+        SizeRT = ParseSize(value);
+    else if (key == u"BackInfo.SizeRB")
+        SizeRB = ParseSize(value);
+    else if (key == u"BackInfo.StRect")
+        StRect = ParseRect(value);
+    else if (key == u"BackInfo.ClRect")
+        ClRect = ParseRect(value);
+    else if (key == u"BackInfo.BkRect")
+        BkRect = ParseRect(value);
+    else if (key == u"BackInfo.Color")
+        Color = ParsePoint(value);
+    else
+        return false;
     return true;
 }
 
@@ -145,10 +155,7 @@ TBackground::TBackground()
 
 TBackground::~TBackground() = default;
 
-QString TBackground::GetTypeName() const
-{
-    return QStringLiteral("TBackground");
-}
+QString TBackground::GetTypeName() const { return QStringLiteral("TBackground"); }
 
 void TBackground::SetDefaults()
 {
@@ -216,15 +223,9 @@ void TBackground::SetGammaCorrect(bool value)
     }
 }
 
-void TBackground::SetImageName(const QString& name)
-{
-    ImageName = name;
-}
+void TBackground::SetImageName(const QString& name) { ImageName = name; }
 
-void TBackground::SetMaskName(const QString& name)
-{
-    MaskName = name;
-}
+void TBackground::SetMaskName(const QString& name) { MaskName = name; }
 
 void TBackground::SetBackInfo(const TBackInfo& info)
 {
@@ -303,13 +304,13 @@ void TBackground::PaintGradient(Gdiplus::Graphics* graphics)
 {
     using namespace Gdiplus;
     static const LinearGradientMode directions[] = {LinearGradientModeVertical, LinearGradientModeHorizontal,
-                                                    LinearGradientModeForwardDiagonal, LinearGradientModeBackwardDiagonal};
+                                                    LinearGradientModeForwardDiagonal,
+                                                    LinearGradientModeBackwardDiagonal};
     if (!FillBrush) {
         // Directions outside the table take the nearest one.
-        auto brush = std::make_unique<LinearGradientBrush>(RectF(Left - 1, Top - 1, Width + 1, Height + 1),
-                                                           Color(ColorToGdiColor(GradColor1, 255)),
-                                                           Color(ColorToGdiColor(GradColor2, 255)),
-                                                           directions[std::clamp(GradDirect, 0, 3)]);
+        auto brush = std::make_unique<LinearGradientBrush>(
+            RectF(Left - 1, Top - 1, Width + 1, Height + 1), Color(ColorToGdiColor(GradColor1, 255)),
+            Color(ColorToGdiColor(GradColor2, 255)), directions[std::clamp(GradDirect, 0, 3)]);
         brush->SetGammaCorrection(GammaCorrect);
         FillBrush = std::move(brush);
     }
@@ -335,16 +336,21 @@ void TBackground::PaintNineGrid(Gdiplus::Graphics* graphics)
         }
     }
     if (FillBrush)
-        FillArea(graphics, FillBrush.get(), Left + bk.left, Top + bk.top, Width - bk.right - bk.left, Height - bk.bottom - bk.top);
+        FillArea(graphics, FillBrush.get(), Left + bk.left, Top + bk.top, Width - bk.right - bk.left,
+                 Height - bk.bottom - bk.top);
     else
         BackInfo.DrawCentre(graphics, Image.get());
     if (BackColor != clNone && (bk.left || bk.top || bk.right || bk.bottom)) {
         if (!FrameBrush)
             FrameBrush = SolidOf(BackColor);
-        if (bk.left) FillArea(graphics, FrameBrush.get(), Left, Top, bk.left, Height);
-        if (bk.right) FillArea(graphics, FrameBrush.get(), Left + Width - bk.right, Top, bk.right, Height);
-        if (bk.top) FillArea(graphics, FrameBrush.get(), Left, Top, Width, bk.top);
-        if (bk.bottom) FillArea(graphics, FrameBrush.get(), Left, Top + Height - bk.bottom, Width, bk.bottom);
+        if (bk.left)
+            FillArea(graphics, FrameBrush.get(), Left, Top, bk.left, Height);
+        if (bk.right)
+            FillArea(graphics, FrameBrush.get(), Left + Width - bk.right, Top, bk.right, Height);
+        if (bk.top)
+            FillArea(graphics, FrameBrush.get(), Left, Top, Width, bk.top);
+        if (bk.bottom)
+            FillArea(graphics, FrameBrush.get(), Left, Top + Height - bk.bottom, Width, bk.bottom);
     }
     BackInfo.DrawBorder(graphics, Image.get());
 }
@@ -383,24 +389,42 @@ void TBackground::WriteProperties(TProjectStream& stream) const
 
 void TBackground::ReadProperty(QStringView key, QStringView value)
 {
-    if (key == u"ImageName") SetImageName(UnescapeText(value));
-    else if (key == u"MaskName") SetMaskName(UnescapeText(value));
-    else if (key == u"BackMode") SetBackMode(ParseInteger(value));
-    else if (key == u"BackColor") SetBackColor(ParseColor(value));
-    else if (key == u"GradColor1") SetGradColor1(ParseColor(value));
-    else if (key == u"GradColor2") SetGradColor2(ParseColor(value));
-    else if (key == u"GradDirect") SetGradDirect(ParseInteger(value));
-    else if (key == u"BkType") BackInfo.BkType = ParseInteger(value);
-    else if (key == u"SizeLT") BackInfo.SizeLT = ParseSize(value);
-    else if (key == u"SizeLB") BackInfo.SizeLB = ParseSize(value);
-    else if (key == u"SizeRT") BackInfo.SizeRT = ParseSize(value);
-    else if (key == u"SizeRB") BackInfo.SizeRB = ParseSize(value);
-    else if (key == u"StRect") BackInfo.StRect = ParseRect(value);
-    else if (key == u"ClRect") BackInfo.ClRect = ParseRect(value);
-    else if (key == u"BkRect") BackInfo.BkRect = ParseRect(value);
-    else if (key == u"Color") BackInfo.Color = ParsePoint(value);
-    else if (key == u"GammaCorrect") GammaCorrect = ParseBool(value);
-    else TBaseObject::ReadProperty(key, value);
+    if (key == u"ImageName")
+        SetImageName(UnescapeText(value));
+    else if (key == u"MaskName")
+        SetMaskName(UnescapeText(value));
+    else if (key == u"BackMode")
+        SetBackMode(ParseInteger(value));
+    else if (key == u"BackColor")
+        SetBackColor(ParseColor(value));
+    else if (key == u"GradColor1")
+        SetGradColor1(ParseColor(value));
+    else if (key == u"GradColor2")
+        SetGradColor2(ParseColor(value));
+    else if (key == u"GradDirect")
+        SetGradDirect(ParseInteger(value));
+    else if (key == u"BkType")
+        BackInfo.BkType = ParseInteger(value);
+    else if (key == u"SizeLT")
+        BackInfo.SizeLT = ParseSize(value);
+    else if (key == u"SizeLB")
+        BackInfo.SizeLB = ParseSize(value);
+    else if (key == u"SizeRT")
+        BackInfo.SizeRT = ParseSize(value);
+    else if (key == u"SizeRB")
+        BackInfo.SizeRB = ParseSize(value);
+    else if (key == u"StRect")
+        BackInfo.StRect = ParseRect(value);
+    else if (key == u"ClRect")
+        BackInfo.ClRect = ParseRect(value);
+    else if (key == u"BkRect")
+        BackInfo.BkRect = ParseRect(value);
+    else if (key == u"Color")
+        BackInfo.Color = ParsePoint(value);
+    else if (key == u"GammaCorrect")
+        GammaCorrect = ParseBool(value);
+    else
+        TBaseObject::ReadProperty(key, value);
 }
 
 void TBackground::Assign(const TBaseObject& other)

@@ -8,10 +8,7 @@
 
 namespace {
 
-quint32 ReadLE32(const char* bytes)
-{
-    return qFromLittleEndian<quint32>(bytes);
-}
+quint32 ReadLE32(const char* bytes) { return qFromLittleEndian<quint32>(bytes); }
 
 // A name field holds its terminator inside the field, or the entry is refused.
 bool ReadNarrowName(const char* field, QString& name)

@@ -219,7 +219,8 @@ void TLanguageFont::WriteXml(QXmlStreamWriter& parent, const QString& key) const
     parent.writeAttribute(QStringLiteral("italic"), Italic ? QStringLiteral("true") : QStringLiteral("false"));
     parent.writeAttribute(QStringLiteral("underline"), Underline ? QStringLiteral("true") : QStringLiteral("false"));
     parent.writeAttribute(QStringLiteral("antialias"), AntiAlias ? QStringLiteral("true") : QStringLiteral("false"));
-    parent.writeAttribute(QStringLiteral("color"), QStringLiteral("0x") + QString::number(quint32(Color), 16).toUpper());
+    parent.writeAttribute(QStringLiteral("color"),
+                          QStringLiteral("0x") + QString::number(quint32(Color), 16).toUpper());
     parent.writeEndElement();
 }
 
@@ -235,8 +236,8 @@ void TLanguage::AddText(const QString& key, const QString& fontName, const QStri
     Add(key, item);
 }
 
-void TLanguage::AddFont(const QString& key, const QString& face, bool underline, bool italic, bool bold,
-                        bool antiAlias, qint32 color, float size)
+void TLanguage::AddFont(const QString& key, const QString& face, bool underline, bool italic, bool bold, bool antiAlias,
+                        qint32 color, float size)
 {
     if (Find(key))
         return;
@@ -313,7 +314,4 @@ void TLanguage::LoadFromDocument(const std::optional<QByteArray>& document)
     LoadFromXml(stream);
 }
 
-QString LanguageText(const QString& key)
-{
-    return ProgramLanguage ? ProgramLanguage->GetText(key) : QString();
-}
+QString LanguageText(const QString& key) { return ProgramLanguage ? ProgramLanguage->GetText(key) : QString(); }

@@ -107,8 +107,9 @@ TMainStyleObject* TMainStyleList::LoadFromDatabase(int code)
         return nullptr;
     SqlHandle sql;
     BindSqlHandle(sql, ModuloDatos->SqlMaster);
-    sql.OpenWithParam(QStringLiteral("SELECT nombre, contenido, guid FROM estilo WHERE codigo= :codigo and not contenido is null"),
-                      QStringLiteral("codigo"), code);
+    sql.OpenWithParam(
+        QStringLiteral("SELECT nombre, contenido, guid FROM estilo WHERE codigo= :codigo and not contenido is null"),
+        QStringLiteral("codigo"), code);
     TMainStyleObject* entry = nullptr;
     if (!sql.Eof()) {
         // The book's guid only names the file: reduced to a safe base name, and the code keeps

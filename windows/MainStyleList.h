@@ -19,9 +19,9 @@ constexpr int kTabImageCount = 49;
 struct TStyleImages {
     std::unique_ptr<Gdiplus::Bitmap> ParaButton;  // inline buttons of rich text
     std::unique_ptr<Gdiplus::Bitmap> CheckBox, RadioButton;
-    std::array<std::unique_ptr<Gdiplus::Bitmap>, kTabImageCount> TabImages;  // tab bullets
-    std::unique_ptr<Gdiplus::Bitmap> PointA, PointB;    // reading-point markers
-    std::unique_ptr<Gdiplus::Bitmap> PostitA, PostitB;  // post-it markers
+    std::array<std::unique_ptr<Gdiplus::Bitmap>, kTabImageCount> TabImages;                 // tab bullets
+    std::unique_ptr<Gdiplus::Bitmap> PointA, PointB;                                        // reading-point markers
+    std::unique_ptr<Gdiplus::Bitmap> PostitA, PostitB;                                      // post-it markers
     std::unique_ptr<Gdiplus::Bitmap> FlashMinim, FlashMaxim, FlashMin, FlashWnd, FlashMax;  // viewers
 };
 

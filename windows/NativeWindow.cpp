@@ -39,13 +39,10 @@ void TNativeWindow::Detach()
         Unbind(Handle);
 }
 
-void TNativeWindow::Unbind(HWND hwnd)
-{
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-}
+void TNativeWindow::Unbind(HWND hwnd) { SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0); }
 
-HWND TNativeWindow::CreateHandle(TNativeClass& windowClass, DWORD exStyle, DWORD style, int left, int top,
-                                 int width, int height, HWND parent, const char16_t* title)
+HWND TNativeWindow::CreateHandle(TNativeClass& windowClass, DWORD exStyle, DWORD style, int left, int top, int width,
+                                 int height, HWND parent, const char16_t* title)
 {
     windowClass.Register();
     Handle = CreateWindowExW(exStyle, windowClass.Name(), title, style, left, top, width, height, parent, nullptr,
@@ -146,15 +143,9 @@ void TPlacedWindow::SetHeight(int value)
         SetBounds(Left, Top, Width, value);
 }
 
-void TPlacedWindow::SetPosition(int x, int y)
-{
-    SetBounds(x, y, Width, Height);
-}
+void TPlacedWindow::SetPosition(int x, int y) { SetBounds(x, y, Width, Height); }
 
-void TPlacedWindow::SetSize(int width, int height)
-{
-    SetBounds(Left, Top, width, height);
-}
+void TPlacedWindow::SetSize(int width, int height) { SetBounds(Left, Top, width, height); }
 
 void TPlacedWindow::SetParentHandle(HWND parent)
 {

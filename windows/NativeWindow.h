@@ -59,8 +59,8 @@ protected:
 
     // Creates a window of the class bound to this object, which then owns it; Handle is known
     // from its first message on, so work done during creation finds it. Null when it failed.
-    HWND CreateHandle(TNativeClass& windowClass, DWORD exStyle, DWORD style, int left, int top, int width,
-                      int height, HWND parent, const char16_t* title = u"");
+    HWND CreateHandle(TNativeClass& windowClass, DWORD exStyle, DWORD style, int left, int top, int width, int height,
+                      HWND parent, const char16_t* title = u"");
     // Handle := none; the old window is destroyed when the object owns it.
     void ReleaseHandle();
     // The first step of a destructor: the object counts as freed and an owned window no longer

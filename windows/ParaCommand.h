@@ -10,10 +10,7 @@
 
 // cmLinkUrl: the address is the tip text, so readers of either record find it there.
 struct TWndUrlCommand : TWndTipCommand {
-    TWndUrlCommand(TBaseObject* sender, const QString& url) : TWndTipCommand(sender, cmLinkUrl)
-    {
-        TipText = url;
-    }
+    TWndUrlCommand(TBaseObject* sender, const QString& url) : TWndTipCommand(sender, cmLinkUrl) { TipText = url; }
     const QString& Url() const { return TipText; }
 };
 

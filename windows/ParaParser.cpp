@@ -179,12 +179,8 @@ TParaLine* TParaParser::Parse(Gdiplus::Graphics* graphics, TFontFormat* defaultF
             FlushPending();
             AddSymbol();
             break;
-        case cdEscape:
-            AddEscaped();
-            break;
-        default:
-            AddChar(code);
-            break;
+        case cdEscape: AddEscaped(); break;
+        default: AddChar(code); break;
         }
     }
 
@@ -312,49 +308,31 @@ int TParaParser::HandleTag()
         break;
     }
     case u'B':
-    case u'b':
-        WorkFont->SetBold(selector == u'B');
-        break;
+    case u'b': WorkFont->SetBold(selector == u'B'); break;
     case u'I':
-    case u'i':
-        WorkFont->SetItalic(selector == u'I');
-        break;
+    case u'i': WorkFont->SetItalic(selector == u'I'); break;
     case u'U':
-    case u'u':
-        WorkFont->SetUnderline(selector == u'U');
-        break;
+    case u'u': WorkFont->SetUnderline(selector == u'U'); break;
     case u'S':
         // A size of 0 or below would give no font: the default font's size stands in.
         if (ReadNumber(real))
             WorkFont->SetSize(real > 0 ? ClampToFloat(real, kMaxFontSize) : DefaultFont->GetSize());
         break;
-    case u's':
-        WorkFont->SetSize(DefaultFont->GetSize());
-        break;
+    case u's': WorkFont->SetSize(DefaultFont->GetSize()); break;
     case u'F':
         if (ReadQuoted(argument))
             WorkFont->SetFace(argument);
         break;
-    case u'f':
-        WorkFont->SetFace(DefaultFont->GetFace());
-        break;
+    case u'f': WorkFont->SetFace(DefaultFont->GetFace()); break;
     case u'C':
         if (ReadToken(argument))
             WorkFont->SetColor(TColor(SwapRedBlue(quint32(ParseHex(argument)))));
         break;
-    case u'c':
-        WorkFont->SetColor(DefaultFont->GetColor());
-        break;
-    case u'X':
-        WorkFont->SetIdxMode(imLowered);
-        break;
-    case u'Y':
-        WorkFont->SetIdxMode(imRaised);
-        break;
+    case u'c': WorkFont->SetColor(DefaultFont->GetColor()); break;
+    case u'X': WorkFont->SetIdxMode(imLowered); break;
+    case u'Y': WorkFont->SetIdxMode(imRaised); break;
     case u'x':
-    case u'y':
-        WorkFont->SetIdxMode(imNormal);
-        break;
+    case u'y': WorkFont->SetIdxMode(imNormal); break;
     case u'K':
     case u'k':
         if (ReadInteger(number))
@@ -468,8 +446,7 @@ int TParaParser::HandleTag()
             }
         }
         break;
-    default:
-        break;
+    default: break;
     }
 
     while (Pos < Length && Text.at(Pos) != u'>')
@@ -560,7 +537,8 @@ float TParaParser::CharAdvance(QChar c)
     if (found != RunCharWidths.constEnd())
         return *found;
     Gdiplus::RectF box;
-    Gdiplus::MeasureString(Graphics, QStringView(&c, 1), WorkFont->GetFont(), Gdiplus::RectF(), MeasureFormat.get(), &box);
+    Gdiplus::MeasureString(Graphics, QStringView(&c, 1), WorkFont->GetFont(), Gdiplus::RectF(), MeasureFormat.get(),
+                           &box);
     RunCharWidths.insert(c.unicode(), box.Width);
     return box.Width;
 }
@@ -587,10 +565,7 @@ void TParaParser::BreakLine()
     Line = NewLine();
 }
 
-void TParaParser::FlushPending()
-{
-    Flush(RunFont.get(), Line, int(RunChars.size()));
-}
+void TParaParser::FlushPending() { Flush(RunFont.get(), Line, int(RunChars.size())); }
 
 void TParaParser::Flush(TFontFormat* font, TParaLine* line, int count)
 {

@@ -189,10 +189,7 @@ void TParaTool::Paint(Gdiplus::Graphics* graphics, TParaState& state)
     state.Color = saved;
 }
 
-bool TParaTool::HitTest(float x, float y)
-{
-    return PosX <= x && x < PosX + Width && PosY <= y && y < PosY + Height;
-}
+bool TParaTool::HitTest(float x, float y) { return PosX <= x && x < PosX + Width && PosY <= y && y < PosY + Height; }
 
 RECT TParaTool::GetRunRect() const
 {
@@ -315,17 +312,10 @@ bool TParaButton::HitTest(float x, float y)
 bool TParaButton::MouseEvent(int kind)
 {
     switch (kind) {
-    case pmPress:
-        State = pbPressed;
-        return true;
-    case pmRelease:
-        State = pbNormal;
-        return false;
-    case pmHover:
-        State = pbHot;
-        return true;
-    default:
-        return false;
+    case pmPress: State = pbPressed; return true;
+    case pmRelease: State = pbNormal; return false;
+    case pmHover: State = pbHot; return true;
+    default: return false;
     }
 }
 
@@ -367,8 +357,8 @@ void TParaLine::AddNode(TParaNode* node)
 void TParaLine::BeginLine(TParaState& state, float paragraphWidth) const
 {
     if (SpaceCount > 0 && Alignment == paJustify) {
-        state.SpaceStretch = EndsParagraph ? SpaceWidth / float(SpaceCount)
-                                           : (Width - UsedWidth + SpaceWidth) / float(SpaceCount);
+        state.SpaceStretch =
+            EndsParagraph ? SpaceWidth / float(SpaceCount) : (Width - UsedWidth + SpaceWidth) / float(SpaceCount);
     } else {
         state.SpaceStretch = 0;
         if (Alignment == paRight)
@@ -410,17 +400,13 @@ TParaNode* TParaLine::NodeAt(float x, float y) const
 
 // ---- paragraph ----
 
-TParagraph::TParagraph()
-    : Fonts(std::make_unique<TListObject>(32)), DefaultFont(std::make_unique<TFontFormat>())
+TParagraph::TParagraph() : Fonts(std::make_unique<TListObject>(32)), DefaultFont(std::make_unique<TFontFormat>())
 {
     DefaultFont->SetFace(TextSettings.DefFontFace);
     DefaultFont->SetSize(float(TextSettings.DefFontsize));
 }
 
-TParagraph::~TParagraph()
-{
-    ClearLines();
-}
+TParagraph::~TParagraph() { ClearLines(); }
 
 void TParagraph::SetText(const QString& text)
 {

@@ -206,8 +206,8 @@ public:
 
 class TParaToolImg : public TParaTool {
 public:
-    TParaToolImg(const QString& text, int index, float width, float height, TFontFormat* font, int element,
-                 int number2, int number3)
+    TParaToolImg(const QString& text, int index, float width, float height, TFontFormat* font, int element, int number2,
+                 int number3)
         : TParaTool(text, index, width, height, font, TextSettings.ColorToolImg), Element(element), Number2(number2),
           Number3(number3)
     {

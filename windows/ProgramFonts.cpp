@@ -160,9 +160,9 @@ std::unique_ptr<TBookFontList> InstallBookFonts()
     QSet<QString> taken;
     try {
         ForEachBookFont([&](SqlHandle& sql) {
-            const QString name = UniqueFontFileName(BookFontFileName(sql.FieldString(QStringLiteral("guid")),
-                                                                     sql.FieldString(QStringLiteral("archivo"))),
-                                                    taken);
+            const QString name = UniqueFontFileName(
+                BookFontFileName(sql.FieldString(QStringLiteral("guid")), sql.FieldString(QStringLiteral("archivo"))),
+                taken);
             const QString path = JoinPath(folder, name);
             if (QFileInfo(path).absolutePath() != QFileInfo(folder).absoluteFilePath())
                 return;

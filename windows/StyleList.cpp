@@ -87,10 +87,14 @@ void TStyleList::ReadChild(QIODevice& stream, const QString& typeName, const QSt
     else if (typeName == u"TStyleAudioPlayer")
         target = &AudioPlayer;
     else if (typeName == u"TStyleBookIndex") {
-        if (name == u"MainIndex") target = &MainIndex;
-        else if (name == u"MediaIndex") target = &MediaIndex;
-        else if (name == u"AutoEvaIndex") target = &AutoEvaIndex;
-        else if (name == u"DictionIndex") target = &DictionIndex;
+        if (name == u"MainIndex")
+            target = &MainIndex;
+        else if (name == u"MediaIndex")
+            target = &MediaIndex;
+        else if (name == u"AutoEvaIndex")
+            target = &AutoEvaIndex;
+        else if (name == u"DictionIndex")
+            target = &DictionIndex;
     } else if (typeName == u"TStyleDictIndex")
         target = &DictionIndex;
     else if (typeName == u"TStyleWindBackgnd" && name == u"PageContent")
@@ -100,9 +104,12 @@ void TStyleList::ReadChild(QIODevice& stream, const QString& typeName, const QSt
     else if (typeName == u"TStyleToolPanel" && name == u"BookToolPanel")
         target = &ToolPanel;
     else if (typeName == u"TStyleToolBar") {
-        if (name == u"BookToolFind") target = &ToolFind;
-        else if (name == u"BookToolInsert") target = &ToolInsert;
-        else if (name == u"BookToolZoom") target = &ToolZoom;
+        if (name == u"BookToolFind")
+            target = &ToolFind;
+        else if (name == u"BookToolInsert")
+            target = &ToolInsert;
+        else if (name == u"BookToolZoom")
+            target = &ToolZoom;
     } else if (typeName == u"TStyleToolSound")
         target = &ToolSound;
     else if (typeName == u"TStyleToolTips")
@@ -125,9 +132,9 @@ void TStyleList::ReadChild(QIODevice& stream, const QString& typeName, const QSt
 
 void TStyleList::SetDefaults()
 {
-    for (TStyleBase* style : std::initializer_list<TStyleBase*>{&AudioPlayer, &VideoPlayer, &MainPanel, &ToolPanel,
-                                                                &ToolTips, &ClockMinim, &ClockWindow, &InputDialog,
-                                                                &ShowPostit, &FindPostit})
+    for (TStyleBase* style :
+         std::initializer_list<TStyleBase*>{&AudioPlayer, &VideoPlayer, &MainPanel, &ToolPanel, &ToolTips, &ClockMinim,
+                                            &ClockWindow, &InputDialog, &ShowPostit, &FindPostit})
         style->SetDefaults();
     BackgroundImage.reset();
     BackgImage = QStringLiteral("FondoTextura.png");
@@ -160,9 +167,10 @@ void TStyleList::SetDefaults()
     PageContent.Name = QStringLiteral("PageContent");
     PageContent.BackgndImage = QStringLiteral("Contenido.png");
     PageContent.ClientRect = {15, 19, 27, 14};
-    const std::pair<TStyleToolBar*, const char16_t*> bars[] = {
-        {&ToolFind, u"ToolFind.png"}, {&ToolInsert, u"ToolInsert.png"}, {&ToolZoom, u"ToolZoom.png"},
-        {&ToolSound, u"ToolSound.png"}};
+    const std::pair<TStyleToolBar*, const char16_t*> bars[] = {{&ToolFind, u"ToolFind.png"},
+                                                               {&ToolInsert, u"ToolInsert.png"},
+                                                               {&ToolZoom, u"ToolZoom.png"},
+                                                               {&ToolSound, u"ToolSound.png"}};
     for (const auto& [bar, image] : bars) {
         bar->BackgRect = {9, 2, 52, 8};
         bar->BackgImage = QString::fromUtf16(image);
@@ -227,7 +235,8 @@ void TStyleList::PaintBackground(Gdiplus::Graphics* graphics, HWND window, int o
     } else {
         if (iw <= 0 || ih <= 0)
             return;
-        Gdiplus::Bitmap* picture = TiledPicture(ww, wh, PositiveMod(w.left + offsetX, iw), PositiveMod(w.top + offsetY, ih));
+        Gdiplus::Bitmap* picture =
+            TiledPicture(ww, wh, PositiveMod(w.left + offsetX, iw), PositiveMod(w.top + offsetY, ih));
         if (!picture)
             return;
         // Pixel for pixel, smoothing changes nothing but keeps the copy off the fast path.
@@ -255,7 +264,8 @@ Gdiplus::Bitmap* TStyleList::TiledPicture(int width, int height, int shiftX, int
         // An opaque picture is kept without alpha, so painting it is a plain copy.
         const Gdiplus::PixelFormat format = BackgroundImage->GetPixelFormat();
         const bool opaque = format == Gdiplus::PixelFormat24bppRGB || format == Gdiplus::PixelFormat32bppRGB;
-        auto picture = std::make_unique<Gdiplus::Bitmap>(width, height, opaque ? Gdiplus::PixelFormat32bppRGB : Gdiplus::PixelFormat32bppPARGB);
+        auto picture = std::make_unique<Gdiplus::Bitmap>(
+            width, height, opaque ? Gdiplus::PixelFormat32bppRGB : Gdiplus::PixelFormat32bppPARGB);
         if (picture->GetLastStatus() != Gdiplus::Ok)
             return nullptr;
         Gdiplus::Graphics fill(picture.get());
@@ -279,22 +289,37 @@ Gdiplus::Bitmap* TStyleList::TiledPicture(int width, int height, int shiftX, int
 
 TBaseObject* CreateStyleObject(const QString& typeName)
 {
-    if (typeName == u"TStyleButton") return new TStyleButton;
-    if (typeName == u"TStyleTrackBar") return new TStyleTrackBar;
-    if (typeName == u"TStyleObject") return new TStyleObject;
-    if (typeName == u"TStyleControl") return new TStyleControl;
+    if (typeName == u"TStyleButton")
+        return new TStyleButton;
+    if (typeName == u"TStyleTrackBar")
+        return new TStyleTrackBar;
+    if (typeName == u"TStyleObject")
+        return new TStyleObject;
+    if (typeName == u"TStyleControl")
+        return new TStyleControl;
     // The tool-tip set's name stands for one tool-tip shape here.
-    if (typeName == u"TStyleToolTips") return new TStyleToolTip;
-    if (typeName == u"TStylePlayer") return new TStyleVideoPlayer;
-    if (typeName == u"TStyleAudioPlayer") return new TStyleAudioPlayer;
-    if (typeName == u"TStyleBackground") return new TStyleBackground;
-    if (typeName == u"TStyleWindBackgnd") return new TStyleWindBackgnd;
-    if (typeName == u"TStyleBookIndex") return new TStyleBookIndex;
-    if (typeName == u"TStyleMainPanel") return new TStyleMainPanel;
-    if (typeName == u"TStyleToolPanel") return new TStyleToolPanel;
-    if (typeName == u"TStyleToolBar") return new TStyleToolBar;
-    if (typeName == u"TStyleButtonBar") return new TStyleButtonBar;
-    if (typeName == u"TStyleList") return new TStyleList;
+    if (typeName == u"TStyleToolTips")
+        return new TStyleToolTip;
+    if (typeName == u"TStylePlayer")
+        return new TStyleVideoPlayer;
+    if (typeName == u"TStyleAudioPlayer")
+        return new TStyleAudioPlayer;
+    if (typeName == u"TStyleBackground")
+        return new TStyleBackground;
+    if (typeName == u"TStyleWindBackgnd")
+        return new TStyleWindBackgnd;
+    if (typeName == u"TStyleBookIndex")
+        return new TStyleBookIndex;
+    if (typeName == u"TStyleMainPanel")
+        return new TStyleMainPanel;
+    if (typeName == u"TStyleToolPanel")
+        return new TStyleToolPanel;
+    if (typeName == u"TStyleToolBar")
+        return new TStyleToolBar;
+    if (typeName == u"TStyleButtonBar")
+        return new TStyleButtonBar;
+    if (typeName == u"TStyleList")
+        return new TStyleList;
     return nullptr;
 }
 

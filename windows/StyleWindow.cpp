@@ -7,7 +7,6 @@
 
 #include <initializer_list>
 
-
 namespace {
 
 void SetFont(TTextFont& font, const QString& face, float size, bool bold, TColor color)
@@ -110,9 +109,9 @@ QString TStyleDictIndex::GetTypeName() const { return QStringLiteral("TStyleDict
 
 void TStyleDictIndex::ReadProperty(QStringView key, QStringView value)
 {
-    const std::pair<const char16_t*, TColor*> colours[] = {
-        {u"PanelColor", &PanelColor}, {u"PanelBorder", &PanelBorder}, {u"EditBorder", &EditBorder},
-        {u"EditBackgn", &EditBackgn}, {u"EditColor", &EditColor},     {u"TextColor", &TextColor}};
+    const std::pair<const char16_t*, TColor*> colours[] = {{u"PanelColor", &PanelColor}, {u"PanelBorder", &PanelBorder},
+                                                           {u"EditBorder", &EditBorder}, {u"EditBackgn", &EditBackgn},
+                                                           {u"EditColor", &EditColor},   {u"TextColor", &TextColor}};
     if (key == u"PanelBrdSize") {
         PanelBrdSize = ClampCoordinate(ParseInteger(value));
         return;
@@ -184,9 +183,9 @@ void TStyleToolPanel::SetDefaults()
         const char16_t* Image;
     };
     static const TButtonDefault defaults[11] = {
-        {28, 3, 100, u"BtnHerCerrar.png"}, {5, 3, 101, u"BtnHerMinim.png"},   {28, 23, 102, u"BtnHerEditar.png"},
-        {2, 64, 106, u"BtnHerReloj.png"},  {3, 168, 107, u"BtnHerLupa.png"},  {3, 216, 108, u"BtnHerLlave.png"},
-        {3, 264, 109, u"BtnHerZoom.png"},  {3, 312, 110, u"BtnHerAyuda.png"}, {3, 410, 103, u"BtnHerCasa.png"},
+        {28, 3, 100, u"BtnHerCerrar.png"},  {5, 3, 101, u"BtnHerMinim.png"},   {28, 23, 102, u"BtnHerEditar.png"},
+        {2, 64, 106, u"BtnHerReloj.png"},   {3, 168, 107, u"BtnHerLupa.png"},  {3, 216, 108, u"BtnHerLlave.png"},
+        {3, 264, 109, u"BtnHerZoom.png"},   {3, 312, 110, u"BtnHerAyuda.png"}, {3, 410, 103, u"BtnHerCasa.png"},
         {3, 462, 104, u"BtnHerCorreo.png"}, {3, 514, 105, u"BtnHerSonido.png"}};
     Width = 60;
     const auto buttons = Buttons();
@@ -416,13 +415,14 @@ void TStyleInputDialog::ReadChild(QIODevice& stream, const QString& typeName, co
 
 void TStyleInputDialog::SetDefaults()
 {
-    ApplyDialogDefaults(*this, {u"DialogoE.png",
-                                {{12, 32}, {12, 16}, {12, 32}, {12, 16}, {8, 32, 8, 16}, {16, 36, 16, 20}, {8, 4, 8, 12}, {16, 32}},
-                                {16, 6},
-                                {11, true, kWhite},
-                                {11, true, 0},
-                                {12, true, 0},
-                                true});
+    ApplyDialogDefaults(
+        *this, {u"DialogoE.png",
+                {{12, 32}, {12, 16}, {12, 32}, {12, 16}, {8, 32, 8, 16}, {16, 36, 16, 20}, {8, 4, 8, 12}, {16, 32}},
+                {16, 6},
+                {11, true, kWhite},
+                {11, true, 0},
+                {12, true, 0},
+                true});
 }
 
 QString TStyleShowPostit::GetTypeName() const { return QStringLiteral("TStyleShowPostit"); }
@@ -465,9 +465,9 @@ std::array<TStyleObject*, 20> TStyleVideoPlayer::Elements()
 void TStyleVideoPlayer::ReadProperty(QStringView key, QStringView value)
 {
     static const std::pair<const char16_t*, TPlayerFrame> frames[] = {
-        {u"BackInfo.Left", pfLeft},         {u"BackInfo.Top", pfTop},           {u"BackInfo.Right", pfRight},
-        {u"BackInfo.Bottom", pfBottom},     {u"BackInfo.TopLeft", pfTopLeft},   {u"BackInfo.TopRight", pfTopRight},
-        {u"BackInfo.BotLeft", pfBotLeft},   {u"BackInfo.BotRight", pfBotRight}};
+        {u"BackInfo.Left", pfLeft},       {u"BackInfo.Top", pfTop},          {u"BackInfo.Right", pfRight},
+        {u"BackInfo.Bottom", pfBottom},   {u"BackInfo.TopLeft", pfTopLeft},  {u"BackInfo.TopRight", pfTopRight},
+        {u"BackInfo.BotLeft", pfBotLeft}, {u"BackInfo.BotRight", pfBotRight}};
     for (const auto& [name, index] : frames)
         if (key == QStringView(name)) {
             FrameSizes[index] = ClampCoordinate(ParseInteger(value));
@@ -519,9 +519,10 @@ void TStyleAudioPlayer::SetDefaults()
     BackgImage = QStringLiteral("AudioBackgImage.png");
     LeftCap = 14;
     RightCap = 42;
-    const std::pair<TStyleButton*, const char16_t*> buttons[] = {
-        {&BtnPlay, u"AudioPlay.png"}, {&BtnStop, u"AudioStop.png"}, {&BtnPause, u"AudioPause.png"},
-        {&BtnClose, u"AudioClose.png"}};
+    const std::pair<TStyleButton*, const char16_t*> buttons[] = {{&BtnPlay, u"AudioPlay.png"},
+                                                                 {&BtnStop, u"AudioStop.png"},
+                                                                 {&BtnPause, u"AudioPause.png"},
+                                                                 {&BtnClose, u"AudioClose.png"}};
     const int lefts[] = {-64, -36, -8, 53};
     for (int i = 0; i < 4; ++i) {
         TStyleButton& button = *buttons[i].first;

@@ -180,9 +180,7 @@ public:
 };
 
 // Frame sizes of the video player, in the order they are kept.
-enum TPlayerFrame : int {
-    pfLeft, pfTop, pfRight, pfBottom, pfTopLeft, pfBotLeft, pfTopRight, pfBotRight, pfCount
-};
+enum TPlayerFrame : int { pfLeft, pfTop, pfRight, pfBottom, pfTopLeft, pfBotLeft, pfTopRight, pfBotRight, pfCount };
 
 class TStyleVideoPlayer : public TStyleBase {
 public:

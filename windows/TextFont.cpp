@@ -14,10 +14,7 @@ TTextSettings TextSettings;
 
 void ResetTextSettings() { TextSettings = TTextSettings(); }
 
-int ScreenPixelsPerInch()
-{
-    return GetDeviceCaps(nullptr, LOGPIXELSY);
-}
+int ScreenPixelsPerInch() { return GetDeviceCaps(nullptr, LOGPIXELSY); }
 
 // ---- TTextFont ----
 
@@ -29,20 +26,11 @@ TTextFont::TTextFont(const QString& face, int size) : TTextFont()
     Size = float(size);
 }
 
-TTextFont::TTextFont(const TTextFont& other) : TTextFont()
-{
-    AssignFont(other);
-}
+TTextFont::TTextFont(const TTextFont& other) : TTextFont() { AssignFont(other); }
 
-TTextFont::~TTextFont()
-{
-    TTextFont::ReleaseFont();
-}
+TTextFont::~TTextFont() { TTextFont::ReleaseFont(); }
 
-QString TTextFont::GetTypeName() const
-{
-    return QStringLiteral("TTextFont");
-}
+QString TTextFont::GetTypeName() const { return QStringLiteral("TTextFont"); }
 
 void TTextFont::WriteProperties(TProjectStream& stream) const
 {
@@ -76,15 +64,13 @@ void TTextFont::ReadProperty(QStringView key, QStringView value)
         TBaseObject::ReadProperty(key, value);
 }
 
-void TTextFont::ReleaseFont()
-{
-    Font.reset();
-}
+void TTextFont::ReleaseFont() { Font.reset(); }
 
 float TTextFont::GetEmSize() const
 {
     // A size of 0 or below (or no number at all) would give no font: the default size stands in.
-    const float size = (std::isfinite(Size) && Size > 0) ? Size : float(TextSettings.DefFontsize > 0 ? TextSettings.DefFontsize : 10);
+    const float size =
+        (std::isfinite(Size) && Size > 0) ? Size : float(TextSettings.DefFontsize > 0 ? TextSettings.DefFontsize : 10);
     return size * (IdxMode != imNormal ? 0.7f : 1.0f) * 96.0f / float(ScreenPixelsPerInch());
 }
 
@@ -192,25 +178,13 @@ void TTextFont::SetIdxMode(int mode)
     SetFontChanged(true);
 }
 
-void TTextFont::SetBold(bool value)
-{
-    SetStyle(value ? (Style | fsBold) : (Style & ~fsBold));
-}
+void TTextFont::SetBold(bool value) { SetStyle(value ? (Style | fsBold) : (Style & ~fsBold)); }
 
-void TTextFont::SetItalic(bool value)
-{
-    SetStyle(value ? (Style | fsItalic) : (Style & ~fsItalic));
-}
+void TTextFont::SetItalic(bool value) { SetStyle(value ? (Style | fsItalic) : (Style & ~fsItalic)); }
 
-void TTextFont::SetUnderline(bool value)
-{
-    SetStyle(value ? (Style | fsUnderline) : (Style & ~fsUnderline));
-}
+void TTextFont::SetUnderline(bool value) { SetStyle(value ? (Style | fsUnderline) : (Style & ~fsUnderline)); }
 
-void TTextFont::SetStrikeout(bool value)
-{
-    SetStyle(value ? (Style | fsStrikeOut) : (Style & ~fsStrikeOut));
-}
+void TTextFont::SetStrikeout(bool value) { SetStyle(value ? (Style | fsStrikeOut) : (Style & ~fsStrikeOut)); }
 
 void TTextFont::SetColor(TColor color)
 {

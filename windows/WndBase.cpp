@@ -170,9 +170,7 @@ LRESULT TWndBase::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
     case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-        FocusChanged(message == WM_SETFOCUS);
-        return DefWindowProcW(hwnd, message, wParam, lParam);
+    case WM_KILLFOCUS: FocusChanged(message == WM_SETFOCUS); return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_PAINT: Paint(reinterpret_cast<HDC>(wParam)); return 0;
     case WM_NEXTDLGCTL: FocusNextControl(); return 0;
     case WM_KEYDOWN: {
@@ -201,7 +199,9 @@ LRESULT TWndBase::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_RBUTTONUP: RightMouseUp(x, y); return 0;
     case WM_MOUSEWHEEL: MouseWheel(LOWORD(wParam), GET_WHEEL_DELTA_WPARAM(wParam), x, y); return 0;
-    case WM_WNDCOMMAND: ExecuteCommand(this, std::unique_ptr<TWndCommand>(reinterpret_cast<TWndCommand*>(lParam))); return 0;
+    case WM_WNDCOMMAND:
+        ExecuteCommand(this, std::unique_ptr<TWndCommand>(reinterpret_cast<TWndCommand*>(lParam)));
+        return 0;
     default: return DefWindowProcW(hwnd, message, wParam, lParam);
     }
 }
@@ -216,10 +216,7 @@ void TWndBase::PassKeyToParent(UINT message, WPARAM wParam, LPARAM lParam)
 
 // ---- State ----
 
-void TWndBase::SetAlign(BYTE align)
-{
-    Align = align;
-}
+void TWndBase::SetAlign(BYTE align) { Align = align; }
 
 void TWndBase::SetOwner(TWndBase* owner)
 {
@@ -235,10 +232,7 @@ void TWndBase::SetOwner(TWndBase* owner)
         SetParent(GetHandle(), GetParentHandle());
 }
 
-HWND TWndBase::GetParentHandle()
-{
-    return Owner ? Owner->GetHandle() : ParentHandle;
-}
+HWND TWndBase::GetParentHandle() { return Owner ? Owner->GetHandle() : ParentHandle; }
 
 int TWndBase::AddChild(TWndBase* child)
 {
@@ -359,10 +353,7 @@ void TWndBase::InvalidateRect(const RECT& rect, bool updateNow)
         UpdateWindow(Handle);
 }
 
-void TWndBase::Update()
-{
-    UpdateWindow(GetHandle());
-}
+void TWndBase::Update() { UpdateWindow(GetHandle()); }
 
 void TWndBase::Paint(HDC dc)
 {
@@ -389,15 +380,9 @@ void TWndBase::PaintBackground(Gdiplus::Graphics* graphics)
     Background->Paint(graphics);
 }
 
-void TWndBase::EraseBackground(Gdiplus::Graphics* graphics)
-{
-    graphics->Clear(Gdiplus::Color(GetBackColor()));
-}
+void TWndBase::EraseBackground(Gdiplus::Graphics* graphics) { graphics->Clear(Gdiplus::Color(GetBackColor())); }
 
-Gdiplus::ARGB TWndBase::GetBackColor()
-{
-    return ColorToGdiColor(Background->BackColor, 255);
-}
+Gdiplus::ARGB TWndBase::GetBackColor() { return ColorToGdiColor(Background->BackColor, 255); }
 
 void TWndBase::HandleCreated() {}
 void TWndBase::CreateParams(DWORD&, DWORD&) {}

@@ -184,10 +184,7 @@ bool TWndBase::MouseUp(int x, int y)
 
 // ---- Hints ----
 
-void TWndBase::ShowHint()
-{
-    ShowHintFor(HotControl);
-}
+void TWndBase::ShowHint() { ShowHintFor(HotControl); }
 
 void TWndBase::ShowHintFor(TWndControl* control)
 {

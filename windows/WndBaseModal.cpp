@@ -10,10 +10,7 @@ namespace {
 int modalLoops = 0;
 }
 
-int ModalLoopDepth()
-{
-    return modalLoops;
-}
+int ModalLoopDepth() { return modalLoops; }
 
 int TWndBase::ShowModal()
 {

@@ -70,10 +70,7 @@ void TWndBasic::DestroyHandle()
 void TWndBasic::CreateParams(DWORD&, DWORD&) {}
 void TWndBasic::HandleCreated() {}
 
-void TWndBasic::Timer(UINT_PTR id)
-{
-    GeneralTimerTick(id);
-}
+void TWndBasic::Timer(UINT_PTR id) { GeneralTimerTick(id); }
 
 void TWndBasic::Resize(int width, int height)
 {

@@ -27,4 +27,3 @@ public:
     virtual void Resize(int width, int height);
     LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
 };
-

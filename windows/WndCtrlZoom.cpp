@@ -16,22 +16,16 @@ constexpr double kWheelUnitsPerZoom = 1800.0;  // one notch of 120 is 1/15
 // Repeated steps of 0.1 drift off 1.0 by a few units of the last place.
 constexpr double kZoomFloorSlack = 1e-9;
 
-bool KeyHeld(int key)
-{
-    return GetKeyState(key) < 0;
-}
+bool KeyHeld(int key) { return GetKeyState(key) < 0; }
 
-double AtLeastOne(double zoom)
-{
-    return zoom <= 1.0 + kZoomFloorSlack ? 1.0 : zoom;
-}
+double AtLeastOne(double zoom) { return zoom <= 1.0 + kZoomFloorSlack ? 1.0 : zoom; }
 
 }  // namespace
 
 TWndCtrlZoom::TWndCtrlZoom()
 {
-    const TBackInfo info(SIZE{12, 12}, SIZE{12, 14}, SIZE{16, 12}, SIZE{16, 14}, RECT{12, 12, 16, 16},
-                         RECT{6, 6, 8, 8}, RECT{6, 6, 8, 8}, POINT{-1, -1});
+    const TBackInfo info(SIZE{12, 12}, SIZE{12, 14}, SIZE{16, 12}, SIZE{16, 14}, RECT{12, 12, 16, 16}, RECT{6, 6, 8, 8},
+                         RECT{6, 6, 8, 8}, POINT{-1, -1});
     Background->SetBackMode(bmNineGrid);
     Background->SetImage(StylePackage, QStringLiteral("ToolZoomMask.png"));
     Background->SetBackInfo(info);
@@ -82,7 +76,8 @@ void TWndCtrlZoom::RenderContent(int width, int height)
     graphics.Clear(Gdiplus::Color(0, 0, 0, 0));
     if (Pagina) {
         const RECT& inset = Background->BackInfo.ClRect;
-        graphics.SetClip(Gdiplus::Rect(inset.left, inset.top, width - inset.left - inset.right, height - inset.top - inset.bottom));
+        graphics.SetClip(
+            Gdiplus::Rect(inset.left, inset.top, width - inset.left - inset.right, height - inset.top - inset.bottom));
         graphics.ScaleTransform(Gdiplus::REAL(Zoom), Gdiplus::REAL(Zoom));
         if (OnPaintContent)
             OnPaintContent(&graphics);
@@ -101,10 +96,7 @@ void TWndCtrlZoom::Invalidate(bool updateNow)
     TWndDialog::Invalidate(updateNow);
 }
 
-void TWndCtrlZoom::InvalidateRect(const RECT&, bool updateNow)
-{
-    Invalidate(updateNow);
-}
+void TWndCtrlZoom::InvalidateRect(const RECT&, bool updateNow) { Invalidate(updateNow); }
 
 // Pushes the picture already rendered.
 void TWndCtrlZoom::Update()
@@ -169,17 +161,11 @@ void TWndCtrlZoom::Show(bool value)
     }
 }
 
-void TWndCtrlZoom::Timer(UINT_PTR)
-{
-    Invalidate(false);
-}
+void TWndCtrlZoom::Timer(UINT_PTR) { Invalidate(false); }
 
 // ---- Mouse and keys ----
 
-void TWndCtrlZoom::MouseWheel(int, int delta, int, int)
-{
-    SetZoom(AtLeastOne(Zoom - delta / kWheelUnitsPerZoom));
-}
+void TWndCtrlZoom::MouseWheel(int, int delta, int, int) { SetZoom(AtLeastOne(Zoom - delta / kWheelUnitsPerZoom)); }
 
 // The glass jumps its centre to the cursor, then drags from there.
 bool TWndCtrlZoom::MouseDown(int, int)

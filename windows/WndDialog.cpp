@@ -68,15 +68,9 @@ void TWndDialog::Update()
     UpdateLayeredWindow(Handle, nullptr, nullptr, &size, memory, &origin, 0, &blend, ULW_ALPHA);
 }
 
-void TWndDialog::Invalidate(bool)
-{
-    Update();
-}
+void TWndDialog::Invalidate(bool) { Update(); }
 
-void TWndDialog::InvalidateRect(const RECT&, bool)
-{
-    Update();
-}
+void TWndDialog::InvalidateRect(const RECT&, bool) { Update(); }
 
 // The system keeps the pushed picture: a paint request only needs to be answered.
 void TWndDialog::Paint(HDC dc)
@@ -88,10 +82,7 @@ void TWndDialog::Paint(HDC dc)
     EndPaint(Handle, &ps);
 }
 
-Gdiplus::ARGB TWndDialog::GetBackColor()
-{
-    return 0;
-}
+Gdiplus::ARGB TWndDialog::GetBackColor() { return 0; }
 
 // A modal dialog whose window goes (with its owner, say) ends its loop as a cancel.
 void TWndDialog::DestroyHandle()

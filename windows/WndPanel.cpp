@@ -3,15 +3,9 @@
 #include "windows/MainStyleList.h"
 #include "windows/StyleList.h"
 
-TWndPanel::TWndPanel()
-{
-    Background->SetBackMode(bmNone);
-}
+TWndPanel::TWndPanel() { Background->SetBackMode(bmNone); }
 
-QString TWndPanel::GetTypeName() const
-{
-    return QStringLiteral("TWndPanel");
-}
+QString TWndPanel::GetTypeName() const { return QStringLiteral("TWndPanel"); }
 
 void TWndPanel::ReadProperty(QStringView, QStringView) {}
 

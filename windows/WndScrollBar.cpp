@@ -19,10 +19,7 @@ constexpr int kMiddleLength = 8;
 
 }  // namespace
 
-TWndScrollBar::TWndScrollBar()
-{
-    Background->SetBackMode(bmNone);
-}
+TWndScrollBar::TWndScrollBar() { Background->SetBackMode(bmNone); }
 
 TWndScrollBar::~TWndScrollBar() = default;
 
@@ -255,9 +252,11 @@ void TWndScrollBar::DrawPiece(Gdiplus::Graphics* graphics, int along, int length
         return;
     const int t = Thickness();
     if (Horizontal)
-        graphics->DrawImage(Skin.get(), Gdiplus::Rect(along, 0, length, t), srcAlong, 0, srcLength, t, Gdiplus::UnitPixel);
+        graphics->DrawImage(Skin.get(), Gdiplus::Rect(along, 0, length, t), srcAlong, 0, srcLength, t,
+                            Gdiplus::UnitPixel);
     else
-        graphics->DrawImage(Skin.get(), Gdiplus::Rect(0, along, t, length), 0, srcAlong, t, srcLength, Gdiplus::UnitPixel);
+        graphics->DrawImage(Skin.get(), Gdiplus::Rect(0, along, t, length), 0, srcAlong, t, srcLength,
+                            Gdiplus::UnitPixel);
 }
 
 // A start cap, a stretched middle and an end cap, from a 16-pixel piece of the strip.

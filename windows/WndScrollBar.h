@@ -17,7 +17,14 @@ constexpr UINT kScrollRepeatInterval = 200;
 constexpr int kScrollMinThumb = 8;
 
 // Parts along the bar, as HitTest names them.
-enum TScrollPart : int { spNone = 0, spFirstArrow = 1, spSecondArrow = 2, spThumb = 3, spTrackBefore = 4, spTrackAfter = 5 };
+enum TScrollPart : int {
+    spNone = 0,
+    spFirstArrow = 1,
+    spSecondArrow = 2,
+    spThumb = 3,
+    spTrackBefore = 4,
+    spTrackAfter = 5
+};
 
 class TWndScrollBar : public TWndContainer {
 public:

@@ -19,34 +19,37 @@ using enum TPropertyText;
 void Publish(TPropertyList<TCtrlDBBlock>& p)
 {
     using B = TCtrlDBBlock;
-    p.Prop("Text", "string", [](B& o) { return o.Text; }, [](B& o, const TScriptValue& v) { o.SetText(v.ToString()); },
-           Stored);
+    p.Prop(
+        "Text", "string", [](B& o) { return o.Text; }, [](B& o, const TScriptValue& v) { o.SetText(v.ToString()); },
+        Stored);
     p.Field("HorzAlign", "Integer", &B::HorzAlign, &B::SetHorzAlign, Stored);
     p.Field("VertAlign", "Integer", &B::VertAlign, &B::SetVertAlign, Stored);
     p.Field("AntiAlias", "Boolean", &B::AntiAlias, &B::SetAntiAlias);
     p.Stored<TTextBool>("TextAntiAlias", &B::AntiAlias, &B::AntiAlias);
     // A joined block names the destination it is joined to.
-    p.Stored<TTextString>("BlockName", [](const B& o) { return o.Target ? o.Target->ElementName : o.BlockName; },
-                          &B::BlockName);
+    p.Stored<TTextString>(
+        "BlockName", [](const B& o) { return o.Target ? o.Target->ElementName : o.BlockName; }, &B::BlockName);
     p.Field("OrgPointX", "Integer", &B::OrgPointX, &B::SetOrgPointX);
     p.Field("OrgPointY", "Integer", &B::OrgPointY, &B::SetOrgPointY);
     p.Field("OrgPoint", "Integer", &B::OrgPoint, &B::SetOrgPoint, Stored);
     p.ReadOnlyText<TTextInteger>("BlockCode", &B::BlockCode);
     // The arrow is no class of the scripts: they see it as the object it derives from.
     p.Part("Arrow", "TBaseObject", [](B& o, TScriptObjects& objects) { return objects.PartOf(&o.Arrow, &o); });
-    p.Custom("Arrow", [](const B& o, TProjectStream& stream) { o.Arrow.WriteArrowProperties(stream); },
-             [](B& o, QStringView key, QStringView value) { return o.Arrow.ReadArrowProperty(key, value); });
+    p.Custom(
+        "Arrow", [](const B& o, TProjectStream& stream) { o.Arrow.WriteArrowProperties(stream); },
+        [](B& o, QStringView key, QStringView value) { return o.Arrow.ReadArrowProperty(key, value); });
     p.Part("Panel", "TCtrlMarco", [](B& o, TScriptObjects& objects) { return objects.PartOf(&o.Panel, &o); });
     // A picture frame places the origin point by its own coordinates.
-    p.Custom("Panel", [](const B& o, TProjectStream& stream) { o.Panel.WriteFrameProperties(stream); },
-             [](B& o, QStringView key, QStringView value) { return o.Panel.ReadFrameProperty(key, value); },
-             [](B& o, QIODevice& stream, const QString& typeName, const QString& name) {
-                 if (!o.Panel.ReadImageChild(stream, typeName, name))
-                     return false;
-                 if (o.Panel.GetType() == kFrameImage)
-                     o.OrgPoint = kSideCustom;
-                 return true;
-             });
+    p.Custom(
+        "Panel", [](const B& o, TProjectStream& stream) { o.Panel.WriteFrameProperties(stream); },
+        [](B& o, QStringView key, QStringView value) { return o.Panel.ReadFrameProperty(key, value); },
+        [](B& o, QIODevice& stream, const QString& typeName, const QString& name) {
+            if (!o.Panel.ReadImageChild(stream, typeName, name))
+                return false;
+            if (o.Panel.GetType() == kFrameImage)
+                o.OrgPoint = kSideCustom;
+            return true;
+        });
 }
 
 TControlClass DescribeBase()
@@ -86,12 +89,9 @@ TControlClass DescribeB()
 Gdiplus::StringAlignment Alignment(int value)
 {
     switch (value) {
-    case 1:
-        return Gdiplus::StringAlignmentCenter;
-    case 2:
-        return Gdiplus::StringAlignmentFar;
-    default:
-        return Gdiplus::StringAlignmentNear;
+    case 1: return Gdiplus::StringAlignmentCenter;
+    case 2: return Gdiplus::StringAlignmentFar;
+    default: return Gdiplus::StringAlignmentNear;
     }
 }
 
@@ -187,8 +187,7 @@ RECT TCtrlDBBlock::GetHandleRect(int side) const
         x = Left + (Width - a) / 2;
         y = Top + Height - b;
         break;
-    default:
-        break;
+    default: break;
     }
     return RECT{x, y, x + a, y + a};
 }
@@ -199,16 +198,13 @@ namespace {
 POINT SidePoint(const TCtrlObject& block, int side, int customX, int customY)
 {
     switch (side) {
-    case kSideLeft:
-        return POINT{block.Left - HandleSizeFor(block.Height) / 2, block.Top + block.Height / 2};
-    case kSideTop:
-        return POINT{block.Left + block.Width / 2, block.Top - HandleSizeFor(block.Width) / 2};
+    case kSideLeft: return POINT{block.Left - HandleSizeFor(block.Height) / 2, block.Top + block.Height / 2};
+    case kSideTop: return POINT{block.Left + block.Width / 2, block.Top - HandleSizeFor(block.Width) / 2};
     case kSideRight:
         return POINT{block.Left + block.Width + HandleSizeFor(block.Height) / 2, block.Top + block.Height / 2};
     case kSideBottom:
         return POINT{block.Left + block.Width / 2, block.Top + block.Height + HandleSizeFor(block.Width) / 2};
-    default:
-        return POINT{block.Left + customX, block.Top + customY};
+    default: return POINT{block.Left + customX, block.Top + customY};
     }
 }
 
@@ -405,8 +401,8 @@ RECT TCtrlDBBlockB::GetPaintRect() const
 
 bool TCtrlDBBlockB::ContainsPoint(int x, int y)
 {
-    return TCtrlDBBlock::ContainsPoint(x, y) || InHandle(GetHandleRect(DstPoint), x, y)
-           || (Target && InHandle(GetHandleRect(OrgPoint), x, y));
+    return TCtrlDBBlock::ContainsPoint(x, y) || InHandle(GetHandleRect(DstPoint), x, y) ||
+           (Target && InHandle(GetHandleRect(OrgPoint), x, y));
 }
 
 void TCtrlDBBlockB::Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer)

@@ -19,8 +19,9 @@ TControlClass Describe()
         DescribeControl<TCtrlDBCheckBox, TCtrlDBTestObj>("TCtrlDBCheckBox", "TCtrlDBTestObj", {etCheckBox});
     TPropertyList<TCtrlDBCheckBox> p(cls);
     using C = TCtrlDBCheckBox;
-    p.Prop("Caption", "string", [](C& o) { return o.Caption; }, [](C& o, const TScriptValue& v) { o.SetCaption(v.ToString()); },
-           Stored);
+    p.Prop(
+        "Caption", "string", [](C& o) { return o.Caption; },
+        [](C& o, const TScriptValue& v) { o.SetCaption(v.ToString()); }, Stored);
     p.Stored<TTextString>("ImageName", &C::ImageName, &C::SetImageName);
     p.Field("Group", "Integer", &C::Group, &C::SetGroup, Stored);
     p.Field("ThreeStates", "Boolean", &C::ThreeStates, &C::SetThreeStates, Stored);
@@ -78,8 +79,9 @@ Gdiplus::Bitmap* TCtrlDBCheckBox::StripImage() const
 void TCtrlDBCheckBox::Recalc(Gdiplus::Graphics* graphics)
 {
     Gdiplus::RectF box;
-    if (graphics && Gdiplus::MeasureString(graphics, CaptionLines.Lines(graphics, Caption, Font.GetFont(), 0, -1, false),
-                                           Font.GetFont(), Gdiplus::PointF(0, 0), nullptr, &box) == Gdiplus::Ok) {
+    if (graphics &&
+        Gdiplus::MeasureString(graphics, CaptionLines.Lines(graphics, Caption, Font.GetFont(), 0, -1, false),
+                               Font.GetFont(), Gdiplus::PointF(0, 0), nullptr, &box) == Gdiplus::Ok) {
         TextWidth = RoundToCoordinate(box.Width);
         TextHeight = RoundToCoordinate(box.Height);
     }
@@ -179,10 +181,7 @@ bool TCtrlDBCheckBox::EvaluateAnswer(double& maximum, double& obtained)
     return true;
 }
 
-void TCtrlDBCheckBox::SetAnswer(const QString& answer)
-{
-    SetChecked(AnswerHead(answer).toLower() == u"si");
-}
+void TCtrlDBCheckBox::SetAnswer(const QString& answer) { SetChecked(AnswerHead(answer).toLower() == u"si"); }
 
 void TCtrlDBCheckBox::ClearAnswer()
 {

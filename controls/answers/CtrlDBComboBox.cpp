@@ -17,18 +17,22 @@ TControlClass Describe()
     TControlClass cls =
         DescribeControl<TCtrlDBComboBox, TCtrlDBTestObj>("TCtrlDBComboBox", "TCtrlDBTestObj", {etComboBox});
     TPropertyList<TCtrlDBComboBox> p(cls);
-    p.Part("Options", "TStrings",
-           [](TCtrlDBComboBox& o, TScriptObjects& objects) { return objects.StringsOf(&o.Options, &o); },
-           [](TCtrlDBComboBox& o, const TScriptValue& v) { o.SetOptions(ScriptStringsOf(v).Lines()); });
+    p.Part(
+        "Options", "TStrings",
+        [](TCtrlDBComboBox& o, TScriptObjects& objects) { return objects.StringsOf(&o.Options, &o); },
+        [](TCtrlDBComboBox& o, const TScriptValue& v) { o.SetOptions(ScriptStringsOf(v).Lines()); });
     p.Field("OptIndex", "Integer", &TCtrlDBComboBox::OptIndex, &TCtrlDBComboBox::SetOptIndex, Stored);
     // A block of any name replaces the options.
-    p.Child("Options", "TStringsObject",
-            [](const TCtrlDBComboBox& o, TProjectStream& stream, const QString& key) { stream.WriteStrings(key, o.Options.Lines()); },
-            [](TCtrlDBComboBox& o, QIODevice& stream) {
-                QStringList options;
-                ReadStringsBlock(stream, options);
-                o.SetOptions(options);
-            });
+    p.Child(
+        "Options", "TStringsObject",
+        [](const TCtrlDBComboBox& o, TProjectStream& stream, const QString& key) {
+            stream.WriteStrings(key, o.Options.Lines());
+        },
+        [](TCtrlDBComboBox& o, QIODevice& stream) {
+            QStringList options;
+            ReadStringsBlock(stream, options);
+            o.SetOptions(options);
+        });
     return cls;
 }
 
@@ -89,10 +93,7 @@ void TCtrlDBComboBox::FillItems()
         SendMessageW(HostedChild, CB_SETCURSEL, WPARAM(OptIndex), 0);
 }
 
-int TCtrlDBComboBox::ItemIndex() const
-{
-    return HostedChild ? int(SendMessageW(HostedChild, CB_GETCURSEL, 0, 0)) : -1;
-}
+int TCtrlDBComboBox::ItemIndex() const { return HostedChild ? int(SendMessageW(HostedChild, CB_GETCURSEL, 0, 0)) : -1; }
 
 void TCtrlDBComboBox::PaintSnapshot(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int)
 {

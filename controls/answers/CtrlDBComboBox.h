@@ -13,7 +13,7 @@ public:
     ~TCtrlDBComboBox() override;
 
     TScriptStringList Options;  // scripts see the list itself
-    int OptIndex = 1;  // the correct entry, counting the empty first entry as 0
+    int OptIndex = 1;           // the correct entry, counting the empty first entry as 0
 
     // ---- TCtrlObject ----
     static const TControlClass Descriptor;

@@ -34,11 +34,14 @@ TControlClass DescribeEdit()
 {
     TControlClass cls = DescribeControl<TCtrlDBEdit, TCtrlDBTestObj>("TCtrlDBEdit", "TCtrlDBTestObj", {etEdit});
     TPropertyList<TCtrlDBEdit> p(cls);
-    p.Part("Values", "TStrings", [](TCtrlDBEdit& o, TScriptObjects& objects) { return objects.StringsOf(&o.Values, &o); },
-           [](TCtrlDBEdit& o, const TScriptValue& v) { o.SetValues(ScriptStringsOf(v).Lines()); });
-    p.Stored<TEditValuesText>("Value", [](const TCtrlDBEdit& o) { return o.Values.Lines(); }, &TCtrlDBEdit::SetValues);
-    p.Prop("Error", "string", [](TCtrlDBEdit& o) { return o.Error; },
-           [](TCtrlDBEdit& o, const TScriptValue& v) { o.Error = v.ToString(); }, Stored);
+    p.Part(
+        "Values", "TStrings", [](TCtrlDBEdit& o, TScriptObjects& objects) { return objects.StringsOf(&o.Values, &o); },
+        [](TCtrlDBEdit& o, const TScriptValue& v) { o.SetValues(ScriptStringsOf(v).Lines()); });
+    p.Stored<TEditValuesText>(
+        "Value", [](const TCtrlDBEdit& o) { return o.Values.Lines(); }, &TCtrlDBEdit::SetValues);
+    p.Prop(
+        "Error", "string", [](TCtrlDBEdit& o) { return o.Error; },
+        [](TCtrlDBEdit& o, const TScriptValue& v) { o.Error = v.ToString(); }, Stored);
     p.Direct("Type", "Integer", &TCtrlDBEdit::Type, Stored);
     p.Direct("CaseMode", "Boolean", &TCtrlDBEdit::CaseMode, Stored);
     p.Direct("Tildes", "Boolean", &TCtrlDBEdit::Tildes, Stored);
@@ -190,9 +193,9 @@ bool TCtrlDBEdit::Validate(QStringList& errors) const
         else if (Type == kEditReal && !text.isEmpty())
             TextToFloat(text);
     } catch (const Exception&) {
-        errors << u'"' + text + u'"'
-                      + (Type == kEditInteger ? QStringLiteral(" no es un número entero válido\n")
-                                              : QStringLiteral(" no es un número real válido\n"));
+        errors << u'"' + text + u'"' +
+                      (Type == kEditInteger ? QStringLiteral(" no es un número entero válido\n")
+                                            : QStringLiteral(" no es un número real válido\n"));
         return false;
     }
     return true;
@@ -252,8 +255,7 @@ void TCtrlDBMemo::PaintSnapshot(Gdiplus::Graphics* graphics, int offsetX, int of
     const QString text = WrapTextLines(graphics, FieldText(HostedChild), Font.GetFont(), float(Width)).join(u'\n');
     Gdiplus::RectF box;
     Gdiplus::MeasureString(graphics, text, Font.GetFont(),
-                           Gdiplus::RectF(float(Left - offsetX), float(Top - offsetY), float(Width), 0), nullptr,
-                           &box);
+                           Gdiplus::RectF(float(Left - offsetX), float(Top - offsetY), float(Width), 0), nullptr, &box);
     box.Width = float(Width);
     Gdiplus::SolidBrush fill(Gdiplus::Color(ColorToGdiColor(Background, 255)));
     graphics->FillRectangle(&fill, box);

@@ -19,11 +19,11 @@ public:
     TCtrlDBEdit();
     ~TCtrlDBEdit() override;
 
-    TScriptStringList Values;  // accepted answers, one a line; scripts see the list itself
+    TScriptStringList Values;             // accepted answers, one a line; scripts see the list itself
     QString Error = QStringLiteral("0");  // tolerance of the numeric kinds, read when marking
-    int Type = kEditText;  // other values never match
-    bool CaseMode = false;  // text compared with its case
-    bool Tildes = true;  // false: acute accents are folded away before comparing
+    int Type = kEditText;                 // other values never match
+    bool CaseMode = false;                // text compared with its case
+    bool Tildes = true;                   // false: acute accents are folded away before comparing
 
     // ---- TCtrlObject ----
     static const TControlClass Descriptor;

@@ -86,11 +86,11 @@ void TCtrlDBPuzzleA::Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY
     const int sourceWidth = int(std::trunc(SourcePieceWidth));
     const int sourceHeight = int(std::trunc(SourcePieceHeight));
     for (const TPuzzlePiece& piece : Pieces) {
-        graphics->DrawImage(Picture.get(),
-                            Gdiplus::Rect(Left + piece.X - offsetX, Top + piece.Y - offsetY, int(PieceWidth),
-                                          int(PieceHeight)),
-                            int(std::trunc(piece.SourceX)), int(std::trunc(piece.SourceY)), sourceWidth,
-                            sourceHeight, Gdiplus::UnitPixel);
+        graphics->DrawImage(
+            Picture.get(),
+            Gdiplus::Rect(Left + piece.X - offsetX, Top + piece.Y - offsetY, int(PieceWidth), int(PieceHeight)),
+            int(std::trunc(piece.SourceX)), int(std::trunc(piece.SourceY)), sourceWidth, sourceHeight,
+            Gdiplus::UnitPixel);
     }
 }
 

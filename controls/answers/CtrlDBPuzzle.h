@@ -9,8 +9,8 @@
 #include <vector>
 
 struct TPuzzlePiece {
-    int Index = 0;  // row-major
-    int X = 0, Y = 0;  // offset inside the control
+    int Index = 0;                   // row-major
+    int X = 0, Y = 0;                // offset inside the control
     float SourceX = 0, SourceY = 0;  // offset inside the picture
 };
 

@@ -38,13 +38,14 @@ TControlClass Describe()
     p.Stored<TTextInteger>("SelectAlpha", &W::SelectAlpha, &W::SetSelectAlpha);
     p.Stored<TTextString>("Text", &W::Text, &W::SetText);
     // The word list is a block without a name.
-    p.Child("Words", "TStringsObject",
-            [](const W& o, TProjectStream& stream, const QString&) { stream.WriteUnnamedStrings(o.Words); },
-            [](W& o, QIODevice& stream) {
-                QStringList words;
-                ReadStringsBlock(stream, words);
-                o.SetWords(words);
-            });
+    p.Child(
+        "Words", "TStringsObject",
+        [](const W& o, TProjectStream& stream, const QString&) { stream.WriteUnnamedStrings(o.Words); },
+        [](W& o, QIODevice& stream) {
+            QStringList words;
+            ReadStringsBlock(stream, words);
+            o.SetWords(words);
+        });
     return cls;
 }
 
@@ -278,7 +279,7 @@ bool TCtrlDBWordSearch::MouseMove(int x, int y)
 }
 
 std::optional<QString> TCtrlDBWordSearch::ReadLine(int row, int col, int endRow, int endCol, int rowStep,
-                                                    int colStep) const
+                                                   int colStep) const
 {
     QString word;
     for (;;) {

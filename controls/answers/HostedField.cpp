@@ -42,22 +42,16 @@ void THostedFont::Apply(HWND field, const TTextFont& font)
     handle_ = made;
 }
 
-void SetFieldColour(HWND field, TColor colour)
-{
-    SendMessageW(field, EM_SETBKGNDCOLOR, 0, LPARAM(ColorToRGB(colour)));
-}
+void SetFieldColour(HWND field, TColor colour) { SendMessageW(field, EM_SETBKGNDCOLOR, 0, LPARAM(ColorToRGB(colour))); }
 
 void SetFieldReadOnly(HWND field, bool readOnly) { SendMessageW(field, EM_SETREADONLY, readOnly ? 1 : 0, 0); }
 
 QString FieldText(HWND field) { return GetControlText(field); }
 
-void SetFieldText(HWND field, const QString& text)
-{
-    SetWindowTextW(field, reinterpret_cast<LPCWSTR>(text.utf16()));
-}
+void SetFieldText(HWND field, const QString& text) { SetWindowTextW(field, reinterpret_cast<LPCWSTR>(text.utf16())); }
 
-void PaintFieldPicture(Gdiplus::Graphics* graphics, int x, int y, int width, int height, TColor colour,
-                       TTextFont& font, const QString& text)
+void PaintFieldPicture(Gdiplus::Graphics* graphics, int x, int y, int width, int height, TColor colour, TTextFont& font,
+                       const QString& text)
 {
     const Gdiplus::GraphicsState state = graphics->Save();
     Gdiplus::SolidBrush fill(Gdiplus::Color(ColorToGdiColor(colour, 255)));

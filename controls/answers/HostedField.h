@@ -38,5 +38,5 @@ void SetFieldText(HWND field, const QString& text);
 
 // The field drawn as a picture: the box filled with its colour and outlined in black, the text
 // from its top-left corner, clipped to the box.
-void PaintFieldPicture(Gdiplus::Graphics* graphics, int x, int y, int width, int height, TColor colour,
-                       TTextFont& font, const QString& text);
+void PaintFieldPicture(Gdiplus::Graphics* graphics, int x, int y, int width, int height, TColor colour, TTextFont& font,
+                       const QString& text);

@@ -83,10 +83,7 @@ bool RegisterControlClass(const TControlClass& descriptor)
 
 std::vector<const TControlClass*> ControlClasses() { return Registry(); }
 
-void SetDeferredClassLoader(void (*loader)())
-{
-    DeferredLoader = loader;
-}
+void SetDeferredClassLoader(void (*loader)()) { DeferredLoader = loader; }
 
 void LoadDeferredControlClasses()
 {
@@ -101,7 +98,9 @@ const TControlClass* FindControlClass(QStringView name)
 
 const TControlClass* FindControlClassForElement(TElementType type)
 {
-    return FindLoaded([type](const TControlClass& cls) { return std::ranges::find(cls.ElementTypes, type) != cls.ElementTypes.end(); });
+    return FindLoaded([type](const TControlClass& cls) {
+        return std::ranges::find(cls.ElementTypes, type) != cls.ElementTypes.end();
+    });
 }
 
 void WritePublishedProperties(TProjectStream& stream, const TBaseObject& object, const TControlClass& cls)
@@ -136,13 +135,13 @@ TStoredProperty MakeStoredPublished(const TPublishedProperty& property, bool wri
     entry.Keys = {property.Name};
     if (written)
         entry.Write = [name = property.Name, type = property.Type, get = property.Get](TProjectStream& stream,
-                                                                                     const TBaseObject& object) {
+                                                                                       const TBaseObject& object) {
             // The getters only read.
             WriteAs(stream, name, type, get(const_cast<TBaseObject&>(object), nullptr));
         };
     if (property.Set)
-        entry.Read = [name = property.Name, type = property.Type, set = property.Set](TBaseObject& object, QStringView key,
-                                                                                     QStringView value) {
+        entry.Read = [name = property.Name, type = property.Type,
+                      set = property.Set](TBaseObject& object, QStringView key, QStringView value) {
             if (key != name)
                 return false;
             set(object, ParseAs(type, value));
@@ -150,6 +149,5 @@ TStoredProperty MakeStoredPublished(const TPublishedProperty& property, bool wri
         };
     return entry;
 }
-
 
 void ThrowInvalidScriptTypecast() { throw EScriptError(QStringLiteral("Invalid class typecast")); }

@@ -59,10 +59,10 @@ struct TStoredProperty {
 
 struct TControlClass {
     QString Name;
-    QString Ancestor;                 // as scripts see it; "TObject" for the root
+    QString Ancestor;                  // as scripts see it; "TObject" for the root
     TCtrlCreateFunc Create = nullptr;  // none: abstract, or a class the program has no code for
-    bool InFactory = false;           // the factories create it by name (book rows, object texts)
-    bool Scripted = false;            // page scripts see the class
+    bool InFactory = false;            // the factories create it by name (book rows, object texts)
+    bool Scripted = false;             // page scripts see the class
     std::vector<TElementType> ElementTypes;
     TScriptIsClassFunc IsClass = nullptr;  // none: its objects are seen as the nearest recognised ancestor
     std::vector<TPublishedProperty> Properties;
@@ -184,7 +184,8 @@ public:
     template <class Get>
     void Part(const char* name, const char* type, Get get, std::function<void(T&, const TScriptValue&)> set = {})
     {
-        TPublishedProperty p{QString::fromLatin1(name), QString::fromLatin1(type),
+        TPublishedProperty p{QString::fromLatin1(name),
+                             QString::fromLatin1(type),
                              [get](TBaseObject& o, TScriptObjects* objects) { return get(Cast(o), *objects); },
                              {}};
         if (set)
@@ -195,7 +196,8 @@ public:
     template <class Get>
     void ReadOnly(const char* name, const char* type, Get get)
     {
-        cls_.Properties.push_back({QString::fromLatin1(name), QString::fromLatin1(type),
+        cls_.Properties.push_back({QString::fromLatin1(name),
+                                   QString::fromLatin1(type),
                                    [get](TBaseObject& o, TScriptObjects*) { return TScriptValue(get(Cast(o))); },
                                    {}});
     }
@@ -204,15 +206,15 @@ public:
     template <class Call>
     void Method(const char* declaration, Call call)
     {
-        cls_.Methods.push_back({QString::fromLatin1(declaration),
-                                [call](TBaseObject& o, std::vector<TScriptValue>& params) {
-                                    if constexpr (std::is_void_v<std::invoke_result_t<Call, T&, std::vector<TScriptValue>&>>) {
-                                        call(Cast(o), params);
-                                        return TScriptValue();
-                                    } else {
-                                        return TScriptValue(call(Cast(o), params));
-                                    }
-                                }});
+        cls_.Methods.push_back(
+            {QString::fromLatin1(declaration), [call](TBaseObject& o, std::vector<TScriptValue>& params) {
+                 if constexpr (std::is_void_v<std::invoke_result_t<Call, T&, std::vector<TScriptValue>&>>) {
+                     call(Cast(o), params);
+                     return TScriptValue();
+                 } else {
+                     return TScriptValue(call(Cast(o), params));
+                 }
+             }});
     }
 
     // A field read directly and written through its setter.
@@ -220,16 +222,18 @@ public:
     void Field(const char* name, const char* type, V Owner::*field, void (SetOwner::*setter)(V),
                TPropertyText text = TPropertyText::None)
     {
-        Prop(name, type, [field](T& o) { return ToScript(o.*field); },
-             [setter](T& o, const TScriptValue& v) { (o.*setter)(FromScript<V>(v)); }, text);
+        Prop(
+            name, type, [field](T& o) { return ToScript(o.*field); },
+            [setter](T& o, const TScriptValue& v) { (o.*setter)(FromScript<V>(v)); }, text);
     }
 
     // A field read and written directly.
     template <class V, class Owner>
     void Direct(const char* name, const char* type, V Owner::*field, TPropertyText text = TPropertyText::None)
     {
-        Prop(name, type, [field](T& o) { return ToScript(o.*field); },
-             [field](T& o, const TScriptValue& v) { o.*field = FromScript<V>(v); }, text);
+        Prop(
+            name, type, [field](T& o) { return ToScript(o.*field); },
+            [field](T& o, const TScriptValue& v) { o.*field = FromScript<V>(v); }, text);
     }
 
     // ---- object text only: scripts do not see these ----
@@ -266,7 +270,10 @@ public:
     template <class Codec, class Get, class Set>
     static TStateKey StateKey(const char* name, Get get, Set set)
     {
-        return {name, [get](TProjectStream& s, const T& o, const QString& key, int state) { Codec::Write(s, key, (o.*get)(state)); },
+        return {name,
+                [get](TProjectStream& s, const T& o, const QString& key, int state) {
+                    Codec::Write(s, key, (o.*get)(state));
+                },
                 [set](T& o, int state, QStringView v) { (o.*set)(state, Codec::Read(v)); }};
     }
     void StateKeys(int states, std::vector<TStateKey> keys)
@@ -293,9 +300,10 @@ public:
 
     // An entry that writes and reads its own text: several keys of a part of the object, or a
     // nested block. Any of the three may be empty.
-    void Custom(const char* name, std::function<void(const T& object, TProjectStream& stream)> write,
-                std::function<bool(T& object, QStringView key, QStringView value)> read,
-                std::function<bool(T& object, QIODevice& stream, const QString& typeName, const QString& name)> readChild = {})
+    void Custom(
+        const char* name, std::function<void(const T& object, TProjectStream& stream)> write,
+        std::function<bool(T& object, QStringView key, QStringView value)> read,
+        std::function<bool(T& object, QIODevice& stream, const QString& typeName, const QString& name)> readChild = {})
     {
         TStoredProperty entry;
         entry.Keys = {QString::fromLatin1(name)};
@@ -317,13 +325,14 @@ public:
                std::function<void(T& object, QIODevice& stream)> read)
     {
         const QString type = QString::fromLatin1(typeName), name = QString::fromLatin1(key);
-        Custom(key, write ? std::function([name, write](const T& o, TProjectStream& s) { write(o, s, name); }) : nullptr, {},
+        Custom(key,
+               write ? std::function([name, write](const T& o, TProjectStream& s) { write(o, s, name); }) : nullptr, {},
                [type, read](T& o, QIODevice& s, const QString& t, const QString&) {
-            if (t != type)
-                return false;
-            read(o, s);
-            return true;
-        });
+                   if (t != type)
+                       return false;
+                   read(o, s);
+                   return true;
+               });
     }
 
     // A nested block "[type:name]": the writer is given the name, the reader takes only blocks
@@ -333,8 +342,8 @@ public:
                     std::function<void(T& object, QIODevice& stream)> read)
     {
         const QString type = QString::fromLatin1(typeName), key = QString::fromLatin1(name);
-        Custom(name, write ? std::function([key, write](const T& o, TProjectStream& s) { write(o, s, key); }) : nullptr, {},
-               [type, key, read](T& o, QIODevice& s, const QString& t, const QString& n) {
+        Custom(name, write ? std::function([key, write](const T& o, TProjectStream& s) { write(o, s, key); }) : nullptr,
+               {}, [type, key, read](T& o, QIODevice& s, const QString& t, const QString& n) {
                    if (t != type || n != key)
                        return false;
                    read(o, s);

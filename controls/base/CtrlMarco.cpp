@@ -41,12 +41,13 @@ TControlClass Describe()
     p.Field("GammaCorrect", "Boolean", &TCtrlMarco::GammaCorrect, &TCtrlMarco::SetGammaCorrect, Stored);
     p.Stored<TTextRect>("ClientRect", &TCtrlMarco::ClientRect, &TCtrlMarco::SetClientRect);
     p.Stored<TTextString>("ImageName", &TCtrlMarco::ImageName, &TCtrlMarco::ImageName);
-    p.NamedChild("ImageFile", "TBufferObject",
-                 [](const TCtrlMarco& o, TProjectStream& stream, const QString& name) {
-                     if (o.GetImageData())
-                         WriteBufferObject(stream, o.GetImageData(), name);
-                 },
-                 [](TCtrlMarco& o, QIODevice& stream) { o.ReadImageFile(stream); });
+    p.NamedChild(
+        "ImageFile", "TBufferObject",
+        [](const TCtrlMarco& o, TProjectStream& stream, const QString& name) {
+            if (o.GetImageData())
+                WriteBufferObject(stream, o.GetImageData(), name);
+        },
+        [](TCtrlMarco& o, QIODevice& stream) { o.ReadImageFile(stream); });
     p.ReadOnly("MinWidth", "Integer", [](TCtrlMarco& o) { return o.GetMinWidth(); });
     p.ReadOnly("MinHeight", "Integer", [](TCtrlMarco& o) { return o.GetMinHeight(); });
     return cls;
@@ -65,14 +66,8 @@ void Fill(Gdiplus::Graphics* graphics, const Gdiplus::Brush* brush, int x, int y
 }  // namespace
 
 TCtrlMarco::TCtrlMarco()
-    : ClientColor(clWindow),
-      BorderColor(clBlack),
-      ShadowColor(clGray),
-      GradColor1(clWhite),
-      GradColor2(clBtnFace),
-      shadowBrush_(Gdiplus::Color()),
-      clientBrush_(Gdiplus::Color()),
-      borderBrush_(Gdiplus::Color())
+    : ClientColor(clWindow), BorderColor(clBlack), ShadowColor(clGray), GradColor1(clWhite), GradColor2(clBtnFace),
+      shadowBrush_(Gdiplus::Color()), clientBrush_(Gdiplus::Color()), borderBrush_(Gdiplus::Color())
 {
 }
 
@@ -86,10 +81,7 @@ void TCtrlMarco::WriteProperties(TProjectStream& stream) const
     WriteFrameProperties(stream);
 }
 
-void TCtrlMarco::WriteFrameProperties(TProjectStream& stream) const
-{
-    WritePublishedProperties(stream, *this, kClass);
-}
+void TCtrlMarco::WriteFrameProperties(TProjectStream& stream) const { WritePublishedProperties(stream, *this, kClass); }
 
 void TCtrlMarco::ReadProperty(QStringView key, QStringView value)
 {
@@ -190,16 +182,56 @@ void TCtrlMarco::SetType(int value)
     Mark();
 }
 
-void TCtrlMarco::SetBorderSize(int value) { BorderSize = ClampCoordinate(value); Mark(); }
-void TCtrlMarco::SetClientColor(TColor value) { ClientColor = value; Mark(); }
-void TCtrlMarco::SetBorderColor(TColor value) { BorderColor = value; Mark(); }
-void TCtrlMarco::SetShadowColor(TColor value) { ShadowColor = value; Mark(); }
-void TCtrlMarco::SetGradColor1(TColor value) { GradColor1 = value; Mark(); }
-void TCtrlMarco::SetGradColor2(TColor value) { GradColor2 = value; Mark(); }
-void TCtrlMarco::SetGradAlpha1(int value) { GradAlpha1 = value; Mark(); }
-void TCtrlMarco::SetGradAlpha2(int value) { GradAlpha2 = value; Mark(); }
-void TCtrlMarco::SetBorderAlpha(int value) { BorderAlpha = value; Mark(); }
-void TCtrlMarco::SetShadowAlpha(int value) { ShadowAlpha = value; Mark(); }
+void TCtrlMarco::SetBorderSize(int value)
+{
+    BorderSize = ClampCoordinate(value);
+    Mark();
+}
+void TCtrlMarco::SetClientColor(TColor value)
+{
+    ClientColor = value;
+    Mark();
+}
+void TCtrlMarco::SetBorderColor(TColor value)
+{
+    BorderColor = value;
+    Mark();
+}
+void TCtrlMarco::SetShadowColor(TColor value)
+{
+    ShadowColor = value;
+    Mark();
+}
+void TCtrlMarco::SetGradColor1(TColor value)
+{
+    GradColor1 = value;
+    Mark();
+}
+void TCtrlMarco::SetGradColor2(TColor value)
+{
+    GradColor2 = value;
+    Mark();
+}
+void TCtrlMarco::SetGradAlpha1(int value)
+{
+    GradAlpha1 = value;
+    Mark();
+}
+void TCtrlMarco::SetGradAlpha2(int value)
+{
+    GradAlpha2 = value;
+    Mark();
+}
+void TCtrlMarco::SetBorderAlpha(int value)
+{
+    BorderAlpha = value;
+    Mark();
+}
+void TCtrlMarco::SetShadowAlpha(int value)
+{
+    ShadowAlpha = value;
+    Mark();
+}
 
 void TCtrlMarco::UpdateBrushes()
 {
@@ -304,8 +336,7 @@ void TCtrlMarco::PaintFill(Gdiplus::Graphics* graphics, int x, int y, int width,
         Fill(graphics, &brush, ix, iy, iw, ih);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -60,7 +60,8 @@ public:
     void SetShadowSize(int value) { ShadowSize = ClampCoordinate(value); }
     void SetClientRect(const RECT& value)
     {
-        ClientRect = RECT{ClampCoordinate(value.left), ClampCoordinate(value.top), ClampCoordinate(value.right), ClampCoordinate(value.bottom)};
+        ClientRect = RECT{ClampCoordinate(value.left), ClampCoordinate(value.top), ClampCoordinate(value.right),
+                          ClampCoordinate(value.bottom)};
     }
     void SetClientColor(TColor value);
     void SetBorderColor(TColor value);

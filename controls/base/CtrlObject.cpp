@@ -30,8 +30,9 @@ TControlClass Describe()
 {
     TControlClass cls = DescribeClass<TCtrlObject>("TCtrlObject", "TBaseObject");
     TPropertyList<TCtrlObject> p(cls);
-    p.Prop("Name", "string", [](TCtrlObject& o) { return o.Name; },
-           [](TCtrlObject& o, const TScriptValue& v) { o.SetName(v.ToString()); });
+    p.Prop(
+        "Name", "string", [](TCtrlObject& o) { return o.Name; },
+        [](TCtrlObject& o, const TScriptValue& v) { o.SetName(v.ToString()); });
     p.Field("Visible", "Boolean", &TCtrlObject::Visible, &TCtrlObject::SetVisible);
     p.Field("Left", "Integer", &TCtrlObject::Left, &TCtrlObject::SetLeft, ReadOnly);
     p.Field("Top", "Integer", &TCtrlObject::Top, &TCtrlObject::SetTop, ReadOnly);
@@ -44,10 +45,12 @@ TControlClass Describe()
     p.Field("BackgAlpha", "Integer", &TCtrlObject::BackgAlpha, &TCtrlObject::SetBackgAlpha, Stored);
     p.Field("Locked", "Boolean", &TCtrlObject::Locked, &TCtrlObject::SetLocked, Stored);
     p.Field("Enabled", "Boolean", &TCtrlObject::Enabled, &TCtrlObject::SetEnabled, Stored);
-    p.Prop("Hint", "string", [](TCtrlObject& o) { return o.GetHint(); },
-           [](TCtrlObject& o, const TScriptValue& v) { o.SetHint(v.ToString()); }, Stored);
-    p.Prop("ShowHint", "Boolean", [](TCtrlObject& o) { return o.GetShowHint(); },
-           [](TCtrlObject& o, const TScriptValue& v) { o.SetShowHint(v.ToBoolean()); }, Stored);
+    p.Prop(
+        "Hint", "string", [](TCtrlObject& o) { return o.GetHint(); },
+        [](TCtrlObject& o, const TScriptValue& v) { o.SetHint(v.ToString()); }, Stored);
+    p.Prop(
+        "ShowHint", "Boolean", [](TCtrlObject& o) { return o.GetShowHint(); },
+        [](TCtrlObject& o, const TScriptValue& v) { o.SetShowHint(v.ToBoolean()); }, Stored);
     p.Field("WaitHint", "Cardinal", &TCtrlObject::WaitHint, &TCtrlObject::SetWaitHint);
     p.Stored<TTextPoint>("PosLT", &TCtrlObject::PosLT, &TCtrlObject::PosLT);
     p.Stored<TTextPoint>("PosRB", &TCtrlObject::PosRB, &TCtrlObject::PosRB);
@@ -245,8 +248,8 @@ bool TCtrlObject::IntersectsBand(POINT a, POINT b) const
 bool TCtrlObject::IntersectsRect(const RECT& clip) const
 {
     const RECT r = GetControlRect();
-    return std::max(r.left, clip.left) < std::min(r.right, clip.right)
-           && std::max(r.top, clip.top) < std::min(r.bottom, clip.bottom);
+    return std::max(r.left, clip.left) < std::min(r.right, clip.right) &&
+           std::max(r.top, clip.top) < std::min(r.bottom, clip.bottom);
 }
 
 RECT TCtrlObject::GetHitRect() const { return GetControlRect(); }

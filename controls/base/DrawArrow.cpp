@@ -30,14 +30,27 @@ void Shape(ArrowPolygon& points, int& count, std::uint32_t type, float length, f
         set({{0, 0}, {4 * c, 2.5f * c}, {4 * c, c}, {L + c, c}, {L + c, -c}, {4 * c, -c}, {4 * c, -2.5f * c}, {0, 0}});
         break;
     case kArrowBoth:
-        set({{0, 0}, {5 * c, 2.5f * c}, {4 * c, c}, {L - 4 * c, c}, {L - 5 * c, 2.5f * c}, {L, 0},
-             {L - 5 * c, -2.5f * c}, {L - 4 * c, -c}, {4 * c, -c}, {5 * c, -2.5f * c}, {0, 0}});
+        set({{0, 0},
+             {5 * c, 2.5f * c},
+             {4 * c, c},
+             {L - 4 * c, c},
+             {L - 5 * c, 2.5f * c},
+             {L, 0},
+             {L - 5 * c, -2.5f * c},
+             {L - 4 * c, -c},
+             {4 * c, -c},
+             {5 * c, -2.5f * c},
+             {0, 0}});
         break;
-    case kArrowBar:
-        set({{-c, c}, {L + c, c}, {L + c, -c}, {-c, -c}});
-        break;
+    case kArrowBar: set({{-c, c}, {L + c, c}, {L + c, -c}, {-c, -c}}); break;
     default:
-        set({{-c, c}, {L - 4 * c, c}, {L - 5 * c, 2.5f * c}, {L, 0}, {L - 5 * c, -2.5f * c}, {L - 4 * c, -c}, {-c, -c},
+        set({{-c, c},
+             {L - 4 * c, c},
+             {L - 5 * c, 2.5f * c},
+             {L, 0},
+             {L - 5 * c, -2.5f * c},
+             {L - 4 * c, -c},
+             {-c, -c},
              {-c, c}});
         break;
     }
@@ -53,8 +66,9 @@ TControlClass DescribeStored()
     p.Stored<TTextColor>("ArrowColor", &TDrawArrow::ArrowColor, &TDrawArrow::SetArrowColor);
     p.Stored<TTextInteger>("ArrowAlpha", &TDrawArrow::ArrowAlpha, &TDrawArrow::SetArrowAlpha);
     p.Stored<TTextInteger>("ArrowSize", &TDrawArrow::ArrowSize, &TDrawArrow::SetArrowSize);
-    p.Stored<TTextInteger>("ArrowType", [](const TDrawArrow& o) { return int(o.ArrowType); },
-                           [](TDrawArrow& o, int value) { o.SetArrowType(std::uint32_t(value)); });
+    p.Stored<TTextInteger>(
+        "ArrowType", [](const TDrawArrow& o) { return int(o.ArrowType); },
+        [](TDrawArrow& o, int value) { o.SetArrowType(std::uint32_t(value)); });
     return cls;
 }
 
@@ -197,8 +211,8 @@ void TDrawArrow::Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, in
     ArrowPolygon placed;
     for (int i = 0; i < PointCount; ++i) {
         const Gdiplus::PointF& p = Points[std::size_t(i)];
-        placed[std::size_t(i)] = Gdiplus::PointF(p.X + float(StartPoint.x - offsetX) + shift,
-                                                 p.Y + float(StartPoint.y - offsetY) + shift);
+        placed[std::size_t(i)] =
+            Gdiplus::PointF(p.X + float(StartPoint.x - offsetX) + shift, p.Y + float(StartPoint.y - offsetY) + shift);
     }
     const Gdiplus::SmoothingMode smoothing = graphics->GetSmoothingMode();
     graphics->SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);

@@ -16,7 +16,8 @@ namespace {
 qsizetype Granted(const void* holder, qsizetype wanted)
 {
     TPageBudget* budget = TPageBudget::Current();
-    return qsizetype(budget ? budget->GrantLaidOut(holder, wanted) : std::min<qint64>(wanted, TPageBudget::kLaidOutChars));
+    return qsizetype(budget ? budget->GrantLaidOut(holder, wanted)
+                            : std::min<qint64>(wanted, TPageBudget::kLaidOutChars));
 }
 
 Gdiplus::RectF Measured(Gdiplus::Graphics* graphics, QStringView text, const Gdiplus::Font* font)
@@ -86,8 +87,9 @@ void TLaidOutText::LayOut(Gdiplus::Graphics* graphics, QStringView text, const G
         if (height >= 0 && lineHeight > 0)
             maxLines = qsizetype(std::min<double>(std::ceil(double(height) / lineHeight) + 1, double(granted.size())));
     }
-    const QStringList lines = wrap && graphics && font ? WrapTextLines(graphics, granted, font, width, maxLines, lineCap)
-                                                       : FirstLines(granted, maxLines, lineCap);
+    const QStringList lines = wrap && graphics && font
+                                  ? WrapTextLines(graphics, granted, font, width, maxLines, lineCap)
+                                  : FirstLines(granted, maxLines, lineCap);
     lines_ = lines.join(u'\n');
     Granted(this, lines_.size());  // what was left out goes back to the page
 }

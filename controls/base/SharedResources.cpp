@@ -89,7 +89,8 @@ void FreeSharedResources()
     for (Gdiplus::SolidBrush** brush : {&Shared.BlackBrush, &Shared.WhiteBrush, &Shared.GreyBrush,
                                         &Shared.LightGreyBrush, &Shared.CaptionTextBrush, &Shared.CaptionBoxBrush})
         Drop(*brush);
-    for (Gdiplus::Pen** pen : {&Shared.BlackPen, &Shared.WhitePen, &Shared.SilverPen, &Shared.GreyPen, &Shared.DottedPen})
+    for (Gdiplus::Pen** pen :
+         {&Shared.BlackPen, &Shared.WhitePen, &Shared.SilverPen, &Shared.GreyPen, &Shared.DottedPen})
         Drop(*pen);
     Drop(StylePackage);
     Drop(CurrentStyle);
@@ -146,10 +147,14 @@ void DrawDottedRect(Gdiplus::Graphics* graphics, const Gdiplus::Brush* brush, fl
         if (step++ % 2 == 0)
             graphics->FillRectangle(brush, px, py, 1, 1);
     };
-    for (int px = left; px < right; ++px) dot(px, top);
-    for (int py = top; py < bottom; ++py) dot(right, py);
-    for (int px = right; px > left; --px) dot(px, bottom);
-    for (int py = bottom; py > top; --py) dot(left, py);
+    for (int px = left; px < right; ++px)
+        dot(px, top);
+    for (int py = top; py < bottom; ++py)
+        dot(right, py);
+    for (int px = right; px > left; --px)
+        dot(px, bottom);
+    for (int py = bottom; py > top; --py)
+        dot(left, py);
 }
 
 namespace {
@@ -233,8 +238,8 @@ QStringList WrapTextLines(Gdiplus::Graphics* graphics, QStringView text, const G
     return lines;
 }
 
-void DrawTextInRect(Gdiplus::Graphics* graphics, const QString& text, int horzAlign, const TFont& font,
-                    int vertAlign, const RECT& rect)
+void DrawTextInRect(Gdiplus::Graphics* graphics, const QString& text, int horzAlign, const TFont& font, int vertAlign,
+                    const RECT& rect)
 {
     if (!graphics)
         return;
@@ -260,11 +265,12 @@ void DrawTextInRect(Gdiplus::Graphics* graphics, const QString& text, int horzAl
         box.bottom = box.top + h;
     }
     Gdiplus::StringFormat format;
-    format.SetAlignment(horzAlign == 0 ? Gdiplus::StringAlignmentNear
+    format.SetAlignment(horzAlign == 0   ? Gdiplus::StringAlignmentNear
                         : horzAlign == 1 ? Gdiplus::StringAlignmentCenter
                                          : Gdiplus::StringAlignmentFar);
     Gdiplus::SolidBrush brush(Gdiplus::Color(ColorToGdiColor(font.Color, 255)));
-    const Gdiplus::RectF area(float(box.left), float(box.top), float(box.right - box.left), float(box.bottom - box.top));
+    const Gdiplus::RectF area(float(box.left), float(box.top), float(box.right - box.left),
+                              float(box.bottom - box.top));
     const Gdiplus::GraphicsState state = graphics->Save();
     graphics->SetClip(area);
     Gdiplus::DrawString(graphics, lines.join(u'\n'), gdiFont, area, &format, &brush);

@@ -84,5 +84,5 @@ QStringList WrapTextLines(Gdiplus::Graphics* graphics, QStringView text, const G
 // Word-wrapped text of a class-library font in a rectangle, without its trailing line breaks:
 // horizontally 0 left, 1 centred, else right; vertically 0 top, 1 centred, 2 bottom; a text
 // taller than the rectangle starts at its top. Nothing is drawn outside the rectangle.
-void DrawTextInRect(Gdiplus::Graphics* graphics, const QString& text, int horzAlign, const TFont& font,
-                    int vertAlign, const RECT& rect);
+void DrawTextInRect(Gdiplus::Graphics* graphics, const QString& text, int horzAlign, const TFont& font, int vertAlign,
+                    const RECT& rect);

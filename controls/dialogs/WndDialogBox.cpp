@@ -144,10 +144,7 @@ void TWndDialogBox::PaintControls(Gdiplus::Graphics* graphics)
     TWndDialog::PaintControls(graphics);
 }
 
-void TWndDialogBox::HandleCommand(TWndCommand& command)
-{
-    ModalResult = command.Code;
-}
+void TWndDialogBox::HandleCommand(TWndCommand& command) { ModalResult = command.Code; }
 
 // The first bottom button answers Enter; a box with none has only its close button.
 int TWndDialogBox::DefaultAnswer() const

@@ -56,10 +56,7 @@ TWndFindMovie::TWndFindMovie()
     SetFocusedControl(FindEdit);
 }
 
-QString TWndFindMovie::GetTypeName() const
-{
-    return QStringLiteral("TWndFindMovie");
-}
+QString TWndFindMovie::GetTypeName() const { return QStringLiteral("TWndFindMovie"); }
 
 bool TWndFindMovie::Accept()
 {
@@ -91,10 +88,7 @@ void TWndFindMovie::HandleCreated()
     UpdateAccept();
 }
 
-void TWndFindMovie::DblClick(int x, int y)
-{
-    ElementList->DblClick(x, y);
-}
+void TWndFindMovie::DblClick(int x, int y) { ElementList->DblClick(x, y); }
 
 void TWndFindMovie::HandleCommand(TWndCommand& command)
 {
@@ -169,10 +163,7 @@ void TWndFindMovie::AcceptOnDoubleClick()
         ModalResult = 1;
 }
 
-void TWndFindMovie::UpdateAccept()
-{
-    AcceptButton->SetEnabled(ElementList->ItemIndex >= 0);
-}
+void TWndFindMovie::UpdateAccept() { AcceptButton->SetEnabled(ElementList->ItemIndex >= 0); }
 
 void TWndFindMovie::ApplyFilter()
 {

@@ -170,10 +170,7 @@ TWndEditDialog::TWndEditDialog() : EditBrush(CreateSolidBrush(kEditBack))
     AcceptButton = AddButton(kDialogAccept, QStringLiteral("DlgAceptar.png"));
 }
 
-TWndEditDialog::~TWndEditDialog()
-{
-    DeleteObject(EditBrush);
-}
+TWndEditDialog::~TWndEditDialog() { DeleteObject(EditBrush); }
 
 void TWndEditDialog::CreateParams(DWORD& style, DWORD& exStyle)
 {
@@ -260,9 +257,7 @@ LRESULT TWndEditDialog::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         else if (wParam == VK_ESCAPE)
             ExecuteCommand(this, std::make_unique<TWndCommand>(this, kDialogCancel));
         return 0;
-    case WM_CTLCOLOREDIT:
-        SetBkColor(reinterpret_cast<HDC>(wParam), kEditBack);
-        return LRESULT(EditBrush);
+    case WM_CTLCOLOREDIT: SetBkColor(reinterpret_cast<HDC>(wParam), kEditBack); return LRESULT(EditBrush);
     default: return TWndContainer::WndProc(hwnd, message, wParam, lParam);
     }
 }

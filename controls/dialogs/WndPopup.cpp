@@ -36,15 +36,9 @@ void TWndPopup::SetCloseDelay(int milliseconds)
         SetTimer(GetHandle(), kCloseTimer, UINT(milliseconds), nullptr);
 }
 
-void TWndPopup::UpdateLayout()
-{
-    CloseRect = RECT{0, 0, Width, Height};
-}
+void TWndPopup::UpdateLayout() { CloseRect = RECT{0, 0, Width, Height}; }
 
-void TWndPopup::PlaceAt(int x, int y)
-{
-    SetPosition(x, y);
-}
+void TWndPopup::PlaceAt(int x, int y) { SetPosition(x, y); }
 
 void TWndPopup::Show(bool value)
 {
@@ -69,7 +63,8 @@ bool TWndPopup::MouseMove(int x, int y)
     if (HotRect.right > HotRect.left && HotRect.bottom > HotRect.top) {
         POINT screen{x, y};
         ClientToScreen(GetHandle(), &screen);
-        if (screen.x >= HotRect.left && screen.x < HotRect.right && screen.y >= HotRect.top && screen.y < HotRect.bottom)
+        if (screen.x >= HotRect.left && screen.x < HotRect.right && screen.y >= HotRect.top &&
+            screen.y < HotRect.bottom)
             PlaceAt(screen.x, screen.y);
         else
             Close();
@@ -81,10 +76,7 @@ bool TWndPopup::MouseMove(int x, int y)
 
 // ---- TWndToolTip ----
 
-TWndToolTip::TWndToolTip()
-{
-    TopMost = true;
-}
+TWndToolTip::TWndToolTip() { TopMost = true; }
 
 void TWndToolTip::SetX(int x)
 {

@@ -21,9 +21,9 @@ class TWndPopup : public TWndToolBar {
 public:
     TWndPopup();
 
-    RECT HotRect{0, 0, 0, 0};  // screen coordinates; empty: the pop-up does not follow the mouse
+    RECT HotRect{0, 0, 0, 0};           // screen coordinates; empty: the pop-up does not follow the mouse
     int CloseDelay = kPopupCloseDelay;  // ms; 0: no timed close
-    POINT FirstPoint{-30000, -30000};  // unset until the first mouse move
+    POINT FirstPoint{-30000, -30000};   // unset until the first mouse move
 
     // Restarts the close timer of a shown pop-up; 0 stops it.
     void SetCloseDelay(int milliseconds);
@@ -41,7 +41,7 @@ class TWndToolTip : public TWndPopup {
 public:
     TWndToolTip();
 
-    TCtrlLabel* Label = nullptr;  // in Controls
+    TCtrlLabel* Label = nullptr;            // in Controls
     TStyleToolTip* CurrentStyle = nullptr;  // the bubble in use
     QString Text;
     int X = 0, Y = 0;  // the screen point the tip refers to

@@ -20,17 +20,19 @@ struct TToolButtonRow {
     int Code;
 };
 
-constexpr TToolButtonRow kFindButtons[] = {
-    {u"BtnFindPage", u"BtnBuscarPagina.png", cmGoToPageNumber}, {u"BtnFindText", u"BtnBuscarTexto.png", cmFindText},
-    {u"BtnLastPage", u"BtnBuscarUltimo.png", cmLastPageRead}, {u"BtnFindPoint", u"BtnBuscarPunto.png", cmFindReadingPoint},
-    {u"BtnFindPostit", u"BtnBuscarPostit.png", cmFindPostit}};
+constexpr TToolButtonRow kFindButtons[] = {{u"BtnFindPage", u"BtnBuscarPagina.png", cmGoToPageNumber},
+                                           {u"BtnFindText", u"BtnBuscarTexto.png", cmFindText},
+                                           {u"BtnLastPage", u"BtnBuscarUltimo.png", cmLastPageRead},
+                                           {u"BtnFindPoint", u"BtnBuscarPunto.png", cmFindReadingPoint},
+                                           {u"BtnFindPostit", u"BtnBuscarPostit.png", cmFindPostit}};
 constexpr TToolButtonRow kInsertButtons[] = {{u"BtnInsertPrint", u"BtnInsertPrint.png", cmPrint},
                                              {u"BtnInsertPoint", u"BtnInsertPunto.png", cmInsertPoint},
                                              {u"BtnInsertPostit", u"BtnInsertTooltip.png", cmInsertPostit}};
-constexpr TToolButtonRow kZoomButtons[] = {
-    {u"BtnZoomViewer", u"BtnZoomViewer.png", cmMagnifier}, {u"BtnZoomIn", u"BtnZoomIn.png", cmZoomIn},
-    {u"BtnZoomOut", u"BtnZoomOut.png", cmZoomOut}, {u"BtnZoomDefault", u"BtnZoomDefault.png", cmZoomStep},
-    {u"BtnZoomFullScr", u"BtnZoomFullScr.png", cmBarsToggle}};
+constexpr TToolButtonRow kZoomButtons[] = {{u"BtnZoomViewer", u"BtnZoomViewer.png", cmMagnifier},
+                                           {u"BtnZoomIn", u"BtnZoomIn.png", cmZoomIn},
+                                           {u"BtnZoomOut", u"BtnZoomOut.png", cmZoomOut},
+                                           {u"BtnZoomDefault", u"BtnZoomDefault.png", cmZoomStep},
+                                           {u"BtnZoomFullScr", u"BtnZoomFullScr.png", cmBarsToggle}};
 
 void AppendRows(TWndToolBar& bar, int& x, int y, std::span<const TToolButtonRow> rows)
 {
@@ -46,15 +48,9 @@ const TStyleToolBar& BarStyle(TStyleToolBar TStyleList::*member)
     return CurrentStyle ? CurrentStyle->*member : bare;
 }
 
-bool RectEmpty(const RECT& r)
-{
-    return r.right <= r.left || r.bottom <= r.top;
-}
+bool RectEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
-bool InRect(const RECT& r, POINT p)
-{
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
+bool InRect(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
 }  // namespace
 
@@ -229,10 +225,7 @@ bool TWndToolBar::OwnsWindow(HWND hwnd) const
 
 // ---- TWndToolButton ----
 
-TWndToolButton::TWndToolButton()
-{
-    OpaqueCentre = false;
-}
+TWndToolButton::TWndToolButton() { OpaqueCentre = false; }
 
 // The opener's own rectangle, wherever its window lies under the press.
 bool TWndToolButton::OnOpener(int x, int y)
@@ -255,32 +248,14 @@ bool TWndToolButton::MouseDown(int x, int y)
 
 // ---- The drop-downs ----
 
-TWndToolBuscar::TWndToolBuscar()
-{
-    ApplyStyle(BarStyle(&TStyleList::ToolFind));
-}
+TWndToolBuscar::TWndToolBuscar() { ApplyStyle(BarStyle(&TStyleList::ToolFind)); }
 
-void TWndToolBuscar::AddButtons(int& x, int y)
-{
-    AppendRows(*this, x, y, kFindButtons);
-}
+void TWndToolBuscar::AddButtons(int& x, int y) { AppendRows(*this, x, y, kFindButtons); }
 
-TWndToolInsert::TWndToolInsert()
-{
-    ApplyStyle(BarStyle(&TStyleList::ToolInsert));
-}
+TWndToolInsert::TWndToolInsert() { ApplyStyle(BarStyle(&TStyleList::ToolInsert)); }
 
-void TWndToolInsert::AddButtons(int& x, int y)
-{
-    AppendRows(*this, x, y, kInsertButtons);
-}
+void TWndToolInsert::AddButtons(int& x, int y) { AppendRows(*this, x, y, kInsertButtons); }
 
-TWndToolZoom::TWndToolZoom()
-{
-    ApplyStyle(BarStyle(&TStyleList::ToolZoom));
-}
+TWndToolZoom::TWndToolZoom() { ApplyStyle(BarStyle(&TStyleList::ToolZoom)); }
 
-void TWndToolZoom::AddButtons(int& x, int y)
-{
-    AppendRows(*this, x, y, kZoomButtons);
-}
+void TWndToolZoom::AddButtons(int& x, int y) { AppendRows(*this, x, y, kZoomButtons); }

@@ -71,10 +71,7 @@ void TImageFrames::Stop(HWND window)
     TimerHandle = 0;
 }
 
-bool TImageFrames::Step()
-{
-    return Animation && Animation->SelectFrameAtTime(GetTickCount() - StartTick);
-}
+bool TImageFrames::Step() { return Animation && Animation->SelectFrameAtTime(GetTickCount() - StartTick); }
 
 // ---- TWndToolImage ----
 
@@ -154,8 +151,9 @@ void TWndToolImage::PaintBackground(Gdiplus::Graphics* graphics)
     TWndDialog::PaintBackground(graphics);
     if (Gdiplus::Image* image = GetImage()) {
         const RECT content = ContentRect();
-        graphics->DrawImage(image, Gdiplus::RectF(float(content.left), float(content.top),
-                                                  float(content.right - content.left), float(content.bottom - content.top)));
+        graphics->DrawImage(image,
+                            Gdiplus::RectF(float(content.left), float(content.top), float(content.right - content.left),
+                                           float(content.bottom - content.top)));
     }
     if (Copyright)
         PaintCopyright(graphics);
@@ -179,10 +177,7 @@ void TWndToolImage::PaintCopyright(Gdiplus::Graphics* graphics) const
     Gdiplus::SetTextRenderingHint(graphics, previous);
 }
 
-void TWndToolImage::HandleCommand(TWndCommand& command)
-{
-    ModalResult = command.Code;
-}
+void TWndToolImage::HandleCommand(TWndCommand& command) { ModalResult = command.Code; }
 
 // ---- TWndToolImg ----
 

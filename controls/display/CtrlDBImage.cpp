@@ -53,10 +53,7 @@ constexpr int kToolGap = 4;
 // A box this small or smaller is not zoomed into by a region.
 constexpr int kMinRegionBox = 8;
 
-int ToolButtonCode(int tool)
-{
-    return tool == kToolMove ? kImageMove : tool == kToolZoom ? kImageZoom : kImageRegion;
-}
+int ToolButtonCode(int tool) { return tool == kToolMove ? kImageMove : tool == kToolZoom ? kImageZoom : kImageRegion; }
 
 // Printer units: n of them at the printer's resolution.
 int PrintUnits(int n, int dpiTimes1000) { return int(std::lround(double(n) * dpiTimes1000 / 18288.0)); }
@@ -82,8 +79,8 @@ TPrintHeading ParsePrintHeading(const QString& hint)
     QString text = hint;
     text.remove(u'\r');
     for (const QString& line : text.split(u'\n')) {
-        if (TakeValue(line, u"NUMERO=", heading.Number) || TakeValue(line, u"TITULO=", heading.Title)
-            || TakeValue(line, u"FECHA=", heading.Date))
+        if (TakeValue(line, u"NUMERO=", heading.Number) || TakeValue(line, u"TITULO=", heading.Title) ||
+            TakeValue(line, u"FECHA=", heading.Date))
             continue;
         heading.Lines << line;
     }
@@ -235,8 +232,7 @@ void TCtrlDBImage::Recalc(Gdiplus::Graphics* graphics)
 void TCtrlDBImage::SetSize(int width, int height)
 {
     const Gdiplus::Image* picture = CurrentPicture();
-    if (IsEditMode() && HasPicture() && Stretch && Proportional && width > 0 && height > 0 && Width > 0
-        && Height > 0) {
+    if (IsEditMode() && HasPicture() && Stretch && Proportional && width > 0 && height > 0 && Width > 0 && Height > 0) {
         const int pw = int(picture->GetWidth()), ph = int(picture->GetHeight());
         if (width != Width && height == Height)
             height = MulDiv(ph, width, pw);
@@ -276,10 +272,7 @@ bool TCtrlDBImage::Animate(std::uint32_t milliseconds)
     return Animation && Animation->SelectFrameAtTime(milliseconds);
 }
 
-bool TCtrlDBImage::IsAnimated() const
-{
-    return Animation && Animation->TotalDuration > 0;
-}
+bool TCtrlDBImage::IsAnimated() const { return Animation && Animation->TotalDuration > 0; }
 
 void TCtrlDBImage::Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer)
 {
@@ -290,9 +283,9 @@ void TCtrlDBImage::Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, 
             graphics->FillRectangle(Shared.LightGreyBrush, r);
     } else {
         // A mode the drawing layer does not know leaves the graphics' own, as a refused setting would.
-        const bool scaled = (ToolBar || int(picture->GetWidth()) != Width || int(picture->GetHeight()) != Height)
-                            && Interpolation >= Gdiplus::InterpolationModeDefault
-                            && Interpolation <= Gdiplus::InterpolationModeHighQualityBicubic;
+        const bool scaled = (ToolBar || int(picture->GetWidth()) != Width || int(picture->GetHeight()) != Height) &&
+                            Interpolation >= Gdiplus::InterpolationModeDefault &&
+                            Interpolation <= Gdiplus::InterpolationModeHighQualityBicubic;
         const Gdiplus::InterpolationMode mode = graphics->GetInterpolationMode();
         if (scaled)
             graphics->SetInterpolationMode(Gdiplus::InterpolationMode(Interpolation));
@@ -321,14 +314,10 @@ void TCtrlDBImage::PaintSnapshot(Gdiplus::Graphics* graphics, int offsetX, int o
 HCURSOR TCtrlDBImage::ToolCursor() const
 {
     switch (Tool) {
-    case kToolMove:
-        return Dragging ? Shared.HandClosedCursor : Shared.HandOpenCursor;
-    case kToolZoom:
-        return LoadCursorW(nullptr, MAKEINTRESOURCEW(IDC_SIZENS));
-    case kToolRegion:
-        return LoadCursorW(nullptr, MAKEINTRESOURCEW(IDC_CROSS));
-    default:
-        return Shared.ArrowCursor;
+    case kToolMove: return Dragging ? Shared.HandClosedCursor : Shared.HandOpenCursor;
+    case kToolZoom: return LoadCursorW(nullptr, MAKEINTRESOURCEW(IDC_SIZENS));
+    case kToolRegion: return LoadCursorW(nullptr, MAKEINTRESOURCEW(IDC_CROSS));
+    default: return Shared.ArrowCursor;
     }
 }
 
@@ -390,8 +379,7 @@ void TCtrlDBImage::DragTo(int x, int y)
         Region = TImageRegion{std::min(x, DragStart.x) - Left, std::min(y, DragStart.y) - Top,
                               std::abs(x - DragStart.x), std::abs(y - DragStart.y)};
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -409,8 +397,8 @@ bool TCtrlDBImage::MouseUp(int x, int y)
 // shrinking to nothing.
 void TCtrlDBImage::EndDrag()
 {
-    if (Tool == kToolRegion && HasPicture() && Width > kMinRegionBox && Height > kMinRegionBox && Region.Width > 0
-        && Region.Height > 0) {
+    if (Tool == kToolRegion && HasPicture() && Width > kMinRegionBox && Height > kMinRegionBox && Region.Width > 0 &&
+        Region.Height > 0) {
         const Gdiplus::Image* picture = CurrentPicture();
         View.X = float(Region.Left) * DragView.Width / float(Width) + DragView.X;
         View.Y = float(Region.Top) * DragView.Height / float(Height) + DragView.Y;
@@ -427,29 +415,14 @@ void TCtrlDBImage::ToolCommand(TCtrlObject*, int code, std::intptr_t, std::intpt
         if (OwnerWindow)
             TWndBase::PostCommand(OwnerWindow, std::make_unique<TWndCommand>(OwnerWindow, cmHistoryBack, 0));
         break;
-    case kImagePrint:
-        PrintImage();
-        break;
-    case kImageShowAll:
-        ResetView();
-        break;
-    case kImageNoScale:
-        ShowUnscaled();
-        break;
-    case kImageRotate:
-        Turn();
-        break;
-    case kImageMove:
-        Tool = kToolMove;
-        break;
-    case kImageZoom:
-        Tool = kToolZoom;
-        break;
-    case kImageRegion:
-        Tool = kToolRegion;
-        break;
-    default:
-        break;
+    case kImagePrint: PrintImage(); break;
+    case kImageShowAll: ResetView(); break;
+    case kImageNoScale: ShowUnscaled(); break;
+    case kImageRotate: Turn(); break;
+    case kImageMove: Tool = kToolMove; break;
+    case kImageZoom: Tool = kToolZoom; break;
+    case kImageRegion: Tool = kToolRegion; break;
+    default: break;
     }
 }
 
@@ -517,8 +490,8 @@ void TCtrlDBImage::PrintImage()
 
         // The interface family exists once the program's fonts are installed.
         const Gdiplus::FontFamily fallback(QStringLiteral("Arial"));
-        Gdiplus::Font font(ProgramFonts.InterfaceFontFamily ? ProgramFonts.InterfaceFontFamily.get() : &fallback, float(u(3)), Gdiplus::FontStyleBold,
-                           Gdiplus::UnitPixel);
+        Gdiplus::Font font(ProgramFonts.InterfaceFontFamily ? ProgramFonts.InterfaceFontFamily.get() : &fallback,
+                           float(u(3)), Gdiplus::FontStyleBold, Gdiplus::UnitPixel);
         Gdiplus::SetTextRenderingHint(&graphics, Gdiplus::TextRenderingHintAntiAlias);
         Gdiplus::SolidBrush ink(Gdiplus::Color(0xFF000000));
         const TPrintHeading heading = ParsePrintHeading(Hint);

@@ -46,8 +46,8 @@ public:
     int SavedHeight = 0;  // Height before the picture was turned
     bool Dragging = false;
     POINT DragStart{0, 0};
-    Gdiplus::RectF View;       // the part of the current picture shown, in its pixels
-    Gdiplus::RectF DragView;   // the view when the drag began
+    Gdiplus::RectF View;      // the part of the current picture shown, in its pixels
+    Gdiplus::RectF DragView;  // the view when the drag began
     TImageRegion Region;
     bool Stretch = true;
     bool Proportional = true;

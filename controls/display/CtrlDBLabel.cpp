@@ -24,13 +24,14 @@ void StateProps(TPropertyList<TCtrlDBLabel>& p, const char* name, const char* ty
     static const char* const kSuffix[kLinkStates] = {"Normal", "Over", "Pressed"};
     for (int state = 0; state < kLinkStates; ++state) {
         const QByteArray full = QByteArray(name) + kSuffix[state];
-        p.Prop(full.constData(), type, [get, state](TCtrlDBLabel& o) { return get(o, state); },
-               [set, state](TCtrlDBLabel& o, const TScriptValue& v) {
-                   if constexpr (std::is_same_v<V, bool>)
-                       set(o, state, v.ToBoolean());
-                   else
-                       set(o, state, V(v.ToInteger()));
-               });
+        p.Prop(
+            full.constData(), type, [get, state](TCtrlDBLabel& o) { return get(o, state); },
+            [set, state](TCtrlDBLabel& o, const TScriptValue& v) {
+                if constexpr (std::is_same_v<V, bool>)
+                    set(o, state, v.ToBoolean());
+                else
+                    set(o, state, V(v.ToInteger()));
+            });
     }
 }
 
@@ -40,15 +41,17 @@ TControlClass Describe()
     TControlClass cls = DescribeControl<TCtrlDBLabel, TCtrlDBLinkDyn>("TCtrlDBLabel", "TCtrlDBLinkDyn", {etLabel});
     TPropertyList<L> p(cls);
     // The font lives inside the label: a script's reference to it goes with the label's.
-    p.Part("Font", "TTextFont", [](L& o, TScriptObjects& objects) { return objects.PartOf(&o.Font, &o); },
-           [](L& o, const TScriptValue& v) {
-               auto* font = dynamic_cast<TTextFont*>(static_cast<TBaseObject*>(v.Instance()));
-               if (!font)
-                   throw EScriptError(QStringLiteral("A font is needed"));
-               o.SetFont(*font);
-           });
-    p.Prop("Text", "string", [](L& o) { return o.GetText(); }, [](L& o, const TScriptValue& v) { o.SetText(v.ToString()); },
-           Stored);
+    p.Part(
+        "Font", "TTextFont", [](L& o, TScriptObjects& objects) { return objects.PartOf(&o.Font, &o); },
+        [](L& o, const TScriptValue& v) {
+            auto* font = dynamic_cast<TTextFont*>(static_cast<TBaseObject*>(v.Instance()));
+            if (!font)
+                throw EScriptError(QStringLiteral("A font is needed"));
+            o.SetFont(*font);
+        });
+    p.Prop(
+        "Text", "string", [](L& o) { return o.GetText(); },
+        [](L& o, const TScriptValue& v) { o.SetText(v.ToString()); }, Stored);
     p.Field("VertAlign", "Integer", &L::VertAlign, &L::SetVertAlign, Stored);
     p.Field("HorzAlign", "Integer", &L::HorzAlign, &L::SetHorzAlign, Stored);
     p.Field("AutoSize", "Boolean", &L::AutoSize, &L::SetAutoSize, Stored);
@@ -62,26 +65,28 @@ TControlClass Describe()
                               P::StateKey<TTextBool>("BackTrans", &L::GetTransparent, &L::SetTransparent),
                               P::StateKey<TTextColor>("TextColor", &L::GetTextColor, &L::SetTextColor),
                               P::StateKey<TTextColor>("BackColor", &L::GetBackColor, &L::SetBackColor)});
-    p.Child("Font", "TTextFont", [](const L& o, TProjectStream& stream, const QString&) { stream.WriteObjectBlock(o.Font); },
-            [](L& o, QIODevice& stream) { o.Font.ReadBlock(stream); });
-    StateProps<TColor>(p, "TextColor", "TColor", [](L& o, int s) { return qint64(o.GetTextColor(s)); },
-                       [](L& o, int s, TColor v) { o.SetTextColor(s, v); });
-    StateProps<TColor>(p, "BackColor", "TColor", [](L& o, int s) { return qint64(o.GetBackColor(s)); },
-                       [](L& o, int s, TColor v) { o.SetBackColor(s, v); });
-    StateProps<bool>(p, "Transparent", "Boolean", [](L& o, int s) { return o.GetTransparent(s); },
-                     [](L& o, int s, bool v) { o.SetTransparent(s, v); });
+    p.Child(
+        "Font", "TTextFont",
+        [](const L& o, TProjectStream& stream, const QString&) { stream.WriteObjectBlock(o.Font); },
+        [](L& o, QIODevice& stream) { o.Font.ReadBlock(stream); });
+    StateProps<TColor>(
+        p, "TextColor", "TColor", [](L& o, int s) { return qint64(o.GetTextColor(s)); },
+        [](L& o, int s, TColor v) { o.SetTextColor(s, v); });
+    StateProps<TColor>(
+        p, "BackColor", "TColor", [](L& o, int s) { return qint64(o.GetBackColor(s)); },
+        [](L& o, int s, TColor v) { o.SetBackColor(s, v); });
+    StateProps<bool>(
+        p, "Transparent", "Boolean", [](L& o, int s) { return o.GetTransparent(s); },
+        [](L& o, int s, bool v) { o.SetTransparent(s, v); });
     return cls;
 }
 
 Gdiplus::StringAlignment AlignmentFor(int value)
 {
     switch (value) {
-    case 1:
-        return Gdiplus::StringAlignmentCenter;
-    case 2:
-        return Gdiplus::StringAlignmentFar;
-    default:
-        return Gdiplus::StringAlignmentNear;
+    case 1: return Gdiplus::StringAlignmentCenter;
+    case 2: return Gdiplus::StringAlignmentFar;
+    default: return Gdiplus::StringAlignmentNear;
     }
 }
 
@@ -206,10 +211,11 @@ void TCtrlDBLabel::Recalc(Gdiplus::Graphics* graphics)
     Gdiplus::RectF measured;
     if (graphics && TextLength > 0) {
         // Wrapped text is measured line by line as it will be drawn.
-        const QString& lines = MeasuredLines.Lines(graphics, DrawnText(), Font.GetFont(), float(Width - 2 * WidestBorder),
-                                                   AutoSize ? -1.0f : float(Height), !SingleLine);
-        if (Gdiplus::MeasureString(graphics, lines, Font.GetFont(), Gdiplus::PointF(0, 0), nullptr, &measured)
-            != Gdiplus::Ok)
+        const QString& lines =
+            MeasuredLines.Lines(graphics, DrawnText(), Font.GetFont(), float(Width - 2 * WidestBorder),
+                                AutoSize ? -1.0f : float(Height), !SingleLine);
+        if (Gdiplus::MeasureString(graphics, lines, Font.GetFont(), Gdiplus::PointF(0, 0), nullptr, &measured) !=
+            Gdiplus::Ok)
             measured = Gdiplus::RectF();
     }
     TextWidth = RoundToCoordinate(std::trunc(measured.Width)) + 1;

@@ -11,7 +11,6 @@ constexpr int kLinkOver = 1;
 constexpr int kLinkPressed = 2;
 constexpr int kLinkStates = 3;
 
-
 class TCtrlDBLinkDyn : public TCtrlDBLinkObj {
 public:
     explicit TCtrlDBLinkDyn(int elementType);

@@ -7,7 +7,7 @@
 #include <memory>
 
 // Placement flag bits of the metafile's own.
-constexpr int kFlagMetafileFixed = 1 << 16;         // set: Stretch off
+constexpr int kFlagMetafileFixed = 1 << 16;  // set: Stretch off
 constexpr int kFlagMetafileProportional = 1 << 17;
 
 class TCtrlDBMetafile : public TCtrlDBLinkObj {

@@ -17,11 +17,12 @@ TControlClass Describe()
     p.ReadOnlyText<TTextInteger>("FillMode", [](D& o, int v) { o.Panel.SetType(v); });
     p.ReadOnlyText<TTextColor>("Background", [](D& o, TColor v) { o.Panel.SetClientColor(v); });
     p.ReadOnlyText<TTextInteger>("BrdSize", [](D& o, int v) { o.Panel.SetBorderSize(v); });
-    p.Custom("Panel", [](const D& o, TProjectStream& stream) { o.Panel.WriteFrameProperties(stream); },
-             [](D& o, QStringView key, QStringView value) { return o.Panel.ReadFrameProperty(key, value); },
-             [](D& o, QIODevice& stream, const QString& typeName, const QString& name) {
-                 return o.Panel.ReadImageChild(stream, typeName, name);
-             });
+    p.Custom(
+        "Panel", [](const D& o, TProjectStream& stream) { o.Panel.WriteFrameProperties(stream); },
+        [](D& o, QStringView key, QStringView value) { return o.Panel.ReadFrameProperty(key, value); },
+        [](D& o, QIODevice& stream, const QString& typeName, const QString& name) {
+            return o.Panel.ReadImageChild(stream, typeName, name);
+        });
     return cls;
 }
 

@@ -49,14 +49,10 @@ bool IsLine(int type) { return type == kShapeHorzLine || type == kShapeVertLine 
 Gdiplus::LinearGradientMode GradientMode(int direct)
 {
     switch (direct) {
-    case 1:
-        return Gdiplus::LinearGradientModeHorizontal;
-    case 2:
-        return Gdiplus::LinearGradientModeForwardDiagonal;
-    case 3:
-        return Gdiplus::LinearGradientModeBackwardDiagonal;
-    default:
-        return Gdiplus::LinearGradientModeVertical;
+    case 1: return Gdiplus::LinearGradientModeHorizontal;
+    case 2: return Gdiplus::LinearGradientModeForwardDiagonal;
+    case 3: return Gdiplus::LinearGradientModeBackwardDiagonal;
+    default: return Gdiplus::LinearGradientModeVertical;
     }
 }
 
@@ -87,8 +83,8 @@ void TCtrlDBShape::SetShapeType(int value)
 {
     if (value == ShapeType)
         return;
-    const bool turned = (value == kShapeHorzLine && ShapeType == kShapeVertLine)
-                        || (value == kShapeVertLine && ShapeType == kShapeHorzLine);
+    const bool turned = (value == kShapeHorzLine && ShapeType == kShapeVertLine) ||
+                        (value == kShapeVertLine && ShapeType == kShapeHorzLine);
     if (turned)
         std::swap(Width, Height);
     ShapeType = value;
@@ -148,8 +144,7 @@ void TCtrlDBShape::Recalc(Gdiplus::Graphics* graphics)
         SetWidth(std::max(Width, 1));
         SetHeight(std::max(Height, 1));
         break;
-    case kShapeArrow:
-        break;
+    case kShapeArrow: break;
     default:
         if (2 * b >= Width)
             SetWidth(2 * b);
@@ -218,32 +213,19 @@ void TCtrlDBShape::Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, 
     if (AntiAlias)
         graphics->SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
     switch (ShapeType) {
-    case kShapeHorzLine:
-        graphics->DrawLine(&BorderPen, x, y + h, x + Width, y + h);
-        break;
-    case kShapeVertLine:
-        graphics->DrawLine(&BorderPen, x + h, y, x + h, y + Height);
-        break;
+    case kShapeHorzLine: graphics->DrawLine(&BorderPen, x, y + h, x + Width, y + h); break;
+    case kShapeVertLine: graphics->DrawLine(&BorderPen, x + h, y, x + h, y + Height); break;
     case kShapeDiagLine:
         if (LineInvert)
             graphics->DrawLine(&BorderPen, x + Width, y, x, y + Height);
         else
             graphics->DrawLine(&BorderPen, x, y, x + Width, y + Height);
         break;
-    case kShapeRectangle:
-        PaintRectangle(graphics, x, y);
-        break;
-    case kShapeEllipse:
-        PaintEllipse(graphics, x, y);
-        break;
-    case kShapePolygon:
-        PaintPolygon(graphics, offsetX, offsetY);
-        break;
-    case kShapeArrow:
-        PaintArrow(graphics, offsetX, offsetY, layer);
-        break;
-    default:
-        break;
+    case kShapeRectangle: PaintRectangle(graphics, x, y); break;
+    case kShapeEllipse: PaintEllipse(graphics, x, y); break;
+    case kShapePolygon: PaintPolygon(graphics, offsetX, offsetY); break;
+    case kShapeArrow: PaintArrow(graphics, offsetX, offsetY, layer); break;
+    default: break;
     }
     if (AntiAlias)
         graphics->SetSmoothingMode(smoothing);
@@ -258,8 +240,8 @@ void TCtrlDBShape::PaintRectangle(Gdiplus::Graphics* graphics, int x, int y)
         graphics->FillRectangle(GradientBrush(float(x), float(y)).get(), x, y, Width, Height);
     if (b == 1) {
         const int x2 = x + Width - 1, y2 = y + Height - 1;
-        const Gdiplus::PointF corners[] = {{float(x), float(y)}, {float(x2), float(y)}, {float(x2), float(y2)},
-                                           {float(x), float(y2)}};
+        const Gdiplus::PointF corners[] = {
+            {float(x), float(y)}, {float(x2), float(y)}, {float(x2), float(y2)}, {float(x), float(y2)}};
         Gdiplus::DrawPolygon(graphics, &BorderPen, corners, 4);
     } else if (b > 1) {
         graphics->DrawRectangle(&BorderPen, x, y, Width, Height);

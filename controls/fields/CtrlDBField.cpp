@@ -36,8 +36,8 @@ const TControlClass TCtrlDBField::Descriptor = Describe();
 
 QString CreateElementErrorText(const QString& elementName, const std::exception& error)
 {
-    return QStringLiteral("Se ha producido un error al crear el elemento \"") + elementName
-           + QStringLiteral("\":\r\n\r\n") + QString::fromUtf8(error.what());
+    return QStringLiteral("Se ha producido un error al crear el elemento \"") + elementName +
+           QStringLiteral("\":\r\n\r\n") + QString::fromUtf8(error.what());
 }
 
 TCtrlDBField::TCtrlDBField(int elementType) : ElementType(elementType) {}
@@ -89,8 +89,8 @@ void TCtrlDBField::PlaceChild()
     POINT origin{current.left, current.top};
     if (HWND parent = GetParent(HostedChild))
         ScreenToClient(parent, &origin);
-    if (origin.x == left && origin.y == top && current.right - current.left == width
-        && current.bottom - current.top == height)
+    if (origin.x == left && origin.y == top && current.right - current.left == width &&
+        current.bottom - current.top == height)
         return;
     MoveWindow(HostedChild, left, top, width, height, 1);
     InvalidateRect(HostedChild, nullptr, 1);
@@ -188,8 +188,8 @@ bool TCtrlDBField::ContainsPoint(int x, int y)
 bool TCtrlDBField::IntersectsRect(const RECT& clip) const
 {
     const RECT r = GetPaintRect();
-    return std::max(r.left, clip.left) < std::min(r.right, clip.right)
-           && std::max(r.top, clip.top) < std::min(r.bottom, clip.bottom);
+    return std::max(r.left, clip.left) < std::min(r.right, clip.right) &&
+           std::max(r.top, clip.top) < std::min(r.bottom, clip.bottom);
 }
 
 void TCtrlDBField::GetFrameMargins(POINT& topLeft, POINT& bottomRight) const

@@ -106,12 +106,11 @@ public:
 
 // The last control of the control's list (searched backwards) that is a T and whose element
 // name equals the name exactly; none when there is none.
-TCtrlDBField* FindSiblingByName(const TCtrlObject* control, const QString& name,
-                                bool (*isClass)(const TCtrlDBField*));
+TCtrlDBField* FindSiblingByName(const TCtrlObject* control, const QString& name, bool (*isClass)(const TCtrlDBField*));
 
 template <class T>
 T* FindSiblingByName(const TCtrlObject* control, const QString& name)
 {
-    return static_cast<T*>(FindSiblingByName(
-        control, name, [](const TCtrlDBField* c) { return dynamic_cast<const T*>(c) != nullptr; }));
+    return static_cast<T*>(
+        FindSiblingByName(control, name, [](const TCtrlDBField* c) { return dynamic_cast<const T*>(c) != nullptr; }));
 }

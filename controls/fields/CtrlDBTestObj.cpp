@@ -20,18 +20,21 @@ TControlClass Describe()
     TControlClass cls = DescribeClass<TCtrlDBTestObj, TCtrlDBField>("TCtrlDBTestObj", "TCtrlDBField");
     TPropertyList<TCtrlDBTestObj> p(cls);
     // The font lives inside the control: a script's reference to it goes with the control's.
-    p.Part("Font", "TTextFont", [](TCtrlDBTestObj& o, TScriptObjects& objects) { return objects.PartOf(o.GetFont(), &o); },
-           [](TCtrlDBTestObj& o, const TScriptValue& v) {
-               auto* font = dynamic_cast<TTextFont*>(static_cast<TBaseObject*>(v.Instance()));
-               if (!font)
-                   throw EScriptError(QStringLiteral("A font is needed"));
-               o.SetFont(*font);
-           });
+    p.Part(
+        "Font", "TTextFont", [](TCtrlDBTestObj& o, TScriptObjects& objects) { return objects.PartOf(o.GetFont(), &o); },
+        [](TCtrlDBTestObj& o, const TScriptValue& v) {
+            auto* font = dynamic_cast<TTextFont*>(static_cast<TBaseObject*>(v.Instance()));
+            if (!font)
+                throw EScriptError(QStringLiteral("A font is needed"));
+            o.SetFont(*font);
+        });
     p.Direct("SuccessVal", "Double", &TCtrlDBTestObj::SuccessVal, Stored);
     p.Direct("FailedVal", "Double", &TCtrlDBTestObj::FailedVal, Stored);
     p.Direct("ReadOnly", "Boolean", &TCtrlDBTestObj::ReadOnly, Stored);
-    p.Child("Font", "TTextFont", [](const TCtrlDBTestObj& o, TProjectStream& stream, const QString&) { stream.WriteObjectBlock(o.Font); },
-            [](TCtrlDBTestObj& o, QIODevice& stream) { o.Font.ReadBlock(stream); });
+    p.Child(
+        "Font", "TTextFont",
+        [](const TCtrlDBTestObj& o, TProjectStream& stream, const QString&) { stream.WriteObjectBlock(o.Font); },
+        [](TCtrlDBTestObj& o, QIODevice& stream) { o.Font.ReadBlock(stream); });
     return cls;
 }
 

@@ -12,11 +12,14 @@ TControlClass Describe()
 {
     TControlClass cls = DescribeControl<TCtrlDBText, TCtrlDBLinkObj>("TCtrlDBText", "TCtrlDBLinkObj", {etText});
     TPropertyList<TCtrlDBText> p(cls);
-    p.Prop("Text", "string", [](TCtrlDBText& o) { return o.GetText(); },
-           [](TCtrlDBText& o, const TScriptValue& v) { o.SetText(v.ToString()); });
-    p.Prop("AntiAlias", "Boolean", [](TCtrlDBText& o) { return o.GetAntiAlias(); },
-           [](TCtrlDBText& o, const TScriptValue& v) { o.SetAntiAlias(v.ToBoolean()); });
-    p.Part("Font", "TTextFont", [](TCtrlDBText& o, TScriptObjects& objects) { return objects.PartOf(o.GetFont(), &o); });
+    p.Prop(
+        "Text", "string", [](TCtrlDBText& o) { return o.GetText(); },
+        [](TCtrlDBText& o, const TScriptValue& v) { o.SetText(v.ToString()); });
+    p.Prop(
+        "AntiAlias", "Boolean", [](TCtrlDBText& o) { return o.GetAntiAlias(); },
+        [](TCtrlDBText& o, const TScriptValue& v) { o.SetAntiAlias(v.ToBoolean()); });
+    p.Part("Font", "TTextFont",
+           [](TCtrlDBText& o, TScriptObjects& objects) { return objects.PartOf(o.GetFont(), &o); });
     p.ReadOnly("MaxWidth", "Integer", [](TCtrlDBText& o) { return o.GetMaxWidth(); });
     return cls;
 }
@@ -144,10 +147,9 @@ bool TCtrlDBText::MouseMove(int x, int y)
         const int delay = node->GetHoverDelay();
         if (delay > 0) {
             if (OwnerWindow) {
-                OwnerWindow->StartTimer(UINT(delay), ref.Id,
-                                        [alive = std::weak_ptr<bool>(Alive), self = this, ref](int) {
-                                            HoverTimerFired(alive, self, ref);
-                                        });
+                OwnerWindow->StartTimer(
+                    UINT(delay), ref.Id,
+                    [alive = std::weak_ptr<bool>(Alive), self = this, ref](int) { HoverTimerFired(alive, self, ref); });
             }
         } else {
             const std::weak_ptr<bool> alive = Alive;

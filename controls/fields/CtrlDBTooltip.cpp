@@ -7,10 +7,7 @@ const TControlClass TCtrlDBTooltip::Descriptor =
     DescribeControl<TCtrlDBTooltip, TCtrlDBLinkObj>("TCtrlDBTooltip", nullptr, {etTooltip});
 [[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBTooltip::Descriptor);
 
-TCtrlDBTooltip::TCtrlDBTooltip() : TCtrlDBLinkObj(etTooltip)
-{
-    WaitHint = 100;
-}
+TCtrlDBTooltip::TCtrlDBTooltip() : TCtrlDBLinkObj(etTooltip) { WaitHint = 100; }
 
 void TCtrlDBTooltip::Paint(Gdiplus::Graphics*, int, int, int) {}
 

@@ -20,12 +20,9 @@ struct TPendingRow {
 
 constexpr TPendingRow kPending[] = {
     // names that have no class at all
-    {"TCtrlDBListBox", "", false, etListBox},
-    {"TCtrlDBScrollBar", "", false, etScrollBar},
-    {"TCtrlDBTrackBar", "", false, etTrackBar},
-    {"TCtrlDBTable", "", false, etTable},
-    {"TCtrlDBFunc2D", "", false, etFunc2D},
-    {"TCtrlDBGraph", "", false, etGraph},
+    {"TCtrlDBListBox", "", false, etListBox},     {"TCtrlDBScrollBar", "", false, etScrollBar},
+    {"TCtrlDBTrackBar", "", false, etTrackBar},   {"TCtrlDBTable", "", false, etTable},
+    {"TCtrlDBFunc2D", "", false, etFunc2D},       {"TCtrlDBGraph", "", false, etGraph},
     {"TCtrlDBCrossWord", "", false, etCrossWord},
 };
 

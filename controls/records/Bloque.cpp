@@ -11,11 +11,9 @@
 #include "platform/vcl/SysUtils.h"
 #include "windows/TextFont.h"
 
-
 namespace {
 
 constexpr UINT kErrorBoxFlags = 16;  // the stop icon
-
 
 // The maker's notice, plain and for a block whose elements were changed by someone else.
 const QString kCopyrightPlain = QStringLiteral("© Contenido original del editor");
@@ -23,10 +21,7 @@ const QString kCopyrightModified = QStringLiteral("© Contenido original del edi
 
 }  // namespace
 
-const QString& CopyrightNotice()
-{
-    return kCopyrightPlain;
-}
+const QString& CopyrightNotice() { return kCopyrightPlain; }
 
 TBloque::TBloque() = default;
 
@@ -103,8 +98,7 @@ TCtrlObject* TBloque::CreateControl(const TElementRow& row)
     } catch (const EDatabaseError&) {
         throw;  // the database itself failed: the page cannot load
     } catch (const std::exception& error) {
-        MessageBoxHook(nullptr, CreateElementErrorText(row.Name, error),
-                       QStringLiteral("Error"), 0, kErrorBoxFlags);
+        MessageBoxHook(nullptr, CreateElementErrorText(row.Name, error), QStringLiteral("Error"), 0, kErrorBoxFlags);
         return nullptr;
     }
     return control.release();

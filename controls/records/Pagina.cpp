@@ -4,9 +4,7 @@
 #include "objects/BookRows.h"
 #include "windows/Background.h"
 
-
 namespace {
-
 
 constexpr int kNewFooterY = 640;
 constexpr int kBandShown = 1;
@@ -23,8 +21,7 @@ void Grow(RECT& rect, const RECT& other)
 }  // namespace
 
 TPagina::TPagina()
-    : HeaderBand(std::make_unique<TBloque>()),
-      FooterBand(std::make_unique<TBloque>()),
+    : HeaderBand(std::make_unique<TBloque>()), FooterBand(std::make_unique<TBloque>()),
       PageBackground(std::make_unique<TBackground>())
 {
     FooterBand->BandY = kNewFooterY;

@@ -48,7 +48,8 @@ public:
     RECT GetExtent() override;
     void PaintLayer(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer) override;
     void PaintLayerRect(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer, const RECT& clip) override;
-    bool PaintSnapshotLayer(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer, const RECT& clip) override;
+    bool PaintSnapshotLayer(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer,
+                            const RECT& clip) override;
     bool ExtendsBelow(int y) override;
     bool MouseDown(int x, int y) override;
     bool MouseMove(int x, int y) override;

@@ -54,9 +54,8 @@ TScriptValue TScriptBook::CallScriptFunction(TScriptManager& manager, TScriptCal
         TPagina* page = ScriptShownPage();
         if (!page)
             return TScriptValue();
-        TCtrlObject* found = SameName(name, "FindCtrl")
-                                 ? dynamic_cast<TCtrlObject*>(page->FindByName(p[0].ToString()))
-                                 : FindByType(*page, p[0].ToInteger());
+        TCtrlObject* found = SameName(name, "FindCtrl") ? dynamic_cast<TCtrlObject*>(page->FindByName(p[0].ToString()))
+                                                        : FindByType(*page, p[0].ToInteger());
         return manager.Objects().Control(found);
     }
     if (SameName(name, "Invalidate"))

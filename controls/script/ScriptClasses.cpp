@@ -13,8 +13,8 @@ namespace {
 const TControlClass kBaseObject = DescribeClass<TBaseObject>("TBaseObject", "TObject");
 const TControlClass kListObject = DescribeClass<TListObject>("TListObject", "TBaseObject");
 const TControlClass kTextFont = DescribeClass<TTextFont>("TTextFont", "TBaseObject");
-const bool registered = RegisterControlClass(kBaseObject) && RegisterControlClass(kListObject) &&
-                        RegisterControlClass(kTextFont);
+const bool registered =
+    RegisterControlClass(kBaseObject) && RegisterControlClass(kListObject) && RegisterControlClass(kTextFont);
 
 // Classes above it in the tree of scripted classes (TBaseObject has depth 0).
 int Depth(const TControlClass& cls)
@@ -53,7 +53,8 @@ void Publish(TScriptClass& target, const TControlClass& cls, TScriptObjects& obj
         target.AddProperty(p.Name, p.Type, std::move(get), std::move(set));
     }
     for (const TPublishedMethod& m : cls.Methods)
-        target.AddMethod(m.Declaration, [&m](TScriptCall& c) { return m.Call(*static_cast<TBaseObject*>(c.Instance), c.Params); });
+        target.AddMethod(m.Declaration,
+                         [&m](TScriptCall& c) { return m.Call(*static_cast<TBaseObject*>(c.Instance), c.Params); });
 }
 
 }  // namespace

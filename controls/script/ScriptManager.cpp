@@ -23,18 +23,29 @@ struct TNamedValue {
 };
 
 const TNamedValue kIntegerConstants[] = {
-    {"MB_OK", 0},        {"MB_OKCANCEL", 1},         {"MB_YESNO", 4},         {"MB_YESNOCANCEL", 3},
-    {"MB_ICONEXCLAMATION", 48}, {"MB_ICONINFORMATION", 64}, {"MB_ICONQUESTION", 32}, {"MB_ICONSTOP", 16},
-    {"IDOK", 1},         {"IDYES", 6},               {"IDNO", 7},             {"IDCANCEL", 2},
-    {"IDABORT", 3},      {"IDRETRY", 4},             {"IDIGNORE", 5},
+    {"MB_OK", 0},
+    {"MB_OKCANCEL", 1},
+    {"MB_YESNO", 4},
+    {"MB_YESNOCANCEL", 3},
+    {"MB_ICONEXCLAMATION", 48},
+    {"MB_ICONINFORMATION", 64},
+    {"MB_ICONQUESTION", 32},
+    {"MB_ICONSTOP", 16},
+    {"IDOK", 1},
+    {"IDYES", 6},
+    {"IDNO", 7},
+    {"IDCANCEL", 2},
+    {"IDABORT", 3},
+    {"IDRETRY", 4},
+    {"IDIGNORE", 5},
 };
 
 const TNamedValue kColorConstants[] = {
-    {"clAqua", 0xFFFF00},   {"clBlack", 0},         {"clBlue", 0xFF0000},   {"clDkGray", 0x808080},
-    {"clFuchsia", 0xFF00FF}, {"clGray", 0x808080},  {"clGreen", 0x8000},    {"clLime", 0xFF00},
-    {"clLtGray", 0xC0C0C0}, {"clMaroon", 0x80},     {"clNavy", 0x800000},   {"clOlive", 0x8080},
-    {"clPurple", 0x800080}, {"clRed", 0xFF},        {"clSilver", 0xC0C0C0}, {"clTeal", 0x808000},
-    {"clWhite", 0xFFFFFF},  {"clYellow", 0xFFFF},
+    {"clAqua", 0xFFFF00},    {"clBlack", 0},       {"clBlue", 0xFF0000},   {"clDkGray", 0x808080},
+    {"clFuchsia", 0xFF00FF}, {"clGray", 0x808080}, {"clGreen", 0x8000},    {"clLime", 0xFF00},
+    {"clLtGray", 0xC0C0C0},  {"clMaroon", 0x80},   {"clNavy", 0x800000},   {"clOlive", 0x8080},
+    {"clPurple", 0x800080},  {"clRed", 0xFF},      {"clSilver", 0xC0C0C0}, {"clTeal", 0x808000},
+    {"clWhite", 0xFFFFFF},   {"clYellow", 0xFFFF},
 };
 
 // In registration order; every one is answered through CallMethod.
@@ -63,10 +74,7 @@ QString ScriptSyntaxOf(int options)
     return (options & 15) == 1 ? QStringLiteral("C++Script") : QStringLiteral("PascalScript");
 }
 
-TColor ScriptColorRGB(qint64 r, qint64 g, qint64 b)
-{
-    return TColor((r & 0xFF) | (g & 0xFF) << 8 | (b & 0xFF) << 16);
-}
+TColor ScriptColorRGB(qint64 r, qint64 g, qint64 b) { return TColor((r & 0xFF) | (g & 0xFF) << 8 | (b & 0xFF) << 16); }
 
 TScriptManager::TScriptManager(HWND ownerHandle) : OwnerHandle(ownerHandle) {}
 
@@ -150,10 +158,7 @@ void TScriptManager::ShowScriptError(const QString& text)
     MessageBoxHook(OwnerHandle, text, kScriptErrorCaption, 0, MB_ICONERROR);
 }
 
-QString TScriptManager::GetUnit(const QString& unitName)
-{
-    return ReadScriptUnit(unitName).value_or(QString());
-}
+QString TScriptManager::GetUnit(const QString& unitName) { return ReadScriptUnit(unitName).value_or(QString()); }
 
 TScriptValue TScriptManager::CallMethod(TScriptCall& call)
 {

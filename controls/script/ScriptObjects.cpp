@@ -23,9 +23,9 @@ bool ListHolds(const TListObject* list, const TBaseObject* object)
 
 bool IsControlOnPage(const TPagina* page, const TBaseObject* object)
 {
-    return page && object
-           && (ListHolds(page, object) || ListHolds(page->HeaderBand.get(), object)
-               || ListHolds(page->FooterBand.get(), object));
+    return page && object &&
+           (ListHolds(page, object) || ListHolds(page->HeaderBand.get(), object) ||
+            ListHolds(page->FooterBand.get(), object));
 }
 
 const TScriptClass* TScriptObjects::ClassOf(const TBaseObject* object) const
@@ -88,8 +88,8 @@ void TScriptObjects::KeepOnly(const TPagina* page)
 {
     for (auto it = entries_.begin(); it != entries_.end();) {
         // Only a control that never died and is still on the page is looked at.
-        const bool keep = !it->second.control.expired() && IsControlOnPage(page, it->first)
-                          && ClassOf(it->first) == it->second.cls;
+        const bool keep =
+            !it->second.control.expired() && IsControlOnPage(page, it->first) && ClassOf(it->first) == it->second.cls;
         it = keep ? std::next(it) : entries_.erase(it);
     }
 }

@@ -28,18 +28,19 @@ TControlClass DescribeBitmap()
     // A picture of the style package is stored by its name, any other as its bytes.
     p.Stored<TTextString>("ImageName", &B::ImageName, &B::SetImageName,
                           [](const B& o) { return !o.ImageName.isEmpty(); });
-    p.Custom("Image",
-             [](const B& o, TProjectStream& stream) {
-                 if (o.ImageName.isEmpty() && o.GetImage())
-                     WriteImageObject(stream, o.GetImage(), QString());
-             },
-             {},
-             [](B& o, QIODevice& stream, const QString& typeName, const QString& name) {
-                 if (typeName != u"TBufferObject" || !name.isEmpty())
-                     return false;
-                 o.ReadImageBlock(stream);
-                 return true;
-             });
+    p.Custom(
+        "Image",
+        [](const B& o, TProjectStream& stream) {
+            if (o.ImageName.isEmpty() && o.GetImage())
+                WriteImageObject(stream, o.GetImage(), QString());
+        },
+        {},
+        [](B& o, QIODevice& stream, const QString& typeName, const QString& name) {
+            if (typeName != u"TBufferObject" || !name.isEmpty())
+                return false;
+            o.ReadImageBlock(stream);
+            return true;
+        });
     return cls;
 }
 
@@ -234,15 +235,12 @@ void TCtrlButton::Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, i
     graphics->DrawImage(Image.get(), box, frame * Width, 0, Width, Height, Gdiplus::UnitPixel);
 }
 
-bool TCtrlButton::Inside(int x, int y) const
-{
-    return x >= Left && x < Left + Width && y >= Top && y < Top + Height;
-}
+bool TCtrlButton::Inside(int x, int y) const { return x >= Left && x < Left + Width && y >= Top && y < Top + Height; }
 
 bool TCtrlButton::MouseMove(int x, int y)
 {
-    const int state = Inside(x, y) ? ((Pressed || Down) ? kStatePressed : kStateHover)
-                                   : (Down ? kStatePressed : kStateNormal);
+    const int state =
+        Inside(x, y) ? ((Pressed || Down) ? kStatePressed : kStateHover) : (Down ? kStatePressed : kStateNormal);
     if (state == State)
         return false;
     State = state;

@@ -17,7 +17,8 @@ class Image;
 
 // The event of drawn buttons, button bars and track bars: sender, command code and two values
 // whose meaning belongs to the sender (a button passes itself and its phase).
-using TCtrlCommandEvent = std::function<void(TCtrlObject* sender, int code, std::intptr_t value1, std::intptr_t value2)>;
+using TCtrlCommandEvent =
+    std::function<void(TCtrlObject* sender, int code, std::intptr_t value1, std::intptr_t value2)>;
 
 // Phases a firing button reports: on press (with DownAction) and on release.
 constexpr int kPhaseRelease = 0;

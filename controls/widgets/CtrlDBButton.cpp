@@ -14,12 +14,14 @@ TControlClass Describe()
     TControlClass cls = DescribeControl<TCtrlDBButton, TCtrlDBField>("TCtrlDBButton", "TCtrlDBField", {etButton});
     TPropertyList<TCtrlDBButton> p(cls);
     p.Stored<TTextRect>("Client", &TCtrlDBButton::Client, &TCtrlDBButton::Client);
-    p.Prop("Action", "string", [](TCtrlDBButton& o) { return o.Action; },
-           [](TCtrlDBButton& o, const TScriptValue& v) { o.Action = v.ToString(); }, TPropertyText::Stored);
-    p.Custom("Images", [](const TCtrlDBButton& o, TProjectStream& stream) { o.WriteImageBlocks(stream); }, {},
-             [](TCtrlDBButton& o, QIODevice& stream, const QString& typeName, const QString& name) {
-                 return o.ReadImageBlock(stream, typeName, name);
-             });
+    p.Prop(
+        "Action", "string", [](TCtrlDBButton& o) { return o.Action; },
+        [](TCtrlDBButton& o, const TScriptValue& v) { o.Action = v.ToString(); }, TPropertyText::Stored);
+    p.Custom(
+        "Images", [](const TCtrlDBButton& o, TProjectStream& stream) { o.WriteImageBlocks(stream); }, {},
+        [](TCtrlDBButton& o, QIODevice& stream, const QString& typeName, const QString& name) {
+            return o.ReadImageBlock(stream, typeName, name);
+        });
     return cls;
 }
 

@@ -12,8 +12,7 @@ constexpr Gdiplus::ARGB kCaretColour = 0xFF404040;
 
 }  // namespace
 
-TCtrlEdit::TCtrlEdit()
-    : Format(Gdiplus::StringFormat::GenericTypographic()), Font(std::make_unique<TTextFont>())
+TCtrlEdit::TCtrlEdit() : Format(Gdiplus::StringFormat::GenericTypographic()), Font(std::make_unique<TTextFont>())
 {
     Format.SetFormatFlags(Format.GetFormatFlags() | Gdiplus::StringFormatFlagsMeasureTrailingSpaces);
     BrdSize = 1;
@@ -201,8 +200,7 @@ bool TCtrlEdit::KeyAction(WORD key)
         SelLength = 0;
         Caret = NextEditable(Caret + 1);
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -13,8 +13,8 @@ public:
     TCtrlImage();
     ~TCtrlImage() override;
 
-    bool Stretch = false;     // true: the size is free
-    bool AutoSize = true;     // without Stretch, Recalc fits the control to the picture
+    bool Stretch = false;      // true: the size is free
+    bool AutoSize = true;      // without Stretch, Recalc fits the control to the picture
     bool Transparent = false;  // kept for the texts
 
     // ---- TCtrlObject ----

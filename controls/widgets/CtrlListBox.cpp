@@ -23,12 +23,8 @@ float FontHeight(Gdiplus::Graphics* graphics, Gdiplus::Font* font)
 }  // namespace
 
 TCtrlListBox::TCtrlListBox()
-    : OnDrawItem(&TCtrlListBox::DrawItem),
-      SelectionBrush(Rgb(220, 220, 220)),
-      SelectedTextBrush(Rgb(0, 0, 192)),
-      HoverTextBrush(Rgb(0, 0, 192)),
-      PressedHoverTextBrush(Rgb(0, 128, 220)),
-      Font(std::make_unique<TTextFont>()),
+    : OnDrawItem(&TCtrlListBox::DrawItem), SelectionBrush(Rgb(220, 220, 220)), SelectedTextBrush(Rgb(0, 0, 192)),
+      HoverTextBrush(Rgb(0, 0, 192)), PressedHoverTextBrush(Rgb(0, 128, 220)), Font(std::make_unique<TTextFont>()),
       ScrollBar(std::make_unique<TCtrlScrollBar>())
 {
     ScrollBar->LoadImage(StylePackage, QStringLiteral("VertBar11.bmp"));
@@ -217,8 +213,7 @@ bool TCtrlListBox::KeyAction(WORD key)
         SetItemIndex(ItemIndex + 1);
         NotifyChange();
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -29,8 +29,10 @@ TControlClass Describe()
     p.Stored<TTextBool>("Stretch", &P::Stretch, &P::SetStretch);
     p.Stored<TTextString>("Caption", &P::Caption, &P::SetCaption);
     p.Stored<TTextString>("ImageName", &P::ImageName, &P::ImageName);
-    p.NamedChild("Font", "TFontObject", [](const P& o, TProjectStream& stream, const QString& name) { stream.WriteFont(name, o.Font); },
-                 [](P& o, QIODevice& stream) { ReadFontBlock(stream, o.Font); });
+    p.NamedChild(
+        "Font", "TFontObject",
+        [](const P& o, TProjectStream& stream, const QString& name) { stream.WriteFont(name, o.Font); },
+        [](P& o, QIODevice& stream) { ReadFontBlock(stream, o.Font); });
     return cls;
 }
 

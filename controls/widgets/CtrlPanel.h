@@ -22,7 +22,7 @@ public:
     ~TCtrlPanel() override;
 
     int FillMode = kFillSolid;
-    int ShadowSize = 4;        // kept for the texts; the panel draws no shadow
+    int ShadowSize = 4;  // kept for the texts; the panel draws no shadow
     TColor BorderColor = clBlack;
     TColor ShadowColor = clGray;
     TColor GradColor1 = clWhite;

@@ -29,10 +29,13 @@ TControlClass DescribeText()
     p.Stored<TTextInteger>("HorzAlign", &T::GetHorzAlign, &T::SetHorzAlign);
     p.Stored<TTextInteger>("RowPoints", &T::GetRowPoints, &T::SetRowPoints);
     p.Stored<TTextBool>("AutoSize", &T::AutoSize, &T::SetAutoSize);
-    p.Child("Font", "TTextFont", [](const T& o, TProjectStream& stream, const QString&) { stream.WriteObjectBlock(*o.GetFont()); },
-            [](T& o, QIODevice& stream) { o.GetFont()->ReadBlock(stream); });
+    p.Child(
+        "Font", "TTextFont",
+        [](const T& o, TProjectStream& stream, const QString&) { stream.WriteObjectBlock(*o.GetFont()); },
+        [](T& o, QIODevice& stream) { o.GetFont()->ReadBlock(stream); });
     // Older texts carry a class-library font.
-    p.Child("ClassLibraryFont", "TFontObject", nullptr, [](T& o, QIODevice& stream) { ReadClassLibraryFont(stream, *o.GetFont()); });
+    p.Child("ClassLibraryFont", "TFontObject", nullptr,
+            [](T& o, QIODevice& stream) { ReadClassLibraryFont(stream, *o.GetFont()); });
     return cls;
 }
 
@@ -49,13 +52,14 @@ TControlClass DescribeLabel()
     p.Stored<TTextBool>("SingleLine", &L::SingleLine, &L::SetSingleLine);
     p.Stored<TTextBool>("AntiAlias", &L::AntiAlias, &L::SetAntiAlias);
     // The label stores its font as a class-library font.
-    p.NamedChild("Font", "TFontObject",
-                 [](const L& o, TProjectStream& stream, const QString& name) {
-                     TFont font;
-                     o.GetFont()->AssignToFont(&font);
-                     stream.WriteFont(name, font);
-                 },
-                 [](L& o, QIODevice& stream) { ReadClassLibraryFont(stream, *o.GetFont()); });
+    p.NamedChild(
+        "Font", "TFontObject",
+        [](const L& o, TProjectStream& stream, const QString& name) {
+            TFont font;
+            o.GetFont()->AssignToFont(&font);
+            stream.WriteFont(name, font);
+        },
+        [](L& o, QIODevice& stream) { ReadClassLibraryFont(stream, *o.GetFont()); });
     return cls;
 }
 
@@ -197,7 +201,8 @@ void TCtrlLabel::Recalc(Gdiplus::Graphics* graphics)
                           SingleLine ? 0.0f : float(Width - 2 * BrdSize))
                 .join(u'\n');
     Gdiplus::RectF measured;
-    if (Gdiplus::MeasureString(graphics, Lines, Font->GetFont(), Gdiplus::PointF(0, 0), nullptr, &measured) != Gdiplus::Ok)
+    if (Gdiplus::MeasureString(graphics, Lines, Font->GetFont(), Gdiplus::PointF(0, 0), nullptr, &measured) !=
+        Gdiplus::Ok)
         measured = Gdiplus::RectF();
     TextWidth = int(measured.Width) + 1;
     TextHeight = int(measured.Height) + 1;

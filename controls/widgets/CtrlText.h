@@ -57,7 +57,7 @@ public:
     TCtrlLabel();
     ~TCtrlLabel() override;
 
-    int TextWidth = 0;   // measured + 1, as of the last Recalc
+    int TextWidth = 0;  // measured + 1, as of the last Recalc
     int TextHeight = 0;
     int DrawnLength = 0;  // the text without its trailing CR and LF; set by SetText only
     QString Text = QStringLiteral("Texto");

@@ -12,7 +12,10 @@ TCtrlTrackBar::~TCtrlTrackBar() { OnCommand = nullptr; }
 QString TCtrlTrackBar::GetTypeName() const { return QStringLiteral("TCtrlTrackBar"); }
 
 // A strip that claims no frames is one frame wide rather than a division by zero.
-int TCtrlTrackBar::ThumbWidth() const { return ThumbImage ? int(ThumbImage->GetWidth()) / std::max(ThumbFrames, 1) : 0; }
+int TCtrlTrackBar::ThumbWidth() const
+{
+    return ThumbImage ? int(ThumbImage->GetWidth()) / std::max(ThumbFrames, 1) : 0;
+}
 int TCtrlTrackBar::ThumbHeight() const { return ThumbImage ? int(ThumbImage->GetHeight()) : 0; }
 
 void TCtrlTrackBar::SetMax(std::int64_t value)

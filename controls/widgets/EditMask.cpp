@@ -7,9 +7,17 @@ namespace {
 TMaskCharType CharType(QChar c)
 {
     switch (c.unicode()) {
-    case u'L': case u'A': case u'C': case u'0': return TMaskCharType::Mask;
-    case u'l': case u'a': case u'c': case u'9': case u'#': return TMaskCharType::MaskOpt;
-    case u':': case u'/': return TMaskCharType::IntlLiteral;
+    case u'L':
+    case u'A':
+    case u'C':
+    case u'0': return TMaskCharType::Mask;
+    case u'l':
+    case u'a':
+    case u'c':
+    case u'9':
+    case u'#': return TMaskCharType::MaskOpt;
+    case u':':
+    case u'/': return TMaskCharType::IntlLiteral;
     default: return TMaskCharType::Literal;
     }
 }

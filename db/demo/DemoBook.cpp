@@ -52,18 +52,12 @@ struct Page {
 // Roman numerals and capital letters, with a counter set by the word and a section that goes
 // without its parent's number. Sections hold either subsections or pages.
 const Section kSections[] = {
-    {1, 1, 0, 1, 2, "Los seres vivos"},
-    {2, 1, 1, 1, 2, "Las plantas"},
-    {3, 1, 1, 2, 2, "Los animales"},
-    {4, 1, 0, 2, 2, "La materia"},
-    {5, 1, 4, 1, 4, "Mezclas"},
-    {6, 1, 4, 2, 4, "Disoluciones"},
-    {7, 1, 0, 3, 0, "Anexos"},
-    {8, 2, 0, 1, 5, "Prehistoria"},
-    {9, 2, 0, 2, 1, "Edad Antigua"},
-    {10, 2, 9, 1, 3, "Egipto"},
-    {11, 2, 9, 2, 3 | 0x200, "Grecia"},
-    {12, 2, 0, 3, 3 | 0x100 | (10 << 16), "Edad Media"},
+    {1, 1, 0, 1, 2, "Los seres vivos"}, {2, 1, 1, 1, 2, "Las plantas"},
+    {3, 1, 1, 2, 2, "Los animales"},    {4, 1, 0, 2, 2, "La materia"},
+    {5, 1, 4, 1, 4, "Mezclas"},         {6, 1, 4, 2, 4, "Disoluciones"},
+    {7, 1, 0, 3, 0, "Anexos"},          {8, 2, 0, 1, 5, "Prehistoria"},
+    {9, 2, 0, 2, 1, "Edad Antigua"},    {10, 2, 9, 1, 3, "Egipto"},
+    {11, 2, 9, 2, 3 | 0x200, "Grecia"}, {12, 2, 0, 3, 3 | 0x100 | (10 << 16), "Edad Media"},
 };
 
 const Page kPages[] = {
@@ -91,7 +85,6 @@ void ReplaceFile(const QString& built, const QString& target)
     if (!QFile::rename(built, target))
         throw EFCreateError(QStringLiteral("Cannot create %1").arg(target));
 }
-
 
 // ---- page controls: frames, bands, linked, hinted and framed elements, backgrounds ----
 
@@ -166,38 +159,40 @@ void FillDemoPageControls(TIBSQL& sql)
 {
     // Frame 1: a dark blue 2-pixel border with a grey shadow around a cream mat.
     Run(sql, QStringLiteral("INSERT INTO marco (codigo, contenido) VALUES (:p0, :p1)"),
-        {1, FrameText(QStringLiteral("Marco1"), {QStringLiteral("Type=0"), QStringLiteral("BorderSize=2"),
-                                                QStringLiteral("ShadowSize=4"), QStringLiteral("ClientRect=6,6,6,6"),
-                                                QStringLiteral("ClientColor=$00C8F0FF"),
-                                                QStringLiteral("BorderColor=$00800000")})});
+        {1, FrameText(QStringLiteral("Marco1"),
+                      {QStringLiteral("Type=0"), QStringLiteral("BorderSize=2"), QStringLiteral("ShadowSize=4"),
+                       QStringLiteral("ClientRect=6,6,6,6"), QStringLiteral("ClientColor=$00C8F0FF"),
+                       QStringLiteral("BorderColor=$00800000")})});
     // Frame 2: a left-to-right gradient from orange to yellow under the whole box, no border.
     Run(sql, QStringLiteral("INSERT INTO marco (codigo, contenido) VALUES (:p0, :p1)"),
-        {2, FrameText(QStringLiteral("Marco2"), {QStringLiteral("Type=1"), QStringLiteral("BorderSize=0"),
-                                                QStringLiteral("ClientRect=4,4,4,4"), QStringLiteral("GradDirect=1"),
-                                                QStringLiteral("GradColor1=$000080FF"),
-                                                QStringLiteral("GradColor2=$0000FFFF")})});
+        {2, FrameText(QStringLiteral("Marco2"),
+                      {QStringLiteral("Type=1"), QStringLiteral("BorderSize=0"), QStringLiteral("ClientRect=4,4,4,4"),
+                       QStringLiteral("GradDirect=1"), QStringLiteral("GradColor1=$000080FF"),
+                       QStringLiteral("GradColor2=$0000FFFF")})});
     // Frame 3: a white mat with a thin dark blue border, so that link colours stay legible.
     Run(sql, QStringLiteral("INSERT INTO marco (codigo, contenido) VALUES (:p0, :p1)"),
-        {3, FrameText(QStringLiteral("Marco3"), {QStringLiteral("Type=0"), QStringLiteral("BorderSize=1"),
-                                                QStringLiteral("ClientRect=6,6,6,6"),
-                                                QStringLiteral("ClientColor=$00FFFFFF"),
-                                                QStringLiteral("BorderColor=$00800000")})});
+        {3, FrameText(QStringLiteral("Marco3"),
+                      {QStringLiteral("Type=0"), QStringLiteral("BorderSize=1"), QStringLiteral("ClientRect=6,6,6,6"),
+                       QStringLiteral("ClientColor=$00FFFFFF"), QStringLiteral("BorderColor=$00800000")})});
     Run(sql, QStringLiteral("INSERT INTO bloque (codigo, nombre, descripcion) VALUES (:p0, :p1, :p2)"),
         {kHeaderBlock, QStringLiteral("Cabecera"), QString()});
     Run(sql, QStringLiteral("INSERT INTO bloque (codigo, nombre, descripcion) VALUES (:p0, :p1, :p2)"),
         {kFooterBlock, QStringLiteral("Pie de página"), QString()});
     for (const DemoElement& e : kElements)
-        Run(sql, QStringLiteral("INSERT INTO elemento (codigo, tipo_elem, nombre, descripcion) VALUES (:p0, :p1, :p2, :p3)"),
+        Run(sql,
+            QStringLiteral("INSERT INTO elemento (codigo, tipo_elem, nombre, descripcion) VALUES (:p0, :p1, :p2, :p3)"),
             {e.code, e.type, QString::fromUtf8(e.name), QString::fromUtf8(e.description)});
     for (const DemoPlacement& p : kPlacements)
-        Run(sql, QStringLiteral("INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, coory, ancho, "
-                                "altura, flags, llamapag, llamaele, marco) VALUES (:p0, :p1, :p2, :p3, :p4, :p5, "
-                                ":p6, :p7, :p8, :p9, :p10, :p11)"),
+        Run(sql,
+            QStringLiteral("INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, coory, ancho, "
+                           "altura, flags, llamapag, llamaele, marco) VALUES (:p0, :p1, :p2, :p3, :p4, :p5, "
+                           ":p6, :p7, :p8, :p9, :p10, :p11)"),
             {p.code, p.block, p.element, p.order, p.x, p.y, p.width, p.height, p.flags, p.llamapag, p.llamaele,
              p.marco});
     // Every page of the first book carries the bands and the gradient background.
-    Run(sql, QStringLiteral("UPDATE pagina SET cab_pagina= :p0, pie_pagina= :p1, pie_coory= :p2, propiedades= :p3 "
-                            "WHERE codigo < 200"),
+    Run(sql,
+        QStringLiteral("UPDATE pagina SET cab_pagina= :p0, pie_pagina= :p1, pie_coory= :p2, propiedades= :p3 "
+                       "WHERE codigo < 200"),
         {kHeaderBlock, kFooterBlock, 640, PageBackgroundText()});
 }
 
@@ -276,16 +271,20 @@ QByteArray ButtonText(const QString& name, const QString& action)
 
 void FillDemoScripts(TIBSQL& sql)
 {
-    Run(sql, QStringLiteral("INSERT INTO elemento (codigo, tipo_elem, nombre, opciones, contenido) VALUES (:p0, 33, :p1, 0, :p2)"),
+    Run(sql,
+        QStringLiteral(
+            "INSERT INTO elemento (codigo, tipo_elem, nombre, opciones, contenido) VALUES (:p0, 33, :p1, 0, :p2)"),
         {1101, QStringLiteral("Mostrar la luz"), ScriptText(QString::fromUtf8(kShowLightScript))});
     Run(sql, QStringLiteral("INSERT INTO script (codigo, nombre, syntax, contenido) VALUES (:p0, :p1, :p2, :p3)"),
-        {1, QStringLiteral("Marcar clorofila"), QStringLiteral("C++Script"), ScriptText(QString::fromUtf8(kMarkScript))});
+        {1, QStringLiteral("Marcar clorofila"), QStringLiteral("C++Script"),
+         ScriptText(QString::fromUtf8(kMarkScript))});
     // Two buttons of page 102: the first follows its link to the script element, the second
     // runs the named script.
     Run(sql, QStringLiteral("INSERT INTO elemento (codigo, tipo_elem, nombre, contenido) VALUES (:p0, 10, :p1, :p2)"),
         {1102, QStringLiteral("Botón de la luz"), ButtonText(QStringLiteral("Luz"), QStringLiteral("Ninguna"))});
     Run(sql, QStringLiteral("INSERT INTO elemento (codigo, tipo_elem, nombre, contenido) VALUES (:p0, 10, :p1, :p2)"),
-        {1103, QStringLiteral("Botón de la clorofila"), ButtonText(QStringLiteral("Clorofila"), QStringLiteral("Marcar clorofila"))});
+        {1103, QStringLiteral("Botón de la clorofila"),
+         ButtonText(QStringLiteral("Clorofila"), QStringLiteral("Marcar clorofila"))});
     const QString placement = QStringLiteral(
         "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, coory, ancho, altura, flags, llamaele) "
         "VALUES (:p0, 102, :p1, :p2, :p3, 320, 160, 32, 2, :p4)");
@@ -402,23 +401,26 @@ void FillDemoDisplayPage(TIBSQL& sql)
     constexpr int kPage = 310;
     Run(sql, QStringLiteral("INSERT INTO bloque (codigo, nombre, descripcion) VALUES (:p0, :p1, :p2)"),
         {kPage, QStringLiteral("Enlaces, formas e imágenes"), QString()});
-    Run(sql, QStringLiteral("INSERT INTO pagina (codigo, bloque, seccion, orden, alias, cab_pagina, pie_pagina, "
-                            "pie_coory, propiedades) VALUES (:p0, :p1, 7, 10, :p2, :p3, :p4, 640, :p5)"),
+    Run(sql,
+        QStringLiteral("INSERT INTO pagina (codigo, bloque, seccion, orden, alias, cab_pagina, pie_pagina, "
+                       "pie_coory, propiedades) VALUES (:p0, :p1, 7, 10, :p2, :p3, :p4, 640, :p5)"),
         {kPage, kPage, QStringLiteral("formas"), kHeaderBlock, kFooterBlock, PageBackgroundText()});
     // The band labels and the photo of page 101.
     const QString update = QStringLiteral("UPDATE elemento SET contenido= :p0 WHERE codigo= :p1");
-    Run(sql, update, {PropertyText(QStringLiteral("TCtrlDBLabel"),
-                                   {QStringLiteral("Text=Ciencias de la naturaleza"), QStringLiteral("VertAlign=1"),
-                                    QStringLiteral("HorzAlign=1"), QStringLiteral("BorderWidth1=0"),
-                                    QStringLiteral("BorderWidth2=0")},
-                                   {QStringLiteral("Face=Arial"), QStringLiteral("Size=14"), QStringLiteral("Style=1")}),
-                      1001});
-    Run(sql, update, {PropertyText(QStringLiteral("TCtrlDBLabel"),
-                                   {QStringLiteral("Text=Volver al índice"), QStringLiteral("SingleLine=1"),
-                                    QStringLiteral("TextColor0=$00800000"), QStringLiteral("TextColor1=$000000C0"),
-                                    QStringLiteral("HorzOffset2=1"), QStringLiteral("VertOffset2=1")},
-                                   {QStringLiteral("Face=Arial"), QStringLiteral("Size=10")}),
-                      1002});
+    Run(sql, update,
+        {PropertyText(QStringLiteral("TCtrlDBLabel"),
+                      {QStringLiteral("Text=Ciencias de la naturaleza"), QStringLiteral("VertAlign=1"),
+                       QStringLiteral("HorzAlign=1"), QStringLiteral("BorderWidth1=0"),
+                       QStringLiteral("BorderWidth2=0")},
+                      {QStringLiteral("Face=Arial"), QStringLiteral("Size=14"), QStringLiteral("Style=1")}),
+         1001});
+    Run(sql, update,
+        {PropertyText(QStringLiteral("TCtrlDBLabel"),
+                      {QStringLiteral("Text=Volver al índice"), QStringLiteral("SingleLine=1"),
+                       QStringLiteral("TextColor0=$00800000"), QStringLiteral("TextColor1=$000000C0"),
+                       QStringLiteral("HorzOffset2=1"), QStringLiteral("VertOffset2=1")},
+                      {QStringLiteral("Face=Arial"), QStringLiteral("Size=10")}),
+         1002});
     Run(sql, update, {GardenPicture(200, 150), 1004});
 
     const int viewer = 2 | (1 << 17) | (1 << 19);  // proportional, with its tool bar
@@ -440,9 +442,10 @@ void FillDemoDisplayPage(TIBSQL& sql)
                       {QStringLiteral("Face=Arial"), QStringLiteral("Size=11")}),
          40, 92, 260, 24, 2, 101},
         {1912, 9, "Línea horizontal", "",
-         PropertyText(QStringLiteral("TCtrlDBShape"), {QStringLiteral("ShapeType=0"), QStringLiteral("BrdSize=4"),
-                                                       QStringLiteral("BorderColor=$00804000"),
-                                                       QStringLiteral("LineCapIni=2"), QStringLiteral("LineCapEnd=20")}),
+         PropertyText(QStringLiteral("TCtrlDBShape"),
+                      {QStringLiteral("ShapeType=0"), QStringLiteral("BrdSize=4"),
+                       QStringLiteral("BorderColor=$00804000"), QStringLiteral("LineCapIni=2"),
+                       QStringLiteral("LineCapEnd=20")}),
          40, 134, 260, 4, 2, 0},
         {1913, 9, "Línea vertical", "",
          PropertyText(QStringLiteral("TCtrlDBShape"), {QStringLiteral("ShapeType=1"), QStringLiteral("BrdSize=3"),
@@ -495,15 +498,17 @@ void FillDemoDisplayPage(TIBSQL& sql)
                        QStringLiteral("TextColor0=$00402000")},
                       {QStringLiteral("Face=Arial"), QStringLiteral("Size=11")}),
          52, 368, 236, 106, 2, 0},
-        {1922, 1, "Mapa del jardín", "NUMERO=3\r\nTITULO=Mapa del jardín\r\nFECHA=2026", GardenPicture(400, 300),
-         330, 156, 280, 210, viewer, 0},
+        {1922, 1, "Mapa del jardín", "NUMERO=3\r\nTITULO=Mapa del jardín\r\nFECHA=2026", GardenPicture(400, 300), 330,
+         156, 280, 210, viewer, 0},
     };
     for (const DisplayElement& e : elements) {
-        Run(sql, QStringLiteral("INSERT INTO elemento (codigo, tipo_elem, nombre, descripcion, contenido) "
-                                "VALUES (:p0, :p1, :p2, :p3, :p4)"),
+        Run(sql,
+            QStringLiteral("INSERT INTO elemento (codigo, tipo_elem, nombre, descripcion, contenido) "
+                           "VALUES (:p0, :p1, :p2, :p3, :p4)"),
             {e.code, e.type, QString::fromUtf8(e.name), QString::fromUtf8(e.description), e.content});
-        Run(sql, QStringLiteral("INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, coory, ancho, "
-                                "altura, flags, llamapag) VALUES (:p0, :p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9)"),
+        Run(sql,
+            QStringLiteral("INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, coory, ancho, "
+                           "altura, flags, llamapag) VALUES (:p0, :p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9)"),
             {e.code + 1000, kPage, e.code, e.code, e.x, e.y, e.width, e.height, e.flags, e.llamapag});
     }
 }
@@ -530,8 +535,9 @@ QStringList StringsBlock(const QString& name, const QStringList& strings)
 // A framed block of the joining activity; a source names its destination.
 QByteArray BlockText(const char* type, const QString& name, const QString& text, const QString& destination)
 {
-    QStringList keys{QStringLiteral("Text=") + text, QStringLiteral("SuccessVal=1,5"), QStringLiteral("FailedVal=0,5"),
-                     QStringLiteral("Type=0"), QStringLiteral("BorderSize=2"), QStringLiteral("ShadowSize=3"),
+    QStringList keys{QStringLiteral("Text=") + text,          QStringLiteral("SuccessVal=1,5"),
+                     QStringLiteral("FailedVal=0,5"),         QStringLiteral("Type=0"),
+                     QStringLiteral("BorderSize=2"),          QStringLiteral("ShadowSize=3"),
                      QStringLiteral("ClientColor=$00E0FFFF"), QStringLiteral("BorderColor=$00800000")};
     if (!destination.isEmpty())
         keys << QStringLiteral("BlockName=") + destination;
@@ -578,28 +584,43 @@ void FillDemoExercises(TIBSQL& sql)
         QByteArray content;
         int x, y, width, height, llamaele;
     };
-    const auto prompt = [](const char16_t* text) { return ScriptText(QStringLiteral("<A L>") + QString::fromUtf16(text)); };
+    const auto prompt = [](const char16_t* text) {
+        return ScriptText(QStringLiteral("<A L>") + QString::fromUtf16(text));
+    };
     const QString grid = QStringLiteral("PEZQRTOSOLMAAVENURRANABICLMNSDTUVWXY");
     const Element elements[] = {
         {4, "Enunciado", prompt(u"<B><S 14>Repasa lo aprendido<s><b> y pulsa Corregir"), 40, 16, 560, 30, 0},
         {13, "Las plantas hacen la fotosíntesis",
-         ControlText("TCtrlDBCheckBox", "Fotosíntesis", {"Caption=Las plantas hacen la fotosíntesis", "Group=0",
-                                                        "Correct=1", "SuccessVal=2", "FailedVal=0,5"}),
+         ControlText(
+             "TCtrlDBCheckBox", "Fotosíntesis",
+             {"Caption=Las plantas hacen la fotosíntesis", "Group=0", "Correct=1", "SuccessVal=2", "FailedVal=0,5"}),
          40, 56, 300, 24, 0},
         {4, "Pregunta de las patas", prompt(u"¿Cuántas patas tiene un insecto?"), 40, 88, 300, 22, 0},
-        {13, "Cuatro patas", ControlText("TCtrlDBCheckBox", "Cuatro", {"Caption=Cuatro", "Group=1", "SuccessVal=3", "FailedVal=1"}), 40, 112, 100, 24, 0},
-        {13, "Seis patas", ControlText("TCtrlDBCheckBox", "Seis", {"Caption=Seis", "Group=1", "Correct=1", "SuccessVal=3", "FailedVal=1"}), 160, 112, 100, 24, 0},
-        {13, "Ocho patas", ControlText("TCtrlDBCheckBox", "Ocho", {"Caption=Ocho", "Group=1", "SuccessVal=3", "FailedVal=1"}), 280, 112, 100, 24, 0},
+        {13, "Cuatro patas",
+         ControlText("TCtrlDBCheckBox", "Cuatro", {"Caption=Cuatro", "Group=1", "SuccessVal=3", "FailedVal=1"}), 40,
+         112, 100, 24, 0},
+        {13, "Seis patas",
+         ControlText("TCtrlDBCheckBox", "Seis",
+                     {"Caption=Seis", "Group=1", "Correct=1", "SuccessVal=3", "FailedVal=1"}),
+         160, 112, 100, 24, 0},
+        {13, "Ocho patas",
+         ControlText("TCtrlDBCheckBox", "Ocho", {"Caption=Ocho", "Group=1", "SuccessVal=3", "FailedVal=1"}), 280, 112,
+         100, 24, 0},
         {4, "Pregunta de la capital", prompt(u"Capital de Francia:"), 40, 150, 180, 22, 0},
-        {12, "Capital de Francia", ControlText("TCtrlDBEdit", "Capital", {"Value=París", "Tildes=0"}), 250, 148, 120, 25, 0},
+        {12, "Capital de Francia", ControlText("TCtrlDBEdit", "Capital", {"Value=París", "Tildes=0"}), 250, 148, 120,
+         25, 0},
         {4, "Pregunta de la araña", prompt(u"Patas de una araña:"), 40, 182, 180, 22, 0},
-        {12, "Patas de una araña", ControlText("TCtrlDBEdit", "Arana", {"Value=8", "Type=1", "FailedVal=0,5"}), 250, 180, 60, 25, 0},
+        {12, "Patas de una araña", ControlText("TCtrlDBEdit", "Arana", {"Value=8", "Type=1", "FailedVal=0,5"}), 250,
+         180, 60, 25, 0},
         {4, "Pregunta de pi", prompt(u"Pi con dos decimales:"), 40, 214, 200, 22, 0},
-        {12, "Número pi", ControlText("TCtrlDBEdit", "Pi", {"Value=3,14", "Error=0,005", "Type=2", "SuccessVal=2", "FailedVal=1"}), 250, 212, 80, 25, 0},
+        {12, "Número pi",
+         ControlText("TCtrlDBEdit", "Pi", {"Value=3,14", "Error=0,005", "Type=2", "SuccessVal=2", "FailedVal=1"}), 250,
+         212, 80, 25, 0},
         {4, "Pregunta de la gallina", prompt(u"La gallina es un:"), 40, 246, 180, 22, 0},
         {14, "La gallina es un",
-         ControlText("TCtrlDBComboBox", "Gallina", QStringList{"OptIndex=2", "SuccessVal=2", "FailedVal=0,5"}
-                                                       + StringsBlock("Options", {"Mamífero", "Ave", "Reptil"})),
+         ControlText("TCtrlDBComboBox", "Gallina",
+                     QStringList{"OptIndex=2", "SuccessVal=2", "FailedVal=0,5"} +
+                         StringsBlock("Options", {"Mamífero", "Ave", "Reptil"})),
          250, 244, 120, 24, 0},
         {4, "Pregunta del vertebrado", prompt(u"Explica qué es un vertebrado:"), 40, 280, 280, 22, 0},
         {35, "Qué es un vertebrado", QByteArray(), 40, 304, 280, 88, 0},
@@ -610,20 +631,24 @@ void FillDemoExercises(TIBSQL& sql)
         {19, "Branquias", BlockText("TCtrlDBBlockB", "Branquias", "Branquias", QString()), 520, 356, 100, 40, 0},
         {4, "Pregunta de la sopa", prompt(u"Busca PEZ, OSO, AVE y RANA:"), 40, 410, 320, 22, 0},
         {28, "Sopa de letras",
-         ControlText("TCtrlDBWordSearch", "Sopa", QStringList{"Rows=6", "Cols=6", "BorderColor=$00800000", "Text=" + grid}
-                                                      + StringsBlock(QString(), {"PEZ", "OSO", "AVE", "RANA"})),
+         ControlText("TCtrlDBWordSearch", "Sopa",
+                     QStringList{"Rows=6", "Cols=6", "BorderColor=$00800000", "Text=" + grid} +
+                         StringsBlock(QString(), {"PEZ", "OSO", "AVE", "RANA"})),
          40, 436, 131, 131, 0},
         {30, "Puzle del paisaje", QByteArray(), 220, 436, 150, 120, kPuzzlePicture},
         {31, "Puzle reservado", QByteArray(), 390, 436, 10, 10, 0},
-        {10, "Botón de corregir", ButtonText(QStringLiteral("Corregir"), QStringLiteral("Corregir")), 460, 580, 160, 32, 0},
+        {10, "Botón de corregir", ButtonText(QStringLiteral("Corregir"), QStringLiteral("Corregir")), 460, 580, 160, 32,
+         0},
     };
     int order = 0;
     for (const Element& e : elements) {
         ++order;
-        Run(sql, QStringLiteral("INSERT INTO elemento (codigo, tipo_elem, nombre, contenido) VALUES (:p0, :p1, :p2, :p3)"),
+        Run(sql,
+            QStringLiteral("INSERT INTO elemento (codigo, tipo_elem, nombre, contenido) VALUES (:p0, :p1, :p2, :p3)"),
             {1300 + order, e.type, e.name, e.content});
-        Run(sql, QStringLiteral("INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, coory, ancho, "
-                                "altura, flags, llamaele) VALUES (:p0, :p1, :p2, :p3, :p4, :p5, :p6, :p7, 2, :p8)"),
+        Run(sql,
+            QStringLiteral("INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, coory, ancho, "
+                           "altura, flags, llamaele) VALUES (:p0, :p1, :p2, :p3, :p4, :p5, :p6, :p7, 2, :p8)"),
             {2300 + order, kExercisePage, 1300 + order, order, e.x, e.y, e.width, e.height, e.llamaele});
     }
 }
@@ -665,9 +690,8 @@ QByteArray GlassPicture(const std::function<void(QPainter&, const QRectF&)>& fil
 
 QByteArray SaltWaterPicture()
 {
-    return GlassPicture([](QPainter& p, const QRectF& r) {
-        p.fillRect(r.adjusted(0, 20, 0, 0), QColor(0xA8, 0xD8, 0xF0));
-    });
+    return GlassPicture(
+        [](QPainter& p, const QRectF& r) { p.fillRect(r.adjusted(0, 20, 0, 0), QColor(0xA8, 0xD8, 0xF0)); });
 }
 
 QByteArray OilWaterPicture()
@@ -708,9 +732,11 @@ QByteArray PyramidsPicture()
         for (const auto& [left, height, base] : pyramids) {
             const qreal width = height * 1.6;
             p.setBrush(QColor(0xD2, 0xA6, 0x5A));
-            p.drawPolygon(QPolygonF({QPointF(left, base), QPointF(left + width / 2, base - height), QPointF(left + width, base)}));
+            p.drawPolygon(QPolygonF(
+                {QPointF(left, base), QPointF(left + width / 2, base - height), QPointF(left + width, base)}));
             p.setBrush(QColor(0xB0, 0x84, 0x40));
-            p.drawPolygon(QPolygonF({QPointF(left + width / 2, base - height), QPointF(left + width, base), QPointF(left + width * 0.62, base)}));
+            p.drawPolygon(QPolygonF({QPointF(left + width / 2, base - height), QPointF(left + width, base),
+                                     QPointF(left + width * 0.62, base)}));
         }
     });
 }
@@ -743,43 +769,57 @@ struct PageElement {
 // Pictures that rich text shows as tool images.
 constexpr int kOilWaterPicture = 1490;
 
-QByteArray RichText(const char16_t* markup)
-{
-    return ScriptText(QString::fromUtf16(markup));
-}
+QByteArray RichText(const char16_t* markup) { return ScriptText(QString::fromUtf16(markup)); }
 
 // The page's title, large and bold in the colour of the display page's title.
 PageElement Title(const QString& text, int y = 44, int size = 18)
 {
-    return {11, QStringLiteral("Título: ") + text, QString(),
-            PropertyText(QStringLiteral("TCtrlDBLabel"),
-                         {QStringLiteral("Text=") + text, QStringLiteral("AutoSize=1"), QStringLiteral("SingleLine=1"),
-                          QStringLiteral("TextColor0=$00602000")},
-                         {QStringLiteral("Face=Arial"), QStringLiteral("Size=%1").arg(size), QStringLiteral("Style=1")}),
-            40, y, 560, 30};
+    return {
+        11,
+        QStringLiteral("Título: ") + text,
+        QString(),
+        PropertyText(QStringLiteral("TCtrlDBLabel"),
+                     {QStringLiteral("Text=") + text, QStringLiteral("AutoSize=1"), QStringLiteral("SingleLine=1"),
+                      QStringLiteral("TextColor0=$00602000")},
+                     {QStringLiteral("Face=Arial"), QStringLiteral("Size=%1").arg(size), QStringLiteral("Style=1")}),
+        40,
+        y,
+        560,
+        30};
 }
 
 // A filled rectangle, as the bars of a chart or the steps of a pyramid.
 PageElement Bar(const QString& name, const QString& colour, int x, int y, int width, int height)
 {
-    return {9, name, QString(),
-            PropertyText(QStringLiteral("TCtrlDBShape"), {QStringLiteral("ShapeType=3"), QStringLiteral("BrdSize=1"),
-                                                          QStringLiteral("BorderColor=$00404040"),
-                                                          QStringLiteral("Background=") + colour}),
-            x, y, width, height};
+    return {9,
+            name,
+            QString(),
+            PropertyText(QStringLiteral("TCtrlDBShape"),
+                         {QStringLiteral("ShapeType=3"), QStringLiteral("BrdSize=1"),
+                          QStringLiteral("BorderColor=$00404040"), QStringLiteral("Background=") + colour}),
+            x,
+            y,
+            width,
+            height};
 }
 
 // A short one-line label.
-PageElement Caption(const QString& name, const QString& text, int x, int y, int width, int size = 11, bool centred = false)
+PageElement Caption(const QString& name, const QString& text, int x, int y, int width, int size = 11,
+                    bool centred = false)
 {
     QStringList keys{QStringLiteral("Text=") + text, QStringLiteral("SingleLine=1"), QStringLiteral("BorderWidth1=0"),
                      QStringLiteral("BorderWidth2=0"), QStringLiteral("TextColor0=$00202020")};
     if (centred)
         keys << QStringLiteral("HorzAlign=1");
-    return {11, name, QString(),
+    return {11,
+            name,
+            QString(),
             PropertyText(QStringLiteral("TCtrlDBLabel"), keys,
                          {QStringLiteral("Face=Arial"), QStringLiteral("Size=%1").arg(size)}),
-            x, y, width, 22};
+            x,
+            y,
+            width,
+            22};
 }
 
 // Places the elements on the block; those without a fixed code take the next free one.
@@ -788,14 +828,16 @@ void PlaceOnPage(TIBSQL& sql, int& nextElement, int block, const std::vector<Pag
     int order = 100;
     for (const PageElement& e : elements) {
         const int code = e.code ? e.code : nextElement++;
-        Run(sql, QStringLiteral("INSERT INTO elemento (codigo, tipo_elem, nombre, descripcion, contenido) "
-                                "VALUES (:p0, :p1, :p2, :p3, :p4)"),
+        Run(sql,
+            QStringLiteral("INSERT INTO elemento (codigo, tipo_elem, nombre, descripcion, contenido) "
+                           "VALUES (:p0, :p1, :p2, :p3, :p4)"),
             {code, e.type, e.name, e.description, e.content});
         // Rich text and pictures stand on a white mat; labels and shapes straight on the page.
         const bool framed = e.type == 4 || e.type == 1;
-        Run(sql, QStringLiteral("INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, coory, ancho, "
-                                "altura, flags, llamapag, marco) VALUES (:p0, :p1, :p2, :p3, :p4, :p5, :p6, :p7, 2, "
-                                ":p8, :p9)"),
+        Run(sql,
+            QStringLiteral("INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, coory, ancho, "
+                           "altura, flags, llamapag, marco) VALUES (:p0, :p1, :p2, :p3, :p4, :p5, :p6, :p7, 2, "
+                           ":p8, :p9)"),
             {code + 1000, block, code, ++order, e.x, e.y, e.width, e.height, e.llamapag, framed ? frame : 0});
     }
 }
@@ -874,11 +916,12 @@ void FillDemoPages(TIBSQL& sql)
 {
     int next = 1400;
     // Pages 101 and 102 get their titles; the leaf's panel on 101 gets its text.
-    PlaceOnPage(sql, next, 101, {Title(QStringLiteral("Raíz, tallo y hoja")),
-                           {4, QStringLiteral("Texto de la hoja"), QString(),
-                            RichText(u"<A J><B>La hoja<b> capta la luz del sol. Por sus poros, los estomas, entra el aire y "
-                                     u"sale el vapor de agua. Pasa el puntero por el recuadro para leer su nota."),
-                            52, 272, 516, 76}});
+    PlaceOnPage(sql, next, 101,
+                {Title(QStringLiteral("Raíz, tallo y hoja")),
+                 {4, QStringLiteral("Texto de la hoja"), QString(),
+                  RichText(u"<A J><B>La hoja<b> capta la luz del sol. Por sus poros, los estomas, entra el aire y "
+                           u"sale el vapor de agua. Pasa el puntero por el recuadro para leer su nota."),
+                  52, 272, 516, 76}});
     PlaceOnPage(sql, next, 102, {Title(QStringLiteral("La fotosíntesis"))});
     // The text of 103 starts high: a smaller title between it and the header.
     PlaceOnPage(sql, next, 103, {Title(QStringLiteral("Vertebrados"), 37, 13)});
@@ -888,77 +931,99 @@ void FillDemoPages(TIBSQL& sql)
                       QStringLiteral("Correct=1")}),
          1008});
 
-    PlaceOnPage(sql, next, 104, {Title(QStringLiteral("Mezclas homogéneas")),
-                           {4, QStringLiteral("Qué es una mezcla homogénea"), QString(), RichText(kHomogeneousText), 40, 90, 330, 250},
-                           {1, QStringLiteral("Agua con sal"), QStringLiteral("Agua con sal disuelta: no se ve la sal"),
-                            SaltWaterPicture(), 400, 90, 200, 200}},
-                3);
-    PlaceOnPage(sql, next, 105, {Title(QStringLiteral("Mezclas heterogéneas")),
-                           {4, QStringLiteral("Qué es una mezcla heterogénea"), QString(), RichText(kHeterogeneousText), 40, 90, 330, 270},
-                           {1, QStringLiteral("Agua, aceite y arena"), QStringLiteral("El aceite flota; la arena se hunde"),
-                            OilWaterPicture(), 400, 90, 200, 200, 0, kOilWaterPicture}},
+    PlaceOnPage(
+        sql, next, 104,
+        {Title(QStringLiteral("Mezclas homogéneas")),
+         {4, QStringLiteral("Qué es una mezcla homogénea"), QString(), RichText(kHomogeneousText), 40, 90, 330, 250},
+         {1, QStringLiteral("Agua con sal"), QStringLiteral("Agua con sal disuelta: no se ve la sal"),
+          SaltWaterPicture(), 400, 90, 200, 200}},
+        3);
+    PlaceOnPage(sql, next, 105,
+                {Title(QStringLiteral("Mezclas heterogéneas")),
+                 {4, QStringLiteral("Qué es una mezcla heterogénea"), QString(), RichText(kHeterogeneousText), 40, 90,
+                  330, 270},
+                 {1, QStringLiteral("Agua, aceite y arena"), QStringLiteral("El aceite flota; la arena se hunde"),
+                  OilWaterPicture(), 400, 90, 200, 200, 0, kOilWaterPicture}},
                 3);
     // The chart: grams that dissolve in 100 g of water at 20 °C, one pixel to the gram.
-    std::vector<PageElement> solubility{Title(QStringLiteral("Solubilidad")),
-                                        {4, QStringLiteral("Qué es la solubilidad"), QString(), RichText(kSolubilityText), 40, 90, 560, 100}};
+    std::vector<PageElement> solubility{
+        Title(QStringLiteral("Solubilidad")),
+        {4, QStringLiteral("Qué es la solubilidad"), QString(), RichText(kSolubilityText), 40, 90, 560, 100}};
     const std::tuple<const char*, int, const char*> substances[] = {
         {"Sal: 36 g", 36, "$003060E0"}, {"Bicarbonato: 10 g", 10, "$0000A0E0"}, {"Azúcar: 200 g", 200, "$0060B030"}};
     int row = 0;
     for (const auto& [label, grams, colour] : substances) {
         const int y = 230 + row++ * 50;
         solubility.push_back(Caption(QString::fromUtf8(label), QString::fromUtf8(label), 40, y + 4, 150));
-        solubility.push_back(Bar(QStringLiteral("Barra ") + QString::fromUtf8(label), QString::fromLatin1(colour), 200, y, grams * 2, 30));
+        solubility.push_back(Bar(QStringLiteral("Barra ") + QString::fromUtf8(label), QString::fromLatin1(colour), 200,
+                                 y, grams * 2, 30));
     }
-    solubility.push_back(Caption(QStringLiteral("Unidad del gráfico"), QStringLiteral("Gramos en 100 g de agua a 20 °C"), 200, 384, 400, 9));
+    solubility.push_back(Caption(QStringLiteral("Unidad del gráfico"),
+                                 QStringLiteral("Gramos en 100 g de agua a 20 °C"), 200, 384, 400, 9));
     PlaceOnPage(sql, next, 106, solubility, 3);
-    PlaceOnPage(sql, next, 107, {Title(QStringLiteral("Glosario")),
-                           {4, QStringLiteral("Términos"), QString(), RichText(kGlossaryText), 40, 90, 560, 300}},
+    PlaceOnPage(sql, next, 107,
+                {Title(QStringLiteral("Glosario")),
+                 {4, QStringLiteral("Términos"), QString(), RichText(kGlossaryText), 40, 90, 560, 300}},
                 3);
-    PlaceOnPage(sql, next, 108, {Title(QStringLiteral("Créditos")),
-                           {4, QStringLiteral("Sobre este libro"), QString(), RichText(kCreditsText), 40, 90, 560, 330}},
+    PlaceOnPage(sql, next, 108,
+                {Title(QStringLiteral("Créditos")),
+                 {4, QStringLiteral("Sobre este libro"), QString(), RichText(kCreditsText), 40, 90, 560, 330}},
                 3);
 
     // The history book's pages have the same light background as the science book's.
-    Run(sql, QStringLiteral("UPDATE pagina SET propiedades= :p0 WHERE codigo > 200 AND codigo < 300"), {PageBackgroundText()});
-    PlaceOnPage(sql, next, 201, {Title(QStringLiteral("El Paleolítico")),
-                           {4, QStringLiteral("La vida en el Paleolítico"), QString(), RichText(kPaleolithicText), 40, 90, 300, 220},
-                           {1, QStringLiteral("Manos en la cueva"), QStringLiteral("Manos pintadas en la pared de una cueva"),
-                            CavePicture(), 360, 90, 240, 180}},
-                3);
+    Run(sql, QStringLiteral("UPDATE pagina SET propiedades= :p0 WHERE codigo > 200 AND codigo < 300"),
+        {PageBackgroundText()});
+    PlaceOnPage(
+        sql, next, 201,
+        {Title(QStringLiteral("El Paleolítico")),
+         {4, QStringLiteral("La vida en el Paleolítico"), QString(), RichText(kPaleolithicText), 40, 90, 300, 220},
+         {1, QStringLiteral("Manos en la cueva"), QStringLiteral("Manos pintadas en la pared de una cueva"),
+          CavePicture(), 360, 90, 240, 180}},
+        3);
     // A time line: an arrow with the stages above it.
-    std::vector<PageElement> neolithic{Title(QStringLiteral("El Neolítico")),
-                                       {4, QStringLiteral("La vida en el Neolítico"), QString(), RichText(kNeolithicText), 40, 90, 560, 130},
-                                       {9, QStringLiteral("Línea del tiempo"), QString(),
-                                        PropertyText(QStringLiteral("TCtrlDBShape"),
-                                                     {QStringLiteral("ShapeType=0"), QStringLiteral("BrdSize=4"),
-                                                      QStringLiteral("BorderColor=$00804000"), QStringLiteral("LineCapEnd=20")}),
-                                        40, 300, 560, 4}};
-    const std::pair<const char*, int> stages[] = {{"Paleolítico", 40}, {"Neolítico", 240}, {"Edad de los Metales", 420}};
+    std::vector<PageElement> neolithic{
+        Title(QStringLiteral("El Neolítico")),
+        {4, QStringLiteral("La vida en el Neolítico"), QString(), RichText(kNeolithicText), 40, 90, 560, 130},
+        {9, QStringLiteral("Línea del tiempo"), QString(),
+         PropertyText(QStringLiteral("TCtrlDBShape"),
+                      {QStringLiteral("ShapeType=0"), QStringLiteral("BrdSize=4"),
+                       QStringLiteral("BorderColor=$00804000"), QStringLiteral("LineCapEnd=20")}),
+         40, 300, 560, 4}};
+    const std::pair<const char*, int> stages[] = {
+        {"Paleolítico", 40}, {"Neolítico", 240}, {"Edad de los Metales", 420}};
     for (const auto& [stage, x] : stages) {
-        neolithic.push_back(Bar(QStringLiteral("Marca ") + QString::fromUtf8(stage), QStringLiteral("$00804000"), x, 292, 4, 20));
+        neolithic.push_back(
+            Bar(QStringLiteral("Marca ") + QString::fromUtf8(stage), QStringLiteral("$00804000"), x, 292, 4, 20));
         neolithic.push_back(Caption(QString::fromUtf8(stage), QString::fromUtf8(stage), x + 8, 264, 170));
     }
     PlaceOnPage(sql, next, 202, neolithic, 3);
-    PlaceOnPage(sql, next, 203, {Title(QStringLiteral("Las pirámides")),
-                           {4, QStringLiteral("Las tumbas de los faraones"), QString(), RichText(kPyramidsText), 40, 90, 290, 220},
-                           {1, QStringLiteral("Pirámides de Guiza"), QStringLiteral("Las tres grandes pirámides de Guiza"),
-                            PyramidsPicture(), 350, 90, 280, 180}},
-                3);
-    PlaceOnPage(sql, next, 204, {Title(QStringLiteral("La polis")),
-                           {4, QStringLiteral("Las ciudades griegas"), QString(), RichText(kPolisText), 40, 90, 300, 220},
-                           {1, QStringLiteral("Un templo griego"), QStringLiteral("Frontón y columnas de un templo"),
-                            TemplePicture(), 360, 90, 260, 180}},
+    PlaceOnPage(
+        sql, next, 203,
+        {Title(QStringLiteral("Las pirámides")),
+         {4, QStringLiteral("Las tumbas de los faraones"), QString(), RichText(kPyramidsText), 40, 90, 290, 220},
+         {1, QStringLiteral("Pirámides de Guiza"), QStringLiteral("Las tres grandes pirámides de Guiza"),
+          PyramidsPicture(), 350, 90, 280, 180}},
+        3);
+    PlaceOnPage(sql, next, 204,
+                {Title(QStringLiteral("La polis")),
+                 {4, QStringLiteral("Las ciudades griegas"), QString(), RichText(kPolisText), 40, 90, 300, 220},
+                 {1, QStringLiteral("Un templo griego"), QStringLiteral("Frontón y columnas de un templo"),
+                  TemplePicture(), 360, 90, 260, 180}},
                 3);
     // The feudal pyramid: wider steps further down.
-    std::vector<PageElement> feudal{Title(QStringLiteral("El feudalismo")),
-                                    {4, QStringLiteral("Señores y vasallos"), QString(), RichText(kFeudalText), 40, 90, 560, 130}};
-    const std::pair<const char*, const char*> classes[] = {
-        {"Rey", "$0040C0F0"}, {"Nobles y clero", "$0070D0F0"}, {"Caballeros", "$00A0E0F0"}, {"Campesinos", "$00D0F0F8"}};
+    std::vector<PageElement> feudal{
+        Title(QStringLiteral("El feudalismo")),
+        {4, QStringLiteral("Señores y vasallos"), QString(), RichText(kFeudalText), 40, 90, 560, 130}};
+    const std::pair<const char*, const char*> classes[] = {{"Rey", "$0040C0F0"},
+                                                           {"Nobles y clero", "$0070D0F0"},
+                                                           {"Caballeros", "$00A0E0F0"},
+                                                           {"Campesinos", "$00D0F0F8"}};
     int step = 0;
     for (const auto& [group, colour] : classes) {
         const int width = 120 + step * 110;
         const int y = 250 + step * 44;
-        feudal.push_back(Bar(QStringLiteral("Escalón ") + QString::fromUtf8(group), QString::fromLatin1(colour), 320 - width / 2, y, width, 40));
+        feudal.push_back(Bar(QStringLiteral("Escalón ") + QString::fromUtf8(group), QString::fromLatin1(colour),
+                             320 - width / 2, y, width, 40));
         feudal.push_back(Caption(QString::fromUtf8(group), QString::fromUtf8(group), 320 - 70, y + 9, 140, 11, true));
         ++step;
     }
@@ -975,19 +1040,27 @@ void FillDemoBook(TIBDatabase& database)
     TIBSQL sql(&database);
     sql.SetTransaction(&transaction);
 
-    Run(sql, QStringLiteral("INSERT INTO libro (codigo, nombre, orden, pagina_inicio, pagina_volver) VALUES (:p0, :p1, :p2, :p3, :p4)"),
+    Run(sql,
+        QStringLiteral(
+            "INSERT INTO libro (codigo, nombre, orden, pagina_inicio, pagina_volver) VALUES (:p0, :p1, :p2, :p3, :p4)"),
         {1, QStringLiteral("Ciencias de la naturaleza"), 1, 101, 0});
-    Run(sql, QStringLiteral("INSERT INTO libro (codigo, nombre, orden, pagina_inicio, pagina_volver) VALUES (:p0, :p1, :p2, :p3, :p4)"),
+    Run(sql,
+        QStringLiteral(
+            "INSERT INTO libro (codigo, nombre, orden, pagina_inicio, pagina_volver) VALUES (:p0, :p1, :p2, :p3, :p4)"),
         {2, QStringLiteral("Historia"), 2, 201, 0});
     for (const Section& s : kSections) {
-        Run(sql, QStringLiteral("INSERT INTO seccion (codigo, libro, seccion, orden, numerar, nombre) VALUES (:p0, :p1, :p2, :p3, :p4, :p5)"),
+        Run(sql,
+            QStringLiteral(
+                "INSERT INTO seccion (codigo, libro, seccion, orden, numerar, nombre) VALUES (:p0, :p1, :p2, :p3, :p4, :p5)"),
             {s.code, s.book, s.parent, s.order, s.numbering, QString::fromUtf8(s.name)});
     }
     for (const Page& p : kPages) {
         // Each page shows a block of its own, named as the page.
         Run(sql, QStringLiteral("INSERT INTO bloque (codigo, nombre, descripcion) VALUES (:p0, :p1, :p2)"),
             {p.code, QString::fromUtf8(p.name), QString()});
-        Run(sql, QStringLiteral("INSERT INTO pagina (codigo, bloque, seccion, orden, alias) VALUES (:p0, :p1, :p2, :p3, :p4)"),
+        Run(sql,
+            QStringLiteral(
+                "INSERT INTO pagina (codigo, bloque, seccion, orden, alias) VALUES (:p0, :p1, :p2, :p3, :p4)"),
             {p.code, p.code, p.section, p.order, QString::fromUtf8(p.alias)});
     }
     FillDemoPageControls(sql);

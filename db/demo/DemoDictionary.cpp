@@ -122,20 +122,25 @@ QByteArray WebPage(const QString& title)
 void FillDemoDictionary(TIBSQL& sql)
 {
     for (const TWord& w : kWords)
-        Run(sql, QStringLiteral("INSERT INTO diccionario (codigo, palabra, definicion, llamapag, llamaele) "
-                                "VALUES (:p0, :p1, :p2, :p3, :p4)"),
+        Run(sql,
+            QStringLiteral("INSERT INTO diccionario (codigo, palabra, definicion, llamapag, llamaele) "
+                           "VALUES (:p0, :p1, :p2, :p3, :p4)"),
             {w.code, QString::fromUtf8(w.word), QString::fromUtf8(w.definition), w.page, w.element});
 
-    Run(sql, QStringLiteral("INSERT INTO categoria (codigo, nombre) VALUES (:p0, :p1)"), {kPlants, QStringLiteral("Plantas")});
-    Run(sql, QStringLiteral("INSERT INTO categoria (codigo, nombre) VALUES (:p0, :p1)"), {kHistory, QStringLiteral("Historia")});
+    Run(sql, QStringLiteral("INSERT INTO categoria (codigo, nombre) VALUES (:p0, :p1)"),
+        {kPlants, QStringLiteral("Plantas")});
+    Run(sql, QStringLiteral("INSERT INTO categoria (codigo, nombre) VALUES (:p0, :p1)"),
+        {kHistory, QStringLiteral("Historia")});
     for (const TMovie& m : kMovies)
-        Run(sql, QStringLiteral("INSERT INTO elemento (codigo, nombre, tipo_elem, opciones, ruta, categoria, contenido) "
-                                "SELECT :p0, :p1, tipo_elem, :p2, ruta, :p3, contenido FROM elemento "
-                                "WHERE tipo_elem= 2 AND ruta= 'paisaje.avi' AND codigo < 34000"),
+        Run(sql,
+            QStringLiteral("INSERT INTO elemento (codigo, nombre, tipo_elem, opciones, ruta, categoria, contenido) "
+                           "SELECT :p0, :p1, tipo_elem, :p2, ruta, :p3, contenido FROM elemento "
+                           "WHERE tipo_elem= 2 AND ruta= 'paisaje.avi' AND codigo < 34000"),
             {m.code, QString::fromUtf8(m.name), m.options, m.category});
     for (const TMedia& m : kMedia)
-        Run(sql, QStringLiteral("INSERT INTO elemento (codigo, nombre, tipo_elem, opciones, ruta, categoria, contenido) "
-                                "VALUES (:p0, :p1, :p2, :p3, :p4, :p5, :p6)"),
+        Run(sql,
+            QStringLiteral("INSERT INTO elemento (codigo, nombre, tipo_elem, opciones, ruta, categoria, contenido) "
+                           "VALUES (:p0, :p1, :p2, :p3, :p4, :p5, :p6)"),
             {m.code, QString::fromUtf8(m.name), m.type, m.options, QString::fromUtf8(m.path), m.category,
              m.type == kTypeWebFile ? WebPage(QString::fromUtf8(m.name)) : QByteArray()});
 
@@ -146,7 +151,9 @@ void FillDemoDictionary(TIBSQL& sql)
         {kPage, kPage, QStringLiteral("diccionario")});
     Run(sql, QStringLiteral("INSERT INTO elemento (codigo, tipo_elem, nombre, contenido) VALUES (:p0, :p1, :p2, :p3)"),
         {kTextElement, kTypeText, QStringLiteral("Palabras marcadas"), Utf16(QString::fromUtf16(kPageText))});
-    Run(sql, QStringLiteral("INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, coory, ancho, altura, flags) "
-                            "VALUES (:p0, :p1, :p2, 1, 40, 60, 560, 300, :p3)"),
+    Run(sql,
+        QStringLiteral(
+            "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, coory, ancho, altura, flags) "
+            "VALUES (:p0, :p1, :p2, 1, 40, 60, 560, 300, :p3)"),
         {34500, kPage, kTextElement, kVisible});
 }

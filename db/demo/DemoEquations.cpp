@@ -83,13 +83,13 @@ QByteArray DemoMetafileContent()
 {
     constexpr int kWidth = 160, kHeight = 120;
     QByteArray records;
-    AppendRecord(records, 39, {1, 0, 0x0080FF, 0});            // a solid orange brush, object 1
-    AppendRecord(records, 37, {1});                            // selected
-    AppendRecord(records, 38, {2, 0, 3, 0, 0x800000});         // a dark blue pen 3 wide, object 2
-    AppendRecord(records, 37, {2});                            // selected
-    AppendRecord(records, 43, {4, 4, kWidth - 4, kHeight - 4}); // the rectangle
-    AppendRecord(records, 42, {20, 16, kWidth - 20, kHeight - 16}); // the ellipse inside it
-    AppendRecord(records, 14, {0, 16, 20});                    // the end
+    AppendRecord(records, 39, {1, 0, 0x0080FF, 0});                  // a solid orange brush, object 1
+    AppendRecord(records, 37, {1});                                  // selected
+    AppendRecord(records, 38, {2, 0, 3, 0, 0x800000});               // a dark blue pen 3 wide, object 2
+    AppendRecord(records, 37, {2});                                  // selected
+    AppendRecord(records, 43, {4, 4, kWidth - 4, kHeight - 4});      // the rectangle
+    AppendRecord(records, 42, {20, 16, kWidth - 20, kHeight - 16});  // the ellipse inside it
+    AppendRecord(records, 14, {0, 16, 20});                          // the end
     const int recordCount = 8;
     constexpr int kHeaderSize = 108;
     QByteArray header;
@@ -106,7 +106,7 @@ QByteArray DemoMetafileContent()
     Append32(header, 3);  // handles (16 bits: the table's own and two objects), 16 bits reserved
     Append32(header, 0);  // no description
     Append32(header, 0);
-    Append32(header, 0);  // no palette
+    Append32(header, 0);                    // no palette
     for (qint32 v : {1024, 768, 320, 240})  // the reference device in pixels and millimetres
         Append32(header, v);
     for (qint32 v : {0, 0, 0})  // no pixel format, no OpenGL
@@ -123,8 +123,9 @@ void FillDemoEquations(TIBSQL& sql, int headerBlock, int footerBlock)
 {
     Run(sql, QStringLiteral("INSERT INTO bloque (codigo, nombre, descripcion) VALUES (:p0, :p1, :p2)"),
         {kPage, QStringLiteral("Ecuaciones"), QString()});
-    Run(sql, QStringLiteral("INSERT INTO pagina (codigo, bloque, seccion, orden, alias, cab_pagina, pie_pagina, "
-                            "pie_coory) VALUES (:p0, :p1, 7, 11, :p2, :p3, :p4, 640)"),
+    Run(sql,
+        QStringLiteral("INSERT INTO pagina (codigo, bloque, seccion, orden, alias, cab_pagina, pie_pagina, "
+                       "pie_coory) VALUES (:p0, :p1, 7, 11, :p2, :p3, :p4, 640)"),
         {kPage, kPage, QStringLiteral("ecuaciones"), headerBlock, footerBlock});
     const QString element = QStringLiteral("INSERT INTO elemento (codigo, tipo_elem, nombre, descripcion, contenido) "
                                            "VALUES (:p0, :p1, :p2, :p3, :p4)");
@@ -134,8 +135,8 @@ void FillDemoEquations(TIBSQL& sql, int headerBlock, int footerBlock)
     constexpr int kVisible = 2;
     int order = 0;
     for (const TFormula& f : kFormulas) {
-        Run(sql, element, {f.code, 22, QString::fromUtf8(f.name), QString(),
-                           EquationText(QString::fromLatin1(f.equation), f.size)});
+        Run(sql, element,
+            {f.code, 22, QString::fromUtf8(f.name), QString(), EquationText(QString::fromLatin1(f.equation), f.size)});
         Run(sql, placement, {f.code + 100, kPage, f.code, ++order, f.x, f.y, 100, 40, kVisible});
     }
     Run(sql, element, {kMetafileElement, 5, QStringLiteral("Dibujo vectorial"), QString(), DemoMetafileContent()});

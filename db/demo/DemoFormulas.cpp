@@ -40,60 +40,58 @@ QByteArray PropertyText(const QString& typeName, const TKeys& keys,
 // z = sin x · cos y over [−π, π]², turning about the z axis.
 QByteArray SurfaceText()
 {
-    return PropertyText(QStringLiteral("TCtrlDBFunc3D"),
-                        {{u"Type", QStringLiteral("0")},
-                         {u"Func2V", QStringLiteral("Sin(X)*Cos(Y)")},
-                         {u"IntvX1", QStringLiteral("-pi")},
-                         {u"IntvX2", QStringLiteral("pi")},
-                         {u"IntvY1", QStringLiteral("-pi")},
-                         {u"IntvY2", QStringLiteral("pi")},
-                         {u"OrigX", QStringLiteral("0")},
-                         {u"OrigY", QStringLiteral("0")},
-                         {u"OrigZ", QStringLiteral("0")},
-                         {u"ScaleX", QStringLiteral("4")},
-                         {u"ScaleY", QStringLiteral("4")},
-                         {u"ScaleZ", QStringLiteral("6")},
-                         {u"AngleX", QStringLiteral("0")},
-                         {u"AngleY", QStringLiteral("0")},
-                         {u"AngleZ", QStringLiteral("0")},
-                         {u"NodesX", QStringLiteral("25")},
-                         {u"NodesY", QStringLiteral("25")},
-                         {u"Rotate", QStringLiteral("3")},
-                         {u"LineColor", QStringLiteral("$00803000")},
-                         {u"LineWidth", QStringLiteral("1")},
-                         {u"AntiAlias", QStringLiteral("1")},
-                         {u"ClipRect", QStringLiteral("1")}});
+    return PropertyText(QStringLiteral("TCtrlDBFunc3D"), {{u"Type", QStringLiteral("0")},
+                                                          {u"Func2V", QStringLiteral("Sin(X)*Cos(Y)")},
+                                                          {u"IntvX1", QStringLiteral("-pi")},
+                                                          {u"IntvX2", QStringLiteral("pi")},
+                                                          {u"IntvY1", QStringLiteral("-pi")},
+                                                          {u"IntvY2", QStringLiteral("pi")},
+                                                          {u"OrigX", QStringLiteral("0")},
+                                                          {u"OrigY", QStringLiteral("0")},
+                                                          {u"OrigZ", QStringLiteral("0")},
+                                                          {u"ScaleX", QStringLiteral("4")},
+                                                          {u"ScaleY", QStringLiteral("4")},
+                                                          {u"ScaleZ", QStringLiteral("6")},
+                                                          {u"AngleX", QStringLiteral("0")},
+                                                          {u"AngleY", QStringLiteral("0")},
+                                                          {u"AngleZ", QStringLiteral("0")},
+                                                          {u"NodesX", QStringLiteral("25")},
+                                                          {u"NodesY", QStringLiteral("25")},
+                                                          {u"Rotate", QStringLiteral("3")},
+                                                          {u"LineColor", QStringLiteral("$00803000")},
+                                                          {u"LineWidth", QStringLiteral("1")},
+                                                          {u"AntiAlias", QStringLiteral("1")},
+                                                          {u"ClipRect", QStringLiteral("1")}});
 }
 
 // A torus from its two angles, turning about the y axis.
 QByteArray TorusText()
 {
-    return PropertyText(QStringLiteral("TCtrlDBFunc3D"),
-                        {{u"Type", QStringLiteral("1")},
-                         {u"FuncX", QStringLiteral("(2 + Cos(B)) * Cos(A)")},
-                         {u"FuncY", QStringLiteral("(2 + Cos(B)) * Sin(A)")},
-                         {u"FuncZ", QStringLiteral("Sin(B)")},
-                         {u"IntvA1", QStringLiteral("0")},
-                         {u"IntvA2", QStringLiteral("2*pi")},
-                         {u"IntvB1", QStringLiteral("0")},
-                         {u"IntvB2", QStringLiteral("2*pi")},
-                         {u"OrigX", QStringLiteral("0")},
-                         {u"OrigY", QStringLiteral("0")},
-                         {u"OrigZ", QStringLiteral("0")},
-                         {u"ScaleX", QStringLiteral("5")},
-                         {u"ScaleY", QStringLiteral("5")},
-                         {u"ScaleZ", QStringLiteral("5")},
-                         {u"AngleX", QStringLiteral("0")},
-                         {u"AngleY", QStringLiteral("0")},
-                         {u"AngleZ", QStringLiteral("0")},
-                         {u"NodesA", QStringLiteral("32")},
-                         {u"NodesB", QStringLiteral("12")},
-                         {u"Rotate", QStringLiteral("2")},
-                         {u"CoefRed", QStringLiteral("1")},
-                         {u"LineColor", QStringLiteral("$00205080")},
-                         {u"LineWidth", QStringLiteral("1")},
-                         {u"AntiAlias", QStringLiteral("1")},
-                         {u"ClipRect", QStringLiteral("1")}});
+    return PropertyText(QStringLiteral("TCtrlDBFunc3D"), {{u"Type", QStringLiteral("1")},
+                                                          {u"FuncX", QStringLiteral("(2 + Cos(B)) * Cos(A)")},
+                                                          {u"FuncY", QStringLiteral("(2 + Cos(B)) * Sin(A)")},
+                                                          {u"FuncZ", QStringLiteral("Sin(B)")},
+                                                          {u"IntvA1", QStringLiteral("0")},
+                                                          {u"IntvA2", QStringLiteral("2*pi")},
+                                                          {u"IntvB1", QStringLiteral("0")},
+                                                          {u"IntvB2", QStringLiteral("2*pi")},
+                                                          {u"OrigX", QStringLiteral("0")},
+                                                          {u"OrigY", QStringLiteral("0")},
+                                                          {u"OrigZ", QStringLiteral("0")},
+                                                          {u"ScaleX", QStringLiteral("5")},
+                                                          {u"ScaleY", QStringLiteral("5")},
+                                                          {u"ScaleZ", QStringLiteral("5")},
+                                                          {u"AngleX", QStringLiteral("0")},
+                                                          {u"AngleY", QStringLiteral("0")},
+                                                          {u"AngleZ", QStringLiteral("0")},
+                                                          {u"NodesA", QStringLiteral("32")},
+                                                          {u"NodesB", QStringLiteral("12")},
+                                                          {u"Rotate", QStringLiteral("2")},
+                                                          {u"CoefRed", QStringLiteral("1")},
+                                                          {u"LineColor", QStringLiteral("$00205080")},
+                                                          {u"LineWidth", QStringLiteral("1")},
+                                                          {u"AntiAlias", QStringLiteral("1")},
+                                                          {u"ClipRect", QStringLiteral("1")}});
 }
 
 void WriteLine(TProjectSave& save, int x1, int y1, int x2, int y2)
@@ -133,10 +131,11 @@ void FillDemoFormulas(TIBSQL& sql, int headerBlock, int footerBlock)
 {
     RunDemoStatement(sql, QStringLiteral("INSERT INTO bloque (codigo, nombre, descripcion) VALUES (:p0, :p1, :p2)"),
                      {kPage, QString::fromUtf8("Fórmulas y gráficas"), QString()});
-    RunDemoStatement(sql,
-                     QStringLiteral("INSERT INTO pagina (codigo, bloque, seccion, orden, alias, cab_pagina, pie_pagina, "
-                                    "pie_coory) VALUES (:p0, :p1, 7, 12, :p2, :p3, :p4, 640)"),
-                     {kPage, kPage, QStringLiteral("formulas"), headerBlock, footerBlock});
+    RunDemoStatement(
+        sql,
+        QStringLiteral("INSERT INTO pagina (codigo, bloque, seccion, orden, alias, cab_pagina, pie_pagina, "
+                       "pie_coory) VALUES (:p0, :p1, 7, 12, :p2, :p3, :p4, 640)"),
+        {kPage, kPage, QStringLiteral("formulas"), headerBlock, footerBlock});
     const QString element = QStringLiteral("INSERT INTO elemento (codigo, tipo_elem, nombre, descripcion, contenido) "
                                            "VALUES (:p0, :p1, :p2, :p3, :p4)");
     const QString placement = QStringLiteral("INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, "

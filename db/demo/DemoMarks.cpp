@@ -49,17 +49,21 @@ void FillDemoMarks(TIBDatabase& users)
     TIBSQL sql(&users);
     sql.SetTransaction(&transaction);
     for (const DemoPageName& p : kPageNames)
-        RunDemoStatement(sql, QStringLiteral("UPDATE OR INSERT INTO bloque_dos (codigo, nombre) VALUES (:p0, :p1) MATCHING (codigo)"),
-                         {p.page, QString::fromUtf8(p.name)});
+        RunDemoStatement(
+            sql,
+            QStringLiteral("UPDATE OR INSERT INTO bloque_dos (codigo, nombre) VALUES (:p0, :p1) MATCHING (codigo)"),
+            {p.page, QString::fromUtf8(p.name)});
     for (const DemoPostit& p : kPostits)
-        RunDemoStatement(sql, QStringLiteral(
-            "INSERT INTO postit (codigo, usuario, bloque, titulo, texto, fecha, coorx, coory) "
-            "VALUES (GEN_ID(gen_postit, 1), :p0, :p1, :p2, :p3, CURRENT_TIMESTAMP, :p4, :p5)"),
+        RunDemoStatement(
+            sql,
+            QStringLiteral("INSERT INTO postit (codigo, usuario, bloque, titulo, texto, fecha, coorx, coory) "
+                           "VALUES (GEN_ID(gen_postit, 1), :p0, :p1, :p2, :p3, CURRENT_TIMESTAMP, :p4, :p5)"),
             {kReader, p.page, QString::fromUtf8(p.title), QString::fromUtf8(p.text), p.x, p.y});
     for (const DemoPoint& p : kPoints)
-        RunDemoStatement(sql, QStringLiteral(
-            "INSERT INTO punto_lectura (codigo, usuario, bloque, nombre, fecha, coorx, coory) "
-            "VALUES (GEN_ID(gen_punto_lectura, 1), :p0, :p1, :p2, CURRENT_TIMESTAMP, :p3, :p4)"),
+        RunDemoStatement(
+            sql,
+            QStringLiteral("INSERT INTO punto_lectura (codigo, usuario, bloque, nombre, fecha, coorx, coory) "
+                           "VALUES (GEN_ID(gen_punto_lectura, 1), :p0, :p1, :p2, CURRENT_TIMESTAMP, :p3, :p4)"),
             {kReader, p.page, QString::fromUtf8(p.name), p.x, p.y});
     sql.Close();
     transaction.Commit();

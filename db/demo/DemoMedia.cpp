@@ -128,9 +128,9 @@ QByteArray MovieText()
 
 QByteArray TitleText()
 {
-    const QString text = QStringLiteral(
-        "[TCtrlDBLabel:Título del sonido]\r\nText=Escucha el tono y mira el paisaje\r\nSingleLine=1\r\n"
-        "   [TTextFont:Font]\r\n   Face=Arial\r\n   Size=14\r\n   Style=1\r\n   [End]\r\n[End]\r\n");
+    const QString text =
+        QStringLiteral("[TCtrlDBLabel:Título del sonido]\r\nText=Escucha el tono y mira el paisaje\r\nSingleLine=1\r\n"
+                       "   [TTextFont:Font]\r\n   Face=Arial\r\n   Size=14\r\n   Style=1\r\n   [End]\r\n[End]\r\n");
     return DemoContainer(text);
 }
 
@@ -146,10 +146,11 @@ void FillDemoMedia(TIBSQL& sql)
     const QString element = QStringLiteral(
         "INSERT INTO elemento (codigo, nombre, tipo_elem, opciones, ruta, contenido) VALUES (:p0, :p1, :p2, 0, :p3, :p4)");
     Exec(sql, element, {kTitleElement, QStringLiteral("Título del sonido"), kTypeLabel, QString(), TitleText()});
-    Exec(sql, element, {kAudioElement, QStringLiteral("Tono de la"), kTypeAudio, QStringLiteral("tono.wav"), ToneWave()});
+    Exec(sql, element,
+         {kAudioElement, QStringLiteral("Tono de la"), kTypeAudio, QStringLiteral("tono.wav"), ToneWave()});
     // The clip itself is a file of the data folder (DemoLandscapeVideo), as movies are.
-    Exec(sql, element, {kVideoElement, QStringLiteral("Paisaje"), kTypeMovie, QStringLiteral("paisaje.avi"),
-                        MovieText()});
+    Exec(sql, element,
+         {kVideoElement, QStringLiteral("Paisaje"), kTypeMovie, QStringLiteral("paisaje.avi"), MovieText()});
     const QString placement = QStringLiteral(
         "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, coory, ancho, altura, flags) "
         "VALUES (:p0, :p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8)");

@@ -86,12 +86,14 @@ QImage ClockFace(QImage frame)
     return frame;
 }
 
+// clang-format off
 enum class TGlyph {
     Close, Minus, Pencil, Clock, Lens, Key, Zoom, Help, Home, Mail, Sound, List, Film, Book, Check,
     Left, Right, Back, Forward, Play, Stop, Pause, Open, Popup, Maximize, Restore, Arrange, Stretch, Times,
     // The page history and the picture tools.
     Undo, Redo, Printer, Fit, Actual, ZoomIn, Pan, Region, Rotate
 };
+// clang-format on
 
 // A filled arrowhead whose tip is at the point, pointing along the angle (degrees, 0 to the
 // right, counter-clockwise as on paper).
@@ -143,6 +145,7 @@ void PaintGlyph(QPainter& p, const QRectF& box, TGlyph glyph, QColor ink)
                                  c + QPointF(dx - dir * r * 0.6, r)}));
         p.setBrush(Qt::NoBrush);
     };
+    // clang-format off
     switch (glyph) {
     case TGlyph::Close: p.drawLine(c + QPointF(-r, -r), c + QPointF(r, r)); p.drawLine(c + QPointF(r, -r), c + QPointF(-r, r)); break;
     case TGlyph::Minus: p.drawLine(c + QPointF(-r, r * 0.6), c + QPointF(r, r * 0.6)); break;
@@ -199,6 +202,7 @@ void PaintGlyph(QPainter& p, const QRectF& box, TGlyph glyph, QColor ink)
         p.drawText(QRectF(c.x() - r * 1.4, c.y() - r, r * 2.8, r * 2), Qt::AlignCenter, QStringLiteral("1:1"));
         break;
     }
+    // clang-format on
     case TGlyph::ZoomIn:
         PaintLens(p, c, r);
         p.drawLine(c + QPointF(-r * 0.55, -r * 0.25), c + QPointF(r * 0.05, -r * 0.25));
@@ -208,8 +212,9 @@ void PaintGlyph(QPainter& p, const QRectF& box, TGlyph glyph, QColor ink)
         p.drawLine(c + QPointF(-r * 0.7, 0), c + QPointF(r * 0.7, 0));
         p.drawLine(c + QPointF(0, -r * 0.7), c + QPointF(0, r * 0.7));
         for (int a = 0; a < 360; a += 90)
-            ArrowHead(p, c + QPointF(r * 1.1 * std::cos(qDegreesToRadians(a)), -r * 1.1 * std::sin(qDegreesToRadians(a))), a,
-                      r * 0.45, ink);
+            ArrowHead(p,
+                      c + QPointF(r * 1.1 * std::cos(qDegreesToRadians(a)), -r * 1.1 * std::sin(qDegreesToRadians(a))),
+                      a, r * 0.45, ink);
         break;
     case TGlyph::Region:
         p.save();
@@ -424,26 +429,34 @@ void WriteStyleText(TStyleWriter& w)
         w.Block(QStringLiteral("TStyleMainPanel"), QStringLiteral("BookMainPanel"), [&] {
             o.WriteInteger(u"Height", 90);
             o.WriteString(u"Logotype", u"LogoPanel.png");
-            const std::pair<const char*, int> left[] = {{"BtnBookIndex", cmSubjectsIndex}, {"BtnBookMedia", cmAnimationsIndex},
-                                                        {"BtnBookDiction", cmDictionaryIndex}, {"BtnBookAutoEva", cmExamsIndex}};
+            const std::pair<const char*, int> left[] = {{"BtnBookIndex", cmSubjectsIndex},
+                                                        {"BtnBookMedia", cmAnimationsIndex},
+                                                        {"BtnBookDiction", cmDictionaryIndex},
+                                                        {"BtnBookAutoEva", cmExamsIndex}};
             for (int i = 0; i < 4; ++i)
-                w.Button(QString::fromLatin1(left[i].first), QString::fromLatin1(left[i].first) + QStringLiteral(".png"),
-                         120 + 56 * i, 21, left[i].second);
+                w.Button(QString::fromLatin1(left[i].first),
+                         QString::fromLatin1(left[i].first) + QStringLiteral(".png"), 120 + 56 * i, 21, left[i].second);
             // Back, then forward, after the four index buttons; the book window puts the page
             // buttons at the bar's right end itself.
-            const std::pair<const char*, int> history[] = {{"BtnHistPrev", cmHistoryBack}, {"BtnHistNext", cmHistoryForward}};
+            const std::pair<const char*, int> history[] = {{"BtnHistPrev", cmHistoryBack},
+                                                           {"BtnHistNext", cmHistoryForward}};
             for (int i = 0; i < 2; ++i)
-                w.Button(QString::fromLatin1(history[i].first), QString::fromLatin1(history[i].first) + QStringLiteral(".png"),
-                         120 + 56 * (4 + i), 21, history[i].second);
-            for (const auto& [name, action] : {std::pair{"BtnPagePrev", cmPreviousPage}, std::pair{"BtnPageNext", cmNextPage}})
-                w.Button(QString::fromLatin1(name), QString::fromLatin1(name) + QStringLiteral(".png"), 0, 21, action, 4);
+                w.Button(QString::fromLatin1(history[i].first),
+                         QString::fromLatin1(history[i].first) + QStringLiteral(".png"), 120 + 56 * (4 + i), 21,
+                         history[i].second);
+            for (const auto& [name, action] :
+                 {std::pair{"BtnPagePrev", cmPreviousPage}, std::pair{"BtnPageNext", cmNextPage}})
+                w.Button(QString::fromLatin1(name), QString::fromLatin1(name) + QStringLiteral(".png"), 0, 21, action,
+                         4);
         });
-        w.Block(QStringLiteral("TStyleToolPanel"), QStringLiteral("BookToolPanel"), [&] { o.WriteInteger(u"Width", 60); });
+        w.Block(QStringLiteral("TStyleToolPanel"), QStringLiteral("BookToolPanel"),
+                [&] { o.WriteInteger(u"Width", 60); });
         // Text colours that stand out from the pale surfaces: the current index row in deep
         // amber, white on the deep teal of panels and selections, times in deep teal.
         constexpr TColor kCurrentRow = 0x0040A0, kTeal = 0x625D2F, kWhite = 0xFFFFFF;
         for (const char* index : {"MainIndex", "MediaIndex", "AutoEvaIndex"})
-            w.Block(QStringLiteral("TStyleBookIndex"), QString::fromLatin1(index), [&] { o.WriteColor(u"SelectColor", kCurrentRow); });
+            w.Block(QStringLiteral("TStyleBookIndex"), QString::fromLatin1(index),
+                    [&] { o.WriteColor(u"SelectColor", kCurrentRow); });
         w.Block(QStringLiteral("TStyleDictIndex"), QStringLiteral("DictionIndex"), [&] {
             o.WriteColor(u"SelectColor", kCurrentRow);
             o.WriteColor(u"PanelColor", kTeal);
@@ -471,16 +484,17 @@ void WriteStyleText(TStyleWriter& w)
                 });
             });
         w.Block(QStringLiteral("TStyleToolTips"), QStringLiteral("ToolTips"), [&] {
-            const std::pair<const char*, const char16_t*> bubbles[] = {
-                {"LeftDown", u"ToolTipA.png"}, {"RightDown", u"ToolTipB.png"}, {"LeftTop", u"ToolTipC.png"},
-                {"RightTop", u"ToolTipD.png"}};
+            const std::pair<const char*, const char16_t*> bubbles[] = {{"LeftDown", u"ToolTipA.png"},
+                                                                       {"RightDown", u"ToolTipB.png"},
+                                                                       {"LeftTop", u"ToolTipC.png"},
+                                                                       {"RightTop", u"ToolTipD.png"}};
             for (const auto& bubble : bubbles)
                 w.Block(QStringLiteral("TStyleToolTip"), QString::fromLatin1(bubble.first), [&] {
                     o.WriteString(u"BackgImage", bubble.second);
                     // The bubble's rounded corners, a narrow margin around the text and, inside the
                     // frame line, the bubble's own colour under the text.
-                    for (const char16_t* corner : {u"BackInfo.SizeLT", u"BackInfo.SizeLB", u"BackInfo.SizeRT",
-                                                   u"BackInfo.SizeRB"})
+                    for (const char16_t* corner :
+                         {u"BackInfo.SizeLT", u"BackInfo.SizeLB", u"BackInfo.SizeRT", u"BackInfo.SizeRB"})
                         o.WriteSize(corner, SIZE{10, 10});
                     o.WriteRect(u"BackInfo.StRect", RECT{10, 10, 10, 10});
                     o.WriteRect(u"BackInfo.ClRect", RECT{8, 5, 8, 5});
@@ -492,8 +506,8 @@ void WriteStyleText(TStyleWriter& w)
             o.WriteString(u"BackgImage", u"VideoFondo.png");
             o.WriteString(u"InactImage", u"VideoInactivo.png");
             o.WriteString(u"BMaskImage", u"VideoMascara.png");
-            const std::pair<const char*, int> sizes[] = {{"BackInfo.Left", 6},    {"BackInfo.Top", 28},
-                                                         {"BackInfo.Right", 6},   {"BackInfo.Bottom", 58},
+            const std::pair<const char*, int> sizes[] = {{"BackInfo.Left", 6},     {"BackInfo.Top", 28},
+                                                         {"BackInfo.Right", 6},    {"BackInfo.Bottom", 58},
                                                          {"BackInfo.TopLeft", 12}, {"BackInfo.TopRight", 12},
                                                          {"BackInfo.BotLeft", 12}, {"BackInfo.BotRight", 12}};
             for (const auto& [key, value] : sizes)
@@ -503,16 +517,18 @@ void WriteStyleText(TStyleWriter& w)
             o.WriteColor(u"BackgColor", 0x000000);
             const char* top[] = {"BtnClose", "BtnPopup", "BtnMaximize", "BtnRestore", "BtnArrange", "BtnStretch"};
             for (int i = 0; i < 6; ++i)
-                w.Button(QString::fromLatin1(top[i]), QStringLiteral("Video%1.png").arg(QString::fromLatin1(top[i] + 3)),
-                         24 + 22 * i, 4, 0, 4);
+                w.Button(QString::fromLatin1(top[i]),
+                         QStringLiteral("Video%1.png").arg(QString::fromLatin1(top[i] + 3)), 24 + 22 * i, 4, 0, 4);
             // The bottom frame in three rows: the position bar, the buttons, then the clocks at
             // the left and the sound bar at the right, so that none covers another.
-            const char* bottom[] = {"BtnOpen", "BtnBack", "BtnPrev", "BtnPlay", "BtnStop", "BtnPause", "BtnNext", "BtnForw", "BtnTimes"};
+            const char* bottom[] = {"BtnOpen",  "BtnBack", "BtnPrev", "BtnPlay", "BtnStop",
+                                    "BtnPause", "BtnNext", "BtnForw", "BtnTimes"};
             for (int i = 0; i < 9; ++i)
-                w.Button(QString::fromLatin1(bottom[i]), QStringLiteral("Video%1.png").arg(QString::fromLatin1(bottom[i] + 3)),
-                         8 + 26 * i, 42, 0, 16, 64);
-            w.Bar(QStringLiteral("BarPosition"), QStringLiteral("VideoBarra.png"), QStringLiteral("VideoCursor.png"), true,
-                  8, 2, 0, 0);
+                w.Button(QString::fromLatin1(bottom[i]),
+                         QStringLiteral("Video%1.png").arg(QString::fromLatin1(bottom[i] + 3)), 8 + 26 * i, 42, 0, 16,
+                         64);
+            w.Bar(QStringLiteral("BarPosition"), QStringLiteral("VideoBarra.png"), QStringLiteral("VideoCursor.png"),
+                  true, 8, 2, 0, 0);
             w.Bar(QStringLiteral("BarSound"), QStringLiteral("VideoBarra.png"), QStringLiteral("VideoCursor.png"), true,
                   90, 42, 80, 0, 4);
             for (const char* element : {"Title", "ClockPos", "ClockLen"})
@@ -524,8 +540,8 @@ void WriteStyleText(TStyleWriter& w)
                 });
         });
         w.Block(QStringLiteral("TStyleAudioPlayer"), QStringLiteral("Audio"), [&] {
-            w.Bar(QStringLiteral("BarPosition"), QStringLiteral("AudioBarra.png"), QStringLiteral("AudioPosThumb.png"), true,
-                  4, 38, 0, 0, 1);
+            w.Bar(QStringLiteral("BarPosition"), QStringLiteral("AudioBarra.png"), QStringLiteral("AudioPosThumb.png"),
+                  true, 4, 38, 0, 0, 1);
             w.Bar(QStringLiteral("BarSound"), QStringLiteral("AudioVolumen.png"), QStringLiteral("AudioSoundThumb.png"),
                   false, 24, 6, 0, 52, 4);
         });
@@ -539,58 +555,105 @@ std::vector<TEntry> Pictures()
         entries.push_back({name, Encode(image, format)});
     };
     const TButtonPicture buttons[] = {
-        {u"BtnHerCerrar.png", 22, 18, TGlyph::Close},   {u"BtnHerMinim.png", 22, 18, TGlyph::Minus},
-        {u"BtnHerEditar.png", 22, 18, TGlyph::Pencil},  {u"BtnHerReloj.png", 56, 96, TGlyph::Clock},
-        {u"BtnHerLupa.png", 54, 44, TGlyph::Lens},      {u"BtnHerLlave.png", 54, 44, TGlyph::Key},
-        {u"BtnHerZoom.png", 54, 44, TGlyph::Zoom},      {u"BtnHerAyuda.png", 54, 44, TGlyph::Help},
-        {u"BtnHerCasa.png", 54, 48, TGlyph::Home},      {u"BtnHerCorreo.png", 54, 48, TGlyph::Mail},
-        {u"BtnHerSonido.png", 54, 48, TGlyph::Sound},   {u"BtnBookIndex.png", 48, 48, TGlyph::List},
-        {u"BtnBookMedia.png", 48, 48, TGlyph::Film},    {u"BtnBookDiction.png", 48, 48, TGlyph::Book},
-        {u"BtnBookAutoEva.png", 48, 48, TGlyph::Check}, {u"BtnHistPrev.png", 48, 48, TGlyph::Undo},
-        {u"BtnHistNext.png", 48, 48, TGlyph::Redo},  {u"BtnPagePrev.png", 48, 48, TGlyph::Left},
-        {u"BtnPageNext.png", 48, 48, TGlyph::Right},    {u"AudioPlay.png", 24, 24, TGlyph::Play},
-        {u"AudioStop.png", 24, 24, TGlyph::Stop},       {u"AudioPause.png", 24, 24, TGlyph::Pause},
-        {u"AudioClose.png", 16, 16, TGlyph::Close},     {u"VideoClose.png", 20, 18, TGlyph::Close},
-        {u"VideoPopup.png", 20, 18, TGlyph::Popup},     {u"VideoMaximize.png", 20, 18, TGlyph::Maximize},
-        {u"VideoRestore.png", 20, 18, TGlyph::Restore}, {u"VideoArrange.png", 20, 18, TGlyph::Arrange},
-        {u"VideoStretch.png", 20, 18, TGlyph::Stretch}, {u"VideoOpen.png", 24, 24, TGlyph::Open},
-        {u"VideoBack.png", 24, 24, TGlyph::Back},       {u"VideoPrev.png", 24, 24, TGlyph::Left},
-        {u"VideoPlay.png", 24, 24, TGlyph::Play},       {u"VideoStop.png", 24, 24, TGlyph::Stop},
-        {u"VideoPause.png", 24, 24, TGlyph::Pause},     {u"VideoNext.png", 24, 24, TGlyph::Right},
-        {u"VideoForw.png", 24, 24, TGlyph::Forward},    {u"VideoTimes.png", 24, 24, TGlyph::Times},
+        {u"BtnHerCerrar.png", 22, 18, TGlyph::Close},
+        {u"BtnHerMinim.png", 22, 18, TGlyph::Minus},
+        {u"BtnHerEditar.png", 22, 18, TGlyph::Pencil},
+        {u"BtnHerReloj.png", 56, 96, TGlyph::Clock},
+        {u"BtnHerLupa.png", 54, 44, TGlyph::Lens},
+        {u"BtnHerLlave.png", 54, 44, TGlyph::Key},
+        {u"BtnHerZoom.png", 54, 44, TGlyph::Zoom},
+        {u"BtnHerAyuda.png", 54, 44, TGlyph::Help},
+        {u"BtnHerCasa.png", 54, 48, TGlyph::Home},
+        {u"BtnHerCorreo.png", 54, 48, TGlyph::Mail},
+        {u"BtnHerSonido.png", 54, 48, TGlyph::Sound},
+        {u"BtnBookIndex.png", 48, 48, TGlyph::List},
+        {u"BtnBookMedia.png", 48, 48, TGlyph::Film},
+        {u"BtnBookDiction.png", 48, 48, TGlyph::Book},
+        {u"BtnBookAutoEva.png", 48, 48, TGlyph::Check},
+        {u"BtnHistPrev.png", 48, 48, TGlyph::Undo},
+        {u"BtnHistNext.png", 48, 48, TGlyph::Redo},
+        {u"BtnPagePrev.png", 48, 48, TGlyph::Left},
+        {u"BtnPageNext.png", 48, 48, TGlyph::Right},
+        {u"AudioPlay.png", 24, 24, TGlyph::Play},
+        {u"AudioStop.png", 24, 24, TGlyph::Stop},
+        {u"AudioPause.png", 24, 24, TGlyph::Pause},
+        {u"AudioClose.png", 16, 16, TGlyph::Close},
+        {u"VideoClose.png", 20, 18, TGlyph::Close},
+        {u"VideoPopup.png", 20, 18, TGlyph::Popup},
+        {u"VideoMaximize.png", 20, 18, TGlyph::Maximize},
+        {u"VideoRestore.png", 20, 18, TGlyph::Restore},
+        {u"VideoArrange.png", 20, 18, TGlyph::Arrange},
+        {u"VideoStretch.png", 20, 18, TGlyph::Stretch},
+        {u"VideoOpen.png", 24, 24, TGlyph::Open},
+        {u"VideoBack.png", 24, 24, TGlyph::Back},
+        {u"VideoPrev.png", 24, 24, TGlyph::Left},
+        {u"VideoPlay.png", 24, 24, TGlyph::Play},
+        {u"VideoStop.png", 24, 24, TGlyph::Stop},
+        {u"VideoPause.png", 24, 24, TGlyph::Pause},
+        {u"VideoNext.png", 24, 24, TGlyph::Right},
+        {u"VideoForw.png", 24, 24, TGlyph::Forward},
+        {u"VideoTimes.png", 24, 24, TGlyph::Times},
         // The viewer forms' title buttons: close, maximise and restore.
-        {u"FlashMin.png", 16, 14, TGlyph::Close},       {u"FlashMaxim.png", 16, 14, TGlyph::Maximize},
+        {u"FlashMin.png", 16, 14, TGlyph::Close},
+        {u"FlashMaxim.png", 16, 14, TGlyph::Maximize},
         {u"FlashMinim.png", 16, 14, TGlyph::Restore},
         // Tool windows, exam and dictionary windows, dialogs, the topic bar, the image tools
         // and the post-it window.
-        {u"BtnBuscarPagina.png", 40, 40, TGlyph::Book},  {u"BtnBuscarTexto.png", 40, 40, TGlyph::Lens},
-        {u"BtnBuscarUltimo.png", 40, 40, TGlyph::Back},  {u"BtnBuscarPunto.png", 40, 40, TGlyph::Check},
-        {u"BtnBuscarPostit.png", 40, 40, TGlyph::Pencil}, {u"BtnInsertPrint.png", 40, 40, TGlyph::Open},
-        {u"BtnInsertPunto.png", 40, 40, TGlyph::Check},  {u"BtnInsertTooltip.png", 40, 40, TGlyph::Pencil},
-        {u"BtnZoomViewer.png", 40, 40, TGlyph::Lens},    {u"BtnZoomIn.png", 40, 40, TGlyph::Zoom},
-        {u"BtnZoomOut.png", 40, 40, TGlyph::Minus},      {u"BtnZoomDefault.png", 40, 40, TGlyph::Restore},
-        {u"BtnZoomFullScr.png", 40, 40, TGlyph::Maximize}, {u"BtnSonidoActiva.png", 32, 32, TGlyph::Sound},
-        {u"BtnSonidoMudo.png", 32, 32, TGlyph::Close},   {u"BtnIdxMateria.png", 56, 40, TGlyph::List},
-        {u"BtnIdxAnimac.png", 56, 40, TGlyph::Film},     {u"BtnIdxDiccion.png", 56, 40, TGlyph::Book},
-        {u"BtnIdxAutoeva.png", 56, 40, TGlyph::Check},   {u"BtnAnterior1.png", 32, 32, TGlyph::Left},
-        {u"BtnSiguiente1.png", 32, 32, TGlyph::Right},   {u"CtrlTopicAnt.png", 20, 20, TGlyph::Left},
-        {u"CtrlTopicSig.png", 20, 20, TGlyph::Right},    {u"CtrlTopicVer.png", 20, 20, TGlyph::List},
-        {u"CtrlTopicCer.png", 20, 20, TGlyph::Close},    {u"DicBloque.png", 24, 24, TGlyph::Book},
-        {u"DicCerrar.png", 24, 24, TGlyph::Close},       {u"DicElemento.png", 24, 24, TGlyph::Film},
-        {u"DlgAceptar.png", 64, 24, TGlyph::Check},      {u"DlgCancelar.png", 64, 24, TGlyph::Back},
-        {u"DlgSi.png", 64, 24, TGlyph::Check},           {u"DlgNo.png", 64, 24, TGlyph::Close},
-        {u"DlgDelete.png", 64, 24, TGlyph::Minus},       {u"DlgDetener.png", 64, 24, TGlyph::Stop},
-        {u"DlgFind.png", 64, 24, TGlyph::Lens},          {u"DlgCerrar.png", 20, 18, TGlyph::Close},
-        {u"DlgClose.png", 20, 18, TGlyph::Close},        {u"DlgMinim.png", 20, 18, TGlyph::Minus},
-        {u"DlgMaxim.png", 20, 18, TGlyph::Maximize},     {u"DlgRelojCambiar.png", 20, 18, TGlyph::Clock},
+        {u"BtnBuscarPagina.png", 40, 40, TGlyph::Book},
+        {u"BtnBuscarTexto.png", 40, 40, TGlyph::Lens},
+        {u"BtnBuscarUltimo.png", 40, 40, TGlyph::Back},
+        {u"BtnBuscarPunto.png", 40, 40, TGlyph::Check},
+        {u"BtnBuscarPostit.png", 40, 40, TGlyph::Pencil},
+        {u"BtnInsertPrint.png", 40, 40, TGlyph::Open},
+        {u"BtnInsertPunto.png", 40, 40, TGlyph::Check},
+        {u"BtnInsertTooltip.png", 40, 40, TGlyph::Pencil},
+        {u"BtnZoomViewer.png", 40, 40, TGlyph::Lens},
+        {u"BtnZoomIn.png", 40, 40, TGlyph::Zoom},
+        {u"BtnZoomOut.png", 40, 40, TGlyph::Minus},
+        {u"BtnZoomDefault.png", 40, 40, TGlyph::Restore},
+        {u"BtnZoomFullScr.png", 40, 40, TGlyph::Maximize},
+        {u"BtnSonidoActiva.png", 32, 32, TGlyph::Sound},
+        {u"BtnSonidoMudo.png", 32, 32, TGlyph::Close},
+        {u"BtnIdxMateria.png", 56, 40, TGlyph::List},
+        {u"BtnIdxAnimac.png", 56, 40, TGlyph::Film},
+        {u"BtnIdxDiccion.png", 56, 40, TGlyph::Book},
+        {u"BtnIdxAutoeva.png", 56, 40, TGlyph::Check},
+        {u"BtnAnterior1.png", 32, 32, TGlyph::Left},
+        {u"BtnSiguiente1.png", 32, 32, TGlyph::Right},
+        {u"CtrlTopicAnt.png", 20, 20, TGlyph::Left},
+        {u"CtrlTopicSig.png", 20, 20, TGlyph::Right},
+        {u"CtrlTopicVer.png", 20, 20, TGlyph::List},
+        {u"CtrlTopicCer.png", 20, 20, TGlyph::Close},
+        {u"DicBloque.png", 24, 24, TGlyph::Book},
+        {u"DicCerrar.png", 24, 24, TGlyph::Close},
+        {u"DicElemento.png", 24, 24, TGlyph::Film},
+        {u"DlgAceptar.png", 64, 24, TGlyph::Check},
+        {u"DlgCancelar.png", 64, 24, TGlyph::Back},
+        {u"DlgSi.png", 64, 24, TGlyph::Check},
+        {u"DlgNo.png", 64, 24, TGlyph::Close},
+        {u"DlgDelete.png", 64, 24, TGlyph::Minus},
+        {u"DlgDetener.png", 64, 24, TGlyph::Stop},
+        {u"DlgFind.png", 64, 24, TGlyph::Lens},
+        {u"DlgCerrar.png", 20, 18, TGlyph::Close},
+        {u"DlgClose.png", 20, 18, TGlyph::Close},
+        {u"DlgMinim.png", 20, 18, TGlyph::Minus},
+        {u"DlgMaxim.png", 20, 18, TGlyph::Maximize},
+        {u"DlgRelojCambiar.png", 20, 18, TGlyph::Clock},
         // The picture tools: eight of them and two gaps fit beside a picture 210 pixels high.
-        {u"ImageBack.png", 24, 24, TGlyph::Undo},        {u"ImagePrint.png", 24, 24, TGlyph::Printer},
-        {u"ImageShowAll.png", 24, 24, TGlyph::Fit},      {u"ImageNoScale.png", 24, 24, TGlyph::Actual},
-        {u"ImageZoom.png", 24, 24, TGlyph::ZoomIn},      {u"ImageMove.png", 24, 24, TGlyph::Pan},
-        {u"ImageRegion.png", 24, 24, TGlyph::Region},    {u"ImageRotate.png", 24, 24, TGlyph::Rotate},
-        {u"PostitBtnCer.png", 20, 20, TGlyph::Close},    {u"PostitBtnSig.png", 20, 20, TGlyph::Right},
-        {u"PostitBtnAnt.png", 20, 20, TGlyph::Left},     {u"PostitBtnMod.png", 20, 20, TGlyph::Pencil},
-        {u"PostitBtnIrA.png", 20, 20, TGlyph::Forward},  {u"PostitBtnBor.png", 20, 20, TGlyph::Minus},
+        {u"ImageBack.png", 24, 24, TGlyph::Undo},
+        {u"ImagePrint.png", 24, 24, TGlyph::Printer},
+        {u"ImageShowAll.png", 24, 24, TGlyph::Fit},
+        {u"ImageNoScale.png", 24, 24, TGlyph::Actual},
+        {u"ImageZoom.png", 24, 24, TGlyph::ZoomIn},
+        {u"ImageMove.png", 24, 24, TGlyph::Pan},
+        {u"ImageRegion.png", 24, 24, TGlyph::Region},
+        {u"ImageRotate.png", 24, 24, TGlyph::Rotate},
+        {u"PostitBtnCer.png", 20, 20, TGlyph::Close},
+        {u"PostitBtnSig.png", 20, 20, TGlyph::Right},
+        {u"PostitBtnAnt.png", 20, 20, TGlyph::Left},
+        {u"PostitBtnMod.png", 20, 20, TGlyph::Pencil},
+        {u"PostitBtnIrA.png", 20, 20, TGlyph::Forward},
+        {u"PostitBtnBor.png", 20, 20, TGlyph::Minus},
     };
     for (const TButtonPicture& b : buttons)
         add(QString::fromUtf16(b.Name), ButtonStrip(b.Width, b.Height, b.Glyph));
@@ -607,7 +670,8 @@ std::vector<TEntry> Pictures()
                            {u"IdxExamen.png", {300, 120}, 226, TGlyph::Check, u"Autoevaluación"},
                            {u"IdxDiccionario.png", {260, 160}, 182, TGlyph::Book, u"Diccionario"}};
     for (const TPane& pane : panes)
-        add(QString::fromUtf16(pane.Name), IndexPane(pane.Size, pane.CornerWidth, pane.Glyph, QString::fromUtf16(pane.Title)));
+        add(QString::fromUtf16(pane.Name),
+            IndexPane(pane.Size, pane.CornerWidth, pane.Glyph, QString::fromUtf16(pane.Title)));
     // The page's frame is painted over the page: the page shows through its centre, and its
     // title band stays inside the top edge.
     add(QStringLiteral("Contenido.png"), Frame(96, 96, 18, Qt::transparent));
@@ -619,7 +683,8 @@ std::vector<TEntry> Pictures()
     add(QStringLiteral("ToolZoomMask.png"), Frame(120, 80, 0, Qt::transparent));
     for (const char16_t* name : {u"ImgBaseHerr.png", u"ImgBaseUtils.png"})
         add(QString::fromUtf16(name), Frame(60, 240, 0, kMid));
-    add(QStringLiteral("DicLibro.png"), Draw(48, 48, [](QPainter& p) { PaintGlyph(p, QRectF(0, 0, 48, 48), TGlyph::Book, kFrame); }));
+    add(QStringLiteral("DicLibro.png"),
+        Draw(48, 48, [](QPainter& p) { PaintGlyph(p, QRectF(0, 0, 48, 48), TGlyph::Book, kFrame); }));
     add(QStringLiteral("PostitFondo.png"), Frame(64, 64, 0, QColor(0xFF, 0xF3, 0xA8)));
     add(QStringLiteral("PostitFind.png"), Frame(96, 96, 28, QColor(0xFF, 0xF3, 0xA8)));
     add(QStringLiteral("DlgRelojMinim.png"), Frame(180, 78, 36));
@@ -679,8 +744,8 @@ std::vector<TEntry> Pictures()
             p.setPen(Qt::NoPen);
             p.setBrush(kFrame);
             p.drawPolygon(QPolygonF({photo.bottomLeft(), QPointF(photo.left() + 5, photo.top() + 4),
-                                     QPointF(photo.left() + 9, photo.bottom() - 2), QPointF(photo.left() + 11, photo.bottom() - 4),
-                                     photo.bottomRight()}));
+                                     QPointF(photo.left() + 9, photo.bottom() - 2),
+                                     QPointF(photo.left() + 11, photo.bottom() - 4), photo.bottomRight()}));
             p.setBrush(kAccent);
             p.drawEllipse(QPointF(photo.right() - 3, photo.top() + 3), 1.5, 1.5);
         }));
@@ -706,7 +771,8 @@ std::vector<TEntry> Pictures()
                 else
                     p.drawPolygon(QPolygonF({QPointF(2, 1), QPointF(11, 6), QPointF(2, 11)}));
             }));
-    const std::pair<const char16_t*, QColor> marks[] = {{u"ToolPointA.png", kAccent}, {u"ToolPointB.png", kAccent.darker(130)},
+    const std::pair<const char16_t*, QColor> marks[] = {{u"ToolPointA.png", kAccent},
+                                                        {u"ToolPointB.png", kAccent.darker(130)},
                                                         {u"ToolPostitA.png", QColor(0xFF, 0xE0, 0x60)},
                                                         {u"ToolPostitB.png", QColor(0xE0, 0xB0, 0x20)}};
     for (const auto& mark : marks) {
@@ -716,16 +782,19 @@ std::vector<TEntry> Pictures()
                 p.setPen(QPen(kInk, 1));
                 p.setBrush(colour);
                 if (postit)
-                    p.drawPolygon(QPolygonF({QPointF(1, 1), QPointF(19, 1), QPointF(19, 16), QPointF(12, 23), QPointF(1, 23)}));
+                    p.drawPolygon(
+                        QPolygonF({QPointF(1, 1), QPointF(19, 1), QPointF(19, 16), QPointF(12, 23), QPointF(1, 23)}));
                 else
-                    p.drawPolygon(QPolygonF({QPointF(3, 1), QPointF(17, 1), QPointF(17, 23), QPointF(10, 16), QPointF(3, 23)}));
+                    p.drawPolygon(
+                        QPolygonF({QPointF(3, 1), QPointF(17, 1), QPointF(17, 23), QPointF(10, 16), QPointF(3, 23)}));
             }));
     }
     // A page's viewer draws its maximise button whole, beside the viewer: one button, no strip.
     const QImage viewerMaximize = ButtonStrip(16, 14, TGlyph::Maximize).copy(0, 0, 16, 14);
     add(QStringLiteral("FlashMax1.png"), viewerMaximize);
     add(QStringLiteral("FlashMax1.bmp"), viewerMaximize, "bmp");
-    add(QStringLiteral("FlashWnd1.bmp"), Draw(64, 22, [](QPainter& p) { p.fillRect(QRect(0, 0, 64, 22), kFrame); }), "bmp");
+    add(QStringLiteral("FlashWnd1.bmp"), Draw(64, 22, [](QPainter& p) { p.fillRect(QRect(0, 0, 64, 22), kFrame); }),
+        "bmp");
     return entries;
 }
 

@@ -177,10 +177,7 @@ QByteArray PlaneVideo()
     return flv;
 }
 
-void Put16(QByteArray& bytes, std::uint16_t value)
-{
-    bytes.append(char(value & 0xFF)).append(char(value >> 8));
-}
+void Put16(QByteArray& bytes, std::uint16_t value) { bytes.append(char(value & 0xFF)).append(char(value >> 8)); }
 
 void PutLe32(QByteArray& bytes, std::uint32_t value)
 {
@@ -196,14 +193,14 @@ QByteArray StoredZip(const std::vector<std::pair<QByteArray, QByteArray>>& files
     for (const auto& file : files) {
         const QByteArray& name = file.first;
         const QByteArray& data = file.second;
-        const std::uint32_t crc = std::uint32_t(
-            crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
+        const std::uint32_t crc =
+            std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
         const std::uint32_t offset = std::uint32_t(archive.size());
         const auto common = [&](QByteArray& header) {
-            Put16(header, 20);  // version needed: 2.0
-            Put16(header, 0);   // no flags
-            Put16(header, 0);   // stored
-            Put16(header, 0);   // time
+            Put16(header, 20);    // version needed: 2.0
+            Put16(header, 0);     // no flags
+            Put16(header, 0);     // stored
+            Put16(header, 0);     // time
             Put16(header, 0x21);  // date: 1980-01-01
             PutLe32(header, crc);
             PutLe32(header, std::uint32_t(data.size()));
@@ -218,9 +215,9 @@ QByteArray StoredZip(const std::vector<std::pair<QByteArray, QByteArray>>& files
         directory += QByteArray("PK\x01\x02", 4);
         Put16(directory, 20);  // made by: 2.0
         common(directory);
-        Put16(directory, 0);  // no comment
-        Put16(directory, 0);  // disk
-        Put16(directory, 0);  // internal attributes
+        Put16(directory, 0);    // no comment
+        Put16(directory, 0);    // disk
+        Put16(directory, 0);    // internal attributes
         PutLe32(directory, 0);  // external attributes
         PutLe32(directory, offset);
         directory += name;
@@ -240,7 +237,8 @@ QByteArray StoredZip(const std::vector<std::pair<QByteArray, QByteArray>>& files
 
 QByteArray TextCell(const char* cell, const QString& text)
 {
-    return QByteArray("<c r=\"") + cell + "\" t=\"inlineStr\"><is><t>" + text.toHtmlEscaped().toUtf8() + "</t></is></c>";
+    return QByteArray("<c r=\"") + cell + "\" t=\"inlineStr\"><is><t>" + text.toHtmlEscaped().toUtf8() +
+           "</t></is></c>";
 }
 
 QByteArray NumberCell(const char* cell, int value)
@@ -377,7 +375,11 @@ QByteArray PolygonShape(int id, const std::vector<QPoint>& points, QColor colour
     QByteArray body;
     Put16(body, id);
     body += SwfRect(left, top, right, bottom);
-    body.append(char(1)).append(char(0)).append(char(colour.red())).append(char(colour.green())).append(char(colour.blue()));
+    body.append(char(1))
+        .append(char(0))
+        .append(char(colour.red()))
+        .append(char(colour.green()))
+        .append(char(colour.blue()));
     body.append(char(0)).append(char(0x10));  // no line styles; one fill bit
     TSwfBits bits;
     bits.Put(0b000101, 6);  // a style change: fill style 1, move to the first point
@@ -387,9 +389,9 @@ QByteArray PolygonShape(int id, const std::vector<QPoint>& points, QColor colour
     bits.Put(1, 1);
     for (std::size_t i = 1; i <= points.size(); ++i) {
         const QPoint delta = points[i % points.size()] - points[i - 1];
-        bits.Put(0b11, 2);      // a straight edge
+        bits.Put(0b11, 2);  // a straight edge
         bits.Put(16 - 2, 4);
-        bits.Put(1, 1);         // with both deltas
+        bits.Put(1, 1);  // with both deltas
         bits.PutSigned(delta.x(), 16);
         bits.PutSigned(delta.y(), 16);
     }
@@ -429,8 +431,8 @@ QByteArray WindmillMovie()
                          QColor(70, 150, 60));
     tags += PolygonShape(3, {{2900, 1750}, {3150, 1750}, {3200, 2500}, {2850, 2500}}, QColor(240, 240, 235));
     // Four sails, and the same turned an eighth of a turn.
-    const std::vector<QPoint> sails{{0, 0},    {700, -120}, {700, 120},  {0, 0},   {-120, -700}, {120, -700},
-                                    {0, 0},    {-700, 120}, {-700, -120}, {0, 0},  {120, 700},   {-120, 700}};
+    const std::vector<QPoint> sails{{0, 0}, {700, -120}, {700, 120},   {0, 0}, {-120, -700}, {120, -700},
+                                    {0, 0}, {-700, 120}, {-700, -120}, {0, 0}, {120, 700},   {-120, 700}};
     std::vector<QPoint> turned;
     for (const QPoint& p : sails)
         turned.emplace_back(int((p.x() - p.y()) * 0.7071), int((p.x() + p.y()) * 0.7071));
@@ -480,20 +482,21 @@ void FillDemoViewers(TIBSQL& sql)
     const QString element = QStringLiteral(
         "INSERT INTO elemento (codigo, nombre, tipo_elem, opciones, ruta, contenido) VALUES (:p0, :p1, :p2, 0, :p3, :p4)");
     Exec(sql, element, {kTitleElement, QStringLiteral("Título de los visores"), kTypeLabel, QString(), TitleText()});
-    Exec(sql, element, {kWebElement, QStringLiteral("La ladera"), kTypeWebFile, QStringLiteral("ladera\\ladera.htm"),
-                        WebPage()});
-    Exec(sql, element, {kStyleElement, QStringLiteral("Estilo de la ladera"), 0, QStringLiteral("ladera.css"),
-                        StyleSheet()});
-    Exec(sql, element, {kPictureElement, QStringLiteral("Foto de la ladera"), 0, QStringLiteral("ladera.png"),
-                        Png(Hillside())});
-    Exec(sql, element, {kPdfElement, QStringLiteral("Ficha de la ladera"), kTypeWebFile, QStringLiteral("ficha.pdf"),
-                        PdfDocument()});
-    Exec(sql, element, {kFlashElement, QStringLiteral("Avión de papel"), kTypeFlash, QStringLiteral("avion.flv"),
-                        PlaneVideo()});
-    Exec(sql, element, {kOfficeElement, QStringLiteral("Alturas de la ladera"), kTypeWebFile,
-                        QStringLiteral("alturas.xlsx"), HeightsSpreadsheet()});
-    Exec(sql, element, {kWorldElement, QStringLiteral("Tres figuras"), kTypeWebFile, QStringLiteral("figuras.wrl"),
-                        VrmlWorld()});
+    Exec(sql, element,
+         {kWebElement, QStringLiteral("La ladera"), kTypeWebFile, QStringLiteral("ladera\\ladera.htm"), WebPage()});
+    Exec(sql, element,
+         {kStyleElement, QStringLiteral("Estilo de la ladera"), 0, QStringLiteral("ladera.css"), StyleSheet()});
+    Exec(sql, element,
+         {kPictureElement, QStringLiteral("Foto de la ladera"), 0, QStringLiteral("ladera.png"), Png(Hillside())});
+    Exec(sql, element,
+         {kPdfElement, QStringLiteral("Ficha de la ladera"), kTypeWebFile, QStringLiteral("ficha.pdf"), PdfDocument()});
+    Exec(sql, element,
+         {kFlashElement, QStringLiteral("Avión de papel"), kTypeFlash, QStringLiteral("avion.flv"), PlaneVideo()});
+    Exec(sql, element,
+         {kOfficeElement, QStringLiteral("Alturas de la ladera"), kTypeWebFile, QStringLiteral("alturas.xlsx"),
+          HeightsSpreadsheet()});
+    Exec(sql, element,
+         {kWorldElement, QStringLiteral("Tres figuras"), kTypeWebFile, QStringLiteral("figuras.wrl"), VrmlWorld()});
     const QString attached =
         QStringLiteral("INSERT INTO archivo (codigo, elemento, archivo, nombre) VALUES (:p0, :p1, :p2, :p3)");
     Exec(sql, attached, {37000, kWebElement, kStyleElement, QStringLiteral("ladera.css")});
@@ -508,7 +511,7 @@ void FillDemoViewers(TIBSQL& sql)
     Exec(sql, placement, {37104, kPage, kOfficeElement, 5, 392, 420, 208, 214, kVisible | kMaxButton});
     Exec(sql, placement, {37105, kPage, kWorldElement, 6, 40, 660, 320, 200, kVisible | kMaxButton});
     // A Flash movie, played by the Flash emulator.
-    Exec(sql, element, {kFlashMovieElement, QStringLiteral("Molino"), kTypeFlash, QStringLiteral("molino.swf"),
-                        WindmillMovie()});
+    Exec(sql, element,
+         {kFlashMovieElement, QStringLiteral("Molino"), kTypeFlash, QStringLiteral("molino.swf"), WindmillMovie()});
     Exec(sql, placement, {37110, kPage, kFlashMovieElement, 7, 380, 660, 220, 160, kVisible | kMaxButton});
 }

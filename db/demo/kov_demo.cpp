@@ -16,10 +16,7 @@
 
 // The embedded engine's exit path trips LeakSanitizer in sanitizer builds; the other checks
 // stay on. Without a sanitizer nothing reads this.
-extern "C" const char* __asan_default_options()
-{
-    return "detect_leaks=0";
-}
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
 int main(int argc, char* argv[])
 {

@@ -21,16 +21,24 @@ TControlClass Describe()
     TControlClass cls = DescribeMediaControl<TCtrlDBAudio, TCtrlDBField>(u"TCtrlDBAudio");
     using I = TCtrlDBAudio;
     TPropertyList<I> p(cls);
-    p.Prop("LoopPlay", "Boolean", [](I& o) { return o.Player->LoopPlay; },
-           [](I& o, const TScriptValue& v) { o.Player->LoopPlay = v.ToBoolean(); });
+    p.Prop(
+        "LoopPlay", "Boolean", [](I& o) { return o.Player->LoopPlay; },
+        [](I& o, const TScriptValue& v) { o.Player->LoopPlay = v.ToBoolean(); });
     p.Direct("AutoPlay", "Boolean", &I::AutoPlay);
-    p.Prop("NotPause", "Boolean", [](I& o) { return o.Player->NotPause; },
-           [](I& o, const TScriptValue& v) { o.Player->NotPause = v.ToBoolean(); });
-    p.Prop("MaxCount", "Integer", [](I& o) { return qint64(o.Player->MaxCount); },
-           [](I& o, const TScriptValue& v) { o.Player->MaxCount = int(std::clamp<qint64>(v.ToInteger(), 0, kFlagMaxCountMask)); });
+    p.Prop(
+        "NotPause", "Boolean", [](I& o) { return o.Player->NotPause; },
+        [](I& o, const TScriptValue& v) { o.Player->NotPause = v.ToBoolean(); });
+    p.Prop(
+        "MaxCount", "Integer", [](I& o) { return qint64(o.Player->MaxCount); },
+        [](I& o, const TScriptValue& v) {
+            o.Player->MaxCount = int(std::clamp<qint64>(v.ToInteger(), 0, kFlagMaxCountMask));
+        });
     // The getters of the two switches always answer false: only setting them acts.
-    p.Prop("Playing", "Boolean", [](I&) { return false; }, [](I& o, const TScriptValue& v) { o.SetPlaying(v.ToBoolean()); });
-    p.Prop("Paused", "Boolean", [](I&) { return false; }, [](I& o, const TScriptValue& v) { o.SetPaused(v.ToBoolean()); });
+    p.Prop(
+        "Playing", "Boolean", [](I&) { return false; },
+        [](I& o, const TScriptValue& v) { o.SetPlaying(v.ToBoolean()); });
+    p.Prop(
+        "Paused", "Boolean", [](I&) { return false; }, [](I& o, const TScriptValue& v) { o.SetPaused(v.ToBoolean()); });
     p.Method("procedure Stop", [](I& o, std::vector<TScriptValue>&) { o.Player->Stop(); });
     p.Method("procedure Play", [](I& o, std::vector<TScriptValue>&) { o.Player->Play(); });
     p.Method("procedure Pause", [](I& o, std::vector<TScriptValue>&) { o.Player->Pause(); });
@@ -110,35 +118,17 @@ void TCtrlDBAudio::Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, 
 }
 
 // The strip always takes the mouse inside its rectangle.
-bool TCtrlDBAudio::ContainsPoint(int x, int y)
-{
-    return x >= Left && x < Left + Width && y >= Top && y < Top + Height;
-}
+bool TCtrlDBAudio::ContainsPoint(int x, int y) { return x >= Left && x < Left + Width && y >= Top && y < Top + Height; }
 
-bool TCtrlDBAudio::MouseMove(int x, int y)
-{
-    return Player->MouseMove(x - Left, y - Top);
-}
+bool TCtrlDBAudio::MouseMove(int x, int y) { return Player->MouseMove(x - Left, y - Top); }
 
-bool TCtrlDBAudio::MouseDown(int x, int y)
-{
-    return Player->MouseDown(x - Left, y - Top);
-}
+bool TCtrlDBAudio::MouseDown(int x, int y) { return Player->MouseDown(x - Left, y - Top); }
 
-bool TCtrlDBAudio::MouseUp(int x, int y)
-{
-    return Player->MouseUp(x - Left, y - Top);
-}
+bool TCtrlDBAudio::MouseUp(int x, int y) { return Player->MouseUp(x - Left, y - Top); }
 
-void TCtrlDBAudio::StopMedia()
-{
-    Player->Stop();
-}
+void TCtrlDBAudio::StopMedia() { Player->Stop(); }
 
-void TCtrlDBAudio::PlayMedia()
-{
-    Player->Play();
-}
+void TCtrlDBAudio::PlayMedia() { Player->Play(); }
 
 void TCtrlDBAudio::SetPlaying(bool value)
 {

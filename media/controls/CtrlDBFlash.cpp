@@ -69,10 +69,7 @@ void TCtrlDBFlash::SetNoScale(bool value)
         Invalidate();
 }
 
-TFlashPlayer* TCtrlDBFlash::Player() const
-{
-    return dynamic_cast<TFlashPlayer*>(Viewer());
-}
+TFlashPlayer* TCtrlDBFlash::Player() const { return dynamic_cast<TFlashPlayer*>(Viewer()); }
 
 HWND TCtrlDBFlash::CreateControl(TObject*)
 {

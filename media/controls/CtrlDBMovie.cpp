@@ -29,22 +29,27 @@ TControlClass Describe()
     p.Direct("AutoPlay", "Boolean", &I::AutoPlay);
     p.Direct("FullScreen", "Boolean", &I::FullScreen);
     // The getters of the three switches always answer false: only setting them acts.
-    p.Prop("Playing", "Boolean", [](I&) { return false; }, [](I& o, const TScriptValue& v) { o.SetPlaying(v.ToBoolean()); });
-    p.Prop("Paused", "Boolean", [](I&) { return false; }, [](I& o, const TScriptValue& v) { o.SetPaused(v.ToBoolean()); });
-    p.Prop("Maximized", "Boolean", [](I&) { return false; },
-           [](I& o, const TScriptValue& v) { o.SetMaximized(v.ToBoolean()); });
+    p.Prop(
+        "Playing", "Boolean", [](I&) { return false; },
+        [](I& o, const TScriptValue& v) { o.SetPlaying(v.ToBoolean()); });
+    p.Prop(
+        "Paused", "Boolean", [](I&) { return false; }, [](I& o, const TScriptValue& v) { o.SetPaused(v.ToBoolean()); });
+    p.Prop(
+        "Maximized", "Boolean", [](I&) { return false; },
+        [](I& o, const TScriptValue& v) { o.SetMaximized(v.ToBoolean()); });
     p.Stored<TTextString>("ImageName", &I::ImageName, &I::ImageName);
     p.Stored<TTextString>("TimeList", &I::TimeList, &I::TimeList);
-    p.NamedChild("ImageFile", "TBufferObject",
-                 [](const I& o, TProjectStream& stream, const QString& name) {
-                     if (o.Preview && !o.PreviewData.isEmpty()) {
-                         QBuffer data;
-                         data.setData(o.PreviewData);
-                         data.open(QIODevice::ReadOnly);
-                         WriteBufferObject(stream, &data, name);
-                     }
-                 },
-                 [](I& o, QIODevice& stream) { o.ReadPreview(stream); });
+    p.NamedChild(
+        "ImageFile", "TBufferObject",
+        [](const I& o, TProjectStream& stream, const QString& name) {
+            if (o.Preview && !o.PreviewData.isEmpty()) {
+                QBuffer data;
+                data.setData(o.PreviewData);
+                data.open(QIODevice::ReadOnly);
+                WriteBufferObject(stream, &data, name);
+            }
+        },
+        [](I& o, QIODevice& stream) { o.ReadPreview(stream); });
     return cls;
 }
 
@@ -72,10 +77,7 @@ TCtrlDBMovie::~TCtrlDBMovie()
     player_ = nullptr;
 }
 
-TMoviePlayer* TCtrlDBMovie::Player() const
-{
-    return player_ && IsAlive(playerAlive_) ? player_ : nullptr;
-}
+TMoviePlayer* TCtrlDBMovie::Player() const { return player_ && IsAlive(playerAlive_) ? player_ : nullptr; }
 
 void TCtrlDBMovie::ReadPreview(QIODevice& stream)
 {
@@ -208,15 +210,9 @@ void TCtrlDBMovie::PauseMedia()
         player->PlayPause();
 }
 
-void TCtrlDBMovie::SetPlaying(bool value)
-{
-    value ? PlayMedia() : StopMedia();
-}
+void TCtrlDBMovie::SetPlaying(bool value) { value ? PlayMedia() : StopMedia(); }
 
-void TCtrlDBMovie::SetPaused(bool value)
-{
-    value ? PauseMedia() : PlayMedia();
-}
+void TCtrlDBMovie::SetPaused(bool value) { value ? PauseMedia() : PlayMedia(); }
 
 void TCtrlDBMovie::SetMaximized(bool value)
 {

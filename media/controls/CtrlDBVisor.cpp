@@ -21,10 +21,7 @@ TControlClass Describe()
 }
 
 // Without its picture the button is not there.
-Gdiplus::Bitmap* MaxImage()
-{
-    return StyleImages.FlashMax.get();
-}
+Gdiplus::Bitmap* MaxImage() { return StyleImages.FlashMax.get(); }
 
 }  // namespace
 
@@ -71,10 +68,7 @@ RECT TCtrlDBVisor::GetControlRect() const
     return r;
 }
 
-bool TCtrlDBVisor::ContainsPoint(int x, int y)
-{
-    return TCtrlDBField::ContainsPoint(x, y) || HitMaxButton(x, y);
-}
+bool TCtrlDBVisor::ContainsPoint(int x, int y) { return TCtrlDBField::ContainsPoint(x, y) || HitMaxButton(x, y); }
 
 bool TCtrlDBVisor::MouseMove(int x, int y)
 {
@@ -97,10 +91,7 @@ void TCtrlDBVisor::Detach()
     TCtrlDBField::Detach();
 }
 
-TOleControlEx* TCtrlDBVisor::Viewer() const
-{
-    return OleControlOf(HostedChild);
-}
+TOleControlEx* TCtrlDBVisor::Viewer() const { return OleControlOf(HostedChild); }
 
 void TCtrlDBVisor::ShowMaximized()
 {

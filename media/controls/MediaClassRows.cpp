@@ -5,7 +5,7 @@
 namespace {
 
 constexpr TMediaClassRow kRows[] = {
-    {"TCtrlDBVisor", "TCtrlDBField", false, -1},        {"TCtrlDBFlash", "TCtrlDBVisor", true, etFlash},
+    {"TCtrlDBVisor", "TCtrlDBField", false, -1},         {"TCtrlDBFlash", "TCtrlDBVisor", true, etFlash},
     {"TCtrlDBWebFile", "TCtrlDBVisor", true, etWebfile}, {"TCtrlDBAudio", "TCtrlDBField", true, etAudio},
     {"TCtrlDBMovie", "TCtrlDBField", true, etMovie},     {"TCtrlDBQuestFlash", "", true, etQuestFlash},
     {"TCtrlDBReference", "", true, etReference},
@@ -13,10 +13,7 @@ constexpr TMediaClassRow kRows[] = {
 
 }  // namespace
 
-std::span<const TMediaClassRow> MediaClassRows()
-{
-    return kRows;
-}
+std::span<const TMediaClassRow> MediaClassRows() { return kRows; }
 
 TControlClass DescribeMediaClass(const TMediaClassRow& row)
 {

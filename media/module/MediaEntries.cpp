@@ -44,15 +44,9 @@ void OpenFlashTool(HWND owner, std::int32_t elementCode, const QString& path, in
     form->LoadMovie(elementCode, path, options);
 }
 
-void CloseFlashTool(TFormToolFlash* form)
-{
-    form->Close();
-}
+void CloseFlashTool(TFormToolFlash* form) { form->Close(); }
 
-TWndToolButton* NewToolSound()
-{
-    return new TWndToolSound;
-}
+TWndToolButton* NewToolSound() { return new TWndToolSound; }
 
 const TMediaEntries kEntries = {
     .Start = Start,

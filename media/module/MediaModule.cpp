@@ -79,10 +79,7 @@ void PreloadMedia()
     }
 }
 
-void SetMediaEntries(const TMediaEntries* entries)
-{
-    Entries = entries;
-}
+void SetMediaEntries(const TMediaEntries* entries) { Entries = entries; }
 
 const TMediaEntries& Media()
 {
@@ -101,10 +98,7 @@ void OpenMediaElement(TElementType type, const TElementOpening& opening)
     MediaOpener(type)(opening);
 }
 
-bool MediaStarted()
-{
-    return Started;
-}
+bool MediaStarted() { return Started; }
 
 void PrepareWebViews()
 {

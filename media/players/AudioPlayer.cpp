@@ -162,20 +162,11 @@ void TAudioPlayer::Paint(Gdiplus::Graphics* graphics, int x, int layer, int y)
     Controls.PaintLayer(graphics, -x, -y, layer);
 }
 
-bool TAudioPlayer::MouseMove(int x, int y)
-{
-    return Controls.MouseMove(x, y);
-}
+bool TAudioPlayer::MouseMove(int x, int y) { return Controls.MouseMove(x, y); }
 
-bool TAudioPlayer::MouseDown(int x, int y)
-{
-    return Controls.MouseDown(x, y);
-}
+bool TAudioPlayer::MouseDown(int x, int y) { return Controls.MouseDown(x, y); }
 
-bool TAudioPlayer::MouseUp(int x, int y)
-{
-    return Controls.MouseUp(x, y);
-}
+bool TAudioPlayer::MouseUp(int x, int y) { return Controls.MouseUp(x, y); }
 
 bool TAudioPlayer::Play()
 {

@@ -8,7 +8,4 @@ TListObject& BackgroundAudioList()
     return list;
 }
 
-void ClearBackgroundAudio()
-{
-    BackgroundAudioList().Clear(true);
-}
+void ClearBackgroundAudio() { BackgroundAudioList().Clear(true); }

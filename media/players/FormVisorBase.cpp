@@ -62,10 +62,7 @@ void TFormVisorBase::Close()
 
 namespace {
 
-bool IsCloseKey(UINT key)
-{
-    return key == VK_ESCAPE || (key == VK_F4 && GetKeyState(VK_MENU) < 0);
-}
+bool IsCloseKey(UINT key) { return key == VK_ESCAPE || (key == VK_F4 && GetKeyState(VK_MENU) < 0); }
 
 }  // namespace
 

@@ -24,11 +24,16 @@ struct TMediaExtension {
 };
 
 constexpr TMediaExtension kExtensions[] = {
-    {".mpg", TMediaKind::Mpeg, GUID_NULL},     {".mpeg", TMediaKind::Mpeg, GUID_NULL},
-    {".m2v", TMediaKind::Mpeg, GUID_NULL},     {".m1v", TMediaKind::Mpeg, GUID_NULL},
-    {".wmv", TMediaKind::Asf, MEDIASUBTYPE_Asf}, {".wma", TMediaKind::Asf, MEDIASUBTYPE_Asf},
-    {".asf", TMediaKind::Asf, MEDIASUBTYPE_Asf}, {".avi", TMediaKind::Avi, MEDIASUBTYPE_Avi},
-    {".wav", TMediaKind::Wave, MEDIASUBTYPE_WAVE}, {".mp3", TMediaKind::Mp3, MEDIASUBTYPE_MPEG1Audio},
+    {".mpg", TMediaKind::Mpeg, GUID_NULL},
+    {".mpeg", TMediaKind::Mpeg, GUID_NULL},
+    {".m2v", TMediaKind::Mpeg, GUID_NULL},
+    {".m1v", TMediaKind::Mpeg, GUID_NULL},
+    {".wmv", TMediaKind::Asf, MEDIASUBTYPE_Asf},
+    {".wma", TMediaKind::Asf, MEDIASUBTYPE_Asf},
+    {".asf", TMediaKind::Asf, MEDIASUBTYPE_Asf},
+    {".avi", TMediaKind::Avi, MEDIASUBTYPE_Avi},
+    {".wav", TMediaKind::Wave, MEDIASUBTYPE_WAVE},
+    {".mp3", TMediaKind::Mp3, MEDIASUBTYPE_MPEG1Audio},
     // The videos Flash movies play, which the video player shows in their place.
     {".flv", TMediaKind::FlashVideo, GUID_NULL},
 };
@@ -52,10 +57,7 @@ struct TDecoderLibrary {
         Tried = true;
         Handle = LoadLibrary(JoinPath(ProgramFolder(), QString::fromLatin1(FileName)));
     }
-    TCreateFilter Bind(const char* name) const
-    {
-        return reinterpret_cast<TCreateFilter>(GetProcAddress(Handle, name));
-    }
+    TCreateFilter Bind(const char* name) const { return reinterpret_cast<TCreateFilter>(GetProcAddress(Handle, name)); }
     void Free()
     {
         FreeLibrary(Handle);
@@ -249,6 +251,7 @@ TMediaTimeParts SplitMediaTime(REFERENCE_TIME time)
 
 REFERENCE_TIME MakeMediaTime(int hours, int minutes, int seconds)
 {
-    const std::int32_t total = std::int32_t(std::uint32_t(hours) * 3600u + std::uint32_t(minutes) * 60u + std::uint32_t(seconds));
+    const std::int32_t total =
+        std::int32_t(std::uint32_t(hours) * 3600u + std::uint32_t(minutes) * 60u + std::uint32_t(seconds));
     return REFERENCE_TIME(total) * 10'000'000;
 }

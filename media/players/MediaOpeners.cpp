@@ -17,10 +17,7 @@ std::map<TElementType, TMediaOpener>& Openers()
 
 }  // namespace
 
-std::span<const TElementType> MediaElementTypes()
-{
-    return kMediaTypes;
-}
+std::span<const TElementType> MediaElementTypes() { return kMediaTypes; }
 
 bool RegisterMediaOpener(TElementType type, TMediaOpener opener)
 {

@@ -55,7 +55,4 @@ bool PlayMemorySound(const QByteArray& wave)
     return true;
 }
 
-void StopMemorySound()
-{
-    sound.Release();
-}
+void StopMemorySound() { sound.Release(); }

@@ -5,10 +5,7 @@
 #include "media/players/PlayerForms.h"
 #include "platform/win32/WinUser.h"
 
-TMoviePlayer::TMoviePlayer(TPlayerSettings& settings) : settings_(settings)
-{
-    FormView = false;
-}
+TMoviePlayer::TMoviePlayer(TPlayerSettings& settings) : settings_(settings) { FormView = false; }
 
 TMoviePlayer::~TMoviePlayer()
 {
@@ -20,10 +17,7 @@ TMoviePlayer::~TMoviePlayer()
     form_ = nullptr;
 }
 
-TFormVisorVideo* TMoviePlayer::Form() const
-{
-    return form_ && IsAlive(formAlive_) ? form_ : nullptr;
-}
+TFormVisorVideo* TMoviePlayer::Form() const { return form_ && IsAlive(formAlive_) ? form_ : nullptr; }
 
 void TMoviePlayer::AttachVideo(bool attach)
 {

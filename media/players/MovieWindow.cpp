@@ -107,15 +107,9 @@ void TMovieWindow::DestroyHandle()
     TWndBasic::DestroyHandle();
 }
 
-TVideoPlayer* TMovieWindow::SecondPlayer() const
-{
-    return second_ && IsAlive(secondAlive_) ? second_ : nullptr;
-}
+TVideoPlayer* TMovieWindow::SecondPlayer() const { return second_ && IsAlive(secondAlive_) ? second_ : nullptr; }
 
-TWndTimeList* TMovieWindow::TimeList() const
-{
-    return timeList_ && IsAlive(timeListAlive_) ? timeList_ : nullptr;
-}
+TWndTimeList* TMovieWindow::TimeList() const { return timeList_ && IsAlive(timeListAlive_) ? timeList_ : nullptr; }
 
 void TMovieWindow::FreeSecondPlayer()
 {
@@ -134,10 +128,7 @@ TCtrlButton* TMovieWindow::Button(int command) const
     return nullptr;
 }
 
-void TMovieWindow::CreateParams(DWORD& style, DWORD&)
-{
-    style |= WS_CLIPCHILDREN;
-}
+void TMovieWindow::CreateParams(DWORD& style, DWORD&) { style |= WS_CLIPCHILDREN; }
 
 // ---- settings ----
 
@@ -280,9 +271,9 @@ void TMovieWindow::CreateControls()
         AddBarButton(top_, kMovStretch, s.BtnStretch);
     }
     const std::pair<int, const TStyleButton*> bottom[] = {
-        {kMovOpen, &s.BtnOpen}, {kMovBack, &s.BtnBack}, {kMovPrev, &s.BtnPrev}, {kMovPlay, &s.BtnPlay},
-        {kMovStop, &s.BtnStop}, {kMovPause, &s.BtnPause}, {kMovNext, &s.BtnNext}, {kMovForw, &s.BtnForw},
-        {kMovTimes, &s.BtnTimes}};
+        {kMovOpen, &s.BtnOpen}, {kMovBack, &s.BtnBack}, {kMovPrev, &s.BtnPrev},
+        {kMovPlay, &s.BtnPlay}, {kMovStop, &s.BtnStop}, {kMovPause, &s.BtnPause},
+        {kMovNext, &s.BtnNext}, {kMovForw, &s.BtnForw}, {kMovTimes, &s.BtnTimes}};
     for (const auto& [command, part] : bottom) {
         TCtrlButton* button = AddBarButton(bottom_, command, *part);
         if (command == kMovForw || command == kMovBack)
@@ -321,10 +312,7 @@ void TMovieWindow::LoadBackground()
     UpdateButtonStates();
 }
 
-void TMovieWindow::FreeBackground()
-{
-    background_.reset();
-}
+void TMovieWindow::FreeBackground() { background_.reset(); }
 
 void TMovieWindow::UpdateButtonVisibility()
 {
@@ -390,15 +378,17 @@ void TMovieWindow::Resize(int width, int height)
         SetZoomed(HostForm->WindowState == TWindowState::Maximized);
     if (style_ && width > 0 && height > 0) {
         const TStyleVideoPlayer& s = *style_;
-        const std::pair<int, const TStyleButton*> tops[] = {{kMovClose, &s.BtnClose}, {kMovMaximize, &s.BtnMaximize},
-                                                            {kMovRestore, &s.BtnRestore}, {kMovArrange, &s.BtnArrange},
+        const std::pair<int, const TStyleButton*> tops[] = {{kMovClose, &s.BtnClose},
+                                                            {kMovMaximize, &s.BtnMaximize},
+                                                            {kMovRestore, &s.BtnRestore},
+                                                            {kMovArrange, &s.BtnArrange},
                                                             {kMovStretch, &s.BtnStretch}};
         for (const auto& [command, part] : tops)
             PlaceButton(command, *part, true);
         const std::pair<int, const TStyleButton*> bottoms[] = {
-            {kMovOpen, &s.BtnOpen}, {kMovBack, &s.BtnBack}, {kMovPrev, &s.BtnPrev}, {kMovPlay, &s.BtnPlay},
-            {kMovStop, &s.BtnStop}, {kMovPause, &s.BtnPause}, {kMovNext, &s.BtnNext}, {kMovForw, &s.BtnForw},
-            {kMovTimes, &s.BtnTimes}};
+            {kMovOpen, &s.BtnOpen}, {kMovBack, &s.BtnBack}, {kMovPrev, &s.BtnPrev},
+            {kMovPlay, &s.BtnPlay}, {kMovStop, &s.BtnStop}, {kMovPause, &s.BtnPause},
+            {kMovNext, &s.BtnNext}, {kMovForw, &s.BtnForw}, {kMovTimes, &s.BtnTimes}};
         for (const auto& [command, part] : bottoms)
             PlaceButton(command, *part, false);
         s.BarSound.PlaceControl(barSound_, width, Frame[pfBottom]);
@@ -464,7 +454,9 @@ void TMovieWindow::PlacePictureInPicture()
     const int l = Frame[pfLeft], t = Frame[pfTop], r = Frame[pfRight], b = Frame[pfBottom];
     if (PipCorner < 0 || PipCorner > 3)
         PipCorner = 0;
-    const POINT corners[] = {{l + 4, t + 4}, {Width - c - r - 4, t + 4}, {Width - c - r - 4, Height - h - b - 4},
+    const POINT corners[] = {{l + 4, t + 4},
+                             {Width - c - r - 4, t + 4},
+                             {Width - c - r - 4, Height - h - b - 4},
                              {l + 4, Height - h - b - 4}};
     const POINT p = corners[PipCorner];
     second->SetBounds(p.x, p.y, c, h);
@@ -571,20 +563,11 @@ void TMovieWindow::Step(int count)
             p->Step(count);
 }
 
-int TMovieWindow::GetVolume() const
-{
-    return player_ ? player_->GetVolume() : 0;
-}
+int TMovieWindow::GetVolume() const { return player_ ? player_->GetVolume() : 0; }
 
-REFERENCE_TIME TMovieWindow::GetPosition() const
-{
-    return player_ ? player_->GetPosition() : 0;
-}
+REFERENCE_TIME TMovieWindow::GetPosition() const { return player_ ? player_->GetPosition() : 0; }
 
-REFERENCE_TIME TMovieWindow::GetDuration() const
-{
-    return player_ ? player_->Duration : 0;
-}
+REFERENCE_TIME TMovieWindow::GetDuration() const { return player_ ? player_->Duration : 0; }
 
 void TMovieWindow::UpdatePosition()
 {
@@ -704,9 +687,18 @@ void TMovieWindow::ControlEvent(TCtrlObject* sender, int command, std::intptr_t 
 void TMovieWindow::ButtonCommand(int command, std::intptr_t value)
 {
     switch (command) {
-    case kMovPlay: if (value == 0) Play(); break;
-    case kMovStop: if (value == 0) Pause(); break;
-    case kMovPause: if (value == 0) PlayPause(); break;
+    case kMovPlay:
+        if (value == 0)
+            Play();
+        break;
+    case kMovStop:
+        if (value == 0)
+            Pause();
+        break;
+    case kMovPause:
+        if (value == 0)
+            PlayPause();
+        break;
     case kMovOpen: OpenAnotherMovie(); break;
     case kMovForw:
     case kMovBack:
@@ -786,10 +778,7 @@ void TMovieWindow::OpenTimeList()
 
 // ---- messages ----
 
-bool TMovieWindow::InsideTopControl(int x, int y)
-{
-    return top_.ControlAt(x, y) != nullptr;
-}
+bool TMovieWindow::InsideTopControl(int x, int y) { return top_.ControlAt(x, y) != nullptr; }
 
 void TMovieWindow::HandleMouseMessage(UINT message, int x, int y)
 {
@@ -809,8 +798,8 @@ void TMovieWindow::HandleMouseMessage(UINT message, int x, int y)
         MouseMove(x, y);
         return;
     }
-    if (message == WM_LBUTTONDOWN && SecondPlayer() && x > pipRect_.left && x < pipRect_.right &&
-        y > pipRect_.top && y < pipRect_.bottom) {
+    if (message == WM_LBUTTONDOWN && SecondPlayer() && x > pipRect_.left && x < pipRect_.right && y > pipRect_.top &&
+        y < pipRect_.bottom) {
         PipCorner = (PipCorner + 1) % 4;
         PlacePictureInPicture();
         return;
@@ -892,8 +881,7 @@ LRESULT TMovieWindow::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         // The capture taken by another window, or the mouse over another window while this one
         // does not hold it: the bars' controls no longer see the mouse. A capture the window let
         // go itself changes nothing: the mouse is still over it and its moves go on.
-        const bool away =
-            message == WM_CAPTURECHANGED ? HWND(lParam) && HWND(lParam) != hwnd : GetCapture() != hwnd;
+        const bool away = message == WM_CAPTURECHANGED ? HWND(lParam) && HWND(lParam) != hwnd : GetCapture() != hwnd;
         if (away) {
             LeaveControls(top_);
             LeaveControls(bottom_);

@@ -26,18 +26,20 @@ class SolidBrush;
 }  // namespace Gdiplus
 
 // Commands of the bar controls, and the end of the movie.
+// clang-format off
 enum TMovieCommand : int {
     kMovPlay = 201, kMovStop = 202, kMovPause = 203, kMovOpen = 204, kMovForw = 205, kMovBack = 206,
     kMovNext = 207, kMovPrev = 208, kMovPosition = 209, kMovSound = 210, kMovClose = 211, kMovPopup = 212,
     kMovMaximize = 213, kMovRestore = 214, kMovStretch = 215, kMovArrange = 216, kMovFinished = 217,
     kMovTimes = 218,
 };
+// clang-format on
 
 // Graph-event messages of the main and the second player.
-constexpr UINT kMsgMainGraph = 1124;    // WM_USER + 100
-constexpr UINT kMsgSecondGraph = 1125;  // WM_USER + 101
-constexpr std::uint32_t kBarsHideDelay = 4000;   // ms of stillness before the bars hide
-constexpr std::uint32_t kBarsShowDelay = 1000;   // ms after hiding before a move shows them
+constexpr UINT kMsgMainGraph = 1124;            // WM_USER + 100
+constexpr UINT kMsgSecondGraph = 1125;          // WM_USER + 101
+constexpr std::uint32_t kBarsHideDelay = 4000;  // ms of stillness before the bars hide
+constexpr std::uint32_t kBarsShowDelay = 1000;  // ms after hiding before a move shows them
 constexpr UINT kPositionInterval = 50;
 
 // The video rectangle (left, top, width, height in RECT fields right = width, bottom = height)

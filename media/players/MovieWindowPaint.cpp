@@ -158,8 +158,8 @@ void TMovieWindow::PaintBarImage(Gdiplus::Graphics& graphics, int width, int row
     const int iw = int(background_->GetWidth());
     graphics.DrawImage(background_.get(), Gdiplus::Rect(0, 0, leftEnd, rows), 0, sourceTop, leftEnd, rows,
                        Gdiplus::UnitPixel);
-    graphics.DrawImage(background_.get(), Gdiplus::Rect(width - rightEnd, 0, rightEnd, rows), iw - rightEnd,
-                       sourceTop, rightEnd, rows, Gdiplus::UnitPixel);
+    graphics.DrawImage(background_.get(), Gdiplus::Rect(width - rightEnd, 0, rightEnd, rows), iw - rightEnd, sourceTop,
+                       rightEnd, rows, Gdiplus::UnitPixel);
     graphics.DrawImage(background_.get(), Gdiplus::Rect(leftEnd, 0, width - leftEnd - rightEnd, rows), leftEnd,
                        sourceTop, std::max(iw - leftEnd - rightEnd, 0), rows, Gdiplus::UnitPixel);
 }
@@ -226,7 +226,8 @@ void TMovieWindow::PaintVideoArea(Gdiplus::Graphics& graphics)
     const int rows = ih - Frame[pfTop] - Frame[pfBottom];
     graphics.DrawImage(background_.get(), Gdiplus::Rect(0, Frame[pfTop], Frame[pfLeft], a.bottom), 0, Frame[pfTop],
                        Frame[pfLeft], rows, Gdiplus::UnitPixel);
-    graphics.DrawImage(background_.get(), Gdiplus::Rect(Frame[pfLeft] + a.right, Frame[pfTop], Frame[pfRight], a.bottom),
+    graphics.DrawImage(background_.get(),
+                       Gdiplus::Rect(Frame[pfLeft] + a.right, Frame[pfTop], Frame[pfRight], a.bottom),
                        iw - Frame[pfRight], Frame[pfTop], Frame[pfRight], rows, Gdiplus::UnitPixel);
 }
 

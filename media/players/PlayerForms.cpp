@@ -21,10 +21,7 @@ std::vector<TFormVisorVideo*>& Forms()
 
 }  // namespace
 
-int PlayerFormCount()
-{
-    return int(Forms().size());
-}
+int PlayerFormCount() { return int(Forms().size()); }
 
 TFormVisorVideo* PlayerForm(int index)
 {
@@ -75,10 +72,7 @@ TFormVisorVideo::~TFormVisorVideo()
         window->HostForm = nullptr;
 }
 
-TMovieWindow* TFormVisorVideo::MovieWindow() const
-{
-    return window_ && IsAlive(windowAlive_) ? window_ : nullptr;
-}
+TMovieWindow* TFormVisorVideo::MovieWindow() const { return window_ && IsAlive(windowAlive_) ? window_ : nullptr; }
 
 void TFormVisorVideo::SetMovieWindow(TMovieWindow* window)
 {
@@ -135,15 +129,9 @@ void TFormVisorVideo::FormClose()
         settings_.VideoStretch = window->Stretch;
 }
 
-bool TFormVisorVideo::CanOpenAnother() const
-{
-    return PlayerFormCount() < kMaxPlayerForms;
-}
+bool TFormVisorVideo::CanOpenAnother() const { return PlayerFormCount() < kMaxPlayerForms; }
 
-void TFormVisorVideo::TileForms()
-{
-    TilePlayerForms();
-}
+void TFormVisorVideo::TileForms() { TilePlayerForms(); }
 
 void TFormVisorVideo::OpenAnotherMovie(HWND owner, int elementCode, const QString& name, const QString& path)
 {

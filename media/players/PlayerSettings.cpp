@@ -8,10 +8,7 @@ TPlayerSettings* Handed = nullptr;
 
 }  // namespace
 
-void UsePlayerSettings(TPlayerSettings* settings)
-{
-    Handed = settings;
-}
+void UsePlayerSettings(TPlayerSettings* settings) { Handed = settings; }
 
 TPlayerSettings& HandedPlayerSettings()
 {

@@ -18,10 +18,7 @@ constexpr REFERENCE_TIME kTenthOfSecond = 1'000'000;
 
 TVideoPlayer::TVideoPlayer() = default;
 
-TVideoPlayer::~TVideoPlayer()
-{
-    ReleaseGraph();
-}
+TVideoPlayer::~TVideoPlayer() { ReleaseGraph(); }
 
 bool TVideoPlayer::Open(const QString& fileName)
 {
@@ -39,10 +36,7 @@ bool TVideoPlayer::Open(const QString& fileName)
     return ErrorText.isEmpty();
 }
 
-void TVideoPlayer::Close()
-{
-    ReleaseGraph();
-}
+void TVideoPlayer::Close() { ReleaseGraph(); }
 
 bool TVideoPlayer::AcquireInterfaces()
 {
@@ -60,8 +54,8 @@ bool TVideoPlayer::AcquireInterfaces()
     MediaPosition->CanSeekBackward(&backward);
     Seekable = forward == OATRUE || backward == OATRUE;
     unsigned capabilities = 0;
-    CanChangeRate = SUCCEEDED(MediaSeeking->GetCapabilities(&capabilities)) &&
-                    (capabilities & AM_SEEKING_CanPlayBackwards) != 0;
+    CanChangeRate =
+        SUCCEEDED(MediaSeeking->GetCapabilities(&capabilities)) && (capabilities & AM_SEEKING_CanPlayBackwards) != 0;
     if (NotifyMessage > 0 && FAILED(MediaEvent->SetNotifyWindow(ParentHandle, NotifyMessage, 0)))
         return false;
     long width = 0, height = 0;

@@ -53,10 +53,7 @@ TWndTimeList::TWndTimeList()
     CancelButton = AddButton(kTimeListClose, QStringLiteral("DlgClose.png"));
 }
 
-QString TWndTimeList::GetTypeName() const
-{
-    return QStringLiteral("TWndTimeList");
-}
+QString TWndTimeList::GetTypeName() const { return QStringLiteral("TWndTimeList"); }
 
 void TWndTimeList::ApplyStyle(const TStyleInputDialog& style)
 {
@@ -108,10 +105,7 @@ void TWndTimeList::KeyDown(UINT& key)
         Invalidate(false);
 }
 
-void TWndTimeList::DblClick(int x, int y)
-{
-    TimeList->DblClick(x, y);
-}
+void TWndTimeList::DblClick(int x, int y) { TimeList->DblClick(x, y); }
 
 void TWndTimeList::SelectTime(int index)
 {

@@ -18,15 +18,9 @@ TWndToolAudio::~TWndToolAudio()
     Stream.reset();
 }
 
-void TWndToolAudio::SetCloseAtEnd(bool value)
-{
-    Player->CloseAtEnd = value;
-}
+void TWndToolAudio::SetCloseAtEnd(bool value) { Player->CloseAtEnd = value; }
 
-void TWndToolAudio::Play()
-{
-    Player->Play();
-}
+void TWndToolAudio::Play() { Player->Play(); }
 
 void TWndToolAudio::HandleCreated()
 {

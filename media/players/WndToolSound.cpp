@@ -55,9 +55,10 @@ void TWndToolSound::SetVolume(std::int64_t value)
 
 void TWndToolSound::AddButtons(int& x, int y)
 {
-    MuteButton = AddToolButton(x, y, QStringLiteral("SoundDisable"), QStringLiteral("BtnSonidoMudo.png"), kCmdSoundMute);
-    UnmuteButton = AppendToolButton(x, y, QStringLiteral("SoundEnable"), QStringLiteral("BtnSonidoActiva.png"),
-                                    kCmdSoundUnmute);
+    MuteButton =
+        AddToolButton(x, y, QStringLiteral("SoundDisable"), QStringLiteral("BtnSonidoMudo.png"), kCmdSoundMute);
+    UnmuteButton =
+        AppendToolButton(x, y, QStringLiteral("SoundEnable"), QStringLiteral("BtnSonidoActiva.png"), kCmdSoundUnmute);
     VolumeBar = new TCtrlTrackBar;
     VolumeBar->LoadImages(StylePackage, QStringLiteral("TrackSoundBack.png"), QStringLiteral("TrackSoundThumb.png"));
     x += 8;

@@ -12,10 +12,7 @@
 
 namespace {
 
-void ShowFileError(const QString& text)
-{
-    MessageBoxHook(nullptr, text, QStringLiteral("Error"), 0, MB_ICONERROR);
-}
+void ShowFileError(const QString& text) { MessageBoxHook(nullptr, text, QStringLiteral("Error"), 0, MB_ICONERROR); }
 
 bool InPrivateFolder(const QString& path)
 {
@@ -39,8 +36,8 @@ bool ExtractElementToFile(std::int32_t elementCode, const QString& path)
         return false;
     const QString name = ExtractFileName(path);
     if (QFileInfo(path).exists() && !QFile::remove(path)) {
-        ShowFileError(LanguageText(QStringLiteral("CantCreateFile")) + u'"' + name + QStringLiteral("\". ")
-                      + LanguageText(QStringLiteral("CantCreateInUse")));
+        ShowFileError(LanguageText(QStringLiteral("CantCreateFile")) + u'"' + name + QStringLiteral("\". ") +
+                      LanguageText(QStringLiteral("CantCreateInUse")));
         return false;
     }
     const std::optional<QByteArray> content = ReadElementContent(elementCode);

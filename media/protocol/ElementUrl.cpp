@@ -68,10 +68,7 @@ QString EncodeUrlPath(const QString& text)
     return QString::fromLatin1(QUrl::toPercentEncoding(text, QByteArrayLiteral("/:")));
 }
 
-QString DecodeUrl(const QString& text)
-{
-    return QUrl::fromPercentEncoding(text.toUtf8());
-}
+QString DecodeUrl(const QString& text) { return QUrl::fromPercentEncoding(text.toUtf8()); }
 
 QString DataFolderPath()
 {
@@ -146,10 +143,7 @@ const QStringList& ViewerProgramFiles()
     return files;
 }
 
-QString FlashEmulatorUrl()
-{
-    return kInternalBaseUrl + QStringLiteral("file/0/ruffle/");
-}
+QString FlashEmulatorUrl() { return kInternalBaseUrl + QStringLiteral("file/0/ruffle/"); }
 
 bool IsSafeUrlPath(const QString& path)
 {

@@ -53,10 +53,7 @@ QString ExpandMacroPath(const QString& text)
     return file.startsWith(folder.endsWith(u'/') ? folder : folder + u'/') ? file : QString();
 }
 
-QString RegistryFilePath()
-{
-    return JoinPath(ProgramFolder(), RegistryFileName);
-}
+QString RegistryFilePath() { return JoinPath(ProgramFolder(), RegistryFileName); }
 
 QString ExpandRegistryMacros(const QString& line, qsizetype macroPosition, TRegistryRoot root)
 {

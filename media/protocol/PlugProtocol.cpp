@@ -106,10 +106,7 @@ TPlugProtocol* TPlugProtocol::Create(std::shared_ptr<TConnection> connection)
     return protocol.get();
 }
 
-std::uint32_t TPlugProtocol::AddRef()
-{
-    return ++refCount_;
-}
+std::uint32_t TPlugProtocol::AddRef() { return ++refCount_; }
 
 std::uint32_t TPlugProtocol::Release()
 {
@@ -158,10 +155,7 @@ HRESULT TPlugProtocol::Start(const QString& url, std::shared_ptr<TProtocolSink> 
     return E_PENDING;
 }
 
-HRESULT TPlugProtocol::Continue(const PROTOCOLDATA& data)
-{
-    return data.dwState == 0 ? BeginRequest() : E_FAIL;
-}
+HRESULT TPlugProtocol::Continue(const PROTOCOLDATA& data) { return data.dwState == 0 ? BeginRequest() : E_FAIL; }
 
 HRESULT TPlugProtocol::ParseUrl(const QString& url)
 {
@@ -430,10 +424,7 @@ CDBaseClassFactory::CDBaseClassFactory() : connection_(std::make_shared<TConnect
 
 CDBaseClassFactory::~CDBaseClassFactory() = default;
 
-TPlugProtocol* CDBaseClassFactory::CreateInstance()
-{
-    return TPlugProtocol::Create(connection_);
-}
+TPlugProtocol* CDBaseClassFactory::CreateInstance() { return TPlugProtocol::Create(connection_); }
 
 namespace {
 
@@ -462,7 +453,4 @@ void UnregisterPlugProtocol()
     ContentMemory().Clear();
 }
 
-CDBaseClassFactory* PlugProtocolFactory()
-{
-    return Registration().get();
-}
+CDBaseClassFactory* PlugProtocolFactory() { return Registration().get(); }

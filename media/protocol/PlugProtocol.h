@@ -90,8 +90,8 @@ public:
     std::uint32_t AddRef();
     std::uint32_t Release();
 
-    UrlMon::HRESULT Start(const QString& url, std::shared_ptr<TProtocolSink> sink,
-                          std::shared_ptr<TBindInfo> bindInfo, std::uint32_t grfPI);
+    UrlMon::HRESULT Start(const QString& url, std::shared_ptr<TProtocolSink> sink, std::shared_ptr<TBindInfo> bindInfo,
+                          std::uint32_t grfPI);
     UrlMon::HRESULT Continue(const UrlMon::PROTOCOLDATA& data);
     UrlMon::HRESULT Abort(UrlMon::HRESULT reason, std::uint32_t options);
     UrlMon::HRESULT Terminate(std::uint32_t options);

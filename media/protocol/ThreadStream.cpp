@@ -171,10 +171,7 @@ std::unique_ptr<TThreadStream>& ProcessWorker()
 
 }  // namespace
 
-TThreadStream* ThreadStream()
-{
-    return ProcessWorker().get();
-}
+TThreadStream* ThreadStream() { return ProcessWorker().get(); }
 
 TThreadStream& CreateThreadStream()
 {
@@ -183,7 +180,4 @@ TThreadStream& CreateThreadStream()
     return *ProcessWorker();
 }
 
-void FreeThreadStream()
-{
-    ProcessWorker().reset();
-}
+void FreeThreadStream() { ProcessWorker().reset(); }

@@ -33,7 +33,8 @@ private:
 };
 
 using TRequestProducer = std::function<std::unique_ptr<QIODevice>(TThreadStream& worker, TRequestObject& request)>;
-using TRequestReporter = std::function<void(TThreadStream& worker, int flags, std::int64_t progress, std::int64_t total)>;
+using TRequestReporter =
+    std::function<void(TThreadStream& worker, int flags, std::int64_t progress, std::int64_t total)>;
 
 // Data-report flags of a request.
 enum : int { rfFirstData = 1, rfIntermediateData = 2, rfLastData = 4 };

@@ -30,8 +30,8 @@ public:
     {
         if (answered_.exchange(true))
             return S_OK;
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [self = shared_from_this()] { self->Answer(); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [self = shared_from_this()] { self->Answer(); }, Qt::QueuedConnection);
         return S_OK;
     }
 

@@ -33,15 +33,9 @@ QString VrmlPlayerScript()
 
 // A world named by a path on disk (from the data folder) is read through the internal protocol
 // too: the page that draws it reaches nothing else, so any other address is refused there.
-QString WorldAddress(const QString& name)
-{
-    return name.contains(u"://") ? name : BuildElementUrl(name, 0, false);
-}
+QString WorldAddress(const QString& name) { return name.contains(u"://") ? name : BuildElementUrl(name, 0, false); }
 
-QString EscapeAttribute(const QString& text)
-{
-    return text.toHtmlEscaped();
-}
+QString EscapeAttribute(const QString& text) { return text.toHtmlEscaped(); }
 
 // The document could not be shown: the viewer stays empty and the reader is told why.
 void OfficeDocumentFailed(TAcroPDF* viewer, const QString& message)
@@ -69,8 +63,8 @@ void OpenOfficeDocument(TAcroPDF* viewer, const QString& name)
                 OfficeDocumentFailed(viewer, error);
         });
     };
-    const bool internal =
-        FetchWebContent(name, [viewer, alive, convert, fileName](bool ok, const QByteArray&, const QByteArray& content) {
+    const bool internal = FetchWebContent(
+        name, [viewer, alive, convert, fileName](bool ok, const QByteArray&, const QByteArray& content) {
             if (alive.expired())
                 return;
             // A missing element comes back empty, and the suite would show it as a new blank document.
@@ -124,14 +118,10 @@ TOleControlEx* CreateFileViewer(HWND owner, const QString& fileName)
     const TViewerKind kind = IsOfficeFile(fileName) ? TViewerKind::Pdf : ViewerKindForFile(fileName);
     try {
         switch (kind) {
-        case TViewerKind::Pdf:
-            return new TAcroPDF(owner);
-        case TViewerKind::Cult3D:
-            return new TCult3DP(owner);
-        case TViewerKind::Vrml:
-            return new TblaxxunCC3D(owner, VrmlPlayerScript());
-        case TViewerKind::WebBrowser:
-            return new TCppWebBrowser(owner);
+        case TViewerKind::Pdf: return new TAcroPDF(owner);
+        case TViewerKind::Cult3D: return new TCult3DP(owner);
+        case TViewerKind::Vrml: return new TblaxxunCC3D(owner, VrmlPlayerScript());
+        case TViewerKind::WebBrowser: return new TCppWebBrowser(owner);
         }
     } catch (const std::exception& error) {
         MessageBoxHook(nullptr, QString::fromUtf8(error.what()), QStringLiteral("Error"), 0, MB_ICONERROR);
@@ -141,8 +131,8 @@ TOleControlEx* CreateFileViewer(HWND owner, const QString& fileName)
 
 void RegisterViewerTypes()
 {
-    for (const char* type : {"text/html", "application/pdf", "application/x-shockwave-flash",
-                             "application/x-cult3d-object", "model/vrml"})
+    for (const char* type :
+         {"text/html", "application/pdf", "application/x-shockwave-flash", "application/x-cult3d-object", "model/vrml"})
         RegisterMimeViewer(QString::fromLatin1(type));
     if (!OfficeConverterFound())
         return;

@@ -28,10 +28,7 @@ namespace {
 
 constexpr int kViewerWidth = 640, kViewerHeight = 500;
 
-void ShowError(const QString& text)
-{
-    MessageBoxHook(nullptr, text, QStringLiteral("Error"), 0, MB_ICONERROR);
-}
+void ShowError(const QString& text) { MessageBoxHook(nullptr, text, QStringLiteral("Error"), 0, MB_ICONERROR); }
 
 void ShowPicture(HWND owner, std::int32_t elementCode, TWndToolImage& window)
 {
@@ -66,7 +63,8 @@ void OpenDocument(const QString& file)
     if (IsRefusedName(name) || !IsDesktopDocument(file))
         ShowError(RefusedProgramText(name));
     else if (!ShellOpenFile(file))
-        ShowError(LanguageText(QStringLiteral("CantFindPlayer")) + QStringLiteral(" \"") + name + QStringLiteral("\"."));
+        ShowError(LanguageText(QStringLiteral("CantFindPlayer")) + QStringLiteral(" \"") + name +
+                  QStringLiteral("\"."));
 }
 
 // The first alternative that names an existing file inside its macro's folder opens; none
@@ -192,10 +190,7 @@ TWndToolAudio* OpenAudioElement(HWND owner, std::int32_t elementCode, const QStr
 
 namespace {
 
-void OpenImage(const TElementOpening& opening)
-{
-    ShowImageElement(opening.Owner, opening.Code);
-}
+void OpenImage(const TElementOpening& opening) { ShowImageElement(opening.Owner, opening.Code); }
 
 void OpenFlash(const TElementOpening& opening)
 {
@@ -215,9 +210,8 @@ void OpenAudio(const TElementOpening& opening)
         OpenAudioElement(opening.Owner, opening.Code, ExtractFileName(info->Path), info->Options);
 }
 
-[[maybe_unused]] const bool registered = RegisterMediaOpener(etImage, OpenImage) &&
-                                         RegisterMediaOpener(etFlash, OpenFlash) &&
-                                         RegisterMediaOpener(etWebfile, OpenWebFile) &&
-                                         RegisterMediaOpener(etAudio, OpenAudio);
+[[maybe_unused]] const bool registered =
+    RegisterMediaOpener(etImage, OpenImage) && RegisterMediaOpener(etFlash, OpenFlash) &&
+    RegisterMediaOpener(etWebfile, OpenWebFile) && RegisterMediaOpener(etAudio, OpenAudio);
 
 }  // namespace

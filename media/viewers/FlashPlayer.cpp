@@ -19,10 +19,7 @@ QString VideoPlayerMovieUrl(int elementCode)
     return BuildElementUrl(QStringLiteral("__VideoPlayer__.swf"), elementCode, false);
 }
 
-bool IsFlvPath(const QString& path)
-{
-    return path.toLower().endsWith(u".flv");
-}
+bool IsFlvPath(const QString& path) { return path.toLower().endsWith(u".flv"); }
 
 QString FlashInvokeRequest(const QString& functionName, const QString& argumentsXml)
 {
@@ -102,10 +99,7 @@ void TFlashPlayer::SetVideoData(const QString& first, const QString& second, boo
                                                      flag(firstFlag) + flag(secondFlag) + FlashStringArgument(third));
 }
 
-TMovieWindow* TFlashPlayer::VideoWindow() const
-{
-    return IsAlive(videoAlive_) ? video_ : nullptr;
-}
+TMovieWindow* TFlashPlayer::VideoWindow() const { return IsAlive(videoAlive_) ? video_ : nullptr; }
 
 TVideoPlayer* TFlashPlayer::Video() const
 {
@@ -151,20 +145,21 @@ void TFlashPlayer::PlayVideo(const QString& url)
         if (video_->OpenMovie(false))
             video_->Play();
     };
-    const bool internal = FetchWebContent(url, [this, alive, play](bool ok, const QByteArray&, const QByteArray& content) {
-        if (alive.expired() || !ok)
-            return;
-        const QString folder = PrivateTempFolder();
-        if (folder.isEmpty())
-            return;
-        if (videoFile_.isEmpty())
-            videoFile_ = QDir(folder).filePath(QStringLiteral("flash-%1.flv").arg(quintptr(this), 0, 16));
-        QFile file(videoFile_);
-        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-            return;
-        file.close();
-        play(videoFile_);
-    });
+    const bool internal =
+        FetchWebContent(url, [this, alive, play](bool ok, const QByteArray&, const QByteArray& content) {
+            if (alive.expired() || !ok)
+                return;
+            const QString folder = PrivateTempFolder();
+            if (folder.isEmpty())
+                return;
+            if (videoFile_.isEmpty())
+                videoFile_ = QDir(folder).filePath(QStringLiteral("flash-%1.flv").arg(quintptr(this), 0, 16));
+            QFile file(videoFile_);
+            if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+                return;
+            file.close();
+            play(videoFile_);
+        });
     if (!internal && QFile::exists(url))
         play(url);
 }

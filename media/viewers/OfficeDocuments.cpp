@@ -122,8 +122,8 @@ void Remember(qint64 group)
 // Runs the converter on the input inside the work folder; false when it could not start or end.
 // The suite starts a process of its own under the one started here: the converter gets a process
 // group of its own, and the whole group is stopped past the limit.
-void RunConverter(const TOfficeConverter& converter, const QString& profile, const QString& work,
-                  const QString& input, const QString& fileName)
+void RunConverter(const TOfficeConverter& converter, const QString& profile, const QString& work, const QString& input,
+                  const QString& fileName)
 {
     QProcess process;
     process.setProgram(converter.Program);
@@ -139,8 +139,8 @@ void RunConverter(const TOfficeConverter& converter, const QString& profile, con
     process.setChildProcessModifier([] { ::setsid(); });
     process.start();
     if (!process.waitForStarted())
-        throw EFOpenError(
-            QStringLiteral("No se encuentra el programa que convierte los documentos de oficina (%1).").arg(converter.Program));
+        throw EFOpenError(QStringLiteral("No se encuentra el programa que convierte los documentos de oficina (%1).")
+                              .arg(converter.Program));
     Remember(process.processId());
     const bool ended = process.waitForFinished(converter.TimeLimitMs);
     if (!ended) {
@@ -234,6 +234,7 @@ void ConvertOfficeDocument(const QByteArray& content, const QString& extension, 
             error = ExceptionMessage(std::current_exception());
         }
         if (QCoreApplication* application = QCoreApplication::instance())
-            QMetaObject::invokeMethod(application, [done, pdf, error] { done(pdf, error); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                application, [done, pdf, error] { done(pdf, error); }, Qt::QueuedConnection);
     });
 }

@@ -5,10 +5,7 @@
 
 #include <QTimer>
 
-TFlashPlayer* TFormVisorFlash::Player() const
-{
-    return dynamic_cast<TFlashPlayer*>(Viewer());
-}
+TFlashPlayer* TFormVisorFlash::Player() const { return dynamic_cast<TFlashPlayer*>(Viewer()); }
 
 void TFormVisorFlash::SetScaleMode(int value)
 {

@@ -50,15 +50,9 @@ TFormVisorFiles::~TFormVisorFiles()
     buttons_.DetachAll();
 }
 
-int TFormVisorFiles::TitleHeight() const
-{
-    return StyleImages.FlashWnd ? int(StyleImages.FlashWnd->GetHeight()) : 0;
-}
+int TFormVisorFiles::TitleHeight() const { return StyleImages.FlashWnd ? int(StyleImages.FlashWnd->GetHeight()) : 0; }
 
-TOleControlEx* TFormVisorFiles::Viewer() const
-{
-    return OleControlOf(viewer_);
-}
+TOleControlEx* TFormVisorFiles::Viewer() const { return OleControlOf(viewer_); }
 
 void TFormVisorFiles::SetViewer(TOleControlEx* control)
 {
@@ -83,10 +77,7 @@ void TFormVisorFiles::SetViewer(TOleControlEx* control)
     Resize(Width, Height);
 }
 
-TOleControlEx* TFormVisorFiles::CreateViewer()
-{
-    return nullptr;
-}
+TOleControlEx* TFormVisorFiles::CreateViewer() { return nullptr; }
 
 void TFormVisorFiles::SetWindowState(TWindowState state)
 {
@@ -149,10 +140,7 @@ void TFormVisorFiles::PaintWindow(Gdiplus::Graphics* graphics)
     buttons_.Paint(graphics, 0, 0);
 }
 
-void TFormVisorFiles::InvalidateTitle()
-{
-    InvalidateRect(RECT{0, 0, Width, TitleHeight()}, false);
-}
+void TFormVisorFiles::InvalidateTitle() { InvalidateRect(RECT{0, 0, Width, TitleHeight()}, false); }
 
 void TFormVisorFiles::DblClick(int, int)
 {

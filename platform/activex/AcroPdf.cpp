@@ -141,10 +141,7 @@ TAcroPDF::TAcroPDF(HWND parent) : TOleControlEx(parent, new TPdfArea)
     });
 }
 
-TAcroPDF::~TAcroPDF()
-{
-    *alive_ = false;
-}
+TAcroPDF::~TAcroPDF() { *alive_ = false; }
 
 void TAcroPDF::SetSrc(const QString& name)
 {

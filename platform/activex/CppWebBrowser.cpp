@@ -29,10 +29,7 @@ TCppWebBrowser::TCppWebBrowser(HWND parent) : TOleControlEx(parent, NewView())
     });
 }
 
-QWebEngineView* TCppWebBrowser::View() const
-{
-    return static_cast<QWebEngineView*>(Content());
-}
+QWebEngineView* TCppWebBrowser::View() const { return static_cast<QWebEngineView*>(Content()); }
 
 void TCppWebBrowser::Navigate(const QString& url)
 {
@@ -46,10 +43,7 @@ void TCppWebBrowser::LoadDocument(const QString& html)
         View()->setHtml(html, QUrl(QStringLiteral("about:blank")));
 }
 
-QString TCppWebBrowser::LocationUrl() const
-{
-    return View() ? View()->url().toString() : QString();
-}
+QString TCppWebBrowser::LocationUrl() const { return View() ? View()->url().toString() : QString(); }
 
 QString TCppWebBrowser::EvaluateScript(const QString& script, int waitMs)
 {

@@ -72,10 +72,7 @@ private:
 
 }  // namespace
 
-QWidget* TOleControlEx::Content() const
-{
-    return static_cast<QWidget*>(content_.data());
-}
+QWidget* TOleControlEx::Content() const { return static_cast<QWidget*>(content_.data()); }
 
 TOleControlEx::TOleControlEx(HWND parent, QWidget* content) : content_(content)
 {
@@ -93,7 +90,8 @@ TOleControlEx::TOleControlEx(HWND parent, QWidget* content) : content_(content)
         content->setGeometry(0, 0, 0, 0);
         content->show();
     }
-    auto* filter = new TKeyFilter([this](UINT message, WPARAM key, LPARAM data) { return ForwardKey(message, key, data); });
+    auto* filter =
+        new TKeyFilter([this](UINT message, WPARAM key, LPARAM data) { return ForwardKey(message, key, data); });
     filter->setParent(content);
     content->installEventFilter(filter);
 }
@@ -126,10 +124,7 @@ QImage TOleControlEx::Snapshot()
     return content ? content->grab().toImage() : QImage();
 }
 
-PIXELBITS TOleControlEx::SnapshotBits()
-{
-    return ImagePixelBits(Snapshot());
-}
+PIXELBITS TOleControlEx::SnapshotBits() { return ImagePixelBits(Snapshot()); }
 
 bool TOleControlEx::ForwardKey(UINT message, WPARAM key, LPARAM data)
 {
@@ -140,8 +135,7 @@ bool TOleControlEx::ForwardKey(UINT message, WPARAM key, LPARAM data)
 LRESULT TOleControlEx::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_ERASEBKGND:
-        return 1;
+    case WM_ERASEBKGND: return 1;
     case WM_KEYDOWN:
     case WM_KEYUP:
     case WM_CHAR:

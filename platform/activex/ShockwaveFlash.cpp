@@ -174,8 +174,14 @@ public:
     explicit TFlashHost(TShockwaveFlash* flash) : flash_(flash) {}
 
 public slots:
-    void ReadyStateChange(int state) { Raise([&] { flash_->ReadyStateChanged(state); }); }
-    void FSCommand(const QString& command, const QString& args) { Raise([&] { flash_->RaiseFSCommand(command, args); }); }
+    void ReadyStateChange(int state)
+    {
+        Raise([&] { flash_->ReadyStateChanged(state); });
+    }
+    void FSCommand(const QString& command, const QString& args)
+    {
+        Raise([&] { flash_->RaiseFSCommand(command, args); });
+    }
     void FlashCall(const QString& request)
     {
         Raise([&] {
@@ -286,7 +292,8 @@ void TShockwaveFlash::PlayerMovieReady(const QString& url)
             return;
         ReadyStateChanged(4);
         if (OnFlashCall)
-            OnFlashCall(QStringLiteral("<invoke name=\"getVideoData\" returntype=\"xml\"><arguments></arguments></invoke>"));
+            OnFlashCall(
+                QStringLiteral("<invoke name=\"getVideoData\" returntype=\"xml\"><arguments></arguments></invoke>"));
     });
 }
 
@@ -309,10 +316,7 @@ void TShockwaveFlash::SetBackgroundColor(int value)
     RunScript(QStringLiteral("kovFlash.setBackground(%1)").arg(backgroundColor_), 0);
 }
 
-void TShockwaveFlash::Stop()
-{
-    RunScript(QStringLiteral("kovFlash.stop()"), 0);
-}
+void TShockwaveFlash::Stop() { RunScript(QStringLiteral("kovFlash.stop()"), 0); }
 
 QString TShockwaveFlash::CallFunction(const QString& request, int waitMs)
 {

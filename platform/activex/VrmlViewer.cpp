@@ -20,10 +20,7 @@ QWebEngineView* NewView()
     return view;
 }
 
-QString Attribute(const QString& text)
-{
-    return text.toHtmlEscaped();
-}
+QString Attribute(const QString& text) { return text.toHtmlEscaped(); }
 
 }  // namespace
 
@@ -68,8 +65,8 @@ QString VrmlWorldPage(const QString& playerScript, const QString& worldUrl)
                "else\n"
                "  X3D(() => {}, () => informar(conWebGL() ? '%3' : '%4', conWebGL() ? noAbre : noDibuja));\n"
                "</script></body></html>\n")
-        .arg(Attribute(playerScript), Attribute(worldUrl), QLatin1String(kFailed), QLatin1String(kNoGraphics),
-             Attribute(name), QLatin1String(kLoaded));
+               .arg(Attribute(playerScript), Attribute(worldUrl), QLatin1String(kFailed), QLatin1String(kNoGraphics),
+                    Attribute(name), QLatin1String(kLoaded));
 }
 
 TblaxxunCC3D::TblaxxunCC3D(HWND parent, QString playerScript)
@@ -79,10 +76,7 @@ TblaxxunCC3D::TblaxxunCC3D(HWND parent, QString playerScript)
                      [this](const QString& title) { PageTitleChanged(title); });
 }
 
-QWebEngineView* TblaxxunCC3D::View() const
-{
-    return static_cast<QWebEngineView*>(Content());
-}
+QWebEngineView* TblaxxunCC3D::View() const { return static_cast<QWebEngineView*>(Content()); }
 
 void TblaxxunCC3D::SetSrc(const QString& url)
 {

@@ -29,10 +29,7 @@ snd_mixer_elem_t* FindSpeakers(snd_mixer_t* mixer)
 
 TAudioMixer::TAudioMixer() = default;
 
-TAudioMixer::~TAudioMixer()
-{
-    TAudioMixer::Close();
-}
+TAudioMixer::~TAudioMixer() { TAudioMixer::Close(); }
 
 bool TAudioMixer::Open()
 {
@@ -61,10 +58,7 @@ void TAudioMixer::Close()
     state_.reset();
 }
 
-bool TAudioMixer::IsOpen() const
-{
-    return state_ != nullptr;
-}
+bool TAudioMixer::IsOpen() const { return state_ != nullptr; }
 
 bool TAudioMixer::ReadMute(bool* muted) const
 {

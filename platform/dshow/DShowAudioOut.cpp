@@ -93,7 +93,8 @@ private:
 std::unique_ptr<TAudioOutput> CreateAudioOutput()
 {
     // The sink belongs to the GUI thread's event loop.
-    const bool guiThread = QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+    const bool guiThread =
+        QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
     if (!nullOnly && guiThread) {
         QAudioDevice device = QMediaDevices::defaultAudioOutput();
         if (!device.isNull())
@@ -102,15 +103,9 @@ std::unique_ptr<TAudioOutput> CreateAudioOutput()
     return std::make_unique<TNullAudioOutput>();
 }
 
-void UseNullAudioOutput(bool value)
-{
-    nullOnly = value;
-}
+void UseNullAudioOutput(bool value) { nullOnly = value; }
 
-void KeepNullAudioPlayed(bool value)
-{
-    keepPlayed = value;
-}
+void KeepNullAudioPlayed(bool value) { keepPlayed = value; }
 
 QByteArray NullAudioPlayed()
 {

@@ -86,7 +86,4 @@ TComPtr<IReferenceClock> CreateGraphClock()
     return TComPtr<IReferenceClock>::Attach(new TSystemClock);
 }
 
-void SetGraphClockFactory(std::function<TComPtr<IReferenceClock>()> factory)
-{
-    ClockFactory() = std::move(factory);
-}
+void SetGraphClockFactory(std::function<TComPtr<IReferenceClock>()> factory) { ClockFactory() = std::move(factory); }

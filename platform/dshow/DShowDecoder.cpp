@@ -252,9 +252,9 @@ bool TAvDecoder::DeliverFrame(void* data)
         stop = start + REFERENCE_TIME(got) * kUnitsPerSecond / state_->codec->sample_rate;
     } else {
         AVCodecContext* codec = state_->codec;
-        state_->scaler = sws_getCachedContext(state_->scaler, frame->width, frame->height, AVPixelFormat(frame->format),
-                                              codec->width, codec->height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr,
-                                              nullptr, nullptr);
+        state_->scaler =
+            sws_getCachedContext(state_->scaler, frame->width, frame->height, AVPixelFormat(frame->format),
+                                 codec->width, codec->height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!state_->scaler)
             return true;
         QImage picture(codec->width, codec->height, QImage::Format_RGB32);

@@ -24,10 +24,7 @@ TBasePin::TBasePin(TBaseFilter* filter, PIN_DIRECTION direction, QString id)
 {
 }
 
-IBaseFilter* TBasePin::QueryFilter()
-{
-    return filter_;
-}
+IBaseFilter* TBasePin::QueryFilter() { return filter_; }
 
 IPin* TBasePin::ConnectedTo()
 {
@@ -64,10 +61,7 @@ HRESULT TBasePin::QueryAccept(const TMediaType& type)
     return direction_ == PINDIR_INPUT && SUCCEEDED(filter_->CheckInputType(this, type)) ? S_OK : S_FALSE;
 }
 
-bool TBasePin::GetMediaType(int, TMediaType*)
-{
-    return false;
-}
+bool TBasePin::GetMediaType(int, TMediaType*) { return false; }
 
 HRESULT TBasePin::Connect(IPin* receive)
 {
@@ -110,25 +104,13 @@ HRESULT TBasePin::ReceiveConnection(IPin* connector, const TMediaType& type)
     return hr;
 }
 
-HRESULT TBasePin::Receive(IMediaSample* sample)
-{
-    return filter_->ReceiveSample(this, sample);
-}
+HRESULT TBasePin::Receive(IMediaSample* sample) { return filter_->ReceiveSample(this, sample); }
 
-HRESULT TBasePin::EndOfStream()
-{
-    return filter_->ReceiveEndOfStream(this);
-}
+HRESULT TBasePin::EndOfStream() { return filter_->ReceiveEndOfStream(this); }
 
-HRESULT TBasePin::BeginFlush()
-{
-    return filter_->ReceiveFlush(this, true);
-}
+HRESULT TBasePin::BeginFlush() { return filter_->ReceiveFlush(this, true); }
 
-HRESULT TBasePin::EndFlush()
-{
-    return filter_->ReceiveFlush(this, false);
-}
+HRESULT TBasePin::EndFlush() { return filter_->ReceiveFlush(this, false); }
 
 HRESULT TBasePin::NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate)
 {
@@ -140,10 +122,7 @@ TOutputPin::TOutputPin(TBaseFilter* filter, QString id, TMediaType type, TDelive
 {
 }
 
-TOutputPin::~TOutputPin()
-{
-    StopQueue();
-}
+TOutputPin::~TOutputPin() { StopQueue(); }
 
 bool TOutputPin::GetMediaType(int n, TMediaType* type)
 {
@@ -233,10 +212,7 @@ void TOutputPin::QueueLoop()
     }
 }
 
-TBaseFilter::~TBaseFilter()
-{
-    RemovePins();
-}
+TBaseFilter::~TBaseFilter() { RemovePins(); }
 
 void TBaseFilter::RemovePins()
 {
@@ -245,10 +221,7 @@ void TBaseFilter::RemovePins()
     pins_.clear();
 }
 
-IPin* TBaseFilter::GetPin(int n)
-{
-    return n >= 0 && n < int(pins_.size()) ? pins_[std::size_t(n)] : nullptr;
-}
+IPin* TBaseFilter::GetPin(int n) { return n >= 0 && n < int(pins_.size()) ? pins_[std::size_t(n)] : nullptr; }
 
 HRESULT TBaseFilter::JoinFilterGraph(IFilterGraph* graph, const QString& name)
 {
@@ -273,20 +246,11 @@ HRESULT TBaseFilter::GetState(long, FILTER_STATE* state)
     return S_OK;
 }
 
-HRESULT TBaseFilter::Stop()
-{
-    return SetState(State_Stopped, 0);
-}
+HRESULT TBaseFilter::Stop() { return SetState(State_Stopped, 0); }
 
-HRESULT TBaseFilter::Pause()
-{
-    return SetState(State_Paused, 0);
-}
+HRESULT TBaseFilter::Pause() { return SetState(State_Paused, 0); }
 
-HRESULT TBaseFilter::Run(REFERENCE_TIME start)
-{
-    return SetState(State_Running, start);
-}
+HRESULT TBaseFilter::Run(REFERENCE_TIME start) { return SetState(State_Running, start); }
 
 HRESULT TBaseFilter::SetState(FILTER_STATE state, REFERENCE_TIME start)
 {

@@ -33,15 +33,31 @@ TComPtr<IBaseFilter> Make()
 std::vector<TFilterClass>& Registry()
 {
     static std::vector<TFilterClass> classes = {
-        {CLSID_AvSplitter, QStringLiteral("Splitter"), MERIT_NORMAL, {{MEDIATYPE_Stream, GUID_NULL}}, Make<TAvSplitter>},
-        {CLSID_MPEG2Splitter, QStringLiteral("MPEG-2 Splitter"), MERIT_DO_NOT_USE, {{MEDIATYPE_Stream, GUID_NULL}},
+        {CLSID_AvSplitter,
+         QStringLiteral("Splitter"),
+         MERIT_NORMAL,
+         {{MEDIATYPE_Stream, GUID_NULL}},
          Make<TAvSplitter>},
-        {CLSID_AudioRender, QStringLiteral("Audio Renderer"), MERIT_PREFERRED, {{MEDIATYPE_Audio, MEDIASUBTYPE_PCM}},
+        {CLSID_MPEG2Splitter,
+         QStringLiteral("MPEG-2 Splitter"),
+         MERIT_DO_NOT_USE,
+         {{MEDIATYPE_Stream, GUID_NULL}},
+         Make<TAvSplitter>},
+        {CLSID_AudioRender,
+         QStringLiteral("Audio Renderer"),
+         MERIT_PREFERRED,
+         {{MEDIATYPE_Audio, MEDIASUBTYPE_PCM}},
          Make<TAudioRenderer>},
-        {CLSID_VideoRender, QStringLiteral("Video Renderer"), MERIT_PREFERRED, {{MEDIATYPE_Video, MEDIASUBTYPE_RGB32}},
+        {CLSID_VideoRender,
+         QStringLiteral("Video Renderer"),
+         MERIT_PREFERRED,
+         {{MEDIATYPE_Video, MEDIASUBTYPE_RGB32}},
          Make<TVideoRenderer>},
         // The decoders of compressed streams that a parsing filter delivers undecoded.
-        {CLSID_AvDecoder, QStringLiteral("Decoder"), MERIT_NORMAL, {{MEDIATYPE_Audio, GUID_NULL}, {MEDIATYPE_Video, GUID_NULL}},
+        {CLSID_AvDecoder,
+         QStringLiteral("Decoder"),
+         MERIT_NORMAL,
+         {{MEDIATYPE_Audio, GUID_NULL}, {MEDIATYPE_Video, GUID_NULL}},
          Make<TAvDecoder>},
     };
     return classes;
@@ -64,10 +80,7 @@ std::function<void(IBaseFilter*)> AfterFilterPause()
     return afterFilterPause;
 }
 
-bool IsRenderer(IBaseFilter* filter)
-{
-    return dynamic_cast<TBaseRenderer*>(filter) != nullptr;
-}
+bool IsRenderer(IBaseFilter* filter) { return dynamic_cast<TBaseRenderer*>(filter) != nullptr; }
 
 struct TGraphEvent {
     long Code;
@@ -141,8 +154,9 @@ public:
             const HWND window = notifyWindow_;
             const UINT message = UINT(notifyMessage_);
             const LONG_PTR instance = notifyInstance_;
-            QMetaObject::invokeMethod(QCoreApplication::instance(),
-                                      [=] { PostMessageW(window, message, 0, instance); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [=] { PostMessageW(window, message, 0, instance); },
+                Qt::QueuedConnection);
         }
     }
 
@@ -187,10 +201,7 @@ public:
                              AM_SEEKING_CanPlayBackwards;
         return S_OK;
     }
-    HRESULT IsFormatSupported(const GUID& format) override
-    {
-        return format == TIME_FORMAT_MEDIA_TIME ? S_OK : S_FALSE;
-    }
+    HRESULT IsFormatSupported(const GUID& format) override { return format == TIME_FORMAT_MEDIA_TIME ? S_OK : S_FALSE; }
     HRESULT GetTimeFormat(GUID* format) override
     {
         if (!format)
@@ -299,7 +310,10 @@ public:
     }
 
     // IBasicVideo and IVideoWindow
-    HRESULT GetVideoSize(long* width, long* height) override { return Video(&TVideoRenderer::GetVideoSize, width, height); }
+    HRESULT GetVideoSize(long* width, long* height) override
+    {
+        return Video(&TVideoRenderer::GetVideoSize, width, height);
+    }
     HRESULT GetCurrentImage(QImage* image) override { return Video(&TVideoRenderer::GetCurrentImage, image); }
     HRESULT GetCurrentBits(PIXELBITS* bits) override { return Video(&TVideoRenderer::GetCurrentBits, bits); }
     HRESULT put_Owner(HWND owner) override { return Video(&TVideoRenderer::put_Owner, owner); }
@@ -388,10 +402,10 @@ private:
     std::vector<TComPtr<IBaseFilter>> filters_;
     TComPtr<IReferenceClock> clock_;
     OAFilterState state_ = State_Stopped;
-    REFERENCE_TIME start_ = 0;          // clock time of stream time 0 while running
-    REFERENCE_TIME pausedStream_ = 0;   // stream time where a pause held the graph
-    REFERENCE_TIME segmentBase_ = 0;    // media position of stream time 0
-    double rate_ = 1.0;                 // media time per stream time; negative plays backwards
+    REFERENCE_TIME start_ = 0;         // clock time of stream time 0 while running
+    REFERENCE_TIME pausedStream_ = 0;  // stream time where a pause held the graph
+    REFERENCE_TIME segmentBase_ = 0;   // media position of stream time 0
+    double rate_ = 1.0;                // media time per stream time; negative plays backwards
 
     std::mutex eventMutex_;
     std::condition_variable eventAdded_;

@@ -42,7 +42,7 @@ class IPin : public virtual IUnknown {
 public:
     virtual PIN_DIRECTION QueryDirection() = 0;
     virtual QString QueryId() = 0;
-    virtual IBaseFilter* QueryFilter() = 0;  // no reference: the pin lives inside its filter
+    virtual IBaseFilter* QueryFilter() = 0;      // no reference: the pin lives inside its filter
     virtual HRESULT Connect(IPin* receive) = 0;  // output pins: connect to that input
     virtual HRESULT ReceiveConnection(IPin* connector, const TMediaType& type) = 0;
     virtual HRESULT Disconnect() = 0;
@@ -139,7 +139,10 @@ public:
     virtual HRESULT IsUsingTimeFormat(const GUID& format) { return E_NOTIMPL; }
     virtual HRESULT GetStopPosition(REFERENCE_TIME* stop) { return E_NOTIMPL; }
     virtual HRESULT ConvertTimeFormat(REFERENCE_TIME* target, const GUID* targetFormat, REFERENCE_TIME source,
-                                      const GUID* sourceFormat) { return E_NOTIMPL; }
+                                      const GUID* sourceFormat)
+    {
+        return E_NOTIMPL;
+    }
     virtual HRESULT GetPositions(REFERENCE_TIME* current, REFERENCE_TIME* stop) { return E_NOTIMPL; }
     virtual HRESULT GetAvailable(REFERENCE_TIME* earliest, REFERENCE_TIME* latest) { return E_NOTIMPL; }
     virtual HRESULT SetRate(double rate) { return E_NOTIMPL; }

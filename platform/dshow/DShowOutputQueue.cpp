@@ -32,10 +32,7 @@ void TOutputQueue::NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double 
     Push({TKind::Segment, nullptr, start, stop, rate});
 }
 
-void TOutputQueue::EOS()
-{
-    Push({TKind::EndOfStream});
-}
+void TOutputQueue::EOS() { Push({TKind::EndOfStream}); }
 
 void TOutputQueue::BeginFlush()
 {
@@ -90,15 +87,9 @@ void TOutputQueue::Loop()
             items_.pop_front();
         }
         switch (item.Kind) {
-        case TKind::Sample:
-            Refused(input_->Receive(item.Sample.Get()));
-            break;
-        case TKind::Segment:
-            input_->NewSegment(item.Start, item.Stop, item.Rate);
-            break;
-        case TKind::EndOfStream:
-            input_->EndOfStream();
-            break;
+        case TKind::Sample: Refused(input_->Receive(item.Sample.Get())); break;
+        case TKind::Segment: input_->NewSegment(item.Start, item.Stop, item.Rate); break;
+        case TKind::EndOfStream: input_->EndOfStream(); break;
         }
     }
 }

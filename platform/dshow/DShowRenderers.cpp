@@ -6,10 +6,7 @@
 #include <QMetaObject>
 #include <cmath>
 
-TBaseRenderer::TBaseRenderer()
-{
-    AddPin<TBasePin>(PINDIR_INPUT, QStringLiteral("Input"));
-}
+TBaseRenderer::TBaseRenderer() { AddPin<TBasePin>(PINDIR_INPUT, QStringLiteral("Input")); }
 
 void TBaseRenderer::StateChanged(FILTER_STATE)
 {
@@ -160,8 +157,8 @@ void TVideoRenderer::Present(IMediaSample* sample)
     }
     // Windows belong to the GUI thread: the repaint is asked for there.
     if (owner && QCoreApplication::instance())
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [owner] { InvalidateRect(owner, nullptr, 0); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [owner] { InvalidateRect(owner, nullptr, 0); }, Qt::QueuedConnection);
 }
 
 HRESULT TVideoRenderer::GetVideoSize(long* width, long* height)
@@ -209,15 +206,9 @@ HRESULT TVideoRenderer::get_Owner(HWND* owner)
     return S_OK;
 }
 
-HRESULT TVideoRenderer::put_WindowStyle(long)
-{
-    return S_OK;
-}
+HRESULT TVideoRenderer::put_WindowStyle(long) { return S_OK; }
 
-HRESULT TVideoRenderer::put_MessageDrain(HWND)
-{
-    return S_OK;
-}
+HRESULT TVideoRenderer::put_MessageDrain(HWND) { return S_OK; }
 
 HRESULT TVideoRenderer::put_Visible(long visible)
 {

@@ -91,7 +91,8 @@ struct TAvSource {
         if (!decoder)
             return false;
         *codec = avcodec_alloc_context3(decoder);
-        return *codec && avcodec_parameters_to_context(*codec, par) >= 0 && avcodec_open2(*codec, decoder, nullptr) >= 0;
+        return *codec && avcodec_parameters_to_context(*codec, par) >= 0 &&
+               avcodec_open2(*codec, decoder, nullptr) >= 0;
     }
 
     bool OpenResampler()
@@ -101,9 +102,8 @@ struct TAvSource {
         channels = std::min(audioCodec->ch_layout.nb_channels, 2);
         AVChannelLayout out;
         av_channel_layout_default(&out, channels);
-        return swr_alloc_set_opts2(&resampler, &out, AV_SAMPLE_FMT_S16, audioCodec->sample_rate,
-                                   &audioCodec->ch_layout, audioCodec->sample_fmt, audioCodec->sample_rate, 0,
-                                   nullptr) >= 0 &&
+        return swr_alloc_set_opts2(&resampler, &out, AV_SAMPLE_FMT_S16, audioCodec->sample_rate, &audioCodec->ch_layout,
+                                   audioCodec->sample_fmt, audioCodec->sample_rate, 0, nullptr) >= 0 &&
                swr_init(resampler) >= 0;
     }
 };
@@ -149,10 +149,7 @@ TAvSplitter::TAvSplitter()
     AddPin<TBasePin>(PINDIR_INPUT, QStringLiteral("Input"));
 }
 
-TAvSplitter::~TAvSplitter()
-{
-    StopStreaming();
-}
+TAvSplitter::~TAvSplitter() { StopStreaming(); }
 
 HRESULT TAvSplitter::CheckInputType(TBasePin*, const TMediaType& type)
 {
@@ -191,10 +188,7 @@ void TAvSplitter::BreakConnect(TBasePin* pin)
     }
 }
 
-bool TAvSplitter::Seekable() const
-{
-    return source_ && source_->io->seekable && Duration() > 0;
-}
+bool TAvSplitter::Seekable() const { return source_ && source_->io->seekable && Duration() > 0; }
 
 REFERENCE_TIME TAvSplitter::Duration() const
 {
@@ -205,8 +199,8 @@ REFERENCE_TIME TAvSplitter::Duration() const
     REFERENCE_TIME longest = 0;
     for (int s : {source_->audioStream, source_->videoStream})
         if (s >= 0 && source_->format->streams[s]->duration != AV_NOPTS_VALUE)
-            longest = std::max(longest, ToMediaTime(source_->format->streams[s]->duration,
-                                                    source_->format->streams[s]->time_base));
+            longest = std::max(
+                longest, ToMediaTime(source_->format->streams[s]->duration, source_->format->streams[s]->time_base));
     return longest;
 }
 
@@ -373,11 +367,12 @@ bool TAvSplitter::DeliverFrame(int stream, void* data)
 {
     auto* frame = static_cast<AVFrame*>(data);
     const AVRational base = source_->format->streams[stream]->time_base;
-    REFERENCE_TIME start = frame->best_effort_timestamp == AV_NOPTS_VALUE
-                               ? REFERENCE_TIME(-1)
-                               : ToMediaTime(frame->best_effort_timestamp, base) -
-                                     ToMediaTime(source_->format->start_time == AV_NOPTS_VALUE ? 0 : source_->format->start_time,
-                                                 AVRational{1, AV_TIME_BASE});
+    REFERENCE_TIME start =
+        frame->best_effort_timestamp == AV_NOPTS_VALUE
+            ? REFERENCE_TIME(-1)
+            : ToMediaTime(frame->best_effort_timestamp, base) -
+                  ToMediaTime(source_->format->start_time == AV_NOPTS_VALUE ? 0 : source_->format->start_time,
+                              AVRational{1, AV_TIME_BASE});
     auto sample = TComPtr<IMediaSample>::Attach(new TMediaSample);
     REFERENCE_TIME stop;
     if (stream == source_->audioStream) {
@@ -420,9 +415,9 @@ QImage TAvSplitter::Picture(void* data)
 {
     auto* frame = static_cast<AVFrame*>(data);
     AVCodecContext* codec = source_->videoCodec;
-    source_->scaler = sws_getCachedContext(source_->scaler, frame->width, frame->height, AVPixelFormat(frame->format),
-                                           codec->width, codec->height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr,
-                                           nullptr);
+    source_->scaler =
+        sws_getCachedContext(source_->scaler, frame->width, frame->height, AVPixelFormat(frame->format), codec->width,
+                             codec->height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!source_->scaler)
         return QImage();
     QImage picture(codec->width, codec->height, QImage::Format_RGB32);

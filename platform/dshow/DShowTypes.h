@@ -79,7 +79,7 @@ struct TMediaType {
     GUID MajorType;
     GUID SubType;
     int SampleRate = 0, Channels = 0, BitsPerSample = 0;  // audio
-    int Width = 0, Height = 0;                           // video
+    int Width = 0, Height = 0;                            // video
     // Compressed types carry their format block as stored in the file.
     GUID FormatType{};
     std::vector<std::uint8_t> Format{};
@@ -124,4 +124,3 @@ constexpr unsigned AM_SEEKING_CanGetDuration = 0x100;
 constexpr unsigned AM_SEEKING_CanPlayBackwards = 0x40;
 
 constexpr long INFINITE_WAIT = -1;
-

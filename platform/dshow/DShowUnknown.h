@@ -46,19 +46,45 @@ class TComPtr {
 public:
     TComPtr() = default;
     TComPtr(std::nullptr_t) {}
-    TComPtr(const TComPtr& other) : p_(other.p_) { if (p_) p_->AddRef(); }
+    TComPtr(const TComPtr& other) : p_(other.p_)
+    {
+        if (p_)
+            p_->AddRef();
+    }
     TComPtr(TComPtr&& other) noexcept : p_(std::exchange(other.p_, nullptr)) {}
     ~TComPtr() { Reset(); }
-    TComPtr& operator=(TComPtr other) noexcept { std::swap(p_, other.p_); return *this; }
+    TComPtr& operator=(TComPtr other) noexcept
+    {
+        std::swap(p_, other.p_);
+        return *this;
+    }
 
-    static TComPtr Attach(T* p) { TComPtr r; r.p_ = p; return r; }
-    static TComPtr Share(T* p) { if (p) p->AddRef(); return Attach(p); }
+    static TComPtr Attach(T* p)
+    {
+        TComPtr r;
+        r.p_ = p;
+        return r;
+    }
+    static TComPtr Share(T* p)
+    {
+        if (p)
+            p->AddRef();
+        return Attach(p);
+    }
     T* Detach() { return std::exchange(p_, nullptr); }
-    void Reset() { if (T* p = std::exchange(p_, nullptr)) p->Release(); }
+    void Reset()
+    {
+        if (T* p = std::exchange(p_, nullptr))
+            p->Release();
+    }
     T* Get() const { return p_; }
     T* operator->() const { return p_; }
     explicit operator bool() const { return p_ != nullptr; }
-    T** Out() { Reset(); return &p_; }
+    T** Out()
+    {
+        Reset();
+        return &p_;
+    }
 
     template <class I>
     TComPtr<I> As() const

@@ -73,8 +73,8 @@ public:
 
 class IWMReaderCallback : public virtual IWMStatusCallback {
 public:
-    virtual HRESULT OnSample(unsigned long output, QWORD time, QWORD duration, unsigned long flags,
-                             INSSBuffer* sample, void* context) = 0;
+    virtual HRESULT OnSample(unsigned long output, QWORD time, QWORD duration, unsigned long flags, INSSBuffer* sample,
+                             void* context) = 0;
 };
 
 class IWMReaderCallbackAdvanced : public virtual IUnknown {
@@ -82,13 +82,11 @@ public:
     virtual HRESULT OnStreamSample(std::uint16_t stream, QWORD time, QWORD duration, unsigned long flags,
                                    INSSBuffer* sample, void* context) = 0;
     virtual HRESULT OnTime(QWORD current, void* context) = 0;
-    virtual HRESULT OnStreamSelection(std::uint16_t count, std::uint16_t* streams,
-                                      WMT_STREAM_SELECTION* selections, void* context) = 0;
+    virtual HRESULT OnStreamSelection(std::uint16_t count, std::uint16_t* streams, WMT_STREAM_SELECTION* selections,
+                                      void* context) = 0;
     virtual HRESULT OnOutputPropsChanged(unsigned long output, const TMediaType* type, void* context) = 0;
-    virtual HRESULT AllocateForStream(std::uint16_t stream, unsigned long size, INSSBuffer** buffer,
-                                      void* context) = 0;
-    virtual HRESULT AllocateForOutput(unsigned long output, unsigned long size, INSSBuffer** buffer,
-                                      void* context) = 0;
+    virtual HRESULT AllocateForStream(std::uint16_t stream, unsigned long size, INSSBuffer** buffer, void* context) = 0;
+    virtual HRESULT AllocateForOutput(unsigned long output, unsigned long size, INSSBuffer** buffer, void* context) = 0;
 };
 
 class IWMReader : public virtual IUnknown {
@@ -131,8 +129,15 @@ public:
     virtual HRESULT GetStream(unsigned long index, IWMStreamConfig** config) = 0;
 };
 
-enum WMT_ATTR_DATATYPE { WMT_TYPE_DWORD = 0, WMT_TYPE_STRING = 1, WMT_TYPE_BINARY = 2, WMT_TYPE_BOOL = 3,
-                         WMT_TYPE_QWORD = 4, WMT_TYPE_WORD = 5, WMT_TYPE_GUID = 6 };
+enum WMT_ATTR_DATATYPE {
+    WMT_TYPE_DWORD = 0,
+    WMT_TYPE_STRING = 1,
+    WMT_TYPE_BINARY = 2,
+    WMT_TYPE_BOOL = 3,
+    WMT_TYPE_QWORD = 4,
+    WMT_TYPE_WORD = 5,
+    WMT_TYPE_GUID = 6
+};
 
 class IWMHeaderInfo : public virtual IUnknown {
 public:

@@ -282,8 +282,9 @@ private:
             return SUCCEEDED(stream->Stat(&stat, 0)) ? std::int64_t(stat.cbSize) : -1;
         }
         std::uint64_t position = 0;
-        const unsigned origin = (whence & ~AVSEEK_FORCE) == SEEK_END ? STREAM_SEEK_END
-                                : (whence & ~AVSEEK_FORCE) == SEEK_CUR ? STREAM_SEEK_CUR : STREAM_SEEK_SET;
+        const unsigned origin = (whence & ~AVSEEK_FORCE) == SEEK_END   ? STREAM_SEEK_END
+                                : (whence & ~AVSEEK_FORCE) == SEEK_CUR ? STREAM_SEEK_CUR
+                                                                       : STREAM_SEEK_SET;
         return SUCCEEDED(stream->Seek(offset, origin, &position)) ? std::int64_t(position) : -1;
     }
 
@@ -321,7 +322,8 @@ HRESULT TAvWMReader::OpenStream(IStream* stream, IWMReaderCallback* callback, vo
 HRESULT TAvWMReader::Parse()
 {
     auto* buffer = static_cast<std::uint8_t*>(av_malloc(kIoBufferSize));
-    io_ = buffer ? avio_alloc_context(buffer, kIoBufferSize, 0, source_.Get(), ReadPacket, nullptr, SeekStream) : nullptr;
+    io_ =
+        buffer ? avio_alloc_context(buffer, kIoBufferSize, 0, source_.Get(), ReadPacket, nullptr, SeekStream) : nullptr;
     if (!io_) {
         av_free(buffer);
         return E_OUTOFMEMORY;
@@ -388,7 +390,8 @@ void TAvWMReader::Describe(AVStream* stream, TAvStream* into)
         type.FormatType = FORMAT_VideoInfo;
         type.Format = WriteVideoInfo(video);
         // A compressed frame is smaller than the same frame uncompressed.
-        into->MaxSampleSize = std::max<unsigned long>(64 * 1024, static_cast<unsigned long>(par->width) * unsigned(par->height) * 4);
+        into->MaxSampleSize =
+            std::max<unsigned long>(64 * 1024, static_cast<unsigned long>(par->width) * unsigned(par->height) * 4);
         into->Selected = tag != 0;
         if (name.empty())
             name = u"Video " + QString::number(into->Number).toStdU16String();
@@ -397,7 +400,8 @@ void TAvWMReader::Describe(AVStream* stream, TAvStream* into)
         if (name.empty())
             name = u"Stream " + QString::number(into->Number).toStdU16String();
     }
-    into->Config = TComPtr<TAvStreamConfig>::Attach(new TAvStreamConfig(into->Number, std::move(name), std::move(type)));
+    into->Config =
+        TComPtr<TAvStreamConfig>::Attach(new TAvStreamConfig(into->Number, std::move(name), std::move(type)));
 }
 
 HRESULT TAvWMReader::Start(QWORD start, QWORD, float rate, void*)
@@ -443,7 +447,8 @@ void TAvWMReader::StreamLoop()
         const int read = av_read_frame(format_, packet);
         if (read < 0) {
             ended = true;
-            callback_->OnStatus(read == AVERROR_EOF ? WMT_EOF : WMT_ERROR, read == AVERROR_EOF ? S_OK : E_FAIL, nullptr);
+            callback_->OnStatus(read == AVERROR_EOF ? WMT_EOF : WMT_ERROR, read == AVERROR_EOF ? S_OK : E_FAIL,
+                                nullptr);
             continue;
         }
         const AVStream* stream = format_->streams[packet->stream_index];

@@ -26,7 +26,8 @@ LinearGradientBrush::LinearGradientBrush(const RectF& rect, const Color& color1,
                                          LinearGradientMode mode)
     : rect_(rect), color1_(color1), color2_(color2), mode_(mode)
 {
-    if (rect.Width <= 0 || rect.Height <= 0 || mode < LinearGradientModeHorizontal || mode > LinearGradientModeBackwardDiagonal)
+    if (rect.Width <= 0 || rect.Height <= 0 || mode < LinearGradientModeHorizontal ||
+        mode > LinearGradientModeBackwardDiagonal)
         SetStatus(InvalidParameter);
 }
 

@@ -20,10 +20,7 @@ constexpr EncoderEntry EncoderTable[] = {
 };
 
 // Identities are derived from the MIME type, so they stay the same from run to run.
-CLSID EncoderClsid(const char* mimeType)
-{
-    return QUuid::createUuidV5(QUuid(), QByteArray("encoder:") + mimeType);
-}
+CLSID EncoderClsid(const char* mimeType) { return QUuid::createUuidV5(QUuid(), QByteArray("encoder:") + mimeType); }
 
 }  // namespace
 

@@ -13,7 +13,8 @@ public:
     Color(BYTE r, BYTE g, BYTE b) : argb_(MakeARGB(255, r, g, b)) {}
     Color(BYTE a, BYTE r, BYTE g, BYTE b) : argb_(MakeARGB(a, r, g, b)) {}
 
-    static ARGB MakeARGB(BYTE a, BYTE r, BYTE g, BYTE b) {
+    static ARGB MakeARGB(BYTE a, BYTE r, BYTE g, BYTE b)
+    {
         return (ARGB(a) << 24) | (ARGB(r) << 16) | (ARGB(g) << 8) | ARGB(b);
     }
 

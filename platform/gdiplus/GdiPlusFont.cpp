@@ -15,6 +15,7 @@ namespace Gdiplus {
 namespace {
 
 // The Symbol font's characters 0x20-0xFF as Unicode; 0 where the face has no character.
+// clang-format off
 constexpr std::array<char16_t, 224> kSymbolToUnicode = {
     // 0x20
     0x0020, 0x0021, 0x2200, 0x0023, 0x2203, 0x0025, 0x0026, 0x220B, 0x0028, 0x0029, 0x2217, 0x002B, 0x002C, 0x2212,
@@ -55,6 +56,7 @@ constexpr std::array<char16_t, 224> kSymbolToUnicode = {
     0x0000, 0x27E9, 0x222B, 0x2320, 0x23AE, 0x2321, 0x239E, 0x239F, 0x23A0, 0x23A4, 0x23A5, 0x23A6, 0x23AB, 0x23AC,
     0x23AD, 0x0000,
 };
+// clang-format on
 
 struct TFaceSubstitute {
     const char* face;
@@ -115,8 +117,9 @@ bool IsFontFaceInstalled(const QString& face)
     {
         QMutexLocker lock(&answers.mutex);
         if (answers.watched != application) {
-            QObject::connect(application, &QGuiApplication::fontDatabaseChanged, application,
-                             [] { FaceAnswers().Forget(); }, Qt::DirectConnection);
+            QObject::connect(
+                application, &QGuiApplication::fontDatabaseChanged, application, [] { FaceAnswers().Forget(); },
+                Qt::DirectConnection);
             answers.watched = application;
             answers.installed.clear();
             ++answers.generation;
@@ -207,8 +210,7 @@ Status PrivateFontCollection::AddMemoryFont(const void* memory, int length)
 {
     if (!memory || length <= 0)
         return InvalidParameter;
-    return Added(QFontDatabase::addApplicationFontFromData(
-        QByteArray(static_cast<const char*>(memory), length)));
+    return Added(QFontDatabase::addApplicationFontFromData(QByteArray(static_cast<const char*>(memory), length)));
 }
 
 Status PrivateFontCollection::Added(int id)
@@ -247,12 +249,9 @@ FontFamily::FontFamily(const QString& name, const FontCollection* collection) : 
 QString FontFamily::MapText(QStringView text) const
 {
     switch (encoding_) {
-    case Encoding::Symbol:
-        return MapSymbolText(text);
-    case Encoding::Wingdings3:
-        return MapWingdings3Text(text);
-    default:
-        return text.toString();
+    case Encoding::Symbol: return MapSymbolText(text);
+    case Encoding::Wingdings3: return MapWingdings3Text(text);
+    default: return text.toString();
     }
 }
 
@@ -313,16 +312,11 @@ Status Font::GetFamily(FontFamily* family) const
 REAL Font::GetPixelSize(REAL dpi) const
 {
     switch (unit_) {
-    case UnitPoint:
-        return size_ * dpi / 72.0f;
-    case UnitInch:
-        return size_ * dpi;
-    case UnitDocument:
-        return size_ * dpi / 300.0f;
-    case UnitMillimeter:
-        return size_ * dpi / 25.4f;
-    default:
-        return size_;
+    case UnitPoint: return size_ * dpi / 72.0f;
+    case UnitInch: return size_ * dpi;
+    case UnitDocument: return size_ * dpi / 300.0f;
+    case UnitMillimeter: return size_ * dpi / 25.4f;
+    default: return size_;
     }
 }
 

@@ -20,10 +20,7 @@ bool SmoothImages(InterpolationMode mode)
     return mode != InterpolationModeNearestNeighbor && mode != InterpolationModeLowQuality;
 }
 
-bool Antialiased(SmoothingMode mode)
-{
-    return mode == SmoothingModeAntiAlias || mode == SmoothingModeHighQuality;
-}
+bool Antialiased(SmoothingMode mode) { return mode == SmoothingModeAntiAlias || mode == SmoothingModeHighQuality; }
 
 // The figure of a line cap at the end point; outward points away from the line.
 QPainterPath CapFigure(LineCap cap, QPointF end, QPointF outward, REAL width)
@@ -35,28 +32,23 @@ QPainterPath CapFigure(LineCap cap, QPointF end, QPointF outward, REAL width)
     QPainterPath figure;
     switch (cap) {
     case LineCapSquare:
-        figure.addPolygon(QPolygonF{end + n * half, end + n * half + d * half, end - n * half + d * half, end - n * half});
+        figure.addPolygon(
+            QPolygonF{end + n * half, end + n * half + d * half, end - n * half + d * half, end - n * half});
         break;
-    case LineCapRound:
-        figure.addEllipse(end, half, half);
-        break;
-    case LineCapTriangle:
-        figure.addPolygon(QPolygonF{end + n * half, end + d * half, end - n * half});
-        break;
+    case LineCapRound: figure.addEllipse(end, half, half); break;
+    case LineCapTriangle: figure.addPolygon(QPolygonF{end + n * half, end + d * half, end - n * half}); break;
     case LineCapSquareAnchor:
-        figure.addPolygon(QPolygonF{end + (n + d) * width, end + (d - n) * width, end - (n + d) * width, end + (n - d) * width});
+        figure.addPolygon(
+            QPolygonF{end + (n + d) * width, end + (d - n) * width, end - (n + d) * width, end + (n - d) * width});
         break;
-    case LineCapRoundAnchor:
-        figure.addEllipse(end, width, width);
-        break;
+    case LineCapRoundAnchor: figure.addEllipse(end, width, width); break;
     case LineCapDiamondAnchor:
         figure.addPolygon(QPolygonF{end + n * width, end + d * width, end - n * width, end - d * width});
         break;
     case LineCapArrowAnchor:
         figure.addPolygon(QPolygonF{end, end - d * (2 * width) + n * width, end - d * (2 * width) - n * width});
         break;
-    default:
-        break;
+    default: break;
     }
     figure.closeSubpath();
     return figure;
@@ -125,10 +117,7 @@ Status Graphics::SetStatus(Status status) const
     return status;
 }
 
-Status Graphics::Usable() const
-{
-    return surface_->Painter->isActive() ? Ok : SetStatus(WrongState);
-}
+Status Graphics::Usable() const { return surface_->Painter->isActive() ? Ok : SetStatus(WrongState); }
 
 Surface* SurfaceOf(Graphics& graphics) { return graphics.surface_.get(); }
 
@@ -140,7 +129,8 @@ Status Graphics::Clear(const Color& color)
     surface_->Painter->save();
     surface_->Painter->setWorldTransform(QTransform());
     surface_->Painter->setCompositionMode(QPainter::CompositionMode_Source);
-    surface_->Painter->fillRect(QRect(0, 0, surface_->Painter->device()->width(), surface_->Painter->device()->height()), color.ToQColor());
+    surface_->Painter->fillRect(
+        QRect(0, 0, surface_->Painter->device()->width(), surface_->Painter->device()->height()), color.ToQColor());
     surface_->Painter->restore();
     return Ok;
 }
@@ -232,8 +222,7 @@ Status Graphics::DrawLine(const Pen* pen, int x1, int y1, int x2, int y2)
     return DrawLine(pen, REAL(x1), REAL(y1), REAL(x2), REAL(y2));
 }
 
-Status Graphics::DrawArc(const Pen* pen, REAL x, REAL y, REAL width, REAL height, REAL startAngle,
-                         REAL sweepAngle)
+Status Graphics::DrawArc(const Pen* pen, REAL x, REAL y, REAL width, REAL height, REAL startAngle, REAL sweepAngle)
 {
     if (Usable() != Ok)
         return WrongState;
@@ -275,11 +264,10 @@ Status Graphics::DrawImageRect(Image* image, const QRectF& dest, const QRectF& s
     const QRectF device = transform.mapRect(dest);
     const QSize shown(qRound(device.width()), qRound(device.height()));
     const qint64 framePixels = qint64(frame.width()) * frame.height();
-    if (source == QRectF(frame.rect()) && transform.type() <= QTransform::TxScale && framePixels > kShownCopyPixels
-        && shown.width() > 0 && shown.height() > 0 && 4 * qint64(shown.width()) * shown.height() < framePixels) {
-        const Qt::TransformationMode mode = painter.testRenderHint(QPainter::SmoothPixmapTransform)
-                                                ? Qt::SmoothTransformation
-                                                : Qt::FastTransformation;
+    if (source == QRectF(frame.rect()) && transform.type() <= QTransform::TxScale && framePixels > kShownCopyPixels &&
+        shown.width() > 0 && shown.height() > 0 && 4 * qint64(shown.width()) * shown.height() < framePixels) {
+        const Qt::TransformationMode mode =
+            painter.testRenderHint(QPainter::SmoothPixmapTransform) ? Qt::SmoothTransformation : Qt::FastTransformation;
         const QImage& copy = ShownFrame(*image, shown, mode);
         painter.save();
         painter.resetTransform();
@@ -313,7 +301,10 @@ Status Graphics::DrawImage(Image* image, REAL x, REAL y, REAL width, REAL height
     return DrawImage(image, RectF(x, y, width, height));
 }
 
-Status Graphics::DrawImage(Image* image, const Rect& dest) { return DrawImage(image, dest.X, dest.Y, dest.Width, dest.Height); }
+Status Graphics::DrawImage(Image* image, const Rect& dest)
+{
+    return DrawImage(image, dest.X, dest.Y, dest.Width, dest.Height);
+}
 
 Status Graphics::DrawImage(Image* image, int x, int y, int width, int height)
 {
@@ -393,26 +384,15 @@ Status Graphics::CombineClip(const ClipArea& clip, CombineMode mode)
     const QPainterPath& area = clip.Path;
     const QPainterPath current = surface_->Painter->hasClipping() ? surface_->Painter->clipPath() : WholeSurface().Path;
     switch (mode) {
-    case CombineModeReplace:
-        surface_->Painter->setClipPath(area);
-        break;
-    case CombineModeIntersect:
-        surface_->Painter->setClipPath(current.intersected(area));
-        break;
-    case CombineModeUnion:
-        surface_->Painter->setClipPath(current.united(area));
-        break;
+    case CombineModeReplace: surface_->Painter->setClipPath(area); break;
+    case CombineModeIntersect: surface_->Painter->setClipPath(current.intersected(area)); break;
+    case CombineModeUnion: surface_->Painter->setClipPath(current.united(area)); break;
     case CombineModeXor:
         surface_->Painter->setClipPath(current.united(area).subtracted(current.intersected(area)));
         break;
-    case CombineModeExclude:
-        surface_->Painter->setClipPath(current.subtracted(area));
-        break;
-    case CombineModeComplement:
-        surface_->Painter->setClipPath(area.subtracted(current));
-        break;
-    default:
-        return SetStatus(InvalidParameter);
+    case CombineModeExclude: surface_->Painter->setClipPath(current.subtracted(area)); break;
+    case CombineModeComplement: surface_->Painter->setClipPath(area.subtracted(current)); break;
+    default: return SetStatus(InvalidParameter);
     }
     return Ok;
 }
@@ -447,7 +427,8 @@ Status Graphics::GetClipBounds(RectF* rect) const
         return WrongState;
     if (!rect)
         return SetStatus(InvalidParameter);
-    const QRectF bounds = (surface_->Painter->hasClipping() ? surface_->Painter->clipPath() : WholeSurface().Path).boundingRect();
+    const QRectF bounds =
+        (surface_->Painter->hasClipping() ? surface_->Painter->clipPath() : WholeSurface().Path).boundingRect();
     *rect = RectF(REAL(bounds.x()), REAL(bounds.y()), REAL(bounds.width()), REAL(bounds.height()));
     return Ok;
 }
@@ -477,10 +458,7 @@ Status Graphics::ScaleTransform(REAL sx, REAL sy, MatrixOrder order)
     return Transform(QTransform::fromScale(sx, sy), order);
 }
 
-Status Graphics::RotateTransform(REAL angle, MatrixOrder order)
-{
-    return Transform(QTransform().rotate(angle), order);
-}
+Status Graphics::RotateTransform(REAL angle, MatrixOrder order) { return Transform(QTransform().rotate(angle), order); }
 
 Status Graphics::ResetTransform()
 {

@@ -162,10 +162,7 @@ QImage& ActiveFrame(Image& image)
     return frames.List.empty() ? frames.None : frames.List[frames.Active];
 }
 
-const QImage& ActiveFrame(const Image& image)
-{
-    return ActiveFrame(const_cast<Image&>(image));
-}
+const QImage& ActiveFrame(const Image& image) { return ActiveFrame(const_cast<Image&>(image)); }
 
 namespace {
 
@@ -347,14 +344,10 @@ QImage::Format StorageFormat(PixelFormat format)
 {
     switch (format) {
     case PixelFormat24bppRGB:
-    case PixelFormat32bppRGB:
-        return QImage::Format_RGB32;
-    case PixelFormat32bppARGB:
-        return QImage::Format_ARGB32;
-    case PixelFormat32bppPARGB:
-        return QImage::Format_ARGB32_Premultiplied;
-    default:
-        return QImage::Format_Invalid;
+    case PixelFormat32bppRGB: return QImage::Format_RGB32;
+    case PixelFormat32bppARGB: return QImage::Format_ARGB32;
+    case PixelFormat32bppPARGB: return QImage::Format_ARGB32_Premultiplied;
+    default: return QImage::Format_Invalid;
     }
 }
 
@@ -362,12 +355,9 @@ QImage::Format StorageFormat(PixelFormat format)
 QImage::Format LayoutFormat(PixelFormat format)
 {
     switch (format) {
-    case PixelFormat8bppIndexed:
-        return QImage::Format_Indexed8;
-    case PixelFormat24bppRGB:
-        return QImage::Format_BGR888;
-    default:
-        return StorageFormat(format);
+    case PixelFormat8bppIndexed: return QImage::Format_Indexed8;
+    case PixelFormat24bppRGB: return QImage::Format_BGR888;
+    default: return StorageFormat(format);
     }
 }
 
@@ -376,13 +366,16 @@ QImage::Format LayoutFormat(PixelFormat format)
 void Image::MakeFrame(int width, int height, PixelFormat format, int stride, void* scan0)
 {
     const QImage::Format storage = scan0 ? LayoutFormat(format) : StorageFormat(format);
-    const bool usable = storage != QImage::Format_Invalid && format != PixelFormat8bppIndexed && WithinSideLimit(QSize(width, height));
+    const bool usable =
+        storage != QImage::Format_Invalid && format != PixelFormat8bppIndexed && WithinSideLimit(QSize(width, height));
     // The caller's rows must hold a whole line of pixels each.
-    if (!usable || (scan0 && qint64(stride) < (qint64(width) * QImage::toPixelFormat(storage).bitsPerPixel() + 7) / 8)) {
+    if (!usable ||
+        (scan0 && qint64(stride) < (qint64(width) * QImage::toPixelFormat(storage).bitsPerPixel() + 7) / 8)) {
         SetStatus(InvalidParameter);
         return;
     }
-    QImage frame = scan0 ? QImage(static_cast<uchar*>(scan0), width, height, stride, storage) : QImage(width, height, storage);
+    QImage frame =
+        scan0 ? QImage(static_cast<uchar*>(scan0), width, height, stride, storage) : QImage(width, height, storage);
     if (!scan0 && !frame.isNull())
         frame.fill(0);
     *frames_ = ImageFrames();
@@ -491,10 +484,7 @@ bool Image::DecodeFrames(PictureBudget* budget, const QByteArray& encoded)
     return true;
 }
 
-Bitmap::Bitmap(int width, int height, PixelFormat format)
-{
-    MakeFrame(width, height, format);
-}
+Bitmap::Bitmap(int width, int height, PixelFormat format) { MakeFrame(width, height, format); }
 
 Bitmap::Bitmap(int width, int height, int stride, PixelFormat format, BYTE* scan0)
 {
@@ -504,10 +494,7 @@ Bitmap::Bitmap(int width, int height, int stride, PixelFormat format, BYTE* scan
         MakeFrame(width, height, format, stride, scan0);
 }
 
-Bitmap::Bitmap(std::unique_ptr<QIODevice> stream)
-{
-    Decode(std::move(stream));
-}
+Bitmap::Bitmap(std::unique_ptr<QIODevice> stream) { Decode(std::move(stream)); }
 
 Status Bitmap::GetPixel(int x, int y, Color* color)
 {
@@ -537,13 +524,14 @@ Status Bitmap::LockBits(const Rect* rect, unsigned flags, PixelFormat format, Bi
     const QRect whole = frame.rect();
     const QRect area = rect ? QRect(rect->X, rect->Y, rect->Width, rect->Height) : whole;
     const QImage::Format layout = LayoutFormat(format);
-    if (!lockedBitmapData || frame.isNull() || area.isEmpty() || !whole.contains(area) || layout == QImage::Format_Invalid ||
-        !(flags & (ImageLockModeRead | ImageLockModeWrite)))
+    if (!lockedBitmapData || frame.isNull() || area.isEmpty() || !whole.contains(area) ||
+        layout == QImage::Format_Invalid || !(flags & (ImageLockModeRead | ImageLockModeWrite)))
         return SetStatus(InvalidParameter);
     // Palette indexes exist only for a still stored with a palette, and cannot be written back.
     if (format == PixelFormat8bppIndexed && (frames.Indexed.isNull() || (flags & ImageLockModeWrite)))
         return SetStatus(WrongState);
-    QImage locked = format == PixelFormat8bppIndexed ? frames.Indexed.copy(area) : frame.copy(area).convertToFormat(layout);
+    QImage locked =
+        format == PixelFormat8bppIndexed ? frames.Indexed.copy(area) : frame.copy(area).convertToFormat(layout);
     if (locked.isNull())
         return SetStatus(OutOfMemory);
     frames.Locked = std::move(locked);
@@ -572,7 +560,8 @@ Status Bitmap::UnlockBits(BitmapData* lockedBitmapData)
         const Rect& area = frames.LockedRect;
         const size_t pixelBytes = size_t(frame.depth() / 8);
         for (int row = 0; row < area.Height; ++row)
-            std::memcpy(frame.scanLine(area.Y + row) + area.X * pixelBytes, back.constScanLine(row), area.Width * pixelBytes);
+            std::memcpy(frame.scanLine(area.Y + row) + area.X * pixelBytes, back.constScanLine(row),
+                        area.Width * pixelBytes);
     }
     frames.Locked = QImage();
     frames.IsLocked = false;

@@ -11,8 +11,8 @@ struct ImageFrames {
     std::vector<QImage> List;
     std::vector<std::uint32_t> Delays;  // hundredths of a second per frame; empty for stills
     unsigned Active = 0;
-    QImage Indexed;                     // the stored indexes of an 8-bit palette still
-    QImage None;                        // what an image without frames shows
+    QImage Indexed;  // the stored indexes of an 8-bit palette still
+    QImage None;     // what an image without frames shows
     // The active frame scaled to the size it was last shown at.
     QImage Shown;
     qint64 ShownFrom = 0;

@@ -17,17 +17,14 @@ constexpr qsizetype kHeaderSize = 88;  // the smallest header record
 constexpr qsizetype kSignatureOffset = 40;
 constexpr quint32 kSignature = 0x464D4520;  // " EMF"
 
-quint32 ReadUInt32(QByteArrayView bits, qsizetype offset)
-{
-    return qFromLittleEndian<quint32>(bits.data() + offset);
-}
+quint32 ReadUInt32(QByteArrayView bits, qsizetype offset) { return qFromLittleEndian<quint32>(bits.data() + offset); }
 
 }  // namespace
 
 bool IsEnhancedMetafile(QByteArrayView bits)
 {
-    if (bits.size() < kHeaderSize || ReadUInt32(bits, 0) != kRecordHeader
-        || ReadUInt32(bits, kSignatureOffset) != kSignature)
+    if (bits.size() < kHeaderSize || ReadUInt32(bits, 0) != kRecordHeader ||
+        ReadUInt32(bits, kSignatureOffset) != kSignature)
         return false;
     qsizetype offset = 0;
     while (offset + 8 <= bits.size()) {

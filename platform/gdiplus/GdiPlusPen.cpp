@@ -90,20 +90,11 @@ QPen Pen::ToQPen() const
     // A width of 0 is Qt's cosmetic pen: one device pixel whatever the transform.
     QPen pen(brush_, width_, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     switch (dash_) {
-    case DashStyleDash:
-        pen.setDashPattern({3, 1});
-        break;
-    case DashStyleDot:
-        pen.setDashPattern({1, 1});
-        break;
-    case DashStyleDashDot:
-        pen.setDashPattern({3, 1, 1, 1});
-        break;
-    case DashStyleDashDotDot:
-        pen.setDashPattern({3, 1, 1, 1, 1, 1});
-        break;
-    default:
-        break;
+    case DashStyleDash: pen.setDashPattern({3, 1}); break;
+    case DashStyleDot: pen.setDashPattern({1, 1}); break;
+    case DashStyleDashDot: pen.setDashPattern({3, 1, 1, 1}); break;
+    case DashStyleDashDotDot: pen.setDashPattern({3, 1, 1, 1, 1, 1}); break;
+    default: break;
     }
     return pen;
 }

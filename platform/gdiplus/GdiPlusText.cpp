@@ -170,10 +170,13 @@ private:
             metrics_.clear();
             watched_ = application;
             if (application)
-                QObject::connect(application, &QGuiApplication::fontDatabaseChanged, application, [this] {
-                    QMutexLocker lock(&mutex_);
-                    metrics_.clear();
-                }, Qt::DirectConnection);
+                QObject::connect(
+                    application, &QGuiApplication::fontDatabaseChanged, application,
+                    [this] {
+                        QMutexLocker lock(&mutex_);
+                        metrics_.clear();
+                    },
+                    Qt::DirectConnection);
         }
         if (!application)
             return std::make_shared<TFaceMetrics>(QtFont(font));
@@ -265,10 +268,7 @@ SizeF TextSize(QStringView text, const Font& font, const StringFormat* format, R
 }
 
 // Whether text aligned so in that much room stays at the start, whatever its size.
-bool StaysAtStart(REAL room, StringAlignment alignment)
-{
-    return room <= 0 || alignment == StringAlignmentNear;
-}
+bool StaysAtStart(REAL room, StringAlignment alignment) { return room <= 0 || alignment == StringAlignmentNear; }
 
 REAL Aligned(REAL start, REAL room, REAL used, StringAlignment alignment)
 {
@@ -283,10 +283,7 @@ bool NeedsSize(const RectF& box, const StringFormat& format)
     return !StaysAtStart(box.Width, format.GetAlignment()) || !StaysAtStart(box.Height, format.GetLineAlignment());
 }
 
-const StringFormat* OrDefault(const StringFormat* format)
-{
-    return format ? format : StringFormat::GenericDefault();
-}
+const StringFormat* OrDefault(const StringFormat* format) { return format ? format : StringFormat::GenericDefault(); }
 
 }  // namespace
 
@@ -314,7 +311,8 @@ Status SetTextRenderingHint(Graphics* graphics, TextRenderingHint hint)
     QPainter* painter = graphics ? GetPainter(*graphics) : nullptr;
     if (!painter || hint < TextRenderingHintSystemDefault || hint > TextRenderingHintClearTypeGridFit)
         return InvalidParameter;
-    const bool singleBit = hint == TextRenderingHintSingleBitPerPixel || hint == TextRenderingHintSingleBitPerPixelGridFit;
+    const bool singleBit =
+        hint == TextRenderingHintSingleBitPerPixel || hint == TextRenderingHintSingleBitPerPixelGridFit;
     painter->setRenderHint(QPainter::TextAntialiasing, !singleBit);
     return Ok;
 }
@@ -325,7 +323,7 @@ TextRenderingHint GetTextRenderingHint(Graphics* graphics)
     if (!painter)
         return TextRenderingHintSystemDefault;
     return painter->testRenderHint(QPainter::TextAntialiasing) ? TextRenderingHintAntiAlias
-                                                              : TextRenderingHintSingleBitPerPixel;
+                                                               : TextRenderingHintSingleBitPerPixel;
 }
 
 Status MeasureString(Graphics* graphics, QStringView text, const Font* font, const RectF& layoutRect,
@@ -353,8 +351,9 @@ Status MeasureInk(Graphics* graphics, QStringView text, const Font* font, RectF*
     if (!graphics || !font || !inkBox || !font->IsAvailable())
         return InvalidParameter;
     const QStringList lines = TextLines(text, *font);
-    *inkBox = lines.size() == 1 && !text.isEmpty() ? ActiveTextMeasurer().Ink(*font, lines.front(), DeviceDpi(*graphics))
-                                                   : RectF();
+    *inkBox = lines.size() == 1 && !text.isEmpty()
+                  ? ActiveTextMeasurer().Ink(*font, lines.front(), DeviceDpi(*graphics))
+                  : RectF();
     return Ok;
 }
 

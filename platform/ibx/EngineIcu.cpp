@@ -54,15 +54,9 @@ std::string EngineIcuPath(const char* name, const std::string& folder, const std
     return {};
 }
 
-const std::string& LoadedIcuFolder()
-{
-    return LoadedIcu().folder;
-}
+const std::string& LoadedIcuFolder() { return LoadedIcu().folder; }
 
-const std::string& LoadedIcuVersion()
-{
-    return LoadedIcu().version;
-}
+const std::string& LoadedIcuVersion() { return LoadedIcu().version; }
 
 }  // namespace ibx
 

@@ -4,10 +4,7 @@
 // The loader's header stays out: its declaration of dlopen cannot be tail-called through.
 #include "platform/ibx/EngineIcu.h"
 
-void ibx::UseLoadedIcuForEngine()
-{
-    detail::AnswerEngineIcu();
-}
+void ibx::UseLoadedIcuForEngine() { detail::AnswerEngineIcu(); }
 
 extern "C" void* dlopen(const char* file, int mode)
 {

@@ -95,10 +95,7 @@ void TIBDatabase::SetDefaultTransaction(TIBTransaction* transaction)
         transaction->SetDefaultDatabase(this);
 }
 
-std::string TIBDatabase::ConnectionBytes() const
-{
-    return MapConnectionName(name_).toUtf8().toStdString();
-}
+std::string TIBDatabase::ConnectionBytes() const { return MapConnectionName(name_).toUtf8().toStdString(); }
 
 std::string TIBDatabase::ParamBlock() const
 {
@@ -239,8 +236,8 @@ void TIBTransaction::StartTransaction()
     if (!database_)
         ibx::Fail(QStringLiteral("Transaction has no database"));
     database_->CheckConnected();
-    static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
-                               isc_tpb_rec_version, isc_tpb_nowait};
+    static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                               isc_tpb_nowait};
     ISC_STATUS_ARRAY status;
     isc_start_transaction(status, &handle_, 1, database_->Handle(), short(sizeof tpb), tpb);
     if (status[0] == 1 && status[1] != 0) {

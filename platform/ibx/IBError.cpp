@@ -20,9 +20,6 @@ void Check(const ISC_STATUS* status)
         throw EDatabaseError(StatusText(status));
 }
 
-void Fail(const QString& message)
-{
-    throw EDatabaseError(message);
-}
+void Fail(const QString& message) { throw EDatabaseError(message); }
 
 }  // namespace ibx

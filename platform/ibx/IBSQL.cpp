@@ -16,7 +16,7 @@ namespace {
 TIBSQLCounters counters;
 
 constexpr int kDialect = 3;
-constexpr int kDelphiEpochMjd = 15018;  // 1899-12-30 as a day number of the client library
+constexpr int kDelphiEpochMjd = 15018;            // 1899-12-30 as a day number of the client library
 constexpr std::int64_t kTicksPerDay = 864000000;  // the library's time unit is 1/10000 s
 
 struct SqldaDeleter {
@@ -158,10 +158,7 @@ void TIBXSQLVAR::CheckParam() const
         ibx::Fail(QStringLiteral("Field \"%1\" cannot be set").arg(name_));
 }
 
-const void* TIBXSQLVAR::Var() const
-{
-    return &owner_->impl_->out->sqlvar[index_];
-}
+const void* TIBXSQLVAR::Var() const { return &owner_->impl_->out->sqlvar[index_]; }
 
 bool TIBXSQLVAR::IsNull() const
 {
@@ -223,9 +220,9 @@ double TIBXSQLVAR::AsDouble() const
     case SQL_SHORT:
     case SQL_LONG:
     case SQL_INT64: {
-        std::int64_t raw = (v.sqltype & ~1) == SQL_SHORT ? *reinterpret_cast<const ISC_SHORT*>(v.sqldata)
-                         : (v.sqltype & ~1) == SQL_LONG  ? *reinterpret_cast<const ISC_LONG*>(v.sqldata)
-                                                         : *reinterpret_cast<const ISC_INT64*>(v.sqldata);
+        std::int64_t raw = (v.sqltype & ~1) == SQL_SHORT  ? *reinterpret_cast<const ISC_SHORT*>(v.sqldata)
+                           : (v.sqltype & ~1) == SQL_LONG ? *reinterpret_cast<const ISC_LONG*>(v.sqldata)
+                                                          : *reinterpret_cast<const ISC_INT64*>(v.sqldata);
         return double(raw) / double(Pow10(-std::min<int>(v.sqlscale, 0)));
     }
     default: return double(AsInt64());
@@ -280,8 +277,7 @@ QString TIBXSQLVAR::AsString() const
     case SQL_BLOB: return QString::fromUtf8(AsBytes());
     case SQL_SHORT:
     case SQL_LONG:
-    case SQL_INT64:
-        return v.sqlscale < 0 ? QString::number(AsDouble(), 'f', -v.sqlscale) : QString::number(AsInt64());
+    case SQL_INT64: return v.sqlscale < 0 ? QString::number(AsDouble(), 'f', -v.sqlscale) : QString::number(AsInt64());
     case SQL_FLOAT:
     case SQL_DOUBLE: return QString::number(AsDouble());
     case SQL_BOOLEAN: return AsInt64() ? QStringLiteral("true") : QStringLiteral("false");
@@ -298,7 +294,9 @@ QString TIBXSQLVAR::AsString() const
             isc_decode_sql_date(reinterpret_cast<ISC_DATE*>(v.sqldata), &t);
         else
             isc_decode_sql_time(reinterpret_cast<ISC_TIME*>(v.sqldata), &t);
-        const char* format = type == SQL_TIMESTAMP ? "%Y-%m-%d %H:%M:%S" : type == SQL_TYPE_DATE ? "%Y-%m-%d" : "%H:%M:%S";
+        const char* format = type == SQL_TIMESTAMP   ? "%Y-%m-%d %H:%M:%S"
+                             : type == SQL_TYPE_DATE ? "%Y-%m-%d"
+                                                     : "%H:%M:%S";
         std::strftime(text, sizeof text, format, &t);
         return QString::fromLatin1(text);
     }
@@ -389,18 +387,12 @@ void TIBXSQLVAR::SetBlobData(const QByteArray& bytes)
     bytes_ = bytes;
 }
 
-void TIBXSQLVAR::LoadFromStream(QIODevice& stream)
-{
-    SetBlobData(stream.readAll());
-}
+void TIBXSQLVAR::LoadFromStream(QIODevice& stream) { SetBlobData(stream.readAll()); }
 
 // ---------------------------------------------------------------------------------------------
 // TIBSQL
 
-TIBSQL::TIBSQL(TIBDatabase* database) : impl_(std::make_unique<Impl>())
-{
-    SetDatabase(database);
-}
+TIBSQL::TIBSQL(TIBDatabase* database) : impl_(std::make_unique<Impl>()) { SetDatabase(database); }
 
 TIBSQL::~TIBSQL()
 {
@@ -461,10 +453,7 @@ void TIBSQL::CloseCursor()
     eof_ = true;
 }
 
-void TIBSQL::Close()
-{
-    CloseCursor();
-}
+void TIBSQL::Close() { CloseCursor(); }
 
 void TIBSQL::FreeHandle()
 {
@@ -520,7 +509,8 @@ void TIBSQL::Prepare()
     char info[16] = {};
     isc_dsql_sql_info(status, &statement_, sizeof items, items, sizeof info, info);
     ibx::Check(status);
-    statementType_ = info[0] == isc_info_sql_stmt_type ? isc_vax_integer(info + 3, short(isc_vax_integer(info + 1, 2))) : 0;
+    statementType_ =
+        info[0] == isc_info_sql_stmt_type ? isc_vax_integer(info + 3, short(isc_vax_integer(info + 1, 2))) : 0;
 
     // Output buffers, one per column.
     impl_->outBuffers.assign(size_t(out->sqld), {});
@@ -571,7 +561,9 @@ void TIBSQL::BindInput(std::vector<std::vector<char>>& buffers, const std::vecto
     for (size_t k = 0; k < paramOrder_.size(); ++k) {
         const TIBXSQLVAR& p = *params_[size_t(paramOrder_[k])];
         std::vector<char>& b = buffers[k];
-        auto put = [&b](const void* data, size_t size) { b.insert(b.end(), static_cast<const char*>(data), static_cast<const char*>(data) + size); };
+        auto put = [&b](const void* data, size_t size) {
+            b.insert(b.end(), static_cast<const char*>(data), static_cast<const char*>(data) + size);
+        };
         switch (p.kind_) {
         case TIBXSQLVAR::Kind::Int64: put(&p.int_, 8); break;
         case TIBXSQLVAR::Kind::Double: put(&p.double_, 8); break;
@@ -593,9 +585,8 @@ void TIBSQL::BindInput(std::vector<std::vector<char>>& buffers, const std::vecto
         }
         case TIBXSQLVAR::Kind::BlobId:
         case TIBXSQLVAR::Kind::BlobData: {
-            const TIBBlobId id = p.kind_ == TIBXSQLVAR::Kind::BlobId
-                                     ? p.blob_
-                                     : CreateBlobData(*database_, *Transaction(), p.bytes_);
+            const TIBBlobId id =
+                p.kind_ == TIBXSQLVAR::Kind::BlobId ? p.blob_ : CreateBlobData(*database_, *Transaction(), p.bytes_);
             ISC_QUAD quad;
             quad.gds_quad_high = id.High;
             quad.gds_quad_low = id.Low;
@@ -633,15 +624,25 @@ void TIBSQL::ExecQuery()
             v.sqlind = &nulls[k];
             v.sqlscale = 0;
             switch (p.kind_) {
-            case TIBXSQLVAR::Kind::Int64: v.sqltype = SQL_INT64 | 1; v.sqllen = 8; break;
-            case TIBXSQLVAR::Kind::Double: v.sqltype = SQL_DOUBLE | 1; v.sqllen = 8; break;
-            case TIBXSQLVAR::Kind::DateTime: v.sqltype = SQL_TIMESTAMP | 1; v.sqllen = 8; break;
+            case TIBXSQLVAR::Kind::Int64:
+                v.sqltype = SQL_INT64 | 1;
+                v.sqllen = 8;
+                break;
+            case TIBXSQLVAR::Kind::Double:
+                v.sqltype = SQL_DOUBLE | 1;
+                v.sqllen = 8;
+                break;
+            case TIBXSQLVAR::Kind::DateTime:
+                v.sqltype = SQL_TIMESTAMP | 1;
+                v.sqllen = 8;
+                break;
             case TIBXSQLVAR::Kind::Text:
                 if ((v.sqltype & ~1) == SQL_BLOB) {
                     // Text for a blob column goes in as a blob of its bytes.
                     const TIBBlobId id = CreateBlobData(*database_, *Transaction(), p.bytes_);
                     ISC_QUAD quad{id.High, id.Low};
-                    buffers[k].assign(reinterpret_cast<const char*>(&quad), reinterpret_cast<const char*>(&quad) + sizeof quad);
+                    buffers[k].assign(reinterpret_cast<const char*>(&quad),
+                                      reinterpret_cast<const char*>(&quad) + sizeof quad);
                     v.sqldata = buffers[k].data();
                     v.sqltype = SQL_BLOB | 1;
                     v.sqllen = 8;
@@ -652,7 +653,10 @@ void TIBSQL::ExecQuery()
                 }
                 break;
             case TIBXSQLVAR::Kind::BlobId:
-            case TIBXSQLVAR::Kind::BlobData: v.sqltype = SQL_BLOB | 1; v.sqllen = 8; break;
+            case TIBXSQLVAR::Kind::BlobData:
+                v.sqltype = SQL_BLOB | 1;
+                v.sqllen = 8;
+                break;
             case TIBXSQLVAR::Kind::Null:
                 v.sqltype |= 1;
                 nulls[k] = -1;
@@ -682,10 +686,7 @@ void TIBSQL::ExecQuery()
     }
 }
 
-const TIBSQLCounters& IBSQLCounters()
-{
-    return counters;
-}
+const TIBSQLCounters& IBSQLCounters() { return counters; }
 
 bool TIBSQL::Next()
 {

@@ -75,8 +75,8 @@ void ExecuteScript(TIBDatabase& database, const QString& script)
     }
 }
 
-void CreateDatabaseFromScript(const QString& name, const QString& script, const QString& user,
-                              const QString& password, TWriteMode mode)
+void CreateDatabaseFromScript(const QString& name, const QString& script, const QString& user, const QString& password,
+                              TWriteMode mode)
 {
     TIBDatabase database;
     database.SetDatabaseName(name);

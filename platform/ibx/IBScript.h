@@ -20,5 +20,5 @@ enum class TWriteMode { Forced, Async };
 // Creates the database file (dialect 3, UTF8) with the given login and runs the script on it.
 // Without a host in the name the embedded engine creates it; the file must not exist yet.
 // The script itself always runs unsynced: a half-made file is worthless whatever was synced.
-void CreateDatabaseFromScript(const QString& name, const QString& script, const QString& user,
-                              const QString& password, TWriteMode mode = TWriteMode::Forced);
+void CreateDatabaseFromScript(const QString& name, const QString& script, const QString& user, const QString& password,
+                              TWriteMode mode = TWriteMode::Forced);

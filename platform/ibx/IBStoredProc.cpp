@@ -26,15 +26,9 @@ void StartOnDemand(TIBSQL& sql)
 
 TIBStoredProc::TIBStoredProc() = default;
 
-void TIBStoredProc::SetDatabase(TIBDatabase* database)
-{
-    sql_.SetDatabase(database);
-}
+void TIBStoredProc::SetDatabase(TIBDatabase* database) { sql_.SetDatabase(database); }
 
-void TIBStoredProc::SetTransaction(TIBTransaction* transaction)
-{
-    sql_.SetTransaction(transaction);
-}
+void TIBStoredProc::SetTransaction(TIBTransaction* transaction) { sql_.SetTransaction(transaction); }
 
 void TIBStoredProc::SetStoredProcName(const QString& name)
 {
@@ -55,9 +49,9 @@ void TIBStoredProc::Prepare()
     // The input parameters in their declared order.
     TIBSQL meta(sql_.Database());
     meta.SetTransaction(sql_.Transaction());
-    meta.SetSQL(QStringLiteral(
-        "SELECT TRIM(RDB$PARAMETER_NAME) FROM RDB$PROCEDURE_PARAMETERS "
-        "WHERE RDB$PROCEDURE_NAME = :name AND RDB$PARAMETER_TYPE = 0 ORDER BY RDB$PARAMETER_NUMBER"));
+    meta.SetSQL(
+        QStringLiteral("SELECT TRIM(RDB$PARAMETER_NAME) FROM RDB$PROCEDURE_PARAMETERS "
+                       "WHERE RDB$PROCEDURE_NAME = :name AND RDB$PARAMETER_TYPE = 0 ORDER BY RDB$PARAMETER_NUMBER"));
     meta.ParamByName(QStringLiteral("name")).SetString(name_.toUpper());
     meta.ExecQuery();
     QStringList inputs;

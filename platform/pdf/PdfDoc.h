@@ -46,7 +46,7 @@ public:
 
     QByteArray Content;
     std::vector<QString> Images;  // names drawn on this page
-    std::vector<QString> Fonts;  // resource names of the fonts used
+    std::vector<QString> Fonts;   // resource names of the fonts used
 
 private:
     void UseFont(const QByteArray& name);

@@ -25,10 +25,7 @@ const std::map<char32_t, unsigned char>& Cp1252Extras()
     return table;
 }
 
-QByteArray Hex4(int value)
-{
-    return QByteArray::number(value, 16).toUpper().rightJustified(4, '0');
-}
+QByteArray Hex4(int value) { return QByteArray::number(value, 16).toUpper().rightJustified(4, '0'); }
 
 // The code point as UTF-16, in hexadecimal.
 QByteArray Utf16Hex(char32_t code)
@@ -41,16 +38,13 @@ QByteArray Utf16Hex(char32_t code)
 }
 
 // Deflated as a PDF stream's Flate filter wants it: Qt's form less its 4-byte length.
-QByteArray Deflated(const QByteArray& data)
-{
-    return qCompress(data).mid(4);
-}
+QByteArray Deflated(const QByteArray& data) { return qCompress(data).mid(4); }
 
 QByteArray Stream(const QByteArray& dictionary, const QByteArray& data)
 {
     const QByteArray packed = Deflated(data);
-    return "<< " + dictionary + " /Filter /FlateDecode /Length " + QByteArray::number(packed.size()) +
-           " >>\nstream\n" + packed + "\nendstream";
+    return "<< " + dictionary + " /Filter /FlateDecode /Length " + QByteArray::number(packed.size()) + " >>\nstream\n" +
+           packed + "\nendstream";
 }
 
 }  // namespace
@@ -58,14 +52,11 @@ QByteArray Stream(const QByteArray& dictionary, const QByteArray& data)
 struct TPdfFontSet::TFace {
     QRawFont Raw;
     TTrueTypeFace Metrics;
-    QByteArray Name;                   // PostScript-like: the family without blanks
-    std::map<int, char32_t> Used;      // glyph -> the character it shows first
+    QByteArray Name;               // PostScript-like: the family without blanks
+    std::map<int, char32_t> Used;  // glyph -> the character it shows first
 };
 
-bool InWinAnsi(char32_t code)
-{
-    return code < 0x80 || (code >= 0xA0 && code <= 0xFF) || Cp1252Extras().count(code);
-}
+bool InWinAnsi(char32_t code) { return code < 0x80 || (code >= 0xA0 && code <= 0xFF) || Cp1252Extras().count(code); }
 
 QByteArray WinAnsi(const QString& text)
 {
@@ -133,10 +124,7 @@ std::vector<TPdfRun> TPdfFontSet::Runs(const QString& text)
     return runs;
 }
 
-QByteArray TPdfFontSet::ResourceName(int font)
-{
-    return 'F' + QByteArray::number(font + 1);
-}
+QByteArray TPdfFontSet::ResourceName(int font) { return 'F' + QByteArray::number(font + 1); }
 
 double TPdfFontSet::Width(const TPdfRun& run, double size) const
 {
@@ -204,8 +192,8 @@ void TPdfFontSet::WriteFont(int font, int first, const std::function<void(const 
         widths += QByteArray::number(glyph) + " [" + QByteArray::number(metrics.Advance(glyph)) + "] ";
         glyphs.insert(glyph);
     }
-    object("<< /Type /Font /Subtype /Type0 /BaseFont " + name + " /Encoding /Identity-H /DescendantFonts [" +
-           ref(1) + "] /ToUnicode " + ref(4) + " >>");
+    object("<< /Type /Font /Subtype /Type0 /BaseFont " + name + " /Encoding /Identity-H /DescendantFonts [" + ref(1) +
+           "] /ToUnicode " + ref(4) + " >>");
     object("<< /Type /Font /Subtype /CIDFontType2 /BaseFont " + name +
            " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor " + ref(2) +
            " /CIDToGIDMap /Identity /DW 1000 /W [" + widths.trimmed() + "] >>");
@@ -218,11 +206,10 @@ void TPdfFontSet::WriteFont(int font, int first, const std::function<void(const 
     const QByteArray file = metrics.Subset(glyphs);
     object(Stream("/Length1 " + QByteArray::number(file.size()), file));
 
-    QByteArray map =
-        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-        "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-        "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    QByteArray map = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                     "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                     "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                     "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
     // At most 100 entries to a block.
     std::vector<std::pair<int, char32_t>> entries(face.Used.begin(), face.Used.end());
     for (size_t at = 0; at < entries.size(); at += 100) {

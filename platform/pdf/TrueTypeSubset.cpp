@@ -23,10 +23,7 @@ int U16(const QByteArray& data, qsizetype at)
     return qFromBigEndian<quint16>(data.constData() + at);
 }
 
-int S16(const QByteArray& data, qsizetype at)
-{
-    return qint16(quint16(U16(data, at)));
-}
+int S16(const QByteArray& data, qsizetype at) { return qint16(quint16(U16(data, at))); }
 
 void PutU16(QByteArray& data, int value)
 {
@@ -91,10 +88,7 @@ bool TTrueTypeFace::Load(std::map<QByteArray, QByteArray> tables)
            tables_[kHmtx].size() >= 4 * qsizetype(metricCount_);
 }
 
-int TTrueTypeFace::Scaled(int units) const
-{
-    return int(qint64(units) * 1000 / unitsPerEm_);
-}
+int TTrueTypeFace::Scaled(int units) const { return int(qint64(units) * 1000 / unitsPerEm_); }
 
 int TTrueTypeFace::Advance(int glyph) const
 {
@@ -106,7 +100,8 @@ std::pair<int, int> TTrueTypeFace::GlyphRange(int glyph) const
 {
     const QByteArray& loca = tables_.at(kLoca);
     const qint64 start = longOffsets_ ? U32(loca, 4 * qsizetype(glyph)) : 2 * qint64(U16(loca, 2 * qsizetype(glyph)));
-    const qint64 end = longOffsets_ ? U32(loca, 4 * qsizetype(glyph + 1)) : 2 * qint64(U16(loca, 2 * qsizetype(glyph + 1)));
+    const qint64 end =
+        longOffsets_ ? U32(loca, 4 * qsizetype(glyph + 1)) : 2 * qint64(U16(loca, 2 * qsizetype(glyph + 1)));
     const qint64 size = tables_.at(kGlyf).size();
     if (start >= end || end > size)
         return {0, 0};
@@ -155,8 +150,8 @@ QByteArray TTrueTypeFace::Subset(const std::set<int>& wanted) const
     }
     PutU32(loca, quint32(glyf.size()));
     QByteArray head = tables_.at(kHead);
-    qToBigEndian<quint32>(0, head.data() + 8);      // checksum adjustment, set below
-    qToBigEndian<qint16>(1, head.data() + 50);      // long offsets in the new loca
+    qToBigEndian<quint32>(0, head.data() + 8);  // checksum adjustment, set below
+    qToBigEndian<qint16>(1, head.data() + 50);  // long offsets in the new loca
 
     std::map<QByteArray, QByteArray> out = {{kHead, head}, {kLoca, loca}, {kGlyf, glyf}};
     for (const QByteArray& tag : kCopied)

@@ -5,10 +5,10 @@ namespace {
 bool IsReserved(const QString& word)
 {
     static const QStringList words = {
-        QStringLiteral("if"),     QStringLiteral("else"),     QStringLiteral("while"),  QStringLiteral("do"),
-        QStringLiteral("for"),    QStringLiteral("switch"),   QStringLiteral("case"),   QStringLiteral("default"),
-        QStringLiteral("break"),  QStringLiteral("continue"), QStringLiteral("return"), QStringLiteral("new"),
-        QStringLiteral("delete"), QStringLiteral("void"),     QStringLiteral("null"),   QStringLiteral("nil"),
+        QStringLiteral("if"),     QStringLiteral("else"),     QStringLiteral("while"),   QStringLiteral("do"),
+        QStringLiteral("for"),    QStringLiteral("switch"),   QStringLiteral("case"),    QStringLiteral("default"),
+        QStringLiteral("break"),  QStringLiteral("continue"), QStringLiteral("return"),  QStringLiteral("new"),
+        QStringLiteral("delete"), QStringLiteral("void"),     QStringLiteral("null"),    QStringLiteral("nil"),
         QStringLiteral("try"),    QStringLiteral("catch"),    QStringLiteral("finally"), QStringLiteral("throw"),
         QStringLiteral("const"),
     };
@@ -57,8 +57,8 @@ QString TCppParser::ExpectIdent()
 bool TCppParser::AtDeclaration() const
 {
     const TScriptToken t = Peek();
-    return t.kind == TScriptToken::Ident && Peek(1).kind == TScriptToken::Ident && !IsReserved(Peek(1).Key())
-           && (t.IsWord("void") || c_.IsTypeName(t.Text()));
+    return t.kind == TScriptToken::Ident && Peek(1).kind == TScriptToken::Ident && !IsReserved(Peek(1).Key()) &&
+           (t.IsWord("void") || c_.IsTypeName(t.Text()));
 }
 
 void TCppParser::ParseProgram()
@@ -231,8 +231,8 @@ TStmtPtr TCppParser::ParseTry()
     if (Accept("(")) {
         if (!Accept("...")) {
             const TScriptType type = c_.ResolveType(ExpectIdent(), catchPos);
-            if (type.kind != TScriptType::Object
-                || !c_.ResolveType(QStringLiteral("Exception"), catchPos).cls->InheritsFrom(type.cls))
+            if (type.kind != TScriptType::Object ||
+                !c_.ResolveType(QStringLiteral("Exception"), catchPos).cls->InheritsFrom(type.cls))
                 ScriptFail(QStringLiteral("Exception class expected"), catchPos);
             if (Peek().kind == TScriptToken::Ident)
                 s->errorVar = c_.DeclareVariable(ExpectIdent(), type, catchPos);
@@ -456,9 +456,9 @@ TStmtPtr TCppParser::ParseSimpleStatements()
 TStmtPtr TCppParser::ParseSimpleStatement()
 {
     static const std::pair<const char*, TScriptOp> compound[] = {
-        {"+=", TScriptOp::Add},    {"-=", TScriptOp::Sub},   {"*=", TScriptOp::Mul},  {"/=", TScriptOp::CDiv},
-        {"%=", TScriptOp::Mod},    {"&=", TScriptOp::BitAnd}, {"|=", TScriptOp::BitOr}, {"^=", TScriptOp::Xor},
-        {"<<=", TScriptOp::Shl},   {">>=", TScriptOp::Sar},
+        {"+=", TScriptOp::Add},  {"-=", TScriptOp::Sub},    {"*=", TScriptOp::Mul},   {"/=", TScriptOp::CDiv},
+        {"%=", TScriptOp::Mod},  {"&=", TScriptOp::BitAnd}, {"|=", TScriptOp::BitOr}, {"^=", TScriptOp::Xor},
+        {"<<=", TScriptOp::Shl}, {">>=", TScriptOp::Sar},
     };
     const TScriptToken t = Peek();
     auto one = [&] { return At(std::make_unique<TLiteralExpr>(qint64(1)), t.pos); };
@@ -513,8 +513,8 @@ TExprPtr TCppParser::ParseExpr()
 // "(Type)": a C cast, told from a parenthesized expression by the type name.
 bool TCppParser::AtCast() const
 {
-    return Peek().Is("(") && Peek(1).kind == TScriptToken::Ident && Peek(2).Is(")") && c_.IsTypeName(Peek(1).Text())
-           && !c_.IsValueName(Peek(1).Text());
+    return Peek().Is("(") && Peek(1).kind == TScriptToken::Ident && Peek(2).Is(")") && c_.IsTypeName(Peek(1).Text()) &&
+           !c_.IsValueName(Peek(1).Text());
 }
 
 TExprPtr TCppParser::ParseBinary(int level)
@@ -593,7 +593,7 @@ TExprPtr TCppParser::ParsePrimary()
     if (Accept("["))
         return ParseSetOrArray(t.pos);
     // C's functional casts "int(X)"; the library's Int stays a function.
-    static const QStringList cTypes = {QStringLiteral("int"), QStringLiteral("long"), QStringLiteral("double"),
+    static const QStringList cTypes = {QStringLiteral("int"),   QStringLiteral("long"), QStringLiteral("double"),
                                        QStringLiteral("float"), QStringLiteral("char"), QStringLiteral("bool")};
     if (t.kind == TScriptToken::Ident && cTypes.contains(t.Key()) && Peek(1).Is("(")) {
         Next();

@@ -6,7 +6,9 @@
 class TCppParser : public TScriptParserBase {
 public:
     TCppParser(TScriptCompiler& compiler, const QString& source, int unit)
-        : TScriptParserBase(compiler, source, TScriptDialect::Cpp, unit) {}
+        : TScriptParserBase(compiler, source, TScriptDialect::Cpp, unit)
+    {
+    }
     void ParseProgram();
 
 private:
@@ -39,6 +41,6 @@ private:
     TExprPtr ParsePrimary();
     TExprPtr ParseDesignator();
 
-    int loops_ = 0;     // loops around the statement being read
-    int breakable_ = 0; // loops and switches
+    int loops_ = 0;      // loops around the statement being read
+    int breakable_ = 0;  // loops and switches
 };

@@ -5,15 +5,15 @@ namespace {
 bool IsReserved(const QString& word)
 {
     static const QStringList words = {
-        QStringLiteral("and"),   QStringLiteral("begin"),     QStringLiteral("case"),    QStringLiteral("const"),
-        QStringLiteral("div"),   QStringLiteral("do"),        QStringLiteral("downto"),  QStringLiteral("else"),
+        QStringLiteral("and"),   QStringLiteral("begin"),     QStringLiteral("case"),     QStringLiteral("const"),
+        QStringLiteral("div"),   QStringLiteral("do"),        QStringLiteral("downto"),   QStringLiteral("else"),
         QStringLiteral("end"),   QStringLiteral("for"),       QStringLiteral("function"), QStringLiteral("if"),
-        QStringLiteral("mod"),   QStringLiteral("nil"),       QStringLiteral("not"),     QStringLiteral("of"),
-        QStringLiteral("or"),    QStringLiteral("procedure"), QStringLiteral("program"), QStringLiteral("repeat"),
-        QStringLiteral("shl"),   QStringLiteral("shr"),       QStringLiteral("then"),    QStringLiteral("to"),
-        QStringLiteral("until"), QStringLiteral("uses"),      QStringLiteral("var"),     QStringLiteral("while"),
-        QStringLiteral("xor"),   QStringLiteral("array"),     QStringLiteral("set"),     QStringLiteral("type"),
-        QStringLiteral("try"),   QStringLiteral("except"),    QStringLiteral("finally"), QStringLiteral("raise"),
+        QStringLiteral("mod"),   QStringLiteral("nil"),       QStringLiteral("not"),      QStringLiteral("of"),
+        QStringLiteral("or"),    QStringLiteral("procedure"), QStringLiteral("program"),  QStringLiteral("repeat"),
+        QStringLiteral("shl"),   QStringLiteral("shr"),       QStringLiteral("then"),     QStringLiteral("to"),
+        QStringLiteral("until"), QStringLiteral("uses"),      QStringLiteral("var"),      QStringLiteral("while"),
+        QStringLiteral("xor"),   QStringLiteral("array"),     QStringLiteral("set"),      QStringLiteral("type"),
+        QStringLiteral("try"),   QStringLiteral("except"),    QStringLiteral("finally"),  QStringLiteral("raise"),
         QStringLiteral("with"),  QStringLiteral("is"),        QStringLiteral("in"),
     };
     return words.contains(word);
@@ -521,7 +521,8 @@ TStmtPtr TPascalParser::ParseTry()
         const bool matches = c_.ResolveType(QStringLiteral("Exception"), first.pos).cls->InheritsFrom(cls);
         ExpectWord("do");
         c_.PushScope();
-        TExprPtr var = varName.isEmpty() ? nullptr : c_.DeclareVariable(varName, TScriptType{TScriptType::Object, cls}, first.pos);
+        TExprPtr var =
+            varName.isEmpty() ? nullptr : c_.DeclareVariable(varName, TScriptType{TScriptType::Object, cls}, first.pos);
         TStmtPtr body = ParseStatement();
         c_.PopScope();
         if (matches && !s->handler) {

@@ -6,7 +6,9 @@
 class TPascalParser : public TScriptParserBase {
 public:
     TPascalParser(TScriptCompiler& compiler, const QString& source, int unit)
-        : TScriptParserBase(compiler, source, TScriptDialect::Pascal, unit) {}
+        : TScriptParserBase(compiler, source, TScriptDialect::Pascal, unit)
+    {
+    }
     void ParseProgram();
 
 private:

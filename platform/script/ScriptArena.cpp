@@ -74,10 +74,7 @@ void* TScriptNodeArena::Allocate(std::size_t size)
     return at;
 }
 
-void TScriptArenaNode::operator delete(void* node, std::size_t size) noexcept
-{
-    ASAN_POISON_MEMORY_REGION(node, size);
-}
+void TScriptArenaNode::operator delete(void* node, std::size_t size) noexcept { ASAN_POISON_MEMORY_REGION(node, size); }
 
 TScriptNodeArena& TScriptNodeArena::Current()
 {
@@ -87,12 +84,6 @@ TScriptNodeArena& TScriptNodeArena::Current()
     return *current;
 }
 
-TScriptNodeArena::TUse::TUse(TScriptNodeArena& arena) : saved_(current)
-{
-    current = &arena;
-}
+TScriptNodeArena::TUse::TUse(TScriptNodeArena& arena) : saved_(current) { current = &arena; }
 
-TScriptNodeArena::TUse::~TUse()
-{
-    current = saved_;
-}
+TScriptNodeArena::TUse::~TUse() { current = saved_; }

@@ -106,7 +106,9 @@ namespace {
 class THeadingReader {
 public:
     THeadingReader(const QString& text, const TScriptTypeResolver& types)
-        : tokens_(TokenizeScript(text, TScriptDialect::Pascal, 0)), types_(types) {}
+        : tokens_(TokenizeScript(text, TScriptDialect::Pascal, 0)), types_(types)
+    {
+    }
 
     TScriptSignature Read()
     {

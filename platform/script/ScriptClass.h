@@ -30,9 +30,9 @@ struct TScriptSignature {
 
 struct TScriptCall {
     TScriptEngine* Engine;
-    void* Instance;              // nullptr for plain functions and constructors
-    const TScriptClass* Class;   // class of the instance or of the constructor, else nullptr
-    QString Name;                // the function, method or property name as registered
+    void* Instance;                     // nullptr for plain functions and constructors
+    const TScriptClass* Class;          // class of the instance or of the constructor, else nullptr
+    QString Name;                       // the function, method or property name as registered
     std::vector<TScriptValue>& Params;  // by position, defaults filled in; var parameters are written back
 };
 

@@ -103,7 +103,8 @@ TScriptType TScriptCompiler::ArrayType(const TScriptType& element, bool dynamic,
         if (high < low)
             ScriptFail(QStringLiteral("Low bound exceeds high bound"), pos);
         qint64 inner = 1;
-        for (const TScriptType* e = &element; e->kind == TScriptType::Array && !e->array->dynamic; e = &e->array->element)
+        for (const TScriptType* e = &element; e->kind == TScriptType::Array && !e->array->dynamic;
+             e = &e->array->element)
             inner *= e->array->count;
         if (quint64(high) - quint64(low) >= quint64(kScriptMaxArrayItems / inner))
             ScriptFail(QStringLiteral("Array too large"), pos);
@@ -262,7 +263,8 @@ TExprPtr TScriptCompiler::WithMember(const QString& name, TExprList* args, const
         const bool free = name.compare(QLatin1String("Free"), Qt::CaseInsensitive) == 0;
         if (!free && !it->cls->FindProperty(name) && !it->cls->FindMethod(name))
             continue;
-        auto object = std::make_unique<TVarExpr>(TVarExpr::Local, it->slot, nullptr, TScriptType{TScriptType::Object, it->cls});
+        auto object =
+            std::make_unique<TVarExpr>(TVarExpr::Local, it->slot, nullptr, TScriptType{TScriptType::Object, it->cls});
         object->pos = pos;
         return Member(std::move(object), name, args ? std::move(*args) : TExprList(), pos);
     }
@@ -324,7 +326,8 @@ TExprPtr TScriptCompiler::As(TExprPtr operand, const QString& className, const T
     return e;
 }
 
-TScriptType TScriptCompiler::RecordType(std::vector<std::pair<QString, TScriptType>> fields, const TScriptPos& pos) const
+TScriptType TScriptCompiler::RecordType(std::vector<std::pair<QString, TScriptType>> fields,
+                                        const TScriptPos& pos) const
 {
     std::unordered_set<QString> names;
     for (const auto& field : fields)
@@ -481,9 +484,8 @@ TExprPtr TScriptCompiler::Member(TExprPtr object, const QString& name, TExprList
     TExprPtr e;
     if (const TScriptType t = object->StaticType(); t.kind == TScriptType::Array && t.array->IsRecord()) {
         const auto& fields = t.array->fields;
-        const auto field = std::find_if(fields.begin(), fields.end(), [&](const auto& f) {
-            return f.first.compare(name, Qt::CaseInsensitive) == 0;
-        });
+        const auto field = std::find_if(fields.begin(), fields.end(),
+                                        [&](const auto& f) { return f.first.compare(name, Qt::CaseInsensitive) == 0; });
         if (field == fields.end())
             ScriptFail(QStringLiteral("Unknown field: %1").arg(Quoted(name)), pos);
         if (!args.empty())

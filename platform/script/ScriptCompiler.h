@@ -122,7 +122,9 @@ private:
 class TScriptParserBase {
 protected:
     TScriptParserBase(TScriptCompiler& compiler, const QString& source, TScriptDialect dialect, int unit)
-        : c_(compiler), reader_(source, dialect, unit) {}
+        : c_(compiler), reader_(source, dialect, unit)
+    {
+    }
 
     // A token stays where it is until long after it has been passed: a reference to one is
     // good for a statement, a copy for longer.
@@ -170,7 +172,7 @@ private:
     static constexpr size_t kRing = 1024, kBatch = 128;
     mutable TScriptTokenReader reader_;
     mutable std::vector<TScriptToken> ring_ = std::vector<TScriptToken>(kRing);
-    mutable size_t read_ = 0;                     // tokens read so far
-    mutable size_t end_ = size_t(-1);             // the End token's number, once read
+    mutable size_t read_ = 0;          // tokens read so far
+    mutable size_t end_ = size_t(-1);  // the End token's number, once read
     size_t pos_ = 0;
 };

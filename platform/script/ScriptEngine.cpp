@@ -62,10 +62,7 @@ void TScriptEngine::Clear()
     ClearError();
 }
 
-void TScriptEngine::ForgetMemoryMeasure()
-{
-    memoryMeasured_ = false;
-}
+void TScriptEngine::ForgetMemoryMeasure() { memoryMeasured_ = false; }
 
 bool TScriptEngine::Compile()
 {
@@ -173,7 +170,8 @@ TScriptVariable TScriptEngine::FindVariable(const QString& name)
     if (program_) {
         auto it = program_->globalIndex.find(name.toLower());
         if (it != program_->globalIndex.end())
-            return TScriptVariable(&program_->globals[size_t(it->second)], program_->globalTypes[size_t(it->second)], this);
+            return TScriptVariable(&program_->globals[size_t(it->second)], program_->globalTypes[size_t(it->second)],
+                                   this);
     }
     const TScriptSymbol* s = registry_.Find(name);
     if (s && s->kind == TScriptSymbol::Variable)

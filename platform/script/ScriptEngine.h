@@ -25,7 +25,9 @@ public:
     TScriptVariable() = default;
     // program: the engine whose compiled program holds the variable; none for the host's own.
     TScriptVariable(TScriptValue* slot, const TScriptType& type, TScriptEngine* program = nullptr)
-        : slot_(slot), type_(type), program_(program) {}
+        : slot_(slot), type_(type), program_(program)
+    {
+    }
     explicit operator bool() const { return slot_ != nullptr; }
     const TScriptValue& Value() const { return *slot_; }
     void SetValue(const TScriptValue& value)
@@ -38,7 +40,7 @@ public:
     // The formula evaluator's inputs, set per mesh node without building a value (only for
     // doubles: integers and booleans keep their kind through the overload above).
     template <typename T>
-        requires std::same_as<T, double>
+    requires std::same_as<T, double>
     void SetValue(T value)
     {
         if (type_.kind == TScriptType::Real)

@@ -6,13 +6,20 @@
 class EScriptError : public Exception {
 public:
     explicit EScriptError(const QString& message, int line = 0, int column = 0, int unit = 0)
-        : Exception(message), line_(line), column_(column), unit_(unit) {}
+        : Exception(message), line_(line), column_(column), unit_(unit)
+    {
+    }
     int Line() const { return line_; }
     int Column() const { return column_; }
     // Index of the source: 0 is the script itself, then the units in the order they were loaded.
     int Unit() const { return unit_; }
     bool HasPosition() const { return line_ > 0; }
-    void SetPosition(int line, int column, int unit) { line_ = line; column_ = column; unit_ = unit; }
+    void SetPosition(int line, int column, int unit)
+    {
+        line_ = line;
+        column_ = column;
+        unit_ = unit;
+    }
     // A limit (steps, stack, nested runs) that the script's own try cannot catch.
     bool IsFatal() const { return fatal_; }
     void SetFatal() { fatal_ = true; }

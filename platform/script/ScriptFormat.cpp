@@ -209,8 +209,12 @@ QString ScriptFormatDateTime(const QString& format, double dateTime)
             out += QString::number(h).rightJustified(int(std::min<qsizetype>(run, 2)), QLatin1Char('0'));
             break;
         }
-        case 'n': out += QString::number(time.minute()).rightJustified(int(std::min<qsizetype>(run, 2)), QLatin1Char('0')); break;
-        case 's': out += QString::number(time.second()).rightJustified(int(std::min<qsizetype>(run, 2)), QLatin1Char('0')); break;
+        case 'n':
+            out += QString::number(time.minute()).rightJustified(int(std::min<qsizetype>(run, 2)), QLatin1Char('0'));
+            break;
+        case 's':
+            out += QString::number(time.second()).rightJustified(int(std::min<qsizetype>(run, 2)), QLatin1Char('0'));
+            break;
         case 'z': out += QString::number(time.msec()).rightJustified(run >= 3 ? 3 : 1, QLatin1Char('0')); break;
         default: out += format.mid(i, run); break;
         }

@@ -6,7 +6,9 @@
 class TScriptLexer {
 public:
     TScriptLexer(const QString& source, TScriptDialect dialect, int unit, TScriptTexts& texts)
-        : src_(source), dialect_(dialect), unit_(unit), texts_(texts) {}
+        : src_(source), dialect_(dialect), unit_(unit), texts_(texts)
+    {
+    }
 
     void Run(std::vector<TScriptToken>& tokens)
     {
@@ -30,10 +32,7 @@ public:
 
 private:
     bool AtEnd() const { return i_ >= src_.size(); }
-    QChar Peek(qsizetype ahead = 0) const
-    {
-        return i_ + ahead < src_.size() ? src_[i_ + ahead] : QChar();
-    }
+    QChar Peek(qsizetype ahead = 0) const { return i_ + ahead < src_.size() ? src_[i_ + ahead] : QChar(); }
     TScriptPos Pos() const { return TScriptPos{line_, int(i_ - lineStart_) + 1, unit_}; }
     [[noreturn]] void Fail(const QString& message, TScriptPos pos) const
     {
@@ -146,8 +145,8 @@ private:
     {
         const TScriptPos start = Pos();
         t.kind = TScriptToken::Integer;
-        if (Peek() == QLatin1Char('$') || (dialect_ == TScriptDialect::Cpp && Peek() == QLatin1Char('0')
-                                           && Peek(1).toLower() == QLatin1Char('x'))) {
+        if (Peek() == QLatin1Char('$') ||
+            (dialect_ == TScriptDialect::Cpp && Peek() == QLatin1Char('0') && Peek(1).toLower() == QLatin1Char('x'))) {
             Advance();
             if (Peek().toLower() == QLatin1Char('x'))
                 Advance();
@@ -164,8 +163,9 @@ private:
             while (!AtEnd() && Peek().isDigit())
                 Advance();
         }
-        if (Peek().toLower() == QLatin1Char('e')
-            && (Peek(1).isDigit() || ((Peek(1) == QLatin1Char('+') || Peek(1) == QLatin1Char('-')) && Peek(2).isDigit()))) {
+        if (Peek().toLower() == QLatin1Char('e') &&
+            (Peek(1).isDigit() ||
+             ((Peek(1) == QLatin1Char('+') || Peek(1) == QLatin1Char('-')) && Peek(2).isDigit()))) {
             real = true;
             Advance();
             Advance();
@@ -292,9 +292,8 @@ private:
     {
         static const std::array<const char*, 5> pascal2 = {":=", "<=", ">=", "<>", ".."};
         static const std::array<const char*, 3> cpp3 = {"<<=", ">>=", "..."};
-        static const std::array<const char*, 20> cpp2 = {"==", "!=", "<=", ">=", "&&", "||", "++", "--",
-                                                         "+=", "-=", "*=", "/=", "%=", "<<", ">>", "->",
-                                                         "::", "&=", "|=", "^="};
+        static const std::array<const char*, 20> cpp2 = {"==", "!=", "<=", ">=", "&&", "||", "++", "--", "+=", "-=",
+                                                         "*=", "/=", "%=", "<<", ">>", "->", "::", "&=", "|=", "^="};
         static const QString pascal1 = QStringLiteral("+-*/=<>()[],;:.@^");
         static const QString cpp1 = QStringLiteral("+-*/%=<>()[]{},;:.!~&|^?#");
         const TScriptPos start = Pos();

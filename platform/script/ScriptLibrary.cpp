@@ -14,10 +14,7 @@ namespace {
 
 using TArgs = std::vector<TScriptValue>;
 
-[[noreturn]] void InvalidOp()
-{
-    throw EScriptError(QStringLiteral("Invalid floating point operation"));
-}
+[[noreturn]] void InvalidOp() { throw EScriptError(QStringLiteral("Invalid floating point operation")); }
 
 // Results that are not finite numbers are errors, as the floating point unit raises them.
 TScriptValue Checked(double r)
@@ -139,7 +136,11 @@ QString FormatText(const QString& fmt, const TArgs& args)
                     piece.prepend(QLatin1Char('-'));
                 break;
             }
-            case 'x': piece = QString::number(quint64(a.ToInteger()), 16).toUpper().rightJustified(std::max(precision, 0), QLatin1Char('0')); break;
+            case 'x':
+                piece = QString::number(quint64(a.ToInteger()), 16)
+                            .toUpper()
+                            .rightJustified(std::max(precision, 0), QLatin1Char('0'));
+                break;
             case 'f': piece = FixedText(a.ToReal(), precision < 0 ? 2 : precision, false); break;
             case 'n': piece = FixedText(a.ToReal(), precision < 0 ? 2 : precision, true); break;
             case 'g': piece = ScriptFloatToStr(a.ToReal()); break;
@@ -212,10 +213,7 @@ QString VariantText(const TScriptValue& v)
     throw EScriptError(QStringLiteral("Could not convert variant of type (%1) into type (String)").arg(v.TypeName()));
 }
 
-bool SameItem(const TScriptValue& a, const TScriptValue& b)
-{
-    return ApplyScriptOp(TScriptOp::Eq, a, b).ToBoolean();
-}
+bool SameItem(const TScriptValue& a, const TScriptValue& b) { return ApplyScriptOp(TScriptOp::Eq, a, b).ToBoolean(); }
 
 void AddMathsFunctions(TScriptRegistry& r)
 {
@@ -223,7 +221,8 @@ void AddMathsFunctions(TScriptRegistry& r)
         r.AddFunction(QString::fromLatin1(decl), [f = std::move(f)](TScriptCall& c) { return f(c.Params); });
     };
     auto math = [&](const char* decl, double (*f)(double)) {
-        r.AddFunction(QString::fromLatin1(decl), [f](TScriptCall& c) { return Checked(f(c.Params[0].ToReal())); }, f);
+        r.AddFunction(
+            QString::fromLatin1(decl), [f](TScriptCall& c) { return Checked(f(c.Params[0].ToReal())); }, f);
     };
 
     math("function Sin(X: Double): Double", std::sin);
@@ -244,17 +243,22 @@ void AddMathsFunctions(TScriptRegistry& r)
     math("function ArcSinh(X: Double): Double", std::asinh);
     math("function ArcCosh(X: Double): Double", std::acosh);
     math("function ArcTanh(X: Double): Double", std::atanh);
-    add("function ArcTan2(Y, X: Double): Double", [](TArgs& p) { return Checked(std::atan2(p[0].ToReal(), p[1].ToReal())); });
-    add("function Floor(X: Double): Integer", [](TArgs& p) { return TScriptValue(ToInt64(std::floor(p[0].ToReal()))); });
+    add("function ArcTan2(Y, X: Double): Double",
+        [](TArgs& p) { return Checked(std::atan2(p[0].ToReal(), p[1].ToReal())); });
+    add("function Floor(X: Double): Integer",
+        [](TArgs& p) { return TScriptValue(ToInt64(std::floor(p[0].ToReal()))); });
     add("function Ceil(X: Double): Integer", [](TArgs& p) { return TScriptValue(ToInt64(std::ceil(p[0].ToReal()))); });
-    add("function Frac(X: Double): Double", [](TArgs& p) { return Checked(p[0].ToReal() - std::trunc(p[0].ToReal())); });
+    add("function Frac(X: Double): Double",
+        [](TArgs& p) { return Checked(p[0].ToReal() - std::trunc(p[0].ToReal())); });
     add("function Power(Base, Exponent: Double): Double",
         [](TArgs& p) { return Checked(std::pow(p[0].ToReal(), p[1].ToReal())); });
-    add("function Round(X: Double): Int64", [](TArgs& p) { return TScriptValue(ToInt64(std::nearbyint(p[0].ToReal()))); });
+    add("function Round(X: Double): Int64",
+        [](TArgs& p) { return TScriptValue(ToInt64(std::nearbyint(p[0].ToReal()))); });
     add("function Trunc(X: Double): Int64", [](TArgs& p) { return TScriptValue(ToInt64(std::trunc(p[0].ToReal()))); });
     add("function Abs(X: Variant): Variant", [](TArgs& p) {
         if (p[0].GetKind() == TScriptValue::Kind::Integer)
-            return TScriptValue(qint64(p[0].ToInteger() < 0 ? 0 - quint64(p[0].ToInteger()) : quint64(p[0].ToInteger())));
+            return TScriptValue(
+                qint64(p[0].ToInteger() < 0 ? 0 - quint64(p[0].ToInteger()) : quint64(p[0].ToInteger())));
         return TScriptValue(std::fabs(p[0].ToReal()));
     });
     add("function Sqr(X: Variant): Variant", [](TArgs& p) {
@@ -381,8 +385,10 @@ void AddFunctions(TScriptRegistry& r)
     add("function UpperCase(const S: string): string", [](TArgs& p) { return p[0].ToString().toUpper(); });
     add("function LowerCase(const S: string): string", [](TArgs& p) { return p[0].ToString().toLower(); });
     add("function Trim(const S: string): string", [](TArgs& p) { return TrimBlanks(p[0].ToString(), true, true); });
-    add("function TrimLeft(const S: string): string", [](TArgs& p) { return TrimBlanks(p[0].ToString(), true, false); });
-    add("function TrimRight(const S: string): string", [](TArgs& p) { return TrimBlanks(p[0].ToString(), false, true); });
+    add("function TrimLeft(const S: string): string",
+        [](TArgs& p) { return TrimBlanks(p[0].ToString(), true, false); });
+    add("function TrimRight(const S: string): string",
+        [](TArgs& p) { return TrimBlanks(p[0].ToString(), false, true); });
     add("function CompareText(const S1, S2: string): Integer", [](TArgs& p) {
         return TScriptValue(qint64(Sign(p[0].ToString().compare(p[1].ToString(), Qt::CaseInsensitive))));
     });
@@ -394,9 +400,8 @@ void AddFunctions(TScriptRegistry& r)
         QString s = p[0].ToString();
         return QLatin1Char('\'') + s.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
     });
-    add("function StringReplace(const S, OldPattern, NewPattern: string; Flags: Variant): string", [](TArgs& p) {
-        return ReplaceText(p[0].ToString(), p[1].ToString(), p[2].ToString(), p[3]);
-    });
+    add("function StringReplace(const S, OldPattern, NewPattern: string; Flags: Variant): string",
+        [](TArgs& p) { return ReplaceText(p[0].ToString(), p[1].ToString(), p[2].ToString(), p[3]); });
     add("function Format(const Fmt: string; Args: Variant): string",
         [](TArgs& p) { return FormatText(p[0].ToString(), p[1].ToArray()); });
 
@@ -424,8 +429,9 @@ void AddFunctions(TScriptRegistry& r)
     });
     add("procedure Exclude(var S: Variant; Item: Variant)", [](TArgs& p) {
         TScriptValue::TArray& items = p[0].MutableArray().items;
-        items.erase(std::remove_if(items.begin(), items.end(), [&](const TScriptValue& v) { return SameItem(v, p[1]); }),
-                    items.end());
+        items.erase(
+            std::remove_if(items.begin(), items.end(), [&](const TScriptValue& v) { return SameItem(v, p[1]); }),
+            items.end());
         return TScriptValue();
     });
 
@@ -457,9 +463,8 @@ void AddFunctions(TScriptRegistry& r)
         return TScriptValue(ScriptDateTimeValue(now.date(), now.time()));
     });
     add("function Date: TDateTime", [](TArgs&) { return TScriptValue(ScriptDateTimeValue(Now().date())); });
-    add("function Time: TDateTime", [](TArgs&) {
-        return TScriptValue(double(Now().time().msecsSinceStartOfDay()) / (24.0 * 60 * 60 * 1000));
-    });
+    add("function Time: TDateTime",
+        [](TArgs&) { return TScriptValue(double(Now().time().msecsSinceStartOfDay()) / (24.0 * 60 * 60 * 1000)); });
     add("function EncodeDate(Year, Month, Day: Word): TDateTime", [](TArgs& p) {
         const QDate d(int(p[0].ToInteger()), int(p[1].ToInteger()), int(p[2].ToInteger()));
         if (!d.isValid())
@@ -513,7 +518,9 @@ std::unique_ptr<TScriptRegistry> BuildGlobalUnit()
     exception->AddProperty(
         QStringLiteral("Message"), QStringLiteral("string"),
         [](TScriptCall& c) { return TScriptValue(static_cast<TScriptException*>(c.Instance)->message); },
-        [](TScriptCall& c, const TScriptValue& v) { static_cast<TScriptException*>(c.Instance)->message = v.ToString(); });
+        [](TScriptCall& c, const TScriptValue& v) {
+            static_cast<TScriptException*>(c.Instance)->message = v.ToString();
+        });
     r->AddConstant(QStringLiteral("True"), QStringLiteral("Boolean"), true);
     r->AddConstant(QStringLiteral("False"), QStringLiteral("Boolean"), false);
     r->AddConstant(QStringLiteral("rfReplaceAll"), QStringLiteral("Integer"), kReplaceAll);

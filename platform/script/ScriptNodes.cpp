@@ -133,10 +133,7 @@ bool BothIntegers(const TScriptValue& a, const TScriptValue& b)
     return a.GetKind() == TScriptValue::Kind::Integer && b.GetKind() == TScriptValue::Kind::Integer;
 }
 
-bool BothNumbers(const TScriptValue& a, const TScriptValue& b)
-{
-    return a.IsNumber() && b.IsNumber();
-}
+bool BothNumbers(const TScriptValue& a, const TScriptValue& b) { return a.IsNumber() && b.IsNumber(); }
 
 // Integer arithmetic wraps around as machine integers do, without undefined behaviour.
 qint64 Wrap(quint64 v) { return qint64(v); }
@@ -388,8 +385,7 @@ TScriptValue ApplyScriptOp(TScriptOp op, const TScriptValue& a, const TScriptVal
         if (b.ToReal() == 0)
             throw EScriptError(QStringLiteral("Division by zero"));
         return a.ToReal() / b.ToReal();
-    case TScriptOp::CDiv:
-        return ApplyScriptOp(BothIntegers(a, b) ? TScriptOp::IntDiv : TScriptOp::Div, a, b);
+    case TScriptOp::CDiv: return ApplyScriptOp(BothIntegers(a, b) ? TScriptOp::IntDiv : TScriptOp::Div, a, b);
     case TScriptOp::IntDiv:
     case TScriptOp::Mod:
     case TScriptOp::Shl:
@@ -441,15 +437,9 @@ void TVarExpr::Assign(TScriptRun& run, const TScriptValue& value) const
 
 namespace {
 
-TScriptType NarrowInteger()
-{
-    return TScriptType{TScriptType::Integer, nullptr, TScriptType::Int32};
-}
+TScriptType NarrowInteger() { return TScriptType{TScriptType::Integer, nullptr, TScriptType::Int32}; }
 
-bool IsNumeric(const TScriptType& t)
-{
-    return t.kind == TScriptType::Integer || t.kind == TScriptType::Real;
-}
+bool IsNumeric(const TScriptType& t) { return t.kind == TScriptType::Integer || t.kind == TScriptType::Real; }
 
 TScriptValue Narrowed(bool narrow, TScriptValue v)
 {
@@ -534,7 +524,10 @@ TBinaryExpr::TBinaryExpr(TScriptOp o, TExprPtr l, TExprPtr r)
     const TScriptType lt = left->StaticType(), rt = right->StaticType();
     const bool anyReal = lt.kind == TScriptType::Real || rt.kind == TScriptType::Real;
     switch (op) {
-    case TScriptOp::Add: case TScriptOp::Sub: case TScriptOp::Mul: case TScriptOp::CDiv: real = anyReal; break;
+    case TScriptOp::Add:
+    case TScriptOp::Sub:
+    case TScriptOp::Mul:
+    case TScriptOp::CDiv: real = anyReal; break;
     case TScriptOp::Div: real = true; break;
     default: break;
     }
@@ -600,40 +593,45 @@ TScriptType TBinaryExpr::StaticType() const
     if (real)
         return TScriptType{TScriptType::Real};
     switch (op) {
-    case TScriptOp::Add: case TScriptOp::Sub: case TScriptOp::Mul: case TScriptOp::IntDiv: case TScriptOp::Mod:
-    case TScriptOp::CDiv: case TScriptOp::Shl: case TScriptOp::Shr32: case TScriptOp::Sar: case TScriptOp::BitAnd:
-    case TScriptOp::BitOr: case TScriptOp::Xor: case TScriptOp::And: case TScriptOp::Or:
-        return narrow ? NarrowInteger() : TScriptType{};
+    case TScriptOp::Add:
+    case TScriptOp::Sub:
+    case TScriptOp::Mul:
+    case TScriptOp::IntDiv:
+    case TScriptOp::Mod:
+    case TScriptOp::CDiv:
+    case TScriptOp::Shl:
+    case TScriptOp::Shr32:
+    case TScriptOp::Sar:
+    case TScriptOp::BitAnd:
+    case TScriptOp::BitOr:
+    case TScriptOp::Xor:
+    case TScriptOp::And:
+    case TScriptOp::Or: return narrow ? NarrowInteger() : TScriptType{};
     default: return {};
     }
 }
 
-TScriptType TCallExpr::StaticType() const
-{
-    return routine->declared ? routine->signature.result : TScriptType{};
-}
+TScriptType TCallExpr::StaticType() const { return routine->declared ? routine->signature.result : TScriptType{}; }
 
 TScriptValue TBinaryExpr::Eval(TScriptRun& run) const
 {
     const TScriptValue a = left->Eval(run);
-    const bool logical = op == TScriptOp::LogAnd || op == TScriptOp::LogOr
-                         || ((op == TScriptOp::And || op == TScriptOp::Or) && a.GetKind() == TScriptValue::Kind::Boolean);
+    const bool logical = op == TScriptOp::LogAnd || op == TScriptOp::LogOr ||
+                         ((op == TScriptOp::And || op == TScriptOp::Or) && a.GetKind() == TScriptValue::Kind::Boolean);
     if (logical) {
         const bool x = AtPos(pos, [&] { return a.IsTrue(); });
         const bool isAnd = op == TScriptOp::LogAnd || op == TScriptOp::And;
         if (x != isAnd)  // false and ..., true or ...
             return x;
         const TScriptValue b = right->Eval(run);
-        return AtPos(pos, [&] { return op == TScriptOp::LogAnd || op == TScriptOp::LogOr ? b.IsTrue() : b.ToBoolean(); });
+        return AtPos(pos,
+                     [&] { return op == TScriptOp::LogAnd || op == TScriptOp::LogOr ? b.IsTrue() : b.ToBoolean(); });
     }
     const TScriptValue b = right->Eval(run);
     return AtPos(pos, [&] { return Narrowed(narrow, ApplyScriptOp(op, a, b)); });
 }
 
-TScriptValue TCallExpr::Eval(TScriptRun& run) const
-{
-    return CallScriptRoutine(run, *routine, args, pos);
-}
+TScriptValue TCallExpr::Eval(TScriptRun& run) const { return CallScriptRoutine(run, *routine, args, pos); }
 
 THostCallExpr::THostCallExpr(const TScriptFunction* f, TExprList a)
     : function(f), args(std::move(a)), real(f->real1 && args.size() == 1 && IsNumeric(args[0]->StaticType()))
@@ -776,9 +774,7 @@ void UpdateElement(TScriptRun& run, TScriptValue& v, const std::vector<TScriptVa
         return;
     }
     switch (v.GetKind()) {
-    case TScriptValue::Kind::Array:
-        UpdateElement(run, ArrayElement(v, index[from]), index, from + 1, f);
-        return;
+    case TScriptValue::Kind::Array: UpdateElement(run, ArrayElement(v, index[from]), index, from + 1, f); return;
     case TScriptValue::Kind::String: {
         if (from + 1 != index.size())
             throw EScriptError(QStringLiteral("Wrong number of indexes"));
@@ -1130,8 +1126,8 @@ TFlow TExprStmt::Exec(TScriptRun& run) const
 
 TAssignStmt::TAssignStmt(TExprPtr t, TExprPtr v)
     : target(std::move(t)), value(std::move(v)),
-      real(dynamic_cast<const TVarExpr*>(target.get()) && target->StaticType().kind == TScriptType::Real
-           && IsNumeric(value->StaticType()))
+      real(dynamic_cast<const TVarExpr*>(target.get()) && target->StaticType().kind == TScriptType::Real &&
+           IsNumeric(value->StaticType()))
 {
     if (const auto* var = dynamic_cast<const TVarExpr*>(target.get()); real && var->where == TVarExpr::Global)
         realGlobal = var->index;
@@ -1236,8 +1232,8 @@ TFlow TCaseStmt::Exec(TScriptRun& run) const
     for (const TBranch& b : branches)
         for (const auto& range : b.ranges) {
             const bool hit = AtPos(selector->pos, [&] {
-                return ApplyScriptOp(TScriptOp::Ge, v, range.first).ToBoolean()
-                       && ApplyScriptOp(TScriptOp::Le, v, range.second).ToBoolean();
+                return ApplyScriptOp(TScriptOp::Ge, v, range.first).ToBoolean() &&
+                       ApplyScriptOp(TScriptOp::Le, v, range.second).ToBoolean();
             });
             if (hit)
                 return b.body ? b.body->Exec(run) : TFlow::Normal;
@@ -1347,7 +1343,11 @@ TScriptValue CallScriptRoutine(TScriptRun& run, const TScriptRoutine& routine, c
             run.frame = f;
             ++run.callDepth;
         }
-        ~TEnter() { run.frame = saved; --run.callDepth; }
+        ~TEnter()
+        {
+            run.frame = saved;
+            --run.callDepth;
+        }
     } enter(run, &frame);
     CheckScriptStack(pos);
     routine.body->Exec(run);

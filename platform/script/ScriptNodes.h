@@ -98,6 +98,7 @@ private:
 };
 inline TScriptRun* CurrentScriptRun() { return TCurrentScriptRun::Get(); }
 
+// clang-format off
 enum class TScriptOp : quint8 {
     Add, Sub, Mul, Div, IntDiv, Mod, Shl, Shr,
     CDiv,                // C++ /: integer division of two integers, else real division
@@ -109,6 +110,7 @@ enum class TScriptOp : quint8 {
     BitAnd, BitOr,       // C++ & |
     Neg, Plus, Not, LogNot, BitNot
 };
+// clang-format on
 
 TScriptValue ApplyScriptOp(TScriptOp op, const TScriptValue& a, const TScriptValue& b);
 
@@ -191,8 +193,8 @@ struct TLiteralExpr : TExpr {
 struct TVarExpr : TExpr {
     enum Where : quint8 { Global, Local, Host };
     Where where;
-    int index = 0;                  // Global and Local
-    TScriptValue* host = nullptr;   // Host
+    int index = 0;                 // Global and Local
+    TScriptValue* host = nullptr;  // Host
     TScriptType type;
     int up = 0;  // Local: how many routines out the variable is declared (nested routines)
     TVarExpr(Where w, int i, TScriptValue* h, TScriptType t, int u = 0) : where(w), index(i), host(h), type(t), up(u) {}
@@ -368,14 +370,20 @@ struct TIncExpr : TExpr {
     TExprPtr target;
     qint64 delta;
     bool postfix;
-    TIncExpr(TExprPtr t, qint64 d, bool post) : target(std::move(t)), delta(d), postfix(post) { depth = DepthUnder(target); }
+    TIncExpr(TExprPtr t, qint64 d, bool post) : target(std::move(t)), delta(d), postfix(post)
+    {
+        depth = DepthUnder(target);
+    }
     TScriptValue Eval(TScriptRun& run) const override;
 };
 
 // C++ "(X = E)" inside an expression: X is set, the value is X's as stored.
 struct TAssignExpr : TExpr {
     TExprPtr target, value;
-    TAssignExpr(TExprPtr t, TExprPtr v) : target(std::move(t)), value(std::move(v)) { depth = DepthUnder(target, value); }
+    TAssignExpr(TExprPtr t, TExprPtr v) : target(std::move(t)), value(std::move(v))
+    {
+        depth = DepthUnder(target, value);
+    }
     TScriptValue Eval(TScriptRun& run) const override;
     TScriptType StaticType() const override { return target->StaticType(); }
 };
@@ -404,7 +412,10 @@ struct TConstructExpr : TExpr {
 struct TArrayExpr : TExpr {
     TExprList items;
     std::vector<TExprPtr> highs;  // per item: the end of its range, or none
-    TArrayExpr(TExprList i, TExprList h) : items(std::move(i)), highs(std::move(h)) { depth = DepthUnder(items, highs); }
+    TArrayExpr(TExprList i, TExprList h) : items(std::move(i)), highs(std::move(h))
+    {
+        depth = DepthUnder(items, highs);
+    }
     TScriptValue Eval(TScriptRun& run) const override;
     bool IsConstant() const override;
 };
@@ -432,7 +443,7 @@ struct TExprStmt : TStmt {
 
 struct TAssignStmt : TStmt {
     TExprPtr target, value;
-    bool real;  // a number into a real variable
+    bool real;            // a number into a real variable
     int realGlobal = -1;  // and that variable a global: its index
     TAssignStmt(TExprPtr t, TExprPtr v);
     TFlow Exec(TScriptRun& run) const override;
@@ -515,9 +526,9 @@ struct TExitStmt : TStmt {
 // handler; "on E: Exception do" binds the error to a variable as an Exception object.
 struct TTryStmt : TStmt {
     TStmtPtr body;
-    TStmtPtr handler;      // except part, or none
-    TExprPtr errorVar;     // the "on E" variable, or none
-    TStmtPtr finally;      // finally part, or none
+    TStmtPtr handler;   // except part, or none
+    TExprPtr errorVar;  // the "on E" variable, or none
+    TStmtPtr finally;   // finally part, or none
     TFlow Exec(TScriptRun& run) const override;
 };
 
@@ -530,8 +541,8 @@ struct TRaiseStmt : TStmt {
 struct TScriptRoutine {
     TScriptSignature signature;
     TScriptPos pos;
-    bool defined = false;         // its body has been read
-    bool declared = false;        // its heading has been read (forward or body)
+    bool defined = false;                // its body has been read
+    bool declared = false;               // its heading has been read (forward or body)
     std::vector<TScriptType> slotTypes;  // parameters first, then the result, then locals
     int resultSlot = -1;
     int level = 0;  // 0 for routines of the script or a unit, 1 nested in one of them, ...
@@ -554,7 +565,7 @@ public:
     std::vector<TScriptValue> globals;
     std::unordered_map<QString, int> globalIndex;  // lower-case name
     std::vector<std::unique_ptr<TScriptRoutine>> routines;
-    TStmtList inits;                          // initialized global declarations, in order
-    std::vector<const TScriptRoutine*> mains; // main blocks of the units, then of the script
-    std::vector<QString> units{QString()};    // index 0 is the script itself
+    TStmtList inits;                           // initialized global declarations, in order
+    std::vector<const TScriptRoutine*> mains;  // main blocks of the units, then of the script
+    std::vector<QString> units{QString()};     // index 0 is the script itself
 };

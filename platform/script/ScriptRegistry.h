@@ -7,8 +7,8 @@ struct TScriptSymbol {
     enum Kind : quint8 { Constant, Variable, Function, Class };
     Kind kind = Constant;
     TScriptType type;
-    TScriptValue value;                      // Constant
-    std::unique_ptr<TScriptValue> storage;   // Variable
+    TScriptValue value;                     // Constant
+    std::unique_ptr<TScriptValue> storage;  // Variable
     std::unique_ptr<TScriptFunction> function;
     std::unique_ptr<TScriptClass> cls;
 };

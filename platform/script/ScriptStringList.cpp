@@ -5,10 +5,7 @@
 
 namespace {
 
-bool LessText(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) < 0;
-}
+bool LessText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; }
 
 }  // namespace
 
@@ -73,10 +70,7 @@ int TScriptStringList::IndexOf(const QString& s) const
     return -1;
 }
 
-void TScriptStringList::Sort()
-{
-    std::stable_sort(items_.begin(), items_.end(), LessText);
-}
+void TScriptStringList::Sort() { std::stable_sort(items_.begin(), items_.end(), LessText); }
 
 void TScriptStringList::SetSorted(bool sorted)
 {

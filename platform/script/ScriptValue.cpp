@@ -102,10 +102,7 @@ QString TScriptValue::ToString() const
     Incompatible(TypeName(), QStringLiteral("String"));
 }
 
-const TScriptValue::TArray& TScriptValue::ToArray() const
-{
-    return ToArrayData().items;
-}
+const TScriptValue::TArray& TScriptValue::ToArray() const { return ToArrayData().items; }
 
 const TScriptArray& TScriptValue::ToArrayData() const
 {
@@ -193,8 +190,7 @@ QString TScriptValue::TypeName() const
 TScriptValue TScriptValue::ConvertTo(const TScriptType& type) const
 {
     switch (type.kind) {
-    case TScriptType::Variant:
-        return *this;
+    case TScriptType::Variant: return *this;
     case TScriptType::Integer:
         // Reals round half to even when stored in an integer, as variants convert; C++Script
         // truncates as C does.
@@ -205,12 +201,9 @@ TScriptValue TScriptValue::ConvertTo(const TScriptType& type) const
             return TScriptValue(WrapInteger(qint64(r), type.width));
         }
         return WrapInteger(ToInteger(), type.width);
-    case TScriptType::Real:
-        return ToReal();
-    case TScriptType::Boolean:
-        return ToBoolean();
-    case TScriptType::String:
-        return ToString();
+    case TScriptType::Real: return ToReal();
+    case TScriptType::Boolean: return ToBoolean();
+    case TScriptType::String: return ToString();
     case TScriptType::Object:
         if (GetKind() == Kind::Object || IsNil())
             return *this;

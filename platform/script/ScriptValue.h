@@ -136,8 +136,7 @@ public:
 private:
     double IntegerToReal() const;
 
-    std::variant<std::monostate, qint64, double, bool, QString, TScriptObjectRef,
-                 std::shared_ptr<TScriptArray>> data_;
+    std::variant<std::monostate, qint64, double, bool, QString, TScriptObjectRef, std::shared_ptr<TScriptArray>> data_;
 };
 
 struct TScriptArray {

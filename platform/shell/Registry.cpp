@@ -25,12 +25,9 @@ QString KeyForm(QString key)
 QString RegistryRootName(TRegistryRoot root)
 {
     switch (root) {
-    case TRegistryRoot::ClassesRoot:
-        return QStringLiteral("HKEY_CLASSES_ROOT");
-    case TRegistryRoot::LocalMachine:
-        return QStringLiteral("HKEY_LOCAL_MACHINE");
-    case TRegistryRoot::CurrentUser:
-        return QStringLiteral("HKEY_CURRENT_USER");
+    case TRegistryRoot::ClassesRoot: return QStringLiteral("HKEY_CLASSES_ROOT");
+    case TRegistryRoot::LocalMachine: return QStringLiteral("HKEY_LOCAL_MACHINE");
+    case TRegistryRoot::CurrentUser: return QStringLiteral("HKEY_CURRENT_USER");
     }
     return {};
 }

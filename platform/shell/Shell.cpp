@@ -43,8 +43,8 @@ constexpr std::array<std::pair<int, QStandardPaths::StandardLocation>, 13> Speci
 
 // What the desktop would run rather than show: these are never opened.
 constexpr std::array<const char*, 8> ProgramTypes = {
-    "application/x-executable", "application/x-sharedlib", "application/x-pie-executable",
-    "application/x-desktop", "application/x-shellscript", "application/x-ms-dos-executable",
+    "application/x-executable", "application/x-sharedlib",   "application/x-pie-executable",
+    "application/x-desktop",    "application/x-shellscript", "application/x-ms-dos-executable",
     "application/x-msdownload", "application/x-msi",
 };
 
@@ -64,10 +64,14 @@ bool IsProgram(const QFileInfo& file)
 // machine's program, a package manager's link), so only these types are handed on.
 constexpr std::array<const char*, 9> DocumentTypes = {
     "application/pdf", "application/msword", "application/vnd.ms-excel", "application/vnd.ms-powerpoint",
-    "application/rtf", "text/html", "application/xhtml+xml", "application/vnd.ms-htmlhelp", "text/plain",
+    "application/rtf", "text/html",          "application/xhtml+xml",    "application/vnd.ms-htmlhelp",
+    "text/plain",
 };
 constexpr std::array<const char*, 5> DocumentFamilies = {
-    "application/vnd.openxmlformats-officedocument.", "application/vnd.oasis.opendocument.", "image/", "audio/",
+    "application/vnd.openxmlformats-officedocument.",
+    "application/vnd.oasis.opendocument.",
+    "image/",
+    "audio/",
     "video/",
 };
 
@@ -102,8 +106,8 @@ bool OpenOnDesktop(const QUrl& url)
 
 bool IsWebOrMailAddress(const QString& text)
 {
-    return text.startsWith(u"http://", Qt::CaseInsensitive) || text.startsWith(u"https://", Qt::CaseInsensitive)
-        || text.startsWith(u"mailto:", Qt::CaseInsensitive);
+    return text.startsWith(u"http://", Qt::CaseInsensitive) || text.startsWith(u"https://", Qt::CaseInsensitive) ||
+           text.startsWith(u"mailto:", Qt::CaseInsensitive);
 }
 
 void CentreOnScreen(QWidget& dialog)
@@ -189,10 +193,7 @@ bool IsProgramFile(const QString& path)
     return file.exists() && IsProgram(file);
 }
 
-TDesktopOpener SetDesktopOpener(TDesktopOpener opener)
-{
-    return std::exchange(DesktopOpener(), std::move(opener));
-}
+TDesktopOpener SetDesktopOpener(TDesktopOpener opener) { return std::exchange(DesktopOpener(), std::move(opener)); }
 
 namespace {
 
@@ -245,7 +246,8 @@ int AddIconPair(const QIcon& large, const QIcon& small)
 int GetFileIconIndex(const QString& fileType)
 {
     // The icon of a file of that name, found by its name alone; the disk is not touched.
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(QStringLiteral("file") + fileType, QMimeDatabase::MatchExtension);
+    const QMimeType type =
+        QMimeDatabase().mimeTypeForFile(QStringLiteral("file") + fileType, QMimeDatabase::MatchExtension);
     const QIcon icon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
     const int index = AddIconPair(icon, icon);
     return index < 0 ? 3 : index;

@@ -12,10 +12,7 @@ namespace {
 // The code of the restore message both programs answer.
 constexpr quint32 RestoreCode = 0xF120;
 
-QString UserTag(const QString& name)
-{
-    return name + u'-' + QString::number(::getuid());
-}
+QString UserTag(const QString& name) { return name + u'-' + QString::number(::getuid()); }
 
 }  // namespace
 

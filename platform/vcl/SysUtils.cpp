@@ -21,12 +21,6 @@ QString ExceptionMessage(const std::exception_ptr& error)
     }
 }
 
-QDateTime Now()
-{
-    return heldNow.isValid() ? heldNow : QDateTime::currentDateTime();
-}
+QDateTime Now() { return heldNow.isValid() ? heldNow : QDateTime::currentDateTime(); }
 
-void TestSetNow(const QDateTime& moment)
-{
-    heldNow = moment;
-}
+void TestSetNow(const QDateTime& moment) { heldNow = moment; }

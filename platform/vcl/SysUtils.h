@@ -18,15 +18,25 @@ private:
 };
 
 // A file that cannot be opened for reading.
-class EFOpenError : public Exception { using Exception::Exception; };
+class EFOpenError : public Exception {
+    using Exception::Exception;
+};
 // A file that cannot be created or written.
-class EFCreateError : public Exception { using Exception::Exception; };
+class EFCreateError : public Exception {
+    using Exception::Exception;
+};
 // A compressed stream that is damaged or ends early.
-class EZDecompressionError : public Exception { using Exception::Exception; };
+class EZDecompressionError : public Exception {
+    using Exception::Exception;
+};
 // A value text that cannot be converted (strict readers only).
-class EConvertError : public Exception { using Exception::Exception; };
+class EConvertError : public Exception {
+    using Exception::Exception;
+};
 // A database failure reported by the client library or by the data layer.
-class EDatabaseError : public Exception { using Exception::Exception; };
+class EDatabaseError : public Exception {
+    using Exception::Exception;
+};
 
 // The text a handler shows for whatever it caught: the message of one of the family, the class
 // library's text for running out of memory, the description of any other standard exception.

@@ -280,12 +280,6 @@ void ApplyWebSettings(const TWebSettings& settings)
         ProfileMade()->Apply();
 }
 
-TWebSettings WebSettings()
-{
-    return State().Settings;
-}
+TWebSettings WebSettings() { return State().Settings; }
 
-QWebEngineProfile* WebContentProfile()
-{
-    return &Profile().Profile;
-}
+QWebEngineProfile* WebContentProfile() { return &Profile().Profile; }

@@ -58,10 +58,7 @@ TComboWidget* ComboOf(HWND hwnd)
     return rec ? dynamic_cast<TComboWidget*>(rec->widget.data()) : nullptr;
 }
 
-bool ValidIndex(const QComboBox* combo, WPARAM index)
-{
-    return LONG(index) >= 0 && int(LONG(index)) < combo->count();
-}
+bool ValidIndex(const QComboBox* combo, WPARAM index) { return LONG(index) >= 0 && int(LONG(index)) < combo->count(); }
 
 LRESULT ComboWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -115,8 +112,9 @@ LRESULT ComboWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 std::shared_ptr<const TWindowClass> ComboClass()
 {
-    static const auto cls = std::make_shared<const TWindowClass>(
-        TWindowClass{QStringLiteral("COMBOBOX"), ComboWindowProc, CS_DBLCLKS, LoadCursorW(nullptr, MAKEINTRESOURCEW(IDC_ARROW)), nullptr});
+    static const auto cls =
+        std::make_shared<const TWindowClass>(TWindowClass{QStringLiteral("COMBOBOX"), ComboWindowProc, CS_DBLCLKS,
+                                                          LoadCursorW(nullptr, MAKEINTRESOURCEW(IDC_ARROW)), nullptr});
     return cls;
 }
 

@@ -24,10 +24,7 @@ namespace {
 constexpr int kDefaultLimit = 32767;
 constexpr int kLargestLimit = 0x7FFFFFFE;
 
-QColor ToQColor(TColor color)
-{
-    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-}
+QColor ToQColor(TColor color) { return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
 
 void Notify(HWND hwnd, WORD code)
 {
@@ -61,7 +58,8 @@ void AskColours(HWND hwnd, QWidget* widget, const std::optional<TColor>& own)
     LRESULT brush = 0;
     Guarded([&] { brush = SendMessageW(parent, WM_CTLCOLOREDIT, WPARAM(dc), LPARAM(hwnd)); });
     TColor base = 0, background = 0, text = 0;
-    const bool painted = SolidBrushColor(reinterpret_cast<HGDIOBJ>(brush), &base) && ContextColors(dc, &background, &text);
+    const bool painted =
+        SolidBrushColor(reinterpret_cast<HGDIOBJ>(brush), &base) && ContextColors(dc, &background, &text);
     ReleaseDC(nullptr, dc);
     if (painted)
         SetBase(widget, base, &text);
@@ -200,15 +198,9 @@ private:
     bool settingText_ = false;
 };
 
-TLineWidget* LineOf(const TWindowRecord* rec)
-{
-    return rec ? dynamic_cast<TLineWidget*>(rec->widget.data()) : nullptr;
-}
+TLineWidget* LineOf(const TWindowRecord* rec) { return rec ? dynamic_cast<TLineWidget*>(rec->widget.data()) : nullptr; }
 
-TMemoWidget* MemoOf(const TWindowRecord* rec)
-{
-    return rec ? dynamic_cast<TMemoWidget*>(rec->widget.data()) : nullptr;
-}
+TMemoWidget* MemoOf(const TWindowRecord* rec) { return rec ? dynamic_cast<TMemoWidget*>(rec->widget.data()) : nullptr; }
 
 // The system's rules: a negative start removes the selection (the caller checks it); a negative
 // end or one beyond the text selects to the end; the two ends may come in either order.
@@ -267,7 +259,9 @@ bool CommonFieldMessage(Widget* field, UINT message, WPARAM wParam, LPARAM lPara
 LRESULT LineWindowProc(QLineEdit* edit, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_SETTEXT: edit->setText(lParam ? QString::fromUtf16(reinterpret_cast<LPCWSTR>(lParam)) : QString()); return 1;
+    case WM_SETTEXT:
+        edit->setText(lParam ? QString::fromUtf16(reinterpret_cast<LPCWSTR>(lParam)) : QString());
+        return 1;
     case WM_GETTEXTLENGTH: return LRESULT(edit->text().size());
     case WM_GETTEXT: return CopyTextOut(edit->text(), wParam, lParam);
     case EM_SETSEL: {
@@ -284,7 +278,9 @@ LRESULT LineWindowProc(QLineEdit* edit, HWND hwnd, UINT message, WPARAM wParam, 
         const int end = edit->hasSelectedText() ? edit->selectionEnd() : start;
         return AnswerSelection(start, end, wParam, lParam);
     }
-    case EM_LIMITTEXT: edit->setMaxLength(wParam == 0 ? kLargestLimit : int(std::min<WPARAM>(wParam, kLargestLimit))); return 0;
+    case EM_LIMITTEXT:
+        edit->setMaxLength(wParam == 0 ? kLargestLimit : int(std::min<WPARAM>(wParam, kLargestLimit)));
+        return 0;
     case EM_GETLIMITTEXT: return LRESULT(edit->maxLength());
     default: return DefWindowProcW(hwnd, message, wParam, lParam);
     }
@@ -293,7 +289,9 @@ LRESULT LineWindowProc(QLineEdit* edit, HWND hwnd, UINT message, WPARAM wParam, 
 LRESULT MemoWindowProc(TMemoWidget* memo, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_SETTEXT: memo->SetText(lParam ? QString::fromUtf16(reinterpret_cast<LPCWSTR>(lParam)) : QString()); return 1;
+    case WM_SETTEXT:
+        memo->SetText(lParam ? QString::fromUtf16(reinterpret_cast<LPCWSTR>(lParam)) : QString());
+        return 1;
     case WM_GETTEXTLENGTH: return LRESULT(memo->Text().size());
     case WM_GETTEXT: return CopyTextOut(memo->Text(), wParam, lParam);
     case EM_SETSEL: {
@@ -312,7 +310,9 @@ LRESULT MemoWindowProc(TMemoWidget* memo, HWND hwnd, UINT message, WPARAM wParam
         const QTextCursor cursor = memo->textCursor();
         return AnswerSelection(cursor.selectionStart(), cursor.selectionEnd(), wParam, lParam);
     }
-    case EM_LIMITTEXT: memo->Limit = wParam == 0 ? kLargestLimit : int(std::min<WPARAM>(wParam, kLargestLimit)); return 0;
+    case EM_LIMITTEXT:
+        memo->Limit = wParam == 0 ? kLargestLimit : int(std::min<WPARAM>(wParam, kLargestLimit));
+        return 0;
     case EM_GETLIMITTEXT: return LRESULT(memo->Limit);
     default: return DefWindowProcW(hwnd, message, wParam, lParam);
     }
@@ -323,11 +323,13 @@ LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     const TWindowRecord* rec = Find(hwnd);
     LRESULT result = 0;
     if (TMemoWidget* memo = MemoOf(rec))
-        return CommonFieldMessage(memo, message, wParam, lParam, result) ? result
-                                                                          : MemoWindowProc(memo, hwnd, message, wParam, lParam);
+        return CommonFieldMessage(memo, message, wParam, lParam, result)
+                   ? result
+                   : MemoWindowProc(memo, hwnd, message, wParam, lParam);
     if (TLineWidget* edit = LineOf(rec))
-        return CommonFieldMessage(edit, message, wParam, lParam, result) ? result
-                                                                          : LineWindowProc(edit, hwnd, message, wParam, lParam);
+        return CommonFieldMessage(edit, message, wParam, lParam, result)
+                   ? result
+                   : LineWindowProc(edit, hwnd, message, wParam, lParam);
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
@@ -335,8 +337,9 @@ LRESULT EditWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 std::shared_ptr<const TWindowClass> EditClass()
 {
-    static const auto cls = std::make_shared<const TWindowClass>(
-        TWindowClass{QStringLiteral("EDIT"), EditWindowProc, CS_DBLCLKS, LoadCursorW(nullptr, MAKEINTRESOURCEW(IDC_IBEAM)), nullptr});
+    static const auto cls =
+        std::make_shared<const TWindowClass>(TWindowClass{QStringLiteral("EDIT"), EditWindowProc, CS_DBLCLKS,
+                                                          LoadCursorW(nullptr, MAKEINTRESOURCEW(IDC_IBEAM)), nullptr});
     return cls;
 }
 

@@ -11,7 +11,4 @@ QWidget* WindowWidget(HWND hwnd)
     return rec ? rec->widget.data() : nullptr;
 }
 
-UINT VirtualKeyOfEvent(const QKeyEvent& event)
-{
-    return winlayer::VirtualKeyFromEvent(event);
-}
+UINT VirtualKeyOfEvent(const QKeyEvent& event) { return winlayer::VirtualKeyFromEvent(event); }

@@ -68,10 +68,7 @@ HDC__* Context(HDC dc)
     return it == list.end() ? nullptr : it->get();
 }
 
-bool IsStock(HGDIOBJ object)
-{
-    return object == &defaultBitmap || object == &nullBrush;
-}
+bool IsStock(HGDIOBJ object) { return object == &defaultBitmap || object == &nullBrush; }
 
 HGDIOBJ__* Object(HGDIOBJ object)
 {
@@ -145,7 +142,8 @@ bool ContextColors(HDC dc, TColor* background, TColor* text)
 void DeleteDCsOf(HWND hwnd)
 {
     auto& list = Contexts();
-    list.erase(std::remove_if(list.begin(), list.end(), [hwnd](const auto& dc) { return dc->kind == HDC__::Window && dc->hwnd == hwnd; }),
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [hwnd](const auto& dc) { return dc->kind == HDC__::Window && dc->hwnd == hwnd; }),
                list.end());
 }
 
@@ -187,15 +185,9 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint)
     return paint->hdc;
 }
 
-BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint)
-{
-    return paint && ReleaseDC(hwnd, paint->hdc);
-}
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint) { return paint && ReleaseDC(hwnd, paint->hdc); }
 
-HDC CreateCompatibleDC(HDC)
-{
-    return NewContext(HDC__::Memory, nullptr);
-}
+HDC CreateCompatibleDC(HDC) { return NewContext(HDC__::Memory, nullptr); }
 
 BOOL DeleteDC(HDC dc)
 {
@@ -245,8 +237,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
     HDC__* context = Context(dc);
     HGDIOBJ__* bitmap = Object(object);
     if (!context || context->kind != HDC__::Memory || !bitmap || bitmap->kind == HGDIOBJ__::NullBrush ||
-        bitmap->kind == HGDIOBJ__::SolidBrush || bitmap->kind == HGDIOBJ__::Font ||
-        bitmap->kind == HGDIOBJ__::Region)
+        bitmap->kind == HGDIOBJ__::SolidBrush || bitmap->kind == HGDIOBJ__::Font || bitmap->kind == HGDIOBJ__::Region)
         return nullptr;
     if (bitmap->selectedIn && bitmap->selectedIn != dc)
         return nullptr;  // a bitmap sits in one context at a time
@@ -270,10 +261,7 @@ BOOL DeleteObject(HGDIOBJ object)
     return 1;
 }
 
-HGDIOBJ GetStockObject(int index)
-{
-    return index == NULL_BRUSH ? &nullBrush : nullptr;
-}
+HGDIOBJ GetStockObject(int index) { return index == NULL_BRUSH ? &nullBrush : nullptr; }
 
 HBRUSH CreateSolidBrush(TColor color)
 {
@@ -343,8 +331,9 @@ QImage* DCImage(HDC dc)
 // formats do not allow it.
 bool CopyRows(QImage& target, QRect area, const QImage& source, QPoint from)
 {
-    const bool sameData = target.format() == source.format() ||
-                          (target.format() == QImage::Format_RGB32 && source.format() == QImage::Format_ARGB32_Premultiplied);
+    const bool sameData =
+        target.format() == source.format() ||
+        (target.format() == QImage::Format_RGB32 && source.format() == QImage::Format_ARGB32_Premultiplied);
     // A picture copied onto itself is left to the painter, which reads it before it writes.
     if (!sameData || target.depth() != 32 || target.constBits() == source.constBits())
         return false;
@@ -356,8 +345,8 @@ bool CopyRows(QImage& target, QRect area, const QImage& source, QPoint from)
         return true;
     const size_t rowBytes = size_t(area.width()) * 4;
     for (int row = area.top(); row <= area.bottom(); ++row)
-        std::memcpy(target.scanLine(row) + area.left() * 4, source.constScanLine(row + shift.y()) + (area.left() + shift.x()) * 4,
-                    rowBytes);
+        std::memcpy(target.scanLine(row) + area.left() * 4,
+                    source.constScanLine(row + shift.y()) + (area.left() + shift.x()) * 4, rowBytes);
     return true;
 }
 
@@ -411,7 +400,8 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, const POINT* dstPoint, const SIZE* size
     if (!source)
         return 0;
     const POINT from = srcPoint ? *srcPoint : POINT{0, 0};
-    rec->layered = source->copy(from.x, from.y, rec->Width(), rec->Height()).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    rec->layered =
+        source->copy(from.x, from.y, rec->Width(), rec->Height()).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     ShapeToPicture(rec->widget, rec->layered);
     ShowPainted(hwnd);
     return 1;
@@ -423,10 +413,7 @@ int pixelsPerInchOverride = 0;
 
 }  // namespace
 
-void TestSetScreenPixelsPerInch(int pixelsPerInch)
-{
-    pixelsPerInchOverride = pixelsPerInch;
-}
+void TestSetScreenPixelsPerInch(int pixelsPerInch) { pixelsPerInchOverride = pixelsPerInch; }
 
 int GetDeviceCaps(HDC, int index)
 {
@@ -476,11 +463,14 @@ DWORD GetSysColor(int index)
     const QPalette palette = QGuiApplication::palette();
     QColor c;
     switch (index) {
-    case COLOR_BACKGROUND: case COLOR_ACTIVECAPTION: case COLOR_BTNFACE: c = palette.color(QPalette::Button); break;
+    case COLOR_BACKGROUND:
+    case COLOR_ACTIVECAPTION:
+    case COLOR_BTNFACE: c = palette.color(QPalette::Button); break;
     case COLOR_WINDOW: c = palette.color(QPalette::Base); break;
     case COLOR_WINDOWFRAME: c = palette.color(QPalette::Mid); break;
     case COLOR_HIGHLIGHT: c = palette.color(QPalette::Highlight); break;
-    case COLOR_HIGHLIGHTTEXT: case COLOR_CAPTIONTEXT: c = palette.color(QPalette::HighlightedText); break;
+    case COLOR_HIGHLIGHTTEXT:
+    case COLOR_CAPTIONTEXT: c = palette.color(QPalette::HighlightedText); break;
     case COLOR_BTNSHADOW: c = palette.color(QPalette::Dark); break;
     case COLOR_GRAYTEXT: c = palette.color(QPalette::PlaceholderText); break;
     case COLOR_BTNHIGHLIGHT: c = palette.color(QPalette::Light); break;

@@ -75,10 +75,7 @@ qint64 RunningClock()
     return clock.elapsed();
 }
 
-DWORD LayerClock()
-{
-    return DWORD((clockFrozen ? frozenAt : RunningClock()) + clockOffset);
-}
+DWORD LayerClock() { return DWORD((clockFrozen ? frozenAt : RunningClock()) + clockOffset); }
 
 // Shows one window: its painted surface, or the picture pushed to a layered window. Qt input
 // becomes layer input at the matching screen point.
@@ -111,10 +108,16 @@ protected:
         painter.drawImage(0, 0, (rec->exStyle & WS_EX_LAYERED) ? rec->layered : rec->surface);
     }
     void mouseMoveEvent(QMouseEvent* e) override { Route(WM_MOUSEMOVE, e); }
-    void mousePressEvent(QMouseEvent* e) override { Route(e->button() == Qt::RightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, e); }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        Route(e->button() == Qt::RightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, e);
+    }
     // The layer makes its own double clicks from two presses.
     void mouseDoubleClickEvent(QMouseEvent* e) override { mousePressEvent(e); }
-    void mouseReleaseEvent(QMouseEvent* e) override { Route(e->button() == Qt::RightButton ? WM_RBUTTONUP : WM_LBUTTONUP, e); }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        Route(e->button() == Qt::RightButton ? WM_RBUTTONUP : WM_LBUTTONUP, e);
+    }
     void wheelEvent(QWheelEvent* e) override
     {
         FollowModifiers(e->modifiers());
@@ -185,10 +188,14 @@ UINT PressMessage(HWND target, UINT message, POINT screen)
 WPARAM MouseKeys()
 {
     WPARAM keys = 0;
-    if (keyDown[VK_LBUTTON]) keys |= MK_LBUTTON;
-    if (keyDown[VK_RBUTTON]) keys |= MK_RBUTTON;
-    if (keyDown[VK_SHIFT]) keys |= MK_SHIFT;
-    if (keyDown[VK_CONTROL]) keys |= MK_CONTROL;
+    if (keyDown[VK_LBUTTON])
+        keys |= MK_LBUTTON;
+    if (keyDown[VK_RBUTTON])
+        keys |= MK_RBUTTON;
+    if (keyDown[VK_SHIFT])
+        keys |= MK_SHIFT;
+    if (keyDown[VK_CONTROL])
+        keys |= MK_CONTROL;
     return keys;
 }
 
@@ -241,13 +248,17 @@ void HandOffActivation(HWND hwnd)
 // Qt keys that have a virtual key of their own; letters and digits map to their upper-case
 // character codes.
 const std::pair<int, UINT> keyTable[] = {
-    {Qt::Key_Backspace, VK_BACK}, {Qt::Key_Tab, VK_TAB}, {Qt::Key_Backtab, VK_TAB},
-    {Qt::Key_Return, VK_RETURN}, {Qt::Key_Enter, VK_RETURN}, {Qt::Key_Shift, VK_SHIFT},
-    {Qt::Key_Control, VK_CONTROL}, {Qt::Key_Alt, VK_MENU}, {Qt::Key_Escape, VK_ESCAPE},
-    {Qt::Key_Space, VK_SPACE}, {Qt::Key_PageUp, VK_PRIOR}, {Qt::Key_PageDown, VK_NEXT},
-    {Qt::Key_End, VK_END}, {Qt::Key_Home, VK_HOME}, {Qt::Key_Left, VK_LEFT}, {Qt::Key_Up, VK_UP},
-    {Qt::Key_Right, VK_RIGHT}, {Qt::Key_Down, VK_DOWN}, {Qt::Key_Insert, VK_INSERT},
-    {Qt::Key_Delete, VK_DELETE}, {Qt::Key_Back, VK_BROWSER_BACK}, {Qt::Key_Forward, VK_BROWSER_FORWARD},
+    {Qt::Key_Backspace, VK_BACK},    {Qt::Key_Tab, VK_TAB},
+    {Qt::Key_Backtab, VK_TAB},       {Qt::Key_Return, VK_RETURN},
+    {Qt::Key_Enter, VK_RETURN},      {Qt::Key_Shift, VK_SHIFT},
+    {Qt::Key_Control, VK_CONTROL},   {Qt::Key_Alt, VK_MENU},
+    {Qt::Key_Escape, VK_ESCAPE},     {Qt::Key_Space, VK_SPACE},
+    {Qt::Key_PageUp, VK_PRIOR},      {Qt::Key_PageDown, VK_NEXT},
+    {Qt::Key_End, VK_END},           {Qt::Key_Home, VK_HOME},
+    {Qt::Key_Left, VK_LEFT},         {Qt::Key_Up, VK_UP},
+    {Qt::Key_Right, VK_RIGHT},       {Qt::Key_Down, VK_DOWN},
+    {Qt::Key_Insert, VK_INSERT},     {Qt::Key_Delete, VK_DELETE},
+    {Qt::Key_Back, VK_BROWSER_BACK}, {Qt::Key_Forward, VK_BROWSER_FORWARD},
 };
 
 int QtKeyFromVirtual(UINT vk)
@@ -294,10 +305,12 @@ QWidget* CreateWidget(TWindowRecord& rec)
     if (rec.IsChild())
         if (const TWindowRecord* parentRec = Find(rec.parent))
             parent = parentRec->widget;
-    QWidget* widget = rec.windowClass == EditClass()    ? CreateEditWidget(rec, parent)
-                      : rec.windowClass == ComboClass() ? CreateComboWidget(rec, parent)
-                                                        : new TWinWidget(rec.handle, parent, parent ? Qt::Widget : Qt::Window | Qt::FramelessWindowHint,
-                                                                         parent && (rec.exStyle & WS_EX_TRANSPARENT));
+    QWidget* widget =
+        rec.windowClass == EditClass() ? CreateEditWidget(rec, parent)
+        : rec.windowClass == ComboClass()
+            ? CreateComboWidget(rec, parent)
+            : new TWinWidget(rec.handle, parent, parent ? Qt::Widget : Qt::Window | Qt::FramelessWindowHint,
+                             parent && (rec.exStyle & WS_EX_TRANSPARENT));
     if (!parent) {
         widget->setAttribute(Qt::WA_ShowWithoutActivating);
         if (rec.exStyle & WS_EX_LAYERED)
@@ -442,10 +455,7 @@ void InputKey(UINT virtualKey, bool down, const QString& text)
 
 using namespace winlayer;
 
-void SetApplicationMessageHook(TApplicationMessageHook hook)
-{
-    applicationHook = hook;
-}
+void SetApplicationMessageHook(TApplicationMessageHook hook) { applicationHook = hook; }
 
 BOOL IsIconic(HWND hwnd)
 {
@@ -531,10 +541,7 @@ HWND SetFocus(HWND hwnd)
     return old;
 }
 
-HWND GetFocus()
-{
-    return focusWnd;
-}
+HWND GetFocus() { return focusWnd; }
 
 HWND SetActiveWindow(HWND hwnd)
 {
@@ -556,10 +563,7 @@ HWND SetActiveWindow(HWND hwnd)
     return old;
 }
 
-HWND GetActiveWindow()
-{
-    return activeWnd;
-}
+HWND GetActiveWindow() { return activeWnd; }
 
 HWND SetCapture(HWND hwnd)
 {
@@ -578,10 +582,7 @@ BOOL ReleaseCapture()
     return 1;
 }
 
-HWND GetCapture()
-{
-    return captureWnd;
-}
+HWND GetCapture() { return captureWnd; }
 
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* track)
 {
@@ -598,10 +599,7 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* track)
     return 1;
 }
 
-short GetKeyState(int virtualKey)
-{
-    return keyDown[size_t(virtualKey) & 0xFF] ? short(0x8000) : short(0);
-}
+short GetKeyState(int virtualKey) { return keyDown[size_t(virtualKey) & 0xFF] ? short(0x8000) : short(0); }
 
 namespace {
 
@@ -626,9 +624,8 @@ HCURSOR ProgramCursor(WORD id)
 
 HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name)
 {
-    static HCURSOR__ arrow{QCursor(Qt::ArrowCursor)}, ibeam{QCursor(Qt::IBeamCursor)},
-        wait{QCursor(Qt::WaitCursor)}, cross{QCursor(Qt::CrossCursor)},
-        sizeAll{QCursor(Qt::SizeAllCursor)}, hand{QCursor(Qt::PointingHandCursor)},
+    static HCURSOR__ arrow{QCursor(Qt::ArrowCursor)}, ibeam{QCursor(Qt::IBeamCursor)}, wait{QCursor(Qt::WaitCursor)},
+        cross{QCursor(Qt::CrossCursor)}, sizeAll{QCursor(Qt::SizeAllCursor)}, hand{QCursor(Qt::PointingHandCursor)},
         sizeWE{QCursor(Qt::SizeHorCursor)}, sizeNS{QCursor(Qt::SizeVerCursor)};
     switch (std::uintptr_t(name)) {
     case IDC_ARROW: return &arrow;
@@ -653,10 +650,7 @@ HCURSOR SetCursor(HCURSOR cursor)
     return old;
 }
 
-HCURSOR GetCursor()
-{
-    return currentCursor;
-}
+HCURSOR GetCursor() { return currentCursor; }
 
 BOOL GetCursorPos(POINT* point)
 {
@@ -684,17 +678,12 @@ int GetSystemMetrics(int index)
         return index == SM_CXSCREEN ? size.width() : size.height();
     }
     case SM_CXDOUBLECLK:
-    case SM_CYDOUBLECLK:
-        return 4;
-    default:
-        return 0;
+    case SM_CYDOUBLECLK: return 4;
+    default: return 0;
     }
 }
 
-UINT GetDoubleClickTime()
-{
-    return qGuiApp ? UINT(QGuiApplication::styleHints()->mouseDoubleClickInterval()) : 500;
-}
+UINT GetDoubleClickTime() { return qGuiApp ? UINT(QGuiApplication::styleHints()->mouseDoubleClickInterval()) : 500; }
 
 // ---- Test hooks ----
 
@@ -715,20 +704,11 @@ void TestKey(UINT virtualKey, bool down, const QString& text)
     Guarded([&] { InputKey(virtualKey, down, text); });
 }
 
-void TestReleaseKeys()
-{
-    keyDown.fill(false);
-}
+void TestReleaseKeys() { keyDown.fill(false); }
 
-DWORD GetTickCount()
-{
-    return LayerClock();
-}
+DWORD GetTickCount() { return LayerClock(); }
 
-void TestAdvanceClock(int milliseconds)
-{
-    clockOffset += milliseconds;
-}
+void TestAdvanceClock(int milliseconds) { clockOffset += milliseconds; }
 
 void TestFreezeClock(bool frozen)
 {
@@ -755,15 +735,9 @@ QWidget* TestWindowWidget(HWND hwnd)
     return rec ? rec->widget.data() : nullptr;
 }
 
-int TestWindowCount()
-{
-    return int(AllWindows().size());
-}
+int TestWindowCount() { return int(AllWindows().size()); }
 
-void TestSetScreenSize(int width, int height)
-{
-    screenOverride = QSize(width, height);
-}
+void TestSetScreenSize(int width, int height) { screenOverride = QSize(width, height); }
 
 QImage TestCursorImage(HCURSOR cursor, POINT* hotSpot)
 {

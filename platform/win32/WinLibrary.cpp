@@ -17,17 +17,8 @@ HMODULE LoadLibrary(const QString& path)
     return static_cast<HMODULE>(handle);
 }
 
-void* GetProcAddress(HMODULE module, const char* name)
-{
-    return module ? dlsym(module, name) : nullptr;
-}
+void* GetProcAddress(HMODULE module, const char* name) { return module ? dlsym(module, name) : nullptr; }
 
-BOOL FreeLibrary(HMODULE module)
-{
-    return module && dlclose(module) == 0;
-}
+BOOL FreeLibrary(HMODULE module) { return module && dlclose(module) == 0; }
 
-QString LibraryLoadError()
-{
-    return lastError;
-}
+QString LibraryLoadError() { return lastError; }

@@ -98,10 +98,7 @@ QObject* Dispatcher()
 
 }  // namespace
 
-void ReportException(const std::exception& error)
-{
-    exceptionHandler(error);
-}
+void ReportException(const std::exception& error) { exceptionHandler(error); }
 
 void SchedulePaint()
 {
@@ -172,10 +169,7 @@ void PostQuitMessage(int exitCode)
     QCoreApplication::exit(exitCode);
 }
 
-bool ApplicationTerminated()
-{
-    return terminated;
-}
+bool ApplicationTerminated() { return terminated; }
 
 void HandleMessage()
 {
@@ -183,15 +177,9 @@ void HandleMessage()
     loop.processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-void ProcessMessages()
-{
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
+void ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
-void SetExceptionHandler(TExceptionHandler handler)
-{
-    exceptionHandler = handler ? handler : DefaultExceptionHandler;
-}
+void SetExceptionHandler(TExceptionHandler handler) { exceptionHandler = handler ? handler : DefaultExceptionHandler; }
 
 BOOL InvalidateRect(HWND hwnd, const RECT*, BOOL)
 {
@@ -222,9 +210,8 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc)
     QPointer<QTimer>& timer = Timers()[{std::uintptr_t(hwnd), id}];
     if (!timer) {
         timer = new QTimer(Dispatcher());
-        QObject::connect(timer, &QTimer::timeout, [hwnd, id, proc] {
-            Guarded([&] { SendMessageW(hwnd, WM_TIMER, id, LPARAM(proc)); });
-        });
+        QObject::connect(timer, &QTimer::timeout,
+                         [hwnd, id, proc] { Guarded([&] { SendMessageW(hwnd, WM_TIMER, id, LPARAM(proc)); }); });
     }
     timer->start(int(std::max<UINT>(elapse, 10)));
     return id ? id : 1;
@@ -271,15 +258,9 @@ void TestProcessPosted()
         QCoreApplication::sendPostedEvents(Dispatcher());
 }
 
-int TestPostedCount()
-{
-    return int(postedQueue.size());
-}
+int TestPostedCount() { return int(postedQueue.size()); }
 
-void TestResetTerminated()
-{
-    terminated = false;
-}
+void TestResetTerminated() { terminated = false; }
 
 void TestInjectMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {

@@ -108,23 +108,14 @@ bool TPrintJob::Abort()
 int TPrintJob::GetDeviceCaps(int index) const
 {
     switch (index) {
-    case LOGPIXELSX:
-        return printer_->logicalDpiX();
-    case LOGPIXELSY:
-        return printer_->logicalDpiY();
-    case HORZRES:
-        return printer_->width();
-    case VERTRES:
-        return printer_->height();
-    case HORZSIZE:
-        return printer_->widthMM();
-    case VERTSIZE:
-        return printer_->heightMM();
-    case PHYSICALOFFSETX:
-        return printer_->pageLayout().paintRectPixels(printer_->resolution()).left();
-    case PHYSICALOFFSETY:
-        return printer_->pageLayout().paintRectPixels(printer_->resolution()).top();
-    default:
-        return 0;
+    case LOGPIXELSX: return printer_->logicalDpiX();
+    case LOGPIXELSY: return printer_->logicalDpiY();
+    case HORZRES: return printer_->width();
+    case VERTRES: return printer_->height();
+    case HORZSIZE: return printer_->widthMM();
+    case VERTSIZE: return printer_->heightMM();
+    case PHYSICALOFFSETX: return printer_->pageLayout().paintRectPixels(printer_->resolution()).left();
+    case PHYSICALOFFSETY: return printer_->pageLayout().paintRectPixels(printer_->resolution()).top();
+    default: return 0;
     }
 }

@@ -15,10 +15,7 @@ int compositingOverride = -1;
 
 }  // namespace
 
-void TestSetCompositing(int state)
-{
-    compositingOverride = state;
-}
+void TestSetCompositing(int state) { compositingOverride = state; }
 
 bool CompositingActive()
 {

@@ -40,7 +40,7 @@ struct TWindowRecord {
     std::vector<HWND> children;  // z-order, top first
     QImage surface;              // what the window painted last
     bool paintPending = false;
-    QImage layered;              // the picture pushed to a layered window
+    QImage layered;  // the picture pushed to a layered window
     QPointer<QWidget> widget;
     QRegion shape;  // the window's region (SetWindowRgn) when hasShape
     bool hasShape = false;

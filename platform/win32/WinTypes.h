@@ -14,9 +14,11 @@ using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
 using TColor = std::int32_t;  // red in the low byte; negative values are system colours
 
+// clang-format off
 struct POINT { int x = 0; int y = 0; };
 struct SIZE { int cx = 0; int cy = 0; };
 struct RECT { int left = 0; int top = 0; int right = 0; int bottom = 0; };
+// clang-format on
 
 // Message box flags and results.
 constexpr UINT MB_OK = 0x0;
@@ -65,8 +67,14 @@ constexpr WORD HIWORD(std::uintptr_t v) { return WORD((v >> 16) & 0xFFFF); }
 // Signed coordinates packed in an lParam (client or screen pixels).
 constexpr int GET_X_LPARAM(LPARAM l) { return std::int16_t(LOWORD(std::uintptr_t(l))); }
 constexpr int GET_Y_LPARAM(LPARAM l) { return std::int16_t(HIWORD(std::uintptr_t(l))); }
-constexpr LPARAM MAKELPARAM(int low, int high) { return LPARAM(std::int32_t((std::uint32_t(WORD(low))) | (std::uint32_t(WORD(high)) << 16))); }
-constexpr WPARAM MAKEWPARAM(int low, int high) { return WPARAM(std::uint32_t(WORD(low)) | (std::uint32_t(WORD(high)) << 16)); }
+constexpr LPARAM MAKELPARAM(int low, int high)
+{
+    return LPARAM(std::int32_t((std::uint32_t(WORD(low))) | (std::uint32_t(WORD(high)) << 16)));
+}
+constexpr WPARAM MAKEWPARAM(int low, int high)
+{
+    return WPARAM(std::uint32_t(WORD(low)) | (std::uint32_t(WORD(high)) << 16));
+}
 constexpr int GET_WHEEL_DELTA_WPARAM(WPARAM w) { return std::int16_t(HIWORD(w)); }
 constexpr int GET_KEYSTATE_WPARAM(WPARAM w) { return LOWORD(w); }
 

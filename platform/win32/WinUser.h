@@ -24,9 +24,8 @@ int GetClassNameW(HWND hwnd, LPWSTR name, int maxCount);
 // needs a valid parent; for any other window the given parent becomes its owner.
 // "EDIT" is built in: a single-line text field (ES_MULTILINE: several lines); so is "COMBOBOX",
 // a drop-down list chosen from.
-HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style,
-                     int x, int y, int width, int height, HWND parent, HMENU menu,
-                     HINSTANCE instance, void* param);
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
+                     int height, HWND parent, HMENU menu, HINSTANCE instance, void* param);
 // Destroys the windows it owns first, then sends WM_DESTROY to the window and to its children
 // (parents before children), then WM_NCDESTROY; its timers stop. A window already being destroyed
 // is left alone (FALSE).

@@ -32,10 +32,7 @@ constexpr int kMaxWindowCoordinate = (1 << 24) - 1;
 int WindowPosition(int value) { return std::clamp(value, -kMaxWindowCoordinate, kMaxWindowCoordinate); }
 int WindowSize(int value) { return std::clamp(value, 0, kMaxWindowCoordinate); }
 
-QString FromWide(LPCWSTR text)
-{
-    return text ? QString::fromUtf16(text) : QString();
-}
+QString FromWide(LPCWSTR text) { return text ? QString::fromUtf16(text) : QString(); }
 
 std::shared_ptr<const TWindowClass> FindClass(const QString& name)
 {
@@ -241,10 +238,7 @@ QPoint ScreenOrigin(const TWindowRecord& rec)
 
 using namespace winlayer;
 
-HINSTANCE GetModuleHandleW(LPCWSTR)
-{
-    return reinterpret_cast<HINSTANCE>(std::uintptr_t(0x400000));
-}
+HINSTANCE GetModuleHandleW(LPCWSTR) { return reinterpret_cast<HINSTANCE>(std::uintptr_t(0x400000)); }
 
 ATOM RegisterClassW(const WNDCLASSW* wc)
 {
@@ -286,8 +280,8 @@ int GetClassNameW(HWND hwnd, LPWSTR name, int maxCount)
     return int(CopyTextOut(rec->windowClass->name, WPARAM(maxCount), LPARAM(name)));
 }
 
-HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
-                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, void* param)
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
+                     int height, HWND parent, HMENU menu, HINSTANCE instance, void* param)
 {
     auto cls = FindClass(FromWide(className));
     if (!cls)
@@ -375,10 +369,7 @@ BOOL DestroyWindow(HWND hwnd)
     return 1;
 }
 
-BOOL IsWindow(HWND hwnd)
-{
-    return Find(hwnd) != nullptr;
-}
+BOOL IsWindow(HWND hwnd) { return Find(hwnd) != nullptr; }
 
 LONG_PTR GetWindowLongPtrW(HWND hwnd, int index)
 {
@@ -460,10 +451,7 @@ HWND GetAncestor(HWND hwnd, UINT flags)
     return rec->IsChild() ? rec->parent : nullptr;
 }
 
-BOOL IsChild(HWND parent, HWND hwnd)
-{
-    return hwnd != parent && Find(parent) && IsInside(hwnd, parent);
-}
+BOOL IsChild(HWND parent, HWND hwnd) { return hwnd != parent && Find(parent) && IsInside(hwnd, parent); }
 
 BOOL IsWindowVisible(HWND hwnd)
 {
@@ -579,7 +567,8 @@ HWND WindowFromPoint(POINT point)
 {
     for (HWND h : TopLevels()) {
         const TWindowRecord* rec = Find(h);
-        if (rec && rec->IsVisible() && QRect(rec->rect.left, rec->rect.top, rec->Width(), rec->Height()).contains(point.x, point.y))
+        if (rec && rec->IsVisible() &&
+            QRect(rec->rect.left, rec->rect.top, rec->Width(), rec->Height()).contains(point.x, point.y))
             return DeepestChildAt(*rec, QPoint(point.x - rec->rect.left, point.y - rec->rect.top));
     }
     return nullptr;
@@ -597,10 +586,7 @@ int GetWindowTextW(HWND hwnd, LPWSTR buffer, int maxCount)
     return int(SendMessageW(hwnd, WM_GETTEXT, WPARAM(maxCount), LPARAM(buffer)));
 }
 
-int GetWindowTextLengthW(HWND hwnd)
-{
-    return IsWindow(hwnd) ? int(SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0)) : 0;
-}
+int GetWindowTextLengthW(HWND hwnd) { return IsWindow(hwnd) ? int(SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0)) : 0; }
 
 namespace winlayer {
 
@@ -624,15 +610,10 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     if (!rec)
         return 0;
     switch (message) {
-    case WM_NCCREATE:
-        return 1;
-    case WM_SETTEXT:
-        rec->text = FromWide(reinterpret_cast<LPCWSTR>(lParam));
-        return 1;
-    case WM_GETTEXTLENGTH:
-        return LRESULT(rec->text.size());
-    case WM_GETTEXT:
-        return CopyTextOut(rec->text, wParam, lParam);
+    case WM_NCCREATE: return 1;
+    case WM_SETTEXT: rec->text = FromWide(reinterpret_cast<LPCWSTR>(lParam)); return 1;
+    case WM_GETTEXTLENGTH: return LRESULT(rec->text.size());
+    case WM_GETTEXT: return CopyTextOut(rec->text, wParam, lParam);
     case WM_PAINT: {
         PAINTSTRUCT ps;
         BeginPaint(hwnd, &ps);
@@ -647,14 +628,9 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (LOWORD(wParam) != WA_INACTIVE && !IsInside(GetFocus(), hwnd))
             SetFocus(hwnd);
         return 0;
-    case WM_MOUSEWHEEL:
-        return rec->IsChild() ? SendMessageW(rec->parent, message, wParam, lParam) : 0;
-    case WM_SYSCOMMAND:
-        return (wParam & 0xFFF0) == SC_CLOSE ? SendMessageW(hwnd, WM_CLOSE, 0, 0) : 0;
-    case WM_CLOSE:
-        DestroyWindow(hwnd);
-        return 0;
-    default:
-        return 0;
+    case WM_MOUSEWHEEL: return rec->IsChild() ? SendMessageW(rec->parent, message, wParam, lParam) : 0;
+    case WM_SYSCOMMAND: return (wParam & 0xFFF0) == SC_CLOSE ? SendMessageW(hwnd, WM_CLOSE, 0, 0) : 0;
+    case WM_CLOSE: DestroyWindow(hwnd); return 0;
+    default: return 0;
     }
 }

@@ -38,7 +38,8 @@ bool IsTextField(HWND hwnd)
     WCHAR name[16];
     const int length = GetClassNameW(hwnd, name, 16);
     const QString className = QString::fromUtf16(name, length);
-    return className.compare(u"EDIT", Qt::CaseInsensitive) == 0 || className.compare(u"COMBOBOX", Qt::CaseInsensitive) == 0;
+    return className.compare(u"EDIT", Qt::CaseInsensitive) == 0 ||
+           className.compare(u"COMBOBOX", Qt::CaseInsensitive) == 0;
 }
 
 // Every other window of the form passes on the keys it leaves, so they reach the form's key
@@ -46,8 +47,8 @@ bool IsTextField(HWND hwnd)
 // book's keys, leaving the typing to the field.
 bool FormTakesFieldKey(const MSG& msg)
 {
-    if (msg.wParam == 0 || !FormLibroPrincipal || !IsChild(FormLibroPrincipal->Handle, msg.hwnd)
-        || !IsTextField(msg.hwnd))
+    if (msg.wParam == 0 || !FormLibroPrincipal || !IsChild(FormLibroPrincipal->Handle, msg.hwnd) ||
+        !IsTextField(msg.hwnd))
         return false;
     UINT key = UINT(msg.wParam);
     FormLibroPrincipal->FormKeyDown(key);
@@ -126,10 +127,7 @@ void TFormLibroPrincipal::Show()
     FormShow();
 }
 
-void TFormLibroPrincipal::Close()
-{
-    PostMessageW(Handle, WM_CLOSE, 0, 0);
-}
+void TFormLibroPrincipal::Close() { PostMessageW(Handle, WM_CLOSE, 0, 0); }
 
 void TFormLibroPrincipal::FormShow()
 {

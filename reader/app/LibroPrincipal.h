@@ -38,7 +38,10 @@ public:
     void FormClose();
     void FormKeyDown(UINT& key);
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT WndProc(HWND, UINT message, WPARAM wParam, LPARAM lParam) override { return WndProc(message, wParam, lParam); }
+    LRESULT WndProc(HWND, UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        return WndProc(message, wParam, lParam);
+    }
     // The application's message hook: Page Up, Page Down and Home go to the book window.
     static bool ApplicationMessage(MSG& msg);
 

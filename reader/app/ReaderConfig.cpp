@@ -141,8 +141,8 @@ void OpenOnDesktop(const QString& target, const QString& shownName)
     // A program is refused by the opener itself, whatever the desktop has installed.
     if (!ShellOpenFile(target) && !IsProgramFile(target))
         MessageBoxHook(nullptr,
-                       LanguageText(QStringLiteral("CantFindPlayer")) + QStringLiteral(" \"") + shownName
-                           + QStringLiteral("\"."),
+                       LanguageText(QStringLiteral("CantFindPlayer")) + QStringLiteral(" \"") + shownName +
+                           QStringLiteral("\"."),
                        QStringLiteral("Error"), 0, MB_ICONERROR);
 }
 
@@ -157,17 +157,19 @@ void ReadConfigKeys(const TConfigBase& config, TReaderSettings& settings, TDataS
 {
     for (const ConfigKey& key : ConfigKeys(settings, data)) {
         const QStringView name(key.name);
-        std::visit([&](auto setting) {
-            using T = decltype(setting);
-            if constexpr (std::is_same_v<T, QString*>)
-                config.ReadString(name, *setting);
-            else if constexpr (std::is_same_v<T, int*>)
-                config.ReadInteger(name, *setting);
-            else if constexpr (std::is_same_v<T, bool*>)
-                config.ReadBool(name, *setting);
-            else
-                config.ReadColor(name, *setting.value);
-        }, key.setting);
+        std::visit(
+            [&](auto setting) {
+                using T = decltype(setting);
+                if constexpr (std::is_same_v<T, QString*>)
+                    config.ReadString(name, *setting);
+                else if constexpr (std::is_same_v<T, int*>)
+                    config.ReadInteger(name, *setting);
+                else if constexpr (std::is_same_v<T, bool*>)
+                    config.ReadBool(name, *setting);
+                else
+                    config.ReadColor(name, *setting.value);
+            },
+            key.setting);
     }
 }
 
@@ -178,17 +180,19 @@ void WriteConfigKeys(TConfigBase& config, const TReaderSettings& settings, const
     TDataSettings d = data;
     for (const ConfigKey& key : ConfigKeys(s, d)) {
         const QStringView name(key.name);
-        std::visit([&](auto setting) {
-            using T = decltype(setting);
-            if constexpr (std::is_same_v<T, QString*>)
-                config.WriteString(name, *setting);
-            else if constexpr (std::is_same_v<T, int*>)
-                config.WriteInteger(name, *setting);
-            else if constexpr (std::is_same_v<T, bool*>)
-                config.WriteBool(name, *setting);
-            else
-                config.WriteHex(name, quint32(*setting.value), 8);
-        }, key.setting);
+        std::visit(
+            [&](auto setting) {
+                using T = decltype(setting);
+                if constexpr (std::is_same_v<T, QString*>)
+                    config.WriteString(name, *setting);
+                else if constexpr (std::is_same_v<T, int*>)
+                    config.WriteInteger(name, *setting);
+                else if constexpr (std::is_same_v<T, bool*>)
+                    config.WriteBool(name, *setting);
+                else
+                    config.WriteHex(name, quint32(*setting.value), 8);
+            },
+            key.setting);
     }
 }
 
@@ -198,10 +202,7 @@ void TReaderConfigFile::AfterLoad()
     ApplyToApplication();
 }
 
-void TReaderConfigFile::BeforeSave()
-{
-    WriteConfigKeys(*this, ReaderSettings, DataSettings);
-}
+void TReaderConfigFile::BeforeSave() { WriteConfigKeys(*this, ReaderSettings, DataSettings); }
 
 void LoadReaderConfig(const QString& path)
 {
@@ -219,8 +220,8 @@ void LoadReaderConfig(const QString& path, TConfigFile& config)
         SetConfigDefaults();
         MessageBoxHook(nullptr,
                        QStringLiteral("No se ha podido leer el archivo de configuración; se usan los valores "
-                                      "predeterminados.\r\n\r\n")
-                           + ExceptionMessage(std::current_exception()),
+                                      "predeterminados.\r\n\r\n") +
+                           ExceptionMessage(std::current_exception()),
                        QStringLiteral("Error"), 0, MB_ICONERROR);
     }
     DataSettings.UsersReadOnly = UsersReadOnlyMode(DataSettings);

@@ -42,10 +42,7 @@ bool Inside(const std::optional<RECT>& region, int x, int y)
     return region && x >= region->left && x < region->right && y >= region->top && y < region->bottom;
 }
 
-Gdiplus::Rect ClipOf(const RECT& r)
-{
-    return Gdiplus::Rect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-}
+Gdiplus::Rect ClipOf(const RECT& r) { return Gdiplus::Rect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
 
 }  // namespace
 
@@ -61,8 +58,8 @@ TCtrlContent::TCtrlContent()
       NextButton(TopicButton(cmNextTopic, QStringLiteral("CtrlTopicSig.png"))),
       PreviousButton(TopicButton(cmPreviousTopic, QStringLiteral("CtrlTopicAnt.png"))),
       ViewButton(TopicButton(cmOpenTopicBar, QStringLiteral("CtrlTopicVer.png"))),
-      CloseButton(TopicButton(cmCloseTopicBar, QStringLiteral("CtrlTopicCer.png"))), BarBackground(std::make_unique<TBackground>()),
-      NumberFormat(std::make_unique<Gdiplus::StringFormat>())
+      CloseButton(TopicButton(cmCloseTopicBar, QStringLiteral("CtrlTopicCer.png"))),
+      BarBackground(std::make_unique<TBackground>()), NumberFormat(std::make_unique<Gdiplus::StringFormat>())
 {
     SlideTimer.setInterval(kTopicSlideInterval);
     QObject::connect(&SlideTimer, &QTimer::timeout, [this] { SlideStep(); });
@@ -74,23 +71,18 @@ TCtrlContent::TCtrlContent()
     CaptionLabel->HorzAlign = kAlignFar;
     CaptionLabel->SetText(LanguageText(QStringLiteral("CtrlContent")));
     if (ProgramFonts.InterfaceFontFamily)
-        NumberFont = std::make_unique<Gdiplus::Font>(ProgramFonts.InterfaceFontFamily.get(), float(ProgramFonts.InterfaceFontSizeLarge),
-                                                     Gdiplus::FontStyleBold, Gdiplus::UnitPixel);
+        NumberFont = std::make_unique<Gdiplus::Font>(ProgramFonts.InterfaceFontFamily.get(),
+                                                     float(ProgramFonts.InterfaceFontSizeLarge), Gdiplus::FontStyleBold,
+                                                     Gdiplus::UnitPixel);
     NumberFormat->SetAlignment(Gdiplus::StringAlignmentFar);
     Width = 512;
     Height = 58;
     SetExpanded(false);
 }
 
-TCtrlContent::~TCtrlContent()
-{
-    SlideTimer.stop();
-}
+TCtrlContent::~TCtrlContent() { SlideTimer.stop(); }
 
-QString TCtrlContent::GetTypeName() const
-{
-    return QStringLiteral("TCtrlContent");
-}
+QString TCtrlContent::GetTypeName() const { return QStringLiteral("TCtrlContent"); }
 
 // The buttons are the bar's own: they send their commands to its window without being among
 // the window's controls.
@@ -268,13 +260,21 @@ void TCtrlContent::PaintBrackets(Gdiplus::Graphics* graphics)
         for (size_t i = 1; i < points.size(); ++i)
             graphics->DrawLine(&pen, int(p[i - 1].x), int(p[i - 1].y), int(p[i].x), int(p[i].y));
     };
-    line(thin, {{PrevCentre, BandTop - 1}, {ClientLeft, BandTop - 1}, {ClientLeft, BandBottom + 1},
+    line(thin, {{PrevCentre, BandTop - 1},
+                {ClientLeft, BandTop - 1},
+                {ClientLeft, BandBottom + 1},
                 {PrevCentre, BandBottom + 1}});
-    line(thin, {{NextCentre, BandTop - 1}, {ClientRight, BandTop - 1}, {ClientRight, BandBottom + 1},
+    line(thin, {{NextCentre, BandTop - 1},
+                {ClientRight, BandTop - 1},
+                {ClientRight, BandBottom + 1},
                 {NextCentre, BandBottom + 1}});
-    line(thick, {{PrevCentre + 1, BandTop + 8}, {PrevCentre + 1, BandTop - 1}, {NextCentre - 1, BandTop - 1},
+    line(thick, {{PrevCentre + 1, BandTop + 8},
+                 {PrevCentre + 1, BandTop - 1},
+                 {NextCentre - 1, BandTop - 1},
                  {NextCentre - 1, BandTop + 8}});
-    line(thick, {{PrevCentre + 1, BandBottom - 8}, {PrevCentre + 1, BandBottom + 1}, {NextCentre - 1, BandBottom + 1},
+    line(thick, {{PrevCentre + 1, BandBottom - 8},
+                 {PrevCentre + 1, BandBottom + 1},
+                 {NextCentre - 1, BandBottom + 1},
                  {NextCentre - 1, BandBottom - 8}});
 }
 

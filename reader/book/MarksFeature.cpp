@@ -11,15 +11,18 @@
 void TMarksFeature::Register(TBookHost& host)
 {
     Host = &host;
-    host.RegisterCommand(cmLastPageRead, [this](TWndCommand& command) { GoToLastPageRead(command); }, UsersWritable);
+    host.RegisterCommand(
+        cmLastPageRead, [this](TWndCommand& command) { GoToLastPageRead(command); }, UsersWritable);
     const auto insertMode = [this](TWndCommand& command) {
         if (TWndContent* content = Host->Content())
             content->SetCursorMode(command.Code);
     };
     host.RegisterCommand(cmPlacePostit, insertMode, UsersWritable);
     host.RegisterCommand(cmPlaceReadingPoint, insertMode, UsersWritable);
-    host.RegisterCommand(cmFindPostit, [this](TWndCommand&) { FindPostit(); }, UsersWritable);
-    host.RegisterCommand(cmFindReadingPoint, [this](TWndCommand&) { FindReadingPoint(); }, UsersWritable);
+    host.RegisterCommand(
+        cmFindPostit, [this](TWndCommand&) { FindPostit(); }, UsersWritable);
+    host.RegisterCommand(
+        cmFindReadingPoint, [this](TWndCommand&) { FindReadingPoint(); }, UsersWritable);
 }
 
 void TMarksFeature::GoToLastPageRead(TWndCommand& command)

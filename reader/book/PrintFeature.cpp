@@ -10,7 +10,8 @@
 void TPrintFeature::Register(TBookHost& host)
 {
     Host = &host;
-    host.RegisterCommand(cmPrint, [this](TWndCommand&) { Print(); }, [] { return ReaderSettings.PrintPages; });
+    host.RegisterCommand(
+        cmPrint, [this](TWndCommand&) { Print(); }, [] { return ReaderSettings.PrintPages; });
 }
 
 void TPrintFeature::Print()

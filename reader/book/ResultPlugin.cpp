@@ -66,7 +66,8 @@ void ApplyResultPlugin(TLstContent& view, void* mainForm)
         return;
     const TPagina* page = view.GetPagina();
     const QString alias = page ? page->PageAlias : QString();
-    const char16_t* result = Plugin().Create(mainForm, page ? page->PageCode : 0, reinterpret_cast<const char16_t*>(alias.utf16()));
+    const char16_t* result =
+        Plugin().Create(mainForm, page ? page->PageCode : 0, reinterpret_cast<const char16_t*>(alias.utf16()));
     if (result) {
         try {
             view.LoadAnswers(QString::fromUtf16(result));

@@ -51,10 +51,7 @@ TWndLibro::~TWndLibro()
     Scripts.reset();
 }
 
-QString TWndLibro::GetTypeName() const
-{
-    return QStringLiteral("TWndLibro");
-}
+QString TWndLibro::GetTypeName() const { return QStringLiteral("TWndLibro"); }
 
 // ---- Building ----
 
@@ -126,10 +123,7 @@ void TWndLibro::RegisterTool(int code, std::function<TWndToolButton*()> create)
     RegisterCommand(code, [this, create = std::move(create)](TWndCommand& command) { ShowTool(command, create()); });
 }
 
-void TWndLibro::RegisterOpener(int elementType, TElementOpener opener)
-{
-    Openers[elementType] = std::move(opener);
-}
+void TWndLibro::RegisterOpener(int elementType, TElementOpener opener) { Openers[elementType] = std::move(opener); }
 
 bool TWndLibro::CommandEnabled(int code) const
 {
@@ -144,10 +138,7 @@ void TWndLibro::EnableButtons(TWndBase* window) const
             button->SetEnabled(CommandEnabled(button->Action));
 }
 
-void TWndLibro::FollowShownPage(TWndBase* window)
-{
-    ShownPageFollowers.push_back({window, window->Liveness()});
-}
+void TWndLibro::FollowShownPage(TWndBase* window) { ShownPageFollowers.push_back({window, window->Liveness()}); }
 
 TWndIndexer* TWndLibro::Pane(int toggleCode) const
 {
@@ -348,15 +339,9 @@ bool TWndLibro::IsZoomActive() const
     return false;
 }
 
-HWND TWndLibro::FormHandle() const
-{
-    return formWindow_;
-}
+HWND TWndLibro::FormHandle() const { return formWindow_; }
 
-const TIndexRow* TWndLibro::BookRow() const
-{
-    return SubjectsIndex ? SubjectsIndex->GetBookRow() : nullptr;
-}
+const TIndexRow* TWndLibro::BookRow() const { return SubjectsIndex ? SubjectsIndex->GetBookRow() : nullptr; }
 
 TPagina* TWndLibro::ScriptShownPage()
 {

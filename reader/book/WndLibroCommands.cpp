@@ -71,10 +71,7 @@ const TBookKey kBookKeys[] = {
     {VK_BROWSER_FORWARD, TShift::Any, TShift::Any, cmNextPage},
 };
 
-bool ShiftMatches(TShift shift, bool down)
-{
-    return shift == TShift::Any || (shift == TShift::Down) == down;
-}
+bool ShiftMatches(TShift shift, bool down) { return shift == TShift::Any || (shift == TShift::Down) == down; }
 
 }  // namespace
 
@@ -102,10 +99,11 @@ void TWndLibro::RegisterCommands()
     RegisterCommand(cmElementByAlias, on(&TWndLibro::HandleElementByAlias));
     for (const int code : {cmNextPage, cmPreviousPage, cmNextTopic, cmPreviousTopic})
         RegisterCommand(code, on(&TWndLibro::HandleNavigation));
-    RegisterCommand(cmHistoryForward, [this](TWndCommand&) { HandleHistoryStep(true); },
-                    [this] { return History->Position < History->Count() - 1; });
-    RegisterCommand(cmHistoryBack, [this](TWndCommand&) { HandleHistoryStep(false); },
-                    [this] { return History->Position > 0; });
+    RegisterCommand(
+        cmHistoryForward, [this](TWndCommand&) { HandleHistoryStep(true); },
+        [this] { return History->Position < History->Count() - 1; });
+    RegisterCommand(
+        cmHistoryBack, [this](TWndCommand&) { HandleHistoryStep(false); }, [this] { return History->Position > 0; });
     RegisterCommand(cmBlockShown, on(&TWndLibro::HandleBlockShown));
     for (const TBookPaneClass& pane : BookPaneClasses())
         RegisterCommand(pane.ToggleCode, [this, code = pane.ToggleCode](TWndCommand&) { ToggleIndex(Pane(code)); });
@@ -115,10 +113,13 @@ void TWndLibro::RegisterCommands()
     RegisterCommand(cmOpenTopicBar, on(&TWndLibro::HandleTopicBar));
     RegisterCommand(cmCloseTopicBar, on(&TWndLibro::HandleTopicBar));
     RegisterCommand(cmMagnifier, [this](TWndCommand& command) { HandleZoom(command.Code); });
-    RegisterCommand(cmZoomStep, [this](TWndCommand& command) { HandleZoom(command.Code); }, noMagnifier);
-    RegisterCommand(cmZoomIn, [this](TWndCommand& command) { HandleZoom(command.Code); }, noMagnifier);
-    RegisterCommand(cmZoomOut, [this](TWndCommand& command) { HandleZoom(command.Code); },
-                    [this] { return !IsZoomActive() && GetZoom() > 0.5f; });
+    RegisterCommand(
+        cmZoomStep, [this](TWndCommand& command) { HandleZoom(command.Code); }, noMagnifier);
+    RegisterCommand(
+        cmZoomIn, [this](TWndCommand& command) { HandleZoom(command.Code); }, noMagnifier);
+    RegisterCommand(
+        cmZoomOut, [this](TWndCommand& command) { HandleZoom(command.Code); },
+        [this] { return !IsZoomActive() && GetZoom() > 0.5f; });
     RegisterCommand(cmBarsToggle, [this](TWndCommand&) { HandleBars(true); });
     RegisterCommand(cmBarsOn, [this](TWndCommand&) { HandleBars(false); });
     RegisterCommand(cmStretchMode, [this](TWndCommand&) { HandleStretchMode(); });
@@ -135,8 +136,8 @@ void TWndLibro::RegisterCommands()
         TWndBase::HandleCommand(command);
     });
     RegisterCommand(cmReserved, Ignore);
-    RegisterCommand(cmHelp, [this](TWndCommand&) { ShowHelp(FormHandle(), 100); },
-                    [] { return QFile::exists(GetHelpFilePath()); });
+    RegisterCommand(
+        cmHelp, [this](TWndCommand&) { ShowHelp(FormHandle(), 100); }, [] { return QFile::exists(GetHelpFilePath()); });
     RegisterCommand(cmFindText, Ignore, [] { return false; });
 }
 

@@ -29,7 +29,6 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-
 namespace {
 
 bool IsPageNode(QTreeWidgetItem* node)
@@ -262,10 +261,7 @@ void TFormBookPrint::FormShow()
     PageNumEdited = false;
 }
 
-void TFormBookPrint::CheckPageNumClick()
-{
-    UpDnPageNum->setEnabled(CheckPageNum->isChecked());
-}
+void TFormBookPrint::CheckPageNumClick() { UpDnPageNum->setEnabled(CheckPageNum->isChecked()); }
 
 void TFormBookPrint::CheckDescriptionClick()
 {
@@ -369,8 +365,12 @@ void TFormBookPrint::BtnPrintClick()
     if (pages.empty())
         return;
     if (Remembered)
-        *Remembered = {CheckPageNum->isChecked(), CheckEnumPages->isChecked(), CheckDescription->isChecked(),
-                       CheckBackground->isChecked(), marginX, marginY};
+        *Remembered = {CheckPageNum->isChecked(),
+                       CheckEnumPages->isChecked(),
+                       CheckDescription->isChecked(),
+                       CheckBackground->isChecked(),
+                       marginX,
+                       marginY};
     TFormBookPrinting printing(this);
     printing.Title = DocumentTitle();
     printing.PrintBackground = CheckBackground->isChecked();

@@ -12,10 +12,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-QString TBaseBookNode::GetText() const
-{
-    return Number.isEmpty() ? Text : Number + QLatin1Char(' ') + Text;
-}
+QString TBaseBookNode::GetText() const { return Number.isEmpty() ? Text : Number + QLatin1Char(' ') + Text; }
 
 void TBaseBookNode::ComputeNumbers(QTreeWidgetItem* node)
 {
@@ -130,8 +127,8 @@ int TVirtualIndexBuilder::AddLevel(QTreeWidgetItem* parent, int index, std::int3
             break;
         ++index;
         if (entry->PageBlock != 0) {
-            AddTreeNode(TreeView, parent, std::make_unique<TPageNode>(entry->ItemName, entry->ItemCode, entry->PageBlock),
-                        CheckPages);
+            AddTreeNode(TreeView, parent,
+                        std::make_unique<TPageNode>(entry->ItemName, entry->ItemCode, entry->PageBlock), CheckPages);
             continue;
         }
         auto data = std::make_unique<TSectNode>(entry->ItemName, entry->ItemCode);
@@ -191,10 +188,7 @@ QTreeWidgetItem* TFrameBookTreeView::GetFirst() const
     return TreeView->topLevelItemCount() > 0 ? TreeView->topLevelItem(0) : nullptr;
 }
 
-QTreeWidgetItem* TFrameBookTreeView::GetNext(QTreeWidgetItem* node) const
-{
-    return NextTreeNode(node);
-}
+QTreeWidgetItem* TFrameBookTreeView::GetNext(QTreeWidgetItem* node) const { return NextTreeNode(node); }
 
 QTreeWidgetItem* TFrameBookTreeView::GetFirstChecked() const
 {

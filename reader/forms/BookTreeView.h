@@ -39,7 +39,7 @@ public:
     // Numbers the node's children and, recursively, theirs, behind the node's own number.
     static void ComputeNumbers(QTreeWidgetItem* node);
 
-    QString Number;  // empty when the node is not numbered
+    QString Number;            // empty when the node is not numbered
     std::int32_t Numerar = 0;  // the section's numbering word; 0 for pages
     std::int32_t Style = 0;
 };
@@ -57,7 +57,9 @@ public:
 class TPageNode : public TBaseBookNode {
 public:
     TPageNode(const QString& text, std::int32_t pageCode, std::int32_t block)
-        : TBaseBookNode(text, pageCode, nkPage), Block(block) {}
+        : TBaseBookNode(text, pageCode, nkPage), Block(block)
+    {
+    }
     std::int32_t Block = 0;
 };
 

@@ -89,8 +89,8 @@ void TFormDatosAlumno::done(int result)
 {
     if (result == QDialog::Accepted) {
         TStudent& student = Remembered();
-        student = TStudent{EditNombre->text().trimmed(), EditApellido1->text().trimmed(),
-                           EditApellido2->text().trimmed()};
+        student =
+            TStudent{EditNombre->text().trimmed(), EditApellido1->text().trimmed(), EditApellido2->text().trimmed()};
         if (student.Nombre.isEmpty() || student.Apellido1.isEmpty())
             return;
     }

@@ -107,12 +107,12 @@ QWidget* TFormConfigLibro::CreateOptionsPage()
     EditImprDescrip1 = Named(new QLineEdit, QStringLiteral("EditImprDescrip1"));
     EditImprDescrip2 = Named(new QLineEdit, QStringLiteral("EditImprDescrip2"));
     EditMailTo = Named(new QLineEdit, QStringLiteral("EditMailTo"));
-    CheckPlayClick = Named(new QCheckBox(QStringLiteral("Reproducir sonido al pulsar botones")),
-                           QStringLiteral("CheckPlayClick"));
+    CheckPlayClick =
+        Named(new QCheckBox(QStringLiteral("Reproducir sonido al pulsar botones")), QStringLiteral("CheckPlayClick"));
     CheckExamSavePDF = Named(new QCheckBox(QStringLiteral("Guardar los exámenes realizados en archivo PDF")),
                              QStringLiteral("CheckExamSavePDF"));
-    LabelExamSaveFolder = Named(new QLabel(QStringLiteral("Carpeta para los exámenes")),
-                                QStringLiteral("LabelExamSaveFolder"));
+    LabelExamSaveFolder =
+        Named(new QLabel(QStringLiteral("Carpeta para los exámenes")), QStringLiteral("LabelExamSaveFolder"));
     EditExamSaveFolder = Named(new QLineEdit, QStringLiteral("EditExamSaveFolder"));
     BtnExamSaveFolder = BrowseButton(QStringLiteral("BtnExamSaveFolder"), FindDatabaseHint);
 
@@ -147,8 +147,7 @@ QWidget* TFormConfigLibro::CreateDatabasePage()
 }
 
 TFormConfigLibro::TDatabaseControls TFormConfigLibro::CreateDatabaseGroup(const QString& groupName,
-                                                                          const QString& title,
-                                                                          const QString& prefix,
+                                                                          const QString& title, const QString& prefix,
                                                                           const QString& fileCaption)
 {
     TDatabaseControls c;
@@ -284,7 +283,8 @@ void TFormConfigLibro::SpeedButton1Click()
 {
     // A relative folder is relative to the program folder, as the media files are looked up.
     QString folder = ExpandRelativePath(ProgramFolder(), EditDataFolder->text());
-    if (BrowseForFolder(this, QStringLiteral("Seleccione la carpeta donde se encuentran los archivos de vídeo"), folder))
+    if (BrowseForFolder(this, QStringLiteral("Seleccione la carpeta donde se encuentran los archivos de vídeo"),
+                        folder))
         EditDataFolder->setText(folder);
 }
 

@@ -77,9 +77,7 @@ LRESULT TFormExamenPrincipal::WndProc(HWND hwnd, UINT message, WPARAM wParam, LP
 {
     switch (message) {
     case WM_ERASEBKGND: return 1;  // the exam window's children cover everything
-    case WM_SIZE:
-        FormResize();
-        return 0;
+    case WM_SIZE: FormResize(); return 0;
     case WM_CLOSE: {
         TCloseAction action = caHide;
         FormClose(action);

@@ -97,8 +97,8 @@ TFormSelectContent::TFormSelectContent(QWidget* owner)
     BtnOpen = add(QStringLiteral("BtnOpen"), QStyle::SP_DialogOpenButton, QString(), &TFormSelectContent::BtnOpenClick);
     BtnSave = add(QStringLiteral("BtnSave"), QStyle::SP_DialogSaveButton, QString(), &TFormSelectContent::BtnSaveClick);
     bar->addSeparator();
-    BtnOpenBook = add(QStringLiteral("BtnOpenBook"), QStyle::SP_DialogOkButton, QString(),
-                      &TFormSelectContent::BtnOpenBookClick);
+    BtnOpenBook =
+        add(QStringLiteral("BtnOpenBook"), QStyle::SP_DialogOkButton, QString(), &TFormSelectContent::BtnOpenBookClick);
 
     PopupMenu->addAction(QStringLiteral("Marcar la selección"), this, &TFormSelectContent::CmdCheckSelectionClick);
     PopupMenu->addAction(QStringLiteral("Desmarcar la selección"), this, &TFormSelectContent::CmdUncheckSelectionClick);
@@ -133,10 +133,7 @@ void TFormSelectContent::showEvent(QShowEvent* event)
         FormShow();
 }
 
-void TFormSelectContent::FormShow()
-{
-    VirtualTree->Build(true);
-}
+void TFormSelectContent::FormShow() { VirtualTree->Build(true); }
 
 void TFormSelectContent::done(int result)
 {
@@ -165,10 +162,7 @@ void TFormSelectContent::CmdUncheckAllClick() { CheckBooks(Qt::Unchecked); }
 void TFormSelectContent::CmdCheckSelectionClick() { CheckSelection(Qt::Checked); }
 void TFormSelectContent::CmdUncheckSelectionClick() { CheckSelection(Qt::Unchecked); }
 
-void TFormSelectContent::BtnOpenBookClick()
-{
-    accept();
-}
+void TFormSelectContent::BtnOpenBookClick() { accept(); }
 
 // ---- The subjects index ----
 

@@ -64,7 +64,4 @@ const TBookPaneClass kBookPanes[] = {
 
 }  // namespace
 
-std::span<const TBookPaneClass> BookPaneClasses()
-{
-    return kBookPanes;
-}
+std::span<const TBookPaneClass> BookPaneClasses() { return kBookPanes; }

@@ -23,10 +23,7 @@ const QCollator& CaptionCollator()
 
 TIndexCat::TIndexCat() : Items(std::make_unique<TListObject>(32)) {}
 
-TIndexCat::~TIndexCat()
-{
-    TIndexCat::Clear(true);
-}
+TIndexCat::~TIndexCat() { TIndexCat::Clear(true); }
 
 void TIndexCat::AddItem(TIndexAni* row)
 {

@@ -9,15 +9,9 @@
 #include <memory>
 #include <vector>
 
-TWndIdxAnimac::TWndIdxAnimac()
-{
-    ShowAll = true;
-}
+TWndIdxAnimac::TWndIdxAnimac() { ShowAll = true; }
 
-QString TWndIdxAnimac::GetTypeName() const
-{
-    return QStringLiteral("TWndIdxAnimac");
-}
+QString TWndIdxAnimac::GetTypeName() const { return QStringLiteral("TWndIdxAnimac"); }
 
 void TWndIdxAnimac::ActivateRow(TIndexRow* row)
 {
@@ -73,9 +67,8 @@ void LoadElementIndex(TListObject& rows, int elementType, const QString& caption
     }
     if (categories.empty() && (!collector.Items || collector.Items->Count() == 0))
         return;
-    std::stable_sort(categories.begin(), categories.end(), [](const auto& a, const auto& b) {
-        return CompareIndexAni(nullptr, a.get(), b.get()) < 0;
-    });
+    std::stable_sort(categories.begin(), categories.end(),
+                     [](const auto& a, const auto& b) { return CompareIndexAni(nullptr, a.get(), b.get()) < 0; });
     auto* heading = new TIndexAni;
     heading->SetData(0, 0, QString(), caption);
     rows.Add(heading);

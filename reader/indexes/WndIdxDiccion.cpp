@@ -98,10 +98,7 @@ TWndIdxDiccion::TWndIdxDiccion()
         control->SetOwnerWindow(this);
 }
 
-QString TWndIdxDiccion::GetTypeName() const
-{
-    return QStringLiteral("TWndIdxDiccion");
-}
+QString TWndIdxDiccion::GetTypeName() const { return QStringLiteral("TWndIdxDiccion"); }
 
 void TWndIdxDiccion::KeyDown(UINT& key)
 {

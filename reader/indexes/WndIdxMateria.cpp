@@ -3,15 +3,9 @@
 #include "objects/BookIndexTree.h"
 #include "windows/CommandCodes.h"
 
-TWndIdxMateria::TWndIdxMateria()
-{
-    ShowAll = false;
-}
+TWndIdxMateria::TWndIdxMateria() { ShowAll = false; }
 
-QString TWndIdxMateria::GetTypeName() const
-{
-    return QStringLiteral("TWndIdxMateria");
-}
+QString TWndIdxMateria::GetTypeName() const { return QStringLiteral("TWndIdxMateria"); }
 
 void TWndIdxMateria::ActivateRow(TIndexRow* row)
 {
@@ -19,10 +13,7 @@ void TWndIdxMateria::ActivateRow(TIndexRow* row)
         ExecuteCommand(Owner, std::make_unique<TWndCommand>(this, cmGoToBlock, row->Code));
 }
 
-void TWndIdxMateria::LoadRows(int)
-{
-    LoadBookIndex(*Rows, StartCode, ReturnCode);
-}
+void TWndIdxMateria::LoadRows(int) { LoadBookIndex(*Rows, StartCode, ReturnCode); }
 
 std::int32_t TWndIdxMateria::SelectRow(int index, int level, bool& opened)
 {

@@ -15,10 +15,7 @@
 
 #include <algorithm>
 
-int IndexWidthForScreen(int screenWidth)
-{
-    return screenWidth > 1024 ? 380 : 254;
-}
+int IndexWidthForScreen(int screenWidth) { return screenWidth > 1024 ? 380 : 254; }
 
 TWndIndexer::TWndIndexer()
     : Rows(std::make_unique<TListObject>(32)), NormalBrush(Gdiplus::Color()), SelectBrush(Gdiplus::Color()),
@@ -130,7 +127,8 @@ void TWndIndexer::UpdateRows()
 
 const Gdiplus::Font* TWndIndexer::GetRowStyle(int index, TIndexRow* row)
 {
-    return GroupHasChildren(index, row->Level) ? ProgramFonts.InterfaceFontBold.get() : ProgramFonts.InterfaceFont.get();
+    return GroupHasChildren(index, row->Level) ? ProgramFonts.InterfaceFontBold.get()
+                                               : ProgramFonts.InterfaceFont.get();
 }
 
 // Every row is measured, not only those from FirstShown on: a rebuilt list may be painted or
@@ -351,10 +349,7 @@ std::int32_t TWndIndexer::GetStartCode() const
     return 0;
 }
 
-std::int32_t TWndIndexer::GetReturnCode() const
-{
-    return ReturnCode != 0 ? ReturnCode : GetStartCode();
-}
+std::int32_t TWndIndexer::GetReturnCode() const { return ReturnCode != 0 ? ReturnCode : GetStartCode(); }
 
 // ---- Navigation ----
 
@@ -484,10 +479,7 @@ void TWndIndexer::SetHotRow(TIndexRow* row)
     Invalidate(false);
 }
 
-bool TWndIndexer::OnGrip(int x) const
-{
-    return Width - Margins.right - 1 <= x && x < Width - 1;
-}
+bool TWndIndexer::OnGrip(int x) const { return Width - Margins.right - 1 <= x && x < Width - 1; }
 
 bool TWndIndexer::PointIsOwn() const
 {

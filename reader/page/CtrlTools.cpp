@@ -63,10 +63,7 @@ void TCtrlToolBase::MoveTo(int x, int y)
     StoreAnchors(view ? view->Width : 0, view ? view->Height : 0);
 }
 
-bool TCtrlToolBase::Inside(int x, int y) const
-{
-    return Left <= x && x < Left + Width && Top <= y && y < Top + Height;
-}
+bool TCtrlToolBase::Inside(int x, int y) const { return Left <= x && x < Left + Width && Top <= y && y < Top + Height; }
 
 bool TCtrlToolBase::MouseDown(int x, int y)
 {
@@ -133,10 +130,7 @@ TCtrlToolPoint::TCtrlToolPoint()
     Images[1] = StyleImages.PointB.get();
 }
 
-QString TCtrlToolPoint::GetTypeName() const
-{
-    return QStringLiteral("TCtrlToolPoint");
-}
+QString TCtrlToolPoint::GetTypeName() const { return QStringLiteral("TCtrlToolPoint"); }
 
 void TCtrlToolPoint::Open()
 {
@@ -147,10 +141,7 @@ void TCtrlToolPoint::Open()
         SetHint(name);
 }
 
-void TCtrlToolPoint::SavePosition()
-{
-    UpdateReadingPointPlace(Code, Left, Top);
-}
+void TCtrlToolPoint::SavePosition() { UpdateReadingPointPlace(Code, Left, Top); }
 
 // ---- TCtrlToolPostit ----
 
@@ -168,10 +159,7 @@ TCtrlToolPostit::~TCtrlToolPostit()
     }
 }
 
-QString TCtrlToolPostit::GetTypeName() const
-{
-    return QStringLiteral("TCtrlToolPostit");
-}
+QString TCtrlToolPostit::GetTypeName() const { return QStringLiteral("TCtrlToolPostit"); }
 
 void TCtrlToolPostit::Open()
 {
@@ -195,7 +183,4 @@ void TCtrlToolPostit::Open()
     }
 }
 
-void TCtrlToolPostit::SavePosition()
-{
-    UpdatePostitPlace(Code, Left, Top);
-}
+void TCtrlToolPostit::SavePosition() { UpdatePostitPlace(Code, Left, Top); }

@@ -24,9 +24,8 @@ QString ExamPdfPath(const QString& folder, const QString& title, const QString& 
                     const QDateTime& now)
 {
     const QString target = JoinPath(folder, SafeFileName(title, false));
-    const QString base =
-        SafeFileName(pageName + QStringLiteral(" - ") + student + now.toString(QStringLiteral(" - dd-MM-yyyy hh-mm-ss")),
-                     false);
+    const QString base = SafeFileName(
+        pageName + QStringLiteral(" - ") + student + now.toString(QStringLiteral(" - dd-MM-yyyy hh-mm-ss")), false);
     QString path = JoinPath(target, base + QStringLiteral(".pdf"));
     for (int copy = 2; QFileInfo::exists(path); ++copy)
         path = JoinPath(target, base + QStringLiteral(" (%1).pdf").arg(copy));

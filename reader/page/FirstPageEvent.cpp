@@ -25,10 +25,7 @@ int ListenFirstPagePainted(std::function<void()> listener)
     return listeners.LastId;
 }
 
-void ForgetFirstPageListener(int id)
-{
-    Listeners().Waiting.erase(id);
-}
+void ForgetFirstPageListener(int id) { Listeners().Waiting.erase(id); }
 
 void RaiseFirstPagePainted()
 {

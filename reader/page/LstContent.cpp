@@ -125,9 +125,7 @@ LRESULT TLstContent::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_MOUSEMOVE: MouseMove(x, y); return 0;
     case WM_MOUSELEAVE: MouseLeave(); return 0;
     case WM_LBUTTONUP: MouseUp(x, y); return 0;
-    case WM_DESTROY:
-        Handle = nullptr;
-        return DefWindowProcW(hwnd, message, wParam, lParam);
+    case WM_DESTROY: Handle = nullptr; return DefWindowProcW(hwnd, message, wParam, lParam);
     default: return DefWindowProcW(hwnd, message, wParam, lParam);
     }
 }
@@ -201,10 +199,7 @@ void TLstContent::PaintPageBackground(Gdiplus::Graphics* graphics)
         background->Paint(graphics);
 }
 
-RECT TLstContent::VisibleRect() const
-{
-    return Transform().VisibleRect(Width, Height);
-}
+RECT TLstContent::VisibleRect() const { return Transform().VisibleRect(Width, Height); }
 
 void TLstContent::PaintPage(Gdiplus::Graphics* graphics)
 {
@@ -316,20 +311,11 @@ void TLstContent::UpdateExtent()
     ExtentHeight = extent.bottom;
 }
 
-TPageTransform TLstContent::Transform() const
-{
-    return TPageTransform{Scale, OffsetX, OffsetY, ScrollX, ScrollY};
-}
+TPageTransform TLstContent::Transform() const { return TPageTransform{Scale, OffsetX, OffsetY, ScrollX, ScrollY}; }
 
-POINT TLstContent::ViewToPage(int x, int y) const
-{
-    return Transform().ViewToPage(x, y);
-}
+POINT TLstContent::ViewToPage(int x, int y) const { return Transform().ViewToPage(x, y); }
 
-POINT TLstContent::PageToView(POINT point) const
-{
-    return Transform().PageToView(point);
-}
+POINT TLstContent::PageToView(POINT point) const { return Transform().PageToView(point); }
 
 POINT TLstContent::PageToScreen(POINT point)
 {
@@ -344,15 +330,9 @@ POINT TLstContent::PageToScreen(POINT point)
 
 // ---- Controls ----
 
-TCtrlObject* TLstContent::GetControl(int index)
-{
-    return Pagina ? Pagina->GetControl(index) : nullptr;
-}
+TCtrlObject* TLstContent::GetControl(int index) { return Pagina ? Pagina->GetControl(index) : nullptr; }
 
-TPagina* TLstContent::GetPagina()
-{
-    return Pagina.get();
-}
+TPagina* TLstContent::GetPagina() { return Pagina.get(); }
 
 TCtrlList* TLstContent::GetToolList()
 {
@@ -361,10 +341,7 @@ TCtrlList* TLstContent::GetToolList()
     return ToolList.get();
 }
 
-std::unique_ptr<TCtrlList> TLstContent::CreateToolList()
-{
-    return std::make_unique<TCtrlList>();
-}
+std::unique_ptr<TCtrlList> TLstContent::CreateToolList() { return std::make_unique<TCtrlList>(); }
 
 void TLstContent::LoadReaderMarks(int block)
 {
@@ -485,15 +462,9 @@ void TLstContent::LoadAnswers(const QString& text)
         Session->LoadAnswers(*Pagina, text);
 }
 
-int TLstContent::FindPreviousVisited()
-{
-    return Session ? Session->FindPreviousVisited() : -1;
-}
+int TLstContent::FindPreviousVisited() { return Session ? Session->FindPreviousVisited() : -1; }
 
-int TLstContent::ReaderUser() const
-{
-    return Session ? Session->ReaderUser : 0;
-}
+int TLstContent::ReaderUser() const { return Session ? Session->ReaderUser : 0; }
 
 void TLstContent::ClearPage()
 {
@@ -529,10 +500,7 @@ void TLstContent::RemoveControl(TCtrlObject* control, bool free)
         delete control;
 }
 
-void TLstContent::SetInsertMode(int mode)
-{
-    InsertMode = (Pagina && Pagina->GetCode() > 0) ? mode : 0;
-}
+void TLstContent::SetInsertMode(int mode) { InsertMode = (Pagina && Pagina->GetCode() > 0) ? mode : 0; }
 
 TColor TLstContent::GetBackColor()
 {

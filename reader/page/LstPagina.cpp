@@ -24,15 +24,9 @@ TLstPagina::TLstPagina(TObject* owner) : TLstContent(owner)
 
 TLstPagina::~TLstPagina() = default;
 
-int TLstPagina::FindPageByAlias(const QString& alias)
-{
-    return ReadPageByAlias(alias);
-}
+int TLstPagina::FindPageByAlias(const QString& alias) { return ReadPageByAlias(alias); }
 
-int TLstPagina::FindElementByAlias(const QString& alias)
-{
-    return ReadElementByAlias(alias);
-}
+int TLstPagina::FindElementByAlias(const QString& alias) { return ReadElementByAlias(alias); }
 
 // ---- insert mode ----
 
@@ -41,10 +35,7 @@ bool TLstPagina::Inserting() const
     return (InsertMode == cmInsertPostit || InsertMode == cmInsertPoint) && UsersWritable();
 }
 
-bool TLstPagina::MouseDown(int x, int y)
-{
-    return Inserting() ? false : TLstContent::MouseDown(x, y);
-}
+bool TLstPagina::MouseDown(int x, int y) { return Inserting() ? false : TLstContent::MouseDown(x, y); }
 
 bool TLstPagina::MouseMove(int x, int y)
 {

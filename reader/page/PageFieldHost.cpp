@@ -52,9 +52,7 @@ LRESULT TPageFieldHost::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
             InvalidateRect(view, nullptr, 0);
         return 0;
     }
-    case WM_DESTROY:
-        Handle = nullptr;
-        return DefWindowProcW(hwnd, message, wParam, lParam);
+    case WM_DESTROY: Handle = nullptr; return DefWindowProcW(hwnd, message, wParam, lParam);
     default: return DefWindowProcW(hwnd, message, wParam, lParam);
     }
 }

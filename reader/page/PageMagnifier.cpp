@@ -10,10 +10,7 @@
 
 TPageMagnifier::TPageMagnifier(TLstContent& view) : View(view) {}
 
-TPageMagnifier::~TPageMagnifier()
-{
-    Close();
-}
+TPageMagnifier::~TPageMagnifier() { Close(); }
 
 void TPageMagnifier::Close()
 {

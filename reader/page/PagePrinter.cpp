@@ -69,9 +69,11 @@ void DrawFooter(Gdiplus::Graphics& graphics, const TPrintArea& a, const PrintSet
         Gdiplus::RectF line;
         Gdiplus::MeasureString(&graphics, QStringLiteral("W"), &font, Gdiplus::PointF(0, 0), nullptr, &line);
         top -= 2 * line.Height;
-        Gdiplus::DrawString(&graphics, settings.Description1, &font, Gdiplus::PointF(float(a.X), float(top)), nullptr, &ink);
+        Gdiplus::DrawString(&graphics, settings.Description1, &font, Gdiplus::PointF(float(a.X), float(top)), nullptr,
+                            &ink);
         top += line.Height;
-        Gdiplus::DrawString(&graphics, settings.Description2, &font, Gdiplus::PointF(float(a.X), float(top)), nullptr, &ink);
+        Gdiplus::DrawString(&graphics, settings.Description2, &font, Gdiplus::PointF(float(a.X), float(top)), nullptr,
+                            &ink);
         top += line.Height;
     }
     if (!copyright.isEmpty())
@@ -82,10 +84,7 @@ void DrawFooter(Gdiplus::Graphics& graphics, const TPrintArea& a, const PrintSet
 
 TPagePrinter::TPagePrinter(TLstContent& view) : View(view) {}
 
-TPagePrinter::~TPagePrinter()
-{
-    Abort();
-}
+TPagePrinter::~TPagePrinter() { Abort(); }
 
 bool TPagePrinter::Begin(HWND owner, const ::PrintSettings& settings)
 {

@@ -22,7 +22,8 @@ POINT TPageTransform::ViewToPage(int x, int y) const
 {
     if (Scale == 1.0f)
         return POINT{x + ScrollX - OffsetX, y + ScrollY - OffsetY};
-    return POINT{RoundEven((x + ScrollX - OffsetX) / double(Scale)), RoundEven((y + ScrollY - OffsetY) / double(Scale))};
+    return POINT{RoundEven((x + ScrollX - OffsetX) / double(Scale)),
+                 RoundEven((y + ScrollY - OffsetY) / double(Scale))};
 }
 
 RECT TPageTransform::VisibleRect(int width, int height) const
@@ -37,7 +38,8 @@ RECT TPageTransform::VisibleRect(int width, int height) const
 
 POINT TPageTransform::PageToView(POINT point) const
 {
-    return POINT{RoundEven(point.x * double(Scale) - ScrollX + OffsetX), RoundEven(point.y * double(Scale) - ScrollY + OffsetY)};
+    return POINT{RoundEven(point.x * double(Scale) - ScrollX + OffsetX),
+                 RoundEven(point.y * double(Scale) - ScrollY + OffsetY)};
 }
 
 TPageTransform FitPage(const TPageFitInput& in)

@@ -32,7 +32,7 @@ void AddMarks(std::vector<std::unique_ptr<TCtrlToolBase>>& marks, const std::vec
 
 std::optional<TStoredAnswer> ParseAnswerLine(const QString& line)
 {
-    const int open = int(line.indexOf(u'['));        // before the name; -1 when absent
+    const int open = int(line.indexOf(u'['));  // before the name; -1 when absent
     const int valueOpen = int(line.indexOf(kValueOpen));
     if (valueOpen < 0 || valueOpen <= open)
         return std::nullopt;

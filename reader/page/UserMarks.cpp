@@ -21,8 +21,9 @@ std::optional<TPostitText> AskPostit(TWndBase* owner, const TPostitText& start)
     dialog->SetTitle(start.Title);
     dialog->SetText(start.Text);
     TPostitText note;
-    const int result =
-        RunModalDialog(dialog, owner, [&note](TWndEditPostit& d, int) { note = {d.GetTitle(), d.GetText()}; });
+    const int result = RunModalDialog(dialog, owner, [&note](TWndEditPostit& d, int) {
+        note = {d.GetTitle(), d.GetText()};
+    });
     if (result != 1)
         return std::nullopt;
     return note;
@@ -92,15 +93,9 @@ TCtrlToolPoint* InsertReadingPoint(TWndBase* owner, int user, TPagina* page, int
     return marker.release();
 }
 
-void DeletePostit(int code)
-{
-    DeletePostitRow(code);
-}
+void DeletePostit(int code) { DeletePostitRow(code); }
 
-void DeleteReadingPoint(int code)
-{
-    DeleteReadingPointRow(code);
-}
+void DeleteReadingPoint(int code) { DeleteReadingPointRow(code); }
 
 void EditPostit(TWndBase* owner, int code)
 {

@@ -22,8 +22,8 @@ namespace {
 
 constexpr int kBarSmallChange = 8;
 constexpr int kBarLargeChange = 24;
-constexpr int kBarGap = 4;         // between a bar and the frame, and between the bars' areas
-constexpr int kBarStart = 96;      // the bars leave the frame's corner ornaments free
+constexpr int kBarGap = 4;     // between a bar and the frame, and between the bars' areas
+constexpr int kBarStart = 96;  // the bars leave the frame's corner ornaments free
 constexpr int kBarEndGap = 32;
 constexpr int kWheelDivisor = 10;  // one notch of 120 scrolls 12 pixels
 
@@ -212,15 +212,9 @@ void TWndContent::SetStretchMode(int mode)
     PageView->Invalidate();
 }
 
-float TWndContent::GetZoom() const
-{
-    return PageView ? PageView->Scale : 1.0f;
-}
+float TWndContent::GetZoom() const { return PageView ? PageView->Scale : 1.0f; }
 
-int TWndContent::GetStretchMode() const
-{
-    return PageView ? PageView->StretchMode : 0;
-}
+int TWndContent::GetStretchMode() const { return PageView ? PageView->StretchMode : 0; }
 
 void TWndContent::SetCursorMode(int mode)
 {
@@ -228,15 +222,9 @@ void TWndContent::SetCursorMode(int mode)
         PageView->SetInsertMode(mode);
 }
 
-int TWndContent::GetLastVisited()
-{
-    return PageView ? PageView->FindPreviousVisited() : -1;
-}
+int TWndContent::GetLastVisited() { return PageView ? PageView->FindPreviousVisited() : -1; }
 
-bool TWndContent::IsZoomActive() const
-{
-    return PageView && PageView->Magnifier->IsActive();
-}
+bool TWndContent::IsZoomActive() const { return PageView && PageView->Magnifier->IsActive(); }
 
 void TWndContent::ShowZoom(bool on)
 {
@@ -371,7 +359,8 @@ void TWndContent::PaintWindow(Gdiplus::Graphics*) {}
 void TWndContent::PaintBehind(Gdiplus::Graphics* graphics)
 {
     const RECT& inset = Background->BackInfo.StRect;  // the frame's edges
-    const Gdiplus::Rect inner(inset.left, inset.top, Width - inset.left - inset.right, Height - inset.top - inset.bottom);
+    const Gdiplus::Rect inner(inset.left, inset.top, Width - inset.left - inset.right,
+                              Height - inset.top - inset.bottom);
     if (PageView && !PageView->PageHidesBackground()) {
         PageView->PaintBackground(graphics);
     } else if (PageView) {
@@ -419,14 +408,16 @@ void TWndContent::BuildFrameLayer()
     }
     // Runs of tiles along each row that hold any pixel that is not fully transparent.
     Gdiplus::BitmapData pixels;
-    if (frameLayer_->LockBits(nullptr, Gdiplus::ImageLockModeRead, Gdiplus::PixelFormat32bppPARGB, &pixels) != Gdiplus::Ok) {
+    if (frameLayer_->LockBits(nullptr, Gdiplus::ImageLockModeRead, Gdiplus::PixelFormat32bppPARGB, &pixels) !=
+        Gdiplus::Ok) {
         frameLayer_.reset();
         return;
     }
     const auto unlock = qScopeGuard([&] { frameLayer_->UnlockBits(&pixels); });
     auto shown = [&pixels](int left, int top, int right, int bottom) {
         for (int y = top; y < bottom; ++y) {
-            const auto* line = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(pixels.Scan0) + y * pixels.Stride);
+            const auto* line = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(pixels.Scan0) +
+                                                                      y * pixels.Stride);
             for (int x = left; x < right; ++x)
                 if ((line[x] >> 24) != 0)
                     return true;

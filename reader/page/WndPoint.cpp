@@ -111,10 +111,7 @@ void TWndFindPoint::ListDblClick()
         ModalResult = 1;
 }
 
-void TWndFindPoint::DblClick(int x, int y)
-{
-    ListBox->DblClick(x, y);
-}
+void TWndFindPoint::DblClick(int x, int y) { ListBox->DblClick(x, y); }
 
 bool TWndFindPoint::Accept()
 {
@@ -225,10 +222,7 @@ void TWndEditPoint::HandleCommand(TWndCommand& command)
         TWndInputDialog::HandleCommand(command);
 }
 
-void TWndEditPoint::ShowDelete(bool flag)
-{
-    DeleteButton->SetVisible(flag);
-}
+void TWndEditPoint::ShowDelete(bool flag) { DeleteButton->SetVisible(flag); }
 
 void TWndEditPoint::SetText(const QString& text)
 {
@@ -236,10 +230,7 @@ void TWndEditPoint::SetText(const QString& text)
     TextChanged();
 }
 
-QString TWndEditPoint::GetText() const
-{
-    return NameEdit->GetText();
-}
+QString TWndEditPoint::GetText() const { return NameEdit->GetText(); }
 
 void TWndEditPoint::TextChanged()
 {

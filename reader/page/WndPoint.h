@@ -23,8 +23,8 @@ public:
     TCtrlButton* FindButton = nullptr;
     TCtrlButton* CancelButton = nullptr;
     TCtrlButton* DeleteButton = nullptr;
-    int User = 0;             // usuario
-    std::vector<int> Codes;   // beside the list's rows
+    int User = 0;            // usuario
+    std::vector<int> Codes;  // beside the list's rows
     // The selected point; Block 0 while nothing is selected. Read after the dialog closed.
     int Block = 0, X = 0, Y = 0;
 

@@ -50,9 +50,10 @@ void DrawPostitItem(Gdiplus::Graphics* graphics, const TListBoxDrawItem& item)
     const QString number = QString::number(item.Index + 1);
     Gdiplus::DrawString(graphics, number, item.Font, Gdiplus::RectF(item.Rect.X, item.Rect.Y, 28, item.Rect.Height),
                         &right, item.TextBrush);
-    Gdiplus::DrawString(graphics, item.Text, item.Font,
-                        Gdiplus::RectF(item.Rect.X + 39, item.Rect.Y, std::max(0.0f, item.Rect.Width - 39), item.Rect.Height),
-                        nullptr, item.TextBrush);
+    Gdiplus::DrawString(
+        graphics, item.Text, item.Font,
+        Gdiplus::RectF(item.Rect.X + 39, item.Rect.Y, std::max(0.0f, item.Rect.Width - 39), item.Rect.Height), nullptr,
+        item.TextBrush);
 }
 
 }  // namespace
@@ -76,15 +77,9 @@ void RefreshPostitWindows()
             (*it)->RereadRows();
 }
 
-TPostitWindow::TPostitWindow()
-{
-    OpenWindows.push_back(this);
-}
+TPostitWindow::TPostitWindow() { OpenWindows.push_back(this); }
 
-TPostitWindow::~TPostitWindow()
-{
-    std::erase(OpenWindows, this);
-}
+TPostitWindow::~TPostitWindow() { std::erase(OpenWindows, this); }
 
 // ---- TWndFindPostit ----
 
@@ -278,10 +273,7 @@ void TWndToolPostit::SyncIndex()
         }
 }
 
-bool TWndToolPostit::ValidIndex() const
-{
-    return Index >= 0 && Index < int(Codes.size());
-}
+bool TWndToolPostit::ValidIndex() const { return Index >= 0 && Index < int(Codes.size()); }
 
 void TWndToolPostit::RereadRows()
 {
@@ -467,10 +459,7 @@ void TWndEditPostit::UpdateAccept()
     Invalidate(false);
 }
 
-void TWndEditPostit::FocusNextControl()
-{
-    SetFocus(GetFocus() == TitleEdit && TextEdit ? TextEdit : TitleEdit);
-}
+void TWndEditPostit::FocusNextControl() { SetFocus(GetFocus() == TitleEdit && TextEdit ? TextEdit : TitleEdit); }
 
 void TWndEditPostit::SetTitle(const QString& title)
 {
@@ -484,12 +473,6 @@ void TWndEditPostit::SetText(const QString& text)
     SetEditText(TextEdit, text);
 }
 
-QString TWndEditPostit::GetTitle() const
-{
-    return TitleEdit ? GetControlText(TitleEdit) : Title;
-}
+QString TWndEditPostit::GetTitle() const { return TitleEdit ? GetControlText(TitleEdit) : Title; }
 
-QString TWndEditPostit::GetText() const
-{
-    return TextEdit ? GetControlText(TextEdit) : Text;
-}
+QString TWndEditPostit::GetText() const { return TextEdit ? GetControlText(TextEdit) : Text; }

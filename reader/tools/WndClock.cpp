@@ -105,7 +105,8 @@ void TWndClock::ApplyStyle(const TStyleClockWindow& full, const TStyleClockMinim
     for (Gdiplus::Pen* pen : {SecondPen.get(), MinutePen.get(), HourPen.get()})
         pen->SetColor(Gdiplus::Color(colour));
     if (!Handle)
-        SetPosition((GetSystemMetrics(SM_CXSCREEN) - full.Size.cx) / 2, (GetSystemMetrics(SM_CYSCREEN) - full.Size.cy) / 2);
+        SetPosition((GetSystemMetrics(SM_CXSCREEN) - full.Size.cx) / 2,
+                    (GetSystemMetrics(SM_CYSCREEN) - full.Size.cy) / 2);
     SetMinimised(Minimised);
 }
 
@@ -313,10 +314,7 @@ QTime TWndEditClock::GetEndTime() const
     return time;
 }
 
-void TWndEditClock::SetStopVisible(bool value)
-{
-    StopButton->SetVisible(value);
-}
+void TWndEditClock::SetStopVisible(bool value) { StopButton->SetVisible(value); }
 
 bool TWndEditClock::IsFutureTime(const QString& text)
 {

@@ -23,10 +23,7 @@ TWndDiccion::TWndDiccion()
     ElementButton = AddButton(cmOpenElement, QStringLiteral("DicElemento.png"));
 }
 
-QString TWndDiccion::GetTypeName() const
-{
-    return QStringLiteral("TWndDiccion");
-}
+QString TWndDiccion::GetTypeName() const { return QStringLiteral("TWndDiccion"); }
 
 void TWndDiccion::ApplyStyle(const TStyleInputDialog& style)
 {
@@ -90,7 +87,8 @@ void TWndDiccion::LayoutButtons()
     DefinitionText->RecalcNow();
     PageButton->MoveTo(column, DefinitionText->Top);
     ElementButton->MoveTo(column, DefinitionText->Top + elementTop);
-    const int height = std::max(stack, DefinitionText->Height) + DefinitionText->Top + Background->BackInfo.ClRect.bottom;
+    const int height =
+        std::max(stack, DefinitionText->Height) + DefinitionText->Top + Background->BackInfo.ClRect.bottom;
     SetHeight(height);
     Background->SetSize(Width, Height);
 }

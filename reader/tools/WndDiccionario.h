@@ -19,8 +19,8 @@ public:
     TWndDiccion();
 
     std::int32_t EntryCode = 0;
-    std::int32_t LinkedPage = 0;     // a page code; 0 none
-    std::int32_t LinkedElement = 0;  // an element code; 0 none
+    std::int32_t LinkedPage = 0;          // a page code; 0 none
+    std::int32_t LinkedElement = 0;       // an element code; 0 none
     TCtrlText* DefinitionText = nullptr;  // these five in the dialog's controls
     TCtrlLabel* WordLabel = nullptr;
     TCtrlButton* CloseButton = nullptr;

@@ -260,7 +260,8 @@ void TWndExamen::BuildButtons()
     add(RightBar, {u"BtnHerLlave.png", u"Herramientas", cmInsertTool}, 3, upper + 62, false, true);
     add(RightBar, {u"BtnHerAyuda.png", u"Ayuda", cmHelp}, 3, upper + 114, QFile::exists(GetHelpFilePath()), true);
     add(RightBar, {u"BtnHerCasa.png", u"Inicio", cmHome}, 3, lower + 10, true, true);
-    add(RightBar, {u"BtnHerCorreo.png", u"Enviar correo", cmMail}, 3, lower + 62, !ReaderSettings.MailTo.isEmpty(), true);
+    add(RightBar, {u"BtnHerCorreo.png", u"Enviar correo", cmMail}, 3, lower + 62, !ReaderSettings.MailTo.isEmpty(),
+        true);
     add(RightBar, {u"BtnHerSonido.png", u"Sonido", cmSoundTool}, 3, lower + 114, true, true);
     add(BottomBar, {u"BtnIdxMateria.png", nullptr, cmSubjectsIndex}, 20, 18, false, false);
     if (ReaderSettings.ShowElements)
@@ -270,7 +271,8 @@ void TWndExamen::BuildButtons()
     add(BottomBar, {u"BtnIdxAutoeva.png", u"Lista de preguntas", cmExamsIndex}, 210, 18, true, false);
     add(RightBar, {u"BtnHerCerrar.png", nullptr, cmClose}, RightBar->Width - 32, 3, true, false);
     add(RightBar, {u"BtnHerMinim.png", nullptr, cmMinimize}, RightBar->Width - 55, 3, true, false);
-    TCtrlButton* previous = add(BottomBar, {u"BtnAnterior1.png", u"Pregunta anterior", cmPreviousPage}, 0, 0, true, false);
+    TCtrlButton* previous =
+        add(BottomBar, {u"BtnAnterior1.png", u"Pregunta anterior", cmPreviousPage}, 0, 0, true, false);
     TCtrlButton* next = add(BottomBar, {u"BtnSiguiente1.png", u"Pregunta siguiente", cmNextPage}, 0, 0, true, false);
     const int x = Width - (previous->Width + next->Width) - 10;
     const int y = 10 + (BottomBar->Height - 20 - previous->Height) / 2;

@@ -14,10 +14,7 @@ namespace {
 
 // How a page's word and a stored word are compared: every letter lowered, so that a word
 // opening a sentence or written in capitals ("ÑANDÚ") finds its entry.
-QString LookupForm(const QString& word)
-{
-    return word.toLower();
-}
+QString LookupForm(const QString& word) { return word.toLower(); }
 
 TBackInfo ToolTxtBackInfo()
 {
@@ -42,10 +39,7 @@ TWndToolTxt::TWndToolTxt() : DefinitionText(std::make_unique<TParagraph>())
 
 TWndToolTxt::~TWndToolTxt() = default;
 
-QString TWndToolTxt::GetTypeName() const
-{
-    return QStringLiteral("TWndToolTxt");
-}
+QString TWndToolTxt::GetTypeName() const { return QStringLiteral("TWndToolTxt"); }
 
 void TWndToolTxt::SetText(const QString& text)
 {

@@ -82,8 +82,8 @@ TEST_F(CheckBoxTest, DefaultsAndKeysRoundTrip)
                     group = text.indexOf(u"Group="), three = text.indexOf(u"ThreeStates="),
                     transparent = text.indexOf(u"Transparent="), correct = text.indexOf(u"Correct="),
                     anti = text.indexOf(u"AntiAlias=");
-    EXPECT_TRUE(text.indexOf(u"ReadOnly=") < caption && caption < image && image < group && group < three
-                && three < transparent && transparent < correct && correct < anti)
+    EXPECT_TRUE(text.indexOf(u"ReadOnly=") < caption && caption < image && image < group && group < three &&
+                three < transparent && transparent < correct && correct < anti)
         << text.toStdString();
     EXPECT_FALSE(text.contains(u"Checked")) << "the reader's answer is no key";
 
@@ -188,8 +188,8 @@ TEST_F(CheckBoxTest, StoredAnswersTickOnlyOnSi)
         bool Checked;
     };
     const Case cases[] = {
-        {u"si]", true},    {u"Si]", true},   {u"SI]-[x]", true}, {u"no]", false},
-        {u"sí]", false},   {u"si ]", false}, {u"si", false},     {u"", false},
+        {u"si]", true},  {u"Si]", true},   {u"SI]-[x]", true}, {u"no]", false},
+        {u"sí]", false}, {u"si ]", false}, {u"si", false},     {u"", false},
     };
     for (const Case& k : cases) {
         TCtrlDBCheckBox box;

@@ -54,8 +54,8 @@ struct Exercise {
         a2->BlockName = QStringLiteral("B1");
         a3->BlockCode = 22;
         b1->Multiple = multiple;
-        for (TCtrlDBBlock* b : {static_cast<TCtrlDBBlock*>(a1), static_cast<TCtrlDBBlock*>(a2),
-                                static_cast<TCtrlDBBlock*>(a3)}) {
+        for (TCtrlDBBlock* b :
+             {static_cast<TCtrlDBBlock*>(a1), static_cast<TCtrlDBBlock*>(a2), static_cast<TCtrlDBBlock*>(a3)}) {
             b->SuccessVal = 1;
             b->FailedVal = 0.5;
         }
@@ -93,11 +93,9 @@ TEST_F(BlockTest, HandlesAndPointsOnEachSide)
         POINT Origin;
     };
     const Case cases[] = {
-        {kSideLeft, {86, 92, 102, 108}, {92, 100}},
-        {kSideTop, {182, 36, 198, 52}, {190, 42}},
+        {kSideLeft, {86, 92, 102, 108}, {92, 100}},      {kSideTop, {182, 36, 198, 52}, {190, 42}},
         {kSideRight, {278, 92, 294, 108}, {288, 100}},  // 8 right of the edge, centred
-        {kSideBottom, {182, 148, 198, 164}, {190, 158}},
-        {kSideCustom, {92, 42, 108, 58}, {107, 59}},
+        {kSideBottom, {182, 148, 198, 164}, {190, 158}}, {kSideCustom, {92, 42, 108, 58}, {107, 59}},
     };
     for (const Case& k : cases) {
         a.OrgPoint = k.Side;
@@ -116,12 +114,15 @@ TEST_F(BlockTest, HandlesAndPointsOnEachSide)
     TCtrlDBBlockB b;
     b.Left = 10;
     b.Top = 20;
-    b.Width = 30;  // handle 15
+    b.Width = 30;   // handle 15
     b.Height = 20;  // handle 10
     b.HotPointX = 3;
     b.HotPointY = 4;
-    const std::pair<int, POINT> hot[] = {{kSideLeft, {5, 30}}, {kSideTop, {25, 13}}, {kSideRight, {45, 30}},
-                                         {kSideBottom, {25, 47}}, {kSideCustom, {13, 24}}};
+    const std::pair<int, POINT> hot[] = {{kSideLeft, {5, 30}},
+                                         {kSideTop, {25, 13}},
+                                         {kSideRight, {45, 30}},
+                                         {kSideBottom, {25, 47}},
+                                         {kSideCustom, {13, 24}}};
     for (const auto& [side, point] : hot) {
         b.DstPoint = side;
         EXPECT_EQ(b.GetHotPoint().x, point.x) << side;
@@ -221,8 +222,8 @@ TEST_F(BlockTest, BlocksThatAreNoExerciseOrReadOnlyRefuseDrags)
     EXPECT_FALSE(e.b1->Dragging);
 
     Exercise ro;
-    for (TCtrlDBBlock* b : {static_cast<TCtrlDBBlock*>(ro.a1), static_cast<TCtrlDBBlock*>(ro.a2),
-                            static_cast<TCtrlDBBlock*>(ro.a3)})
+    for (TCtrlDBBlock* b :
+         {static_cast<TCtrlDBBlock*>(ro.a1), static_cast<TCtrlDBBlock*>(ro.a2), static_cast<TCtrlDBBlock*>(ro.a3)})
         b->ReadOnly = true;
     ro.list.AttachAll(nullptr, nullptr);
     EXPECT_EQ(ro.a3->Connected, ro.b2) << "a ReadOnly page shows the solution";
@@ -269,7 +270,8 @@ TEST_F(BlockTest, StoredAnswersNameTheDestinationExactly)
         const char* Answer;
         TCtrlDBBlockB* Exercise::*Joined;
     };
-    const Case cases[] = {{"B2", &Exercise::b2}, {"B1", &Exercise::b1}, {"b2", nullptr}, {"A2", nullptr}, {"", nullptr}};
+    const Case cases[] = {
+        {"B2", &Exercise::b2}, {"B1", &Exercise::b1}, {"b2", nullptr}, {"A2", nullptr}, {"", nullptr}};
     for (const Case& k : cases) {
         Exercise e;
         e.a1->SetAnswer(QString::fromUtf8(k.Answer));

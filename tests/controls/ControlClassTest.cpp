@@ -149,4 +149,3 @@ TEST(ControlClass, FindingADeferredClassLoadsItsModuleOnce)
     LoadDeferredControlClasses();
     EXPECT_EQ(loads, 1);
 }
-

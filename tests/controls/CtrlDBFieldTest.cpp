@@ -85,12 +85,9 @@ TEST_F(CtrlDBFieldTest, OnlyControlsWithALinkAHintOrAnEditorTakeTheMouse)
         bool hit;
     };
     const Case cases[] = {
-        {0, 0, QString(), false, false, false},
-        {3, 0, QString(), false, false, true},
-        {0, 9, QString(), false, false, true},
-        {0, 0, QStringLiteral("ayuda"), false, false, true},
-        {0, 0, QString(), true, false, true},
-        {0, 0, QString(), false, true, true},
+        {0, 0, QString(), false, false, false}, {3, 0, QString(), false, false, true},
+        {0, 9, QString(), false, false, true},  {0, 0, QStringLiteral("ayuda"), false, false, true},
+        {0, 0, QString(), true, false, true},   {0, 0, QString(), false, true, true},
     };
     for (const Case& k : cases) {
         TCtrlList list;
@@ -112,7 +109,10 @@ TEST_F(CtrlDBFieldTest, FollowingALinkPostsGotoBlockBeforeOpenElement)
         int code, value;
     };
     const Case cases[] = {
-        {5, 9, true, true, 111, 5}, {0, 9, true, true, 115, 9}, {0, 0, true, false, 0, 0}, {5, 9, false, false, 0, 0},
+        {5, 9, true, true, 111, 5},
+        {0, 9, true, true, 115, 9},
+        {0, 0, true, false, 0, 0},
+        {5, 9, false, false, 0, 0},
     };
     for (const Case& k : cases) {
         TCommandSink sink;
@@ -211,11 +211,13 @@ TEST_F(CtrlDBFieldTest, PlacementFlagsAndElementOptions)
         int flags;
         bool visible, locked, focus;
     };
-    const Case cases[] = {{2, true, false, false}, {0, false, false, false}, {7, true, true, true}, {5, false, true, true}};
+    const Case cases[] = {
+        {2, true, false, false}, {0, false, false, false}, {7, true, true, true}, {5, false, true, true}};
     for (const Case& k : cases) {
         TStubField c;
         c.SetFlags(k.flags);
-        EXPECT_EQ((std::vector<bool>{c.Visible, c.Locked, c.FocusOnAttach}), (std::vector<bool>{k.visible, k.locked, k.focus}))
+        EXPECT_EQ((std::vector<bool>{c.Visible, c.Locked, c.FocusOnAttach}),
+                  (std::vector<bool>{k.visible, k.locked, k.focus}))
             << k.flags;
     }
     TStubField c;
@@ -344,8 +346,20 @@ TEST_F(CtrlDBFieldTest, ScoringAddsAnswersAndLeavesQuestionMembersToTheirQuestio
     const Case cases[] = {
         {"right and wrong", {TStubAnswer::Right, TStubAnswer::Wrong}, {}, 1, 4.0, 0.5, true},
         {"unanswered", {TStubAnswer::Right, TStubAnswer::Unanswered}, {}, 1, 2.0, 2.0, false},
-        {"question scales its members", {}, {TStubAnswer::Right, TStubAnswer::Wrong, TStubAnswer::Right, TStubAnswer::Right}, 1, 4.0, 3.0, true},
-        {"question with an unanswered member", {TStubAnswer::Right}, {TStubAnswer::Right, TStubAnswer::Unanswered}, 1, 2.0, 2.0, false},
+        {"question scales its members",
+         {},
+         {TStubAnswer::Right, TStubAnswer::Wrong, TStubAnswer::Right, TStubAnswer::Right},
+         1,
+         4.0,
+         3.0,
+         true},
+        {"question with an unanswered member",
+         {TStubAnswer::Right},
+         {TStubAnswer::Right, TStubAnswer::Unanswered},
+         1,
+         2.0,
+         2.0,
+         false},
         {"members worth nothing", {}, {TStubAnswer::Right, TStubAnswer::Right}, 0, 4.0, 0.0, true},
     };
     for (const Case& k : cases) {
@@ -377,10 +391,12 @@ TEST(MulDiv, RoundsHalfAwayFromZeroAndRefusesAZeroDivisor)
         int a, b, c, result;
     };
     const Case cases[] = {
-        {10, 3, 4, 8},   {1, 1, 2, 1},    {-1, 1, 2, -1},          {3, 1, 2, 2},     {-3, 1, 2, -2},
-        {5, 7, -2, -18}, {7, 0, 3, 0},    {100, 50, 0, -1},        {0, 0, 0, -1},
-        {2000000000, 2000000000, 2000000000, 2000000000},  // the product needs 64 bits
-        {2000000000, 4, 2, -1},                            // the result does not fit
+        {10, 3, 4, 8},          {1, 1, 2, 1},
+        {-1, 1, 2, -1},         {3, 1, 2, 2},
+        {-3, 1, 2, -2},         {5, 7, -2, -18},
+        {7, 0, 3, 0},           {100, 50, 0, -1},
+        {0, 0, 0, -1},          {2000000000, 2000000000, 2000000000, 2000000000},  // the product needs 64 bits
+        {2000000000, 4, 2, -1},                                                    // the result does not fit
     };
     for (const Case& k : cases)
         EXPECT_EQ(MulDiv(k.a, k.b, k.c), k.result) << k.a << "*" << k.b << "/" << k.c;

@@ -18,6 +18,7 @@ namespace {
 
 TEST(CtrlFactory, EveryElementTypeMapsToItsClassName)
 {
+    // clang-format off
     const char* expected[] = {
         "", "TCtrlDBImage", "TCtrlDBMovie", "TCtrlDBFlash", "TCtrlDBText", "TCtrlDBMetafile", "TCtrlDBWebFile",
         "TCtrlDBLink", "TCtrlDBPanel", "TCtrlDBShape", "TCtrlDBButton", "TCtrlDBLabel", "TCtrlDBEdit",
@@ -26,6 +27,7 @@ TEST(CtrlFactory, EveryElementTypeMapsToItsClassName)
         "TCtrlDBReference", "TCtrlDBFunc3D", "TCtrlDBFunc2D", "TCtrlDBGraph", "TCtrlDBWordSearch",
         "TCtrlDBCrossWord", "TCtrlDBPuzzleA", "TCtrlDBPuzzleB", "TCtrlDBTooltip", "", "TCtrlDBQuestFlash",
         "TCtrlDBMemo", "TCtrlDBGeoPlane"};
+    // clang-format on
     static_assert(std::size(expected) == kLastElementType + 1);
     const QStringList known = ControlClassNames();
     for (int type = 0; type <= kLastElementType; ++type) {
@@ -55,9 +57,12 @@ TEST(CtrlFactory, EachFamilyRegistersTheClassesItMakes)
         {"answers",
          {u"TCtrlDBCheckBox", u"TCtrlDBComboBox", u"TCtrlDBEdit", u"TCtrlDBMemo", u"TCtrlDBWordSearch",
           u"TCtrlDBPuzzleA", u"TCtrlDBPuzzleB", u"TCtrlDBBlockA", u"TCtrlDBBlockB", u"TCtrlDBQuestion"}},
-        {"display", {u"TCtrlDBImage", u"TCtrlDBLabel", u"TCtrlDBLink", u"TCtrlDBPanel", u"TCtrlDBShape", u"TCtrlDBMetafile"}},
+        {"display",
+         {u"TCtrlDBImage", u"TCtrlDBLabel", u"TCtrlDBLink", u"TCtrlDBPanel", u"TCtrlDBShape", u"TCtrlDBMetafile"}},
         {"equations", {u"TCtrlDBEquation", u"TCtrlDBFunc3D", u"TCtrlDBGeoPlane"}},
-        {"media", {u"TCtrlDBAudio", u"TCtrlDBReference", u"TCtrlDBFlash", u"TCtrlDBWebFile", u"TCtrlDBQuestFlash", u"TCtrlDBMovie"}},
+        {"media",
+         {u"TCtrlDBAudio", u"TCtrlDBReference", u"TCtrlDBFlash", u"TCtrlDBWebFile", u"TCtrlDBQuestFlash",
+          u"TCtrlDBMovie"}},
     };
     QStringList made;
     for (const auto& family : families)
@@ -108,7 +113,8 @@ TEST(CtrlFactoryCreators, TheObjectFactoryCreatesControlsByTypeName)
     EXPECT_EQ(CreateObjectByTypeName(QStringLiteral("TCtrlDBTable")), nullptr);
     // Classes already built come from the factory's own table, whether or not a program
     // refers to them.
-    for (const char16_t* built : {u"TCtrlDBText", u"TCtrlDBTooltip", u"TCtrlDBImage", u"TCtrlDBShape", u"TCtrlDBLink"}) {
+    for (const char16_t* built :
+         {u"TCtrlDBText", u"TCtrlDBTooltip", u"TCtrlDBImage", u"TCtrlDBShape", u"TCtrlDBLink"}) {
         std::unique_ptr<TBaseObject> control(CreateObjectByTypeName(QString::fromUtf16(built)));
         EXPECT_NE(dynamic_cast<TCtrlObject*>(control.get()), nullptr) << QString::fromUtf16(built).toStdString();
     }

@@ -8,7 +8,8 @@ namespace {
 
 using CtrlListTest = SharedResourcesTest;
 
-TStubCtrl* AddStub(TCtrlList& list, const QString& name, RECT box = RECT{0, 0, 10, 10}, std::uint16_t layers = kLayerMiddle)
+TStubCtrl* AddStub(TCtrlList& list, const QString& name, RECT box = RECT{0, 0, 10, 10},
+                   std::uint16_t layers = kLayerMiddle)
 {
     auto* c = new TStubCtrl(name, box, layers);
     list.Add(c);

@@ -47,10 +47,11 @@ TEST_F(CtrlMarcoTest, ADefaultFrameHasABlackInsetBorderAndAWindowColouredMat)
         quint32 colour;
     };
     const Probe probes[] = {
-        {39, 60, 0x00FF00},          {40, 60, kBlack},  {41, 60, kBlack},  {42, 60, Rgb(clWindow)},
-        {49, 60, Rgb(clWindow)},     {50, 60, 0x00FF00}, {149, 60, 0x00FF00}, {150, 60, Rgb(clWindow)},
-        {158, 60, kBlack},           {159, 60, kBlack}, {160, 60, 0x00FF00},
-        {100, 30, kBlack},           {100, 32, Rgb(clWindow)}, {100, 99, kBlack}, {100, 100, 0x00FF00},
+        {39, 60, 0x00FF00},       {40, 60, kBlack},         {41, 60, kBlack},
+        {42, 60, Rgb(clWindow)},  {49, 60, Rgb(clWindow)},  {50, 60, 0x00FF00},
+        {149, 60, 0x00FF00},      {150, 60, Rgb(clWindow)}, {158, 60, kBlack},
+        {159, 60, kBlack},        {160, 60, 0x00FF00},      {100, 30, kBlack},
+        {100, 32, Rgb(clWindow)}, {100, 99, kBlack},        {100, 100, 0x00FF00},
         {100, 65, 0x00FF00},  // the client box stays as it was
     };
     for (const Probe& p : probes)
@@ -192,8 +193,8 @@ TEST_F(CtrlMarcoTest, PropertyTextRoundTripsWithTheImage)
     saved.seek(0);
     TCtrlMarco back;
     back.LoadFromStream(saved);
-    EXPECT_EQ((std::vector<int>{back.Type, back.BorderSize, back.ShadowSize, back.ClientRect.left, back.ClientRect.bottom,
-                                back.GradColor1, back.GradAlpha2}),
+    EXPECT_EQ((std::vector<int>{back.Type, back.BorderSize, back.ShadowSize, back.ClientRect.left,
+                                back.ClientRect.bottom, back.GradColor1, back.GradAlpha2}),
               (std::vector<int>{3, 5, 3, 1, 4, 0x112233, 77}));
     EXPECT_TRUE(back.Stretch);
     EXPECT_EQ(back.ImageName, u"marco uno");

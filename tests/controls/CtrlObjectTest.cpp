@@ -33,9 +33,9 @@ TEST_F(CtrlObjectTest, AnchorsStoreAndApplyDistancesToTheParentEdges)
 {
     struct Case {
         int anchors;
-        RECT box;           // left, top, width, height at store time
+        RECT box;  // left, top, width, height at store time
         SIZE stored, applied;
-        RECT expected;      // left, top, width, height after apply
+        RECT expected;  // left, top, width, height after apply
     };
     const Case cases[] = {
         {akLeft | akTop, {100, 50, 200, 40}, {800, 600}, {1000, 700}, {100, 50, 200, 40}},
@@ -82,12 +82,17 @@ TEST_F(CtrlObjectTest, HitTestingTakesTheBoxWithoutItsRightAndBottomEdges)
         bool hit;
     };
     const Case cases[] = {
-        {true, true, false, 0, 0, true},    {true, true, false, 9, 9, true},
-        {true, true, false, 10, 5, false},  {true, true, false, 5, 10, false},
-        {true, true, false, -1, 5, false},  {false, true, false, 5, 5, false},
-        {true, false, false, 5, 5, false},  {false, false, false, 5, 5, false},
+        {true, true, false, 0, 0, true},
+        {true, true, false, 9, 9, true},
+        {true, true, false, 10, 5, false},
+        {true, true, false, 5, 10, false},
+        {true, true, false, -1, 5, false},
+        {false, true, false, 5, 5, false},
+        {true, false, false, 5, 5, false},
+        {false, false, false, 5, 5, false},
         // An editor hits hidden controls, as it paints them; disabled ones stay out.
-        {false, true, true, 5, 5, true},    {true, false, true, 5, 5, false},
+        {false, true, true, 5, 5, true},
+        {true, false, true, 5, 5, false},
     };
     for (const Case& k : cases) {
         TCtrlList list;
@@ -112,10 +117,17 @@ TEST_F(CtrlObjectTest, EdgesNearAPointAndBandsAndRectangles)
         int x, y, edges;
     };
     const Case cases[] = {
-        {10, 40, kEdgeLeft},           {8, 40, kEdgeLeft},    {7, 40, 0},
-        {112, 40, kEdgeRight},         {60, 21, kEdgeTop},    {60, 69, kEdgeBottom},
-        {11, 19, kEdgeLeft | kEdgeTop}, {109, 72, kEdgeRight | kEdgeBottom},
-        {60, 40, 0},                   {200, 20, 0},          {11, 80, 0},
+        {10, 40, kEdgeLeft},
+        {8, 40, kEdgeLeft},
+        {7, 40, 0},
+        {112, 40, kEdgeRight},
+        {60, 21, kEdgeTop},
+        {60, 69, kEdgeBottom},
+        {11, 19, kEdgeLeft | kEdgeTop},
+        {109, 72, kEdgeRight | kEdgeBottom},
+        {60, 40, 0},
+        {200, 20, 0},
+        {11, 80, 0},
     };
     for (const Case& k : cases)
         EXPECT_EQ(c.HitTestEdges(k.x, k.y), k.edges) << k.x << "," << k.y;
@@ -186,8 +198,7 @@ TEST_F(CtrlObjectTest, BordersAreRaisedFramesOfBrdSizePixels)
         quint32 colour;
     };
     const Case cases[] = {
-        {0, 0, 0xFFFFFF},  {1, 0, 0xC0C0C0}, {1, 1, 0xFFFFFF},
-        {2, 0, 0xC0C0C0}, {2, 1, 0xC0C0C0}, {2, 2, 0xFFFFFF},
+        {0, 0, 0xFFFFFF}, {1, 0, 0xC0C0C0}, {1, 1, 0xFFFFFF}, {2, 0, 0xC0C0C0}, {2, 1, 0xC0C0C0}, {2, 2, 0xFFFFFF},
     };
     for (const Case& k : cases) {
         TCanvas canvas;

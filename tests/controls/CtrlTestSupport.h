@@ -41,10 +41,27 @@ public:
     int Moves = 0, Downs = 0, Ups = 0, Attaches = 0, Detaches = 0;
 
     void Paint(Gdiplus::Graphics*, int, int, int layer) override { PaintLog() << Name + u':' + QString::number(layer); }
-    bool MouseMove(int, int) override { ++Moves; PaintLog() << Name + QStringLiteral(":move"); return MoveResult; }
-    bool MouseDown(int, int) override { ++Downs; return true; }
-    bool MouseUp(int, int) override { ++Ups; return true; }
-    bool Attach(TObject* owner, HWND host) override { ++Attaches; return TCtrlObject::Attach(owner, host); }
+    bool MouseMove(int, int) override
+    {
+        ++Moves;
+        PaintLog() << Name + QStringLiteral(":move");
+        return MoveResult;
+    }
+    bool MouseDown(int, int) override
+    {
+        ++Downs;
+        return true;
+    }
+    bool MouseUp(int, int) override
+    {
+        ++Ups;
+        return true;
+    }
+    bool Attach(TObject* owner, HWND host) override
+    {
+        ++Attaches;
+        return TCtrlObject::Attach(owner, host);
+    }
     void Detach() override
     {
         ++Detaches;
@@ -71,7 +88,8 @@ public:
 class TStubAnswer : public TCtrlDBTestObj {
 public:
     enum State { Unanswered, Right, Wrong };
-    explicit TStubAnswer(State state = Right, double success = 1.0, double failed = 0.0) : TCtrlDBTestObj(13), Answer(state)
+    explicit TStubAnswer(State state = Right, double success = 1.0, double failed = 0.0)
+        : TCtrlDBTestObj(13), Answer(state)
     {
         SuccessVal = success;
         FailedVal = failed;

@@ -86,35 +86,37 @@ protected:
     }
     void PlantBlockFixture()
     {
-        RunScript(bookPath, QStringLiteral(
-            "INSERT INTO bloque (codigo, nombre, descripcion, tipo, opciones) VALUES (10, 'Bloque diez', 'Prueba', 3, 256);\n"
-            "INSERT INTO bloque (codigo, nombre) VALUES (30, 'Cabecera');\n"
-            "INSERT INTO bloque (codigo, nombre) VALUES (31, 'Pie');\n"
-            "INSERT INTO elemento (codigo, nombre, tipo_elem, opciones, ruta, descripcion) VALUES (1, 'Foto', 1, 0, 'foto.png', NULL);\n"
-            "INSERT INTO elemento (codigo, nombre, tipo_elem, opciones, ruta, descripcion) VALUES (2, 'Texto', 4, 272, NULL, 'Una pista');\n"
-            "INSERT INTO elemento (codigo, nombre, tipo_elem) VALUES (3, 'Marcado', 4);\n"
-            "INSERT INTO elemento (codigo, nombre, tipo_elem) VALUES (4, 'Archivo', 0);\n"
-            "INSERT INTO elemento (codigo, nombre, tipo_elem) VALUES (5, 'Guion', 33);\n"
-            "INSERT INTO elemento (codigo, nombre, tipo_elem) VALUES (6, 'Lista', 15);\n"
-            "INSERT INTO elemento (codigo, nombre, tipo_elem) VALUES (7, 'Desconocido', 99);\n"
-            "INSERT INTO elemento (codigo, nombre, tipo_elem, ruta) VALUES (8, 'Roto', 8, 'ocho');\n"
-            "INSERT INTO elemento (codigo, nombre, tipo_elem, ruta) VALUES (9, 'Panel', 8, '42');\n"
-            "INSERT INTO elemento (codigo, nombre, tipo_elem) VALUES (11, 'Titulo', 11);\n"
-            // Block 10: order 1 the linked photo; order 2 twice, by placement code; then the rest.
-            "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, coory, ancho, altura, flags, llamapag, llamaele, marco) VALUES (105, 10, 3, 2, 50, 60, 70, 80, 3, 0, 0, 7);\n"
-            "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, coory, ancho, altura, flags, llamapag, llamaele, marco) VALUES (101, 10, 1, 1, 10, 20, 30, 40, 2, 20, 0, 0);\n"
-            "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, coory, ancho, altura, flags, llamapag, llamaele, marco) VALUES (102, 10, 2, 2, 11, 21, 31, 41, 0, 0, 0, 99);\n"
-            "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden) VALUES (106, 10, 4, 3);\n"
-            "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden) VALUES (107, 10, 5, 3);\n"
-            "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden) VALUES (108, 10, 6, 3);\n"
-            "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden) VALUES (109, 10, 7, 3);\n"
-            "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden) VALUES (110, 10, 8, 4);\n"
-            "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, flags) VALUES (111, 10, 9, 5, 2);\n"
-            "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, coory, ancho, altura, flags) VALUES (112, 30, 11, 1, 5, 6, 100, 20, 2);\n"
-            "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, coory, ancho, altura, flags, marco) VALUES (113, 31, 1, 1, 7, 8, 100, 20, 2, 7);\n"
-            "INSERT INTO pagina (codigo, bloque, seccion, orden, alias, cab_pagina, cab_coorx, cab_coory, cab_flags, pie_pagina, pie_coorx, pie_coory, pie_flags) "
-            "VALUES (50, 10, 4, 6, 'pagina-cincuenta', 30, 0, 0, 2, 31, 3, 600, 1);\n"
-            "INSERT INTO pagina (codigo, bloque, cab_pagina, pie_pagina) VALUES (51, 10, 0, 31);\n"));
+        RunScript(
+            bookPath,
+            QStringLiteral(
+                "INSERT INTO bloque (codigo, nombre, descripcion, tipo, opciones) VALUES (10, 'Bloque diez', 'Prueba', 3, 256);\n"
+                "INSERT INTO bloque (codigo, nombre) VALUES (30, 'Cabecera');\n"
+                "INSERT INTO bloque (codigo, nombre) VALUES (31, 'Pie');\n"
+                "INSERT INTO elemento (codigo, nombre, tipo_elem, opciones, ruta, descripcion) VALUES (1, 'Foto', 1, 0, 'foto.png', NULL);\n"
+                "INSERT INTO elemento (codigo, nombre, tipo_elem, opciones, ruta, descripcion) VALUES (2, 'Texto', 4, 272, NULL, 'Una pista');\n"
+                "INSERT INTO elemento (codigo, nombre, tipo_elem) VALUES (3, 'Marcado', 4);\n"
+                "INSERT INTO elemento (codigo, nombre, tipo_elem) VALUES (4, 'Archivo', 0);\n"
+                "INSERT INTO elemento (codigo, nombre, tipo_elem) VALUES (5, 'Guion', 33);\n"
+                "INSERT INTO elemento (codigo, nombre, tipo_elem) VALUES (6, 'Lista', 15);\n"
+                "INSERT INTO elemento (codigo, nombre, tipo_elem) VALUES (7, 'Desconocido', 99);\n"
+                "INSERT INTO elemento (codigo, nombre, tipo_elem, ruta) VALUES (8, 'Roto', 8, 'ocho');\n"
+                "INSERT INTO elemento (codigo, nombre, tipo_elem, ruta) VALUES (9, 'Panel', 8, '42');\n"
+                "INSERT INTO elemento (codigo, nombre, tipo_elem) VALUES (11, 'Titulo', 11);\n"
+                // Block 10: order 1 the linked photo; order 2 twice, by placement code; then the rest.
+                "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, coory, ancho, altura, flags, llamapag, llamaele, marco) VALUES (105, 10, 3, 2, 50, 60, 70, 80, 3, 0, 0, 7);\n"
+                "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, coory, ancho, altura, flags, llamapag, llamaele, marco) VALUES (101, 10, 1, 1, 10, 20, 30, 40, 2, 20, 0, 0);\n"
+                "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, coory, ancho, altura, flags, llamapag, llamaele, marco) VALUES (102, 10, 2, 2, 11, 21, 31, 41, 0, 0, 0, 99);\n"
+                "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden) VALUES (106, 10, 4, 3);\n"
+                "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden) VALUES (107, 10, 5, 3);\n"
+                "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden) VALUES (108, 10, 6, 3);\n"
+                "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden) VALUES (109, 10, 7, 3);\n"
+                "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden) VALUES (110, 10, 8, 4);\n"
+                "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, flags) VALUES (111, 10, 9, 5, 2);\n"
+                "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, coory, ancho, altura, flags) VALUES (112, 30, 11, 1, 5, 6, 100, 20, 2);\n"
+                "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, coory, ancho, altura, flags, marco) VALUES (113, 31, 1, 1, 7, 8, 100, 20, 2, 7);\n"
+                "INSERT INTO pagina (codigo, bloque, seccion, orden, alias, cab_pagina, cab_coorx, cab_coory, cab_flags, pie_pagina, pie_coorx, pie_coory, pie_flags) "
+                "VALUES (50, 10, 4, 6, 'pagina-cincuenta', 30, 0, 0, 2, 31, 3, 600, 1);\n"
+                "INSERT INTO pagina (codigo, bloque, cab_pagina, pie_pagina) VALUES (51, 10, 0, 31);\n"));
     }
     std::unique_ptr<TModuloDatos> module;
 };
@@ -160,8 +162,8 @@ TEST_F(DbBloqueTest, ABlockBecomesItsControlsInElementOrder)
         bool visible, locked;
     };
     auto row = [](TCtrlDBField* c) {
-        return std::vector<int>{c->ElementCode, c->PlacementCode, c->OwnerBlockCode, c->Left, c->Top, c->Width,
-                                c->Height, c->LlamaBlq, c->Visible, c->Locked};
+        return std::vector<int>{c->ElementCode, c->PlacementCode, c->OwnerBlockCode, c->Left,    c->Top,
+                                c->Width,       c->Height,        c->LlamaBlq,       c->Visible, c->Locked};
     };
     EXPECT_EQ(row(photo), (std::vector<int>{1, 101, 10, 10, 20, 30, 40, 20, 1, 0}));
     EXPECT_EQ(row(text), (std::vector<int>{2, 102, 10, 11, 21, 31, 41, 0, 0, 0}));
@@ -199,16 +201,17 @@ TEST_F(DbBloqueTest, ABlockBecomesItsControlsInElementOrder)
 TEST_F(DbBloqueTest, PlacementsWithoutAnOrderComeFirst)
 {
     PlantBlockFixture();
-    RunScript(bookPath, QStringLiteral(
-        "INSERT INTO bloque (codigo, nombre) VALUES (40, 'Orden');\n"
-        "INSERT INTO elemento (codigo, nombre, tipo_elem) VALUES (41, 'Dos', 4);\n"
-        "INSERT INTO elemento (codigo, nombre, tipo_elem) VALUES (42, 'Sin orden', 4);\n"
-        "INSERT INTO elemento (codigo, nombre, tipo_elem) VALUES (43, 'Menos uno', 4);\n"
-        "INSERT INTO elemento (codigo, nombre, tipo_elem) VALUES (44, 'Dos antes', 4);\n"
-        "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden) VALUES (131, 40, 41, 2);\n"
-        "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden) VALUES (132, 40, 42, NULL);\n"
-        "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden) VALUES (133, 40, 43, -1);\n"
-        "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden) VALUES (130, 40, 44, 2);\n"));
+    RunScript(
+        bookPath,
+        QStringLiteral("INSERT INTO bloque (codigo, nombre) VALUES (40, 'Orden');\n"
+                       "INSERT INTO elemento (codigo, nombre, tipo_elem) VALUES (41, 'Dos', 4);\n"
+                       "INSERT INTO elemento (codigo, nombre, tipo_elem) VALUES (42, 'Sin orden', 4);\n"
+                       "INSERT INTO elemento (codigo, nombre, tipo_elem) VALUES (43, 'Menos uno', 4);\n"
+                       "INSERT INTO elemento (codigo, nombre, tipo_elem) VALUES (44, 'Dos antes', 4);\n"
+                       "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden) VALUES (131, 40, 41, 2);\n"
+                       "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden) VALUES (132, 40, 42, NULL);\n"
+                       "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden) VALUES (133, 40, 43, -1);\n"
+                       "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden) VALUES (130, 40, 44, 2);\n"));
     Connect();
     TBloque block;
     block.LoadFromDatabase(40);
@@ -229,7 +232,7 @@ TEST_F(DbBloqueTest, TheFrameCacheReadsEachCodeOnceAndRemembersMissingOnes)
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->Type, kFrameGradient);
     EXPECT_FALSE(first->IsDirty());
-    EXPECT_EQ(FindDBMarco(3), first);  // shared
+    EXPECT_EQ(FindDBMarco(3), first);    // shared
     EXPECT_EQ(FindDBMarco(0), nullptr);  // code 0 is no frame, whatever the table holds
 
     EXPECT_EQ(FindDBMarco(4), nullptr);
@@ -307,9 +310,11 @@ TEST_F(DbBloqueTest, APageLoadsItsBandsFlagsAndBackground)
 TEST_F(DbBloqueTest, PagesShowingTheSameBandsReadOnlyTheirOwnRowsAndBuildTheBandsAfresh)
 {
     PlantBlockFixture();
-    RunScript(bookPath, QStringLiteral(
-        "INSERT INTO pagina (codigo, bloque, cab_pagina, cab_coorx, cab_coory, cab_flags, pie_pagina, pie_coorx, pie_coory, pie_flags) "
-        "VALUES (52, 10, 30, 0, 0, 2, 31, 3, 600, 1);\n"));
+    RunScript(
+        bookPath,
+        QStringLiteral(
+            "INSERT INTO pagina (codigo, bloque, cab_pagina, cab_coorx, cab_coory, cab_flags, pie_pagina, pie_coorx, pie_coory, pie_flags) "
+            "VALUES (52, 10, 30, 0, 0, 2, 31, 3, 600, 1);\n"));
     Connect();
     TPagina page;
     page.LoadFromDatabase(50);
@@ -361,8 +366,8 @@ public:
     {
         TStubField::ReadPosition(row);
         ++Probed;
-        for (const TIBSQL* sql : {&ModuloDatos->SqlMaster, &ModuloDatos->SqlDetail, &ModuloDatos->SqlSubdet,
-                                  &ModuloDatos->SqlQuery1})
+        for (const TIBSQL* sql :
+             {&ModuloDatos->SqlMaster, &ModuloDatos->SqlDetail, &ModuloDatos->SqlSubdet, &ModuloDatos->SqlQuery1})
             OpenCursors += sql->CursorOpen() ? 1 : 0;
     }
     static inline int Probed = 0;
@@ -373,7 +378,8 @@ TEST_F(DbBloqueTest, ControlsAreBuiltFromRowsWithNoCursorOpen)
 {
     PlantBlockFixture();
     Connect();
-    ASSERT_TRUE(SetControlCreator(QStringLiteral("TCtrlDBText"), [] { return static_cast<TCtrlObject*>(new TCursorProbe); }));
+    ASSERT_TRUE(
+        SetControlCreator(QStringLiteral("TCtrlDBText"), [] { return static_cast<TCtrlObject*>(new TCursorProbe); }));
     TPagina page;
     page.LoadFromDatabase(50);
     EXPECT_EQ(TCursorProbe::Probed, 2);  // the two texts of block 10, one of them framed
@@ -399,8 +405,8 @@ TEST_F(DbBloqueTest, TheDemoPagePaintsItsBackgroundBandsAndFramedControls)
     page.LoadFromDatabase(101);
     ASSERT_EQ(page.PageCode, 101);
     // The file element makes no control; the header and footer bands carry one each.
-    EXPECT_EQ(Names(page), (QStringList{"La raíz", "Foto del tallo", "Recuadro de la hoja", "Título: Raíz, tallo y hoja",
-                                        "Texto de la hoja"}));
+    EXPECT_EQ(Names(page), (QStringList{"La raíz", "Foto del tallo", "Recuadro de la hoja",
+                                        "Título: Raíz, tallo y hoja", "Texto de la hoja"}));
     EXPECT_EQ(page.HeaderBand->Count(), 1);
     EXPECT_EQ(page.FooterBand->Count(), 1);
     auto* photo = dynamic_cast<TCtrlDBField*>(page.GetControl(1));

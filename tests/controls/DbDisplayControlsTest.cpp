@@ -97,12 +97,14 @@ TEST_F(DbDisplayControlsTest, TheDemoPageShowsEveryDisplayControl)
 TEST_F(DbDisplayControlsTest, EveryDemoPageHasItsTitleAndContent)
 {
     ConnectDemoBook();
-    const std::pair<int, const char*> pages[] = {
-        {101, "Raíz, tallo y hoja"}, {102, "La fotosíntesis"},    {103, "Vertebrados"},
-        {300, "Repasa lo aprendido"}, {104, "Mezclas homogéneas"}, {105, "Mezclas heterogéneas"},
-        {106, "Solubilidad"},        {107, "Glosario"},           {108, "Créditos"},
-        {310, "Enlaces, formas e imágenes"}, {201, "El Paleolítico"}, {202, "El Neolítico"},
-        {203, "Las pirámides"},      {204, "La polis"},           {205, "El feudalismo"}};
+    const std::pair<int, const char*> pages[] = {{101, "Raíz, tallo y hoja"}, {102, "La fotosíntesis"},
+                                                 {103, "Vertebrados"},        {300, "Repasa lo aprendido"},
+                                                 {104, "Mezclas homogéneas"}, {105, "Mezclas heterogéneas"},
+                                                 {106, "Solubilidad"},        {107, "Glosario"},
+                                                 {108, "Créditos"},           {310, "Enlaces, formas e imágenes"},
+                                                 {201, "El Paleolítico"},     {202, "El Neolítico"},
+                                                 {203, "Las pirámides"},      {204, "La polis"},
+                                                 {205, "El feudalismo"}};
     for (const auto& [code, title] : pages) {
         SCOPED_TRACE(code);
         TPagina page;
@@ -112,9 +114,11 @@ TEST_F(DbDisplayControlsTest, EveryDemoPageHasItsTitleAndContent)
         int content = 0;
         for (int i = 0; i < page.Count(); ++i) {
             TCtrlObject* control = page.GetControl(i);
-            if (auto* label = dynamic_cast<TCtrlDBLabel*>(control); label && label->GetText() == QString::fromUtf8(title))
+            if (auto* label = dynamic_cast<TCtrlDBLabel*>(control);
+                label && label->GetText() == QString::fromUtf8(title))
                 titled = true;
-            else if (auto* text = dynamic_cast<TCtrlDBText*>(control); text && text->GetText().contains(QString::fromUtf8(title)))
+            else if (auto* text = dynamic_cast<TCtrlDBText*>(control);
+                     text && text->GetText().contains(QString::fromUtf8(title)))
                 titled = true;
             else
                 ++content;

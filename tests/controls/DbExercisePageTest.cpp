@@ -66,8 +66,8 @@ struct Answers {
     const char* Spider;
     const char* Pi;
     const char* Memo;
-    int Hen;               // combo box entry
-    const char* FishTo;    // destination dragged to from "Pez", or none
+    int Hen;             // combo box entry
+    const char* FishTo;  // destination dragged to from "Pez", or none
     const char* DogTo;
     Totals Expected;
 };
@@ -289,7 +289,9 @@ TEST_F(ExercisePageTest, WordSearchTakesSelectionsAndScoresNothing)
     auto* grid = Control<TCtrlDBWordSearch>("Sopa de letras");
     const Totals before = Evaluate();
     const int pitch = grid->Pitch(), half = grid->CellSize / 2;
-    const auto cell = [&](int row, int col) { return POINT{grid->Left + col * pitch + half, grid->Top + row * pitch + half}; };
+    const auto cell = [&](int row, int col) {
+        return POINT{grid->Left + col * pitch + half, grid->Top + row * pitch + half};
+    };
     const auto select = [&](POINT from, POINT to) {
         page.MouseDown(from.x, from.y);
         page.MouseMove(to.x, to.y);
@@ -314,25 +316,25 @@ TEST_F(ExercisePageTest, AScriptSetsAndReadsAnAnswer)
     };
     TExerciseBook book(page, host);
     book.BindScripts(manager);
-    const QString source = QStringLiteral(
-        "var c: TCtrlDBCheckBox; k: TCtrlDBComboBox; e: TCtrlDBEdit; l: TStringList;\n"
-        "begin\n"
-        "  c := TCtrlDBCheckBox(FindCtrl('LAS PLANTAS HACEN LA FOTOSÍNTESIS'));\n"
-        "  c.Checked := True;\n"
-        "  if c.Checked then ShowDialog('marcada', '');\n"
-        "  k := TCtrlDBComboBox(FindCtrl('La gallina es un'));\n"
-        "  if k.OptIndex = 2 then ShowDialog(k.Options.Strings[1], '');\n"
-        "  l := TStringList.Create;\n"
-        "  l.Add('Pez');\n"
-        "  l.Add('Ave');\n"
-        "  k.Options := l;\n"
-        "  l.Free;\n"
-        "  k.OptIndex := 2;\n"
-        "  e := TCtrlDBEdit(FindCtrl('Número pi'));\n"
-        "  e.Error := '0,1';\n"
-        "  e.Values.Add('3,1416');\n"
-        "  if e.Type = 2 then ShowDialog(e.Values.Text, '');\n"
-        "end.");
+    const QString source =
+        QStringLiteral("var c: TCtrlDBCheckBox; k: TCtrlDBComboBox; e: TCtrlDBEdit; l: TStringList;\n"
+                       "begin\n"
+                       "  c := TCtrlDBCheckBox(FindCtrl('LAS PLANTAS HACEN LA FOTOSÍNTESIS'));\n"
+                       "  c.Checked := True;\n"
+                       "  if c.Checked then ShowDialog('marcada', '');\n"
+                       "  k := TCtrlDBComboBox(FindCtrl('La gallina es un'));\n"
+                       "  if k.OptIndex = 2 then ShowDialog(k.Options.Strings[1], '');\n"
+                       "  l := TStringList.Create;\n"
+                       "  l.Add('Pez');\n"
+                       "  l.Add('Ave');\n"
+                       "  k.Options := l;\n"
+                       "  l.Free;\n"
+                       "  k.OptIndex := 2;\n"
+                       "  e := TCtrlDBEdit(FindCtrl('Número pi'));\n"
+                       "  e.Error := '0,1';\n"
+                       "  e.Values.Add('3,1416');\n"
+                       "  if e.Type = 2 then ShowDialog(e.Values.Text, '');\n"
+                       "end.");
     RunPascal(5000, source);
 
     QStringList texts;

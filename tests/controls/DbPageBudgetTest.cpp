@@ -79,13 +79,15 @@ protected:
     // An element of that type and content placed `placements` times on the page, 300 x 200 each.
     void Place(int element, int type, const QByteArray& content, int placements)
     {
-        Run(QStringLiteral("INSERT INTO elemento (codigo, nombre, tipo_elem, contenido) VALUES (%1, 'e%1', %2, :contenido)")
+        Run(QStringLiteral(
+                "INSERT INTO elemento (codigo, nombre, tipo_elem, contenido) VALUES (%1, 'e%1', %2, :contenido)")
                 .arg(element)
                 .arg(type),
             content);
         for (int n = 0; n < placements; ++n)
-            Run(QStringLiteral("INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, coory, ancho, altura, flags) "
-                               "VALUES (%1, %2, %3, %4, %5, %6, 300, 200, 2)")
+            Run(QStringLiteral(
+                    "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, coory, ancho, altura, flags) "
+                    "VALUES (%1, %2, %3, %4, %5, %6, 300, 200, 2)")
                     .arg(element * 1000 + n)
                     .arg(kBlock)
                     .arg(element)
@@ -274,7 +276,8 @@ TEST_F(DbPageBudgetTest, PicturesAreDecodedOnceAndWithinThePageBudget)
         SCOPED_TRACE(c.what);
         RunScript(bookPath, QStringLiteral("DELETE FROM bloque_elemento;\nDELETE FROM elemento;\n"));
         for (int p = 0; p < c.distinct; ++p)
-            Place(200 + 10 * i + p, etImage, Png(4096, 0xFF000000u | quint32(0x102030 * (i * 8 + p + 1))), c.placements);
+            Place(200 + 10 * i + p, etImage, Png(4096, 0xFF000000u | quint32(0x102030 * (i * 8 + p + 1))),
+                  c.placements);
         const qint64 decodesBefore = Gdiplus::GetDecodedCacheStats().Decodes;
         TPagina page;
         page.LoadFromDatabase(kPage);

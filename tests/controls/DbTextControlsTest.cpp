@@ -71,15 +71,17 @@ protected:
 
 TEST_F(DbTextControlsTest, ATextRowPaintsItsMarkupWithTheLinkWhereItIsHit)
 {
-    RunScript(bookPath, QStringLiteral(
-        "INSERT INTO bloque (codigo, nombre) VALUES (10, 'Bloque');\n"
-        // The text's row says 320 × 240; anti-aliasing off (flag bit 21 clear).
-        "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, coory, ancho, altura, flags) "
-        "VALUES (101, 10, 1, 1, 20, 30, 320, 240, 2);\n"
-        "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, coory, ancho, altura, flags) "
-        "VALUES (102, 10, 2, 2, 20, 200, 100, 50, 2097154);\n"
-        "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, coory, ancho, altura, flags, llamapag) "
-        "VALUES (103, 10, 3, 3, 350, 30, 40, 40, 2, 7);\n"));
+    RunScript(
+        bookPath,
+        QStringLiteral(
+            "INSERT INTO bloque (codigo, nombre) VALUES (10, 'Bloque');\n"
+            // The text's row says 320 × 240; anti-aliasing off (flag bit 21 clear).
+            "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, coory, ancho, altura, flags) "
+            "VALUES (101, 10, 1, 1, 20, 30, 320, 240, 2);\n"
+            "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, coory, ancho, altura, flags) "
+            "VALUES (102, 10, 2, 2, 20, 200, 100, 50, 2097154);\n"
+            "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, coory, ancho, altura, flags, llamapag) "
+            "VALUES (103, 10, 3, 3, 350, 30, 40, 40, 2, 7);\n"));
     Connect();
     InsertElement(1, etText, QStringLiteral("Texto"),
                   Utf16Bytes(QStringLiteral("<A L><S 24><B>Hola <L 5>IIII<l> y adiós")));

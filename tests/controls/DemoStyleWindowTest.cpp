@@ -71,7 +71,8 @@ TEST_F(DemoStyleWindowTest, APanelShowsTheTexturedBookBackgroundAndAStyledButton
     ASSERT_EQ(picture.size(), QSize(400, 90));
     // The texture runs on from the screen's origin: the window shows the part under it.
     for (const QPoint at : {QPoint(3, 4), QPoint(70, 10), QPoint(300, 80), QPoint(31, 60)})
-        EXPECT_EQ(Rgb(picture, at.x(), at.y()), texture.pixel((at.x() + 40) % texture.width(), (at.y() + 50) % texture.height()) & 0xFFFFFF)
+        EXPECT_EQ(Rgb(picture, at.x(), at.y()),
+                  texture.pixel((at.x() + 40) % texture.width(), (at.y() + 50) % texture.height()) & 0xFFFFFF)
             << at.x() << "," << at.y();
     // The index button stands where its style puts it, in its normal frame.
     const TStyleButton& index = CurrentStyle->MainPanel.BtnBookIndex;

@@ -97,10 +97,22 @@ TEST_F(ImageTest, MouseToolsMoveTheView)
     const float e = float(std::exp(1.0));
     // A 400 × 300 picture in a 200 × 150 box: two picture pixels to a box pixel.
     const Case cases[] = {
-        {"zoom in: 100 down shows 1/e of the width, same centre", kToolZoom, {100, 20}, {100, 120},
-         200 - 200 / e, 150 - 150 / e, 400 / e, 300 / e},
-        {"zoom out: 100 up shows e times the width", kToolZoom, {100, 120}, {100, 20},
-         200 - 200 * e, 150 - 150 * e, 400 * e, 300 * e},
+        {"zoom in: 100 down shows 1/e of the width, same centre",
+         kToolZoom,
+         {100, 20},
+         {100, 120},
+         200 - 200 / e,
+         150 - 150 / e,
+         400 / e,
+         300 / e},
+        {"zoom out: 100 up shows e times the width",
+         kToolZoom,
+         {100, 120},
+         {100, 20},
+         200 - 200 * e,
+         150 - 150 * e,
+         400 * e,
+         300 * e},
         {"zoom sideways changes nothing", kToolZoom, {10, 50}, {190, 50}, 0, 0, 400, 300},
         {"move: the picture follows the pointer", kToolMove, {100, 100}, {50, 70}, 100, 60, 400, 300},
         {"region of 50 × 20 zooms to a quarter of the width", kToolRegion, {10, 20}, {60, 40}, 20, 40, 100, 75},
@@ -275,9 +287,15 @@ TEST_F(ImageTest, FlagsChooseSizeToolBarAndInterpolation)
     EXPECT_EQ(image->Width, 300) << "stretched pictures keep the element's box";
     TCtrlButtonBar* bar = image->GetToolBar();
     ASSERT_NE(bar, nullptr);
-    const int codes[] = {kImageBack, kImagePrint, kImageShowAll, kImageNoScale, kImageRotate, kImageMove, kImageZoom, kImageRegion};
-    const char16_t* hints[] = {u"Volver", u"Imprimir", u"Ver la imagen completa", u"Ver la imagen sin escalar",
-                               u"Girar la imagen 90º", u"Desplazar la imagen", u"Ampliar o reducir la imagen",
+    const int codes[] = {kImageBack,   kImagePrint, kImageShowAll, kImageNoScale,
+                         kImageRotate, kImageMove,  kImageZoom,    kImageRegion};
+    const char16_t* hints[] = {u"Volver",
+                               u"Imprimir",
+                               u"Ver la imagen completa",
+                               u"Ver la imagen sin escalar",
+                               u"Girar la imagen 90º",
+                               u"Desplazar la imagen",
+                               u"Ampliar o reducir la imagen",
                                u"Ampliar una zona de la imagen"};
     ASSERT_EQ(bar->Buttons.Count(), 8);
     for (int i = 0; i < 8; ++i) {
@@ -300,7 +318,8 @@ TEST_F(ImageTest, FlagsChooseSizeToolBarAndInterpolation)
         float Zoom;
         int Top;
     };
-    for (const Slide s : {Slide{0, 1, 100}, Slide{150, 1, 150}, Slide{300, 2, 150}, Slide{1000, 1, 500 - bar->Height}}) {
+    for (const Slide s :
+         {Slide{0, 1, 100}, Slide{150, 1, 150}, Slide{300, 2, 150}, Slide{1000, 1, 500 - bar->Height}}) {
         image->SetViewport(0, s.ScrollY, s.Zoom);
         EXPECT_EQ(bar->Top, s.Top) << s.ScrollY;
     }
@@ -315,8 +334,8 @@ TEST_F(ImageTest, FlagsChooseSizeToolBarAndInterpolation)
 TEST_F(ImageTest, ToolButtonsChooseTheTool)
 {
     auto image = Viewer(400, 300, 200, 150);
-    for (const auto& [code, tool] : {std::pair{kImageMove, kToolMove}, std::pair{kImageRegion, kToolRegion},
-                                    std::pair{kImageZoom, kToolZoom}}) {
+    for (const auto& [code, tool] :
+         {std::pair{kImageMove, kToolMove}, std::pair{kImageRegion, kToolRegion}, std::pair{kImageZoom, kToolZoom}}) {
         image->ToolCommand(nullptr, code, 0, 0);
         EXPECT_EQ(image->Tool, tool);
     }
@@ -398,8 +417,7 @@ TEST_F(ImageTest, EditModeResizingKeepsTheAspectOfAProportionalPicture)
         {true, true, 100, 150, 100, 75},   // the width changed: the height follows
         {true, true, 200, 30, 40, 30},     // the height changed: the width follows
         {true, true, 100, 100, 100, 100},  // both changed: as asked
-        {true, false, 100, 150, 100, 150},
-        {false, true, 100, 150, 100, 150},
+        {true, false, 100, 150, 100, 150}, {false, true, 100, 150, 100, 150},
     };
     for (const Case& c : cases) {
         TCtrlList list;

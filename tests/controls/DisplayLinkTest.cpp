@@ -48,10 +48,7 @@ T* Place(TCtrlList& list, int left, int top, int width, int height, bool linked 
     return control;
 }
 
-void PaintLayer(TCanvas& canvas, TCtrlObject* control, int layer)
-{
-    control->Draw(canvas.Graphics.get(), 0, 0, layer);
-}
+void PaintLayer(TCanvas& canvas, TCtrlObject* control, int layer) { control->Draw(canvas.Graphics.get(), 0, 0, layer); }
 
 class LinkTest : public SharedResourcesTest {};
 
@@ -160,7 +157,7 @@ TEST_F(LinkTest, StateTablesRefuseOtherStatesAndTravelInTheObjectText)
     link.WriteProperties(stream);
     const QString text = stream.Text();
     const QStringList order = {u"BorderColor0="_qs, u"BorderWidth0="_qs, u"BorderAlpha0="_qs, u"HorzOffset0="_qs,
-                               u"VertOffset0="_qs, u"BorderColor1="_qs, u"VertOffset2="_qs};
+                               u"VertOffset0="_qs,  u"BorderColor1="_qs, u"VertOffset2="_qs};
     qsizetype last = -1;
     for (const QString& key : order) {
         const qsizetype at = text.indexOf(key);
@@ -406,10 +403,10 @@ TEST_F(LabelTest, KeysAndFontTravelInTheObjectTextAndScriptsSeeTheStatePropertie
     QStringList names;
     for (const TPublishedProperty& p : cls->Properties)
         names << p.Name;
-    EXPECT_EQ(names, (QStringList{"Font", "Text", "VertAlign", "HorzAlign", "AutoSize", "SingleLine", "AntiAlias",
-                                  "ClipRect", "TextColorNormal", "TextColorOver", "TextColorPressed", "BackColorNormal",
-                                  "BackColorOver", "BackColorPressed", "TransparentNormal", "TransparentOver",
-                                  "TransparentPressed"}));
+    EXPECT_EQ(names,
+              (QStringList{"Font", "Text", "VertAlign", "HorzAlign", "AutoSize", "SingleLine", "AntiAlias", "ClipRect",
+                           "TextColorNormal", "TextColorOver", "TextColorPressed", "BackColorNormal", "BackColorOver",
+                           "BackColorPressed", "TransparentNormal", "TransparentOver", "TransparentPressed"}));
     for (const TPublishedProperty& p : cls->Properties) {
         if (p.Name == u"BackColorOver")
             p.Set(back, TScriptValue(qint64(kStoredRed)));

@@ -56,16 +56,11 @@ TEST_F(ShapeTest, RecalcFitsLinesToTheirThicknessAndKeepsOtherShapesAtLeastTwice
         int ExpectedWidth, ExpectedHeight;
     };
     const Case cases[] = {
-        {kShapeVertLine, 50, 3, 3, 3, 50},    // thickness reaches the length: the width becomes it
-        {kShapeVertLine, 0, 2, 3, 3, 128},    // and with no width, 128
-        {kShapeVertLine, 50, 90, 3, 3, 90},
-        {kShapeHorzLine, 4, 60, 4, 60, 4},
-        {kShapeHorzLine, 4, 0, 5, 128, 5},
-        {kShapeDiagLine, 0, -3, 2, 1, 1},
-        {kShapeRectangle, 15, 30, 10, 20, 30},
-        {kShapeEllipse, 40, 10, 5, 40, 10},
-        {kShapePolygon, 4, 4, 3, 6, 6},
-        {kShapeArrow, 5, 7, 9, 5, 7},  // an arrow is never widened by its thickness
+        {kShapeVertLine, 50, 3, 3, 3, 50},  // thickness reaches the length: the width becomes it
+        {kShapeVertLine, 0, 2, 3, 3, 128},  // and with no width, 128
+        {kShapeVertLine, 50, 90, 3, 3, 90}, {kShapeHorzLine, 4, 60, 4, 60, 4},     {kShapeHorzLine, 4, 0, 5, 128, 5},
+        {kShapeDiagLine, 0, -3, 2, 1, 1},   {kShapeRectangle, 15, 30, 10, 20, 30}, {kShapeEllipse, 40, 10, 5, 40, 10},
+        {kShapePolygon, 4, 4, 3, 6, 6},     {kShapeArrow, 5, 7, 9, 5, 7},  // an arrow is never widened by its thickness
     };
     for (const Case& c : cases) {
         auto shape = Make(c.Type, c.Width, c.Height, c.Border);
@@ -179,7 +174,8 @@ TEST_F(ShapeTest, GradientFillsTheWholeBoxSolidLeavesTheBorderBandAndOtherModesF
         int FillMode;
         int GradDirect;
     };
-    for (const Case c : {Case{kShapeFillSolid, 0}, Case{kShapeFillGradient, 0}, Case{kShapeFillGradient, 1}, Case{2, 0}}) {
+    for (const Case c :
+         {Case{kShapeFillSolid, 0}, Case{kShapeFillGradient, 0}, Case{kShapeFillGradient, 1}, Case{2, 0}}) {
         SCOPED_TRACE(testing::Message() << "fill " << c.FillMode << " direction " << c.GradDirect);
         auto shape = Make(kShapeRectangle, 100, 100, 6);
         shape->FillMode = c.FillMode;
@@ -208,9 +204,7 @@ TEST_F(ShapeTest, GradientFillsTheWholeBoxSolidLeavesTheBorderBandAndOtherModesF
                 EXPECT_EQ(top, bottom);
             }
             break;
-        default:
-            EXPECT_EQ(top, kWhite);
-            EXPECT_EQ(band, kWhite);
+        default: EXPECT_EQ(top, kWhite); EXPECT_EQ(band, kWhite);
         }
     }
     auto outlined = Make(kShapeRectangle, 100, 100, 3);
@@ -247,7 +241,7 @@ TEST_F(ShapeTest, LinesHaveTheBorderThicknessAndTheirCaps)
     }
     horizontal->BrdSize = 8;
     horizontal->Height = 8;
-    horizontal->LineCapEnd = 2;  // round
+    horizontal->LineCapEnd = 2;     // round
     horizontal->LineCapIni = 0x14;  // arrow anchor
     {
         TCanvas canvas;
@@ -346,10 +340,10 @@ TEST_F(ShapeTest, KeysTravelInOrderAndScriptsSeeEveryProperty)
     TProjectStream stream;
     shape.WriteProperties(stream);
     const QString text = stream.Text();
-    const QStringList order = {"ShapeType", "FillMode", "BorderColor", "ShadowColor", "ShadowSize", "ShadowAlpha",
-                               "GradColor1", "GradColor2", "GradDirect", "Angle", "Vertices", "BorderAlpha",
-                               "GradAlpha1", "GradAlpha2", "LineCapIni", "LineCapEnd", "LineInvert", "AntiAlias",
-                               "GammaCorrect", "ArrowType"};
+    const QStringList order = {"ShapeType",   "FillMode",    "BorderColor", "ShadowColor",  "ShadowSize",
+                               "ShadowAlpha", "GradColor1",  "GradColor2",  "GradDirect",   "Angle",
+                               "Vertices",    "BorderAlpha", "GradAlpha1",  "GradAlpha2",   "LineCapIni",
+                               "LineCapEnd",  "LineInvert",  "AntiAlias",   "GammaCorrect", "ArrowType"};
     qsizetype last = text.indexOf(u"BrdSize=");
     for (const QString& key : order) {
         const qsizetype at = text.indexOf(u'\n' + key + u'=');
@@ -372,10 +366,10 @@ TEST_F(ShapeTest, KeysTravelInOrderAndScriptsSeeEveryProperty)
     QStringList names;
     for (const TPublishedProperty& p : cls->Properties)
         names << p.Name;
-    EXPECT_EQ(names, (QStringList{"ShapeType", "FillMode", "BorderColor", "ShadowColor", "ShadowSize", "ShadowAlpha",
-                                  "GradColor1", "GradColor2", "GradDirect", "Angle", "Vertices", "BorderAlpha",
-                                  "GradAlpha1", "GradAlpha2", "LineCapIni", "LineCapEnd", "LineInvert", "AntiAlias",
-                                  "GammaCorrect", "ArrowType"}));
+    EXPECT_EQ(names, (QStringList{"ShapeType",   "FillMode",    "BorderColor", "ShadowColor",  "ShadowSize",
+                                  "ShadowAlpha", "GradColor1",  "GradColor2",  "GradDirect",   "Angle",
+                                  "Vertices",    "BorderAlpha", "GradAlpha1",  "GradAlpha2",   "LineCapIni",
+                                  "LineCapEnd",  "LineInvert",  "AntiAlias",   "GammaCorrect", "ArrowType"}));
     EXPECT_EQ(FindControlClassForElement(etShape), cls);
 }
 

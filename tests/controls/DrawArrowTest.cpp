@@ -45,7 +45,8 @@ struct ShapeCase {
 const ShapeCase kShapes[] = {
     {kArrowEnd, {110, 20}, {{-2, -2}, {92, -2}, {90, -5}, {100, 0}, {90, 5}, {92, 2}, {-2, 2}, {-2, -2}}},
     {kArrowStart, {110, 20}, {{0, 0}, {8, -5}, {8, -2}, {102, -2}, {102, 2}, {8, 2}, {8, 5}, {0, 0}}},
-    {kArrowBoth, {110, 20},
+    {kArrowBoth,
+     {110, 20},
      {{0, 0}, {10, -5}, {8, -2}, {92, -2}, {90, -5}, {100, 0}, {90, 5}, {92, 2}, {8, 2}, {10, 5}, {0, 0}}},
     {kArrowBar, {110, 20}, {{-2, -2}, {102, -2}, {102, 2}, {-2, 2}}},
     // Downwards: x along the arrow becomes y, y across becomes x.
@@ -139,7 +140,7 @@ TEST(DrawArrowTest, KeysWriteAndReadBack)
 TEST(DrawArrowTest, ShadowInTheBottomLayerBodyInTheTop)
 {
     TDrawArrow arrow;
-    arrow.SetArrowColor(0x0000FF);  // red
+    arrow.SetArrowColor(0x0000FF);   // red
     arrow.SetShadowColor(0x00FF00);  // green
     arrow.SetShadowSize(10);
     arrow.SetArrowSize(4);

@@ -346,8 +346,8 @@ TEST_F(HostedAnswersTest, StoredAnswersRestoreEachField)
     EXPECT_EQ(Text(edit), u"3,14");
     EXPECT_EQ(Text(memo), u"uno\r\ndos");
 
-    for (TCtrlDBTestObj* c : {static_cast<TCtrlDBTestObj*>(edit), static_cast<TCtrlDBTestObj*>(memo),
-                              static_cast<TCtrlDBTestObj*>(combo)})
+    for (TCtrlDBTestObj* c :
+         {static_cast<TCtrlDBTestObj*>(edit), static_cast<TCtrlDBTestObj*>(memo), static_cast<TCtrlDBTestObj*>(combo)})
         c->ClearAnswer();
     EXPECT_EQ(Text(edit), u"");
     EXPECT_EQ(Text(memo), u"");

@@ -165,9 +165,12 @@ protected:
         Boxes.clear();
         NextAnswer = IDOK;
         MessageBoxHook = CaptureBox;  // DatabaseTest restores the hook it found
-        SetControlCreator(QStringLiteral("TCtrlDBPanel"), [] { return static_cast<TCtrlObject*>(new TScriptTestPanel(etPanel)); });
-        SetControlCreator(QStringLiteral("TCtrlDBImage"), [] { return static_cast<TCtrlObject*>(new TScriptTestPanel(etImage)); });
-        SetControlCreator(QStringLiteral("TCtrlDBCheckBox"), [] { return static_cast<TCtrlObject*>(new TScriptTestAnswer); });
+        SetControlCreator(QStringLiteral("TCtrlDBPanel"),
+                          [] { return static_cast<TCtrlObject*>(new TScriptTestPanel(etPanel)); });
+        SetControlCreator(QStringLiteral("TCtrlDBImage"),
+                          [] { return static_cast<TCtrlObject*>(new TScriptTestPanel(etImage)); });
+        SetControlCreator(QStringLiteral("TCtrlDBCheckBox"),
+                          [] { return static_cast<TCtrlObject*>(new TScriptTestAnswer); });
         CreateSharedResources();
         kovtest::RunScript(bookPath, QString::fromUtf8(kBookRows));
         ASSERT_TRUE(ConnectDatabases(nullptr));
@@ -210,7 +213,8 @@ protected:
     {
         SqlHandle h;
         BindSqlHandle(h, module.SqlQuery1);
-        h.SetSQL(QStringLiteral("INSERT INTO script (codigo, nombre, syntax, contenido) VALUES (:codigo, :nombre, :syntax, :contenido)"));
+        h.SetSQL(QStringLiteral(
+            "INSERT INTO script (codigo, nombre, syntax, contenido) VALUES (:codigo, :nombre, :syntax, :contenido)"));
         h.SetParamInt(QStringLiteral("codigo"), ++lastCode);
         h.SetParamString(QStringLiteral("nombre"), name);
         h.SetParamString(QStringLiteral("syntax"), syntax);
@@ -379,7 +383,8 @@ const TLookupCase kLookups[] = {
      "2.5"},
     {"WrongTypecast", "begin\n  TCtrlDBTestObj(FindCtrl('Rojo')).ReadOnly := True;\nend.",
      "Invalid class typecast in line 2:3"},
-    {"HintSwitchesShowHint", "begin\n  FindCtrl('Rojo').Hint := 'pista';\n  if FindCtrl('Rojo').ShowHint then ShowDialog('si', '');\nend.",
+    {"HintSwitchesShowHint",
+     "begin\n  FindCtrl('Rojo').Hint := 'pista';\n  if FindCtrl('Rojo').ShowHint then ShowDialog('si', '');\nend.",
      "si"},
 };
 
@@ -449,17 +454,21 @@ INSTANTIATE_TEST_SUITE_P(Table, ScriptBindingCommands, ::testing::ValuesIn(kComm
 
 TEST_F(ScriptBinding, ColorRGBBuildsColoursFromTheLowBytes)
 {
-    EXPECT_EQ(RunPascal("begin\n  ShowDialog(IntToStr(ColorRGB(1, 2, 3)), '');\n  ShowDialog(IntToStr(ColorRGB(257, 258, 259)), '');\n"
-                        "  if ColorRGB(255, 0, 0) = clRed then ShowDialog('rojo', '');\nend."),
-              QStringList({QStringLiteral("197121"), QStringLiteral("197121"), QStringLiteral("rojo")}));
+    EXPECT_EQ(
+        RunPascal(
+            "begin\n  ShowDialog(IntToStr(ColorRGB(1, 2, 3)), '');\n  ShowDialog(IntToStr(ColorRGB(257, 258, 259)), '');\n"
+            "  if ColorRGB(255, 0, 0) = clRed then ShowDialog('rojo', '');\nend."),
+        QStringList({QStringLiteral("197121"), QStringLiteral("197121"), QStringLiteral("rojo")}));
 }
 
 TEST_F(ScriptBinding, ShowDialogShowsItsBoxAndAnswersTheButton)
 {
     NextAnswer = IDNO;
-    EXPECT_EQ(RunPascal("begin\n  ShowDialog('Hola', 'Título');\n"
-                        "  if ShowDialog('¿Seguro?', 'Pregunta', MB_YESNO + MB_ICONQUESTION) = IDNO then ShowDialog('no', '');\nend."),
-              QStringList({QStringLiteral("Hola"), QStringLiteral("¿Seguro?"), QStringLiteral("no")}));
+    EXPECT_EQ(
+        RunPascal(
+            "begin\n  ShowDialog('Hola', 'Título');\n"
+            "  if ShowDialog('¿Seguro?', 'Pregunta', MB_YESNO + MB_ICONQUESTION) = IDNO then ShowDialog('no', '');\nend."),
+        QStringList({QStringLiteral("Hola"), QStringLiteral("¿Seguro?"), QStringLiteral("no")}));
     EXPECT_EQ(Boxes[0].Caption, QStringLiteral("Título"));
     EXPECT_EQ(Boxes[0].Flags, 0u);
     EXPECT_EQ(Boxes[1].Flags, 36u);
@@ -479,12 +488,14 @@ TEST_F(ScriptBinding, SenderIsTheElementBoundControlOnTheShownPageElseNil)
 {
     TScriptTestPanel elsewhere(etPanel);
     elsewhere.SetName(QStringLiteral("Fuera"));
-    const QString source = QStringLiteral("begin if Sender = nil then ShowDialog('nil', '') else ShowDialog(Sender.Name, ''); end.");
+    const QString source =
+        QStringLiteral("begin if Sender = nil then ShowDialog('nil', '') else ShowDialog(Sender.Name, ''); end.");
     manager.RunElementScript(PutElement(source), Rojo());
     manager.RunElementScript(PutElement(source), &elsewhere);
     manager.RunElementScript(PutElement(source), &book.Window);
     manager.RunElementScript(PutElement(source), nullptr);
-    EXPECT_EQ(BoxTexts(), QStringList({QStringLiteral("Rojo"), QStringLiteral("nil"), QStringLiteral("nil"), QStringLiteral("nil")}));
+    EXPECT_EQ(BoxTexts(), QStringList({QStringLiteral("Rojo"), QStringLiteral("nil"), QStringLiteral("nil"),
+                                       QStringLiteral("nil")}));
 }
 
 TEST_F(ScriptBinding, ANamedScriptCompilesAfreshEachRunWithNilSender)
@@ -512,9 +523,11 @@ TEST_F(ScriptBinding, UnitsComeFromScriptElementsOfTheBook)
 {
     PutElement(QStringLiteral("function Twice(X: Integer): Integer;\nbegin\n  Result := X * 2;\nend;"), 2,
                QStringLiteral("Util"));
-    EXPECT_EQ(RunPascal("uses Util;\nbegin ShowDialog(IntToStr(Twice(21)), ''); end."), QStringList{QStringLiteral("42")});
+    EXPECT_EQ(RunPascal("uses Util;\nbegin ShowDialog(IntToStr(Twice(21)), ''); end."),
+              QStringList{QStringLiteral("42")});
     Boxes.clear();
-    EXPECT_EQ(RunPascal("uses\n  Nada;\nbegin end."), QStringList{QStringLiteral("Unit not found: 'Nada' in line 2:3")});
+    EXPECT_EQ(RunPascal("uses\n  Nada;\nbegin end."),
+              QStringList{QStringLiteral("Unit not found: 'Nada' in line 2:3")});
 }
 
 struct TErrorCase {
@@ -531,7 +544,8 @@ const TErrorCase kErrors[] = {
     {"Run", 2, "var a: Integer;\nbegin\n  a := 0;\n  a := 1 div a;\nend.", "Division by zero in line 4:10"},
     {"PascalUnderCppOptions", 17, "begin\nend.", "Declaration expected in line 1:1"},
     {"EndlessLoop", 2, "begin\n  while True do ;\nend.", "Step limit exceeded in line 2:3"},
-    {"UnknownFunctionsAreNotThere", 2, "begin\n  DeleteFile('a');\nend.", "Undeclared identifier: 'DeleteFile' in line 2:3"},
+    {"UnknownFunctionsAreNotThere", 2, "begin\n  DeleteFile('a');\nend.",
+     "Undeclared identifier: 'DeleteFile' in line 2:3"},
 };
 
 class ScriptBindingErrors : public ScriptBinding, public ::testing::WithParamInterface<TErrorCase> {};
@@ -599,17 +613,31 @@ TEST_F(ScriptBinding, TheClassTableIsThePrograms)
     } families[] = {
         {"objects and windows", {{u"TBaseObject", false}, {u"TListObject", false}, {u"TTextFont", false}}},
         {"base", {{u"TCtrlObject", false}, {u"TCtrlMarco", false}}},
-        {"fields", {{u"TCtrlDBField", false}, {u"TCtrlDBLinkObj", false}, {u"TCtrlDBTestObj", false}, {u"TCtrlDBText", true}}},
+        {"fields",
+         {{u"TCtrlDBField", false}, {u"TCtrlDBLinkObj", false}, {u"TCtrlDBTestObj", false}, {u"TCtrlDBText", true}}},
         {"display",
-         {{u"TCtrlDBLinkDyn", false}, {u"TCtrlDBLink", true}, {u"TCtrlDBLabel", true}, {u"TCtrlDBMetafile", true},
-          {u"TCtrlDBImage", true}, {u"TCtrlDBPanel", true}, {u"TCtrlDBShape", true}}},
+         {{u"TCtrlDBLinkDyn", false},
+          {u"TCtrlDBLink", true},
+          {u"TCtrlDBLabel", true},
+          {u"TCtrlDBMetafile", true},
+          {u"TCtrlDBImage", true},
+          {u"TCtrlDBPanel", true},
+          {u"TCtrlDBShape", true}}},
         {"widgets", {{u"TCtrlDBButton", true}}},
         {"answers",
-         {{u"TCtrlDBQuestion", true}, {u"TCtrlDBCheckBox", true}, {u"TCtrlDBComboBox", true}, {u"TCtrlDBEdit", true},
-          {u"TCtrlDBBlock", false}, {u"TCtrlDBBlockA", true}, {u"TCtrlDBBlockB", true}}},
+         {{u"TCtrlDBQuestion", true},
+          {u"TCtrlDBCheckBox", true},
+          {u"TCtrlDBComboBox", true},
+          {u"TCtrlDBEdit", true},
+          {u"TCtrlDBBlock", false},
+          {u"TCtrlDBBlockA", true},
+          {u"TCtrlDBBlockB", true}}},
         {"equations", {{u"TCtrlDBEquation", true}, {u"TCtrlDBFunc3D", true}, {u"TCtrlDBGeoPlane", true}}},
         {"media",
-         {{u"TCtrlDBVisor", false}, {u"TCtrlDBFlash", true}, {u"TCtrlDBWebFile", true}, {u"TCtrlDBMovie", true},
+         {{u"TCtrlDBVisor", false},
+          {u"TCtrlDBFlash", true},
+          {u"TCtrlDBWebFile", true},
+          {u"TCtrlDBMovie", true},
           {u"TCtrlDBAudio", true}}},
     };
     const QStringList names = ScriptClassNames();
@@ -656,22 +684,18 @@ const TExtremeCase kExtremeCases[] = {
     {"LowPositions", "c.Left := -2147483648; c.Top := 2147483647;"},
     {"Sizes", "c.Width := 2147483647; c.Height := 2147483647; c.BrdSize := 2147483647;"},
     {"NegativeSizes", "c.Width := -2147483648; c.Height := -2147483648; c.BrdSize := -2147483648;"},
-    {"FarAndLarge",
-     "c.Left := 2147483647; c.Top := 2147483647; c.Width := 2147483647; c.Height := 2147483647; "
-     "c.BrdSize := 2147483647;"},
-    {"Shadows",
-     "TCtrlDBShape(FindCtrl('Forma')).ShadowSize := 2147483647; "
-     "TCtrlDBPanel(FindCtrl('Recuadro')).Panel.ShadowSize := 2147483647; "
-     "TCtrlDBBlock(FindCtrl('Bloque')).Panel.ShadowSize := -2147483648;"},
-    {"FrameBorders",
-     "TCtrlDBPanel(FindCtrl('Recuadro')).Panel.BorderSize := 2147483647; "
-     "TCtrlDBBlock(FindCtrl('Bloque')).Panel.BorderSize := 2147483647;"},
+    {"FarAndLarge", "c.Left := 2147483647; c.Top := 2147483647; c.Width := 2147483647; c.Height := 2147483647; "
+                    "c.BrdSize := 2147483647;"},
+    {"Shadows", "TCtrlDBShape(FindCtrl('Forma')).ShadowSize := 2147483647; "
+                "TCtrlDBPanel(FindCtrl('Recuadro')).Panel.ShadowSize := 2147483647; "
+                "TCtrlDBBlock(FindCtrl('Bloque')).Panel.ShadowSize := -2147483648;"},
+    {"FrameBorders", "TCtrlDBPanel(FindCtrl('Recuadro')).Panel.BorderSize := 2147483647; "
+                     "TCtrlDBBlock(FindCtrl('Bloque')).Panel.BorderSize := 2147483647;"},
     {"BlockOrigin",
      "TCtrlDBBlock(FindCtrl('Bloque')).OrgPoint := 5; TCtrlDBBlock(FindCtrl('Bloque')).OrgPointX := 2147483647; "
      "TCtrlDBBlock(FindCtrl('Bloque')).OrgPointY := -2147483648;"},
-    {"TextTags",
-     "TCtrlDBText(FindCtrl('Texto')).Text := '<S 2147483647>a<P 2147483647>b<S 1e300>c<P -1e300>d"
-     "<K 2147483647><T>e<Z 2147483647>f<E 2147483647 2147483647 2147483647>';"},
+    {"TextTags", "TCtrlDBText(FindCtrl('Texto')).Text := '<S 2147483647>a<P 2147483647>b<S 1e300>c<P -1e300>d"
+                 "<K 2147483647><T>e<Z 2147483647>f<E 2147483647 2147483647 2147483647>';"},
     {"TextTagsInALargeBox",
      "c.Width := 2147483647; TCtrlDBText(FindCtrl('Texto')).Text := '<Z 2147483647><S 1e30>a b<P 1e38>c<P 1e38>d';"},
 };
@@ -687,8 +711,11 @@ protected:
         shape->SetShapeType(kShapeArrow);
         auto* text = new TCtrlDBText;
         text->SetText(QStringLiteral("<S 12>uno dos"));
-        const std::pair<TCtrlObject*, const char*> added[] = {
-            {label, "Etiqueta"}, {shape, "Forma"}, {new TCtrlDBPanel, "Recuadro"}, {new TCtrlDBBlockA, "Bloque"}, {text, "Texto"}};
+        const std::pair<TCtrlObject*, const char*> added[] = {{label, "Etiqueta"},
+                                                              {shape, "Forma"},
+                                                              {new TCtrlDBPanel, "Recuadro"},
+                                                              {new TCtrlDBBlockA, "Bloque"},
+                                                              {text, "Texto"}};
         for (const auto& [control, name] : added) {
             control->Name = QString::fromLatin1(name);
             control->MoveTo(20, 20);
@@ -743,7 +770,8 @@ TEST_P(ScriptBindingExtremes, ValuesAreHeldWithinBoundsAndThePageStillPaintsAndT
     for (TCtrlObject* c : controls) {
         const std::string what = c->Name.toStdString();
         EXPECT_TRUE(within(c->Left) && within(c->Top) && within(c->Width) && within(c->Height) && within(c->BrdSize))
-            << what << ": " << c->Left << ", " << c->Top << ", " << c->Width << " x " << c->Height << ", " << c->BrdSize;
+            << what << ": " << c->Left << ", " << c->Top << ", " << c->Width << " x " << c->Height << ", "
+            << c->BrdSize;
     }
     auto* shape = dynamic_cast<TCtrlDBShape*>(controls[1]);
     auto* panel = dynamic_cast<TCtrlDBPanel*>(controls[2]);
@@ -767,8 +795,10 @@ protected:
         DatabaseTest::SetUp();
         Boxes.clear();
         MessageBoxHook = CaptureBox;
-        SetControlCreator(QStringLiteral("TCtrlDBText"), [] { return static_cast<TCtrlObject*>(new TScriptTestPanel(etText)); });
-        SetControlCreator(QStringLiteral("TCtrlDBCheckBox"), [] { return static_cast<TCtrlObject*>(new TScriptTestAnswer); });
+        SetControlCreator(QStringLiteral("TCtrlDBText"),
+                          [] { return static_cast<TCtrlObject*>(new TScriptTestPanel(etText)); });
+        SetControlCreator(QStringLiteral("TCtrlDBCheckBox"),
+                          [] { return static_cast<TCtrlObject*>(new TScriptTestAnswer); });
         CreateSharedResources();
         BuildDemoDatabases(dir.Path());
         ASSERT_TRUE(ConnectDatabases(nullptr));
@@ -782,7 +812,10 @@ protected:
         FreeSharedResources();
         DatabaseTest::TearDown();
     }
-    TCtrlObject* Find(const char* name) { return dynamic_cast<TCtrlObject*>(book.Page.FindByName(QString::fromUtf8(name))); }
+    TCtrlObject* Find(const char* name)
+    {
+        return dynamic_cast<TCtrlObject*>(book.Page.FindByName(QString::fromUtf8(name)));
+    }
 
     TModuloDatos module;
     TTestBook book;

@@ -54,7 +54,8 @@ TEST_F(SharedStylesTest, StartUpStyleThenCountedShareOfLanguageAndStyles)
     AcquireSharedStyles();
     ASSERT_NE(ProgramLanguage, nullptr);
     ASSERT_NE(MainStyles, nullptr);
-    EXPECT_EQ(ProgramLanguage->GetText(QStringLiteral("DialogOk")), QString());  // empty until the book's language loads
+    EXPECT_EQ(ProgramLanguage->GetText(QStringLiteral("DialogOk")),
+              QString());  // empty until the book's language loads
     EXPECT_NE(CurrentStyle, nullptr);
     TLanguage* language = ProgramLanguage;
     AcquireSharedStyles();

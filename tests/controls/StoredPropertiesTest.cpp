@@ -106,7 +106,8 @@ TEST(StoredProperties, EachDescriptorNamesItsStoredPropertiesOnce)
             EXPECT_FALSE(p.Keys.isEmpty()) << cls->Name.toStdString();
             EXPECT_TRUE(p.Write || p.Read || p.ReadChild) << cls->Name.toStdString();
             for (const QString& key : p.Keys) {
-                EXPECT_FALSE(seen.contains(key)) << cls->Name.toStdString() << " names " << key.toStdString() << " twice";
+                EXPECT_FALSE(seen.contains(key))
+                    << cls->Name.toStdString() << " names " << key.toStdString() << " twice";
                 seen.insert(key);
             }
         }

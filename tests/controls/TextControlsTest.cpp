@@ -85,9 +85,9 @@ public:
 // One line of every active node, left aligned, painted at (20, 30) with 5 pixels a character and
 // runs 12 high: "Ir" 20-30, "web" 35-50, "pista" 55-80, "dic" 85-100, "foto" 105-125, the
 // button 130-140 (10 × 10, no style image), with plain spaces between them.
-const QString kMarkup = QStringLiteral(
-    "<A L><L 7>Ir<l> <N \"http://x.org\">web<n> <M \"Una pista\">pista<m> <D \"palabra\">dic<d> "
-    "<W 1004 300 200>foto<w> <E 1004 64 48>");
+const QString kMarkup =
+    QStringLiteral("<A L><L 7>Ir<l> <N \"http://x.org\">web<n> <M \"Una pista\">pista<m> <D \"palabra\">dic<d> "
+                   "<W 1004 300 200>foto<w> <E 1004 64 48>");
 constexpr POINT kLink{25, 35}, kUrl{40, 40}, kTip{60, 31}, kWord{90, 35}, kImage{110, 35}, kButton{135, 35};
 constexpr POINT kBetween{32, 35};        // a plain space
 constexpr POINT kOutsideNodes{200, 35};  // in the control's box, right of the text

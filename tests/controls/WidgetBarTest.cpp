@@ -64,9 +64,10 @@ TEST_F(ScrollBarTest, PartsAlongTheBar)
 {
     bar.SetPosition(45);  // thumb at 16 + 83 = 99
     const std::pair<POINT, int> parts[] = {
-        {{8, 0}, kPartFirstArrow},  {{8, 15}, kPartFirstArrow},  {{8, 16}, kPartTrackBefore},
-        {{8, 99}, kPartThumb},      {{8, 116}, kPartThumb},      {{8, 117}, kPartTrackAfter},
-        {{8, 200}, kPartSecondArrow}, {{8, 215}, kPartSecondArrow}, {{8, 216}, kPartNone}, {{16, 50}, kPartNone},
+        {{8, 0}, kPartFirstArrow},    {{8, 15}, kPartFirstArrow},   {{8, 16}, kPartTrackBefore},
+        {{8, 99}, kPartThumb},        {{8, 116}, kPartThumb},       {{8, 117}, kPartTrackAfter},
+        {{8, 200}, kPartSecondArrow}, {{8, 215}, kPartSecondArrow}, {{8, 216}, kPartNone},
+        {{16, 50}, kPartNone},
     };
     for (const auto& [p, part] : parts)
         EXPECT_EQ(bar.HitPart(p.x, p.y), part) << p.y;
@@ -130,9 +131,19 @@ TEST(ScrollBarPaint, PiecesOfTheStripGoWhereTheyBelong)
 {
     // Vertical strip 16 wide: arrows (3 frames each), track, thumb and hot thumb graphics.
     const QRgb arrow1 = 0x110000, arrow1Hot = 0x220000, arrow2 = 0x003300, track = 0x0000FF, thumb = 0xFF0000;
-    const QImage strip = PieceStrip({{16, arrow1}, {16, arrow1Hot}, {16, 0x330000}, {16, arrow2}, {16, 0x004400},
-                                     {16, 0x005500}, {4, 0x777777}, {8, track}, {4, 0x777777}, {4, 0x888888},
-                                     {8, thumb}, {4, 0x888888}, {16, 0x00FFFF}},
+    const QImage strip = PieceStrip({{16, arrow1},
+                                     {16, arrow1Hot},
+                                     {16, 0x330000},
+                                     {16, arrow2},
+                                     {16, 0x004400},
+                                     {16, 0x005500},
+                                     {4, 0x777777},
+                                     {8, track},
+                                     {4, 0x777777},
+                                     {4, 0x888888},
+                                     {8, thumb},
+                                     {4, 0x888888},
+                                     {16, 0x00FFFF}},
                                     16, true);
     TStylePackageScope style({{QStringLiteral("VertBar11.bmp"), strip}});
     TCtrlScrollBar bar;
@@ -165,7 +176,10 @@ struct TSeenCommand {
 class TCommandWindow : public TWndBase {
 public:
     std::vector<TSeenCommand> Seen;
-    void HandleCommand(TWndCommand& command) override { Seen.push_back({command.Code, command.Value, command.TextValue}); }
+    void HandleCommand(TWndCommand& command) override
+    {
+        Seen.push_back({command.Code, command.Value, command.TextValue});
+    }
 };
 
 constexpr QRgb kTrack = 0x0000FF, kThumbFrames[4] = {0xFF0000, 0x00FF00, 0x808000, 0x800080};
@@ -199,11 +213,11 @@ protected:
         return canvas.Pixel(x, y);
     }
 
-    TStylePackageScope style{{{QStringLiteral("Pista.png"), PieceStrip({{210, kTrack}}, 8)},
-                              {QStringLiteral("Boton.png"),
-                               PieceStrip({{10, kThumbFrames[0]}, {10, kThumbFrames[1]}, {10, kThumbFrames[2]},
-                                           {10, kThumbFrames[3]}},
-                                          20)}}};
+    TStylePackageScope style{
+        {{QStringLiteral("Pista.png"), PieceStrip({{210, kTrack}}, 8)},
+         {QStringLiteral("Boton.png"),
+          PieceStrip({{10, kThumbFrames[0]}, {10, kThumbFrames[1]}, {10, kThumbFrames[2]}, {10, kThumbFrames[3]}},
+                     20)}}};
     TCommandWindow window;
     TCtrlTrackBar bar;
     std::vector<TSeenCommand> events;

@@ -93,7 +93,8 @@ public:
 class TButtonStyles : public TStylePackageScope {
 public:
     TButtonStyles()
-        : TStylePackageScope({{QStringLiteral("Boton.png"), Strip(4, 25, 30)}, {QStringLiteral("Foto.png"), Strip(1, 40, 20)}})
+        : TStylePackageScope(
+              {{QStringLiteral("Boton.png"), Strip(4, 25, 30)}, {QStringLiteral("Foto.png"), Strip(1, 40, 20)}})
     {
     }
 };
@@ -170,19 +171,50 @@ const std::vector<TButtonCase> kButtonCases = {
     {"click fires once on release", kButtonPush, 0, false, {{'d', true}, {'u', true}}, {0}, kStateHover, false},
     {"released outside sends nothing", kButtonPush, 0, false, {{'d', true}, {'u', false}}, {}, kStateNormal, false},
     {"pressed elsewhere, released inside", kButtonPush, 0, false, {{'u', true}}, {}, kStateHover, false},
-    {"down action fires on press and release", kButtonPush, 0, true, {{'d', true}, {'u', true}}, {1, 0}, kStateHover, false},
+    {"down action fires on press and release",
+     kButtonPush,
+     0,
+     true,
+     {{'d', true}, {'u', true}},
+     {1, 0},
+     kStateHover,
+     false},
     {"down action, released outside", kButtonPush, 0, true, {{'d', true}, {'u', false}}, {1}, kStateNormal, false},
     {"hover and leave", kButtonPush, 0, false, {{'m', true}, {'m', false}}, {}, kStateNormal, false},
-    {"pressed and dragged out and back", kButtonPush, 0, false,
-     {{'d', true}, {'m', false}, {'m', true}, {'u', true}}, {0}, kStateHover, false},
+    {"pressed and dragged out and back",
+     kButtonPush,
+     0,
+     false,
+     {{'d', true}, {'m', false}, {'m', true}, {'u', true}},
+     {0},
+     kStateHover,
+     false},
     {"toggle goes down", kButtonToggle, 0, false, {{'d', true}, {'u', true}}, {0}, kStatePressed, true},
-    {"toggle comes up and sends nothing", kButtonToggle, 0, false,
-     {{'d', true}, {'u', true}, {'d', true}, {'u', true}}, {0}, kStateNormal, false},
-    {"grouped toggle stays down and fires each time", kButtonToggle, 3, false,
-     {{'d', true}, {'u', true}, {'d', true}, {'u', true}}, {0, 0}, kStatePressed, true},
+    {"toggle comes up and sends nothing",
+     kButtonToggle,
+     0,
+     false,
+     {{'d', true}, {'u', true}, {'d', true}, {'u', true}},
+     {0},
+     kStateNormal,
+     false},
+    {"grouped toggle stays down and fires each time",
+     kButtonToggle,
+     3,
+     false,
+     {{'d', true}, {'u', true}, {'d', true}, {'u', true}},
+     {0, 0},
+     kStatePressed,
+     true},
     {"a toggle never fires on press", kButtonToggle, 0, true, {{'d', true}, {'u', true}}, {0}, kStatePressed, true},
-    {"down toggle released outside shows normal, then pressed again on move", kButtonToggle, 0, false,
-     {{'d', true}, {'u', true}, {'d', true}, {'u', false}, {'m', false}}, {0}, kStatePressed, true},
+    {"down toggle released outside shows normal, then pressed again on move",
+     kButtonToggle,
+     0,
+     false,
+     {{'d', true}, {'u', true}, {'d', true}, {'u', false}, {'m', false}},
+     {0},
+     kStatePressed,
+     true},
 };
 
 TEST_F(ButtonTest, StateMachineTable)
@@ -281,7 +313,12 @@ TEST_F(ButtonTest, DrawsTheFrameOfItsStateAndTheDisabledFrameWithoutBackground)
         {"normal", [] {}, kFrameColours[0]},
         {"hover", [this] { button->MouseMove(20, 20); }, kFrameColours[1]},
         {"pressed", [this] { button->MouseDown(20, 20); }, kFrameColours[2]},
-        {"disabled while pressed", [this] { button->MouseDown(20, 20); button->SetEnabled(false); }, kFrameColours[3]},
+        {"disabled while pressed",
+         [this] {
+             button->MouseDown(20, 20);
+             button->SetEnabled(false);
+         },
+         kFrameColours[3]},
     };
     for (const TFrameCase& row : cases) {
         SCOPED_TRACE(row.Name);

@@ -55,7 +55,8 @@ TEST_F(DbButtonTest, TheDemoButtonsShowTheirPicturesAndAct)
         TestProcessPosted();
         page.SetOwnerWindow(nullptr);
     }
-    const std::vector<std::pair<int, QString>> expected = {{cmOpenElement, QString()}, {cmRunScript, QStringLiteral("Marcar clorofila")}};
+    const std::vector<std::pair<int, QString>> expected = {{cmOpenElement, QString()},
+                                                           {cmRunScript, QStringLiteral("Marcar clorofila")}};
     EXPECT_EQ(sink.Seen, expected);
 }
 

@@ -39,34 +39,63 @@ struct TEditCase {
     int MaxLength;
     const char* Start;  // given with SetText
     std::vector<TEditStep> Steps;
-    const char* Text;   // as stored
+    const char* Text;  // as stored
     int Caret;
     const char* Result;  // GetText
 };
 
 const std::vector<TEditCase> kEditCases = {
-    {"typing past the maximum length", "", 5, "", {Type('a'), Type('b'), Type('c'), Type('d'), Type('e'), Type('f')},
-     "abcde", 5, "abcde"},
+    {"typing past the maximum length",
+     "",
+     5,
+     "",
+     {Type('a'), Type('b'), Type('c'), Type('d'), Type('e'), Type('f')},
+     "abcde",
+     5,
+     "abcde"},
     {"a typed letter goes in front of the selected text", "", 0, "abc", {Type('x')}, "xabc", 1, "xabc"},
     {"backspace and delete", "", 0, "abc", {Press("end"), Press("back"), Press("home"), Press("del")}, "b", 0, "b"},
-    {"arrows stop at both ends", "", 0, "ab", {Press("left"), Press("right"), Press("right"), Press("right")},
-     "ab", 2, "ab"},
+    {"arrows stop at both ends",
+     "",
+     0,
+     "ab",
+     {Press("left"), Press("right"), Press("right"), Press("right")},
+     "ab",
+     2,
+     "ab"},
     {"backspace at the start does nothing", "", 0, "ab", {Press("back")}, "ab", 0, "ab"},
     {"keys the edit leaves alone", "", 0, "ab", {Press("up"), Press("tab")}, "ab", 0, "ab"},
     {"control characters are ignored", "", 0, "ab", {Type('\x01'), Type('\r')}, "ab", 0, "ab"},
     {"empty clock", kClockMask, 0, "", {}, "__:__", 0, "  :  "},
     {"typing skips the colon", kClockMask, 0, "", {Type('1'), Type('2')}, "12:__", 3, "12:  "},
-    {"a character typed at the end is ignored", kClockMask, 0, "",
-     {Type('1'), Type('2'), Type('3'), Type('4'), Type('5')}, "12:34", 5, "12:34"},
-    {"backspace puts the blank back", kClockMask, 0, "12:34", {Press("end"), Press("back")}, "12:_4", 3, "12: 4"},
-    {"right never rests on the colon", kClockMask, 0, "12:34", {Press("right"), Press("right")}, "12:34", 3,
+    {"a character typed at the end is ignored",
+     kClockMask,
+     0,
+     "",
+     {Type('1'), Type('2'), Type('3'), Type('4'), Type('5')},
+     "12:34",
+     5,
      "12:34"},
-    {"left skips the colon back", kClockMask, 0, "12:34", {Press("end"), Press("left"), Press("left")}, "12:34", 1,
+    {"backspace puts the blank back", kClockMask, 0, "12:34", {Press("end"), Press("back")}, "12:_4", 3, "12: 4"},
+    {"right never rests on the colon", kClockMask, 0, "12:34", {Press("right"), Press("right")}, "12:34", 3, "12:34"},
+    {"left skips the colon back",
+     kClockMask,
+     0,
+     "12:34",
+     {Press("end"), Press("left"), Press("left")},
+     "12:34",
+     1,
      "12:34"},
     {"end rests on the last digit", kClockMask, 0, "12:34", {Press("end")}, "12:34", 4, "12:34"},
     {"delete blanks the digit", kClockMask, 0, "12:34", {Press("del")}, "_2:34", 0, " 2:34"},
-    {"blanks at the start are dropped", kClockMask, 0, "12:34", {Press("del"), Press("right"), Press("del")},
-     "__:34", 1, "  :34"},
+    {"blanks at the start are dropped",
+     kClockMask,
+     0,
+     "12:34",
+     {Press("del"), Press("right"), Press("del")},
+     "__:34",
+     1,
+     "  :34"},
     {"a short time fills from the right", kClockMask, 0, "9:30", {}, "_9:30", 0, " 9:30"},
 };
 
@@ -201,7 +230,7 @@ TEST_F(EditPaintTest, FillsItsBackgroundAndDrawsTheCaretWhileFocused)
 TEST_F(EditPaintTest, TextIsClippedAtTheRightEdge)
 {
     edit.GetFont()->SetColor(0x0000FF);  // red
-    edit.SetText(QString(40, u'a'));  // 200 pixels
+    edit.SetText(QString(40, u'a'));     // 200 pixels
     TCanvas canvas(300, 50);
     edit.Draw(canvas.Graphics.get(), 0, 0, kLayerMiddle);
     EXPECT_EQ(canvas.Pixel(100, 18), 0xFF0000u);

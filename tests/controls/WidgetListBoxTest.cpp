@@ -193,7 +193,7 @@ TEST_F(ListBoxTest, ADoubleClickCountsOnlyOnTheHoveredRow)
 TEST_F(ListBoxTest, RowsArePaintedThroughTheDrawEvent)
 {
     list->SetItems(Rows(20));
-    list->SetItemIndex(7);  // top 3
+    list->SetItemIndex(7);         // top 3
     list->MouseMove(20, RowY(1));  // row 4 hovered
     std::vector<TListBoxDrawItem> drawn;
     list->OnDrawItem = [&](Gdiplus::Graphics* graphics, const TListBoxDrawItem& item) {

@@ -182,12 +182,9 @@ TEST_F(PanelTest, WrapTableOfLines)
         float Width;
         QStringList Lines;
     } cases[] = {
-        {"uno dos tres", 0, {"uno dos tres"}},
-        {"uno dos tres", 40, {"uno dos", "tres"}},
-        {"uno dos tres", 35, {"uno dos", "tres"}},
-        {"uno dos tres", 34, {"uno", "dos", "tres"}},
-        {"larguísima x", 20, {"larguísima", "x"}},
-        {"a\r\nb", 100, {"a", "b"}},
+        {"uno dos tres", 0, {"uno dos tres"}},     {"uno dos tres", 40, {"uno dos", "tres"}},
+        {"uno dos tres", 35, {"uno dos", "tres"}}, {"uno dos tres", 34, {"uno", "dos", "tres"}},
+        {"larguísima x", 20, {"larguísima", "x"}}, {"a\r\nb", 100, {"a", "b"}},
     };
     for (const auto& row : cases) {
         QStringList expected;

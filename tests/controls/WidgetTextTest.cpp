@@ -136,7 +136,7 @@ TEST_F(LabelTest, AlignmentTable)
 TEST_F(LabelTest, ASingleLineTextLongerThanTheLabelIsClippedAtTheInnerBox)
 {
     label.SetSingleLine(true);
-    label.SetText(QString(30, u'a'));  // 180 pixels from x 10
+    label.SetText(QString(30, u'a'));     // 180 pixels from x 10
     label.GetFont()->SetColor(0x0000FF);  // red
     Paint();
     EXPECT_GT(label.TextWidth, label.Width);
@@ -152,8 +152,8 @@ TEST_F(LabelTest, AnOpaqueLabelFillsOnlyInsideItsBorder)
     label.SetText(QStringLiteral("x"));
     Paint();
     EXPECT_EQ(canvas.Pixel(100, 50), 0x00FF00u);
-    EXPECT_NE(canvas.Pixel(11, 50), 0x00FF00u);   // the border
-    EXPECT_EQ(canvas.Pixel(5, 50), 0xFFFFFFu);    // outside
+    EXPECT_NE(canvas.Pixel(11, 50), 0x00FF00u);  // the border
+    EXPECT_EQ(canvas.Pixel(5, 50), 0xFFFFFFu);   // outside
     TCanvas clean(200, 100);
     label.SetTransparent(true);
     label.Draw(clean.Graphics.get(), 0, 0, kLayerMiddle);

@@ -77,7 +77,8 @@ protected:
             return QColor();
         // A point past a small picture falls on its stretched centre in the window.
         const QImage picture = kovtest::Picture(*image);
-        const QColor colour = picture.pixelColor(std::min(point.x(), picture.width() - 4), std::min(point.y(), picture.height() - 4));
+        const QColor colour =
+            picture.pixelColor(std::min(point.x(), picture.width() - 4), std::min(point.y(), picture.height() - 4));
         EXPECT_EQ(colour.alpha(), 255) << name.toStdString() << " at " << point.x() << "," << point.y();
         return colour;
     }

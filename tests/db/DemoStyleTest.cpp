@@ -14,6 +14,7 @@ namespace {
 
 // Every picture a window, control or style of the reader looks up by name (the tab bullets are
 // checked by number).
+// clang-format off
 const char16_t* const kPictures[] = {
     u"AudioBackgImage.png", u"AudioClose.png", u"AudioPause.png", u"AudioPlay.png",
     u"AudioPosThumb.png", u"AudioSoundThumb.png", u"AudioStop.png", u"BtnAnterior1.png",
@@ -45,21 +46,25 @@ const char16_t* const kPictures[] = {
     u"ToolTipB.png", u"ToolZoom.png", u"ToolZoomMask.png", u"TrackSoundBack.png",
     u"TrackSoundThumb.png", u"VertBar01.bmp", u"VertBar11.bmp",
 };
+// clang-format on
 
 // Button pictures of the program's own windows: four frames side by side.
 const char* const kButtonPictures[] = {
-    "AudioClose.png", "AudioPause.png", "AudioPlay.png", "AudioStop.png", "BtnAnterior1.png",
-    "BtnBuscarPagina.png", "BtnBuscarPostit.png", "BtnBuscarPunto.png", "BtnBuscarTexto.png",
-    "BtnBuscarUltimo.png", "BtnIdxAnimac.png", "BtnIdxAutoeva.png", "BtnIdxDiccion.png", "BtnIdxMateria.png",
-    "BtnInsertPrint.png", "BtnInsertPunto.png", "BtnInsertTooltip.png", "BtnSiguiente1.png",
-    "BtnSonidoActiva.png", "BtnSonidoMudo.png", "BtnZoomDefault.png", "BtnZoomFullScr.png", "BtnZoomIn.png",
-    "BtnZoomOut.png", "BtnZoomViewer.png", "CtrlTopicAnt.png", "CtrlTopicCer.png", "CtrlTopicSig.png",
-    "CtrlTopicVer.png", "DicBloque.png", "DicCerrar.png", "DicElemento.png", "DlgAceptar.png", "DlgCancelar.png",
-    "DlgCerrar.png", "DlgClose.png", "DlgDelete.png", "DlgDetener.png", "DlgFind.png", "DlgMaxim.png",
-    "DlgMinim.png", "DlgNo.png", "DlgRelojCambiar.png", "DlgSi.png", "ImageBack.png",
-    "ImageMove.png", "ImageNoScale.png", "ImagePrint.png", "ImageRegion.png", "ImageRotate.png",
-    "ImageShowAll.png", "ImageZoom.png", "PostitBtnAnt.png", "PostitBtnBor.png", "PostitBtnCer.png",
-    "PostitBtnIrA.png", "PostitBtnMod.png", "PostitBtnSig.png",
+    "AudioClose.png",       "AudioPause.png",      "AudioPlay.png",       "AudioStop.png",
+    "BtnAnterior1.png",     "BtnBuscarPagina.png", "BtnBuscarPostit.png", "BtnBuscarPunto.png",
+    "BtnBuscarTexto.png",   "BtnBuscarUltimo.png", "BtnIdxAnimac.png",    "BtnIdxAutoeva.png",
+    "BtnIdxDiccion.png",    "BtnIdxMateria.png",   "BtnInsertPrint.png",  "BtnInsertPunto.png",
+    "BtnInsertTooltip.png", "BtnSiguiente1.png",   "BtnSonidoActiva.png", "BtnSonidoMudo.png",
+    "BtnZoomDefault.png",   "BtnZoomFullScr.png",  "BtnZoomIn.png",       "BtnZoomOut.png",
+    "BtnZoomViewer.png",    "CtrlTopicAnt.png",    "CtrlTopicCer.png",    "CtrlTopicSig.png",
+    "CtrlTopicVer.png",     "DicBloque.png",       "DicCerrar.png",       "DicElemento.png",
+    "DlgAceptar.png",       "DlgCancelar.png",     "DlgCerrar.png",       "DlgClose.png",
+    "DlgDelete.png",        "DlgDetener.png",      "DlgFind.png",         "DlgMaxim.png",
+    "DlgMinim.png",         "DlgNo.png",           "DlgRelojCambiar.png", "DlgSi.png",
+    "ImageBack.png",        "ImageMove.png",       "ImageNoScale.png",    "ImagePrint.png",
+    "ImageRegion.png",      "ImageRotate.png",     "ImageShowAll.png",    "ImageZoom.png",
+    "PostitBtnAnt.png",     "PostitBtnBor.png",    "PostitBtnCer.png",    "PostitBtnIrA.png",
+    "PostitBtnMod.png",     "PostitBtnSig.png",
 };
 
 class DemoStyleTest : public ::testing::Test {
@@ -110,9 +115,9 @@ TEST_F(DemoStyleTest, SharedPicturesAreAllThere)
     EXPECT_NE(StyleImages.RadioButton, nullptr);
     for (int i = 0; i < kTabImageCount; ++i)
         EXPECT_NE(StyleImages.TabImages[i], nullptr) << i;
-    for (const auto* image : {&StyleImages.PointA, &StyleImages.PointB, &StyleImages.PostitA, &StyleImages.PostitB,
-                              &StyleImages.FlashMinim, &StyleImages.FlashMaxim, &StyleImages.FlashMin,
-                              &StyleImages.FlashWnd, &StyleImages.FlashMax})
+    for (const auto* image :
+         {&StyleImages.PointA, &StyleImages.PointB, &StyleImages.PostitA, &StyleImages.PostitB, &StyleImages.FlashMinim,
+          &StyleImages.FlashMaxim, &StyleImages.FlashMin, &StyleImages.FlashWnd, &StyleImages.FlashMax})
         EXPECT_NE(*image, nullptr);
     // A page's viewer draws its maximise button whole: one button, as wide as a frame of the
     // viewer window's own buttons.
@@ -161,11 +166,11 @@ TEST_F(DemoStyleTest, EveryWindowStyleFindsItsPictures)
     Picture(style.MainPanel.Logotype, "top panel");
     for (TStyleButton* button : style.ToolPanel.Buttons())
         ExpectStrip(button->ImageFile, 4, button->Name.toStdString());
-    for (TStyleToolBar* bar : {&style.ToolFind, &style.ToolInsert, &style.ToolZoom,
-                               static_cast<TStyleToolBar*>(&style.ToolSound)})
+    for (TStyleToolBar* bar :
+         {&style.ToolFind, &style.ToolInsert, &style.ToolZoom, static_cast<TStyleToolBar*>(&style.ToolSound)})
         Picture(bar->BackgImage, "tool bar");
-    for (TStyleToolTip* tip : {&style.ToolTips.LeftDown, &style.ToolTips.RightDown, &style.ToolTips.LeftTop,
-                               &style.ToolTips.RightTop})
+    for (TStyleToolTip* tip :
+         {&style.ToolTips.LeftDown, &style.ToolTips.RightDown, &style.ToolTips.LeftTop, &style.ToolTips.RightTop})
         ExpectNineGrid(tip->BackgImage, tip->BackInfo, tip->Name.toStdString());
     ExpectNineGrid(style.ClockMinim.BackgImage, style.ClockMinim.BackInfo, "small clock");
     ExpectNineGrid(style.ClockWindow.BackgImage, style.ClockWindow.BackInfo, "large clock");
@@ -224,8 +229,10 @@ TEST_F(DemoStyleTest, HistoryButtonsGoBackOnTheLeftAndForwardOnTheRight)
     const QImage back = Picture(panel.BtnHistPrev.ImageFile, "history back");
     const QImage forward = Picture(panel.BtnHistNext.ImageFile, "history forward");
     const int h = back.height();
-    EXPECT_LT(InkCentre(back, 4, h / 2) + 4, InkCentre(back, h / 2, h - 4)) << "back: head at the top left, stem at the right";
-    EXPECT_GT(InkCentre(forward, 4, h / 2), InkCentre(forward, h / 2, h - 4) + 4) << "forward: head at the top right, stem at the left";
+    EXPECT_LT(InkCentre(back, 4, h / 2) + 4, InkCentre(back, h / 2, h - 4))
+        << "back: head at the top left, stem at the right";
+    EXPECT_GT(InkCentre(forward, 4, h / 2), InkCentre(forward, h / 2, h - 4) + 4)
+        << "forward: head at the top right, stem at the left";
 }
 
 // Pixels of a button's first frame that differ clearly from the frame turned over left to right
@@ -238,7 +245,8 @@ int AsymmetricPixels(const QImage& strip, bool upsideDown)
     for (int y = 0; y < frame.height(); ++y)
         for (int x = 0; x < frame.width(); ++x) {
             const QColor a = frame.pixelColor(x, y), b = turned.pixelColor(x, y);
-            count += std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())}) > 48;
+            count += std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                               std::abs(a.blue() - b.blue())}) > 48;
         }
     return count;
 }
@@ -261,8 +269,8 @@ TEST_F(DemoStyleTest, ViewerTitleButtonsShowCloseMaximiseAndRestore)
 // fits beside the demo book's picture viewer, 210 pixels high.
 TEST_F(DemoStyleTest, ImageToolButtonsAreDistinctAndFitBesideThePicture)
 {
-    const char* const tools[] = {"ImageBack.png", "ImageShowAll.png", "ImageNoScale.png", "ImagePrint.png",
-                                 "ImageRotate.png", "ImageMove.png", "ImageZoom.png", "ImageRegion.png"};
+    const char* const tools[] = {"ImageBack.png",   "ImageShowAll.png", "ImageNoScale.png", "ImagePrint.png",
+                                 "ImageRotate.png", "ImageMove.png",    "ImageZoom.png",    "ImageRegion.png"};
     std::vector<QImage> pictures;
     int height = 0;
     for (const char* name : tools) {
@@ -319,12 +327,13 @@ TEST_F(DemoStyleTest, PagePaneFramePaintsItsBorderAndSurface)
     background.Paint(&graphics);
     const QColor frame(0x2F, 0x5D, 0x62);
     auto near = [](QColor a, QColor b) {
-        return std::abs(a.red() - b.red()) < 16 && std::abs(a.green() - b.green()) < 16 && std::abs(a.blue() - b.blue()) < 16;
+        return std::abs(a.red() - b.red()) < 16 && std::abs(a.green() - b.green()) < 16 &&
+               std::abs(a.blue() - b.blue()) < 16;
     };
-    EXPECT_TRUE(near(image.pixelColor(150, 10), frame));      // the title band across the top
+    EXPECT_TRUE(near(image.pixelColor(150, 10), frame));         // the title band across the top
     EXPECT_EQ(image.pixelColor(150, 120), QColor(Qt::magenta));  // the page shows through the centre
-    EXPECT_TRUE(near(image.pixelColor(1, 120), frame));       // the left edge
-    EXPECT_TRUE(near(image.pixelColor(150, 198), frame));     // the bottom edge
+    EXPECT_TRUE(near(image.pixelColor(1, 120), frame));          // the left edge
+    EXPECT_TRUE(near(image.pixelColor(150, 198), frame));        // the bottom edge
 }
 
 }  // namespace

@@ -14,10 +14,7 @@ namespace {
 
 constexpr REFERENCE_TIME kSecond = 10'000'000;
 
-TMediaType AudioType()
-{
-    return TMediaType{MEDIATYPE_Audio, MediaSubtypeOf(0x161), 44100, 1, 16};
-}
+TMediaType AudioType() { return TMediaType{MEDIATYPE_Audio, MediaSubtypeOf(0x161), 44100, 1, 16}; }
 
 TMediaType VideoType()
 {
@@ -54,7 +51,10 @@ public:
         source->GetPin(0)->Disconnect();
         SetWMReaderFactory(nullptr);
     }
-    HRESULT Connect() { return filter->GetPin(0)->ReceiveConnection(source->GetPin(0), TMediaType{MEDIATYPE_Stream, MEDIASUBTYPE_Asf}); }
+    HRESULT Connect()
+    {
+        return filter->GetPin(0)->ReceiveConnection(source->GetPin(0), TMediaType{MEDIATYPE_Stream, MEDIASUBTYPE_Asf});
+    }
     HRESULT ConnectAll()
     {
         HRESULT hr = source->GetPin(0)->Connect(filter->GetPin(0));
@@ -72,14 +72,12 @@ public:
     std::vector<TComPtr<TRecordingSink>> sinks;
 };
 
-std::vector<TScriptedStream> OneAudioStream()
-{
-    return {{1, u"Audio", AudioType()}};
-}
+std::vector<TScriptedStream> OneAudioStream() { return {{1, u"Audio", AudioType()}}; }
 
 TEST(DecoderFilter, OutputPinsFollowTheSelectedStreamsInNumberOrder)
 {
-    DecoderRig rig({{2, u"Video Stream", VideoType()}, {1, u"Audio Stream", AudioType()},
+    DecoderRig rig({{2, u"Video Stream", VideoType()},
+                    {1, u"Audio Stream", AudioType()},
                     {3, u"Script", TMediaType{MEDIATYPE_Stream, GUID_NULL}, false}});
     EXPECT_EQ(rig.filter->PinCount(), 1);
     ASSERT_EQ(rig.ConnectAll(), S_OK);
@@ -109,7 +107,8 @@ TEST(DecoderFilter, ConnectionFailuresAreRefused)
 {
     {
         DecoderRig rig(OneAudioStream(), MEDIASUBTYPE_Avi);
-        EXPECT_EQ(rig.filter->GetPin(0)->ReceiveConnection(rig.source->GetPin(0), TMediaType{MEDIATYPE_Stream, MEDIASUBTYPE_Avi}),
+        EXPECT_EQ(rig.filter->GetPin(0)->ReceiveConnection(rig.source->GetPin(0),
+                                                           TMediaType{MEDIATYPE_Stream, MEDIASUBTYPE_Avi}),
                   VFW_E_TYPE_NOT_ACCEPTED);
         EXPECT_EQ(rig.filter->GetPin(0)->QueryAccept(TMediaType{MEDIATYPE_Stream, MEDIASUBTYPE_Asf}), S_OK);
         TMediaType offered;
@@ -208,7 +207,7 @@ struct TRateCase {
 TEST(DecoderFilter, SampleTimesAreScaledByTheRateAndTheReaderRateIsClamped)
 {
     const TRateCase cases[] = {
-        {2.0, 2.0f, 5 * kSecond},   {0.5, 1.0f, 20 * kSecond},    {20.0, 10.0f, kSecond / 2},
+        {2.0, 2.0f, 5 * kSecond},     {0.5, 1.0f, 20 * kSecond},     {20.0, 10.0f, kSecond / 2},
         {-0.5, -1.0f, -20 * kSecond}, {-20.0, -10.0f, -kSecond / 2}, {1.0, 1.0f, 10 * kSecond},
     };
     for (const TRateCase& c : cases) {
@@ -463,7 +462,8 @@ TEST(DecoderFilter, SeekingAnswersItsCapabilitiesAndFormats)
 
 TEST(DecoderStream, ReadsSeeksAndClonesOverTheSource)
 {
-    TComPtr<TMemorySource> source = TComPtr<TMemorySource>::Attach(new TMemorySource(QByteArray("0123456789abcdefghij"), MEDIASUBTYPE_Asf));
+    TComPtr<TMemorySource> source =
+        TComPtr<TMemorySource>::Attach(new TMemorySource(QByteArray("0123456789abcdefghij"), MEDIASUBTYPE_Asf));
     TComPtr<IAsyncReader> reader = TComPtr<IPin>::Share(source->GetPin(0)).As<IAsyncReader>();
     auto stream = TComPtr<IStream>::Attach(new CAsyncReaderStream(reader.Get()));
     char buffer[32] = {};

@@ -33,8 +33,9 @@ double ThroughLibrary(const QString& path)
 int main(int argc, char** argv)
 {
     UseProgramFolder(QFileInfo(QString::fromUtf8(KOV_BRUMOLT)).absolutePath());
-    const int result = RunDecodeBench(argc, argv, {{media_fixtures::kAsfAudio, "voz.wma"}, {media_fixtures::kAsf, "clip.wmv"}},
-                                      "library (x rt)", ThroughLibrary);
+    const int result =
+        RunDecodeBench(argc, argv, {{media_fixtures::kAsfAudio, "voz.wma"}, {media_fixtures::kAsf, "clip.wmv"}},
+                       "library (x rt)", ThroughLibrary);
     ReleaseDecoderLibraries();
     return result;
 }

@@ -49,10 +49,7 @@ TComPtr<IBaseFilter> CreateDecoder()
     return TComPtr<IBaseFilter>::Attach(create ? create() : nullptr);
 }
 
-HRESULT CanUnloadNow()
-{
-    return Library().Export<HRESULT()>("DllCanUnloadNow")();
-}
+HRESULT CanUnloadNow() { return Library().Export<HRESULT()>("DllCanUnloadNow")(); }
 
 class DecoderLibraryTest : public ::testing::Test {
 protected:
@@ -95,7 +92,8 @@ TEST_F(DecoderLibraryTest, RefusesSourcesThatAreNotAsf)
     EXPECT_EQ(avi->GetPin(0)->Connect(filter->GetPin(0)), VFW_E_CANNOT_CONNECT);
     // Bytes of another format behind a source that claims ASF: the reader cannot open them.
     auto wav = TComPtr<TMemorySource>::Attach(new TMemorySource(Fixture(media_fixtures::kWav), MEDIASUBTYPE_Asf));
-    EXPECT_TRUE(FAILED(filter->GetPin(0)->ReceiveConnection(wav->GetPin(0), TMediaType{MEDIATYPE_Stream, MEDIASUBTYPE_Asf})));
+    EXPECT_TRUE(
+        FAILED(filter->GetPin(0)->ReceiveConnection(wav->GetPin(0), TMediaType{MEDIATYPE_Stream, MEDIASUBTYPE_Asf})));
     EXPECT_EQ(filter->PinCount(), 1);
     EXPECT_EQ(filter->GetPin(0)->ConnectedTo(), nullptr);
 }
@@ -140,7 +138,8 @@ TEST_F(DecoderLibraryTest, RegistersAndUnregistersInTheFilterRegistryFile)
     const QString file = dir.File(QStringLiteral("conf/FilterRegistry.ini"));
     ScopedEnv registry("KOV_FILTER_REGISTRY", file);
     ASSERT_EQ(ReplaceRegistryKeys({QStringLiteral("HKEY_CLASSES_ROOT\\CLSID\\{OTHER}")},
-                                  {{QStringLiteral("HKEY_CLASSES_ROOT\\CLSID\\{OTHER}"), {{QStringLiteral("@"), QStringLiteral("Otro")}}}}),
+                                  {{QStringLiteral("HKEY_CLASSES_ROOT\\CLSID\\{OTHER}"),
+                                    {{QStringLiteral("@"), QStringLiteral("Otro")}}}}),
               S_OK);
     ASSERT_EQ(Library().Export<HRESULT()>("DllRegisterServer")(), S_OK);
     ASSERT_EQ(Library().Export<HRESULT()>("DllRegisterServer")(), S_OK);  // again: replaces, does not repeat
@@ -149,13 +148,15 @@ TEST_F(DecoderLibraryTest, RegistersAndUnregistersInTheFilterRegistryFile)
     for (const TRegistryKey& key : ReadRegistry(file))
         keys[key.Path] = key.Values;
     ASSERT_EQ(keys.size(), 4u);
-    EXPECT_EQ(keys[clsid], (std::vector<std::pair<QString, QString>>{{QStringLiteral("@"), QStringLiteral("WMV/WMA Decoder")}}));
+    EXPECT_EQ(keys[clsid],
+              (std::vector<std::pair<QString, QString>>{{QStringLiteral("@"), QStringLiteral("WMV/WMA Decoder")}}));
     const auto server = keys[clsid + QStringLiteral("\\InprocServer32")];
     ASSERT_EQ(server.size(), 2u);
     EXPECT_EQ(server[0].second, QFileInfo(QString::fromUtf8(KOV_BRUMOLT)).absoluteFilePath());
     EXPECT_EQ(server[1], std::make_pair(QStringLiteral("ThreadingModel"), QStringLiteral("Both")));
-    const auto filter = keys[QStringLiteral("HKEY_CLASSES_ROOT\\CLSID\\{083863F1-70DE-11D0-BD40-00A0C911CE86}\\Instance\\"
-                                            "{1932C124-77DA-4151-99AA-234FEA09F463}")];
+    const auto filter =
+        keys[QStringLiteral("HKEY_CLASSES_ROOT\\CLSID\\{083863F1-70DE-11D0-BD40-00A0C911CE86}\\Instance\\"
+                            "{1932C124-77DA-4151-99AA-234FEA09F463}")];
     ASSERT_EQ(filter.size(), 7u);
     EXPECT_EQ(filter[0].second, QStringLiteral("WMV/WMA Decoder"));
     EXPECT_EQ(filter[2].second, QStringLiteral("0x00600000"));
@@ -209,7 +210,8 @@ TEST_F(DecoderLibraryTest, TheAudioGraphPlaysAnAsfFileToTheEnd)
         stream.open(QIODevice::ReadOnly);
         TComPtr<IFilterGraph> graph;
         QString error;
-        ASSERT_EQ(BuildAudioGraph(QString::fromLatin1(c.Name), &stream, graph.Out(), &error), S_OK) << error.toStdString();
+        ASSERT_EQ(BuildAudioGraph(QString::fromLatin1(c.Name), &stream, graph.Out(), &error), S_OK)
+            << error.toStdString();
         EXPECT_TRUE(FilterNamed(graph.Get(), QStringLiteral("WM_Decode_Filter")));
         EXPECT_TRUE(FilterNamed(graph.Get(), QStringLiteral("Audio Renderer")));
         ASSERT_EQ(graph.As<IMediaControl>()->Run(), S_OK);

@@ -29,7 +29,7 @@ public:
     std::vector<TScriptedStream> Streams;
     HRESULT OpenResult = S_OK;
     std::vector<std::uint8_t> Duration = std::vector<std::uint8_t>(8, 0);  // the attribute's bytes
-    bool Silent = false;  // never answers with a status
+    bool Silent = false;                                                   // never answers with a status
 
     // What the filter did.
     std::vector<TScriptedStart> Starts;
@@ -38,8 +38,7 @@ public:
     bool UserClock = false;
 
     // Delivers one sample as the reader would: a buffer from the filter, filled, then handed back.
-    HRESULT Deliver(std::uint16_t stream, QWORD time, QWORD duration, unsigned long flags = 0,
-                    std::size_t bytes = 16)
+    HRESULT Deliver(std::uint16_t stream, QWORD time, QWORD duration, unsigned long flags = 0, std::size_t bytes = 16)
     {
         TComPtr<INSSBuffer> buffer;
         HRESULT hr = advanced_->AllocateForStream(stream, unsigned(bytes), buffer.Out(), nullptr);

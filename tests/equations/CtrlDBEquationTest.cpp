@@ -75,7 +75,7 @@ TEST_F(CtrlDBEquationTest, TheFactoryAndScriptsKnowTheClass)
     QImage canvas(100, 100, QImage::Format_ARGB32_Premultiplied);
     Gdiplus::Graphics graphics(&canvas);
     control->Draw(&graphics, 0, 0, kLayerMiddle);
-    EXPECT_EQ(control->Width, 6);   // 1.1 × the number's 5, rounded
+    EXPECT_EQ(control->Width, 6);    // 1.1 × the number's 5, rounded
     EXPECT_EQ(control->Height, 25);  // 12 + 12 + 0.55, rounded
 }
 

@@ -80,37 +80,48 @@ TEST(CtrlDBFunc3D, FailingStagesShowTheirText)
         const char* error;  // empty: the plot is drawn
     } cases[] = {
         {"one column", [](F& p) { p.SetNodes(p.NodesX, 1); }, "El número de nodos es incorrecto."},
-        {"one row", [](F& p) { p.SetNodes(p.NodesY, 1); p.SetNodes(p.NodesX, 20); }, "El número de nodos es incorrecto."},
+        {"one row",
+         [](F& p) {
+             p.SetNodes(p.NodesY, 1);
+             p.SetNodes(p.NodesX, 20);
+         },
+         "El número de nodos es incorrecto."},
         {"bad surface", [](F& p) { p.SetFunc2V(QStringLiteral("X +")); }, "Error en la función de 2 variables"},
         {"surface with A", [](F& p) { p.SetFunc2V(QStringLiteral("A")); }, "Error en la función de 2 variables"},
         {"surface 1/0", [](F& p) { p.SetFunc2V(QStringLiteral("1/(X*Y)")); }, "Error durante los cálculos"},
         {"equal bounds", [](F& p) { p.SetInterval(p.IntvX1, QStringLiteral("1")); }, "Error en los intervalos"},
-        {"bounds 0.0001 apart", [](F& p) { p.SetInterval(p.IntvY1, QStringLiteral("1.9999")); }, "Error en los intervalos"},
+        {"bounds 0.0001 apart", [](F& p) { p.SetInterval(p.IntvY1, QStringLiteral("1.9999")); },
+         "Error en los intervalos"},
         {"bound 1/0", [](F& p) { p.SetInterval(p.IntvY2, QStringLiteral("1/0")); }, "Error en los intervalos"},
         {"empty bound", [](F& p) { p.SetInterval(p.IntvX2, QString()); }, "Error en los intervalos"},
         {"reversed bounds", [](F& p) { p.SetInterval(p.IntvX1, QStringLiteral("3")); }, ""},
         {"origin", [](F& p) { p.SetOrigin(p.OrigZ, QStringLiteral("Q")); }, "Error en las coordenadas del Origen"},
-        {"origin 1/0", [](F& p) { p.SetOrigin(p.OrigX, QStringLiteral("1/0")); }, "Error en las coordenadas del Origen"},
+        {"origin 1/0", [](F& p) { p.SetOrigin(p.OrigX, QStringLiteral("1/0")); },
+         "Error en las coordenadas del Origen"},
         {"scale", [](F& p) { p.SetScale(p.ScaleY, QStringLiteral("(")); }, "Error en la Escala"},
         {"scale ln(0)", [](F& p) { p.SetScale(p.ScaleX, QStringLiteral("Ln(0)")); }, "Error en la Escala"},
         {"angle", [](F& p) { p.SetAngle(p.AngleX, QString()); }, "Error en el Ángulo de giro"},
         {"angle 1/0", [](F& p) { p.SetAngle(p.AngleZ, QStringLiteral("1/0")); }, "Error en el Ángulo de giro"},
-        {"parametric", [](F& p) {
+        {"parametric",
+         [](F& p) {
              p.SetType(1);
              p.SetNodes(p.NodesA, 3);
              p.SetNodes(p.NodesB, 3);
              p.SetFuncX(QStringLiteral("A"));
              p.SetFuncY(QStringLiteral("B"));
              p.SetFuncZ(QStringLiteral("X*"));
-         }, "Error en las ecuaciones paramétricas"},
-        {"parametric bounds", [](F& p) {
+         },
+         "Error en las ecuaciones paramétricas"},
+        {"parametric bounds",
+         [](F& p) {
              p.SetType(1);
              p.SetNodes(p.NodesA, 3);
              p.SetNodes(p.NodesB, 3);
              p.SetFuncX(QStringLiteral("A"));
              p.SetFuncY(QStringLiteral("B"));
              p.SetFuncZ(QStringLiteral("0"));
-         }, "Error en los intervalos"},  // the a and b ranges are still empty
+         },
+         "Error en los intervalos"},  // the a and b ranges are still empty
     };
     for (const auto& c : cases) {
         F plot;
@@ -133,7 +144,8 @@ TEST(CtrlDBFunc3D, EachKeyRerunsExactlyItsStages)
         std::function<void(F&)> change;
         Runs reruns;
     } cases[] = {
-        {"Type", [](F& p) {
+        {"Type",
+         [](F& p) {
              p.SetNodes(p.NodesA, 2);
              p.SetNodes(p.NodesB, 2);
              p.SetFuncX(QStringLiteral("A"));
@@ -144,7 +156,8 @@ TEST(CtrlDBFunc3D, EachKeyRerunsExactlyItsStages)
              for (QString* key : {&p.IntvA2, &p.IntvB2})
                  p.SetInterval(*key, QStringLiteral("1"));
              p.SetType(1);
-         }, {1, 1, 1, 1, 1, 1, 1, 1, 1}},
+         },
+         {1, 1, 1, 1, 1, 1, 1, 1, 1}},
         {"Func2V", [](F& p) { p.SetFunc2V(QStringLiteral("X - Y")); }, {0, 1, 0, 0, 0, 0, 0, 1, 1}},
         {"FuncZ", [](F& p) { p.SetFuncZ(QStringLiteral("A")); }, {0, 1, 0, 0, 0, 0, 0, 1, 1}},
         {"IntvX2", [](F& p) { p.SetInterval(p.IntvX2, QStringLiteral("4")); }, {0, 0, 1, 0, 0, 0, 0, 1, 1}},
@@ -160,7 +173,12 @@ TEST(CtrlDBFunc3D, EachKeyRerunsExactlyItsStages)
         {"LineColor", [](F& p) { p.SetLineColor(0xFF); }, {}},
         {"LineWidth", [](F& p) { p.SetLineWidth(3); }, {}},
         {"AntiAlias", [](F& p) { p.SetAntiAlias(true); }, {}},
-        {"same value", [](F& p) { p.SetFunc2V(QStringLiteral("X + Y")); p.SetNodes(p.NodesX, 2); }, {}},
+        {"same value",
+         [](F& p) {
+             p.SetFunc2V(QStringLiteral("X + Y"));
+             p.SetNodes(p.NodesX, 2);
+         },
+         {}},
     };
     for (const auto& c : cases) {
         F plot;
@@ -438,11 +456,11 @@ TEST(CtrlDBFunc3DText, KeysAreWrittenInOrderAndReadBack)
     TProjectStream stream;
     stream.WriteObjectBlock(written);
     const QString decoded = stream.Text();
-    const char* order[] = {"Type=", "Func2V=", "FuncX=", "FuncY=", "FuncZ=", "IntvX1=", "IntvX2=", "IntvY1=",
-                           "IntvY2=", "IntvA1=", "IntvA2=", "IntvB1=", "IntvB2=", "OrigX=", "OrigY=", "OrigZ=",
-                           "ScaleX=", "ScaleY=", "ScaleZ=", "AngleX=", "AngleY=", "AngleZ=", "NodesX=",
-                           "NodesY=", "NodesA=", "NodesB=", "Rotate=", "Perspective=", "CoefRed=",
-                           "LineColor=", "LineWidth=", "AntiAlias=", "ClipRect="};
+    const char* order[] = {"Type=",    "Func2V=",    "FuncX=",     "FuncY=",     "FuncZ=",   "IntvX1=", "IntvX2=",
+                           "IntvY1=",  "IntvY2=",    "IntvA1=",    "IntvA2=",    "IntvB1=",  "IntvB2=", "OrigX=",
+                           "OrigY=",   "OrigZ=",     "ScaleX=",    "ScaleY=",    "ScaleZ=",  "AngleX=", "AngleY=",
+                           "AngleZ=",  "NodesX=",    "NodesY=",    "NodesA=",    "NodesB=",  "Rotate=", "Perspective=",
+                           "CoefRed=", "LineColor=", "LineWidth=", "AntiAlias=", "ClipRect="};
     qsizetype at = -1;
     for (const char* key : order) {
         const qsizetype next = decoded.indexOf(QLatin1String(key), at + 1);
@@ -502,7 +520,8 @@ TEST(CtrlDBFunc3DText, FactoryAndScriptsKnowTheClass)
     EXPECT_TRUE(plot->Pause);
     plot->SetNodes(plot->NodesX, 0);
     plot->RunStages();
-    EXPECT_EQ(property("ErrorMessage").Get(*plot, nullptr).ToString(), QString::fromUtf8("El número de nodos es incorrecto."));
+    EXPECT_EQ(property("ErrorMessage").Get(*plot, nullptr).ToString(),
+              QString::fromUtf8("El número de nodos es incorrecto."));
     EXPECT_FALSE(property("ErrorMessage").Set);
 }
 

@@ -73,13 +73,11 @@ TEST_F(CtrlDBGeoPlaneTest, HitTests)
         int column, row;
         bool exists;
     } points[] = {
-        {38, 0, true, 2, 0, true},   // 38 mod 16 = 6 ≤ 6
+        {38, 0, true, 2, 0, true},    // 38 mod 16 = 6 ≤ 6
         {39, 0, false, 0, 0, false},  // 7 > 6
-        {0, 0, true, 0, 0, true},
-        {64 + 6, 64 + 6, true, 4, 4, true},
+        {0, 0, true, 0, 0, true},    {64 + 6, 64 + 6, true, 4, 4, true},
         {80, 3, true, 5, 0, false},  // beyond the last column
-        {3, 10, false, 0, 0, false},
-        {-2, 3, false, 0, 0, false},
+        {3, 10, false, 0, 0, false}, {-2, 3, false, 0, 0, false},
     };
     for (const auto& p : points) {
         int column = -1, row = -1;
@@ -95,8 +93,8 @@ TEST_F(CtrlDBGeoPlaneTest, HitTests)
         int x, y;
         P::TPlaneButton button;
     } buttons[] = {
-        {73, 0, P::pbClearAll},   {88, 11, P::pbClearAll}, {73, 12, P::pbNone},      {80, 14, P::pbRemoveLast},
-        {80, 25, P::pbRemoveLast}, {80, 26, P::pbNone},     {72, 5, P::pbNone},       {89, 5, P::pbNone},
+        {73, 0, P::pbClearAll},    {88, 11, P::pbClearAll}, {73, 12, P::pbNone}, {80, 14, P::pbRemoveLast},
+        {80, 25, P::pbRemoveLast}, {80, 26, P::pbNone},     {72, 5, P::pbNone},  {89, 5, P::pbNone},
     };
     for (const auto& b : buttons)
         EXPECT_EQ(plane.ButtonAt(b.x, b.y), b.button) << b.x << "," << b.y;
@@ -197,10 +195,10 @@ TEST_F(CtrlDBGeoPlaneTest, KeysAndLinesAreReadBack)
     stream.WriteObjectBlock(plane);
     const QString text = stream.Text();
     qsizetype at = -1;
-    for (const char* key : {"ReadOnly=", "Rows=", "Cols=", "CellSize=", "PointSize=", "LineThin=", "AntiAlias=",
-                            "DrawGrid=", "DrawPoints=", "LineColor=", "GridColor=", "PointColor=",
-                            "[TListObject:Lines]", "[TCtrlDBGeoLine]", "CoordX1=", "CoordY1=", "CoordX2=",
-                            "CoordY2=", "[TCtrlDBGeoLine]"}) {
+    for (const char* key :
+         {"ReadOnly=", "Rows=", "Cols=", "CellSize=", "PointSize=", "LineThin=", "AntiAlias=", "DrawGrid=",
+          "DrawPoints=", "LineColor=", "GridColor=", "PointColor=", "[TListObject:Lines]", "[TCtrlDBGeoLine]",
+          "CoordX1=", "CoordY1=", "CoordX2=", "CoordY2=", "[TCtrlDBGeoLine]"}) {
         const qsizetype next = text.indexOf(QLatin1String(key), at + 1);
         EXPECT_GT(next, at) << key;
         at = next;

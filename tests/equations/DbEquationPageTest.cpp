@@ -96,8 +96,10 @@ TEST(MetafileControl, DataThatIsNoMetafileDrawsNothing)
     qToLittleEndian<qint32>(0x7FFFFFF0, overlong.data() + 8 + 108 + 4);  // a record past the data
     QByteArray badSignature = good;
     badSignature[8 + 40] = 'X';
-    const QByteArray cases[] = {QByteArray(), QByteArray(5, '\x01'), good.left(8), good.left(60), noEnd,
-                                overlong, badSignature, QByteArray(8, '\0') + QByteArray(200, '\xFF')};
+    const QByteArray cases[] = {QByteArray(), QByteArray(5, '\x01'),
+                                good.left(8), good.left(60),
+                                noEnd,        overlong,
+                                badSignature, QByteArray(8, '\0') + QByteArray(200, '\xFF')};
     for (const QByteArray& content : cases) {
         TCtrlDBMetafile control;
         control.ReadElement(MetafileRow(content));

@@ -145,8 +145,8 @@ std::string Describe(ECPObject* node) { return node->WriteCode().left(40).toStdS
 
 std::string Describe(const QRectF& r)
 {
-    return "(" + std::to_string(r.left()) + "," + std::to_string(r.top()) + " " + std::to_string(r.width()) + "x"
-        + std::to_string(r.height()) + ")";
+    return "(" + std::to_string(r.left()) + "," + std::to_string(r.top()) + " " + std::to_string(r.width()) + "x" +
+           std::to_string(r.height()) + ")";
 }
 
 double CentreY(const QRectF& r) { return r.top() + r.height() / 2.0; }
@@ -224,7 +224,8 @@ protected:
             EXPECT_GE(ink.own[1].left(), item.right() - slack) << "the closing bracket " << Describe(ink.own[1]);
             for (const QRectF& bracket : ink.own) {
                 EXPECT_LE(bracket.top(), item.top() + 1 + slack) << Describe(bracket) << " around " << Describe(item);
-                EXPECT_GE(bracket.bottom(), item.bottom() - 1 - slack) << Describe(bracket) << " around " << Describe(item);
+                EXPECT_GE(bracket.bottom(), item.bottom() - 1 - slack)
+                    << Describe(bracket) << " around " << Describe(item);
             }
         }
         if (auto* matrix = dynamic_cast<ECPMatriz*>(node); matrix && matrix->Columns > 1) {

@@ -52,8 +52,8 @@ protected:
 struct TBracketCase {
     int kind;
     double size;
-    int stroke;       // width of the vertical stroke
-    int serifReach;   // the serifs' far end, from the glyph's point
+    int stroke;      // width of the vertical stroke
+    int serifReach;  // the serifs' far end, from the glyph's point
 };
 
 TEST_F(EquaGlyphTest, BracketsThickenFromSizeThirty)

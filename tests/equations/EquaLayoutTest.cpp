@@ -17,34 +17,34 @@ struct TLayoutCase {
 };
 
 const TLayoutCase kLayouts[] = {
-    {"'a'", 3, 12, 6},                   // measured 5, two less
-    {"''", 1, 12, 6},                    // the empty text counts 3 wide, and 12 high as "("
-    {"#12", 10, 12, 6},                  // numbers keep their measured width
-    {"g'alfa'", 8, 12, 6},               // a symbol is as wide as "M", two less
-    {"='a''0'", 16, 12, 6},              // the operator adds the font size
+    {"'a'", 3, 12, 6},       // measured 5, two less
+    {"''", 1, 12, 6},        // the empty text counts 3 wide, and 12 high as "("
+    {"#12", 10, 12, 6},      // numbers keep their measured width
+    {"g'alfa'", 8, 12, 6},   // a symbol is as wide as "M", two less
+    {"='a''0'", 16, 12, 6},  // the operator adds the font size
     {"+'a''b'", 16, 12, 6},
-    {" 'a''b'", 6, 12, 6},               // the blank operator adds nothing
+    {" 'a''b'", 6, 12, 6},                 // the blank operator adds nothing
     {"='a'd'b''c'", 16.3, 24.33, 12.165},  // aligned on the fraction's bar
     {"f'sen''x'", 16, 12, 6},
     {"d'a''b'", 3.3, 24.33, 12.165},
     {"q'''x'", 17.625, 22.5, 11.925},
     {"r'x'#2'i'", 6.75, 17.25, 8.625},
-    {"u#0'x'", 22, 22, 16},              // arrows are at least 22 wide
+    {"u#0'x'", 22, 22, 16},  // arrows are at least 22 wide
     {"u#2'xxxxxx'", 28, 22, 16},
-    {"u#3'x'", 3, 16, 10},               // a bar keeps the item's width
+    {"u#3'x'", 3, 16, 10},  // a bar keeps the item's width
     {"u#4'ab'", 8, 15.8, 9.8},
-    {"u#9'x'", 3, 12, 6},                // an unknown mark: the item alone
-    {"p'x'", 20, 20, 10},                // round brackets are at least 20 × 20
+    {"u#9'x'", 3, 12, 6},  // an unknown mark: the item alone
+    {"p'x'", 20, 20, 10},  // round brackets are at least 20 × 20
     {"p'abcdefgh'", 50, 20, 10},
     {"c#1'x'", 20, 20, 10},
     {"c#0'x'", 13, 22, 11},
     {"c#0d'a''b'", 23.3, 34.33, 17.165},  // 30 high or more: 20 wider instead of 10
     {"c#2'x'", 7, 16, 8},
     {"l'x''a''f'", 17.5, 22, 6},
-    {"s#1#9'x'", 19, 38, 19},            // the sigma's band is at least 20
+    {"s#1#9'x'", 19, 38, 19},                           // the sigma's band is at least 20
     {"s'a'd'b''c'm#1#4'a''b''c''d'", 27, 57.2475, 24},  // the body reaches into the bands
     {"i'b''a''f'", 10.125, 30, 15},
-    {"m#2#1'a''bbb'", 22, 12, 6},         // columns stand apart by half a row (6)
+    {"m#2#1'a''bbb'", 22, 12, 6},  // columns stand apart by half a row (6)
     {"m#0#3", 0, 0, 0},
 };
 
@@ -90,7 +90,8 @@ TEST_F(EquaTest, ChildrenArePlacedFromTheRoot)
         for (ECPObject* child = tree->NextChild(nullptr); child; child = tree->NextChild(child))
             placed.emplace_back(child->X, child->Y);
         if (auto* scripts = dynamic_cast<ECPSupersub*>(tree))  // navigation starts at the base
-            placed = {{scripts->First->X, scripts->First->Y}, {scripts->Second->X, scripts->Second->Y},
+            placed = {{scripts->First->X, scripts->First->Y},
+                      {scripts->Second->X, scripts->Second->Y},
                       {scripts->Third->X, scripts->Third->Y}};
         ASSERT_EQ(placed.size(), c.children.size());
         for (size_t i = 0; i < placed.size(); ++i) {
@@ -197,7 +198,8 @@ TEST_F(EquaTest, NodesEmitTheirGlyphsBeforeTheirChildren)
     EXPECT_DOUBLE_EQ(texts[0]->Size, 15);  // filling the band less 2 (18) with its ink, 1.2 × the size
     texts = Only<TEquaSymbolTexto>(Glyphs(Tree("i'b''a''f'"), visor));
     EXPECT_EQ(texts[0]->Text, QString(QChar(0xF2)));
-    EXPECT_NEAR(texts[0]->Size, 13.75, 1e-6);  // its ink from the upper bound's axis (4.5) to the lower bound's top (21)
+    EXPECT_NEAR(texts[0]->Size, 13.75,
+                1e-6);  // its ink from the upper bound's axis (4.5) to the lower bound's top (21)
     texts = Only<TEquaSymbolTexto>(Glyphs(Tree("q'''x'"), visor));
     EXPECT_EQ(texts[0]->Text, QString(QChar(0xD6)));
     texts = Only<TEquaSymbolTexto>(Glyphs(Tree("l'x''a''f'"), visor));
@@ -316,8 +318,8 @@ TEST_F(EquaTest, AnIntegralCatchesUpWithItsHeightInTheNextPass)
     ASSERT_NE(integral, nullptr);
     const auto widthFor = [&](double height) {
         const double s = 0.75 * (height - integral->First->Baseline() - integral->Second->Baseline());
-        return std::max({integral->First->Width + 0.5 * s, integral->Second->Width + 0.33 * s,
-                         integral->Third->Width + 0.4 * s});
+        return std::max(
+            {integral->First->Width + 0.5 * s, integral->Second->Width + 0.33 * s, integral->Third->Width + 0.4 * s});
     };
     EXPECT_DOUBLE_EQ(integral->Width, widthFor(integral->Height));
     // A taller integrand: the pass that sees it takes the width from the old height.

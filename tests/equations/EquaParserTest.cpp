@@ -49,8 +49,7 @@ const TOpcodeCase kOpcodes[] = {
     {"m#0#4", typeid(ECPMatriz), "m#0#4"},
     {"m#3#0", typeid(ECPMatriz), "m#3#0"},
     {"#99999999999", typeid(ECPFinalNumero), "#2147483647"},
-    {"=s'n''i=1'r'i'#2''d*'n'*p+'n'#1p+*#2'n'#1#6", typeid(ECPOperador),
-     "=s'n''i=1'r'i'#2''d*'n'*p+'n'#1p+*#2'n'#1#6"},
+    {"=s'n''i=1'r'i'#2''d*'n'*p+'n'#1p+*#2'n'#1#6", typeid(ECPOperador), "=s'n''i=1'r'i'#2''d*'n'*p+'n'#1p+*#2'n'#1#6"},
 };
 
 TEST_F(EquaTest, EveryOpcodeBuildsItsNodeAndWritesItselfBack)
@@ -138,7 +137,7 @@ const TFaultCase kFaults[] = {
     {"d'a'", "Caracter no esperado"},
     {"x", "Caracter no esperado"},
     {"+'a'", "Caracter no esperado"},
-    {"'abc", "Caracter no esperado"},          // the quote runs into the end of the code
+    {"'abc", "Caracter no esperado"},  // the quote runs into the end of the code
     {"g'alfa", "Caracter no esperado"},
     {"f'sen", "Caracter no esperado"},
     {"g", "Caracter no esperado"},
@@ -235,7 +234,8 @@ TEST_F(EquaTest, NestingDeeperThanTheParserFollowsFailsCleanly)
 TEST_F(EquaTest, CodesOfMoreNodesThanAPageShowsFailCleanly)
 {
     const auto matrix = [](int columns, int rows) {
-        return "m#" + QByteArray::number(columns) + '#' + QByteArray::number(rows) + QByteArray("#7").repeated(columns * rows);
+        return "m#" + QByteArray::number(columns) + '#' + QByteArray::number(rows) +
+               QByteArray("#7").repeated(columns * rows);
     };
     const auto chain = [](int operands) {  // a row of a=b, nested only as deep as a matrix cell
         return "m#" + QByteArray::number(operands / 2) + "#1" + QByteArray("='a''b'").repeated(operands / 2);
@@ -245,11 +245,9 @@ TEST_F(EquaTest, CodesOfMoreNodesThanAPageShowsFailCleanly)
         bool parsed;
     };
     const TCase cases[] = {
-        {matrix(1000, 1000), false},
-        {matrix(128, 128), false},          // one node more than the budget: the matrix itself
-        {matrix(127, 129), true},           // 16,383 cells and the matrix
-        {matrix(16384, 1), false},
-        {chain(12000), false},              // 6,000 operators and 12,000 texts
+        {matrix(1000, 1000), false},    {matrix(128, 128), false},  // one node more than the budget: the matrix itself
+        {matrix(127, 129), true},                                   // 16,383 cells and the matrix
+        {matrix(16384, 1), false},      {chain(12000), false},      // 6,000 operators and 12,000 texts
         {"p" + matrix(100, 100), true},
     };
     for (const TCase& c : cases) {

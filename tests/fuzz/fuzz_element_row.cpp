@@ -53,7 +53,11 @@ public:
         pos_ += 4;
         return raw ? value : int(std::int16_t(value)) % 2000;
     }
-    QByteArray Rest() const { return pos_ < size_ ? QByteArray(reinterpret_cast<const char*>(data_ + pos_), qsizetype(size_ - pos_)) : QByteArray(); }
+    QByteArray Rest() const
+    {
+        return pos_ < size_ ? QByteArray(reinterpret_cast<const char*>(data_ + pos_), qsizetype(size_ - pos_))
+                            : QByteArray();
+    }
 
 private:
     const uint8_t* data_;
@@ -129,7 +133,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         page.PaintSnapshot(&graphics, 0, 0, clip);
     }
     page.AnimateControls(40, RECT{0, 0, 640, 480});
-    const auto middle = [](int start, int length) { return int(std::clamp<std::int64_t>(std::int64_t(start) + length / 2, INT_MIN, INT_MAX)); };
+    const auto middle = [](int start, int length) {
+        return int(std::clamp<std::int64_t>(std::int64_t(start) + length / 2, INT_MIN, INT_MAX));
+    };
     const int x = middle(control->Left, control->Width), y = middle(control->Top, control->Height);
     page.MouseMove(x, y);
     page.MouseDown(x, y);

@@ -41,7 +41,8 @@ std::optional<QString> Expectation(const uint8_t* data, size_t size)
     const quint32 actual = Fnv1a(data + hashAt + kHashSize, size - hashAt - kHashSize, Fnv1a(data, hashAt));
     if (!ok || claimed != actual || text[hashAt + kHashSize] != ' ')
         return std::nullopt;
-    QString expected = QString::fromUtf8(text.data() + hashAt + kHashSize + 1, qsizetype(size - hashAt - kHashSize - 1));
+    QString expected =
+        QString::fromUtf8(text.data() + hashAt + kHashSize + 1, qsizetype(size - hashAt - kHashSize - 1));
     while (expected.endsWith(QLatin1Char('\n')) || expected.endsWith(QLatin1Char('\r')))
         expected.chop(1);
     return expected;
@@ -76,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return TScriptValue();
     });
     engine.SetSyntaxType(data[0] & 1 ? QStringLiteral("C++Script") : QStringLiteral("PascalScript"));
-    engine.SetUnitHandler([](const QString& name) { return name.size() < 3 ? QStringLiteral("const U = 1;") : QString(); });
+    engine.SetUnitHandler(
+        [](const QString& name) { return name.size() < 3 ? QStringLiteral("const U = 1;") : QString(); });
     engine.SetSource(QString::fromUtf8(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1)));
     const bool ok = engine.Compile() && engine.Execute();
     if (const std::optional<QString> expected = Expectation(data, size)) {

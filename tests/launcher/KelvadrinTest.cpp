@@ -101,8 +101,9 @@ TEST_F(KelvadrinTest, KeysOfTheFileReplaceTheirDefaults)
 {
     for (const QByteArray version : {"2010", "2004"}) {
         WriteConfig(config(),
-                    {QStringLiteral("Title=Mi libro electrónico"), "sleeptime=2500", "ExecApplication=0", "TestWinVersion=0",
-                     "TestMediaPlayer=-1", "TestVrml=7", "FileApplication=bin\\Lector", "FileVrml=Instalacion\\vrml.sh"},
+                    {QStringLiteral("Title=Mi libro electrónico"), "sleeptime=2500", "ExecApplication=0",
+                     "TestWinVersion=0", "TestMediaPlayer=-1", "TestVrml=7", "FileApplication=bin\\Lector",
+                     "FileVrml=Instalacion\\vrml.sh"},
                     version);
         LoadLauncherSettings();
         const TLauncherSettings& s = LauncherSettings;
@@ -121,7 +122,8 @@ TEST_F(KelvadrinTest, KeysOfTheFileReplaceTheirDefaults)
 
 TEST_F(KelvadrinTest, NumberThatIsNotDecimalRaises)
 {
-    for (const char* line : {"SleepTime=abc", "SleepTime=$3A98", "SleepTime=99999999999", "TestVrml=sí", "SleepTime="}) {
+    for (const char* line :
+         {"SleepTime=abc", "SleepTime=$3A98", "SleepTime=99999999999", "TestVrml=sí", "SleepTime="}) {
         WriteConfig(config(), {QString::fromUtf8(line)});
         EXPECT_THROW(LoadLauncherSettings(), EConvertError) << line;
     }
@@ -134,7 +136,8 @@ TEST_F(KelvadrinTest, ConversionErrorEndsTheLauncherWithItsMessage)
     const QByteArray before = FileBytes(config());
     DialogAnswerer dialogs;
     EXPECT_EQ(LauncherMain(launcher(), probe), 0);
-    EXPECT_EQ(dialogs.texts, std::vector<QString>{QStringLiteral("\"abc\" no es un valor entero válido para SleepTime.")});
+    EXPECT_EQ(dialogs.texts,
+              std::vector<QString>{QStringLiteral("\"abc\" no es un valor entero válido para SleepTime.")});
     EXPECT_FALSE(QFile::exists(dir.File("pid")));
     EXPECT_EQ(FileBytes(config()), before);
 }
@@ -188,8 +191,9 @@ TEST_F(KelvadrinTest, MissingReaderIsReported)
     WriteConfig(config(), {"SleepTime=0"});
     DialogAnswerer dialogs;
     EXPECT_EQ(LauncherMain(launcher(), probe), 0);
-    EXPECT_EQ(dialogs.texts,
-              std::vector<QString>{QStringLiteral("El archivo \"Libro\" no aparece en la carpeta \"%1/\"").arg(dir.Path())});
+    EXPECT_EQ(
+        dialogs.texts,
+        std::vector<QString>{QStringLiteral("El archivo \"Libro\" no aparece en la carpeta \"%1/\"").arg(dir.Path())});
 }
 
 TEST_F(KelvadrinTest, FailedCheckEndsBeforeAnyWindow)
@@ -198,8 +202,8 @@ TEST_F(KelvadrinTest, FailedCheckEndsBeforeAnyWindow)
     probe.display = false;
     DialogAnswerer dialogs;
     EXPECT_EQ(LauncherMain(launcher(), probe), 0);
-    EXPECT_EQ(dialogs.texts,
-              std::vector<QString>{QStringLiteral("Esta aplicación sólo puede ejecutarse en Windows 2000, Windows XP")});
+    EXPECT_EQ(dialogs.texts, std::vector<QString>{
+                                 QStringLiteral("Esta aplicación sólo puede ejecutarse en Windows 2000, Windows XP")});
     EXPECT_FALSE(QFile::exists(dir.File("ran")));
 }
 
@@ -223,7 +227,8 @@ TEST_F(KelvadrinTest, WithoutDisplayMessagesGoToTheConsoleAndNothingIsShown)
     testing::internal::CaptureStderr();
     EXPECT_EQ(LauncherMain(launcher(), probe, false), 0);
     const std::string written = testing::internal::GetCapturedStderr();
-    EXPECT_NE(QString::fromStdString(written).indexOf(QStringLiteral("Error: Esta aplicación sólo puede ejecutarse")), -1);
+    EXPECT_NE(QString::fromStdString(written).indexOf(QStringLiteral("Error: Esta aplicación sólo puede ejecutarse")),
+              -1);
     EXPECT_FALSE(QFile::exists(dir.File("ran")));
     EXPECT_EQ(ConsoleMessageBox(nullptr, "?", "", 0, MB_YESNO), IDNO);
     EXPECT_EQ(ConsoleMessageBox(nullptr, "?", "", 0, MB_OKCANCEL), IDCANCEL);

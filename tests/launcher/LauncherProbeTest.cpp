@@ -6,7 +6,6 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-
 namespace {
 
 QProcessEnvironment Environment(const std::vector<std::pair<QString, QString>>& variables)
@@ -66,7 +65,8 @@ TEST(LauncherProbeTest, DisplayIsUsableOnlyWhereQtCanOpenOne)
     };
     for (const auto& row : rows) {
         const QProcessEnvironment environment = Environment(row.variables);
-        EXPECT_EQ(DisplayUsable(environment, sockets), row.usable) << environment.toStringList().join(' ').toStdString();
+        EXPECT_EQ(DisplayUsable(environment, sockets), row.usable)
+            << environment.toStringList().join(' ').toStdString();
     }
 }
 
@@ -89,8 +89,8 @@ TEST(LauncherProbeTest, DecoderLibraryNeedsItsExportAndEveryDecoder)
         bool usable;
     } rows[] = {
         {FAKE_DECODER_FULL, true},
-        {BUILT_DECODER, true},                             // the library the project builds
-        {FAKE_DECODER_PARTIAL, false},                     // one decoder missing
+        {BUILT_DECODER, true},          // the library the project builds
+        {FAKE_DECODER_PARTIAL, false},  // one decoder missing
         {dir.File("missing.so"), false},
         {dir.File("not-a-library.so"), false},
         {"/usr/lib/x86_64-linux-gnu/libz.so.1", false},  // loads, but is not the decoder library
@@ -146,7 +146,8 @@ TEST(LauncherProbeTest, VrmlViewerIsFoundInTheDesktopAssociations)
         kovtest::TempDir dir;
         if (row.file)
             WriteText(dir.File(row.file), row.text);
-        EXPECT_EQ(HasMimeHandler("model/vrml", {dir.File("data"), dir.File("elsewhere")}, {dir.File("config")}), row.found)
+        EXPECT_EQ(HasMimeHandler("model/vrml", {dir.File("data"), dir.File("elsewhere")}, {dir.File("config")}),
+                  row.found)
             << (row.text ? row.text : "(nothing)");
     }
 }
@@ -164,7 +165,7 @@ TEST(LauncherProbeTest, AdministratorIsRootOrMemberAndUnknownMeansNo)
         {1000, Groups({100, 27}), 27, true},
         {1000, Groups({100, 24}), 27, false},
         {1000, Groups({}), 27, false},
-        {1000, std::nullopt, 27, false},            // groups could not be read
+        {1000, std::nullopt, 27, false},                 // groups could not be read
         {1000, Groups({100, 27}), std::nullopt, false},  // no administrators' group here
     };
     for (const auto& row : rows)

@@ -10,12 +10,12 @@ namespace {
 
 const QString DisplayText = QStringLiteral("Esta aplicación sólo puede ejecutarse en Windows 2000, Windows XP");
 const QString MediaQuestion = QStringLiteral("Es necesario instalar Windows Media Player");
-const QString MediaRights =
-    QStringLiteral("Es necesario que el usuario tenga derechos de administrador para poder instalar Windows Media Player.");
-const QString VrmlQuestion = QStringLiteral(
-    "¿Desea instalar el plugin para poder ver mundos virtuales?\r\n\r\n"
-    " El plugin no es necesario para que el programa funcione correctamente,\r\n"
-    "pero, si no lo instala, no podrá ver los mundos virtuales que contiene.");
+const QString MediaRights = QStringLiteral(
+    "Es necesario que el usuario tenga derechos de administrador para poder instalar Windows Media Player.");
+const QString VrmlQuestion =
+    QStringLiteral("¿Desea instalar el plugin para poder ver mundos virtuales?\r\n\r\n"
+                   " El plugin no es necesario para que el programa funcione correctamente,\r\n"
+                   "pero, si no lo instala, no podrá ver los mundos virtuales que contiene.");
 const QString VrmlRights =
     QStringLiteral("Es necesario que el usuario tenga derechos de administrador para poder instalar el plugin.");
 
@@ -47,7 +47,18 @@ TEST(PrerequisitesTest, DecisionTable)
         {"vrml missing, no rights", 1, 1, 1, 1, 1, 0, 0, {IDYES}, false, {VrmlQuestion, VrmlRights}, {}},
         {"vrml missing, answer no", 1, 1, 1, 1, 1, 0, 1, {IDNO}, false, {VrmlQuestion}, {}},
         {"vrml missing, check off", 1, 1, 0, 1, 1, 0, 1, {}, false, {}, {}},
-        {"both missing, both installed", 1, 1, 1, 1, 0, 0, 1, {IDYES, IDYES}, false, {MediaQuestion, VrmlQuestion}, {mp, vr}},
+        {"both missing, both installed",
+         1,
+         1,
+         1,
+         1,
+         0,
+         0,
+         1,
+         {IDYES, IDYES},
+         false,
+         {MediaQuestion, VrmlQuestion},
+         {mp, vr}},
         {"a closed dialog is no", 1, 1, 1, 1, 0, 0, 1, {IDCANCEL, IDCANCEL}, false, {MediaQuestion, VrmlQuestion}, {}},
     };
     for (const Row& row : rows) {
@@ -63,7 +74,8 @@ TEST(PrerequisitesTest, DecisionTable)
         probe.admin = row.admin;
         ScriptedMessageBox boxes(row.answers);
         std::vector<QString> installers;
-        const bool ends = RunPrerequisiteTests(settings, probe, [&](const QString& path) { installers.push_back(path); });
+        const bool ends =
+            RunPrerequisiteTests(settings, probe, [&](const QString& path) { installers.push_back(path); });
         EXPECT_EQ(ends, row.ends);
         std::vector<QString> texts;
         for (const auto& box : ScriptedMessageBox::Boxes())

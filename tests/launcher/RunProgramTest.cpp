@@ -20,8 +20,10 @@ namespace {
 // A program that says where it ran and with how many arguments, then ends with that code.
 QString WriteReporter(const QString& path, int exitCode = 0)
 {
-    return WriteScript(path, QStringLiteral("pwd > \"$(dirname \"$0\")/ran.txt\"\necho \"$#\" >> \"$(dirname \"$0\")/ran.txt\"\n"
-                                            "exit %1").arg(exitCode));
+    return WriteScript(
+        path, QStringLiteral("pwd > \"$(dirname \"$0\")/ran.txt\"\necho \"$#\" >> \"$(dirname \"$0\")/ran.txt\"\n"
+                             "exit %1")
+                  .arg(exitCode));
 }
 
 // A program that stays until it is killed.
@@ -191,6 +193,7 @@ TEST_F(InstallerTest, MissingInstallerIsReportedAsAMissingFile)
     ScriptedMessageBox boxes;
     RunInstaller("Instalacion\\MPSetup.exe");
     ASSERT_EQ(ScriptedMessageBox::Boxes().size(), 1u);
-    EXPECT_EQ(ScriptedMessageBox::Boxes()[0].text,
-              QStringLiteral("El archivo \"MPSetup.exe\" no aparece en la carpeta \"%1/\"").arg(dir.File("Instalacion")));
+    EXPECT_EQ(
+        ScriptedMessageBox::Boxes()[0].text,
+        QStringLiteral("El archivo \"MPSetup.exe\" no aparece en la carpeta \"%1/\"").arg(dir.File("Instalacion")));
 }

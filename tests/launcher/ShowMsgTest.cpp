@@ -119,8 +119,9 @@ TEST(ShowMsgTest, ExecuteAnswersTheButtonPressed)
         QString click;
         int result;
     } rows[] = {
-        {MB_OK, "&Aceptar", IDOK},  {MB_OKCANCEL, "&Cancelar", IDCANCEL}, {MB_YESNO, "&Sí", IDYES},
-        {MB_YESNO, "&No", IDNO},    {7, "Sí a todo", 10},                  {7, "No a todo", 9},
+        {MB_OK, "&Aceptar", IDOK}, {MB_OKCANCEL, "&Cancelar", IDCANCEL},
+        {MB_YESNO, "&Sí", IDYES},  {MB_YESNO, "&No", IDNO},
+        {7, "Sí a todo", 10},      {7, "No a todo", 9},
     };
     for (const auto& row : rows) {
         Visit visit;
@@ -153,6 +154,7 @@ TEST(ShowMsgTest, HookShowsTheDialog)
 {
     Visit visit;
     ClickWhenShown("&No", visit);
-    EXPECT_EQ(FormMessageBox(nullptr, "¿Seguir?", QStringLiteral("Actualización"), 0, MB_YESNO | MB_ICONQUESTION), IDNO);
+    EXPECT_EQ(FormMessageBox(nullptr, "¿Seguir?", QStringLiteral("Actualización"), 0, MB_YESNO | MB_ICONQUESTION),
+              IDNO);
     EXPECT_EQ(visit.text, QStringLiteral("¿Seguir?"));
 }

@@ -93,7 +93,7 @@ TEST_F(DemoMediaTest, TheMovieClipShowsTheLandscape)
     while (FAILED(player.BasicVideo->GetCurrentImage(&frame)) && timer.elapsed() < 10000)
         QThread::msleep(2);
     ASSERT_FALSE(frame.isNull());
-    EXPECT_GT(qBlue(frame.pixel(40, 5)), 200);   // the morning sky
+    EXPECT_GT(qBlue(frame.pixel(40, 5)), 200);    // the morning sky
     EXPECT_GT(qGreen(frame.pixel(40, 55)), 150);  // the field
 }
 
@@ -139,7 +139,7 @@ TEST_F(DemoMediaTest, TheMovieElementPlaysAndSeeksToItsTimePoints)
         frame = picture();
     }
     ASSERT_FALSE(frame.isNull());
-    EXPECT_GT(qBlue(frame.pixel(frame.width() / 2, 2)), 200);                  // the morning sky
+    EXPECT_GT(qBlue(frame.pixel(frame.width() / 2, 2)), 200);                    // the morning sky
     EXPECT_GT(qGreen(frame.pixel(frame.width() / 2, frame.height() - 3)), 150);  // the field
     TWndTimeList list;
     list.MovieWindow = player;

@@ -193,7 +193,7 @@ TEST_F(DemoViewersTest, TheFlvClipPlaysInTheVideoPlayer)
     while (FAILED(player.BasicVideo->GetCurrentImage(&frame)) && timer.elapsed() < 10000)
         QThread::msleep(2);
     ASSERT_FALSE(frame.isNull());
-    EXPECT_GT(qBlue(frame.pixel(48, 5)), 200);   // the sky
+    EXPECT_GT(qBlue(frame.pixel(48, 5)), 200);    // the sky
     EXPECT_GT(qGreen(frame.pixel(48, 60)), 120);  // the field
     EXPECT_LT(qRed(frame.pixel(48, 60)), 120);
 }

@@ -38,11 +38,12 @@ protected:
         QDir().mkpath(docs);
         UseProgramFolder(dir.Path());
         WriteFile(dir.File("Registro.ini"),
-                  "HKEY_LOCAL_MACHINE\\Software\\Kov\\Docs=" + docs.toUtf8() + "\n"
-                  "HKEY_CURRENT_USER\\Software\\Kov\\Usuario=/home/lector\n"
-                  "HKEY_CLASSES_ROOT\\Kov.Documento=/usr/share/kov\n"
-                  "HKEY_LOCAL_MACHINE\\Software\\Kov\\Otra=$(HkeyCurrentUser\\Software\\Kov\\Usuario)/otra\n"
-                  "HKEY_LOCAL_MACHINE\\Software\\Kov\\Bucle=$(HkeyLocalMachine\\Software\\Kov\\Bucle)x\n");
+                  "HKEY_LOCAL_MACHINE\\Software\\Kov\\Docs=" + docs.toUtf8() +
+                      "\n"
+                      "HKEY_CURRENT_USER\\Software\\Kov\\Usuario=/home/lector\n"
+                      "HKEY_CLASSES_ROOT\\Kov.Documento=/usr/share/kov\n"
+                      "HKEY_LOCAL_MACHINE\\Software\\Kov\\Otra=$(HkeyCurrentUser\\Software\\Kov\\Usuario)/otra\n"
+                      "HKEY_LOCAL_MACHINE\\Software\\Kov\\Bucle=$(HkeyLocalMachine\\Software\\Kov\\Bucle)x\n");
     }
     void TearDown() override { UseProgramFolder(QString()); }
     TempDir dir;
@@ -180,7 +181,8 @@ TEST(ElementFiles, ACopyThatCannotBeRemovedIsNeverWrittenOver)
     ScriptedMessageBox boxes;
     EXPECT_FALSE(ExtractElementToFile(1, path));
     ASSERT_EQ(ShownBoxes().size(), 1u);
-    EXPECT_EQ(ShownBoxes()[0].text, LanguageText("CantCreateFile") + "\"ocupado.pdf\". " + LanguageText("CantCreateInUse"));
+    EXPECT_EQ(ShownBoxes()[0].text,
+              LanguageText("CantCreateFile") + "\"ocupado.pdf\". " + LanguageText("CantCreateInUse"));
     EXPECT_EQ(ShownBoxes()[0].caption, "Error");
     EXPECT_TRUE(QFileInfo::exists(path + "/dentro"));
     QDir(path).removeRecursively();

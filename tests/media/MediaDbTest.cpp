@@ -28,12 +28,9 @@ TEST(CtrlDBAudioFlags, FlagsAndOptions)
         bool Loop, Auto, NotPause;
         int MaxCount;
     } cases[] = {
-        {0x0, false, false, false, 0},
-        {0x200000, true, false, false, 0},
-        {0x800000, false, true, false, 0},
-        {0x80000000, false, false, true, 0},
-        {0x03000000, false, false, false, 3},
-        {0x7F000000, false, false, false, 127},
+        {0x0, false, false, false, 0},        {0x200000, true, false, false, 0},
+        {0x800000, false, true, false, 0},    {0x80000000, false, false, true, 0},
+        {0x03000000, false, false, false, 3}, {0x7F000000, false, false, false, 127},
         {0xFFE00002, true, true, true, 127},
     };
     for (const auto& c : cases) {

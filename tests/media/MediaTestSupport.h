@@ -19,8 +19,7 @@ namespace kovtest {
 // Every graph made while it lives takes this clock; audio goes to the null output.
 class DrivenClockScope {
 public:
-    explicit DrivenClockScope(bool freeRunning)
-        : clock(TComPtr<TDrivenClock>::Attach(new TDrivenClock(freeRunning)))
+    explicit DrivenClockScope(bool freeRunning) : clock(TComPtr<TDrivenClock>::Attach(new TDrivenClock(freeRunning)))
     {
         TComPtr<TDrivenClock> shared = clock;
         SetGraphClockFactory([shared] { return TComPtr<IReferenceClock>::Share(shared.Get()); });
@@ -117,8 +116,10 @@ class UnseekableParserScope {
 public:
     UnseekableParserScope()
     {
-        RegisterFilterClass({kClsid, QStringLiteral("Unseekable"), MERIT_PREFERRED + 1, {{MEDIATYPE_Stream, GUID_NULL}},
-                             [] { return TComPtr<IBaseFilter>::Attach(new TUnseekableParser); }});
+        RegisterFilterClass(
+            {kClsid, QStringLiteral("Unseekable"), MERIT_PREFERRED + 1, {{MEDIATYPE_Stream, GUID_NULL}}, [] {
+                 return TComPtr<IBaseFilter>::Attach(new TUnseekableParser);
+             }});
     }
     ~UnseekableParserScope() { UnregisterFilterClass(kClsid); }
 
@@ -174,7 +175,8 @@ inline void CheckFastMotion(IFilterGraph* graph, TDrivenClock* clock)
     const auto shows = [&](bool (*colour)(QRgb)) {
         return WaitUntil([&] {
             QImage image;
-            return SUCCEEDED(video->GetCurrentImage(&image)) && colour(image.pixel(image.width() / 2, image.height() / 2));
+            return SUCCEEDED(video->GetCurrentImage(&image)) &&
+                   colour(image.pixel(image.width() / 2, image.height() / 2));
         });
     };
     const auto soundAfter = [&](qint64 bytes) { return WaitUntil([&] { return NullAudioPlayedBytes() > bytes; }); };

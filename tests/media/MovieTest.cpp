@@ -31,20 +31,11 @@ using namespace kovtest;
 
 namespace {
 
-int SilentBox(HWND, const QString&, const QString&, int, UINT)
-{
-    return IDOK;
-}
+int SilentBox(HWND, const QString&, const QString&, int, UINT) { return IDOK; }
 
-LPARAM Point(int x, int y)
-{
-    return LPARAM((std::uint32_t(std::uint16_t(y)) << 16) | std::uint16_t(x));
-}
+LPARAM Point(int x, int y) { return LPARAM((std::uint32_t(std::uint16_t(y)) << 16) | std::uint16_t(x)); }
 
-std::vector<int> Box(const RECT& r)
-{
-    return {r.left, r.top, r.right, r.bottom};
-}
+std::vector<int> Box(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 void FrameStyle(TStyleVideoPlayer& style)
 {
@@ -101,11 +92,11 @@ TEST(MovieLayout, FitVideoTable)
         bool native;
         std::vector<int> rect;  // left, top, width, height
     } cases[] = {
-        {380, 250, 64, 48, true, {158, 101, 64, 48}},    // fits: native size, centred
-        {380, 250, 64, 48, false, {23, 0, 333, 250}},    // stretched: height fits, centred across
-        {40, 250, 64, 48, true, {0, 110, 40, 30}},       // too wide: width fits, centred down
-        {500, 300, 64, 48, false, {50, 0, 400, 300}},    // bars hidden: scaled to the whole area
-        {400, 300, 64, 48, false, {0, 0, 400, 300}},     // equal ratios take the width
+        {380, 250, 64, 48, true, {158, 101, 64, 48}},  // fits: native size, centred
+        {380, 250, 64, 48, false, {23, 0, 333, 250}},  // stretched: height fits, centred across
+        {40, 250, 64, 48, true, {0, 110, 40, 30}},     // too wide: width fits, centred down
+        {500, 300, 64, 48, false, {50, 0, 400, 300}},  // bars hidden: scaled to the whole area
+        {400, 300, 64, 48, false, {0, 0, 400, 300}},   // equal ratios take the width
     };
     for (const Case& c : cases) {
         RECT r{};
@@ -142,8 +133,7 @@ TEST_F(MovieWindowTest, PictureInPictureCornersAndCycling)
 {
     Open(true);
     ASSERT_NE(window->SecondPlayer(), nullptr);
-    const std::vector<int> corners[] = {
-        {14, 24, 78, 72}, {322, 24, 386, 72}, {322, 218, 386, 266}, {14, 218, 78, 266}};
+    const std::vector<int> corners[] = {{14, 24, 78, 72}, {322, 24, 386, 72}, {322, 218, 386, 266}, {14, 218, 78, 266}};
     EXPECT_EQ(window->PipCorner, 2);
     EXPECT_EQ(Box(window->PipRect()), corners[2]);
     for (int expected : {3, 0, 1, 2}) {
@@ -262,8 +252,10 @@ TEST_F(MovieWindowTest, FastMotionWhileTheButtonsAreHeld)
         double Rate;
         REFERENCE_TIME After;  // the position half a second of the clock later
     } steps[] = {
-        {kMovForw, 1, 4.0, 30'000'000}, {kMovForw, 0, 1.0, 35'000'000},
-        {kMovBack, 1, -4.0, 15'000'000}, {kMovBack, 0, 1.0, 20'000'000},
+        {kMovForw, 1, 4.0, 30'000'000},
+        {kMovForw, 0, 1.0, 35'000'000},
+        {kMovBack, 1, -4.0, 15'000'000},
+        {kMovBack, 0, 1.0, 20'000'000},
     };
     clock.clock->Advance(10'000'000);
     for (const auto& step : steps) {
@@ -350,15 +342,16 @@ TEST(TimePoints, RowsAndTimes)
 {
     EXPECT_EQ(TimePointRows(QStringLiteral("Inicio|00:00:10|Final|00:05:00|")),
               (QStringList{QStringLiteral("00:00:10 - Inicio"), QStringLiteral("00:05:00 - Final")}));
-    EXPECT_EQ(TimePointRows(QStringLiteral("El principio|0:10|Final")), QStringList{QStringLiteral("0:10 - El principio")});
+    EXPECT_EQ(TimePointRows(QStringLiteral("El principio|0:10|Final")),
+              QStringList{QStringLiteral("0:10 - El principio")});
     EXPECT_TRUE(TimePointRows(QString()).isEmpty());
     // Whatever the locale's own time format.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     struct Case {
         const char* text;
         REFERENCE_TIME time;
-    } cases[] = {{"00:05:00", 3'000'000'000}, {"0:05", 3'000'000'000}, {"00:00:10", 100'000'000},
-                 {"1:00:01", 36'010'000'000}};
+    } cases[] = {
+        {"00:05:00", 3'000'000'000}, {"0:05", 3'000'000'000}, {"00:00:10", 100'000'000}, {"1:00:01", 36'010'000'000}};
     for (const Case& c : cases)
         EXPECT_EQ(ParseTimePoint(QString::fromLatin1(c.text)), c.time) << c.text;
     for (const char* bad : {"", "5 min", "24:00", "00:60", "00:05:00 ", "1:2:3:4", "-1:00"})
@@ -493,8 +486,8 @@ TEST(PlayerFormsSize, TheMovieFormKeepsItsMinimumSize)
 {
     const struct {
         int width, height, expectedWidth, expectedHeight;
-    } cases[] = {{100, 100, 350, 240}, {349, 500, 350, 500}, {600, 239, 600, 240}, {350, 240, 350, 240},
-                 {800, 600, 800, 600}};
+    } cases[] = {
+        {100, 100, 350, 240}, {349, 500, 350, 500}, {600, 239, 600, 240}, {350, 240, 350, 240}, {800, 600, 800, 600}};
     TPlayerSettings settings;
     auto* form = new TFormVisorVideo(nullptr, false, settings);
     for (const auto& c : cases) {
@@ -633,8 +626,11 @@ TEST(MovieControl, PropertyTextAndFlags)
     struct Case {
         int flags;
         bool hide, loop, full, autoPlay;
-    } cases[] = {{1 << 20, true, false, false, false}, {1 << 21, false, true, false, false},
-                 {1 << 22, false, false, true, false}, {1 << 23, false, false, false, true}, {0, false, false, false, false}};
+    } cases[] = {{1 << 20, true, false, false, false},
+                 {1 << 21, false, true, false, false},
+                 {1 << 22, false, false, true, false},
+                 {1 << 23, false, false, false, true},
+                 {0, false, false, false, false}};
     for (const Case& c : cases) {
         movie.SetFlags(c.flags);
         EXPECT_EQ(std::vector<bool>({movie.HidePanels, movie.LoopPlay, movie.FullScreen, movie.AutoPlay}),

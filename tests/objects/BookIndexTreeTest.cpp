@@ -36,9 +36,17 @@ TEST(BookNumbering, SiblingSequencesFollowTheirWords)
 
 TEST(BookNumbering, RomanNumerals)
 {
-    const std::pair<int, const char*> cases[] = {
-        {1, "I"}, {4, "IV"}, {9, "IX"}, {14, "XIV"}, {40, "XL"}, {90, "XC"},
-        {400, "CD"}, {1987, "MCMLXXXVII"}, {3999, "MMMCMXCIX"}, {0, ""}, {-5, ""}};
+    const std::pair<int, const char*> cases[] = {{1, "I"},
+                                                 {4, "IV"},
+                                                 {9, "IX"},
+                                                 {14, "XIV"},
+                                                 {40, "XL"},
+                                                 {90, "XC"},
+                                                 {400, "CD"},
+                                                 {1987, "MCMLXXXVII"},
+                                                 {3999, "MMMCMXCIX"},
+                                                 {0, ""},
+                                                 {-5, ""}};
     for (const auto& [n, text] : cases)
         EXPECT_EQ(ToRoman(n), QString::fromUtf8(text)) << n;
 }
@@ -104,9 +112,8 @@ TEST_F(BookTree, ChildrenFollowTheirSectionInOrderAndPagesCountInside)
     Page(11, 3, 1);
     Page(12, 5, 1);
     Page(13, 2, 5);
-    EXPECT_EQ(Rows(), (QStringList{
-        "-1. S1", "--1. S4", "--1.2. S3", "---1.2.1. P11", "---1.2.2. P10",
-        "-2. S2", "-- S5", "---1. P12", "--2.1. P13"}));
+    EXPECT_EQ(Rows(), (QStringList{"-1. S1", "--1. S4", "--1.2. S3", "---1.2.1. P11", "---1.2.2. P10", "-2. S2",
+                                   "-- S5", "---1. P12", "--2.1. P13"}));
 }
 
 TEST_F(BookTree, NoSectionVanishesForItsOrderOrItsParent)

@@ -31,7 +31,8 @@ QByteArray Unzlib(const QByteArray& data, qsizetype size)
     QByteArray out(size, '\0');
     uLongf n = uLongf(size);
     EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(data.constData()),
-                         uLong(data.size())), Z_OK);
+                         uLong(data.size())),
+              Z_OK);
     out.resize(qsizetype(n));
     return out;
 }
@@ -188,7 +189,8 @@ TEST_F(Containers, DamagedContainersAreRefusedCleanly)
     EXPECT_TRUE(LoadedText(longer).isEmpty());
     // Damaged compressed data raises the decompression error.
     QByteArray corrupt = good;
-    for (int i = 18; i < 40; ++i) corrupt[i] = char(0xFF);
+    for (int i = 18; i < 40; ++i)
+        corrupt[i] = char(0xFF);
     EXPECT_THROW(LoadedText(corrupt), EZDecompressionError);
 }
 
@@ -256,9 +258,9 @@ TEST_F(Containers, SaveRemovesWhatAnInterruptedSaveLeftAndNothingElse)
     item.SaveToFile(target);
 
     EXPECT_FALSE(QFile::exists(target + ".~sav-q7RtZb"));
-    for (const QString& kept : {target + ".bak", target + ".backup", target + ".q7RtZb",
-                                dir.File("other.kov.~sav-q7RtZb"), target + ".~sav-Notes1", target + ".~sav-Lnk123",
-                                dir.File("complete.kov")})
+    for (const QString& kept :
+         {target + ".bak", target + ".backup", target + ".q7RtZb", dir.File("other.kov.~sav-q7RtZb"),
+          target + ".~sav-Notes1", target + ".~sav-Lnk123", dir.File("complete.kov")})
         EXPECT_TRUE(QFileInfo(kept).exists() || QFileInfo(kept).isSymLink()) << kept.toStdString();
     TTestItem back;
     back.LoadFromFile(target);
@@ -321,9 +323,12 @@ TEST_F(ConfigFiles, TypedAccessors)
     EXPECT_FALSE(c.ReadString(u"Title", s));
     EXPECT_EQ(s, "kept");
 
-    const struct { const char* value; bool ok; int n; } ints[] = {
-        {"$1F", true, 31}, {"12a", false, 0}, {"", false, 0}, {"-7", true, -7}, {"$", false, 0},
-        {"$FFFFFFFF", true, -1}, {"99999999999", false, 0}, {"4x", false, 0}};
+    const struct {
+        const char* value;
+        bool ok;
+        int n;
+    } ints[] = {{"$1F", true, 31},       {"12a", false, 0},         {"", false, 0},  {"-7", true, -7}, {"$", false, 0},
+                {"$FFFFFFFF", true, -1}, {"99999999999", false, 0}, {"4x", false, 0}};
     for (const auto& t : ints) {
         TConfigBase cfg;
         cfg.Lines = QStringList{QString("K=") + t.value};
@@ -376,7 +381,8 @@ TEST_F(ConfigFiles, SavedFileIsAContainerOthersCanReadAndOnlyTheOwnerCanRead)
     const qint32 length = qFromLittleEndian<qint32>(bytes.constData() + 8);
     EXPECT_EQ(qFromLittleEndian<qint32>(bytes.constData() + 12), bytes.size() - 16);
     EXPECT_EQ(TextOfUtf16(Unzlib(bytes.mid(16), length * 2)), "Database.Password=s3cret\r\n");
-    EXPECT_EQ(QFileInfo(file).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
+    EXPECT_EQ(QFileInfo(file).permissions() &
+                  (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
               QFileDevice::Permissions());
 }
 
@@ -447,10 +453,8 @@ TEST_F(ConfigFiles, TextUpToTheLimitLoads)
         qint64 inflated;
         bool loads;
     } cases[] = {
-        {"2004", kConfigTextLimit / 2, true},
-        {"2004", kConfigTextLimit / 2 + 1, false},
-        {"2010", kConfigTextLimit, true},
-        {"2010", kConfigTextLimit + 2, false},
+        {"2004", kConfigTextLimit / 2, true},      {"2004", kConfigTextLimit / 2 + 1, false},
+        {"2010", kConfigTextLimit, true},          {"2010", kConfigTextLimit + 2, false},
         {"2009", kConfigTextLimit / 2 + 1, false},
     };
     for (const auto& c : cases) {
@@ -551,7 +555,8 @@ TEST_F(ConfigFiles, DamagedFilesAreRefusedCleanly)
         EXPECT_FALSE(read(forged, c)) << length;
     }
     QByteArray corrupt = good;
-    for (int i = 20; i < 30; ++i) corrupt[i] = 0;
+    for (int i = 20; i < 30; ++i)
+        corrupt[i] = 0;
     TConfigBase c;
     EXPECT_THROW(read(corrupt, c), EZDecompressionError);
     EXPECT_EQ(g_messages, 0);

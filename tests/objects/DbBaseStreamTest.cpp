@@ -18,13 +18,14 @@ protected:
     void SetUp() override
     {
         DatabaseTest::SetUp();
-        kovtest::RunScript(bookPath, QStringLiteral(
-            "INSERT INTO elemento (codigo, ruta) VALUES (1, 'C:\\Peliculas\\Pelicula.SWF');\n"
-            "INSERT INTO elemento (codigo, ruta) VALUES (2, 'web\\index.htm');\n"
-            "INSERT INTO elemento (codigo, ruta) VALUES (3, 'css\\x.css');\n"
-            "INSERT INTO elemento (codigo, ruta) VALUES (4, 'd:Canción.mp3');\n"
-            "INSERT INTO elemento (codigo, ruta) VALUES (5, 'media/sonidos/Campana.wav');\n"
-            "INSERT INTO archivo (codigo, elemento, archivo, nombre) VALUES (1, 2, 3, 'estilo.css');\n"));
+        kovtest::RunScript(
+            bookPath, QStringLiteral(
+                          "INSERT INTO elemento (codigo, ruta) VALUES (1, 'C:\\Peliculas\\Pelicula.SWF');\n"
+                          "INSERT INTO elemento (codigo, ruta) VALUES (2, 'web\\index.htm');\n"
+                          "INSERT INTO elemento (codigo, ruta) VALUES (3, 'css\\x.css');\n"
+                          "INSERT INTO elemento (codigo, ruta) VALUES (4, 'd:Canción.mp3');\n"
+                          "INSERT INTO elemento (codigo, ruta) VALUES (5, 'media/sonidos/Campana.wav');\n"
+                          "INSERT INTO archivo (codigo, elemento, archivo, nombre) VALUES (1, 2, 3, 'estilo.css');\n"));
         SetContent(1, "swf-bytes");
         SetContent(2, "<html/>");
         SetContent(3, "body{}");
@@ -144,7 +145,9 @@ TEST_F(BookStreamTest, StreamsOnTwoThreadsAreSerialised)
     EXPECT_FALSE(created);
     EXPECT_EQ(first->readAll(), QByteArray("body{}"));
     // The same thread may hold the lock more than once.
-    { TDBaseStream nested; }
+    {
+        TDBaseStream nested;
+    }
     first.reset();
     worker.join();
     EXPECT_TRUE(created);

@@ -15,25 +15,27 @@ protected:
     void SetUp() override
     {
         DatabaseTest::SetUp();
-        kovtest::RunScript(bookPath, QStringLiteral(
-            "INSERT INTO bloque (codigo, nombre) VALUES (1, 'Portada');\n"
-            "INSERT INTO bloque (codigo, nombre) VALUES (2, 'Segunda');\n"
-            "INSERT INTO pagina (codigo, bloque, alias) VALUES (1, 1, 'portada');\n"
-            "INSERT INTO marco (codigo, contenido) VALUES (7, 'marco');\n"
-            "INSERT INTO elemento (codigo, nombre, tipo_elem, contenido) VALUES (10, 'Foto', 1, 'png');\n"
-            "INSERT INTO elemento (codigo, nombre, tipo_elem) VALUES (11, 'Texto', 4);\n"
-            "INSERT INTO elemento (codigo, nombre, tipo_elem) VALUES (12, 'Boton', 10);\n"
-            "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, marco) VALUES (100, 1, 10, 3, 7);\n"
-            "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, marco) VALUES (101, 1, 11, 1, 7);\n"
-            "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden) VALUES (102, 1, 12, 2);\n"
-            "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden) VALUES (103, 2, 11, 1);\n"
-            "INSERT INTO bloque (codigo, nombre) VALUES (3, 'Repetida');\n"
-            "INSERT INTO elemento (codigo, nombre, tipo_elem, opciones, ruta, descripcion, contenido) "
-            "VALUES (20, 'Sello', 1, 5, 'img/sello.png', 'Un sello', 'datos');\n"
-            "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx) VALUES (300, 3, 20, 1, 10);\n"
-            "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx) VALUES (301, 3, 11, 2, 20);\n"
-            "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, llamapag) VALUES (302, 3, 20, 3, 30, 4);\n"
-            "INSERT INTO script (codigo, nombre, syntax) VALUES (1, 'Marcar', 'PascalScript');\n"));
+        kovtest::RunScript(
+            bookPath,
+            QStringLiteral(
+                "INSERT INTO bloque (codigo, nombre) VALUES (1, 'Portada');\n"
+                "INSERT INTO bloque (codigo, nombre) VALUES (2, 'Segunda');\n"
+                "INSERT INTO pagina (codigo, bloque, alias) VALUES (1, 1, 'portada');\n"
+                "INSERT INTO marco (codigo, contenido) VALUES (7, 'marco');\n"
+                "INSERT INTO elemento (codigo, nombre, tipo_elem, contenido) VALUES (10, 'Foto', 1, 'png');\n"
+                "INSERT INTO elemento (codigo, nombre, tipo_elem) VALUES (11, 'Texto', 4);\n"
+                "INSERT INTO elemento (codigo, nombre, tipo_elem) VALUES (12, 'Boton', 10);\n"
+                "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, marco) VALUES (100, 1, 10, 3, 7);\n"
+                "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, marco) VALUES (101, 1, 11, 1, 7);\n"
+                "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden) VALUES (102, 1, 12, 2);\n"
+                "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden) VALUES (103, 2, 11, 1);\n"
+                "INSERT INTO bloque (codigo, nombre) VALUES (3, 'Repetida');\n"
+                "INSERT INTO elemento (codigo, nombre, tipo_elem, opciones, ruta, descripcion, contenido) "
+                "VALUES (20, 'Sello', 1, 5, 'img/sello.png', 'Un sello', 'datos');\n"
+                "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx) VALUES (300, 3, 20, 1, 10);\n"
+                "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx) VALUES (301, 3, 11, 2, 20);\n"
+                "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, llamapag) VALUES (302, 3, 20, 3, 30, 4);\n"
+                "INSERT INTO script (codigo, nombre, syntax) VALUES (1, 'Marcar', 'PascalScript');\n"));
         ASSERT_TRUE(ConnectDatabases(nullptr));
     }
 
@@ -127,7 +129,7 @@ TEST_F(BookRowsTest, AnElementPlacedTwiceGivesEachPlacementTheWholeElement)
 // included), placed once, twice and in a question, empty and missing ones kept apart.
 TEST_F(BookRowsTest, ElementTextsOfEveryLengthAreReadWhole)
 {
-    const QString n = QStringLiteral("\u00f1");  // two bytes in UTF-8
+    const QString n = QStringLiteral("\u00f1");     // two bytes in UTF-8
     const QString euro = QStringLiteral("\u20ac");  // three
     const struct {
         const char* what;
@@ -152,16 +154,19 @@ TEST_F(BookRowsTest, ElementTextsOfEveryLengthAreReadWhole)
                       .arg(element)
                       .arg(literal(cases[i].name), literal(cases[i].path), literal(cases[i].description));
         for (int copy : {0, 1})
-            script += QStringLiteral("INSERT INTO bloque_elemento (codigo, bloque, elemento, orden) VALUES (%1, 5, %2, %1);\n")
+            script += QStringLiteral(
+                          "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden) VALUES (%1, 5, %2, %1);\n")
                           .arg(500 + 2 * i + copy)
                           .arg(element);
-        script += QStringLiteral("INSERT INTO pregunta_elemento (codigo, pregunta, elemento, orden) VALUES (%1, 6, %2, %1);\n")
+        script += QStringLiteral(
+                      "INSERT INTO pregunta_elemento (codigo, pregunta, elemento, orden) VALUES (%1, 6, %2, %1);\n")
                       .arg(600 + i)
                       .arg(element);
     }
     // A placement of an element that is gone places nothing.
-    script += QStringLiteral("INSERT INTO bloque_elemento (codigo, bloque, elemento, orden) VALUES (599, 5, 98, 0);\n"
-                             "INSERT INTO pregunta_elemento (codigo, pregunta, elemento, orden) VALUES (699, 6, 98, 0);\n");
+    script +=
+        QStringLiteral("INSERT INTO bloque_elemento (codigo, bloque, elemento, orden) VALUES (599, 5, 98, 0);\n"
+                       "INSERT INTO pregunta_elemento (codigo, pregunta, elemento, orden) VALUES (699, 6, 98, 0);\n");
     kovtest::RunScript(bookPath, script);
 
     const std::vector<TElementRow> placed = ReadElementRows(5);

@@ -100,7 +100,8 @@ TEST_F(ModuloDatosTest, AMissingDatabaseShowsTheClientMessageOnceAndClosesBoth)
 TEST_F(ModuloDatosTest, AReadOnlyUsersFileIsNeitherOpenedNorJudged)
 {
     SetVersion(usersPath, 0x10004);  // would fail if it were judged
-    ASSERT_TRUE(QFile::setPermissions(usersPath, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    ASSERT_TRUE(
+        QFile::setPermissions(usersPath, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
     TModuloDatos module;
     EXPECT_TRUE(ConnectDatabases(nullptr));
     EXPECT_TRUE(ShownBoxes().empty());
@@ -137,12 +138,13 @@ TEST_F(ModuloDatosTest, GeneratorsHandOutNextValues)
 
 TEST_F(ModuloDatosTest, CloseCommitsAndAFailedCommitStillDisconnectsBoth)
 {
-    kovtest::RunScript(usersPath, QStringLiteral(
-        "CREATE EXCEPTION commit_refused 'commit refused';\n"
-        "SET TERM ^ ;\n"
-        "CREATE TRIGGER refuse_commit ON TRANSACTION COMMIT AS BEGIN "
-        "IF (RDB$GET_CONTEXT('USER_SESSION', 'REFUSE') = '1') THEN EXCEPTION commit_refused; END^\n"
-        "SET TERM ; ^\n"));
+    kovtest::RunScript(
+        usersPath,
+        QStringLiteral("CREATE EXCEPTION commit_refused 'commit refused';\n"
+                       "SET TERM ^ ;\n"
+                       "CREATE TRIGGER refuse_commit ON TRANSACTION COMMIT AS BEGIN "
+                       "IF (RDB$GET_CONTEXT('USER_SESSION', 'REFUSE') = '1') THEN EXCEPTION commit_refused; END^\n"
+                       "SET TERM ; ^\n"));
     {
         TModuloDatos module;
         ASSERT_TRUE(ConnectDatabases(nullptr));
@@ -205,7 +207,8 @@ TEST(DatabaseNames, ApplyDatabaseParamsKeepsShortNamesAndSetsTheLogin)
     params.CharSet.clear();
     ApplyDatabaseParams(database, params);
     EXPECT_EQ(database.DatabaseName(), QStringLiteral("/keep.fdb"));
-    EXPECT_EQ(database.Params(), (QStringList{QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=quillbent")}));
+    EXPECT_EQ(database.Params(),
+              (QStringList{QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=quillbent")}));
     params.FileName = QStringLiteral("abc");
     params.CharSet = QStringLiteral("UTF8");
     ApplyDatabaseParams(database, params);

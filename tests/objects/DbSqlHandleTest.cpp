@@ -24,7 +24,8 @@ protected:
     {
         SqlHandle sql;
         BindSqlHandle(sql, module.SqlQuery1);
-        sql.SetSQL(QStringLiteral("INSERT INTO elemento (codigo, nombre, opciones, contenido) VALUES (:codigo, :nombre, :opciones, :contenido)"));
+        sql.SetSQL(QStringLiteral(
+            "INSERT INTO elemento (codigo, nombre, opciones, contenido) VALUES (:codigo, :nombre, :opciones, :contenido)"));
         sql.SetParamInt(QStringLiteral("codigo"), code);
         sql.SetParamString(QStringLiteral("nombre"), QStringLiteral("Elemento %1").arg(code));
         sql.SetParamInt(QStringLiteral("opciones"), options);
@@ -55,7 +56,8 @@ TEST_F(SqlHandleTest, LookupFieldFindsTheRowOrGivesEmptyAndClosesTheStatement)
     BindSqlHandle(sql, module.SqlQueryA);
     EXPECT_EQ(sql.LookupField(QStringLiteral("elemento"), QStringLiteral("nombre"), QStringLiteral("codigo"), 7),
               QStringLiteral("Elemento 7"));
-    EXPECT_EQ(sql.LookupField(QStringLiteral("elemento"), QStringLiteral("nombre"), QStringLiteral("codigo"), 8), QString());
+    EXPECT_EQ(sql.LookupField(QStringLiteral("elemento"), QStringLiteral("nombre"), QStringLiteral("codigo"), 8),
+              QString());
     EXPECT_TRUE(module.SqlQueryA.Eof());
     EXPECT_TRUE(module.SqlQueryA.SQL().isEmpty());
     // Names are identifiers of the program; anything else never reaches the database.
@@ -76,7 +78,8 @@ TEST_F(SqlHandleTest, BlobTextIsUtf16AndDropsAnOddByte)
         PutElement(code, bytes);
         SqlHandle sql;
         BindSqlHandle(sql, module.SqlQuery1);
-        sql.OpenWithParam(QStringLiteral("SELECT contenido FROM elemento WHERE codigo= :codigo"), QStringLiteral("codigo"), code);
+        sql.OpenWithParam(QStringLiteral("SELECT contenido FROM elemento WHERE codigo= :codigo"),
+                          QStringLiteral("codigo"), code);
         ASSERT_FALSE(sql.Eof());
         EXPECT_EQ(sql.FieldBlobText(QStringLiteral("contenido")), text) << code;
         sql.Close();
@@ -89,7 +92,8 @@ TEST_F(SqlHandleTest, NameTextNeedsTheOptionsColumn)
     PutElement(3, QByteArray(), 9);
     SqlHandle sql;
     BindSqlHandle(sql, module.SqlQuery1);
-    sql.OpenWithParam(QStringLiteral("SELECT nombre, opciones FROM elemento WHERE codigo= :codigo"), QStringLiteral("codigo"), 3);
+    sql.OpenWithParam(QStringLiteral("SELECT nombre, opciones FROM elemento WHERE codigo= :codigo"),
+                      QStringLiteral("codigo"), 3);
     EXPECT_EQ(sql.FieldNameText(QStringLiteral("nombre")), QStringLiteral("Elemento 3"));
     sql.OpenWithParam(QStringLiteral("SELECT nombre FROM elemento WHERE codigo= :codigo"), QStringLiteral("codigo"), 3);
     EXPECT_THROW(sql.FieldNameText(QStringLiteral("nombre")), EDatabaseError);
@@ -107,7 +111,8 @@ TEST_F(SqlHandleTest, BlobFieldsGoToStreamsFilesAndObjects)
 
     SqlHandle sql;
     BindSqlHandle(sql, module.SqlQuery1);
-    sql.OpenWithParam(QStringLiteral("SELECT contenido FROM elemento WHERE codigo= :codigo"), QStringLiteral("codigo"), 5);
+    sql.OpenWithParam(QStringLiteral("SELECT contenido FROM elemento WHERE codigo= :codigo"), QStringLiteral("codigo"),
+                      5);
     QBuffer copy;
     copy.open(QIODevice::ReadWrite);
     copy.write("head");
@@ -123,7 +128,8 @@ TEST_F(SqlHandleTest, BlobFieldsGoToStreamsFilesAndObjects)
     QFile written(file);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), saved.data());
-    EXPECT_THROW(sql.FieldToFile(dir.File(QStringLiteral("no/such/folder/x")), QStringLiteral("contenido")), EFCreateError);
+    EXPECT_THROW(sql.FieldToFile(dir.File(QStringLiteral("no/such/folder/x")), QStringLiteral("contenido")),
+                 EFCreateError);
 
     TListObject loaded;
     EXPECT_TRUE(sql.LoadObjectFromField(loaded, QStringLiteral("contenido")));
@@ -171,7 +177,8 @@ TEST_F(SqlHandleTest, WritesCommitRetainingAndTimestampsRoundTrip)
     const double when = 45123.0 + (10 * 3600 + 30 * 60) / 86400.0;
     SqlHandle sql;
     BindSqlHandle(sql, module.SqlQuery2);
-    sql.SetSQL(QStringLiteral("INSERT INTO postit (codigo, usuario, bloque, titulo, texto, fecha, coorx, coory) VALUES ( :codigo,:usuario,:bloque,:titulo,:texto,:fecha,:coorx,:coory)"));
+    sql.SetSQL(QStringLiteral(
+        "INSERT INTO postit (codigo, usuario, bloque, titulo, texto, fecha, coorx, coory) VALUES ( :codigo,:usuario,:bloque,:titulo,:texto,:fecha,:coorx,:coory)"));
     sql.SetParamInt(QStringLiteral("codigo"), NextGeneratorValue(203));
     sql.SetParamInt(QStringLiteral("usuario"), 1);
     sql.SetParamInt(QStringLiteral("bloque"), 101);
@@ -187,7 +194,8 @@ TEST_F(SqlHandleTest, WritesCommitRetainingAndTimestampsRoundTrip)
     // Repeat with the same text: a new run with a new value.
     SqlHandle reader;
     BindSqlHandle(reader, module.SqlQuery2);
-    reader.OpenWithParam(QStringLiteral("SELECT titulo, texto, fecha, coory FROM postit WHERE codigo= :codigo"), QStringLiteral("codigo"), 1);
+    reader.OpenWithParam(QStringLiteral("SELECT titulo, texto, fecha, coory FROM postit WHERE codigo= :codigo"),
+                         QStringLiteral("codigo"), 1);
     EXPECT_EQ(reader.FieldString(QStringLiteral("titulo")), QStringLiteral("Título"));
     EXPECT_EQ(reader.FieldString(QStringLiteral("texto")), QStringLiteral("Línea 1\nLínea 2"));
     EXPECT_NEAR(reader.Field(QStringLiteral("fecha")).AsDateTime(), when, 1e-9);
@@ -209,18 +217,20 @@ TEST_F(SqlHandleTest, WritesCommitRetainingAndTimestampsRoundTrip)
     SqlHandle seen;
     InitSqlHandle(seen, *std::make_unique<TIBSQL>(&other).release());
     std::unique_ptr<TIBSQL> owner(seen.Query());
-    seen.OpenWithParam(QStringLiteral("SELECT COUNT(*) AS n FROM postit WHERE codigo= :codigo"), QStringLiteral("codigo"), 1);
+    seen.OpenWithParam(QStringLiteral("SELECT COUNT(*) AS n FROM postit WHERE codigo= :codigo"),
+                       QStringLiteral("codigo"), 1);
     EXPECT_EQ(seen.FieldInt(QStringLiteral("n")), 1);
 }
 
 TEST_F(SqlHandleTest, AFailedCommitRollsBackAndRaises)
 {
-    kovtest::RunScript(usersPath, QStringLiteral(
-        "CREATE EXCEPTION commit_refused 'commit refused';\n"
-        "SET TERM ^ ;\n"
-        "CREATE TRIGGER refuse_commit ON TRANSACTION COMMIT AS BEGIN "
-        "IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'REFUSE') = '1') THEN EXCEPTION commit_refused; END^\n"
-        "SET TERM ; ^\n"));
+    kovtest::RunScript(
+        usersPath,
+        QStringLiteral("CREATE EXCEPTION commit_refused 'commit refused';\n"
+                       "SET TERM ^ ;\n"
+                       "CREATE TRIGGER refuse_commit ON TRANSACTION COMMIT AS BEGIN "
+                       "IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'REFUSE') = '1') THEN EXCEPTION commit_refused; END^\n"
+                       "SET TERM ; ^\n"));
     module.CloseDatabases();
     ASSERT_TRUE(ConnectDatabases(nullptr));
     SqlHandle sql;
@@ -229,7 +239,8 @@ TEST_F(SqlHandleTest, AFailedCommitRollsBackAndRaises)
     sql.ExecSQL(QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'REFUSE', '1') FROM RDB$DATABASE"));
     EXPECT_THROW(sql.Commit(), EDatabaseError);
     EXPECT_FALSE(module.TransDefault2.InTransaction());
-    EXPECT_EQ(sql.LookupField(QStringLiteral("bloque_dos"), QStringLiteral("nombre"), QStringLiteral("codigo"), 5), QString());
+    EXPECT_EQ(sql.LookupField(QStringLiteral("bloque_dos"), QStringLiteral("nombre"), QStringLiteral("codigo"), 5),
+              QString());
 }
 
 TEST_F(SqlHandleTest, SetSqlClosesAnOpenResultFirst)

@@ -20,10 +20,9 @@ protected:
     {
         DatabaseTest::SetUp();
         // Page 5 shows block 50: a page code is no block code.
-        kovtest::RunScript(bookPath, QStringLiteral(
-            "INSERT INTO bloque (codigo, nombre) VALUES (50, 'Capítulo dos');\n"
-            "INSERT INTO bloque (codigo, nombre) VALUES (5, 'Otro bloque');\n"
-            "INSERT INTO pagina (codigo, bloque) VALUES (5, 50);\n"));
+        kovtest::RunScript(bookPath, QStringLiteral("INSERT INTO bloque (codigo, nombre) VALUES (50, 'Capítulo dos');\n"
+                                                    "INSERT INTO bloque (codigo, nombre) VALUES (5, 'Otro bloque');\n"
+                                                    "INSERT INTO pagina (codigo, bloque) VALUES (5, 50);\n"));
         ASSERT_TRUE(ConnectDatabases(nullptr));
     }
 
@@ -143,14 +142,16 @@ TEST_F(UserRowsTest, VisitsAreRecordedOnceAndTheLastOneBeforeARunIsFound)
 
     RecordVisit(5, 1, QStringLiteral("Página cinco"), ToDateTime(monday));
     ExpectCommitted("first visit");
-    EXPECT_EQ(UsersValue(QStringLiteral("SELECT visitado FROM bloque_visitado WHERE bloque= 5"), QStringLiteral("visitado")),
-              QStringLiteral("1"));
+    EXPECT_EQ(
+        UsersValue(QStringLiteral("SELECT visitado FROM bloque_visitado WHERE bloque= 5"), QStringLiteral("visitado")),
+        QStringLiteral("1"));
     EXPECT_EQ(UsersValue(QStringLiteral("SELECT nombre FROM bloque_dos WHERE codigo= 5"), QStringLiteral("nombre")),
               QStringLiteral("Página cinco"));
     RecordVisit(6, 1, QStringLiteral("Seis"), ToDateTime(monday.addSecs(60)));
     RecordVisit(5, 1, QStringLiteral("Página cinco"), ToDateTime(monday.addSecs(120)));
     RecordVisit(7, 2, QStringLiteral("De otro lector"), ToDateTime(monday.addSecs(180)));
-    EXPECT_EQ(UsersValue(QStringLiteral("SELECT COUNT(*) AS n FROM bloque_visitado"), QStringLiteral("n")), QStringLiteral("3"));
+    EXPECT_EQ(UsersValue(QStringLiteral("SELECT COUNT(*) AS n FROM bloque_visitado"), QStringLiteral("n")),
+              QStringLiteral("3"));
 
     const struct {
         const char* what;

@@ -21,18 +21,13 @@ bool Exists(const QString& path) { return QFileInfo::exists(path); }
 
 TEST(FileUtils, JoinPathPutsExactlyOneSeparatorBetween)
 {
-    struct Case { QString folder, name, joined; };
+    struct Case {
+        QString folder, name, joined;
+    };
     const Case cases[] = {
-        {"C:\\a\\", "\\b", "C:/a/b"},
-        {"C:\\a", "b", "C:/a/b"},
-        {"", "b", "b"},
-        {"a", "", "a"},
-        {"", "x\\y", "x/y"},
-        {"/x/", "y\\z", "/x/y/z"},
-        {"a\\", "b", "a/b"},
-        {"a", "/b", "a/b"},
-        {"a/", "/b", "a/b"},
-        {"a", "b", "a/b"},
+        {"C:\\a\\", "\\b", "C:/a/b"}, {"C:\\a", "b", "C:/a/b"},  {"", "b", "b"},      {"a", "", "a"},
+        {"", "x\\y", "x/y"},          {"/x/", "y\\z", "/x/y/z"}, {"a\\", "b", "a/b"}, {"a", "/b", "a/b"},
+        {"a/", "/b", "a/b"},          {"a", "b", "a/b"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(JoinPath(c.folder, c.name), c.joined) << c.folder.toStdString() << " + " << c.name.toStdString();
@@ -40,7 +35,11 @@ TEST(FileUtils, JoinPathPutsExactlyOneSeparatorBetween)
 
 TEST(FileUtils, SafeFileNameReplacesWhatNamesCannotHold)
 {
-    struct Case { QString text; bool fold; QString safe; };
+    struct Case {
+        QString text;
+        bool fold;
+        QString safe;
+    };
     const Case cases[] = {
         {"a.b.c", true, "a_b.c"},
         {"Año:1", true, "Ano_1"},
@@ -68,7 +67,9 @@ TEST(FileUtils, ExpandRelativePathResolvesAgainstTheBaseWithoutMovingTheCurrentF
     const QString base = temp.Path();
     const QString windowsBase = QString(base + "/sub").replace('/', '\\');
     const QString current = QDir::currentPath();
-    struct Case { QString base, path, expanded; };
+    struct Case {
+        QString base, path, expanded;
+    };
     const Case cases[] = {
         {base, "a\\b\\..\\c", base + "/a/c"},
         {base, "a/./b", base + "/a/b"},
@@ -87,7 +88,8 @@ TEST(FileUtils, ExpandRelativePathResolvesAgainstTheBaseWithoutMovingTheCurrentF
         {"", "rel", current + "/rel"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ExpandRelativePath(c.base, c.path), c.expanded) << c.base.toStdString() << " | " << c.path.toStdString();
+        EXPECT_EQ(ExpandRelativePath(c.base, c.path), c.expanded)
+            << c.base.toStdString() << " | " << c.path.toStdString();
         EXPECT_EQ(QDir::currentPath(), current);
     }
     EXPECT_EQ(ExpandProgramPath("Fonts\\a.ttf"), QCoreApplication::applicationDirPath() + "/Fonts/a.ttf");
@@ -96,10 +98,18 @@ TEST(FileUtils, ExpandRelativePathResolvesAgainstTheBaseWithoutMovingTheCurrentF
 
 TEST(FileUtils, FileNamesAndAbsolutePathsWithEitherSeparator)
 {
-    const struct { const char* path; const char* name; bool absolute; } cases[] = {
-        {"C:\\Peliculas\\a.swf", "a.swf", true}, {"media/sonidos/b.wav", "b.wav", false},
-        {"d:c.mp3", "c.mp3", true}, {"/opt/libro/x.fdb", "x.fdb", true}, {"\\\\srv\\y.fdb", "y.fdb", true},
-        {"sola.txt", "sola.txt", false}, {"web\\", "", false},
+    const struct {
+        const char* path;
+        const char* name;
+        bool absolute;
+    } cases[] = {
+        {"C:\\Peliculas\\a.swf", "a.swf", true},
+        {"media/sonidos/b.wav", "b.wav", false},
+        {"d:c.mp3", "c.mp3", true},
+        {"/opt/libro/x.fdb", "x.fdb", true},
+        {"\\\\srv\\y.fdb", "y.fdb", true},
+        {"sola.txt", "sola.txt", false},
+        {"web\\", "", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ExtractFileName(QString::fromUtf8(c.path)), QString::fromUtf8(c.name)) << c.path;
@@ -114,8 +124,8 @@ TEST(FileUtils, ThePrivateTemporaryFolderIsOneOwnerOnlyFolder)
     EXPECT_EQ(PrivateTempFolder(), folder);
     const QFileInfo info(folder);
     EXPECT_TRUE(info.isDir());
-    EXPECT_EQ(info.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
-                                    | QFileDevice::WriteOther | QFileDevice::ExeGroup | QFileDevice::ExeOther),
+    EXPECT_EQ(info.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                                    QFileDevice::WriteOther | QFileDevice::ExeGroup | QFileDevice::ExeOther),
               QFileDevice::Permissions());
 }
 

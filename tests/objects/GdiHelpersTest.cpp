@@ -73,13 +73,15 @@ ARGB ActivePixel(Bitmap& image)
 
 TEST(GdiHelpers, ColorToGdiColorPutsAlphaOnTopAndSwapsRedAndBlue)
 {
-    struct Case { TColor color; int alpha; ARGB argb; };
+    struct Case {
+        TColor color;
+        int alpha;
+        ARGB argb;
+    };
     const Case cases[] = {
-        {0x0000FF, 128, 0x80FF0000},  // pure red
-        {0x00FF00, 255, 0xFF00FF00},
-        {0xFF0000, 0, 0x000000FF},    // pure blue
-        {0x563412, 255, 0xFF123456},
-        {0x563412, 300, 0xFF123456},  // alpha beyond a byte stays opaque
+        {0x0000FF, 128, 0x80FF0000},                               // pure red
+        {0x00FF00, 255, 0xFF00FF00}, {0xFF0000, 0, 0x000000FF},    // pure blue
+        {0x563412, 255, 0xFF123456}, {0x563412, 300, 0xFF123456},  // alpha beyond a byte stays opaque
         {0x563412, -5, 0x00123456},
     };
     for (const Case& c : cases)
@@ -97,7 +99,10 @@ TEST(GdiHelpers, ColorToGdiColorPutsAlphaOnTopAndSwapsRedAndBlue)
 
 TEST(GdiHelpers, EncodeThenDecodeKeepsEveryPixelForBmpAndPng)
 {
-    struct Case { const char* mime; bool alpha; };
+    struct Case {
+        const char* mime;
+        bool alpha;
+    };
     for (const Case& c : {Case{"image/bmp", false}, Case{"image/png", false}, Case{"image/png", true}}) {
         auto original = Pattern(c.alpha);
         auto decoded = ImageFromStream(ReadableBuffer(Encode(*original, c.mime)));
@@ -128,7 +133,11 @@ TEST(GdiHelpers, ImageStoredInsideALargerBufferDecodesFromItsPosition)
 TEST(GdiHelpers, StreamsWithoutAPictureGiveNoneAndAreFreed)
 {
     const QByteArray png = Encode(*Pattern(false), "image/png");
-    struct Case { const char* what; QByteArray bytes; qint64 position; };
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        qint64 position;
+    };
     const Case cases[] = {
         {"garbage", QByteArray(64, '\x5a'), 0},
         {"empty", QByteArray(), 0},
@@ -170,9 +179,12 @@ TEST(GdiHelpers, ImageFromFileReadsTheWholeFileIntoMemory)
 
 TEST(GdiHelpers, EncodersAreLookedUpByTheExactMimeType)
 {
-    struct Case { QString mime; bool found; };
+    struct Case {
+        QString mime;
+        bool found;
+    };
     const Case cases[] = {
-        {"image/bmp", true}, {"image/png", true}, {"image/jpeg", true}, {"", true},
+        {"image/bmp", true},  {"image/png", true},  {"image/jpeg", true}, {"", true},
         {"IMAGE/BMP", false}, {"image/Bmp", false}, {"image/gif", false}, {"text/plain", false},
     };
     for (const Case& c : cases) {
@@ -237,11 +249,14 @@ TEST(GdiHelpers, AnimationShowsTheFrameOfEachTime)
     EXPECT_EQ(animation.TotalDuration, 350u);
 
     const ARGB colours[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
-    struct Step { std::uint64_t time; int frame; bool changed; };
+    struct Step {
+        std::uint64_t time;
+        int frame;
+        bool changed;
+    };
     const Step steps[] = {
-        {0, 0, false},   {100, 0, false}, {101, 1, true},  {300, 1, false}, {301, 2, true},
-        {349, 2, false}, {350, 0, true},  {360, 0, false}, {401, 0, false}, {451, 1, true},
-        {1050, 0, true}, {7000000001, 0, false},
+        {0, 0, false},  {100, 0, false}, {101, 1, true},  {300, 1, false}, {301, 2, true},  {349, 2, false},
+        {350, 0, true}, {360, 0, false}, {401, 0, false}, {451, 1, true},  {1050, 0, true}, {7000000001, 0, false},
     };
     for (const Step& s : steps) {
         EXPECT_EQ(animation.SelectFrameAtTime(s.time), s.changed) << s.time;
@@ -294,7 +309,9 @@ TEST(GdiHelpers, BmpBufferRebuildsOnlyWhenSizeOrDepthChange)
     EXPECT_EQ(picture.size(), QSize(30, 20));
     EXPECT_EQ(picture.pixel(29, 19), 0xFF000000u);
 
-    struct Change { int width, height, depth; };
+    struct Change {
+        int width, height, depth;
+    };
     for (const Change& c : {Change{31, 20, 24}, Change{31, 21, 24}, Change{31, 21, 32}}) {
         buffer.SetSize(c.width, c.height, c.depth);
         ASSERT_FALSE(kovtest::DCPicture(buffer.GetMemoryDC()).isNull());

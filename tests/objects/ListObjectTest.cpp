@@ -79,18 +79,19 @@ TEST(ListObject, FindByNameIgnoresCaseAndPrefersTheLast)
 
 TEST(ListObject, MoveTable)
 {
-    struct Case { int from, to; bool ok; QStringList after; };
+    struct Case {
+        int from, to;
+        bool ok;
+        QStringList after;
+    };
     const Case cases[] = {
-        {0, -1, true, {"b", "c", "a"}},
-        {1, 1, false, {"a", "b", "c"}},
-        {2, 0, true, {"c", "a", "b"}},
-        {3, 0, false, {"a", "b", "c"}},
-        {-1, 0, false, {"a", "b", "c"}},
-        {0, 3, false, {"a", "b", "c"}},
+        {0, -1, true, {"b", "c", "a"}}, {1, 1, false, {"a", "b", "c"}},  {2, 0, true, {"c", "a", "b"}},
+        {3, 0, false, {"a", "b", "c"}}, {-1, 0, false, {"a", "b", "c"}}, {0, 3, false, {"a", "b", "c"}},
     };
     for (const Case& c : cases) {
         TListObject list;
-        for (const char* n : {"a", "b", "c"}) list.Add(Named(n));
+        for (const char* n : {"a", "b", "c"})
+            list.Add(Named(n));
         EXPECT_EQ(list.Move(c.from, c.to), c.ok) << c.from << "->" << c.to;
         EXPECT_EQ(Names(list), c.after) << c.from << "->" << c.to;
     }
@@ -120,11 +121,13 @@ TEST(ListObject, DeleteOutsideRangeDoesNothingAndClearHonoursFreeing)
 TEST(ListObject, SortUsesNamesByDefaultAndSurvivesAnInconsistentComparison)
 {
     TListObject list;
-    for (const char* n : {"delta", "Alpha", "charlie", "Bravo", "echo"}) list.Add(Named(n));
+    for (const char* n : {"delta", "Alpha", "charlie", "Bravo", "echo"})
+        list.Add(Named(n));
     list.Sort();
     EXPECT_EQ(Names(list), (QStringList{"Alpha", "Bravo", "charlie", "delta", "echo"}));
 
-    for (int i = 0; i < 60; ++i) list.Add(Named("n"));
+    for (int i = 0; i < 60; ++i)
+        list.Add(Named("n"));
     list.Sort([](TListObject*, TBaseObject*, TBaseObject*) { return std::rand() % 3 - 1; });
     EXPECT_EQ(list.Count(), 65);
 }
@@ -176,7 +179,10 @@ TEST(ObjectFactory, KnowsListObjectAndAsksRegisteredFactoriesInRankOrder)
 
     static int asked;
     asked = 0;
-    auto style = [](const QString&) -> TBaseObject* { asked = 2; return nullptr; };
+    auto style = [](const QString&) -> TBaseObject* {
+        asked = 2;
+        return nullptr;
+    };
     auto control = [](const QString& t) -> TBaseObject* {
         asked = 1;
         return t == u"TTestItem" ? new TTestItem : nullptr;

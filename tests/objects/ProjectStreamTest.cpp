@@ -37,10 +37,12 @@ QString WithoutBlock(const QString& text, const QString& header)
 {
     QStringList lines = text.split("\r\n");
     const int start = lines.indexOf(QRegularExpression("^ *" + QRegularExpression::escape(header) + "$"));
-    if (start < 0) return text;
+    if (start < 0)
+        return text;
     const QString indent(lines[start].indexOf('['), ' ');
     int end = start + 1;
-    while (lines[end] != indent + "[End]") ++end;
+    while (lines[end] != indent + "[End]")
+        ++end;
     lines.erase(lines.begin() + start, lines.begin() + end + 1);
     return lines.join("\r\n");
 }
@@ -111,10 +113,7 @@ TEST_F(ObjectText, LineBreaksInValuesAreEscapedOnOneLine)
 class Recorder : public TBaseObject {
 public:
     QList<QPair<QString, QString>> Seen;
-    void ReadProperty(QStringView key, QStringView value) override
-    {
-        Seen.append({key.toString(), value.toString()});
-    }
+    void ReadProperty(QStringView key, QStringView value) override { Seen.append({key.toString(), value.toString()}); }
 };
 
 void ReadInto(TBaseObject& object, const QString& text)
@@ -139,7 +138,8 @@ TEST_F(ObjectText, PropertyLinesSplitAtTheFirstEquals)
 // same lines, every carriage return dropped wherever it stands.
 TEST_F(ObjectText, LinesReadTheSameFromMemoryAndFromOtherStreams)
 {
-    const QString text = QStringLiteral("Uno=1\r\n\r\nDos\r=2\r\r\n") + QString(3000, u'A') + QStringLiteral("\nFinal sin salto");
+    const QString text =
+        QStringLiteral("Uno=1\r\n\r\nDos\r=2\r\r\n") + QString(3000, u'A') + QStringLiteral("\nFinal sin salto");
     const QStringList expected = {"Uno=1", "", "Dos=2", QString(3000, u'A'), "Final sin salto"};
     QBuffer memory;
     memory.setData(Utf16Bytes(text));
@@ -200,7 +200,7 @@ TEST_F(ObjectText, BufferBlocksWhoseSizeTheTextCannotHoldAreRefused)
     const QString cases[] = {
         "Size=2000000000\r\nData=00\r\n[End]\r\n",  // far more than the text describes
         "Size=-5\r\n[End]\r\n",
-        "Size=2\r\nData=AABBCC\r\n[End]\r\n",       // data past the declared size
+        "Size=2\r\nData=AABBCC\r\n[End]\r\n",  // data past the declared size
         "Size=4\r\nData=AABB\r\nData=CCDDEE\r\n[End]\r\n",
     };
     for (const QString& text : cases) {
@@ -229,9 +229,8 @@ TEST_F(ObjectText, AFailingChildKeepsWhatItReadAndTheParentReadsOnNormally)
     parent.Name = "Root";
     auto* broken = new Breaking;
     QBuffer source;
-    source.setData(Utf16Bytes(
-        "Caption=kept\r\nCount=5\r\nName=NotTheParent\r\n[TFontObject:Font]\r\n[End]\r\n[End]\r\n"
-        "Name=Parent\r\n[TTestItem:Next]\r\n[End]\r\n[End]\r\n"));
+    source.setData(Utf16Bytes("Caption=kept\r\nCount=5\r\nName=NotTheParent\r\n[TFontObject:Font]\r\n[End]\r\n[End]\r\n"
+                              "Name=Parent\r\n[TTestItem:Next]\r\n[End]\r\n[End]\r\n"));
     source.open(QIODevice::ReadOnly);
     broken->ReadBlock(source);
     parent.Add(broken);
@@ -255,20 +254,19 @@ TBaseObject* BreakingFactory(const QString& typeName)
 TEST_F(ObjectText, AChildTheFactoryCannotMakeIsPassedOverWhole)
 {
     RegisterObjectFactory(kStyleFactoryRank, &BreakingFactory);
-    const QString text =
-        "[TListObject:Outer]\r\n"
-        " [TListObject:Inner]\r\n"
-        "  [TBroken:Evil]\r\n"
-        "   Name=Renamed\r\n"
-        "   [TTestItem:InsideBroken]\r\n"
-        "   [End]\r\n"
-        "  [End]\r\n"
-        "  [TTestItem:AfterBroken]\r\n"
-        "  [End]\r\n"
-        " [End]\r\n"
-        " [TTestItem:Last]\r\n"
-        " [End]\r\n"
-        "[End]\r\n";
+    const QString text = "[TListObject:Outer]\r\n"
+                         " [TListObject:Inner]\r\n"
+                         "  [TBroken:Evil]\r\n"
+                         "   Name=Renamed\r\n"
+                         "   [TTestItem:InsideBroken]\r\n"
+                         "   [End]\r\n"
+                         "  [End]\r\n"
+                         "  [TTestItem:AfterBroken]\r\n"
+                         "  [End]\r\n"
+                         " [End]\r\n"
+                         " [TTestItem:Last]\r\n"
+                         " [End]\r\n"
+                         "[End]\r\n";
     auto check = [](TListObject& outer) {
         ASSERT_EQ(outer.Count(), 2);
         auto* inner = dynamic_cast<TListObject*>(outer.GetItem(0));
@@ -292,7 +290,8 @@ TEST_F(ObjectText, AChildTheFactoryCannotMakeIsPassedOverWhole)
 TEST_F(ObjectText, DeepIndentationIsCappedAndReadBack)
 {
     TProjectStream stream;
-    for (int i = 0; i < 100; ++i) stream.IncIndent();
+    for (int i = 0; i < 100; ++i)
+        stream.IncIndent();
     stream.WriteInteger(u"Count", 3);
     const QString line = stream.Text();
     EXPECT_EQ(line, QString(256, ' ') + "Count=3\r\n");

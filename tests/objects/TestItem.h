@@ -30,8 +30,10 @@ public:
         s.WriteColor(u"Color", Color);
         s.WriteBool(u"Visible", Visible);
         s.WriteRect(u"Bounds", Bounds);
-        if (HasFont) s.WriteFont(QStringLiteral("Font"), Font);
-        if (HasLines) s.WriteStrings(QStringLiteral("Lines"), Lines);
+        if (HasFont)
+            s.WriteFont(QStringLiteral("Font"), Font);
+        if (HasLines)
+            s.WriteStrings(QStringLiteral("Lines"), Lines);
         if (HasPicture) {
             QByteArray copy = Picture;
             QBuffer buffer(&copy);
@@ -42,14 +44,22 @@ public:
 
     void ReadProperty(QStringView key, QStringView value) override
     {
-        if (!ThrowOnKey.isEmpty() && key == ThrowOnKey) throw std::runtime_error("broken value");
-        if (key == u"Caption") Caption = UnescapeText(value);
-        else if (key == u"Count") Count = ParseInteger(value);
-        else if (key == u"Ratio") Ratio = ParseFloat(value);
-        else if (key == u"Color") Color = ParseColor(value);
-        else if (key == u"Visible") Visible = ParseBool(value);
-        else if (key == u"Bounds") Bounds = ParseRect(value);
-        else TBaseObject::ReadProperty(key, value);
+        if (!ThrowOnKey.isEmpty() && key == ThrowOnKey)
+            throw std::runtime_error("broken value");
+        if (key == u"Caption")
+            Caption = UnescapeText(value);
+        else if (key == u"Count")
+            Count = ParseInteger(value);
+        else if (key == u"Ratio")
+            Ratio = ParseFloat(value);
+        else if (key == u"Color")
+            Color = ParseColor(value);
+        else if (key == u"Visible")
+            Visible = ParseBool(value);
+        else if (key == u"Bounds")
+            Bounds = ParseRect(value);
+        else
+            TBaseObject::ReadProperty(key, value);
     }
 
     void ReadChild(QIODevice& stream, const QString& typeName, const QString& name) override
@@ -63,7 +73,8 @@ public:
         } else if (typeName == u"TBufferObject" && name == u"Picture") {
             auto bytes = ReadBufferObject(stream);
             HasPicture = bytes != nullptr;
-            if (bytes) Picture = bytes->data();
+            if (bytes)
+                Picture = bytes->data();
         } else {
             TBaseObject::ReadChild(stream, typeName, name);
         }
@@ -78,10 +89,7 @@ public:
         }
     }
 
-    static TBaseObject* Factory(const QString& typeName)
-    {
-        return typeName == u"TTestItem" ? new TTestItem : nullptr;
-    }
+    static TBaseObject* Factory(const QString& typeName) { return typeName == u"TTestItem" ? new TTestItem : nullptr; }
 };
 
 // Registers the test class with the object factory for the life of a test.

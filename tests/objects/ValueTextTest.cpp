@@ -16,11 +16,16 @@ protected:
 
 TEST_F(ValueText, LenientIntegerReaders)
 {
-    struct Case { const char16_t* text; int value; };
+    struct Case {
+        const char16_t* text;
+        int value;
+    };
     const Case cases[] = {
-        {u"-12", -12}, {u"$FF", 255}, {u"", 0}, {u"1a", 59}, {u"$1g", 16},
-        {u"$ffffffff", -1}, {u"4294967296", 0}, {u"-", 0}, {u"$", 0},
-        {u"2147483648", INT32_MIN},  // wraps as 32-bit arithmetic does
+        {u"-12", -12},      {u"$FF", 255},
+        {u"", 0},           {u"1a", 59},
+        {u"$1g", 16},       {u"$ffffffff", -1},
+        {u"4294967296", 0}, {u"-", 0},
+        {u"$", 0},          {u"2147483648", INT32_MIN},  // wraps as 32-bit arithmetic does
     };
     for (const Case& c : cases)
         EXPECT_EQ(ParseInteger(QStringView(c.text)), c.value) << QString::fromUtf16(c.text).toStdString();
@@ -58,9 +63,31 @@ TEST_F(ValueText, RealsReadWithPointOrCommaInAnyLocale)
 TEST_F(ValueText, RealsReadAsTheLocaleReadsThem)
 {
     const char16_t* texts[] = {
-        u"0", u"-0", u"12", u"-7", u"0.1", u"2,675", u"-0,5", u"007", u"00.5", u".5", u"5.", u"-.5", u"-",
-        u"1.2.3", u"1,2,3", u"+1", u"1e3", u" 1", u"1 ", u"0.30000000000000004", u"123456789012345678901",
-        u"-12345678901234567890.5", u"9007199254740993", u"1.7976931348623157", u"123456789012345678901234",
+        u"0",
+        u"-0",
+        u"12",
+        u"-7",
+        u"0.1",
+        u"2,675",
+        u"-0,5",
+        u"007",
+        u"00.5",
+        u".5",
+        u"5.",
+        u"-.5",
+        u"-",
+        u"1.2.3",
+        u"1,2,3",
+        u"+1",
+        u"1e3",
+        u" 1",
+        u"1 ",
+        u"0.30000000000000004",
+        u"123456789012345678901",
+        u"-12345678901234567890.5",
+        u"9007199254740993",
+        u"1.7976931348623157",
+        u"123456789012345678901234",
     };
     for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::Spanish, QLocale::Spain)}) {
         QLocale::setDefault(locale);
@@ -73,8 +100,8 @@ TEST_F(ValueText, RealsReadAsTheLocaleReadsThem)
             const double expected = strict.toDouble(localised, &ok);
             const double read = ParseFloat(QStringView(text));
             EXPECT_EQ(std::signbit(read), std::signbit(ok ? expected : 0.0)) << QString::fromUtf16(text).toStdString();
-            EXPECT_EQ(read, ok ? expected : 0.0) << QString::fromUtf16(text).toStdString() << " in "
-                                                 << locale.name().toStdString();
+            EXPECT_EQ(read, ok ? expected : 0.0)
+                << QString::fromUtf16(text).toStdString() << " in " << locale.name().toStdString();
         }
     }
 }
@@ -157,8 +184,10 @@ TEST_F(ValueText, ColoursAndEscapes)
 
 TEST(MsgUtils, AccentFoldingAndDigitStrings)
 {
-    const struct { const char* in; const char* out; } folds[] = {
-        {"Canción", "Cancion"}, {"Pingüino", "Pingüino"}, {"ÉXITO", "EXITO"}, {"àñ", "àñ"}};
+    const struct {
+        const char* in;
+        const char* out;
+    } folds[] = {{"Canción", "Cancion"}, {"Pingüino", "Pingüino"}, {"ÉXITO", "EXITO"}, {"àñ", "àñ"}};
     for (const auto& f : folds) {
         QString text = QString::fromUtf8(f.in);
         FoldAccents(text);

@@ -41,11 +41,13 @@ protected:
     // Words whose initials a built query could not take literally.
     void Configure() override
     {
-        kovtest::RunScript(dir.File(QStringLiteral("libro.fdb")), QStringLiteral(
-            "INSERT INTO diccionario (codigo, palabra, definicion) VALUES (34900, '''comilla', 'Con comilla.');\n"
-            "INSERT INTO diccionario (codigo, palabra, definicion) VALUES (34901, '%ciento', 'Por ciento.');\n"
-            "INSERT INTO diccionario (codigo, palabra, definicion) VALUES (34902, '_guion', 'Con guion bajo.');\n"
-            "INSERT INTO diccionario (codigo, palabra, definicion) VALUES (34903, 'aciento', 'Sin signo.');\n"));
+        kovtest::RunScript(
+            dir.File(QStringLiteral("libro.fdb")),
+            QStringLiteral(
+                "INSERT INTO diccionario (codigo, palabra, definicion) VALUES (34900, '''comilla', 'Con comilla.');\n"
+                "INSERT INTO diccionario (codigo, palabra, definicion) VALUES (34901, '%ciento', 'Por ciento.');\n"
+                "INSERT INTO diccionario (codigo, palabra, definicion) VALUES (34902, '_guion', 'Con guion bajo.');\n"
+                "INSERT INTO diccionario (codigo, palabra, definicion) VALUES (34903, 'aciento', 'Sin signo.');\n"));
     }
 
     TWndIdxDiccion& Pane() const { return *dynamic_cast<TWndIdxDiccion*>(Book().Pane(cmDictionaryIndex)); }
@@ -111,23 +113,25 @@ TEST_F(DictionaryTest, ThePaneStartsHiddenWithEveryWordUnderItsInitial)
     EXPECT_TRUE(Pane().Words.empty());
     Command(cmDictionaryIndex);
     EXPECT_TRUE(Pane().Visible);
-    EXPECT_EQ(Headings(), (std::vector<QString>{"_", "'", "%", "A", "C", "D", "E", "F", "H", "I", "M", "N", "Ñ", "O",
-                                                "P", "R", "S", "T", "U", "V", "Z"}))
+    EXPECT_EQ(Headings(), (std::vector<QString>{"_", "'", "%", "A", "C", "D", "E", "F", "H", "I", "M",
+                                                "N", "Ñ", "O", "P", "R", "S", "T", "U", "V", "Z"}))
         << Rows().size();
     const std::vector<QString> rows = Rows();
     const auto after = [&rows](const QString& heading, int count) {
         const auto at = std::find(rows.begin(), rows.end(), QStringLiteral("# ") + heading);
         return std::vector<QString>(at + 1, at + 1 + count);
     };
-    EXPECT_EQ(after(QStringLiteral("A"), 5),
-              (std::vector<QString>{"abeja", "aciento", "agua", QString::fromUtf8("Álamo"), QString::fromUtf8("árbol")}));
-    EXPECT_EQ(after(QString::fromUtf8("Ñ"), 2), (std::vector<QString>{QString::fromUtf8("ñandú"), QString::fromUtf8("Ñu")}));
+    EXPECT_EQ(
+        after(QStringLiteral("A"), 5),
+        (std::vector<QString>{"abeja", "aciento", "agua", QString::fromUtf8("Álamo"), QString::fromUtf8("árbol")}));
+    EXPECT_EQ(after(QString::fromUtf8("Ñ"), 2),
+              (std::vector<QString>{QString::fromUtf8("ñandú"), QString::fromUtf8("Ñu")}));
     EXPECT_EQ(after(QStringLiteral("E"), 3),
               (std::vector<QString>{"ecosistema", QString::fromUtf8("élitro"), "Estoma"}));
     // Headings in bold and larger type, words in the regular index font.
     for (int i = 0; i < Pane().RowCount(); ++i)
         EXPECT_EQ(Pane().Row(i)->Font, Pane().Row(i)->Level == 0 ? ProgramFonts.InterfaceFontBoldLarge.get()
-                                                                   : ProgramFonts.InterfaceFont.get());
+                                                                 : ProgramFonts.InterfaceFont.get());
 }
 
 // At its first opening the list starts at its first row, its vertical bar runs beside the rows
@@ -243,7 +247,8 @@ TEST_F(DictionaryTest, ChoosingAWordOpensItsEntryInOneReusedWindow)
     Command(cmDictionaryEntry, 34110);
     EXPECT_EQ(Book().Feature<TDictionaryFeature>()->EntryWindow(), window);
     EXPECT_EQ(window->WordLabel->Text, QString::fromUtf8("fotosíntesis"));
-    EXPECT_EQ(window->DefinitionText->GetText(), QString::fromUtf8("Con la luz, la planta fabrica su alimento con el CO<X>2<x> y el agua."));
+    EXPECT_EQ(window->DefinitionText->GetText(),
+              QString::fromUtf8("Con la luz, la planta fabrica su alimento con el CO<X>2<x> y el agua."));
     EXPECT_EQ(window->Left, 10) << "a moved window stays where the reader put it";
     Command(cmDictionaryEntry, 999999);
     EXPECT_EQ(window->WordLabel->Text, QString::fromUtf8("fotosíntesis")) << "no entry: unchanged";
@@ -302,7 +307,8 @@ TEST_F(DictionaryTest, TheLinkButtonsSendTheEntrysPageAndElementToTheOwner)
     window->ShowEntry(34123);  // pirámide: page 203, element 34211
     for (const int code : {int(cmGoToBlock), int(cmOpenElement), 999})
         TWndBase::ExecuteCommand(window, std::make_unique<TWndCommand>(window, code, 7));
-    EXPECT_EQ(spy.Commands, (std::vector<std::pair<int, std::intptr_t>>{{cmGoToBlock, 203}, {cmOpenElement, 34211}, {999, 7}}));
+    EXPECT_EQ(spy.Commands,
+              (std::vector<std::pair<int, std::intptr_t>>{{cmGoToBlock, 203}, {cmOpenElement, 34211}, {999, 7}}));
 }
 
 // ---- the look-up and the pop-up ----
@@ -383,7 +389,8 @@ TEST_F(DictionaryTest, ThePopupFitsItsTextAndStaysOnTheScreen)
     const struct {
         int x, y, left, top;
     } cases[] = {
-        {100, 500, 100, 500 - h}, {1270, 500, 1280 - w, 500 - h}, {100, 10, 100, 0}, {1279, h, 1280 - w, 0}, {0, h + 1, 0, 1},
+        {100, 500, 100, 500 - h}, {1270, 500, 1280 - w, 500 - h}, {100, 10, 100, 0}, {1279, h, 1280 - w, 0},
+        {0, h + 1, 0, 1},
     };
     for (const auto& c : cases) {
         popup->PlaceAt(c.x, c.y);
@@ -442,7 +449,8 @@ TEST_F(DictionaryTest, FromTheFindBoxToTheEntrysPageAndAWordsPopup)
     TWndDiccion& entry = Entry();
     EXPECT_EQ(entry.WordLabel->Text, QStringLiteral("solubilidad"));
     ASSERT_TRUE(entry.PageButton->Visible);
-    const int bx = entry.PageButton->Left + entry.PageButton->Width / 2, by = entry.PageButton->Top + entry.PageButton->Height / 2;
+    const int bx = entry.PageButton->Left + entry.PageButton->Width / 2,
+              by = entry.PageButton->Top + entry.PageButton->Height / 2;
     TestMouseAt(entry.GetHandle(), WM_MOUSEMOVE, bx, by);
     TestMouseAt(entry.GetHandle(), WM_LBUTTONDOWN, bx, by);
     TestMouseAt(entry.GetHandle(), WM_LBUTTONUP, bx, by);
@@ -451,13 +459,15 @@ TEST_F(DictionaryTest, FromTheFindBoxToTheEntrysPageAndAWordsPopup)
 
     Command(cmGoToBlock, kWordsPage);
     ASSERT_EQ(CurrentBlock(), kWordsPage);
-    auto* text = dynamic_cast<TCtrlDBText*>(Book().PageView->GetPagina()->FindByName(QStringLiteral("Palabras marcadas")));
+    auto* text =
+        dynamic_cast<TCtrlDBText*>(Book().PageView->GetPagina()->FindByName(QStringLiteral("Palabras marcadas")));
     ASSERT_NE(text, nullptr);
     // Where the page painted the word "hoja".
     POINT at{-1, -1};
     for (int py = text->Top; py < text->Top + text->Height && at.x < 0; py += 2)
         for (int px = text->Left; px < text->Left + text->Width && at.x < 0; px += 2)
-            if (auto* node = dynamic_cast<TParaDiccion*>(text->GetParagraph()->FindNodeAt(px, py)); node && node->Word == "hoja")
+            if (auto* node = dynamic_cast<TParaDiccion*>(text->GetParagraph()->FindNodeAt(px, py));
+                node && node->Word == "hoja")
                 at = POINT{px + 2, py + 2};
     ASSERT_GE(at.x, 0) << "the page marks the word";
     const POINT screen = Book().PageView->PageToScreen(at);

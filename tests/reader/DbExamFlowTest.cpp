@@ -103,7 +103,8 @@ TEST_F(ExamFlowTest, AnExamFromItsPaneToItsMark)
         auto send = [&window](int code) {
             TWndBase::ExecuteCommand(&window, std::make_unique<TWndCommand>(&window, code, 0));
         };
-        static_cast<TCtrlDBCheckBox*>(window.PageView->GetPagina()->FindByName(QStringLiteral("La Tierra")))->SetChecked(true);
+        static_cast<TCtrlDBCheckBox*>(window.PageView->GetPagina()->FindByName(QStringLiteral("La Tierra")))
+            ->SetChecked(true);
         send(cmNextPage);
         static_cast<TCtrlDBCheckBox*>(window.PageView->GetPagina()->FindByName(QStringLiteral("Hierve a 100 grados")))
             ->SetChecked(true);
@@ -152,7 +153,8 @@ TEST_F(ExamFlowTest, MarkingThePageWritesTheStudentsResultDocument)
         const QStringList results = Results();
         ASSERT_EQ(results.size(), c.documents);
         if (c.documents) {
-            EXPECT_TRUE(results[0].endsWith(QStringLiteral("/Ejercicios de repaso - Pérez López, Ana - 13-12-2026 09-05-03.pdf")))
+            EXPECT_TRUE(results[0].endsWith(
+                QStringLiteral("/Ejercicios de repaso - Pérez López, Ana - 13-12-2026 09-05-03.pdf")))
                 << results[0].toStdString();
             QFile file(results[0]);
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -178,8 +180,8 @@ TEST_F(ExamFlowTest, TheDocumentsFolderIsMadeForTheFirstResult)
     ReaderSettings.ExamSaveFolder = QStringLiteral("$(documentos)\\KOV2002\\Exámenes");
     Command(cmGoToBlock, 300);
     BoxAnswerer boxes;
-    kovtest::AnswerModal({[](QWidget& w) { return qobject_cast<TFormDatosAlumno*>(&w) != nullptr; },
-                          [](QWidget&) {}, [](QWidget&) { return true; },
+    kovtest::AnswerModal({[](QWidget& w) { return qobject_cast<TFormDatosAlumno*>(&w) != nullptr; }, [](QWidget&) {},
+                          [](QWidget&) { return true; },
                           [](QWidget& w) {
                               auto& student = static_cast<TFormDatosAlumno&>(w);
                               student.EditNombre->setText(QStringLiteral("Ana"));
@@ -207,8 +209,8 @@ TEST_F(ExamFlowTest, AnExamFolderMacroThatNamesNoFolderWritesNothing)
     const QStringList before = QDir(dir.Path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
     Command(cmGoToBlock, 300);
     BoxAnswerer boxes;
-    kovtest::AnswerModal({[](QWidget& w) { return qobject_cast<TFormDatosAlumno*>(&w) != nullptr; },
-                          [](QWidget&) {}, [](QWidget&) { return true; },
+    kovtest::AnswerModal({[](QWidget& w) { return qobject_cast<TFormDatosAlumno*>(&w) != nullptr; }, [](QWidget&) {},
+                          [](QWidget&) { return true; },
                           [](QWidget& w) {
                               auto& student = static_cast<TFormDatosAlumno&>(w);
                               student.EditNombre->setText(QStringLiteral("Ana"));

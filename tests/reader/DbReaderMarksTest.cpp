@@ -125,12 +125,14 @@ protected:
     TCtrlToolPostit* PlacePostit(int x, int y, const QString& title, const QString& text)
     {
         Command(cmPlacePostit);
-        const bool answered = AnswerModal<TWndEditPostit>([&] { Click(OnScreen(x, y)); }, [&](TWndEditPostit& dialog) {
-            EXPECT_EQ(dialog.GetTitle(), View().GetPagina()->BlockName);  // offered: the page's name
-            dialog.SetTitle(title);
-            dialog.SetText(text);
-            TWndBase::ExecuteCommand(&dialog, std::make_unique<TWndCommand>(&dialog, kDialogAccept));
-        });
+        const bool answered = AnswerModal<TWndEditPostit>(
+            [&] { Click(OnScreen(x, y)); },
+            [&](TWndEditPostit& dialog) {
+                EXPECT_EQ(dialog.GetTitle(), View().GetPagina()->BlockName);  // offered: the page's name
+                dialog.SetTitle(title);
+                dialog.SetText(text);
+                TWndBase::ExecuteCommand(&dialog, std::make_unique<TWndCommand>(&dialog, kDialogAccept));
+            });
         EXPECT_TRUE(answered);
         const auto markers = Markers<TCtrlToolPostit>();
         return markers.empty() ? nullptr : markers.back();
@@ -139,10 +141,12 @@ protected:
     TCtrlToolPoint* PlacePoint(int x, int y, const QString& name)
     {
         Command(cmPlaceReadingPoint);
-        const bool answered = AnswerModal<TWndEditPoint>([&] { Click(OnScreen(x, y)); }, [&](TWndEditPoint& dialog) {
-            dialog.SetText(name);
-            TWndBase::ExecuteCommand(&dialog, std::make_unique<TWndCommand>(&dialog, kDialogAccept));
-        });
+        const bool answered = AnswerModal<TWndEditPoint>(
+            [&] { Click(OnScreen(x, y)); },
+            [&](TWndEditPoint& dialog) {
+                dialog.SetText(name);
+                TWndBase::ExecuteCommand(&dialog, std::make_unique<TWndCommand>(&dialog, kDialogAccept));
+            });
         EXPECT_TRUE(answered);
         const auto markers = Markers<TCtrlToolPoint>();
         return markers.empty() ? nullptr : markers.back();
@@ -166,7 +170,8 @@ protected:
 TEST_F(ReaderMarksTest, APostitIsPlacedDraggedEditedFoundAndDeleted)
 {
     Command(cmGoToBlock, kMarksPage);
-    TCtrlToolPostit* marker = PlacePostit(200, 300, QStringLiteral("Mi nota"), QStringLiteral("Repasar la fotosíntesis"));
+    TCtrlToolPostit* marker =
+        PlacePostit(200, 300, QStringLiteral("Mi nota"), QStringLiteral("Repasar la fotosíntesis"));
     ASSERT_NE(marker, nullptr);
     // Centred on the clicked page point, stored where it stands, insert mode over.
     EXPECT_EQ(marker->Left, 200 - marker->Width / 2);
@@ -237,9 +242,9 @@ TEST_F(ReaderMarksTest, APostitIsPlacedDraggedEditedFoundAndDeleted)
 
     // Deleted from the viewer after the question: row, marker and list entries go.
     const int code = marker->Code;
-    EXPECT_TRUE(AnswerModal<TWndDialogBox>(
-        [&] { TWndBase::ExecuteCommand(found, std::make_unique<TWndCommand>(found, 105)); },
-        [](TWndDialogBox& box) { box.SetModalResult(IDYES); }));
+    EXPECT_TRUE(
+        AnswerModal<TWndDialogBox>([&] { TWndBase::ExecuteCommand(found, std::make_unique<TWndCommand>(found, 105)); },
+                                   [](TWndDialogBox& box) { box.SetModalResult(IDYES); }));
     ReportShown();
     EXPECT_FALSE(ReadPostitText(code));
     EXPECT_TRUE(Markers<TCtrlToolPostit>().empty());
@@ -260,7 +265,8 @@ TEST_F(ReaderMarksTest, TheNoteWindowShowsTheTextOfThePostit)
     ReportShown();
     ASSERT_EQ(viewer->Paragraph->GetText(), QStringLiteral("Repasar la fotosíntesis"));
     const int top = viewer->Background->BackInfo.ClRect.top + 12;
-    const QRect textArea(viewer->TextLeft, top, viewer->Paragraph->GetWidth(), std::max(8, viewer->Paragraph->GetHeight()));
+    const QRect textArea(viewer->TextLeft, top, viewer->Paragraph->GetWidth(),
+                         std::max(8, viewer->Paragraph->GetHeight()));
     const QImage withText = TestWindowPicture(viewer->GetHandle()).copy(textArea);
     viewer->Paragraph->SetText(QString());
     viewer->Paragraph->LayoutOnScreen();
@@ -279,16 +285,18 @@ TEST_F(ReaderMarksTest, TheNoteWindowKeepsTheLinesOfTheText)
 {
     Command(cmGoToBlock, kMarksPage);
     Command(cmPlacePostit);
-    ASSERT_TRUE(AnswerModal<TWndEditPostit>([&] { Click(OnScreen(200, 300)); }, [](TWndEditPostit& dialog) {
-        dialog.SetText(QString());
-        SetFocus(dialog.TextEdit);
-        for (const auto& [key, text] : {std::pair<UINT, QString>{'A', "a"}, {VK_RETURN, "\r"}, {'B', "b"}}) {
-            TestKey(key, true, text);
-            TestKey(key, false);
-        }
-        EXPECT_EQ(dialog.GetText(), QStringLiteral("a\r\nb"));
-        TWndBase::ExecuteCommand(&dialog, std::make_unique<TWndCommand>(&dialog, kDialogAccept));
-    }));
+    ASSERT_TRUE(AnswerModal<TWndEditPostit>(
+        [&] { Click(OnScreen(200, 300)); },
+        [](TWndEditPostit& dialog) {
+            dialog.SetText(QString());
+            SetFocus(dialog.TextEdit);
+            for (const auto& [key, text] : {std::pair<UINT, QString>{'A', "a"}, {VK_RETURN, "\r"}, {'B', "b"}}) {
+                TestKey(key, true, text);
+                TestKey(key, false);
+            }
+            EXPECT_EQ(dialog.GetText(), QStringLiteral("a\r\nb"));
+            TWndBase::ExecuteCommand(&dialog, std::make_unique<TWndCommand>(&dialog, kDialogAccept));
+        }));
     Command(cmFindPostit);
     ASSERT_NE(Finder(), nullptr);
     Finder()->ShowPostit(0);
@@ -307,27 +315,31 @@ TEST_F(ReaderMarksTest, TabMovesFromTheTitleToTheTextOfANote)
 {
     Command(cmGoToBlock, kMarksPage);
     Command(cmPlacePostit);
-    EXPECT_TRUE(AnswerModal<TWndEditPostit>([&] { Click(OnScreen(100, 100)); }, [](TWndEditPostit& dialog) {
-        SetFocus(dialog.TitleEdit);
-        const QString title = dialog.GetTitle();
-        TestKey(VK_TAB, true, QStringLiteral("\t"));
-        TestKey(VK_TAB, false);
-        EXPECT_EQ(GetFocus(), dialog.TextEdit);
-        TestKey('X', true, QStringLiteral("x"));
-        TestKey('X', false);
-        EXPECT_EQ(dialog.GetText(), QStringLiteral("x"));
-        EXPECT_EQ(dialog.GetTitle(), title);
-        TWndBase::ExecuteCommand(&dialog, std::make_unique<TWndCommand>(&dialog, kDialogCancel));
-    }));
+    EXPECT_TRUE(AnswerModal<TWndEditPostit>([&] { Click(OnScreen(100, 100)); },
+                                            [](TWndEditPostit& dialog) {
+                                                SetFocus(dialog.TitleEdit);
+                                                const QString title = dialog.GetTitle();
+                                                TestKey(VK_TAB, true, QStringLiteral("\t"));
+                                                TestKey(VK_TAB, false);
+                                                EXPECT_EQ(GetFocus(), dialog.TextEdit);
+                                                TestKey('X', true, QStringLiteral("x"));
+                                                TestKey('X', false);
+                                                EXPECT_EQ(dialog.GetText(), QStringLiteral("x"));
+                                                EXPECT_EQ(dialog.GetTitle(), title);
+                                                TWndBase::ExecuteCommand(
+                                                    &dialog, std::make_unique<TWndCommand>(&dialog, kDialogCancel));
+                                            }));
 }
 
 TEST_F(ReaderMarksTest, CancellingANewPostitWritesNothingAndDrawsNoCode)
 {
     Command(cmGoToBlock, kMarksPage);
     Command(cmPlacePostit);
-    EXPECT_TRUE(AnswerModal<TWndEditPostit>([&] { Click(OnScreen(100, 100)); }, [](TWndEditPostit& dialog) {
-        TWndBase::ExecuteCommand(&dialog, std::make_unique<TWndCommand>(&dialog, kDialogCancel));
-    }));
+    EXPECT_TRUE(AnswerModal<TWndEditPostit>([&] { Click(OnScreen(100, 100)); },
+                                            [](TWndEditPostit& dialog) {
+                                                TWndBase::ExecuteCommand(
+                                                    &dialog, std::make_unique<TWndCommand>(&dialog, kDialogCancel));
+                                            }));
     EXPECT_TRUE(Markers<TCtrlToolPostit>().empty());
     EXPECT_TRUE(ReadPostitCodes(1).empty());
     EXPECT_EQ(View().InsertMode, 0);
@@ -339,12 +351,14 @@ TEST_F(ReaderMarksTest, ANoteIsStoredOnThePageItWasPlacedOn)
 {
     Command(cmGoToBlock, kMarksPage);
     Command(cmPlacePostit);
-    EXPECT_TRUE(AnswerModal<TWndEditPostit>([&] { Click(OnScreen(100, 100)); }, [this](TWndEditPostit& dialog) {
-        Command(cmGoToBlock, 103);
-        dialog.SetTitle(QStringLiteral("t"));
-        dialog.SetText(QStringLiteral("x"));
-        TWndBase::ExecuteCommand(&dialog, std::make_unique<TWndCommand>(&dialog, kDialogAccept));
-    }));
+    EXPECT_TRUE(AnswerModal<TWndEditPostit>([&] { Click(OnScreen(100, 100)); },
+                                            [this](TWndEditPostit& dialog) {
+                                                Command(cmGoToBlock, 103);
+                                                dialog.SetTitle(QStringLiteral("t"));
+                                                dialog.SetText(QStringLiteral("x"));
+                                                TWndBase::ExecuteCommand(
+                                                    &dialog, std::make_unique<TWndCommand>(&dialog, kDialogAccept));
+                                            }));
     EXPECT_EQ(View().GetPagina()->GetCode(), 103);
     EXPECT_TRUE(Markers<TCtrlToolPostit>().empty());
     EXPECT_EQ(ReadPostitMarks(kMarksPage, 1).size(), 1u);
@@ -361,43 +375,52 @@ TEST_F(ReaderMarksTest, AReadingPointIsPlacedRenamedFoundAndDeleted)
     ASSERT_EQ(ReadReadingPointMarks(kMarksPage, 1).size(), 1u);
 
     // Opened with a click: renamed in its dialog.
-    EXPECT_TRUE(AnswerModal<TWndEditPoint>([&] { HoverMarker(*point); Click(Centre(*point)); }, [](TWndEditPoint& dialog) {
-        EXPECT_EQ(dialog.GetText(), QStringLiteral("Aquí me quedé"));
-        dialog.SetText(QStringLiteral("Seguir aquí"));
-        TWndBase::ExecuteCommand(&dialog, std::make_unique<TWndCommand>(&dialog, kDialogAccept));
-    }));
+    EXPECT_TRUE(AnswerModal<TWndEditPoint>(
+        [&] {
+            HoverMarker(*point);
+            Click(Centre(*point));
+        },
+        [](TWndEditPoint& dialog) {
+            EXPECT_EQ(dialog.GetText(), QStringLiteral("Aquí me quedé"));
+            dialog.SetText(QStringLiteral("Seguir aquí"));
+            TWndBase::ExecuteCommand(&dialog, std::make_unique<TWndCommand>(&dialog, kDialogAccept));
+        }));
     EXPECT_EQ(point->GetHint(), QStringLiteral("Seguir aquí"));
     EXPECT_EQ(ReadReadingPointMarks(kMarksPage, 1).at(0).Name, QStringLiteral("Seguir aquí"));
     const int y = point->Top;
 
     // Found from another page: the reader goes to its page.
     Command(cmGoToBlock, 101);
-    EXPECT_TRUE(AnswerModal<TWndFindPoint>([&] { Command(cmFindReadingPoint); }, [](TWndFindPoint& dialog) {
-        EXPECT_EQ(dialog.ListBox->GetItems(), QStringList{QStringLiteral("Seguir aquí")});
-        EXPECT_FALSE(dialog.FindButton->Enabled);
-        dialog.ListBox->SetItemIndex(0);
-        dialog.SelectPoint(0);
-        EXPECT_TRUE(dialog.FindButton->Enabled);
-        TWndBase::ExecuteCommand(&dialog, std::make_unique<TWndCommand>(&dialog, 102));
-    }));
+    EXPECT_TRUE(AnswerModal<TWndFindPoint>(
+        [&] { Command(cmFindReadingPoint); },
+        [](TWndFindPoint& dialog) {
+            EXPECT_EQ(dialog.ListBox->GetItems(), QStringList{QStringLiteral("Seguir aquí")});
+            EXPECT_FALSE(dialog.FindButton->Enabled);
+            dialog.ListBox->SetItemIndex(0);
+            dialog.SelectPoint(0);
+            EXPECT_TRUE(dialog.FindButton->Enabled);
+            TWndBase::ExecuteCommand(&dialog, std::make_unique<TWndCommand>(&dialog, 102));
+        }));
     EXPECT_EQ(View().GetPagina()->GetCode(), kMarksPage);
     EXPECT_EQ(CurrentBlock(), kMarksPage);
     EXPECT_EQ(Content().VertBar->Position, std::max(0, std::min(y, Content().VertBar->Max - Content().Height)));
 
     // Deleted from the finder after the question: the row and the marker go.
     const int code = Markers<TCtrlToolPoint>().at(0)->Code;
-    EXPECT_TRUE(AnswerModal<TWndFindPoint>([&] { Command(cmFindReadingPoint); }, [](TWndFindPoint& dialog) {
-        dialog.ListBox->SetItemIndex(0);
-        dialog.SelectPoint(0);
-        const bool asked = AnswerModal<TWndDialogBox>(
-            [&] { TWndBase::ExecuteCommand(&dialog, std::make_unique<TWndCommand>(&dialog, 101)); },
-            [](TWndDialogBox& box) { box.SetModalResult(IDYES); });
-        EXPECT_TRUE(asked);
-        EXPECT_TRUE(dialog.ListBox->GetItems().isEmpty());
-        EXPECT_FALSE(dialog.FindButton->Enabled);
-        EXPECT_FALSE(dialog.DeleteButton->Enabled);
-        dialog.SetModalResult(2);
-    }));
+    EXPECT_TRUE(AnswerModal<TWndFindPoint>(
+        [&] { Command(cmFindReadingPoint); },
+        [](TWndFindPoint& dialog) {
+            dialog.ListBox->SetItemIndex(0);
+            dialog.SelectPoint(0);
+            const bool asked = AnswerModal<TWndDialogBox>(
+                [&] { TWndBase::ExecuteCommand(&dialog, std::make_unique<TWndCommand>(&dialog, 101)); },
+                [](TWndDialogBox& box) { box.SetModalResult(IDYES); });
+            EXPECT_TRUE(asked);
+            EXPECT_TRUE(dialog.ListBox->GetItems().isEmpty());
+            EXPECT_FALSE(dialog.FindButton->Enabled);
+            EXPECT_FALSE(dialog.DeleteButton->Enabled);
+            dialog.SetModalResult(2);
+        }));
     EXPECT_EQ(ReadReadingPointPlace(code).Block, 0);
     EXPECT_TRUE(Markers<TCtrlToolPoint>().empty());
 }
@@ -408,9 +431,12 @@ TEST_F(ReaderMarksTest, TheEditDialogsDeleteChoiceRemovesTheReadingPoint)
     TCtrlToolPoint* point = PlacePoint(300, 400, QStringLiteral("Borrar"));
     ASSERT_NE(point, nullptr);
     const int code = point->Code;
-    EXPECT_TRUE(AnswerModal<TWndEditPoint>([&] { HoverMarker(*point); Click(Centre(*point)); }, [](TWndEditPoint& dialog) {
-        TWndBase::ExecuteCommand(&dialog, std::make_unique<TWndCommand>(&dialog, 200));
-    }));
+    EXPECT_TRUE(AnswerModal<TWndEditPoint>(
+        [&] {
+            HoverMarker(*point);
+            Click(Centre(*point));
+        },
+        [](TWndEditPoint& dialog) { TWndBase::ExecuteCommand(&dialog, std::make_unique<TWndCommand>(&dialog, 200)); }));
     ReportShown();
     EXPECT_EQ(ReadReadingPointPlace(code).Block, 0);
     EXPECT_TRUE(Markers<TCtrlToolPoint>().empty());
@@ -424,12 +450,16 @@ TEST_F(ReaderMarksTest, APointRenamedWhileItsPageWentIsStillRenamed)
     TCtrlToolPoint* point = PlacePoint(300, 400, QStringLiteral("Antes"));
     ASSERT_NE(point, nullptr);
     const int code = point->Code;
-    EXPECT_TRUE(AnswerModal<TWndEditPoint>([&] { HoverMarker(*point); Click(Centre(*point)); },
-                                           [this](TWndEditPoint& dialog) {
-                                               Command(cmGoToBlock, 101);
-                                               dialog.SetText(QStringLiteral("Después"));
-                                               TWndBase::ExecuteCommand(&dialog, std::make_unique<TWndCommand>(&dialog, kDialogAccept));
-                                           }));
+    EXPECT_TRUE(AnswerModal<TWndEditPoint>(
+        [&] {
+            HoverMarker(*point);
+            Click(Centre(*point));
+        },
+        [this](TWndEditPoint& dialog) {
+            Command(cmGoToBlock, 101);
+            dialog.SetText(QStringLiteral("Después"));
+            TWndBase::ExecuteCommand(&dialog, std::make_unique<TWndCommand>(&dialog, kDialogAccept));
+        }));
     EXPECT_EQ(View().GetPagina()->GetCode(), 101);
     EXPECT_EQ(ReadReadingPointNames(1).at(0).Name, QStringLiteral("Después"));
     EXPECT_EQ(ReadReadingPointPlace(code).Block, kMarksPage);
@@ -502,8 +532,8 @@ TEST_F(ReaderMarksTest, StoredAnswersArePutBackIntoTheExercisePage)
     ASSERT_TRUE(capital && capital->HostedChild && four && six && eight);
     four->SetChecked(true);
     View().LoadAnswers(QStringLiteral("[Capital de Francia]:[Lyon]\r\n"
-                                      "[#RadGrp#1]:[1]-[ocho]\n"      // captions compare exactly
-                                      "[#RadGrp#uno]:[1]-[Ocho]\n"    // no group number
+                                      "[#RadGrp#1]:[1]-[ocho]\n"    // captions compare exactly
+                                      "[#RadGrp#uno]:[1]-[Ocho]\n"  // no group number
                                       "[#RadGrp#1]:[1]-[Seis]\n"
                                       "[Nadie]:[5]\n"));
     EXPECT_EQ(GetControlText(capital->HostedChild), QStringLiteral("Lyon"));

@@ -35,7 +35,8 @@ using readertest::ReaderFixture;
 namespace {
 
 // The demo's pages in reading order, as the subjects index numbers them.
-const std::vector<int> kPagesInOrder = {101, 102, 103, 300, 104, 105, 106, 107, 108, 310, 320, 360, 201, 202, 203, 204, 205};
+const std::vector<int> kPagesInOrder = {101, 102, 103, 300, 104, 105, 106, 107, 108,
+                                        310, 320, 360, 201, 202, 203, 204, 205};
 
 TEST_F(ReaderFixture, StartShowsTheStartPageAndTheIndexMarksItsSection)
 {
@@ -102,8 +103,8 @@ TEST_F(ReaderFixture, TopicCommandsStepThroughSectionsThatHoldPages)
         Command(cmNextTopic);
         topics.push_back(Index().CurrentTopic->Caption);
     }
-    EXPECT_EQ(topics, (std::vector<QString>{"Los animales", "Mezclas", "Disoluciones", "Anexos", "Prehistoria", "Egipto",
-                                            "Grecia", "Edad Media", "Edad Media"}));
+    EXPECT_EQ(topics, (std::vector<QString>{"Los animales", "Mezclas", "Disoluciones", "Anexos", "Prehistoria",
+                                            "Egipto", "Grecia", "Edad Media", "Edad Media"}));
     Command(cmPreviousTopic);
     EXPECT_EQ(Index().CurrentTopic->Caption, QStringLiteral("Grecia"));
     EXPECT_EQ(CurrentBlock(), 204);
@@ -131,10 +132,8 @@ struct BarCase {
 TEST_F(ReaderFixture, BarsAndIndexesToggle)
 {
     const std::vector<BarCase> bars = {
-        {"401 hides both", cmBarsToggle, false, false},
-        {"401 shows both", cmBarsToggle, true, true},
-        {"401 again", cmBarsToggle, false, false},
-        {"405 shows both", cmBarsOn, true, true},
+        {"401 hides both", cmBarsToggle, false, false}, {"401 shows both", cmBarsToggle, true, true},
+        {"401 again", cmBarsToggle, false, false},      {"405 shows both", cmBarsOn, true, true},
         {"405 keeps them", cmBarsOn, true, true},
     };
     for (const BarCase& c : bars) {
@@ -252,9 +251,9 @@ TEST_F(ReaderFixture, TheKeyHookWaitsWhileAModalDialogRuns)
 TEST_F(ReaderFixture, CommandsWhoseWindowsComeLaterDoNothing)
 {
     ReportShown();
-    const std::vector<int> later = {cmSoundTool, cmHelp, cmDictionaryEntry, cmDictionaryWord,
-                                    cmToolTip, cmToolImage, cmInlineButton, cmOpenAddress,
-                                    cmReserved, cmFindText, 999};
+    const std::vector<int> later = {cmSoundTool, cmHelp,         cmDictionaryEntry, cmDictionaryWord, cmToolTip,
+                                    cmToolImage, cmInlineButton, cmOpenAddress,     cmReserved,       cmFindText,
+                                    999};
     for (int code : later) {
         SCOPED_TRACE(code);
         Command(code);
@@ -438,10 +437,9 @@ TEST_F(ReaderFixture, StretchModesTurnRoundWithATipNamingEach)
         tips.push_back(static_cast<TWndToolTip*>(Book().CurrentPopup)->Text);
     }
     EXPECT_EQ(content.GetStretchMode(), first);
-    EXPECT_EQ(tips, (std::vector<QString>{QStringLiteral("Ajustar toda la página"),
-                                          QStringLiteral("Ajustar el ancho de la página"),
-                                          QStringLiteral("Ajustar el alto de la página"),
-                                          QStringLiteral("No ajustar la página")}));
+    EXPECT_EQ(tips, (std::vector<QString>{
+                        QStringLiteral("Ajustar toda la página"), QStringLiteral("Ajustar el ancho de la página"),
+                        QStringLiteral("Ajustar el alto de la página"), QStringLiteral("No ajustar la página")}));
 }
 
 // The find drop-down's go-to-page button opens the dialog; the typed number is a running page
@@ -469,7 +467,8 @@ TEST_F(ReaderFixture, DropDownsOpenUnderTheirButtons)
     TCtrlButton* zoom = RightBarButton(cmZoomTool);
     ASSERT_NE(zoom, nullptr);
     const int children = Book().Children->Count();
-    TWndBase::ExecuteCommand(BookWindow, std::make_unique<TWndCommand>(Book().RightBar, cmZoomTool, std::intptr_t(zoom)));
+    TWndBase::ExecuteCommand(BookWindow,
+                             std::make_unique<TWndCommand>(Book().RightBar, cmZoomTool, std::intptr_t(zoom)));
     ASSERT_EQ(Book().Children->Count(), children + 1);
     auto* tool = static_cast<TWndBase*>(Book().Children->GetItem(children));
     POINT corner{zoom->Left + zoom->Width, zoom->Top};
@@ -484,7 +483,8 @@ TEST_F(ReaderFixture, DropDownsOpenUnderTheirButtons)
 TEST_F(ReaderFixture, ADropDownCommandWhoseValueIsNoButtonOfTheBarStillOpens)
 {
     const int children = Book().Children->Count();
-    TWndBase::ExecuteCommand(BookWindow, std::make_unique<TWndCommand>(Book().RightBar, cmZoomTool, std::intptr_t(12345)));
+    TWndBase::ExecuteCommand(BookWindow,
+                             std::make_unique<TWndCommand>(Book().RightBar, cmZoomTool, std::intptr_t(12345)));
     EXPECT_EQ(Book().Children->Count(), children + 1);
 }
 
@@ -500,7 +500,8 @@ TEST_F(ReaderFixture, RestoreRequestRestoresOnlyWhenItIsExact)
         bool restores;
     };
     char data = 0;
-    for (const Case& c : {Case{0xF121, 0, false}, Case{kRestoreRequestCode, 1, false}, Case{kRestoreRequestCode, 0, true}}) {
+    for (const Case& c :
+         {Case{0xF121, 0, false}, Case{kRestoreRequestCode, 1, false}, Case{kRestoreRequestCode, 0, true}}) {
         COPYDATASTRUCT request;
         request.dwData = c.code;
         request.cbData = c.size;
@@ -584,8 +585,10 @@ TEST_F(ReaderFixture, AnAddressTheDesktopCannotOpenIsTold)
                 continue;
             }
             ASSERT_EQ(boxes.Boxes().size(), 1u);
-            EXPECT_EQ(boxes.Boxes()[0].text, QStringLiteral("No hay instalado en el sistema un visor o un editor para el "
-                                                             "archivo \"%1\".").arg(QString::fromUtf8(c.Shown)));
+            EXPECT_EQ(boxes.Boxes()[0].text,
+                      QStringLiteral("No hay instalado en el sistema un visor o un editor para el "
+                                     "archivo \"%1\".")
+                          .arg(QString::fromUtf8(c.Shown)));
             EXPECT_EQ(boxes.Boxes()[0].caption, QStringLiteral("Error"));
         }
     }
@@ -683,7 +686,8 @@ protected:
         transaction.StartTransaction();
         TIBSQL sql(&database);
         sql.SetTransaction(&transaction);
-        sql.SetSQL(QStringLiteral("INSERT INTO script (codigo, nombre, syntax, contenido) VALUES (:c, :n, 'PascalScript', :t)"));
+        sql.SetSQL(QStringLiteral(
+            "INSERT INTO script (codigo, nombre, syntax, contenido) VALUES (:c, :n, 'PascalScript', :t)"));
         const std::pair<const char*, const char*> scripts[] = {
             {"Adelante", "begin NextPage; end."},
             {"Atras", "begin PrevPage; end."},
@@ -744,7 +748,8 @@ TEST_F(BookScriptTest, AScriptStoppedByTimeOrMemoryShowsItsErrorAndTheNextPageSt
         Run(c.script);
         ASSERT_EQ(boxes.Boxes().size(), 1u) << c.script;
         EXPECT_EQ(boxes.Boxes()[0].caption, kScriptErrorCaption);
-        EXPECT_TRUE(boxes.Boxes()[0].text.startsWith(QString::fromUtf8(c.error))) << boxes.Boxes()[0].text.toStdString();
+        EXPECT_TRUE(boxes.Boxes()[0].text.startsWith(QString::fromUtf8(c.error)))
+            << boxes.Boxes()[0].text.toStdString();
         EXPECT_LE(Book().History->Count(), kMaxHistoryItems);
         const int shown = ShownPage(Book());
         Command(shown < 110 ? cmNextPage : cmPreviousPage);
@@ -804,7 +809,8 @@ protected:
         transaction.StartTransaction();
         TIBSQL sql(&database);
         sql.SetTransaction(&transaction);
-        sql.SetSQL(QStringLiteral("INSERT INTO estilo (codigo, nombre, guid, contenido) VALUES (7, 'Grecia', 'grecia', :c)"));
+        sql.SetSQL(
+            QStringLiteral("INSERT INTO estilo (codigo, nombre, guid, contenido) VALUES (7, 'Grecia', 'grecia', :c)"));
         sql.ParamByName(QStringLiteral("c")).SetBlobData(readertest::FileBytes(package));
         sql.ExecQuery();
         sql.SetSQL(QStringLiteral("UPDATE seccion SET estilo = 7 WHERE codigo = 11"));
@@ -854,7 +860,8 @@ TEST_F(StyledSectionTest, ADropDownOpenWhenTheBarsAreRebuiltClosesWithThem)
     TCtrlButton* zoom = RightBarButton(cmZoomTool);
     ASSERT_NE(zoom, nullptr);
     const int children = Book().Children->Count();
-    TWndBase::ExecuteCommand(BookWindow, std::make_unique<TWndCommand>(Book().RightBar, cmZoomTool, std::intptr_t(zoom)));
+    TWndBase::ExecuteCommand(BookWindow,
+                             std::make_unique<TWndCommand>(Book().RightBar, cmZoomTool, std::intptr_t(zoom)));
     ASSERT_EQ(Book().Children->Count(), children + 1);
     const HWND tool = static_cast<TWndBase*>(Book().Children->GetItem(children))->GetHandle();
     Command(cmGoToBlock, 204);  // a section with its own style: the bars are rebuilt

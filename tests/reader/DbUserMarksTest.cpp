@@ -55,9 +55,8 @@ protected:
     void SetUp() override
     {
         DatabaseTest::SetUp();
-        kovtest::RunScript(bookPath, QStringLiteral(
-            "INSERT INTO bloque (codigo, nombre) VALUES (40, 'Las hojas');\n"
-            "INSERT INTO pagina (codigo, bloque) VALUES (4, 40);\n"));
+        kovtest::RunScript(bookPath, QStringLiteral("INSERT INTO bloque (codigo, nombre) VALUES (40, 'Las hojas');\n"
+                                                    "INSERT INTO pagina (codigo, bloque) VALUES (4, 40);\n"));
         CreateSharedResources();
     }
     void TearDown() override
@@ -133,11 +132,12 @@ TEST_F(UserMarksTest, NoCodeFromTheGeneratorMakesNoNote)
     for (const int value : {0, -3}) {
         SCOPED_TRACE(value);
         module.reset();
-        kovtest::RunScript(usersPath, QStringLiteral(
-            "SET TERM ^ ;\n"
-            "ALTER PROCEDURE GET_GENERATOR (GEN INTEGER) RETURNS (VAL INTEGER) AS "
-            "BEGIN VAL = %1; IF (GEN = 0) THEN VAL = 65541; END^\n"
-            "SET TERM ; ^\n").arg(value));
+        kovtest::RunScript(usersPath,
+                           QStringLiteral("SET TERM ^ ;\n"
+                                          "ALTER PROCEDURE GET_GENERATOR (GEN INTEGER) RETURNS (VAL INTEGER) AS "
+                                          "BEGIN VAL = %1; IF (GEN = 0) THEN VAL = 65541; END^\n"
+                                          "SET TERM ; ^\n")
+                               .arg(value));
         Connect();
         EXPECT_FALSE(PlacePostit());
         TCtrlToolPoint* point = nullptr;

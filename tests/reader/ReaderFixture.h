@@ -69,7 +69,8 @@ public:
     TCtrlButton* RightBarButton(int action) const
     {
         for (int i = 0; i < Book().RightBar->Controls->Count(); ++i)
-            if (auto* button = dynamic_cast<TCtrlButton*>(Book().RightBar->GetControl(i)); button && button->Action == action)
+            if (auto* button = dynamic_cast<TCtrlButton*>(Book().RightBar->GetControl(i));
+                button && button->Action == action)
                 return button;
         return nullptr;
     }

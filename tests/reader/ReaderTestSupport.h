@@ -47,6 +47,7 @@ inline void WriteConfig(const QString& path, const QStringList& lines)
 
 // Every key the reader saves with its defaults, in file order. Settings whose default is empty
 // have no line: an empty value removes its key, and a missing key loads as the default.
+// clang-format off
 inline QStringList DefaultLines()
 {
     return {
@@ -64,6 +65,7 @@ inline QStringList DefaultLines()
         QStringLiteral("LabelMovie=VÍDEOS"), "LabelFlash=INTERACTIVOS", "LabelFiles=OTROS",
     };
 }
+// clang-format on
 
 // The whole file; empty when there is none.
 inline QByteArray FileBytes(const QString& path)

@@ -35,7 +35,8 @@ protected:
         const QString path = dir.File(QStringLiteral("estilo.dat"));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(kovtest::BuildPackage(kPackageWideVersion, {{QStringLiteral("Marco.png"), kovtest::EncodePng(NineGridImage())}}));
+        file.write(kovtest::BuildPackage(kPackageWideVersion,
+                                         {{QStringLiteral("Marco.png"), kovtest::EncodePng(NineGridImage())}}));
         file.close();
         package = std::make_unique<TFileList>(path);
     }
@@ -71,12 +72,9 @@ TEST_F(BackgroundTest, GradientDirectionsAndOutOfRangeValues)
         int direct;
         QPoint redAt, blueAt, middleAt;
     } cases[] = {
-        {0, {50, 0}, {50, 99}, {50, 50}},
-        {1, {0, 50}, {99, 50}, {50, 50}},
-        {2, {0, 0}, {99, 99}, {99, 0}},
-        {3, {99, 0}, {0, 99}, {0, 0}},
-        {9, {99, 0}, {0, 99}, {0, 0}},     // taken as 3
-        {-4, {50, 0}, {50, 99}, {50, 50}}, // taken as 0
+        {0, {50, 0}, {50, 99}, {50, 50}},  {1, {0, 50}, {99, 50}, {50, 50}}, {2, {0, 0}, {99, 99}, {99, 0}},
+        {3, {99, 0}, {0, 99}, {0, 0}},     {9, {99, 0}, {0, 99}, {0, 0}},  // taken as 3
+        {-4, {50, 0}, {50, 99}, {50, 50}},                                 // taken as 0
     };
     for (const Case& c : cases) {
         TBackground background;
@@ -101,9 +99,15 @@ TEST_F(BackgroundTest, NineGridPiecesLandWhereTheyBelong)
         QPoint at;
         QColor colour;
     } probes[] = {
-        {{5, 5}, Qt::red},      {{95, 5}, Qt::green},         {{5, 75}, Qt::blue},
-        {{95, 75}, Qt::yellow}, {{50, 5}, Qt::magenta},       {{50, 75}, Qt::cyan},
-        {{5, 40}, QColor(255, 128, 0)}, {{95, 40}, QColor(128, 0, 255)}, {{50, 40}, QColor(0, 128, 128)},
+        {{5, 5}, Qt::red},
+        {{95, 5}, Qt::green},
+        {{5, 75}, Qt::blue},
+        {{95, 75}, Qt::yellow},
+        {{50, 5}, Qt::magenta},
+        {{50, 75}, Qt::cyan},
+        {{5, 40}, QColor(255, 128, 0)},
+        {{95, 40}, QColor(128, 0, 255)},
+        {{50, 40}, QColor(0, 128, 128)},
     };
     for (const auto& p : probes)
         EXPECT_TRUE(Near(image.pixelColor(p.at), p.colour)) << p.at.x() << "," << p.at.y();
@@ -119,7 +123,7 @@ TEST_F(BackgroundTest, SampledCentreAndFrameBands)
         TBackground background;
         NineGrid(background);
         TBackInfo info = background.BackInfo;
-        info.Color = POINT{5, 7};          // a pixel of the red corner
+        info.Color = POINT{5, 7};            // a pixel of the red corner
         info.BkRect = RECT{20, 20, 20, 20};  // wider than the edges: bands show inside them
         background.SetBackInfo(info);
         background.SetBackColor(c.backColor);
@@ -237,10 +241,14 @@ TEST_F(BackgroundTest, BackInfoFromItsMetrics)
 {
     TBackInfo keyed;
     keyed.Init();
-    for (const auto& [key, value] : {std::pair{u"BackInfo.SizeLT", u"1,2"}, {u"BackInfo.SizeLB", u"3,4"},
-                                     {u"BackInfo.SizeRT", u"5,6"}, {u"BackInfo.SizeRB", u"7,8"},
-                                     {u"BackInfo.StRect", u"9,10,11,12"}, {u"BackInfo.ClRect", u"13,14,15,16"},
-                                     {u"BackInfo.BkRect", u"17,18,19,20"}, {u"BackInfo.Color", u"21,22"}})
+    for (const auto& [key, value] : {std::pair{u"BackInfo.SizeLT", u"1,2"},
+                                     {u"BackInfo.SizeLB", u"3,4"},
+                                     {u"BackInfo.SizeRT", u"5,6"},
+                                     {u"BackInfo.SizeRB", u"7,8"},
+                                     {u"BackInfo.StRect", u"9,10,11,12"},
+                                     {u"BackInfo.ClRect", u"13,14,15,16"},
+                                     {u"BackInfo.BkRect", u"17,18,19,20"},
+                                     {u"BackInfo.Color", u"21,22"}})
         ASSERT_TRUE(keyed.ReadProperty(QStringView(key), QStringView(value))) << QString::fromUtf16(key).toStdString();
     const TBackInfo given(SIZE{1, 2}, SIZE{3, 4}, SIZE{5, 6}, SIZE{7, 8}, RECT{9, 10, 11, 12}, RECT{13, 14, 15, 16},
                           RECT{17, 18, 19, 20}, POINT{21, 22});

@@ -7,6 +7,7 @@
 
 TEST(CommandCodes, StoredNumbersNeverChange)
 {
+    // clang-format off
     const std::pair<int, int> codes[] = {
         {cmClose, 100},           {cmMinimize, 101},         {cmHome, 103},
         {cmMail, 104},            {cmSoundTool, 105},        {cmClock, 106},
@@ -30,6 +31,7 @@ TEST(CommandCodes, StoredNumbersNeverChange)
         {cmZoomIn, 403},          {cmZoomOut, 404},          {cmBarsOn, 405},
         {cmStretchMode, 406},
     };
+    // clang-format on
     for (const auto& [code, stored] : codes)
         EXPECT_EQ(code, stored);
 }

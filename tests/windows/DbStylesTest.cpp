@@ -24,7 +24,8 @@ namespace {
 
 QString PackageLiteral(TColor pages)
 {
-    const QByteArray package = kovtest::BuildPackage(kPackageWideVersion, {{QStringLiteral("Estilos.prj"), kovtest::StyleProject(pages)}});
+    const QByteArray package =
+        kovtest::BuildPackage(kPackageWideVersion, {{QStringLiteral("Estilos.prj"), kovtest::StyleProject(pages)}});
     return QStringLiteral("x'%1'").arg(QString::fromLatin1(package.toHex()));
 }
 
@@ -56,10 +57,11 @@ private:
 
 TEST_F(DbStylesTest, BookStylesAreWrittenSafelyReadOnceAndRemoved)
 {
-    kovtest::RunScript(dir.File("libro.fdb"),
-                       QStringLiteral("INSERT INTO estilo (codigo, nombre, guid, contenido) VALUES (7, 'Siete', '../../fuera', %1);\n"
-                                      "INSERT INTO estilo (codigo, nombre, guid, contenido) VALUES (8, 'Vacío', 'g8', NULL);\n")
-                           .arg(PackageLiteral(0x070707)));
+    kovtest::RunScript(
+        dir.File("libro.fdb"),
+        QStringLiteral("INSERT INTO estilo (codigo, nombre, guid, contenido) VALUES (7, 'Siete', '../../fuera', %1);\n"
+                       "INSERT INTO estilo (codigo, nombre, guid, contenido) VALUES (8, 'Vacío', 'g8', NULL);\n")
+            .arg(PackageLiteral(0x070707)));
     TModuloDatos module;
     ASSERT_TRUE(ConnectDatabases(nullptr));
     QString written;
@@ -73,7 +75,8 @@ TEST_F(DbStylesTest, BookStylesAreWrittenSafelyReadOnceAndRemoved)
         EXPECT_TRUE(entry->Temporary);
         EXPECT_EQ(entry->Name, QStringLiteral("Siete"));
         // Below the process's private folder, whatever the book's guid says.
-        EXPECT_EQ(QFileInfo(written).absolutePath(), QFileInfo(PrivateTempFolder() + QStringLiteral("/styles")).absoluteFilePath());
+        EXPECT_EQ(QFileInfo(written).absolutePath(),
+                  QFileInfo(PrivateTempFolder() + QStringLiteral("/styles")).absoluteFilePath());
         EXPECT_FALSE(QFileInfo(written).fileName().contains(u'/'));
         EXPECT_TRUE(QFile::exists(written));
         TStyleList* seven = CurrentStyle;

@@ -36,10 +36,9 @@ protected:
 
 TEST_F(DbTextFonts, BookFontsAreWrittenSafelyAndRemoved)
 {
-    PlantFonts(
-        "INSERT INTO fuente (codigo, guid, archivo, contenido) VALUES (1, 'g1', 'Serif.TTF', x'00010203');\n"
-        "INSERT INTO fuente (codigo, guid, archivo, contenido) VALUES (2, '../../escape', 'x.otf', x'0405');\n"
-        "INSERT INTO fuente (codigo, guid, archivo, contenido) VALUES (3, 'g3', 'none.ttf', NULL);\n");
+    PlantFonts("INSERT INTO fuente (codigo, guid, archivo, contenido) VALUES (1, 'g1', 'Serif.TTF', x'00010203');\n"
+               "INSERT INTO fuente (codigo, guid, archivo, contenido) VALUES (2, '../../escape', 'x.otf', x'0405');\n"
+               "INSERT INTO fuente (codigo, guid, archivo, contenido) VALUES (3, 'g3', 'none.ttf', NULL);\n");
     {
         TModuloDatos module;
         ASSERT_TRUE(ConnectDatabases(nullptr));
@@ -67,12 +66,11 @@ TEST_F(DbTextFonts, BookFontsAreWrittenSafelyAndRemoved)
 TEST_F(DbTextFonts, RowsWhoseNamesCoincideKeepAFileEach)
 {
     // ".", an empty guid and a NULL one all reduce to "_"; "a/b" and "a\b" both to "a_b".
-    PlantFonts(
-        "INSERT INTO fuente (codigo, guid, archivo, contenido) VALUES (1, '.', 'f.ttf', x'01');\n"
-        "INSERT INTO fuente (codigo, guid, archivo, contenido) VALUES (2, '', 'f.ttf', x'02');\n"
-        "INSERT INTO fuente (codigo, guid, archivo, contenido) VALUES (3, NULL, 'f.ttf', x'03');\n"
-        "INSERT INTO fuente (codigo, guid, archivo, contenido) VALUES (4, 'a/b', 'f.otf', x'04');\n"
-        "INSERT INTO fuente (codigo, guid, archivo, contenido) VALUES (5, 'a\\b', 'f.otf', x'05');\n");
+    PlantFonts("INSERT INTO fuente (codigo, guid, archivo, contenido) VALUES (1, '.', 'f.ttf', x'01');\n"
+               "INSERT INTO fuente (codigo, guid, archivo, contenido) VALUES (2, '', 'f.ttf', x'02');\n"
+               "INSERT INTO fuente (codigo, guid, archivo, contenido) VALUES (3, NULL, 'f.ttf', x'03');\n"
+               "INSERT INTO fuente (codigo, guid, archivo, contenido) VALUES (4, 'a/b', 'f.otf', x'04');\n"
+               "INSERT INTO fuente (codigo, guid, archivo, contenido) VALUES (5, 'a\\b', 'f.otf', x'05');\n");
     {
         TModuloDatos module;
         ASSERT_TRUE(ConnectDatabases(nullptr));

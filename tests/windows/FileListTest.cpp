@@ -81,8 +81,10 @@ QByteArray FillName(QByteArray bytes, int entrySize, int index)
 
 TEST_F(FileListTest, HostilePackagesAreRefusedCleanly)
 {
-    const QByteArray narrow = BuildPackage(kPackageNarrowVersion, {{QStringLiteral("a.png"), "AAAA"}, {QStringLiteral("b.png"), "BBBB"}});
-    const QByteArray wide = BuildPackage(kPackageWideVersion, {{QStringLiteral("a.png"), "AAAA"}, {QStringLiteral("b.png"), "BBBB"}});
+    const QByteArray narrow =
+        BuildPackage(kPackageNarrowVersion, {{QStringLiteral("a.png"), "AAAA"}, {QStringLiteral("b.png"), "BBBB"}});
+    const QByteArray wide =
+        BuildPackage(kPackageWideVersion, {{QStringLiteral("a.png"), "AAAA"}, {QStringLiteral("b.png"), "BBBB"}});
     struct Case {
         const char* what;
         QByteArray bytes;

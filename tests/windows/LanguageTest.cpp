@@ -241,8 +241,7 @@ TEST_F(LanguageTest, FaultyDocumentsShowOneMessageAndKeepWhatCameBefore)
         {"bad boolean",
          "<Language><Font name='F' font='Arial' size='9' bold='quizas'/><String name='BtnHelp' text='x'/></Language>",
          QStringLiteral("Ayuda"), QStringLiteral("Título"), QStringLiteral("quizas")},
-        {"malformed document",
-         "<Language><String name='BtnHelp' text='Otro'/><String name='DialogOk'</Language>",
+        {"malformed document", "<Language><String name='BtnHelp' text='Otro'/><String name='DialogOk'</Language>",
          QStringLiteral("Ayuda"), QStringLiteral("Título"), QStringLiteral("línea 1")},
     };
     for (const TCase& c : cases) {
@@ -260,7 +259,8 @@ TEST_F(LanguageTest, FaultyDocumentsShowOneMessageAndKeepWhatCameBefore)
 
 TEST_F(LanguageTest, DocumentsWithoutLanguageGiveTheBuiltInSet)
 {
-    for (const QByteArray& document : {QByteArray(), QByteArray("<Idioma><String name='DialogOk' text='Vale'/></Idioma>")}) {
+    for (const QByteArray& document :
+         {QByteArray(), QByteArray("<Idioma><String name='DialogOk' text='Vale'/></Idioma>")}) {
         Load(document);
         EXPECT_EQ(language.GetText(QStringLiteral("DialogOk")), QStringLiteral("Aceptar"));
         EXPECT_EQ(language.GetText(QStringLiteral("PageStretch3")), QStringLiteral("No ajustar la página"));
@@ -283,8 +283,10 @@ TEST_F(LanguageTest, WrittenItemsReadBackTheSame)
     QByteArray document;
     QXmlStreamWriter writer(&document);
     writer.writeStartElement(QStringLiteral("Language"));
-    dynamic_cast<TLanguageItem*>(language.Find(QStringLiteral("BtnZoomDefault")))->WriteXml(writer, QStringLiteral("Uno"));
-    dynamic_cast<TLanguageItem*>(language.Find(QStringLiteral("FontPostitOrder")))->WriteXml(writer, QStringLiteral("Dos"));
+    dynamic_cast<TLanguageItem*>(language.Find(QStringLiteral("BtnZoomDefault")))
+        ->WriteXml(writer, QStringLiteral("Uno"));
+    dynamic_cast<TLanguageItem*>(language.Find(QStringLiteral("FontPostitOrder")))
+        ->WriteXml(writer, QStringLiteral("Dos"));
     writer.writeEndElement();
     TLanguage copy;
     QBuffer stream(&document);

@@ -13,10 +13,7 @@ using kovtest::TTextFixture;
 
 namespace {
 
-QColor ToQColor(TColor color)
-{
-    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-}
+QColor ToQColor(TColor color) { return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
 
 const TFakeTextMeasurer::TDrawCall* FindDraw(const TFakeTextMeasurer& measurer, const QString& text)
 {
@@ -36,12 +33,12 @@ TEST(ParaLayout, HeightsAndUsedWidth)
         int height;
         int usedWidth;
     } rows[] = {
-        {"", 300, 2, 1},                    // one empty line: 0 + line spacing 1, + 1
-        {"ab", 300, 14, 11},                // 12 + 1 + 1; 10 + 1
-        {"aaa bbb", 20, 27, 16},            // two lines of 12
-        {"aaa<P 10>bbb", 300, 37, 16},      // the tag's spacing between them
-        {"a<S 20>b", 300, 26, 16},          // the larger run sets the line
-        {"<P>", 300, 23, 1},                // an empty line is as high as the font's size in points
+        {"", 300, 2, 1},                // one empty line: 0 + line spacing 1, + 1
+        {"ab", 300, 14, 11},            // 12 + 1 + 1; 10 + 1
+        {"aaa bbb", 20, 27, 16},        // two lines of 12
+        {"aaa<P 10>bbb", 300, 37, 16},  // the tag's spacing between them
+        {"a<S 20>b", 300, 26, 16},      // the larger run sets the line
+        {"<P>", 300, 23, 1},            // an empty line is as high as the font's size in points
     };
     for (const auto& row : rows) {
         auto paragraph = fixture.LayOut(row.markup, row.width);
@@ -93,7 +90,8 @@ TEST(ParaLayout, JustifiedLinesFillTheWidthButTheLastKeepsNaturalSpaces)
     TTextFixture fixture;
     // The space before a word is not counted when the word is tried, so "cc" still fits at 35.
     auto paragraph = fixture.LayOut("aa bb cc dd ee", 43, paJustify);
-    EXPECT_EQ(kovtest::DescribeLines(paragraph->GetLines()), "'aa'@0 Sp(1)@2 'bb'@3 Sp(1)@5 'cc'@6 | 'dd'@9 Sp(1)@11 'ee'@12");
+    EXPECT_EQ(kovtest::DescribeLines(paragraph->GetLines()),
+              "'aa'@0 Sp(1)@2 'bb'@3 Sp(1)@5 'cc'@6 | 'dd'@9 Sp(1)@11 'ee'@12");
     EXPECT_EQ(paragraph->GetUsedWidth(), 41);  // natural width 40, not stretched
     paragraph->Paint(fixture.Graphics(), 10, 0);
     // First line: 43 wide, two spaces share 43 - 40 + 10.
@@ -299,7 +297,7 @@ TEST(ParaLayout, LongRunsAreMeasuredWholeOnlyNearTheLineEnd)
         for (const TParaNode* node = line->First; node; node = node->Next)
             if (const auto* text = dynamic_cast<const TParaText*>(node))
                 full += text->CharCount == 61 ? 1 : 0;
-    EXPECT_EQ(full, 81);  // the last line holds the 59 left
+    EXPECT_EQ(full, 81);                                                     // the last line holds the 59 left
     auto words = fixture.LayOut(QStringLiteral("aaaa bbbb cccc dddd"), 50);  // 20 + 5 + 20 fits, not 45 + 5 + 20
     EXPECT_EQ(kovtest::CountLines(words->GetLines()), 2);
 }
@@ -307,16 +305,20 @@ TEST(ParaLayout, LongRunsAreMeasuredWholeOnlyNearTheLineEnd)
 TEST(ParaLayout, HitTestingFindsActiveNodesWherePainted)
 {
     TTextFixture fixture;
-    auto paragraph = fixture.LayOut("ab<L 5>link<l> <M \"tip\">tt<m> <W 9 40 30>im<w> <D \"casa\">dd<d> <N \"http://x\">u<n><E 3 4 5>",
-                                    400, paLeft);
+    auto paragraph = fixture.LayOut(
+        "ab<L 5>link<l> <M \"tip\">tt<m> <W 9 40 30>im<w> <D \"casa\">dd<d> <N \"http://x\">u<n><E 3 4 5>", 400,
+        paLeft);
     EXPECT_EQ(paragraph->FindNodeAt(12, 22), nullptr);  // not painted yet
     paragraph->Paint(fixture.Graphics(), 10, 20);
     struct {
         QString run;
         int code;
         int kind;
-    } rows[] = {{"link", cmLinkBlock, pmRelease}, {"tt", cmToolTip, pmHover}, {"im", cmToolImage, pmHover},
-                {"dd", cmDictionaryWord, pmHover},   {"u", cmLinkUrl, pmRelease}};
+    } rows[] = {{"link", cmLinkBlock, pmRelease},
+                {"tt", cmToolTip, pmHover},
+                {"im", cmToolImage, pmHover},
+                {"dd", cmDictionaryWord, pmHover},
+                {"u", cmLinkUrl, pmRelease}};
     for (const auto& row : rows) {
         const auto* draw = FindDraw(fixture.Measurer, row.run);
         ASSERT_NE(draw, nullptr);

@@ -17,10 +17,7 @@ struct TMarkupRow {
     QString expected;
 };
 
-void PrintTo(const TMarkupRow& row, std::ostream* os)
-{
-    *os << row.name;
-}
+void PrintTo(const TMarkupRow& row, std::ostream* os) { *os << row.name; }
 
 class ParaParserRows : public ::testing::TestWithParam<TMarkupRow> {};
 
@@ -69,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
         TMarkupRow{"BulletTabIndentsTheParagraph", "<T 3>aaa bbb", 44, paLeft, false,
                    "Tab(24,3,0,5) I24 'aaa'@5 | I24 'bbb'@9"},
         TMarkupRow{"OutOfRangeBulletIsAPlainTab", "<T 60>a", 300, paLeft, false, "Tab(24,-1,0,6) 'a'@6"},
-        TMarkupRow{"TabTagAfterTextInJustifiedLineIsASpace", "a b<T 3>c", 300, paJustify, false, "'a'@0 Sp(1)@1 'b c'@2"},
+        TMarkupRow{"TabTagAfterTextInJustifiedLineIsASpace", "a b<T 3>c", 300, paJustify, false,
+                   "'a'@0 Sp(1)@1 'b c'@2"},
         TMarkupRow{"TabTagBeforeContentInJustifiedLineIsATab", "a<T 3>b", 300, paJustify, false,
                    "'a'@0 Tab(24,3,1,5) 'b'@6"},
         TMarkupRow{"TabTagInCentredLineIsASpace", "<T>b", 300, paCenter, false, "' b'@0"},
@@ -85,10 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
                    QString("'a'@0 | '%1'@2 | '%2'@43").arg(QString(41, u'x'), QString(19, u'x'))},
         TMarkupRow{"LoweredSpaceOffersNoBreak", "H<X>2 O<x>", 14, paLeft, false, "'H'@0 | '2 O'@4"},
         TMarkupRow{"JustifiedSpacesAreNodes", "aa  bb c", 300, paJustify, false, "'aa'@0 Sp(2)@2 'bb'@4 Sp(1)@6 'c'@7"},
-        TMarkupRow{"ModeTagDoesNotRepeatTheLine", "aaa bbb<L 5>ccccc", 50, paLeft, false,
-                   "'aaa bbb'@0 | L5'ccccc'@12"},
-        TMarkupRow{"ButtonIsNotReadTwice", "aaa <E 1>bbbbbbb", 60, paLeft, false,
-                   "'aaa'@0 E(1,0,0)@4 | 'bbbbbbb'@9"}),
+        TMarkupRow{"ModeTagDoesNotRepeatTheLine", "aaa bbb<L 5>ccccc", 50, paLeft, false, "'aaa bbb'@0 | L5'ccccc'@12"},
+        TMarkupRow{"ButtonIsNotReadTwice", "aaa <E 1>bbbbbbb", 60, paLeft, false, "'aaa'@0 E(1,0,0)@4 | 'bbbbbbb'@9"}),
     [](const ::testing::TestParamInfo<TMarkupRow>& info) { return info.param.name; });
 
 TEST(ParaParser, AlignmentTagFormsAndLetters)
@@ -97,7 +93,7 @@ TEST(ParaParser, AlignmentTagFormsAndLetters)
     struct {
         QString markup;
         int alignment;
-    } rows[] = {{"<A c>x", paCenter}, {"<ac>x", paCenter}, {"<A x>x", paLeft}, {"<a R>x", paRight},
+    } rows[] = {{"<A c>x", paCenter}, {"<ac>x", paCenter},   {"<A x>x", paLeft},   {"<a R>x", paRight},
                 {"<aD>x", paRight},   {"<A t>x", paJustify}, {"<AJ>x", paJustify}, {"<a i>x", paLeft}};
     for (const auto& row : rows) {
         auto paragraph = fixture.LayOut(row.markup, 300, paLeft);

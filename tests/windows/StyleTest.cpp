@@ -98,16 +98,24 @@ TEST(StyleObjectTest, PositionsFollowTheAlignments)
 
 TEST(StyleObjectTest, FactoryKnowsTheStyleTypeNames)
 {
-    const std::pair<const char*, const char*> cases[] = {
-        {"TStyleButton", "TStyleButton"},         {"TStyleTrackBar", "TStyleTrackBar"},
-        {"TStyleObject", "TStyleObject"},         {"TStyleControl", "TStyleControl"},
-        {"TStyleToolTips", "TStyleToolTip"},      {"TStylePlayer", "TStylePlayer"},
-        {"TStyleAudioPlayer", "TStyleAudioPlayer"}, {"TStyleBackground", "TStyleBackground"},
-        {"TStyleWindBackgnd", "TStyleWindBackgnd"}, {"TStyleBookIndex", "TStyleBookIndex"},
-        {"TStyleMainPanel", "TStyleMainPanel"},   {"TStyleToolPanel", "TStyleToolPanel"},
-        {"TStyleToolBar", "TStyleToolBar"},       {"TStyleButtonBar", "TStyleButtonBar"},
-        {"TStyleList", "TStyleList"},             {"TStyleToolTip", nullptr},
-        {"tstylebutton", nullptr},                {"TStyleDictIndex", nullptr}};
+    const std::pair<const char*, const char*> cases[] = {{"TStyleButton", "TStyleButton"},
+                                                         {"TStyleTrackBar", "TStyleTrackBar"},
+                                                         {"TStyleObject", "TStyleObject"},
+                                                         {"TStyleControl", "TStyleControl"},
+                                                         {"TStyleToolTips", "TStyleToolTip"},
+                                                         {"TStylePlayer", "TStylePlayer"},
+                                                         {"TStyleAudioPlayer", "TStyleAudioPlayer"},
+                                                         {"TStyleBackground", "TStyleBackground"},
+                                                         {"TStyleWindBackgnd", "TStyleWindBackgnd"},
+                                                         {"TStyleBookIndex", "TStyleBookIndex"},
+                                                         {"TStyleMainPanel", "TStyleMainPanel"},
+                                                         {"TStyleToolPanel", "TStyleToolPanel"},
+                                                         {"TStyleToolBar", "TStyleToolBar"},
+                                                         {"TStyleButtonBar", "TStyleButtonBar"},
+                                                         {"TStyleList", "TStyleList"},
+                                                         {"TStyleToolTip", nullptr},
+                                                         {"tstylebutton", nullptr},
+                                                         {"TStyleDictIndex", nullptr}};
     for (const auto& [typeName, made] : cases) {
         std::unique_ptr<TBaseObject> object(CreateStyleObject(QString::fromLatin1(typeName)));
         if (!made) {
@@ -229,9 +237,10 @@ TEST_F(StyleTest, DamagedOrForeignProjectGivesTheDefaults)
 
 TEST_F(StyleTest, FixturePackageOverridesTheDefaults)
 {
-    auto package = Package({{QStringLiteral("Estilos.prj"), StyleContainer(FixtureText(QStringLiteral("windows/Estilos.txt")))},
-                            {QStringLiteral("fondo.PNG"), EncodePng(Stripes())},
-                            {QStringLiteral("Logo.png"), EncodePng(Stripes())}});
+    auto package =
+        Package({{QStringLiteral("Estilos.prj"), StyleContainer(FixtureText(QStringLiteral("windows/Estilos.txt")))},
+                 {QStringLiteral("fondo.PNG"), EncodePng(Stripes())},
+                 {QStringLiteral("Logo.png"), EncodePng(Stripes())}});
     TStyleList style;
     style.LoadFromFileList(package.get(), QStringLiteral("Estilos.prj"));
     EXPECT_EQ(style.BackgStyle, 5);
@@ -276,8 +285,9 @@ TEST_F(StyleTest, FixturePackageOverridesTheDefaults)
 
 TEST_F(StyleTest, MissingBackgroundImageFallsBackToTheColour)
 {
-    auto package = Package({{QStringLiteral("Estilos.prj"),
-                             StyleContainer(QStringLiteral("[TStyleList]\n BackgStyle=4\n BackgImage=Falta.png\n[End]"))}});
+    auto package =
+        Package({{QStringLiteral("Estilos.prj"),
+                  StyleContainer(QStringLiteral("[TStyleList]\n BackgStyle=4\n BackgImage=Falta.png\n[End]"))}});
     TStyleList style;
     style.LoadFromFileList(package.get(), QStringLiteral("Estilos.prj"));
     EXPECT_EQ(style.BackgStyle, 0);
@@ -323,7 +333,8 @@ protected:
     {
         auto package = Package({{QStringLiteral("Estilos.prj"),
                                  StyleContainer(QStringLiteral("[TStyleList]\n BackgStyle=%1\n BackgImage=Rayas.png\n"
-                                                               " ColorBackg=$000000FF\n[End]").arg(backgStyle))},
+                                                               " ColorBackg=$000000FF\n[End]")
+                                                    .arg(backgStyle))},
                                 {QStringLiteral("Rayas.png"), EncodePng(Stripes())}});
         auto style = std::make_unique<TStyleList>();
         style->LoadFromFileList(package.get(), QStringLiteral("Estilos.prj"));

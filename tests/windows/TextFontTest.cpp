@@ -50,8 +50,8 @@ TEST(TextFont, EmSizeFollowsModeAndScreen)
         int mode;
         float size;
         float em;
-    } rows[] = {{96, imNormal, 10, 10}, {96, imLowered, 10, 7.0f}, {96, imRaised, 10, 7.0f},
-                {120, imRaised, 10, 5.6f}, {96, imNormal, 0, 10}, {96, imNormal, -3, 10}};
+    } rows[] = {{96, imNormal, 10, 10},    {96, imLowered, 10, 7.0f}, {96, imRaised, 10, 7.0f},
+                {120, imRaised, 10, 5.6f}, {96, imNormal, 0, 10},     {96, imNormal, -3, 10}};
     for (const auto& row : rows) {
         TestSetScreenPixelsPerInch(row.pixelsPerInch);
         TTextFont font;
@@ -169,10 +169,10 @@ TEST(TextFontLayer, FacesLinuxLacksAreSubstituted)
     struct {
         const char* face;
         const char* drawnBy;
-    } rows[] = {{"Arial", "Liberation Sans"},       {"arial", "Liberation Sans"},
-                {"Times New Roman", "Liberation Serif"}, {"Courier New", "Liberation Mono"},
-                {"Verdana", "DejaVu Sans"},         {"Symbol", "DejaVu Sans"},
-                {"DejaVu Serif", "DejaVu Serif"}};
+    } rows[] = {
+        {"Arial", "Liberation Sans"},       {"arial", "Liberation Sans"}, {"Times New Roman", "Liberation Serif"},
+        {"Courier New", "Liberation Mono"}, {"Verdana", "DejaVu Sans"},   {"Symbol", "DejaVu Sans"},
+        {"DejaVu Serif", "DejaVu Serif"}};
     for (const auto& row : rows)
         EXPECT_EQ(Gdiplus::FontFamily(row.face).Face(), row.drawnBy) << row.face;
     EXPECT_TRUE(Gdiplus::FontFamily("Symbol").IsSymbolEncoded());
@@ -185,9 +185,9 @@ TEST(TextFontLayer, SymbolCharactersBecomeUnicode)
     struct {
         char16_t code;
         char16_t unicode;
-    } rows[] = {{0x61, 0x03B1}, {0x41, 0x0391}, {0x70, 0x03C0}, {0x57, 0x03A9}, {0xD6, 0x221A}, {0xE5, 0x2211},
-                {0x22, 0x2200}, {0xCE, 0x2208}, {0xB9, 0x2260}, {0xAE, 0x2192}, {0xF2, 0x222B}, {0xF061, 0x03B1},
-                {0x31, 0x31},   {0x20AC, 0x20AC}};
+    } rows[] = {{0x61, 0x03B1}, {0x41, 0x0391},   {0x70, 0x03C0}, {0x57, 0x03A9},  {0xD6, 0x221A},
+                {0xE5, 0x2211}, {0x22, 0x2200},   {0xCE, 0x2208}, {0xB9, 0x2260},  {0xAE, 0x2192},
+                {0xF2, 0x222B}, {0xF061, 0x03B1}, {0x31, 0x31},   {0x20AC, 0x20AC}};
     const QRawFont drawn = QRawFont::fromFont(QFont(Gdiplus::FontFamily("Symbol").Face()));
     for (const auto& row : rows) {
         const QString mapped = Gdiplus::MapSymbolText(QString(QChar(row.code)));

@@ -76,7 +76,8 @@ TEST_F(TextPaint, MixedMarkupStaysInItsBoxAndShowsTheLink)
         }
     }
     ASSERT_NE(link, nullptr);
-    const QRgb linkColour = qRgb(TextSettings.ColorLink & 0xFF, (TextSettings.ColorLink >> 8) & 0xFF, (TextSettings.ColorLink >> 16) & 0xFF);
+    const QRgb linkColour = qRgb(TextSettings.ColorLink & 0xFF, (TextSettings.ColorLink >> 8) & 0xFF,
+                                 (TextSettings.ColorLink >> 16) & 0xFF);
     const TInkBox linkInk = Ink(linkColour, true);
     ASSERT_FALSE(linkInk.Empty());
     EXPECT_GE(linkInk.left, int(link->PosX));

@@ -45,8 +45,16 @@ public:
     {
         return Visible && x >= Box.left && x < Box.right && y >= Box.top && y < Box.bottom;
     }
-    bool MouseMove(int, int) override { ++MouseMoves; return false; }
-    bool MouseDown(int, int) override { ++MouseDowns; return true; }
+    bool MouseMove(int, int) override
+    {
+        ++MouseMoves;
+        return false;
+    }
+    bool MouseDown(int, int) override
+    {
+        ++MouseDowns;
+        return true;
+    }
     bool MouseUp(int, int) override
     {
         ++MouseUps;

@@ -60,10 +60,7 @@ protected:
     }
 };
 
-RECT BoundsOf(const TWndBase& w)
-{
-    return {w.Left, w.Top, w.Left + w.Width, w.Top + w.Height};
-}
+RECT BoundsOf(const TWndBase& w) { return {w.Left, w.Top, w.Left + w.Width, w.Top + w.Height}; }
 
 bool operator==(const RECT& a, const RECT& b)
 {
@@ -86,7 +83,9 @@ TEST_F(WndBaseTest, ChildrenAreLaidOutByAlignInListOrder)
          {alClient, 0, 0, true, {30, 50, 380, 260}}},
         {{alLeft, 100, 0, true, {0, 0, 100, 300}}, {alTop, 0, 50, true, {100, 0, 400, 50}}},
         // An invisible child takes no room; a child without alignment keeps its bounds.
-        {{alTop, 0, 50, false, {0, 0, 128, 50}}, {alNone, 7, 8, true, {0, 0, 7, 8}}, {alClient, 0, 0, true, {0, 0, 400, 300}}},
+        {{alTop, 0, 50, false, {0, 0, 128, 50}},
+         {alNone, 7, 8, true, {0, 0, 7, 8}},
+         {alClient, 0, 0, true, {0, 0, 400, 300}}},
     };
     for (size_t n = 0; n < cases.size(); ++n) {
         auto* owner = new TTopWindow;
@@ -454,8 +453,14 @@ TEST_F(WndBaseTest, ATimerCallbackMayStopItsOwnTimer)
     auto* basic = new TWndBasic;
     const QString word(64, u'x');  // held by the callback's own copy
     QStringList seen;
-    window->StartTimer(40, 3, [window, word, &seen](int) { window->StopTimer(); seen << word; });
-    basic->StartTimer(40, 4, [basic, word, &seen](int) { basic->StopTimer(); seen << word; });
+    window->StartTimer(40, 3, [window, word, &seen](int) {
+        window->StopTimer();
+        seen << word;
+    });
+    basic->StartTimer(40, 4, [basic, word, &seen](int) {
+        basic->StopTimer();
+        seen << word;
+    });
     EXPECT_TRUE(TestFireTimer(window->GetHandle(), kGeneralTimer));
     EXPECT_TRUE(TestFireTimer(basic->GetHandle(), 1001));
     EXPECT_EQ(seen, (QStringList{word, word}));

@@ -18,7 +18,8 @@ struct TCountedCommand : TWndCommand {
     ~TCountedCommand() override { ++freedRecords; }
 };
 
-std::unique_ptr<TWndCommand> Record(TBaseObject* sender, int code, std::intptr_t value = 0, const QString* text = nullptr)
+std::unique_ptr<TWndCommand> Record(TBaseObject* sender, int code, std::intptr_t value = 0,
+                                    const QString* text = nullptr)
 {
     return std::make_unique<TCountedCommand>(sender, code, value, text);
 }
@@ -28,7 +29,10 @@ std::vector<QString> events;
 // Handles the codes it knows and passes the rest on to its owner.
 class TChainWindow : public TWndBase {
 public:
-    explicit TChainWindow(QString name, std::vector<int> handled = {}) : handled_(std::move(handled)) { Name = std::move(name); }
+    explicit TChainWindow(QString name, std::vector<int> handled = {}) : handled_(std::move(handled))
+    {
+        Name = std::move(name);
+    }
     void CreateParams(DWORD& style, DWORD&) override
     {
         if (!Owner)

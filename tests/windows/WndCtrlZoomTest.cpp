@@ -59,7 +59,8 @@ protected:
         const QString path = dir.File(QStringLiteral("estilo.dat"));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(kovtest::BuildPackage(kPackageWideVersion, {{QStringLiteral("ToolZoomMask.png"), kovtest::EncodePng(MaskImage())}}));
+        file.write(kovtest::BuildPackage(kPackageWideVersion,
+                                         {{QStringLiteral("ToolZoomMask.png"), kovtest::EncodePng(MaskImage())}}));
         file.close();
         package = std::make_unique<TFileList>(path);
         StylePackage = package.get();
@@ -131,7 +132,8 @@ TEST_F(WndCtrlZoomTest, SizeStaysBetweenTheMaskAndTheScreen)
     struct Case {
         int width, height, expectedW, expectedH;
     };
-    const Case cases[] = {{300, 150, 300, 150}, {10, 10, kMaskW, kMaskH}, {-50, 0, kMaskW, kMaskH}, {5000, 5000, 1024, 768}};
+    const Case cases[] = {
+        {300, 150, 300, 150}, {10, 10, kMaskW, kMaskH}, {-50, 0, kMaskW, kMaskH}, {5000, 5000, 1024, 768}};
     for (const Case& c : cases) {
         TWndCtrlZoom zoom;
         zoom.SetBounds(0, 0, c.width, c.height);

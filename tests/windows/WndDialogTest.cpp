@@ -34,7 +34,8 @@ protected:
         const QString path = dir.File(QStringLiteral("estilo.dat"));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(kovtest::BuildPackage(kPackageWideVersion, {{QStringLiteral("Marco.png"), kovtest::EncodePng(FrameImage())}}));
+        file.write(kovtest::BuildPackage(kPackageWideVersion,
+                                         {{QStringLiteral("Marco.png"), kovtest::EncodePng(FrameImage())}}));
         file.close();
         package = std::make_unique<TFileList>(path);
     }
@@ -69,7 +70,8 @@ TEST_F(WndDialogTest, ANewDialogIsAHiddenMovableLayeredPopup)
     EXPECT_EQ(dialog.GetBackColor(), 0u);
     ASSERT_NE(dialog.GetHandle(), nullptr);
     EXPECT_FALSE(IsWindowVisible(dialog.Handle));
-    EXPECT_EQ(GetWindowLongPtrW(dialog.Handle, GWL_STYLE) & (WS_POPUP | WS_CLIPSIBLINGS), LONG_PTR(WS_POPUP | WS_CLIPSIBLINGS));
+    EXPECT_EQ(GetWindowLongPtrW(dialog.Handle, GWL_STYLE) & (WS_POPUP | WS_CLIPSIBLINGS),
+              LONG_PTR(WS_POPUP | WS_CLIPSIBLINGS));
     EXPECT_EQ(GetWindowLongPtrW(dialog.Handle, GWL_EXSTYLE), LONG_PTR(WS_EX_LAYERED));
 }
 
@@ -84,16 +86,14 @@ TEST_F(WndDialogTest, PushedPictureKeepsTheFramesAlphaAndAnOpaqueCentre)
         int x, y, alpha;
     };
     const Probe probes[] = {
-        {2, 2, 128},    // corner of the frame: the image's own alpha
-        {50, 2, 128},   // top edge above BkRect's top (4)
-        {50, 5, 255},   // inside BkRect: opaque although the frame is half transparent
-        {4, 40, 128},   // left of BkRect's left (8)
-        {9, 40, 255},
-        {50, 40, 255},  // the faint centre made opaque
-        {50, 67, 255},  // last row above BkRect's bottom (80 − 12)
-        {50, 68, 64},   // the centre below the block keeps its own alpha
-        {50, 72, 128},
-        {92, 40, 128},  // right of BkRect's right (100 − 8)
+        {2, 2, 128},                   // corner of the frame: the image's own alpha
+        {50, 2, 128},                  // top edge above BkRect's top (4)
+        {50, 5, 255},                  // inside BkRect: opaque although the frame is half transparent
+        {4, 40, 128},                  // left of BkRect's left (8)
+        {9, 40, 255},  {50, 40, 255},  // the faint centre made opaque
+        {50, 67, 255},                 // last row above BkRect's bottom (80 − 12)
+        {50, 68, 64},                  // the centre below the block keeps its own alpha
+        {50, 72, 128}, {92, 40, 128},  // right of BkRect's right (100 − 8)
     };
     for (const Probe& p : probes)
         EXPECT_EQ(qAlpha(picture.pixel(p.x, p.y)), p.alpha) << p.x << "," << p.y;
@@ -126,8 +126,8 @@ TEST_F(WndDialogTest, OpaqueBlockIsClampedToThePicture)
         int opaque;  // pixels made opaque in a 4 × 3 picture
     };
     const Case cases[] = {
-        {0, 3, 0, 4, 12}, {1, 2, 1, 3, 2}, {-5, 10, -5, 10, 12}, {2, 100, 3, 100, 1},
-        {3, 2, 0, 4, 0}, {-10, -1, 0, 4, 0}, {0, 3, 4, 9, 0}, {INT_MIN, INT_MAX, INT_MIN, INT_MAX, 12},
+        {0, 3, 0, 4, 12}, {1, 2, 1, 3, 2},    {-5, 10, -5, 10, 12}, {2, 100, 3, 100, 1},
+        {3, 2, 0, 4, 0},  {-10, -1, 0, 4, 0}, {0, 3, 4, 9, 0},      {INT_MIN, INT_MAX, INT_MIN, INT_MAX, 12},
     };
     for (const Case& c : cases) {
         std::vector<BYTE> pixels(4 * 3 * 4, 100);

@@ -16,10 +16,7 @@
 
 namespace {
 
-int FakeStyledBox(HWND, const QString&, const QString&, int, UINT)
-{
-    return 6;
-}
+int FakeStyledBox(HWND, const QString&, const QString&, int, UINT) { return 6; }
 
 class WndPanelTest : public ::testing::Test {
 protected:
@@ -60,7 +57,8 @@ TEST_F(WndPanelTest, LoadedStylePutsTheStyledBoxBehindTheHookUnlessAnotherHookIs
     const QString path = dir.File(QStringLiteral("Libro.dat"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(kovtest::BuildPackage(kPackageWideVersion, {{QStringLiteral("Estilos.prj"), kovtest::StyleProject(0x123456)}}));
+    file.write(
+        kovtest::BuildPackage(kPackageWideVersion, {{QStringLiteral("Estilos.prj"), kovtest::StyleProject(0x123456)}}));
     file.close();
     const TMessageBoxFunc previousStyled = StyledMessageBox;
     const TMessageBoxFunc previousHook = MessageBoxHook;

@@ -30,8 +30,9 @@ public:
 // A strip whose pieces each have their own colour: arrows (3 looks each), track, thumb, hot thumb.
 QColor PieceColour(int piece)
 {
-    static const QColor colours[] = {Qt::red, Qt::darkRed, QColor(255, 128, 128), Qt::green, Qt::darkGreen,
-                                     QColor(128, 255, 128), Qt::blue, Qt::yellow, Qt::magenta};
+    static const QColor colours[] = {Qt::red,   Qt::darkRed,   QColor(255, 128, 128),
+                                     Qt::green, Qt::darkGreen, QColor(128, 255, 128),
+                                     Qt::blue,  Qt::yellow,    Qt::magenta};
     return colours[piece];
 }
 
@@ -134,7 +135,8 @@ TEST_F(WndScrollBarTest, PositionIsClampedAndOnlyChangesAreReported)
         int set, expected;
         bool reported;
     };
-    const Case cases[] = {{50, 50, true}, {50, 50, false}, {95, 90, true}, {1000, 90, false}, {-5, 0, true}, {INT_MIN, 0, false}, {INT_MAX, 90, true}};
+    const Case cases[] = {{50, 50, true}, {50, 50, false},     {95, 90, true},     {1000, 90, false},
+                          {-5, 0, true},  {INT_MIN, 0, false}, {INT_MAX, 90, true}};
     for (const Case& c : cases) {
         owner->Commands.clear();
         bar->SetPosition(c.set);
@@ -164,19 +166,19 @@ TEST_F(WndScrollBarTest, ThumbSizeAndOffsetFollowTheRange)
     };
     // Track = length − 32.
     const Case cases[] = {
-        {232, 100, 0, 0, T, T},                    // no page: the thumb is as long as the bar is thick
+        {232, 100, 0, 0, T, T},  // no page: the thumb is as long as the bar is thick
         {232, 100, 0, 100, T + 200 - T, T},
-        {232, 100, 50, 0, T, 100},                 // half the range visible: half the track
+        {232, 100, 50, 0, T, 100},  // half the range visible: half the track
         {232, 100, 50, 50, T + 100, 100},
         {232, 100, 50, 25, T + 50, 100},
-        {232, 100, 200, 0, T, 200},                // page beyond the range: the whole track
-        {232, 0, 10, 0, T, 200},                   // no range
-        {232, 100000, 1, 0, T, kScrollMinThumb},   // a tiny page still gives a thumb that can be grabbed
+        {232, 100, 200, 0, T, 200},               // page beyond the range: the whole track
+        {232, 0, 10, 0, T, 200},                  // no range
+        {232, 100000, 1, 0, T, kScrollMinThumb},  // a tiny page still gives a thumb that can be grabbed
         {232, 100000, 1, 99999, T + 200 - kScrollMinThumb, kScrollMinThumb},
         // Large ranges: the products pass 32 bits.
         {232, 2000000000, 1000000000, 1000000000, T + 100, 100},
         {232, INT_MAX, INT_MAX / 2, INT_MAX / 4, T + 50, 99},
-        {20, 100, 50, 0, T, 0},                    // shorter than two arrows: no track, no thumb
+        {20, 100, 50, 0, T, 0},  // shorter than two arrows: no track, no thumb
     };
     for (const Case& c : cases) {
         TWndScrollBar bar;
@@ -197,10 +199,10 @@ TEST_F(WndScrollBarTest, PartsAlongTheBar)
     bar->SetPageSize(50);
     bar->SetPosition(25);  // thumb at 66, 100 long
     const std::pair<POINT, int> cases[] = {
-        {{0, 0}, spFirstArrow}, {{15, 15}, spFirstArrow}, {{16, 5}, spTrackBefore}, {{65, 5}, spTrackBefore},
-        {{66, 5}, spThumb}, {{165, 5}, spThumb}, {{166, 5}, spTrackAfter}, {{215, 5}, spTrackAfter},
-        {{216, 5}, spSecondArrow}, {{231, 5}, spSecondArrow}, {{232, 5}, spNone}, {{-1, 5}, spNone},
-        {{50, 16}, spNone}, {{50, -1}, spNone},
+        {{0, 0}, spFirstArrow},    {{15, 15}, spFirstArrow},  {{16, 5}, spTrackBefore}, {{65, 5}, spTrackBefore},
+        {{66, 5}, spThumb},        {{165, 5}, spThumb},       {{166, 5}, spTrackAfter}, {{215, 5}, spTrackAfter},
+        {{216, 5}, spSecondArrow}, {{231, 5}, spSecondArrow}, {{232, 5}, spNone},       {{-1, 5}, spNone},
+        {{50, 16}, spNone},        {{50, -1}, spNone},
     };
     for (const auto& [p, part] : cases)
         EXPECT_EQ(bar->HitTest(p.x, p.y), part) << p.x << "," << p.y;
@@ -224,7 +226,8 @@ TEST_F(WndScrollBarTest, HeldArrowRepeatsEvery200msAndStepsOnceMoreOnRelease)
     EXPECT_TRUE(TestFireTimer(bar->Handle, kScrollRepeatTimer));
     EXPECT_TRUE(TestFireTimer(bar->Handle, kScrollRepeatTimer));
     Mouse(bar, WM_LBUTTONUP, 200 - 4);
-    EXPECT_EQ(owner->Commands, (std::vector<std::pair<int, int>>{{cmScrollVert, 1}, {cmScrollVert, 2}, {cmScrollVert, 3}}));
+    EXPECT_EQ(owner->Commands,
+              (std::vector<std::pair<int, int>>{{cmScrollVert, 1}, {cmScrollVert, 2}, {cmScrollVert, 3}}));
     EXPECT_TRUE(TestTimers(bar->Handle).empty());
 
     // Released elsewhere: no final step, and ticks while the mouse is off the arrow do nothing.
@@ -278,7 +281,8 @@ TEST_F(WndScrollBarTest, DraggingTheThumbReportsEachNewPosition)
     for (int a = T + 10; a <= T + 10 + 6; ++a)
         Mouse(bar, WM_MOUSEMOVE, a);
     // Two pixels per position: 6 pixels make 3 positions, each reported once.
-    EXPECT_EQ(owner->Commands, (std::vector<std::pair<int, int>>{{cmScrollHorz, 1}, {cmScrollHorz, 2}, {cmScrollHorz, 3}}));
+    EXPECT_EQ(owner->Commands,
+              (std::vector<std::pair<int, int>>{{cmScrollHorz, 1}, {cmScrollHorz, 2}, {cmScrollHorz, 3}}));
     Mouse(bar, WM_MOUSEMOVE, 1000);  // far beyond the end: clamped
     EXPECT_EQ(bar->Position, 50);
     EXPECT_EQ(bar->ThumbPos, 232 - T - 100);

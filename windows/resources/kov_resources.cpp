@@ -75,7 +75,8 @@ Draw CrossHairs(bool note)
         if (note)
             p.drawRect(19, 19, 10, 10);
         else
-            p.drawPolygon(QPolygonF({QPointF(20, 19), QPointF(28, 19), QPointF(28, 30), QPointF(24, 26), QPointF(20, 30)}));
+            p.drawPolygon(
+                QPolygonF({QPointF(20, 19), QPointF(28, 19), QPointF(28, 30), QPointF(24, 26), QPointF(20, 30)}));
     };
 }
 
@@ -107,8 +108,8 @@ void RemoveLast(QPainter& p)
 {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0x20, 0x40, 0xA0));
-    p.drawPolygon(QPolygonF({QPointF(1, 6), QPointF(6, 1), QPointF(6, 4), QPointF(11, 4), QPointF(11, 8),
-                             QPointF(6, 8), QPointF(6, 11)}));
+    p.drawPolygon(QPolygonF(
+        {QPointF(1, 6), QPointF(6, 1), QPointF(6, 4), QPointF(11, 4), QPointF(11, 8), QPointF(6, 8), QPointF(6, 11)}));
 }
 
 }  // namespace

@@ -45,7 +45,10 @@ TEST_F(TBoxTest, FlagsChooseTheButtonsAndEachReturnsItsAnswer)
         {MB_OKCANCEL, {1, 2, 2}, {ok, cancel, close}},
         {MB_YESNOCANCEL, {6, 7, 2, 2}, {yes, no, cancel, close}},
         {MB_YESNO, {6, 7, 2}, {yes, no, close}},
-        {2, {2}, {close}}, {5, {2}, {close}}, {6, {2}, {close}}, {7, {2}, {close}},
+        {2, {2}, {close}},
+        {5, {2}, {close}},
+        {6, {2}, {close}},
+        {7, {2}, {close}},
         {MB_YESNO | MB_ICONERROR | 0x100, {6, 7, 2}, {yes, no, close}},  // other bits change nothing
     };
     for (const Case& c : cases)
@@ -178,7 +181,8 @@ TEST_F(TBoxTest, DraggingAnEmptyPartMovesTheBoxAndPressingAButtonDoesNot)
         EXPECT_EQ(box.Left, left + 30);
         TestMouseAt(box.Handle, WM_LBUTTONUP, x + 3, y + 2);
     });
-    EXPECT_EQ(ShowMessageBox(nullptr, QStringLiteral("Una caja que se mueve por sus partes vacías"), QString(), 0, MB_OK), 1);
+    EXPECT_EQ(
+        ShowMessageBox(nullptr, QStringLiteral("Una caja que se mueve por sus partes vacías"), QString(), 0, MB_OK), 1);
 }
 
 TEST_F(TBoxTest, EnterAnswersTheFirstButtonAndEscapeCancels)
@@ -188,11 +192,12 @@ TEST_F(TBoxTest, EnterAnswersTheFirstButtonAndEscapeCancels)
         UINT key;
         int result;
     };
-    const Case cases[] = {{MB_OK, VK_RETURN, 1},    {MB_OKCANCEL, VK_ESCAPE, 2}, {MB_YESNO, VK_RETURN, 6},
+    const Case cases[] = {{MB_OK, VK_RETURN, 1},    {MB_OKCANCEL, VK_ESCAPE, 2},    {MB_YESNO, VK_RETURN, 6},
                           {MB_YESNO, VK_ESCAPE, 2}, {MB_YESNOCANCEL, VK_RETURN, 6}, {7, VK_RETURN, 2}};
     for (const Case& c : cases) {
         OnModal<TWndDialogBox>([&](TWndDialogBox&) { TestKey(c.key, true); });
-        EXPECT_EQ(ShowMessageBox(nullptr, QStringLiteral("?"), QString(), 0, c.flags), c.result) << c.flags << " " << c.key;
+        EXPECT_EQ(ShowMessageBox(nullptr, QStringLiteral("?"), QString(), 0, c.flags), c.result)
+            << c.flags << " " << c.key;
     }
 }
 
@@ -210,10 +215,7 @@ TEST_F(TBoxTest, ABoxWhoseOwnerGoesWhileItWaitsReturnsCancelAndIsFreedOnce)
     EXPECT_FALSE(IsAlive(boxLife));
 }
 
-TEST_F(TBoxTest, ALoadedStyleShowsMessagesInTheStyledBox)
-{
-    EXPECT_EQ(StyledMessageBox, &ShowMessageBox);
-}
+TEST_F(TBoxTest, ALoadedStyleShowsMessagesInTheStyledBox) { EXPECT_EQ(StyledMessageBox, &ShowMessageBox); }
 
 TEST_F(TBoxTest, AToolWindowThatClosesOnDeactivationStillGetsItsBoxAnswered)
 {

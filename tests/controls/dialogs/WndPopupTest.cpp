@@ -22,8 +22,9 @@ protected:
             POINT hot;
             RECT margins;
         };
-        for (const Bubble& b : {Bubble{&tips.LeftDown, {4, 30}, {6, 4, 6, 12}}, Bubble{&tips.RightDown, {40, 30}, {6, 4, 6, 12}},
-                                Bubble{&tips.LeftTop, {4, 2}, {6, 12, 6, 4}}, Bubble{&tips.RightTop, {40, 2}, {6, 12, 6, 4}}}) {
+        for (const Bubble& b :
+             {Bubble{&tips.LeftDown, {4, 30}, {6, 4, 6, 12}}, Bubble{&tips.RightDown, {40, 30}, {6, 4, 6, 12}},
+              Bubble{&tips.LeftTop, {4, 2}, {6, 12, 6, 4}}, Bubble{&tips.RightTop, {40, 2}, {6, 12, 6, 4}}}) {
             b.tip->HotPoint = b.hot;
             b.tip->BackInfo.ClRect = b.margins;
             b.tip->BackgImage = QStringLiteral("ToolTipA.png");
@@ -47,10 +48,10 @@ TEST_F(PopupTest, TheBubbleThatFitsIsChosenNearEachEdgeWithItsPointerOnThePoint)
         TStyleToolTip* expected;
     };
     const Case cases[] = {
-        {{500, 400}, &tips.LeftDown},   // room above and to the right
-        {{1010, 400}, &tips.RightDown}, // near the right edge
-        {{500, 5}, &tips.LeftTop},      // near the top edge
-        {{1010, 5}, &tips.RightTop},    // the top right corner
+        {{500, 400}, &tips.LeftDown},    // room above and to the right
+        {{1010, 400}, &tips.RightDown},  // near the right edge
+        {{500, 5}, &tips.LeftTop},       // near the top edge
+        {{1010, 5}, &tips.RightTop},     // the top right corner
         {{2, 760}, &tips.LeftDown},
     };
     for (const Case& c : cases) {

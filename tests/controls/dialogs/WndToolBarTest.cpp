@@ -42,15 +42,23 @@ TEST_F(TToolBarTest, DropDownsCarryTheirButtonsInOrder)
     };
     Case cases[3];
     cases[0] = {std::make_unique<TWndToolBuscar>(),
-                {{cmGoToPageNumber, u"BtnBuscarPagina.png"}, {cmFindText, u"BtnBuscarTexto.png"}, {cmLastPageRead, u"BtnBuscarUltimo.png"},
-                 {cmFindReadingPoint, u"BtnBuscarPunto.png"}, {cmFindPostit, u"BtnBuscarPostit.png"}},
+                {{cmGoToPageNumber, u"BtnBuscarPagina.png"},
+                 {cmFindText, u"BtnBuscarTexto.png"},
+                 {cmLastPageRead, u"BtnBuscarUltimo.png"},
+                 {cmFindReadingPoint, u"BtnBuscarPunto.png"},
+                 {cmFindPostit, u"BtnBuscarPostit.png"}},
                 {u"BtnFindPage", u"BtnFindText", u"BtnLastPage", u"BtnFindPoint", u"BtnFindPostit"}};
     cases[1] = {std::make_unique<TWndToolInsert>(),
-                {{cmPrint, u"BtnInsertPrint.png"}, {cmInsertPoint, u"BtnInsertPunto.png"}, {cmInsertPostit, u"BtnInsertTooltip.png"}},
+                {{cmPrint, u"BtnInsertPrint.png"},
+                 {cmInsertPoint, u"BtnInsertPunto.png"},
+                 {cmInsertPostit, u"BtnInsertTooltip.png"}},
                 {u"BtnInsertPrint", u"BtnInsertPoint", u"BtnInsertPostit"}};
     cases[2] = {std::make_unique<TWndToolZoom>(),
-                {{cmMagnifier, u"BtnZoomViewer.png"}, {cmZoomIn, u"BtnZoomIn.png"}, {cmZoomOut, u"BtnZoomOut.png"},
-                 {cmZoomStep, u"BtnZoomDefault.png"}, {cmBarsToggle, u"BtnZoomFullScr.png"}},
+                {{cmMagnifier, u"BtnZoomViewer.png"},
+                 {cmZoomIn, u"BtnZoomIn.png"},
+                 {cmZoomOut, u"BtnZoomOut.png"},
+                 {cmZoomStep, u"BtnZoomDefault.png"},
+                 {cmBarsToggle, u"BtnZoomFullScr.png"}},
                 {u"BtnZoomViewer", u"BtnZoomIn", u"BtnZoomOut", u"BtnZoomDefault", u"BtnZoomFullScr"}};
     for (Case& c : cases) {
         const std::vector<TButtonRow> rows = Rows(*c.bar);

@@ -17,7 +17,8 @@ namespace {
 // The window forces its centre opaque, which may move a colour by one step.
 bool Near(QColor a, QColor b)
 {
-    return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 && std::abs(a.blue() - b.blue()) <= 2;
+    return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 &&
+           std::abs(a.blue() - b.blue()) <= 2;
 }
 
 class ToolImageTest : public DialogTest {
@@ -83,7 +84,8 @@ TEST_F(ToolImageTest, TheViewerShowsThePictureInItsFrameAndClosesWithItsButton)
         const QImage picture = TestWindowPicture(v.Handle);
         SavePicture(picture, QStringLiteral("tool-image.png"));
         EXPECT_TRUE(Near(picture.pixelColor(150, 60), QColor(200, 30, 160)));
-        EXPECT_TRUE(Near(picture.pixelColor(v.Width - 9, 100), QColor(200, 30, 160))) << "stretched to the content's right";
+        EXPECT_TRUE(Near(picture.pixelColor(v.Width - 9, 100), QColor(200, 30, 160)))
+            << "stretched to the content's right";
         // The notice's box sits at the content's bottom left, over the picture.
         EXPECT_FALSE(Near(picture.pixelColor(8 + 8 + 2, v.Height - 12 - 4 - 2), QColor(200, 30, 160)));
         EXPECT_TRUE(TestTimers(v.Handle).empty()) << "a still picture starts no timer";
@@ -131,8 +133,8 @@ TEST_F(ToolImageTest, AnAnimatedPictureStepsOnItsTimerAndRepaintsOnlyOnANewFrame
     popup->SetOwner(owner);
     popup->Show(true);
     const std::vector<TTimerInfo> timers = TestTimers(popup->Handle);
-    const auto animation = std::find_if(timers.begin(), timers.end(),
-                                        [](const TTimerInfo& t) { return t.id == kImageAnimationTimer; });
+    const auto animation =
+        std::find_if(timers.begin(), timers.end(), [](const TTimerInfo& t) { return t.id == kImageAnimationTimer; });
     ASSERT_NE(animation, timers.end());
     EXPECT_EQ(animation->interval, kImageAnimationTick);
     EXPECT_EQ(TestWindowPicture(popup->Handle).pixelColor(40, 30), QColor(255, 0, 0));
@@ -141,7 +143,9 @@ TEST_F(ToolImageTest, AnAnimatedPictureStepsOnItsTimerAndRepaintsOnlyOnANewFrame
         int advance;
         QColor colour;
         bool repaint;
-    } steps[] = {{50, QColor(255, 0, 0), false}, {60, QColor(0, 255, 0), true}, {40, QColor(0, 255, 0), false},
+    } steps[] = {{50, QColor(255, 0, 0), false},
+                 {60, QColor(0, 255, 0), true},
+                 {40, QColor(0, 255, 0), false},
                  {180, QColor(0, 0, 255), true}};
     for (const auto& s : steps) {
         const int before = popup->Repaints;

@@ -88,9 +88,8 @@ int main(int argc, char* argv[])
         std::printf("page %d: %zu formulas and %d controls, %d passes after %d warm ones; ms (median p95)\n", kPage,
                     equations.size(), page.Count(), passes, kWarmPasses);
         std::printf("parse %7.3f %7.3f  layout %7.3f %7.3f  paint %7.3f %7.3f  per page %7.3f %7.3f\n",
-                    Percentile(parse, 0.5), Percentile(parse, 0.95), Percentile(layout, 0.5),
-                    Percentile(layout, 0.95), Percentile(paint, 0.5), Percentile(paint, 0.95),
-                    Percentile(total, 0.5), Percentile(total, 0.95));
+                    Percentile(parse, 0.5), Percentile(parse, 0.95), Percentile(layout, 0.5), Percentile(layout, 0.95),
+                    Percentile(paint, 0.5), Percentile(paint, 0.95), Percentile(total, 0.5), Percentile(total, 0.95));
     }
     FreeSharedResources();
     return 0;

@@ -70,7 +70,8 @@ void PlantBook(const QString& path)
     InitSqlHandle(sql, connection.GetQuery());
     sql.ExecSQL(QStringLiteral("INSERT INTO elemento (codigo, ruta) VALUES (1, 'pagina.htm')"));
     sql.ExecSQL(QStringLiteral("INSERT INTO elemento (codigo, ruta) VALUES (2, 'datos.bin')"));
-    sql.ExecSQL(QStringLiteral("INSERT INTO archivo (codigo, elemento, archivo, nombre) VALUES (1, 1, 2, 'grande.wrz')"));
+    sql.ExecSQL(
+        QStringLiteral("INSERT INTO archivo (codigo, elemento, archivo, nombre) VALUES (1, 1, 2, 'grande.wrz')"));
     sql.SetSQL(QStringLiteral("UPDATE elemento SET contenido= :contenido WHERE codigo= 2"));
     QByteArray content(kSize, '\0');
     for (qsizetype i = 0; i < kSize; ++i)
@@ -181,13 +182,13 @@ int main(int argc, char** argv)
                     protocolMs / directMs);
     // The goal is put as a speed: the protocol's share of the speed of a direct read.
     if (cachedMs > 0 && protocolMs > 0)
-        std::printf("speed as a share of a direct read: %.3f with the cache file, %.3f without\n",
-                    directMs / cachedMs, directMs / protocolMs);
+        std::printf("speed as a share of a direct read: %.3f with the cache file, %.3f without\n", directMs / cachedMs,
+                    directMs / protocolMs);
     // A protocol request hands work to the worker thread and back; on a busy machine a thread
     // that waits may wait long for a processor again, which the median of single requests shows
     // apart from the totals.
-    std::printf("median per request: %.3f ms with the cache file, %.3f ms without, %.3f ms directly\n",
-                cached.Median(), protocol.Median(), direct.Median());
+    std::printf("median per request: %.3f ms with the cache file, %.3f ms without, %.3f ms directly\n", cached.Median(),
+                protocol.Median(), direct.Median());
     if (cached.Median() > 0 && protocol.Median() > 0)
         std::printf("median speed as a share of a direct read: %.3f with the cache file, %.3f without\n",
                     direct.Median() / cached.Median(), direct.Median() / protocol.Median());

@@ -25,14 +25,22 @@ TEST(MediaExtensionTable, KindsAndSubtypes)
         TMediaKind Kind;
         GUID SubType;
     } cases[] = {
-        {"a.mpg", TMediaKind::Mpeg, GUID_NULL},          {"b.MPEG", TMediaKind::Mpeg, GUID_NULL},
-        {"c.m2v", TMediaKind::Mpeg, GUID_NULL},          {"d.m1v", TMediaKind::Mpeg, GUID_NULL},
-        {"e.wmv", TMediaKind::Asf, MEDIASUBTYPE_Asf},    {"f.WMA", TMediaKind::Asf, MEDIASUBTYPE_Asf},
-        {"g.asf", TMediaKind::Asf, MEDIASUBTYPE_Asf},    {"h.avi", TMediaKind::Avi, MEDIASUBTYPE_Avi},
-        {"i.wav", TMediaKind::Wave, MEDIASUBTYPE_WAVE},  {"j.MP3", TMediaKind::Mp3, MEDIASUBTYPE_MPEG1Audio},
-        {"dir.mp3/k.wav", TMediaKind::Wave, MEDIASUBTYPE_WAVE}, {"p.FLV", TMediaKind::FlashVideo, GUID_NULL},
-        {"l.mp4", TMediaKind::Unknown, GUID_NULL},       {"sin-extension", TMediaKind::Unknown, GUID_NULL},
-        {"m.mp3.bak", TMediaKind::Unknown, GUID_NULL},   {"n.wav ", TMediaKind::Unknown, GUID_NULL},
+        {"a.mpg", TMediaKind::Mpeg, GUID_NULL},
+        {"b.MPEG", TMediaKind::Mpeg, GUID_NULL},
+        {"c.m2v", TMediaKind::Mpeg, GUID_NULL},
+        {"d.m1v", TMediaKind::Mpeg, GUID_NULL},
+        {"e.wmv", TMediaKind::Asf, MEDIASUBTYPE_Asf},
+        {"f.WMA", TMediaKind::Asf, MEDIASUBTYPE_Asf},
+        {"g.asf", TMediaKind::Asf, MEDIASUBTYPE_Asf},
+        {"h.avi", TMediaKind::Avi, MEDIASUBTYPE_Avi},
+        {"i.wav", TMediaKind::Wave, MEDIASUBTYPE_WAVE},
+        {"j.MP3", TMediaKind::Mp3, MEDIASUBTYPE_MPEG1Audio},
+        {"dir.mp3/k.wav", TMediaKind::Wave, MEDIASUBTYPE_WAVE},
+        {"p.FLV", TMediaKind::FlashVideo, GUID_NULL},
+        {"l.mp4", TMediaKind::Unknown, GUID_NULL},
+        {"sin-extension", TMediaKind::Unknown, GUID_NULL},
+        {"m.mp3.bak", TMediaKind::Unknown, GUID_NULL},
+        {"n.wav ", TMediaKind::Unknown, GUID_NULL},
         {"o.\u00c1VI", TMediaKind::Unknown, GUID_NULL},
     };
     for (const auto& c : cases) {
@@ -86,9 +94,9 @@ TEST(FileStreamAdapter, ReadTable)
         HRESULT Result;
         long Read;
     } cases[] = {
-        {50, 10, S_OK, 10},   // a whole read
-        {4, 10, S_OK, 4},     // a short read is still a success
-        {0, 10, S_OK, 0},     // end of the stream
+        {50, 10, S_OK, 10},  // a whole read
+        {4, 10, S_OK, 4},    // a short read is still a success
+        {0, 10, S_OK, 0},    // end of the stream
         {-1, 10, E_PENDING, 0},
     };
     for (const auto& c : cases) {
@@ -132,8 +140,8 @@ TEST(MediaTime, SplitAndMake)
         REFERENCE_TIME Time;
         std::int64_t H, M, S;
     } cases[] = {
-        {36'610'000'000, 1, 1, 1}, {599'990'000, 0, 0, 59}, {0, 0, 0, 0}, {35'999'990'000, 0, 59, 59},
-        {36'000'000'000, 1, 0, 0}, {9'999, 0, 0, 0},
+        {36'610'000'000, 1, 1, 1},   {599'990'000, 0, 0, 59},   {0, 0, 0, 0},
+        {35'999'990'000, 0, 59, 59}, {36'000'000'000, 1, 0, 0}, {9'999, 0, 0, 0},
     };
     for (const auto& c : cases) {
         const TMediaTimeParts parts = SplitMediaTime(c.Time);
@@ -184,7 +192,8 @@ TEST_F(MediaGraphTest, SoundFromMemoryReachesItsEnd)
         stream.open(QIODevice::ReadOnly);
         TComPtr<IFilterGraph> graph;
         QString error;
-        ASSERT_EQ(BuildAudioGraph(QString::fromLatin1(c.Name), &stream, graph.Out(), &error), S_OK) << error.toStdString();
+        ASSERT_EQ(BuildAudioGraph(QString::fromLatin1(c.Name), &stream, graph.Out(), &error), S_OK)
+            << error.toStdString();
         EXPECT_TRUE(error.isEmpty());
         EXPECT_TRUE(FilterNamed(graph.Get(), QStringLiteral("Async. file reader")));
         REFERENCE_TIME duration = 0;
@@ -414,7 +423,8 @@ TEST_F(MediaGraphTest, AsfWithoutDecoderLibraryFailsAndIsTriedOnce)
         QString error;
         EXPECT_TRUE(FAILED(BuildAudioGraph(QStringLiteral("voz.wma"), &stream, graph.Out(), &error)));
         EXPECT_EQ(error, kCannotReadText);
-        EXPECT_TRUE(error.startsWith(QStringLiteral("No se puede crear el filtro de lectura. Las razones pueden ser:\r\n")));
+        EXPECT_TRUE(
+            error.startsWith(QStringLiteral("No se puede crear el filtro de lectura. Las razones pueden ser:\r\n")));
         ASSERT_TRUE(graph);
         EXPECT_FALSE(FilterNamed(graph.Get(), QStringLiteral("WM_Decode_Filter")));
         if (round == 0)

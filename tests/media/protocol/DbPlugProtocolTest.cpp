@@ -23,12 +23,13 @@ protected:
     void SetUp() override
     {
         DatabaseTest::SetUp();
-        kovtest::RunScript(bookPath, QStringLiteral(
-            "INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (2, 6, 'web\\index.htm');\n"
-            "INSERT INTO elemento (codigo, ruta) VALUES (3, 'css\\x.css');\n"
-            "INSERT INTO elemento (codigo, ruta) VALUES (4, 'img\\foto.png');\n"
-            "INSERT INTO archivo (codigo, elemento, archivo, nombre) VALUES (1, 2, 3, 'estilo.css');\n"
-            "INSERT INTO archivo (codigo, elemento, archivo, nombre) VALUES (2, 2, 4, 'foto.png');\n"));
+        kovtest::RunScript(
+            bookPath,
+            QStringLiteral("INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (2, 6, 'web\\index.htm');\n"
+                           "INSERT INTO elemento (codigo, ruta) VALUES (3, 'css\\x.css');\n"
+                           "INSERT INTO elemento (codigo, ruta) VALUES (4, 'img\\foto.png');\n"
+                           "INSERT INTO archivo (codigo, elemento, archivo, nombre) VALUES (1, 2, 3, 'estilo.css');\n"
+                           "INSERT INTO archivo (codigo, elemento, archivo, nombre) VALUES (2, 2, 4, 'foto.png');\n"));
         SetContent(2, "<html><link href='estilo.css'></html>");
         SetContent(3, "body{}");
         SetContent(4, QByteArray("\x89PNG\r\n\x1a\n\0\0", 10));

@@ -72,8 +72,8 @@ TEST(MimeTableTest, AvailabilityIsAskedForTheFirstTwoGroupsOnly)
         return false;
     });
     LoadMimeTable();
-    EXPECT_EQ(asked, QStringList({".htm", ".swf", ".co", ".wrl", ".pdf", ".doc", ".xls", ".ppt", ".pps",
-                                  ".docx", ".xlsx", ".pptx", ".ppsx"}));
+    EXPECT_EQ(asked, QStringList({".htm", ".swf", ".co", ".wrl", ".pdf", ".doc", ".xls", ".ppt", ".pps", ".docx",
+                                  ".xlsx", ".pptx", ".ppsx"}));
     EXPECT_FALSE(MimeTable()[0].Available);
     EXPECT_TRUE(MimeTable()[15].Available);
     EXPECT_FALSE(MimeTable()[14].Available);
@@ -111,11 +111,11 @@ TEST(MimeTableTest, TheProgramsViewersMakeTheirTypesServed)
                 << office << " " << c.program.toStdString();
         for (const char* unserved : {".doc", ".docx"})
             EXPECT_FALSE(MimeTable()[size_t(FindMimeRow(QString::fromLatin1(unserved)))].Available) << unserved;
-        for (const char* type : {"text/html", "application/pdf", "application/x-shockwave-flash",
-                                 "application/x-cult3d-object", "model/vrml", "application/x-msexcel",
-                                 "application/x-mspowerpoint",
-                                 "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
-                                 "application/vnd.openxmlformats-officedocument.presentationml.presentation"})
+        for (const char* type :
+             {"text/html", "application/pdf", "application/x-shockwave-flash", "application/x-cult3d-object",
+              "model/vrml", "application/x-msexcel", "application/x-mspowerpoint",
+              "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
+              "application/vnd.openxmlformats-officedocument.presentationml.presentation"})
             UnregisterMimeViewer(QString::fromLatin1(type));
     }
     SetOfficeConverter(installed);
@@ -128,9 +128,10 @@ TEST(MimeTableTest, TheVrmlBrowsersOwnFilesAreAlwaysServed)
 {
     SetMimeAvailability([](const QString&, const QString&) { return false; });
     LoadMimeTable();
-    const std::pair<const char*, const char*> types[] = {
-        {".svg", "image/svg+xml"}, {".WOFF2", "font/woff2"}, {".wasm", "application/wasm"},
-        {".js", "application/x-javascript"}};
+    const std::pair<const char*, const char*> types[] = {{".svg", "image/svg+xml"},
+                                                         {".WOFF2", "font/woff2"},
+                                                         {".wasm", "application/wasm"},
+                                                         {".js", "application/x-javascript"}};
     for (const auto& [extension, type] : types) {
         const int row = FindMimeRow(QString::fromLatin1(extension));
         ASSERT_GE(row, 0) << extension;
@@ -181,12 +182,12 @@ TEST_F(ProtocolTest, RefusesUrls)
 {
     Available({"text/html"});
     const std::vector<QString> refused = {
-        "7/0/x.pdf",                      // no viewer for the type
-        "7/0/README",                     // no extension: the whole name, not in the table
-        "7/0/a.exe",                      // a type the table does not list
-        "7/0/",                           // empty path: the empty row
-        "7/0",                            // no path at all
-        "7",                              // no digit segment
+        "7/0/x.pdf",   // no viewer for the type
+        "7/0/README",  // no extension: the whole name, not in the table
+        "7/0/a.exe",   // a type the table does not list
+        "7/0/",        // empty path: the empty row
+        "7/0",         // no path at all
+        "7",           // no digit segment
         QString(128, QLatin1Char('1')) + "/0/a.htm",
         "7/0/" + QString(256, QLatin1Char('a')) + ".htm",
         // Content from disk may not leave the program's and the data folders.
@@ -194,7 +195,7 @@ TEST_F(ProtocolTest, RefusesUrls)
         "file/0/a/../../x.htm",
         "file/0/a\\..\\..\\x.htm",
         "file/0/..",
-        "file/0/%2e%2e/x.htm",            // an escape left over from a double encoding
+        "file/0/%2e%2e/x.htm",  // an escape left over from a double encoding
         "file/0/%2E%2e\\x.htm",
         "file/0//etc/x.htm",
         "file/0/\\\\server\\x.htm",
@@ -226,19 +227,19 @@ TEST_F(ProtocolTest, ResolvesDiskPathsOnlyInsideTheFolders)
 
     const std::vector<std::pair<QString, QString>> cases = {
         {"a.txt", data},
-        {"b.txt", ""},             // the program's folder serves only what its viewers need
+        {"b.txt", ""},  // the program's folder serves only what its viewers need
         {program, ""},
         {"sub\\c.txt", nested},
         {"sub/c.txt", nested},
-        {"d.txt", both},           // the data folder first
-        {"dentro.txt", data},      // a link that stays inside
-        {"enlace.txt", ""},        // a link out of the folder
-        {"fuera\\secret.txt", ""}, // through a linked folder
-        {"sub", ""},               // not a file
+        {"d.txt", both},            // the data folder first
+        {"dentro.txt", data},       // a link that stays inside
+        {"enlace.txt", ""},         // a link out of the folder
+        {"fuera\\secret.txt", ""},  // through a linked folder
+        {"sub", ""},                // not a file
         {"falta.txt", ""},
         {"../b.txt", ""},
-        {secret, ""},              // absolute, outside
-        {data, data},              // absolute, inside (the program's own files)
+        {secret, ""},  // absolute, outside
+        {data, data},  // absolute, inside (the program's own files)
     };
     for (const auto& [path, expected] : cases)
         EXPECT_EQ(ResolveContentPath(path), expected) << path.toStdString();
@@ -269,24 +270,26 @@ TEST_F(ProtocolTest, ServesOfTheProgramsFolderOnlyTheFilesItShipsForItsViewers)
         QString player;
     };
     const std::vector<Case> cases = {
-        {"", {}, programsOwn + QStringList{"datos/a.txt"}, player},   // the data folder is the program's
+        {"", {}, programsOwn + QStringList{"datos/a.txt"}, player},  // the data folder is the program's
         {".", {}, programsOwn + QStringList{"datos/a.txt"}, player},
         {"datos", {"a.txt", inside}, programsOwn, player},
-        {"..", {"datos/b.txt", beside, "programa/VideoPlayer.swf"}, programsOwn + QStringList{"programa/Libro.cfg"},
+        {"..",
+         {"datos/b.txt", beside, "programa/VideoPlayer.swf"},
+         programsOwn + QStringList{"programa/Libro.cfg"},
          player},
     };
     for (const Case& c : cases) {
         DataSettings.DataFolder = c.dataFolder;
         for (const QString& path : c.served)
-            EXPECT_FALSE(ResolveContentPath(path).isEmpty()) << c.dataFolder.toStdString() << ": " << path.toStdString();
+            EXPECT_FALSE(ResolveContentPath(path).isEmpty())
+                << c.dataFolder.toStdString() << ": " << path.toStdString();
         for (const QString& path : c.refused)
             EXPECT_EQ(ResolveContentPath(path), "") << c.dataFolder.toStdString() << ": " << path.toStdString();
         EXPECT_EQ(ResolveContentPath("VideoPlayer.swf"), c.player) << c.dataFolder.toStdString();
         EXPECT_EQ(ResolveContentPath(JoinPath(ProgramFolder(), "VideoPlayer.swf")), c.player);
         // The X3D browser's folder is shipped whole, and nothing beside it comes with it.
         EXPECT_EQ(ResolveContentPath("x_ite/x_ite.min.js"), QFileInfo(browser).canonicalFilePath());
-        EXPECT_EQ(ResolveContentPath("x_ite/assets/fonts/a.woff2"),
-                  QFileInfo(font).canonicalFilePath());
+        EXPECT_EQ(ResolveContentPath("x_ite/assets/fonts/a.woff2"), QFileInfo(font).canonicalFilePath());
         EXPECT_EQ(ResolveContentPath("x_ite/../Libro.cfg"), "");
     }
 }

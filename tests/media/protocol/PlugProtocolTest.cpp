@@ -89,8 +89,8 @@ TEST_F(PlugProtocolTest, AnswersAViewerThatNeedsAFileFromTheCache)
     TPlugProtocol& again = NewProtocol();
     ASSERT_EQ(again.Start(url, second, std::make_shared<TFixedBindInfo>(BINDF_NEEDFILE), 0), S_OK);
     ASSERT_TRUE(second->WaitForResults(2));
-    EXPECT_EQ(second->Lines().mid(4), QStringList({"progress 14 " + entry->FileName, "data 15 5 5",
-                                                  "result 0 200 OK", "data 15 0 0", "result 0 200 OK"}));
+    EXPECT_EQ(second->Lines().mid(4), QStringList({"progress 14 " + entry->FileName, "data 15 5 5", "result 0 200 OK",
+                                                   "data 15 0 0", "result 0 200 OK"}));
     HRESULT end = S_OK;
     EXPECT_EQ(ReadAll(again, &end), QByteArray());
     EXPECT_EQ(end, S_FALSE);

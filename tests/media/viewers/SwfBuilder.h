@@ -190,7 +190,7 @@ public:
         doubles_.push_back(value);
         QByteArray body;
         body.append(char(0x2F)).append(U30Bytes(int(doubles_.size())));  // pushdouble
-        body.append(char(0x48));                                          // returnvalue
+        body.append(char(0x48));                                         // returnvalue
         functions_.push_back(body);
         ExternalInterface().PushString(name);
         Op(0x40).U30(int(functions_.size()));  // newfunction
@@ -215,7 +215,7 @@ public:
         out += U30Bytes(int(namespaces_.size()) + 1);
         for (int name : namespaces_)
             out += QByteArray(1, char(0x16)) + U30Bytes(name);  // package namespaces
-        out += U30Bytes(0);  // no namespace sets
+        out += U30Bytes(0);                                     // no namespace sets
         out += U30Bytes(int(multinames_.size()) + 1);
         for (const auto& [ns, name] : multinames_)
             out += QByteArray(1, char(0x07)) + U30Bytes(ns) + U30Bytes(name);
@@ -224,7 +224,7 @@ public:
         out += U30Bytes(methods);
         for (int i = 0; i < methods; ++i)
             out += U30Bytes(0) + U30Bytes(0) + U30Bytes(0) + QByteArray(1, char(0));
-        out += U30Bytes(0) + U30Bytes(0);  // no metadata, no classes
+        out += U30Bytes(0) + U30Bytes(0);                // no metadata, no classes
         out += U30Bytes(1) + U30Bytes(0) + U30Bytes(0);  // one script, no traits
         out += U30Bytes(methods);
         QByteArray main = QByteArray("\xD0\x30", 2) + code_ + QByteArray(1, char(0x47));  // scope; code; returnvoid
@@ -318,14 +318,14 @@ struct SwfMovie {
             tags += SwfTag(2, Shape(std::uint32_t(Fill)));
             QByteArray place;
             place.append(char(0x02));  // has a character
-            PutU16(place, 1);           // depth
-            PutU16(place, 1);           // character
+            PutU16(place, 1);          // depth
+            PutU16(place, 1);          // character
             tags += SwfTag(26, place);
         }
         if (Script) {
             QByteArray abc;
-            PutU32(abc, 0);          // run at once
-            abc.append(char(0));     // no name
+            PutU32(abc, 0);       // run at once
+            abc.append(char(0));  // no name
             tags += SwfTag(82, abc + Avm2(*Script).Abc());
         } else {
             tags += SwfTag(12, Actions.Code());

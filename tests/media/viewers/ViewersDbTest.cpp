@@ -93,17 +93,19 @@ protected:
     void SetUp() override
     {
         DatabaseTest::SetUp();
-        kovtest::RunScript(bookPath, QStringLiteral(
-            "INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (2, 6, 'web\\pagina.htm');\n"
-            "INSERT INTO elemento (codigo, ruta) VALUES (3, 'estilo.css');\n"
-            "INSERT INTO elemento (codigo, ruta) VALUES (4, 'foto.png');\n"
-            "INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (5, 6, 'documento.pdf');\n"
-            "INSERT INTO elemento (codigo, tipo_elem, ruta, nombre) VALUES (6, 3, 'vuelo.FLV', 'Vuelo');\n"
-            "INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (20, 6, 'hoja.xlsx');\n"
-            "INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (21, 6, 'rota.xlsx');\n"
-            "INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (22, 6, 'lenta.pps');\n"
-            "INSERT INTO archivo (codigo, elemento, archivo, nombre) VALUES (1, 2, 3, 'estilo.css');\n"
-            "INSERT INTO archivo (codigo, elemento, archivo, nombre) VALUES (2, 2, 4, 'foto.png');\n"));
+        kovtest::RunScript(
+            bookPath,
+            QStringLiteral(
+                "INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (2, 6, 'web\\pagina.htm');\n"
+                "INSERT INTO elemento (codigo, ruta) VALUES (3, 'estilo.css');\n"
+                "INSERT INTO elemento (codigo, ruta) VALUES (4, 'foto.png');\n"
+                "INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (5, 6, 'documento.pdf');\n"
+                "INSERT INTO elemento (codigo, tipo_elem, ruta, nombre) VALUES (6, 3, 'vuelo.FLV', 'Vuelo');\n"
+                "INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (20, 6, 'hoja.xlsx');\n"
+                "INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (21, 6, 'rota.xlsx');\n"
+                "INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (22, 6, 'lenta.pps');\n"
+                "INSERT INTO archivo (codigo, elemento, archivo, nombre) VALUES (1, 2, 3, 'estilo.css');\n"
+                "INSERT INTO archivo (codigo, elemento, archivo, nombre) VALUES (2, 2, 4, 'foto.png');\n"));
         SetContent(2, "<html><head><link rel='stylesheet' href='estilo.css'></head>"
                       "<body><img id='foto' src='foto.png'></body></html>");
         SetContent(3, "body { margin: 0; background: rgb(0, 0, 255); } img { display: block; width: 200px; "
@@ -170,10 +172,11 @@ QByteArray SpreadsheetFromCsv(const QString& folder)
     csv.write("Lugar,Altura\nLadera,120\nCumbre,840\n");
     csv.close();
     QProcess office;
-    office.start(QStringLiteral("soffice"),
-                 {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(folder + QStringLiteral("/perfil")).toString(),
-                  QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
-                  QStringLiteral("xlsx"), QStringLiteral("--outdir"), folder, csv.fileName()});
+    office.start(
+        QStringLiteral("soffice"),
+        {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(folder + QStringLiteral("/perfil")).toString(),
+         QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
+         QStringLiteral("xlsx"), QStringLiteral("--outdir"), folder, csv.fileName()});
     office.waitForFinished(240000);
     QFile xlsx(folder + QStringLiteral("/hoja.xlsx"));
     return xlsx.open(QIODevice::ReadOnly) ? xlsx.readAll() : QByteArray();
@@ -291,9 +294,13 @@ TEST_F(ViewersDbTest, AnOfficeDocumentThatCannotBeConvertedShowsTheError)
         QString message;
     } cases[] = {
         {21, "rota.xlsx", installed, QStringLiteral("No se pudo convertir el documento \"rota.xlsx\" para mostrarlo.")},
-        {21, "rota.xlsx", {QStringLiteral("/nonexistent/soffice"), 5000},
+        {21,
+         "rota.xlsx",
+         {QStringLiteral("/nonexistent/soffice"), 5000},
          QStringLiteral("No se encuentra el programa que convierte los documentos de oficina (/nonexistent/soffice).")},
-        {22, "lenta.pps", {slow, 2000},
+        {22,
+         "lenta.pps",
+         {slow, 2000},
          QStringLiteral("El documento \"lenta.pps\" tardaba más de 2 segundos en convertirse y se dejó de convertir.")},
         {99, "falta.xls", installed, QStringLiteral("No se puede leer el documento \"falta.xls\".")},
     };
@@ -416,24 +423,28 @@ TEST_F(ViewersDbTest, ABooksPageCannotReadTheConfigurationNorReachAnyServer)
         }
     });
     const QString server = QStringLiteral("127.0.0.1:%1").arg(listener.serverPort());
-    kovtest::RunScript(bookPath, QStringLiteral("INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (7, 6, 'fuga.htm');\n"));
-    SetContent(7, QStringLiteral(
-        "<html><body><script>"
-        "const server = '%1';"
-        "const tried = (promise) => promise.then(() => 0, () => 0);"
-        "const read = new Promise(done => { const x = new XMLHttpRequest();"
-        "  x.onload = () => done(x.responseText); x.onerror = () => done('nada');"
-        "  x.open('GET', '../../file/0/Libro.cfg'); x.send(); });"
-        "read.then(text => {"
-        "  const leaked = String(text);"
-        "  const picture = new Promise(done => { const i = new Image(); i.onload = i.onerror = done;"
-        "    i.src = 'http://' + server + '/p?' + encodeURIComponent(leaked); });"
-        "  const socket = new Promise(done => { try { const w = new WebSocket('ws://' + server + '/w');"
-        "    w.onerror = w.onclose = done; } catch (e) { done(); } });"
-        "  const sent = fetch('http://' + server + '/f', {method: 'POST', mode: 'no-cors', body: leaked});"
-        "  Promise.all([tried(sent), picture, socket]).then(() => { document.title = 'hecho:' + leaked; });"
-        "});"
-        "</script></body></html>").arg(server).toUtf8());
+    kovtest::RunScript(bookPath,
+                       QStringLiteral("INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (7, 6, 'fuga.htm');\n"));
+    SetContent(7,
+               QStringLiteral(
+                   "<html><body><script>"
+                   "const server = '%1';"
+                   "const tried = (promise) => promise.then(() => 0, () => 0);"
+                   "const read = new Promise(done => { const x = new XMLHttpRequest();"
+                   "  x.onload = () => done(x.responseText); x.onerror = () => done('nada');"
+                   "  x.open('GET', '../../file/0/Libro.cfg'); x.send(); });"
+                   "read.then(text => {"
+                   "  const leaked = String(text);"
+                   "  const picture = new Promise(done => { const i = new Image(); i.onload = i.onerror = done;"
+                   "    i.src = 'http://' + server + '/p?' + encodeURIComponent(leaked); });"
+                   "  const socket = new Promise(done => { try { const w = new WebSocket('ws://' + server + '/w');"
+                   "    w.onerror = w.onclose = done; } catch (e) { done(); } });"
+                   "  const sent = fetch('http://' + server + '/f', {method: 'POST', mode: 'no-cors', body: leaked});"
+                   "  Promise.all([tried(sent), picture, socket]).then(() => { document.title = 'hecho:' + leaked; });"
+                   "});"
+                   "</script></body></html>")
+                   .arg(server)
+                   .toUtf8());
 
     auto* browser = dynamic_cast<TCppWebBrowser*>(CreateFileViewer(host.GetHandle(), QStringLiteral("fuga.htm")));
     ASSERT_TRUE(browser);

@@ -110,14 +110,21 @@ TEST(ViewerChoice, ExtensionTable)
         TViewerKind kind;
         bool office;
     } cases[] = {
-        {"doc.pdf", TViewerKind::Pdf, false},       {"DOC.PDF", TViewerKind::Pdf, false},
-        {"escena.co", TViewerKind::Cult3D, false},   {"mundo.wrl", TViewerKind::Vrml, false},
-        {"mundo.WRZ", TViewerKind::Vrml, false},     {"pagina.htm", TViewerKind::WebBrowser, false},
+        {"doc.pdf", TViewerKind::Pdf, false},
+        {"DOC.PDF", TViewerKind::Pdf, false},
+        {"escena.co", TViewerKind::Cult3D, false},
+        {"mundo.wrl", TViewerKind::Vrml, false},
+        {"mundo.WRZ", TViewerKind::Vrml, false},
+        {"pagina.htm", TViewerKind::WebBrowser, false},
         {"sin_extension", TViewerKind::WebBrowser, false},
-        {"datos.xls", TViewerKind::WebBrowser, true}, {"datos.XLS", TViewerKind::WebBrowser, false},
-        {"a.xlsx", TViewerKind::WebBrowser, true},   {"b.ppt", TViewerKind::WebBrowser, true},
-        {"b.pptx", TViewerKind::WebBrowser, true},   {"c.pps", TViewerKind::WebBrowser, true},
-        {"c.ppsx", TViewerKind::WebBrowser, true},   {"carpeta.pdf/x.htm", TViewerKind::WebBrowser, false},
+        {"datos.xls", TViewerKind::WebBrowser, true},
+        {"datos.XLS", TViewerKind::WebBrowser, false},
+        {"a.xlsx", TViewerKind::WebBrowser, true},
+        {"b.ppt", TViewerKind::WebBrowser, true},
+        {"b.pptx", TViewerKind::WebBrowser, true},
+        {"c.pps", TViewerKind::WebBrowser, true},
+        {"c.ppsx", TViewerKind::WebBrowser, true},
+        {"carpeta.pdf/x.htm", TViewerKind::WebBrowser, false},
         {"doc.pdf.htm", TViewerKind::WebBrowser, false},
     };
     for (const auto& c : cases) {
@@ -139,8 +146,8 @@ TEST(ViewerChoice, OfficePageEscapesTheAddress)
 TEST_F(ViewersTest, EachFileGetsItsViewerClass)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"a.PDF", "TAcroPDF"}, {"b.co", "TCult3DP"}, {"c.wrz", "TblaxxunCC3D"}, {"d.htm", "TCppWebBrowser"},
-        {"e", "TCppWebBrowser"}, {"f.xlsx", "TAcroPDF"}, {"g.pps", "TAcroPDF"}, {"h.XLS", "TCppWebBrowser"}};
+        {"a.PDF", "TAcroPDF"},   {"b.co", "TCult3DP"},   {"c.wrz", "TblaxxunCC3D"}, {"d.htm", "TCppWebBrowser"},
+        {"e", "TCppWebBrowser"}, {"f.xlsx", "TAcroPDF"}, {"g.pps", "TAcroPDF"},     {"h.XLS", "TCppWebBrowser"}};
     for (const auto& [name, cls] : cases) {
         TOleControlEx* viewer = CreateFileViewer(hostHandle, QString::fromLatin1(name));
         ASSERT_TRUE(viewer) << name;
@@ -177,10 +184,7 @@ public:
     mutable int Rendered = 0;
 };
 
-QScrollArea* PdfArea(TAcroPDF& pdf)
-{
-    return WindowWidget(pdf.Handle())->findChild<QScrollArea*>();
-}
+QScrollArea* PdfArea(TAcroPDF& pdf) { return WindowWidget(pdf.Handle())->findChild<QScrollArea*>(); }
 
 // The window layer's posted work and Qt's own (the scroll bars show and hide later).
 void Settle()
@@ -192,7 +196,8 @@ void Settle()
 
 bool SameColour(const QColor& a, const QColor& b)
 {
-    return std::abs(a.red() - b.red()) < 12 && std::abs(a.green() - b.green()) < 12 && std::abs(a.blue() - b.blue()) < 12;
+    return std::abs(a.red() - b.red()) < 12 && std::abs(a.green() - b.green()) < 12 &&
+           std::abs(a.blue() - b.blue()) < 12;
 }
 
 // A long document is laid out from its pages' sizes: opening it draws only the pages in view.
@@ -302,10 +307,10 @@ TEST(VisorHitTest, BordersOfAFiveHundredByFourHundredForm)
         int x, y;
         UINT expected;
     } cases[] = {
-        {0, 0, HTTOPLEFT},       {4, 4, HTTOPLEFT},      {4, 200, HTLEFT},       {4, 396, HTBOTTOMLEFT},
-        {4, 395, HTLEFT},        {5, 0, HTTOP},          {250, 4, HTTOP},        {496, 4, HTTOPRIGHT},
-        {495, 4, HTTOP},         {250, 396, HTBOTTOM},   {496, 396, HTBOTTOMRIGHT}, {496, 200, HTRIGHT},
-        {495, 200, HTCLIENT},    {5, 5, HTCLIENT},       {250, 395, HTCLIENT},
+        {0, 0, HTTOPLEFT},    {4, 4, HTTOPLEFT},    {4, 200, HTLEFT},          {4, 396, HTBOTTOMLEFT},
+        {4, 395, HTLEFT},     {5, 0, HTTOP},        {250, 4, HTTOP},           {496, 4, HTTOPRIGHT},
+        {495, 4, HTTOP},      {250, 396, HTBOTTOM}, {496, 396, HTBOTTOMRIGHT}, {496, 200, HTRIGHT},
+        {495, 200, HTCLIENT}, {5, 5, HTCLIENT},     {250, 395, HTCLIENT},
     };
     for (const auto& c : cases)
         EXPECT_EQ(UINT(VisorHitTest(c.x, c.y, 500, 400)), c.expected) << c.x << "," << c.y;
@@ -739,11 +744,23 @@ TEST_F(FlashTest, AMoviesCommandsReachTheBook)
         {"fscommand pagina", [](Avm1& a) { a.FSCommand("pagina", "5"); }, cmGoToBlock, 5, ""},
         {"fscommand sig_pagina", [](Avm1& a) { a.FSCommand("sig_pagina", ""); }, cmNextPage, 0, ""},
         {"fscommand elemento 12", [](Avm1& a) { a.FSCommand("elemento", "12"); }, cmOpenElement, -12, ""},
-        {"fscommand elemento alias", [](Avm1& a) { a.FSCommand("elemento", "portada"); }, cmElementByAlias, 0, "portada"},
+        {"fscommand elemento alias", [](Avm1& a) { a.FSCommand("elemento", "portada"); }, cmElementByAlias, 0,
+         "portada"},
         {"fscommand exec_script", [](Avm1& a) { a.FSCommand("exec_script", "Calcula"); }, cmRunScript, 0, "Calcula"},
-        {"BookCommand pagina", [](Avm1& a) { a.ExternalCall("BookCommand", {"pagina", "5"}); }, cmGoToBlock, 5, ""},
-        {"BookCommand sig_pagina", [](Avm1& a) { a.ExternalCall("BookCommand", {"sig_pagina", ""}); }, cmNextPage, 0, ""},
-        {"BookCommand elemento alias", [](Avm1& a) { a.ExternalCall("BookCommand", {"elemento", "portada"}); },
+        {"BookCommand pagina",
+         [](Avm1& a) {
+             a.ExternalCall("BookCommand", {"pagina", "5"});
+         },
+         cmGoToBlock, 5, ""},
+        {"BookCommand sig_pagina",
+         [](Avm1& a) {
+             a.ExternalCall("BookCommand", {"sig_pagina", ""});
+         },
+         cmNextPage, 0, ""},
+        {"BookCommand elemento alias",
+         [](Avm1& a) {
+             a.ExternalCall("BookCommand", {"elemento", "portada"});
+         },
          cmElementByAlias, 0, "portada"},
     };
     int movie = 0;
@@ -777,8 +794,16 @@ TEST_F(FlashTest, AnActionScript3MovieCommandsAndAnswers)
         std::intptr_t value;
     } cases[] = {
         {"fscommand pagina", [](Avm2& a) { a.FSCommand("pagina", "5"); }, cmGoToBlock, 5},
-        {"BookCommand pagina", [](Avm2& a) { a.ExternalCall("BookCommand", {"pagina", "5"}); }, cmGoToBlock, 5},
-        {"BookCommand sig_pagina", [](Avm2& a) { a.ExternalCall("BookCommand", {"sig_pagina", ""}); }, cmNextPage, 0},
+        {"BookCommand pagina",
+         [](Avm2& a) {
+             a.ExternalCall("BookCommand", {"pagina", "5"});
+         },
+         cmGoToBlock, 5},
+        {"BookCommand sig_pagina",
+         [](Avm2& a) {
+             a.ExternalCall("BookCommand", {"sig_pagina", ""});
+         },
+         cmNextPage, 0},
     };
     int movie = 0;
     for (const auto& c : cases) {
@@ -796,7 +821,9 @@ TEST_F(FlashTest, AnActionScript3MovieCommandsAndAnswers)
         EXPECT_EQ(posted[0].Value, c.value) << c.name;
     }
     kovtest::SwfMovie answering;
-    answering.Script.emplace().ExposeNumber(QStringLiteral("Evaluate"), 0.75).FSCommand(QStringLiteral("listo"), QString());
+    answering.Script.emplace()
+        .ExposeNumber(QStringLiteral("Evaluate"), 0.75)
+        .FSCommand(QStringLiteral("listo"), QString());
     ASSERT_TRUE(Play(answering, QStringLiteral("as3_responde.swf")));
     ASSERT_TRUE(WaitForScript());
     double value = 0;
@@ -853,7 +880,10 @@ TEST_F(FlashTest, ScaleModeFollowsStretchAndAnFlvPlaysThroughThePlayerMovie)
     const struct {
         int flags;
         int scaleMode;
-    } cases[] = {{kFlagFlashProportional, 0}, {0, 2}, {kFlagFlashNoStretch, 3}, {kFlagFlashNoStretch | kFlagFlashProportional, 3}};
+    } cases[] = {{kFlagFlashProportional, 0},
+                 {0, 2},
+                 {kFlagFlashNoStretch, 3},
+                 {kFlagFlashNoStretch | kFlagFlashProportional, 3}};
     for (const auto& c : cases) {
         flash.SetFlags(kFlagVisible | c.flags);
         flash.Activate();
@@ -1029,10 +1059,15 @@ TEST(FlashAnswers, OnlyANumberAnswersAndMalformedAnswersRaise)
         bool answered;
         bool raises;
         double value;
-    } cases[] = {{"<number>0.5</number>", true, false, 0.5}, {"<number>-2</number>", true, false, -2.0},
-                 {"", false, false, 0}, {"<string>1</string>", false, false, 0}, {"<undefined/>", false, false, 0},
-                 {"<number>uno</number>", false, true, 0}, {"<number>", false, true, 0},
-                 {"<number>NaN</number>", false, true, 0}, {"<number>Infinity</number>", false, true, 0}};
+    } cases[] = {{"<number>0.5</number>", true, false, 0.5},
+                 {"<number>-2</number>", true, false, -2.0},
+                 {"", false, false, 0},
+                 {"<string>1</string>", false, false, 0},
+                 {"<undefined/>", false, false, 0},
+                 {"<number>uno</number>", false, true, 0},
+                 {"<number>", false, true, 0},
+                 {"<number>NaN</number>", false, true, 0},
+                 {"<number>Infinity</number>", false, true, 0}};
     for (const auto& c : cases) {
         double value = 0;
         if (c.raises) {

@@ -94,10 +94,10 @@ protected:
     {
         DatabaseTest::SetUp();
         LayPlayerBesideTheProgram();
-        kovtest::RunScript(bookPath, QStringLiteral(
-            "INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (2, 6, 'caja.wrl');\n"
-            "INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (3, 6, 'caja.wrz');\n"
-            "INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (4, 6, 'rota.wrl');\n"));
+        kovtest::RunScript(
+            bookPath, QStringLiteral("INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (2, 6, 'caja.wrl');\n"
+                                     "INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (3, 6, 'caja.wrz');\n"
+                                     "INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (4, 6, 'rota.wrl');\n"));
         SetContent(2, kBoxWorld);
         SetContent(3, Gzip(kBoxWorld));
         SetContent(4, "#VRML V2.0 utf8\nShape { geometry Box { size 1 1 } } ] } {{ Transform [\n");
@@ -148,9 +148,9 @@ protected:
     {
         auto* browser = dynamic_cast<TCppWebBrowser*>(CreateFileViewer(host.GetHandle(), QStringLiteral("a.htm")));
         EXPECT_TRUE(browser);
-        const QString answer = browser->EvaluateScript(QStringLiteral(
-            "(() => { const c = document.createElement('canvas');"
-            " return String(!!(c.getContext('webgl2') || c.getContext('webgl'))); })()"));
+        const QString answer = browser->EvaluateScript(
+            QStringLiteral("(() => { const c = document.createElement('canvas');"
+                           " return String(!!(c.getContext('webgl2') || c.getContext('webgl'))); })()"));
         DestroyWindow(browser->Handle());
         return answer == QLatin1String("true");
     }
@@ -215,9 +215,8 @@ TEST_F(VrmlViewerTest, WorldsLoadAndDrawTheirBox)
             ExpectNotice(world);
         } else {
             EXPECT_EQ(world->State(), TWorldState::Loaded);
-            const QImage shot = DrawnWhen(world, [](const QImage& shot) {
-                return CountNear(shot.copy(140, 100, 40, 40), Qt::red) == 1600;
-            });
+            const QImage shot = DrawnWhen(
+                world, [](const QImage& shot) { return CountNear(shot.copy(140, 100, 40, 40), Qt::red) == 1600; });
             EXPECT_EQ(CountNear(shot.copy(140, 100, 40, 40), Qt::red), 1600) << "no box in the middle";
             EXPECT_EQ(CountNear(shot.copy(0, 0, 20, 20), Qt::blue), 400) << "no sky in the corner";
         }
@@ -296,7 +295,9 @@ TEST_F(VrmlViewerTest, AWorldReachesNoServerNorFile)
     SetContent(5, (QStringLiteral("#VRML V2.0 utf8\n"
                                   "Inline { url [ \"%1/mundo.wrl\" \"file:///etc/hostname\" ] }\n"
                                   "Shape { appearance Appearance { texture ImageTexture { url [ \"%1/foto.png\" ] } }\n"
-                                  "  geometry Box { } }\n").arg(server) + QString::fromLatin1(kBoxWorld.mid(16)))
+                                  "  geometry Box { } }\n")
+                       .arg(server) +
+                   QString::fromLatin1(kBoxWorld.mid(16)))
                       .toUtf8());
     const bool webGL = EngineHasWebGL();
     TblaxxunCC3D* world = OpenWorld(QStringLiteral("fuera.wrl"), 5);

@@ -17,9 +17,15 @@ using namespace Gdiplus;
 
 namespace {
 
-std::uint32_t Pattern(int x, int y) { return 0xFF000000u | std::uint32_t(x * 40) << 16 | std::uint32_t(y * 50) << 8 | 7u; }
+std::uint32_t Pattern(int x, int y)
+{
+    return 0xFF000000u | std::uint32_t(x * 40) << 16 | std::uint32_t(y * 50) << 8 | 7u;
+}
 
-std::uint8_t* Row(const BitmapData& data, int y) { return static_cast<std::uint8_t*>(data.Scan0) + std::ptrdiff_t(y) * data.Stride; }
+std::uint8_t* Row(const BitmapData& data, int y)
+{
+    return static_cast<std::uint8_t*>(data.Scan0) + std::ptrdiff_t(y) * data.Stride;
+}
 
 // Writes the pattern over the whole bitmap through a write lock.
 void Fill(Bitmap& bitmap)

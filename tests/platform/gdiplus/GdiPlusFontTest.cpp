@@ -88,8 +88,8 @@ TEST(GdiPlusFont, OneLineMeasuresAsALineOfSeveral)
         EXPECT_EQ(Gdiplus::MeasureString(&graphics, text, &font, area, format, &measured), Gdiplus::Ok);
         return measured;
     };
-    for (const QString& text : {QStringLiteral("Mmm iii"), QStringLiteral("Mmm iii   "), QStringLiteral("   "),
-                                QStringLiteral("m")}) {
+    for (const QString& text :
+         {QStringLiteral("Mmm iii"), QStringLiteral("Mmm iii   "), QStringLiteral("   "), QStringLiteral("m")}) {
         for (const Gdiplus::StringFormat* format : {static_cast<const Gdiplus::StringFormat*>(nullptr),
                                                     static_cast<const Gdiplus::StringFormat*>(&centred), &trailing}) {
             const Gdiplus::RectF one = box(text, format), ofSeveral = box(text + QStringLiteral("\r"), format);
@@ -97,7 +97,8 @@ TEST(GdiPlusFont, OneLineMeasuresAsALineOfSeveral)
             EXPECT_EQ(one.X, ofSeveral.X) << text.toStdString();
             EXPECT_EQ(one.Width, ofSeveral.Width) << text.toStdString();
             EXPECT_EQ(one.Height, ofSeveral.Height) << text.toStdString();
-            const Gdiplus::RectF two = box(text + QStringLiteral("\nm"), format), other = box(QStringLiteral("m"), format);
+            const Gdiplus::RectF two = box(text + QStringLiteral("\nm"), format),
+                                 other = box(QStringLiteral("m"), format);
             EXPECT_EQ(two.Width, std::max(one.Width, other.Width)) << text.toStdString();
             EXPECT_EQ(two.Height, one.Height + other.Height) << text.toStdString();
         }

@@ -77,14 +77,14 @@ TEST(GdiPlusGraphics, ClearReplacesAlphaInsideTheClipOnly)
 TEST(GdiPlusGraphics, ClipCombinations)
 {
     // First clip: x 0-9; second rectangle: x 5-14; probes at x 2, 7, 12 and 17.
-    struct Case { CombineMode mode; ARGB at2, at7, at12, at17; };
+    struct Case {
+        CombineMode mode;
+        ARGB at2, at7, at12, at17;
+    };
     const Case cases[] = {
-        {CombineModeReplace, White, Red, Red, White},
-        {CombineModeIntersect, White, Red, White, White},
-        {CombineModeUnion, Red, Red, Red, White},
-        {CombineModeXor, Red, White, Red, White},
-        {CombineModeExclude, Red, White, White, White},
-        {CombineModeComplement, White, White, Red, White},
+        {CombineModeReplace, White, Red, Red, White},   {CombineModeIntersect, White, Red, White, White},
+        {CombineModeUnion, Red, Red, Red, White},       {CombineModeXor, Red, White, Red, White},
+        {CombineModeExclude, Red, White, White, White}, {CombineModeComplement, White, White, Red, White},
     };
     for (const Case& c : cases) {
         auto canvas = WhiteCanvas();
@@ -105,7 +105,10 @@ TEST(GdiPlusGraphics, ClipCombinations)
 TEST(GdiPlusGraphics, TransformOrderFollowsPrependAndAppend)
 {
     // Scale by 2 then translate by 5: prepended, the translation happens before the scale.
-    struct Case { MatrixOrder order; int expectedX; };
+    struct Case {
+        MatrixOrder order;
+        int expectedX;
+    };
     for (const Case& c : {Case{MatrixOrderPrepend, 12}, Case{MatrixOrderAppend, 7}}) {
         auto canvas = WhiteCanvas();
         {
@@ -213,11 +216,8 @@ TEST(GdiPlusGraphics, DashStylesRepeatTheirPatternInPenWidths)
         const char* pixels;  // x = 0, 2, 4, ...: '#' drawn, '.' a gap
     };
     const Case cases[] = {
-        {DashStyleSolid, "#########"},
-        {DashStyleDash, "###.###.#"},
-        {DashStyleDot, "#.#.#.#.#"},
-        {DashStyleDashDot, "###.#.###"},
-        {DashStyleDashDotDot, "###.#.#.#"},
+        {DashStyleSolid, "#########"},   {DashStyleDash, "###.###.#"},       {DashStyleDot, "#.#.#.#.#"},
+        {DashStyleDashDot, "###.#.###"}, {DashStyleDashDotDot, "###.#.#.#"},
     };
     for (const Case& c : cases) {
         auto canvas = WhiteCanvas();

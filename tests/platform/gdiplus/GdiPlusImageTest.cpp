@@ -48,7 +48,10 @@ QByteArray BmpHeader(int width, int height)
 
 TEST(GdiPlusBitmap, NewBitmapHasTheSizeAndFormatAskedAndStartsCleared)
 {
-    struct Case { PixelFormat format; ARGB firstPixel; };
+    struct Case {
+        PixelFormat format;
+        ARGB firstPixel;
+    };
     for (const Case& c : {Case{PixelFormat32bppARGB, 0x00000000}, Case{PixelFormat32bppPARGB, 0x00000000},
                           Case{PixelFormat24bppRGB, 0xFF000000}, Case{PixelFormat32bppRGB, 0xFF000000}}) {
         Bitmap bitmap(7, 5, c.format);
@@ -64,7 +67,11 @@ TEST(GdiPlusBitmap, NewBitmapHasTheSizeAndFormatAskedAndStartsCleared)
 
 TEST(GdiPlusBitmap, ImpossibleSizesAndFormatsAreRefused)
 {
-    struct Case { int width; int height; PixelFormat format; };
+    struct Case {
+        int width;
+        int height;
+        PixelFormat format;
+    };
     for (const Case& c : {Case{0, 5, PixelFormat32bppARGB}, Case{5, -1, PixelFormat32bppARGB},
                           Case{MaxImageSide + 1, 1, PixelFormat32bppARGB}, Case{5, 5, 0x1234}}) {
         Bitmap bitmap(c.width, c.height, c.format);
@@ -171,7 +178,8 @@ TEST(GdiPlusBitmap, DecodingTheSameBytesAgainGivesThePictureTheBytesHold)
     Bitmap firstGif(BufferOf(gif));
     Bitmap secondGif(BufferOf(gif));
     ASSERT_EQ(secondGif.GetFrameCount(&FrameDimensionTime), firstGif.GetFrameCount(&FrameDimensionTime));
-    EXPECT_EQ(secondGif.GetPropertyItemSize(PropertyTagFrameDelay), firstGif.GetPropertyItemSize(PropertyTagFrameDelay));
+    EXPECT_EQ(secondGif.GetPropertyItemSize(PropertyTagFrameDelay),
+              firstGif.GetPropertyItemSize(PropertyTagFrameDelay));
     ASSERT_EQ(secondGif.SelectActiveFrame(&FrameDimensionTime, 2), Ok);
     ASSERT_EQ(firstGif.SelectActiveFrame(&FrameDimensionTime, 2), Ok);
     EXPECT_EQ(pixel(secondGif, 0, 0), pixel(firstGif, 0, 0));
@@ -198,9 +206,9 @@ QByteArray TwoFrameGif(int side)
     const auto word = [&bytes](int value) { bytes.append(char(value & 0xFF)).append(char(value >> 8)); };
     word(side);
     word(side);
-    bytes.append("\x80\x00\x00", 3);               // a global table of two colours
-    bytes.append("\x00\x00\x00\xFF\xFF\xFF", 6);  // black, white
-    for (const char index : {'\x44', '\x4C'}) {     // the one pixel's codes: clear, 0 or 1, end
+    bytes.append("\x80\x00\x00", 3);                          // a global table of two colours
+    bytes.append("\x00\x00\x00\xFF\xFF\xFF", 6);              // black, white
+    for (const char index : {'\x44', '\x4C'}) {               // the one pixel's codes: clear, 0 or 1, end
         bytes.append("\x21\xF9\x04\x00\x0A\x00\x00\x00", 8);  // a tenth of a second each
         bytes.append("\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00", 10);
         bytes.append("\x02\x02", 2).append(index).append("\x01\x00", 2);
@@ -315,8 +323,12 @@ TEST(GdiPlusBitmap, ALargePictureShownSmallIsDrawnFromAKeptCopy)
             for (int paint = 0; paint < 2; ++paint)
                 ASSERT_EQ(graphics.DrawImage(&picture, 10, 10, 100, 100), Ok);
         }
-        const qint64 kept = Gdiplus::ShownFrame(picture, QSize(qRound(100 * zoom), qRound(100 * zoom)), Qt::FastTransformation).cacheKey();
-        EXPECT_EQ(Gdiplus::ShownFrame(picture, QSize(qRound(100 * zoom), qRound(100 * zoom)), Qt::FastTransformation).cacheKey(), kept);
+        const qint64 kept =
+            Gdiplus::ShownFrame(picture, QSize(qRound(100 * zoom), qRound(100 * zoom)), Qt::FastTransformation)
+                .cacheKey();
+        EXPECT_EQ(Gdiplus::ShownFrame(picture, QSize(qRound(100 * zoom), qRound(100 * zoom)), Qt::FastTransformation)
+                      .cacheKey(),
+                  kept);
         Color colour;
         surface.GetPixel(int(30 * zoom), int(60 * zoom), &colour);
         EXPECT_EQ(colour.GetValue() & 0xFFFFFF, 0xFF0000u) << zoom;
@@ -368,7 +380,10 @@ TEST(GdiPlusBitmap, ALargePictureIsScaledOncePerShownSize)
 
 TEST(GdiPlusBitmap, UndecodableStreamsGiveNoPicture)
 {
-    struct Case { const char* what; QByteArray bytes; };
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
     const Case cases[] = {
         {"garbage", QByteArray("this is not a picture at all, only text", 39)},
         {"empty", QByteArray()},

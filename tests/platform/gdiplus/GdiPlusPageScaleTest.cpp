@@ -20,10 +20,7 @@ QImage Blank(int dpi = 96)
     return image;
 }
 
-bool Filled(const QImage& image, int x, int y)
-{
-    return image.pixelColor(x, y) == QColor(Qt::black);
-}
+bool Filled(const QImage& image, int x, int y) { return image.pixelColor(x, y) == QColor(Qt::black); }
 
 TEST(GdiPlusPageScale, ScalesTheDrawingAndSurvivesAResetOfTheWorldTransform)
 {

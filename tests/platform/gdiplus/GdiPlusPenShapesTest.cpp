@@ -39,15 +39,9 @@ TEST(GdiPlusPenShapesTest, InsetPensKeepTheOutlineInsideEveryFigure)
             EXPECT_EQ(pen.SetAlignment(alignment), Ok);
             const PointF square[] = {{10, 10}, {70, 10}, {70, 70}, {10, 70}};
             switch (figure) {
-            case Rectangle:
-                EXPECT_EQ(canvas.graphics->DrawRectangle(&pen, 10, 10, 60, 60), Ok);
-                break;
-            case Ellipse:
-                EXPECT_EQ(DrawEllipse(canvas.graphics.get(), &pen, 10, 10, 60, 60), Ok);
-                break;
-            case Polygon:
-                EXPECT_EQ(DrawPolygon(canvas.graphics.get(), &pen, square, 4), Ok);
-                break;
+            case Rectangle: EXPECT_EQ(canvas.graphics->DrawRectangle(&pen, 10, 10, 60, 60), Ok); break;
+            case Ellipse: EXPECT_EQ(DrawEllipse(canvas.graphics.get(), &pen, 10, 10, 60, 60), Ok); break;
+            case Polygon: EXPECT_EQ(DrawPolygon(canvas.graphics.get(), &pen, square, 4), Ok); break;
             }
             const bool inset = alignment == PenAlignmentInset;
             EXPECT_EQ(canvas.At(8, 40), inset ? White : Blue) << "outside the left edge";
@@ -85,11 +79,10 @@ TEST(GdiPlusPenShapesTest, LineCapsReachBeyondTheEnds)
     };
     // A horizontal line 8 wide from (20, 40) to (60, 40); the cap is at its end.
     const Case cases[] = {
-        {LineCapFlat, White, White},           {LineCapSquare, Blue, White},
-        {LineCapRound, Blue, White},           {LineCapTriangle, Blue, White},
-        {LineCapNoAnchor, White, White},       {LineCapSquareAnchor, Blue, Blue},
-        {LineCapRoundAnchor, Blue, White},     {LineCapDiamondAnchor, Blue, White},
-        {LineCapArrowAnchor, White, White},    {LineCap(0x55), White, White},
+        {LineCapFlat, White, White},       {LineCapSquare, Blue, White},        {LineCapRound, Blue, White},
+        {LineCapTriangle, Blue, White},    {LineCapNoAnchor, White, White},     {LineCapSquareAnchor, Blue, Blue},
+        {LineCapRoundAnchor, Blue, White}, {LineCapDiamondAnchor, Blue, White}, {LineCapArrowAnchor, White, White},
+        {LineCap(0x55), White, White},
     };
     for (const Case& c : cases) {
         Canvas canvas;

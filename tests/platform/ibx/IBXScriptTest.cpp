@@ -14,7 +14,9 @@ TEST(IBXText, NamedParametersBecomeMarkersOutsideLiteralsAndComments)
     };
     const Case cases[] = {
         {"SELECT a FROM t WHERE x= :x and y=:y", "SELECT a FROM t WHERE x= ? and y=?", {"x", "y"}},
-        {"INSERT INTO t VALUES ( :codigo,:usuario,:codigo)", "INSERT INTO t VALUES ( ?,?,?)", {"codigo", "usuario", "codigo"}},
+        {"INSERT INTO t VALUES ( :codigo,:usuario,:codigo)",
+         "INSERT INTO t VALUES ( ?,?,?)",
+         {"codigo", "usuario", "codigo"}},
         {"SELECT ':x', \":y\" FROM t WHERE a= :a", "SELECT ':x', \":y\" FROM t WHERE a= ?", {"a"}},
         {"SELECT 'it''s :no' FROM t WHERE b= :b", "SELECT 'it''s :no' FROM t WHERE b= ?", {"b"}},
         {"SELECT a -- :c\nFROM t /* :d */ WHERE e= :e", "SELECT a -- :c\nFROM t /* :d */ WHERE e= ?", {"e"}},
@@ -30,16 +32,15 @@ TEST(IBXText, NamedParametersBecomeMarkersOutsideLiteralsAndComments)
 
 TEST(IBXText, ScriptSplitsOnTheCurrentTerminator)
 {
-    const QString script = QStringLiteral(
-        "/* header; with a semicolon */\n"
-        "CREATE TABLE a (x VARCHAR(10) DEFAULT 'a;b');\n"
-        "-- comment; here\n"
-        "SET SQL DIALECT 3;\n"
-        "SET TERM ^ ;\n"
-        "CREATE PROCEDURE p RETURNS (v INTEGER) AS BEGIN v = 1; END^\n"
-        "SET TERM ; ^\n"
-        "CREATE TABLE b (y INTEGER);\n"
-        "COMMIT;");
+    const QString script = QStringLiteral("/* header; with a semicolon */\n"
+                                          "CREATE TABLE a (x VARCHAR(10) DEFAULT 'a;b');\n"
+                                          "-- comment; here\n"
+                                          "SET SQL DIALECT 3;\n"
+                                          "SET TERM ^ ;\n"
+                                          "CREATE PROCEDURE p RETURNS (v INTEGER) AS BEGIN v = 1; END^\n"
+                                          "SET TERM ; ^\n"
+                                          "CREATE TABLE b (y INTEGER);\n"
+                                          "COMMIT;");
     const QStringList statements = SplitScript(script);
     ASSERT_EQ(statements.size(), 4);
     EXPECT_EQ(statements[0], QStringLiteral("CREATE TABLE a (x VARCHAR(10) DEFAULT 'a;b')"));

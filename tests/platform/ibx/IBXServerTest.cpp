@@ -23,8 +23,8 @@ QString ServerPassword()
     QFile file(QStringLiteral("/etc/firebird/3.0/SYSDBA.password"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const auto match = QRegularExpression(QStringLiteral("ISC_PASSWORD=\"?([^\"\\n]+)"))
-                           .match(QString::fromUtf8(file.readAll()));
+    const auto match =
+        QRegularExpression(QStringLiteral("ISC_PASSWORD=\"?([^\"\\n]+)")).match(QString::fromUtf8(file.readAll()));
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
@@ -93,7 +93,8 @@ TEST_F(IBXServer, CreatesTheBookSchemaAndAnswersTheVersionOverTcp)
 
 TEST_F(IBXServer, AWrongPasswordIsRefusedWithoutShowingIt)
 {
-    CreateDatabaseFromScript(remote, QStringLiteral("CREATE TABLE t (id INTEGER);"), QStringLiteral("SYSDBA"), password);
+    CreateDatabaseFromScript(remote, QStringLiteral("CREATE TABLE t (id INTEGER);"), QStringLiteral("SYSDBA"),
+                             password);
     TIBDatabase db;
     Login(db, QStringLiteral("not-the-password"));
     try {

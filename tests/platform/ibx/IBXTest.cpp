@@ -76,7 +76,8 @@ TEST_F(IBXDatabase, ValuesRoundTripThroughNamedParameters)
 {
     const QString text = QStringLiteral("Canción ñandú € 漢字");
     TIBSQL sql(&db);
-    sql.SetSQL(QStringLiteral("INSERT INTO t (id, name, fixed, flags, big, price) VALUES (:id, :name, :fixed, :flags, :big, :price)"));
+    sql.SetSQL(QStringLiteral(
+        "INSERT INTO t (id, name, fixed, flags, big, price) VALUES (:id, :name, :fixed, :flags, :big, :price)"));
     sql.ParamByName(QStringLiteral("id")).SetInteger(1);
     sql.ParamByName(QStringLiteral("name")).SetString(text);
     sql.ParamByName(QStringLiteral("fixed")).SetString(QStringLiteral("ab"));
@@ -112,7 +113,9 @@ TEST_F(IBXDatabase, APreparedStatementRunsAgainWithNewValuesWithoutPreparing)
         QString name;
         int expected;  // 0: no row
     };
-    const TCase cases[] = {{1, QString(), 1}, {std::nullopt, QStringLiteral("dos"), 2}, {3, QStringLiteral("tres"), 0},
+    const TCase cases[] = {{1, QString(), 1},
+                           {std::nullopt, QStringLiteral("dos"), 2},
+                           {3, QStringLiteral("tres"), 0},
                            {2, QStringLiteral("nada"), 2}};
     const std::uint64_t prepares = IBSQLCounters().Prepares;
     const std::uint64_t runs = IBSQLCounters().Runs;
@@ -140,7 +143,8 @@ TEST_F(IBXDatabase, APreparedStatementRunsAgainWithNewValuesWithoutPreparing)
 TEST_F(IBXDatabase, TimestampsRoundTripToTheTenthOfAMillisecond)
 {
     const double day = 1.0 / 86400.0;
-    const double values[] = {0.0, 1.0, 45123.0 + (13 * 3600 + 5 * 60 + 7.25) * day, 36526.999, -1.25, 2.0 + 0.0001 * day};
+    const double values[] = {0.0,       1.0,   45123.0 + (13 * 3600 + 5 * 60 + 7.25) * day,
+                             36526.999, -1.25, 2.0 + 0.0001 * day};
     TIBSQL sql(&db);
     int id = 0;
     for (double value : values) {
@@ -380,7 +384,10 @@ TEST(IBXConnection, AMissingFileRaisesTheLibraryMessageAndStaysClosed)
 TEST(IBXScript, CreatedDatabasesKeepTheWriteModeAsked)
 {
     kovtest::TempDir dir;
-    const struct { TWriteMode mode; int forced; } cases[] = {{TWriteMode::Forced, 1}, {TWriteMode::Async, 0}};
+    const struct {
+        TWriteMode mode;
+        int forced;
+    } cases[] = {{TWriteMode::Forced, 1}, {TWriteMode::Async, 0}};
     for (const auto& c : cases) {
         const QString path = dir.File(QStringLiteral("w%1.fdb").arg(c.forced));
         CreateDatabaseFromScript(path, kScript, kovtest::kDbUser, kovtest::kDbPassword, c.mode);

@@ -70,13 +70,12 @@ TEST_P(PdfNames, AreShownAndFoundAgainByPoppler)
     EXPECT_NEAR(rightmost, 567, 1.5) << c.what << box.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AnyScript, PdfNames,
-    ::testing::Values(NameCase{"Spanish, in the standard face", "Pérez López, Ana", 0},
-                      NameCase{"Greek", "Παπαδοπούλου, Ελένη", 1},
-                      NameCase{"Chinese", "王小明", 1},
-                      NameCase{"Greek and Chinese with Latin between", "Ωμέγα Müller 李华", 2},
-                      NameCase{"beyond the first 65,536 characters", "Ana \xF0\x9D\x94\xB8", 1}));
+INSTANTIATE_TEST_SUITE_P(AnyScript, PdfNames,
+                         ::testing::Values(NameCase{"Spanish, in the standard face", "Pérez López, Ana", 0},
+                                           NameCase{"Greek", "Παπαδοπούλου, Ελένη", 1},
+                                           NameCase{"Chinese", "王小明", 1},
+                                           NameCase{"Greek and Chinese with Latin between", "Ωμέγα Müller 李华", 2},
+                                           NameCase{"beyond the first 65,536 characters", "Ana \xF0\x9D\x94\xB8", 1}));
 
 // A Chinese name embeds the few glyphs it shows, not the whole face of some megabytes.
 TEST(PdfFonts, AnEmbeddedFaceHoldsOnlyTheGlyphsShown)
@@ -110,7 +109,10 @@ TEST(PdfNumbers, ANumberThatIsNotFiniteIsRefusedAndNothingIsWritten)
         {"move", [](pdf::TPdfCanvas& c) { c.MoveTo(inf, 0); }},
         {"line", [](pdf::TPdfCanvas& c) { c.LineTo(0, -inf); }},
         {"font size", [](pdf::TPdfCanvas& c) { c.SetFont(QStringLiteral("Arial"), nan); }},
-        {"text place", [](pdf::TPdfCanvas& c) { c.TextRect({nan, 10, 100, 0}, QStringLiteral("Nota"), pdf::TTextAlign::TopLeft); }},
+        {"text place",
+         [](pdf::TPdfCanvas& c) {
+             c.TextRect({nan, 10, 100, 0}, QStringLiteral("Nota"), pdf::TTextAlign::TopLeft);
+         }},
         {"picture size", [](pdf::TPdfCanvas& c) { c.DrawImage(QStringLiteral("Imagen_1"), 0, 0, inf, 10); }},
     };
     for (const auto& c : cases) {

@@ -7,7 +7,8 @@ namespace {
 
 QString LongScript(bool cpp, int statements)
 {
-    QString text = cpp ? QStringLiteral("int i = 0;\nstring s;\n{\n") : QStringLiteral("var i: Integer; s: string;\nbegin\n");
+    QString text =
+        cpp ? QStringLiteral("int i = 0;\nstring s;\n{\n") : QStringLiteral("var i: Integer; s: string;\nbegin\n");
     text.reserve(text.size() + qsizetype(statements) * 24);
     for (int n = 0; n < statements; ++n)
         text += n % 2 ? (cpp ? QStringLiteral("  i = i + %1;\n") : QStringLiteral("  i := i + %1;\n")).arg(n)
@@ -28,12 +29,23 @@ void BM_Compile(benchmark::State& state, bool cpp)
             return;
         }
     state.counters["bytes"] = double(engine.Source().size());
-    state.counters["statements/s"] = benchmark::Counter(double(state.iterations()) * statements, benchmark::Counter::kIsRate);
+    state.counters["statements/s"] =
+        benchmark::Counter(double(state.iterations()) * statements, benchmark::Counter::kIsRate);
 }
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_Compile, Pascal, false)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Arg(700'000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Compile, Cpp, true)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Arg(700'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Compile, Pascal, false)
+    ->Arg(1'000)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(700'000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Compile, Cpp, true)
+    ->Arg(1'000)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(700'000)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -76,8 +76,8 @@ const TProgramCase kFaults[] = {
      "begin if n = 0 then Result := 0 else Result := n + SumTo(n - 1); end;\n"
      "begin Print(SumTo(1000)); end.",
      "500500"},
-    {"CppDeepRecursion", C, "int SumTo(int n) { if (n == 0) return 0; return n + SumTo(n - 1); }\n{ Print(SumTo(1000)); }",
-     "500500"},
+    {"CppDeepRecursion", C,
+     "int SumTo(int n) { if (n == 0) return 0; return n + SumTo(n - 1); }\n{ Print(SumTo(1000)); }", "500500"},
 };
 
 class ScriptFaults : public ::testing::TestWithParam<TProgramCase> {};

@@ -116,7 +116,8 @@ TEST_F(ScriptFormula, MathsFunctionsCompileInFormulas)
         double z;
     } cases[] = {
         {"Floor(X * 10) + Ceil(Y * 3)", 7 + 2},
-        {"ArcSin(X) + ArcCos(Y) + ArcTan(X) + ArcTan2(Y, X)", std::asin(x) + std::acos(y) + std::atan(x) + std::atan2(y, x)},
+        {"ArcSin(X) + ArcCos(Y) + ArcTan(X) + ArcTan2(Y, X)",
+         std::asin(x) + std::acos(y) + std::atan(x) + std::atan2(y, x)},
         {"Log10(X) + Ln(Y) + Log2(X) + Exp(Y) + Power(X, Y) + Sqrt(X) + Sqr(Y)",
          std::log10(x) + std::log(y) + std::log2(x) + std::exp(y) + std::pow(x, y) + std::sqrt(x) + y * y},
         {"Sinh(X) + Cosh(Y) + Tanh(X) + ArcSinh(X) + ArcCosh(X + 1) + ArcTanh(Y)",

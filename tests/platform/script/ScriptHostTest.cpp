@@ -31,10 +31,12 @@ protected:
         buttonClass = e.AddClass(QStringLiteral("TTestButton"), QStringLiteral("TTestCtrl"));
         auto self = [](TScriptCall& c) { return static_cast<TTestCtrl*>(c.Instance); };
         ctrlClass->AddProperty(
-            QStringLiteral("Caption"), QStringLiteral("string"), [=](TScriptCall& c) { return TScriptValue(self(c)->caption); },
+            QStringLiteral("Caption"), QStringLiteral("string"),
+            [=](TScriptCall& c) { return TScriptValue(self(c)->caption); },
             [=](TScriptCall& c, const TScriptValue& v) { self(c)->caption = v.ToString(); });
         ctrlClass->AddProperty(
-            QStringLiteral("Left"), QStringLiteral("Integer"), [=](TScriptCall& c) { return TScriptValue(self(c)->left); },
+            QStringLiteral("Left"), QStringLiteral("Integer"),
+            [=](TScriptCall& c) { return TScriptValue(self(c)->left); },
             [=](TScriptCall& c, const TScriptValue& v) { self(c)->left = v.ToInteger(); });
         ctrlClass->AddProperty(QStringLiteral("Name"), QStringLiteral("string"),
                                [=](TScriptCall& c) { return TScriptValue(self(c)->name); });
@@ -44,12 +46,15 @@ protected:
             return TScriptValue();
         });
         ctrlClass->AddMethod(QStringLiteral("function Describe: string"), [=](TScriptCall& c) {
-            return TScriptValue(QStringLiteral("%1 %2 at %3").arg(c.Class->Name(), self(c)->caption).arg(self(c)->left));
+            return TScriptValue(
+                QStringLiteral("%1 %2 at %3").arg(c.Class->Name(), self(c)->caption).arg(self(c)->left));
         });
         buttonClass->AddProperty(
             QStringLiteral("Pressed"), QStringLiteral("Boolean"),
             [=](TScriptCall& c) { return TScriptValue(static_cast<TTestButton*>(self(c))->pressed); },
-            [=](TScriptCall& c, const TScriptValue& v) { static_cast<TTestButton*>(self(c))->pressed = v.ToBoolean(); });
+            [=](TScriptCall& c, const TScriptValue& v) {
+                static_cast<TTestButton*>(self(c))->pressed = v.ToBoolean();
+            });
         e.AddFunction(QStringLiteral("function FindCtrl(const Name: string): TTestCtrl"),
                       [this](TScriptCall& c) { return ValueOf(c.Params[0].ToString()); });
         e.AddFunction(QStringLiteral("procedure Kill(const Name: string)"), [this](TScriptCall& c) {
@@ -92,22 +97,22 @@ protected:
 
 TEST_F(ScriptHost, PascalScriptSetsPropertiesAndCallsMethods)
 {
-    const QString out = host.Run(QStringLiteral("PascalScript"),
-                                 QStringLiteral("var c: TTestCtrl;\n"
-                                                "begin\n"
-                                                "  c := FindCtrl('UNO');\n"
-                                                "  Print(c = nil);\n"
-                                                "  c := FindCtrl('uno');\n"
-                                                "  c.Caption := 'Hola';\n"
-                                                "  c.Left := c.Left + 5;\n"
-                                                "  c.MoveBy(10);\n"
-                                                "  Print(c.Describe);\n"
-                                                "  c.MoveBy(1, 2);\n"
-                                                "  TTestButton(FindCtrl('boton')).Pressed := True;\n"
-                                                "  Print(TTestButton(FindCtrl('boton')).Pressed);\n"
-                                                "  Print(FindCtrl('boton').Describe());\n"
-                                                "  Print(c.Name + ' ' + IntToStr(clRed));\n"
-                                                "end."));
+    const QString out =
+        host.Run(QStringLiteral("PascalScript"), QStringLiteral("var c: TTestCtrl;\n"
+                                                                "begin\n"
+                                                                "  c := FindCtrl('UNO');\n"
+                                                                "  Print(c = nil);\n"
+                                                                "  c := FindCtrl('uno');\n"
+                                                                "  c.Caption := 'Hola';\n"
+                                                                "  c.Left := c.Left + 5;\n"
+                                                                "  c.MoveBy(10);\n"
+                                                                "  Print(c.Describe);\n"
+                                                                "  c.MoveBy(1, 2);\n"
+                                                                "  TTestButton(FindCtrl('boton')).Pressed := True;\n"
+                                                                "  Print(TTestButton(FindCtrl('boton')).Pressed);\n"
+                                                                "  Print(FindCtrl('boton').Describe());\n"
+                                                                "  Print(c.Name + ' ' + IntToStr(clRed));\n"
+                                                                "end."));
     EXPECT_EQ(out, QStringLiteral("True|TTestCtrl Hola at 15|True|TTestButton  at 0|uno 255"));
     EXPECT_EQ(ctrls[QStringLiteral("uno")]->caption, QStringLiteral("Hola"));
     EXPECT_EQ(ctrls[QStringLiteral("uno")]->left, 16);
@@ -117,15 +122,15 @@ TEST_F(ScriptHost, PascalScriptSetsPropertiesAndCallsMethods)
 
 TEST_F(ScriptHost, CppScriptSetsPropertiesAndCallsMethods)
 {
-    const QString out = host.Run(QStringLiteral("C++Script"),
-                                 QStringLiteral("{\n"
-                                                "  TTestCtrl c = FindCtrl(\"uno\");\n"
-                                                "  c.Caption = \"Hi\";\n"
-                                                "  c.Left += 5;\n"
-                                                "  c.MoveBy(3);\n"
-                                                "  TTestButton(FindCtrl(\"boton\")).Pressed = true;\n"
-                                                "  Print(c.Describe());\n"
-                                                "}"));
+    const QString out =
+        host.Run(QStringLiteral("C++Script"), QStringLiteral("{\n"
+                                                             "  TTestCtrl c = FindCtrl(\"uno\");\n"
+                                                             "  c.Caption = \"Hi\";\n"
+                                                             "  c.Left += 5;\n"
+                                                             "  c.MoveBy(3);\n"
+                                                             "  TTestButton(FindCtrl(\"boton\")).Pressed = true;\n"
+                                                             "  Print(c.Describe());\n"
+                                                             "}"));
     EXPECT_EQ(out, QStringLiteral("TTestCtrl Hi at 8"));
     EXPECT_EQ(ctrls[QStringLiteral("uno")]->lastDY, 0);
     EXPECT_TRUE(static_cast<TTestButton*>(ctrls[QStringLiteral("boton")].get())->pressed);
@@ -153,13 +158,17 @@ const THostErrorCase kHostErrors[] = {
     {"MethodArguments", "begin\n  FindCtrl('uno').MoveBy;\nend.", "error: Not enough actual parameters @ 2:18"},
     {"ConstantIsNotAssignable", "begin\n  clRed := 1;\nend.", "error: Left side cannot be assigned to @ 2:3"},
     // A reference kept after the host object went is a script error, never a dangling pointer.
-    {"StaleReferenceWrite", "var c: TTestCtrl;\nbegin\n  c := FindCtrl('uno');\n  Kill('uno');\n  c.Caption := 'x';\nend.",
+    {"StaleReferenceWrite",
+     "var c: TTestCtrl;\nbegin\n  c := FindCtrl('uno');\n  Kill('uno');\n  c.Caption := 'x';\nend.",
      "error: The object no longer exists @ 5:4"},
-    {"StaleReferenceRead", "var c: TTestCtrl;\nbegin\n  c := FindCtrl('uno');\n  Kill('uno');\n  Print(c <> nil);\n  Print(c.Left);\nend.",
+    {"StaleReferenceRead",
+     "var c: TTestCtrl;\nbegin\n  c := FindCtrl('uno');\n  Kill('uno');\n  Print(c <> nil);\n  Print(c.Left);\nend.",
      "error: The object no longer exists @ 6:10"},
-    {"StaleReferenceMethod", "var c: TTestCtrl;\nbegin\n  c := FindCtrl('boton');\n  Kill('boton');\n  c.MoveBy(1);\nend.",
+    {"StaleReferenceMethod",
+     "var c: TTestCtrl;\nbegin\n  c := FindCtrl('boton');\n  Kill('boton');\n  c.MoveBy(1);\nend.",
      "error: The object no longer exists @ 5:4"},
-    {"StaleReferenceTypecast", "var c: TTestCtrl;\nbegin\n  c := FindCtrl('boton');\n  Kill('boton');\n  Print(TTestButton(c) = nil);\nend.",
+    {"StaleReferenceTypecast",
+     "var c: TTestCtrl;\nbegin\n  c := FindCtrl('boton');\n  Kill('boton');\n  Print(TTestButton(c) = nil);\nend.",
      "error: The object no longer exists @ 5:9"},
 };
 
@@ -219,10 +228,11 @@ TEST_F(ScriptHost, UnitsComeFromTheHostOnce)
         auto it = units.find(name);
         return it == units.end() ? QString() : it->second;
     });
-    EXPECT_EQ(host.Run(QStringLiteral("PascalScript"),
-                       QStringLiteral("uses 'Greet.pas', Util;\n"
-                                      "begin Print(Greeting + ' ' + IntToStr(Count) + ' ' + IntToStr(Twice(2))); end.")),
-              QStringLiteral("hola 42 4"));
+    EXPECT_EQ(
+        host.Run(QStringLiteral("PascalScript"),
+                 QStringLiteral("uses 'Greet.pas', Util;\n"
+                                "begin Print(Greeting + ' ' + IntToStr(Count) + ' ' + IntToStr(Twice(2))); end.")),
+        QStringLiteral("hola 42 4"));
     EXPECT_EQ(asked, QStringList({QStringLiteral("Greet.pas"), QStringLiteral("Util")}));
 
     EXPECT_EQ(host.Run(QStringLiteral("C++Script"), QStringLiteral("#include \"cutil\"\n{ Print(Twice(21)); }")),

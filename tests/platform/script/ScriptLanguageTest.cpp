@@ -155,8 +155,7 @@ const TProgramCase kLanguage[] = {
      "}",
      "2|30|6|4|5|3"},
     // Words that became reserved still name members after a dot.
-    {"PascalReservedWordAsMember", P,
-     "var E: Exception;\nbegin\n  E := Exception.Create('x');\n  E.Type := 1;\nend.",
+    {"PascalReservedWordAsMember", P, "var E: Exception;\nbegin\n  E := Exception.Create('x');\n  E.Type := 1;\nend.",
      "error: Unknown property: 'Exception.Type' @ 4:4"},
     {"PascalHugeArray", P, "var a: array[0..99999999] of Integer;\nbegin end.", "error: Array too large @ 1:8"},
     // Bounds at the ends of the integers are refused, not overflowed.
@@ -166,7 +165,8 @@ const TProgramCase kLanguage[] = {
      "error: Array index out of bounds (-9223372036854775808) @ 3:10"},
     {"PascalExtremeSetRange", P, "begin\n  Print(0 in [-9223372036854775807 - 1..9223372036854775807]);\nend.",
      "error: Sets may have at most 256 elements @ 2:36"},
-    {"PascalExtremeSetLength", P, "var g: array of array of Integer;\nbegin\n  SetLength(g, 2, 9223372036854775807);\nend.",
+    {"PascalExtremeSetLength", P,
+     "var g: array of array of Integer;\nbegin\n  SetLength(g, 2, 9223372036854775807);\nend.",
      "error: Invalid length (9223372036854775807) @ 3:3"},
 };
 
@@ -183,9 +183,11 @@ const TProgramCase kAuthors[] = {
      "  o := nil; Print(o as TStringList);\n"
      "end.",
      "2|nil"},
-    {"PascalAsWrongClass", P, "var o: TObject;\nbegin\n  o := Exception.Create('x');\n  (o as TStringList).Add('a');\nend.",
+    {"PascalAsWrongClass", P,
+     "var o: TObject;\nbegin\n  o := Exception.Create('x');\n  (o as TStringList).Add('a');\nend.",
      "error: Invalid class typecast @ 4:6"},
-    {"PascalAsNeedsAClass", P, "var i: Integer;\nbegin\n  Print(i as Integer);\nend.", "error: Class type expected @ 3:11"},
+    {"PascalAsNeedsAClass", P, "var i: Integer;\nbegin\n  Print(i as Integer);\nend.",
+     "error: Class type expected @ 3:11"},
     {"PascalNestedRoutines", P,
      "function Total(n: Integer): Integer;\n"
      "var acc: Integer;\n"
@@ -277,7 +279,8 @@ const TProgramCase kAuthors[] = {
      "  i := High(i); i := i + 1; Print(i = Low(i));\n"
      "end.",
      "2147483647|-2147483648|255|0|65535|-32768|9223372036854775807|-9223372036854775808|4294967295|True"},
-    {"PascalShowMessage", P, "begin\n  ShowMessage('Hola ' + IntToStr(3));\n  Print('after');\nend.", "box:Hola 3|after"},
+    {"PascalShowMessage", P, "begin\n  ShowMessage('Hola ' + IntToStr(3));\n  Print('after');\nend.",
+     "box:Hola 3|after"},
     {"CppShowMessageAndOrdinals", C, "{\n  ShowMessage(\"Hola\");\n  Print(Odd(7));\n  Print(Succ(1) + Pred(1));\n}",
      "box:Hola|True|2"},
     {"CppAssignmentInCondition", C,
@@ -289,7 +292,8 @@ const TProgramCase kAuthors[] = {
      "  a = (b = 4) + 1; Print(a * 10 + b);\n"
      "}",
      "1|2|3|xx|54"},
-    {"CppAssignmentNeedsAVariable", C, "{\n  if ((1 = 2)) Print(1);\n}", "error: Left side cannot be assigned to @ 2:10"},
+    {"CppAssignmentNeedsAVariable", C, "{\n  if ((1 = 2)) Print(1);\n}",
+     "error: Left side cannot be assigned to @ 2:10"},
 };
 
 class ScriptAuthors : public ::testing::TestWithParam<TProgramCase> {};

@@ -57,7 +57,8 @@ const TLocaleCase kLibrary[] = {
       "end.",
       "-3|3|1000|0|True|3|2000|0.5|1|5|0|3|True"},
      kC},
-    {{"CppMaths", C, "{\n  Print(Floor(-0.5) + Ceil(0.5)); Print(Log10(0.01)); Print(ArcTan2(0, -1) == Pi);\n}", "0|-2|True"},
+    {{"CppMaths", C, "{\n  Print(Floor(-0.5) + Ceil(0.5)); Print(Log10(0.01)); Print(ArcTan2(0, -1) == Pi);\n}",
+      "0|-2|True"},
      kC},
     {{"PascalLogOfZero", P, "begin\n  Print(Log10(0));\nend.", "error: Invalid floating point operation @ 2:9"}, kC},
     {{"PascalDates", P,
@@ -73,7 +74,8 @@ const TLocaleCase kLibrary[] = {
       "end.",
       "2024-3-5|140709|250|05/03/2024 14:07:09.250|5/3/24 2:07 pm|3|2|05/03/2024|14:07:09|31/12/1999 00:00:00|True|False|True"},
      kC},
-    {{"PascalBadDate", P, "begin\n  Print(EncodeDate(2023, 2, 29));\nend.", "error: Invalid argument to date encode @ 2:9"},
+    {{"PascalBadDate", P, "begin\n  Print(EncodeDate(2023, 2, 29));\nend.",
+      "error: Invalid argument to date encode @ 2:9"},
      kC},
     {{"CppDates", C, "{\n  double d = EncodeDate(2000, 1, 1);\n  Print(FormatDateTime(\"yyyy-mm-dd\", d + 31));\n}",
       "2000-02-01"},
@@ -119,7 +121,11 @@ const TLocaleCase kLibrary[] = {
 
 class ScriptLibrary : public ::testing::TestWithParam<TLocaleCase> {
 protected:
-    void SetUp() override { QLocale::setDefault(QLocale(GetParam().language, GetParam().language == kEs ? QLocale::Spain : QLocale::AnyTerritory)); }
+    void SetUp() override
+    {
+        QLocale::setDefault(
+            QLocale(GetParam().language, GetParam().language == kEs ? QLocale::Spain : QLocale::AnyTerritory));
+    }
     void TearDown() override { QLocale::setDefault(QLocale::system()); }
 };
 
@@ -135,7 +141,10 @@ TEST(ScriptClock, NowDateAndTimeFollowTheHeldClock)
 {
     TestSetNow(QDateTime(QDate(2024, 3, 5), QTime(18, 0)));
     TPrintingEngine e;
-    const QString printed = e.Run(QString::fromUtf8(P), QStringLiteral("begin\n  Print(FormatDateTime('yyyy-mm-dd hh:nn', Now)); Print(Date = EncodeDate(2024, 3, 5)); Print(Time);\nend."));
+    const QString printed = e.Run(
+        QString::fromUtf8(P),
+        QStringLiteral(
+            "begin\n  Print(FormatDateTime('yyyy-mm-dd hh:nn', Now)); Print(Date = EncodeDate(2024, 3, 5)); Print(Time);\nend."));
     TestSetNow(QDateTime());
     EXPECT_EQ(printed.toStdString(), "2024-03-05 18:00|True|0.75");
 }

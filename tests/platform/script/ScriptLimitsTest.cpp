@@ -25,12 +25,14 @@ const TLimitCase kLimits[] = {
     {"PascalRepeat", "PascalScript", "var i: Integer;\nbegin\n  repeat\n    i := i + 1;\n  until False;\nend.",
      "error: Step limit exceeded @ 4:5"},
     {"CppFor", "C++Script", "{\n  for (;;) {}\n}", "error: Step limit exceeded @ 2:3"},
-    {"CppDoWhile", "C++Script", "{\n  int i = 0;\n  do i++; while (i > 0 || i <= 0);\n}", "error: Step limit exceeded @ 3:3"},
-    {"PascalRecursion", "PascalScript", "procedure R;\nbegin\n  R;\nend;\nbegin R; end.", "error: Stack overflow @ 3:3"},
+    {"CppDoWhile", "C++Script", "{\n  int i = 0;\n  do i++; while (i > 0 || i <= 0);\n}",
+     "error: Step limit exceeded @ 3:3"},
+    {"PascalRecursion", "PascalScript", "procedure R;\nbegin\n  R;\nend;\nbegin R; end.",
+     "error: Stack overflow @ 3:3"},
     {"CppRecursion", "C++Script", "int F(int n) { return F(n + 1); }\n{ F(0); }", "error: Stack overflow @ 1:23"},
     // A script's own try does not catch the limits.
-    {"PascalTryAroundEndlessLoop", "PascalScript", "begin\n  try\n    while True do ;\n  except Print('no'); end;\nend.",
-     "error: Step limit exceeded @ 3:5"},
+    {"PascalTryAroundEndlessLoop", "PascalScript",
+     "begin\n  try\n    while True do ;\n  except Print('no'); end;\nend.", "error: Step limit exceeded @ 3:5"},
     {"PascalFinallyAroundRecursion", "PascalScript",
      "procedure R; begin try R; finally Print('no'); end; end;\nbegin R; end.", "error: Stack overflow @ 1:24"},
     {"CppCatchAroundRecursion", "C++Script", "void R() { try { R(); } catch { Print(\"no\"); } }\n{ R(); }",
@@ -54,8 +56,9 @@ TEST(ScriptLimitsDefaults, AnEndlessLoopStopsWithoutSettingAnything)
 {
     TPrintingEngine e;
     // Which limit comes first depends on the machine's speed.
-    EXPECT_THAT(e.Run(QStringLiteral("PascalScript"), QStringLiteral("begin\n  repeat until False;\nend.")).toStdString(),
-                testing::AnyOf("error: Step limit exceeded @ 2:3", "error: Time limit exceeded @ 2:3"));
+    EXPECT_THAT(
+        e.Run(QStringLiteral("PascalScript"), QStringLiteral("begin\n  repeat until False;\nend.")).toStdString(),
+        testing::AnyOf("error: Step limit exceeded @ 2:3", "error: Time limit exceeded @ 2:3"));
 }
 
 // ---- time: a reader waits seconds, not minutes ----
@@ -92,15 +95,17 @@ TEST(ScriptLimitsTime, MessageBoxesDoNotCountAsTimeButAreCountedThemselves)
         });
         return TScriptValue(1);
     });
-    EXPECT_EQ(e.Run(QStringLiteral("PascalScript"), QStringLiteral("begin ShowDialog('a'); ShowDialog('b'); ShowDialog('c'); Print(3); end.")),
+    EXPECT_EQ(e.Run(QStringLiteral("PascalScript"),
+                    QStringLiteral("begin ShowDialog('a'); ShowDialog('b'); ShowDialog('c'); Print(3); end.")),
               QStringLiteral("3"));
     EXPECT_EQ(shown, 3);
 
     e.engine.SetMaxReaderWaits(5);
     shown = 0;
-    EXPECT_EQ(e.Run(QStringLiteral("PascalScript"), QStringLiteral("begin\n  while True do ShowDialog('otra vez');\nend."))
-                  .toStdString(),
-              "error: Too many message boxes @ 2:17");
+    EXPECT_EQ(
+        e.Run(QStringLiteral("PascalScript"), QStringLiteral("begin\n  while True do ShowDialog('otra vez');\nend."))
+            .toStdString(),
+        "error: Too many message boxes @ 2:17");
     EXPECT_EQ(shown, 5);
 }
 
@@ -117,7 +122,8 @@ TEST(ScriptLimitsTime, ShowMessageInALoopStopsAfterAHundredBoxes)
 // ---- memory: strings and arrays of one run share one budget ----
 
 const TLimitCase kMemory[] = {
-    {"DoublingAString", "PascalScript", "var s: string; i: Integer;\nbegin\n  s := 'x';\n  for i := 1 to 40 do\n    s := s + s;\nend.",
+    {"DoublingAString", "PascalScript",
+     "var s: string; i: Integer;\nbegin\n  s := 'x';\n  for i := 1 to 40 do\n    s := s + s;\nend.",
      "error: Out of memory @ 5:12"},
     {"ManyLargeArrays", "PascalScript",
      "var a: array of array of Integer; i: Integer;\nbegin\n  SetLength(a, 1000);\n"
@@ -142,8 +148,8 @@ const TLimitCase kMemory[] = {
     {"ConstantsThatDouble", "PascalScript",
      "const a = 'xxxxxxxxxxxxxxxx';\n  b = a + a; c = b + b; d = c + c; e = d + d; f = e + e; g = f + f; h = g + g; i = h + h; j = i + i; k = j + j; l = k + k; m = l + l;\n  n = m + m; o = n + n; p = o + o; q = p + p; r = q + q; s = r + r; t = s + s; u = t + t; v = u + u; w = v + v; x = w + w; y = x + x;\nbegin end.",
      "error: Out of memory @ 3:108"},
-    {"ManyStaticGlobals", "PascalScript",
-     "var a, b, c, d, e, f, g, h: array[1..1000000] of Integer;\nbegin end.", "error: Out of memory @ "},
+    {"ManyStaticGlobals", "PascalScript", "var a, b, c, d, e, f, g, h: array[1..1000000] of Integer;\nbegin end.",
+     "error: Out of memory @ "},
     // What the run lets go of is not counted: the budget is what it holds.
     {"BuildingAndDroppingStrings", "PascalScript",
      "var s, t: string; i: Integer;\nbegin\n  t := StringOfChar('z', 1000);\n"
@@ -162,8 +168,9 @@ TEST_P(ScriptMemory, StopsWithAScriptErrorOverTheBudget)
     EXPECT_EQ(e.Run(QString::fromUtf8(GetParam().syntax), QString::fromUtf8(GetParam().source)).toStdString(),
               GetParam().expected);
     // A script's own try does not catch it, and the next run of the engine works.
-    EXPECT_EQ(e.Run(QStringLiteral("PascalScript"), QStringLiteral("begin Print(Length(StringOfChar('a', 1000000))); end.")),
-              QStringLiteral("1000000"));
+    EXPECT_EQ(
+        e.Run(QStringLiteral("PascalScript"), QStringLiteral("begin Print(Length(StringOfChar('a', 1000000))); end.")),
+        QStringLiteral("1000000"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ScriptMemory, ::testing::ValuesIn(kMemory),
@@ -185,8 +192,8 @@ TEST(ScriptMemoryDefaults, TheCountCarriesFromRunToRun)
 {
     TPrintingEngine e;
     e.engine.SetMaxMemory(64 * 1024 * 1024);
-    e.engine.SetSource(
-        QStringLiteral("var s: string;\nbegin\n  if Length(s) > 0 then s := '' else s := StringOfChar('x', 20000000);\nend."));
+    e.engine.SetSource(QStringLiteral(
+        "var s: string;\nbegin\n  if Length(s) > 0 then s := '' else s := StringOfChar('x', 20000000);\nend."));
     ASSERT_TRUE(e.engine.Compile());
     for (int run = 0; run < 6; ++run)
         ASSERT_TRUE(e.engine.Execute()) << run << ": " << e.engine.ErrorMessage().toStdString();
@@ -236,12 +243,13 @@ void PrintTo(const TDepthCase& c, std::ostream* os) { *os << c.name; }
 const TDepthCase kDepths[] = {
     {"Pascal", "PascalScript", "var d: Integer;\nprocedure R; begin d := d + 1; R; end;\nbegin R; end.", 0, 1024},
     {"PascalFunctionInAnExpression", "PascalScript",
-     "var d: Integer;\nfunction F(n: Integer): Integer; begin d := d + 1; Result := F(n + 1) + 1; end;\nbegin F(0); end.", 0,
-     1024},
+     "var d: Integer;\nfunction F(n: Integer): Integer; begin d := d + 1; Result := F(n + 1) + 1; end;\nbegin F(0); end.",
+     0, 1024},
     {"PascalInsideTryFinally", "PascalScript",
      "var d: Integer;\nprocedure R; begin d := d + 1; try R; finally d := d; end; end;\nbegin R; end.", 0, 1024},
     {"CppInsideTryCatch", "C++Script", "int d;\nvoid R() { d++; try { R(); } catch { d = 0; } }\n{ R(); }", 0, 1024},
-    {"PascalSetDepth", "PascalScript", "var d: Integer;\nprocedure R; begin d := d + 1; R; end;\nbegin R; end.", 50, 50},
+    {"PascalSetDepth", "PascalScript", "var d: Integer;\nprocedure R; begin d := d + 1; R; end;\nbegin R; end.", 50,
+     50},
 };
 
 class ScriptCallDepth : public ::testing::TestWithParam<TDepthCase> {};
@@ -295,8 +303,9 @@ TEST(ScriptLimitsDefaults, SleepIsCappedPerRun)
     });
     QElapsedTimer timer;
     timer.start();
-    EXPECT_EQ(e.Run(QStringLiteral("PascalScript"), QStringLiteral("begin Sleep(60000); Sleep(60000); Sleep(-5); end.")),
-              QString());
+    EXPECT_EQ(
+        e.Run(QStringLiteral("PascalScript"), QStringLiteral("begin Sleep(60000); Sleep(60000); Sleep(-5); end.")),
+        QString());
     EXPECT_GE(timer.elapsed(), 90);
     EXPECT_LT(timer.elapsed(), 5000);
 }
@@ -307,15 +316,18 @@ TEST(ScriptLimitsDefaults, OverlongChainsAreACompileError)
 {
     TPrintingEngine e;
     const QString sum = QStringLiteral("x") + QStringLiteral(" + x").repeated(20000);
-    EXPECT_EQ(e.Run(QStringLiteral("PascalScript"), QStringLiteral("var x: Integer;\nbegin\n  x := %1;\nend.").arg(sum)).toStdString(),
+    EXPECT_EQ(e.Run(QStringLiteral("PascalScript"), QStringLiteral("var x: Integer;\nbegin\n  x := %1;\nend.").arg(sum))
+                  .toStdString(),
               "error: Expression too complex @ 3:1030");
     EXPECT_EQ(e.Run(QStringLiteral("C++Script"), QStringLiteral("int x;\n{\n  x = %1;\n}").arg(sum)).toStdString(),
               "error: Expression too complex @ 3:1029");
     const QString members = QStringLiteral("l") + QStringLiteral(".Text.Length").repeated(20000);
-    EXPECT_TRUE(e.Run(QStringLiteral("PascalScript"), QStringLiteral("var l: TStringList;\nbegin\n  Print(%1);\nend.").arg(members))
+    EXPECT_TRUE(e.Run(QStringLiteral("PascalScript"),
+                      QStringLiteral("var l: TStringList;\nbegin\n  Print(%1);\nend.").arg(members))
                     .startsWith(QStringLiteral("error: Expression too complex @ 3:")));
     const QString casts = QStringLiteral("l") + QStringLiteral(" as TStringList").repeated(20000);
-    EXPECT_TRUE(e.Run(QStringLiteral("PascalScript"), QStringLiteral("var l: TStringList;\nbegin\n  Print(%1);\nend.").arg(casts))
+    EXPECT_TRUE(e.Run(QStringLiteral("PascalScript"),
+                      QStringLiteral("var l: TStringList;\nbegin\n  Print(%1);\nend.").arg(casts))
                     .startsWith(QStringLiteral("error: Expression too complex @ 3:")));
     // A long but shallow chain still runs.
     EXPECT_EQ(e.Run(QStringLiteral("PascalScript"),
@@ -327,16 +339,16 @@ TEST(ScriptLimitsDefaults, OverlongChainsAreACompileError)
 TEST(ScriptLimitsDefaults, MalformedInputIsACompileError)
 {
     TPrintingEngine e;
-    const QString deep = QString(QLatin1Char('(')).repeated(5000) + QLatin1Char('1')
-                         + QString(QLatin1Char(')')).repeated(5000);
+    const QString deep =
+        QString(QLatin1Char('(')).repeated(5000) + QLatin1Char('1') + QString(QLatin1Char(')')).repeated(5000);
     EXPECT_TRUE(e.Run(QStringLiteral("PascalScript"), QStringLiteral("begin Print(%1); end.").arg(deep))
                     .startsWith(QStringLiteral("error: Nesting too deep")));
     EXPECT_TRUE(e.Run(QStringLiteral("C++Script"), QStringLiteral("{ Print(%1); }").arg(deep))
                     .startsWith(QStringLiteral("error: Nesting too deep")));
     EXPECT_TRUE(e.Run(QStringLiteral("PascalScript"), QStringLiteral("{ never closed\nbegin end."))
                     .startsWith(QStringLiteral("error: Unterminated comment @ 1:1")));
-    EXPECT_TRUE(e.Run(QStringLiteral("PascalScript"), QStringLiteral("begin Print(99999999999999999999999); end."))
-                    == QStringLiteral("1E23"));
+    EXPECT_TRUE(e.Run(QStringLiteral("PascalScript"), QStringLiteral("begin Print(99999999999999999999999); end.")) ==
+                QStringLiteral("1E23"));
 }
 
 }  // namespace

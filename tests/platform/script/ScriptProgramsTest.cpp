@@ -172,7 +172,8 @@ const TProgramCase kPrograms[] = {
     {"PascalBreakOutsideLoop", P, "begin\n  break;\nend.", "error: BREAK or CONTINUE outside of loop @ 2:3"},
     {"PascalUnterminatedString", P, "begin\n  Print('abc);\nend.", "error: Unterminated string @ 2:9"},
     {"PascalIllegalCharacter", P, "begin\n  Print(1 ? 2);\nend.", "error: Illegal character '?' @ 2:11"},
-    {"PascalForwardWithoutBody", P, "procedure P; forward;\nbegin end.", "error: Unsatisfied forward declaration: 'P' @ 1:11"},
+    {"PascalForwardWithoutBody", P, "procedure P; forward;\nbegin end.",
+     "error: Unsatisfied forward declaration: 'P' @ 1:11"},
     {"CppUndeclared", C, "{\n  int a = 1;\n  a = c;\n}", "error: Undeclared identifier: 'c' @ 3:7"},
     {"CppMissingParen", C, "{\n  if (1 < 2 Print(1);\n}", "error: ')' expected @ 2:13"},
     {"UnknownDialect", "BasicScript", "print 1", "error: Unsupported script language: 'BasicScript' @ "},
@@ -195,8 +196,7 @@ const TProgramCase kPrograms[] = {
     {"PascalStringIndex", P, "var s: string;\nbegin\n  s := 'ab';\n  Print(s[3]);\nend.",
      "error: String index out of range (3) @ 4:10"},
     {"CppModuloByZero", C, "{\n  int x = 5 % 0;\n}", "error: Division by zero @ 2:13"},
-    {"PascalPrintedBeforeError", P, "begin\n  Print('a');\n  Print(1 div 0);\nend.",
-     "error: Division by zero @ 3:11"},
+    {"PascalPrintedBeforeError", P, "begin\n  Print('a');\n  Print(1 div 0);\nend.", "error: Division by zero @ 3:11"},
 };
 
 class ScriptPrograms : public ::testing::TestWithParam<TProgramCase> {};
@@ -224,10 +224,11 @@ TEST(ScriptLongSources, CompileAndReportAsShortOnes)
     int expected = 0;
     for (int n = 0; n < kStatements; ++n)
         expected += n % 7;
-    const QString pascal = QStringLiteral("function Total: Integer;\nvar s: Integer;\nbegin\n  s := 0;\n") + pascalBody
-                           + QStringLiteral("  Result := s;\nend;\nbegin\n  Print(Total);\n  Print(Total - 1);\nend.");
-    const QString cpp = QStringLiteral("int Total() {\n  int s = 0;\n") + cppBody
-                        + QStringLiteral("  return s;\n}\n{\n  Print(Total());\n  Print(Total() - 1);\n}");
+    const QString pascal = QStringLiteral("function Total: Integer;\nvar s: Integer;\nbegin\n  s := 0;\n") +
+                           pascalBody +
+                           QStringLiteral("  Result := s;\nend;\nbegin\n  Print(Total);\n  Print(Total - 1);\nend.");
+    const QString cpp = QStringLiteral("int Total() {\n  int s = 0;\n") + cppBody +
+                        QStringLiteral("  return s;\n}\n{\n  Print(Total());\n  Print(Total() - 1);\n}");
     // The line where each faulty source goes wrong, the same in both.
     const int wrong = kStatements + 4;
     const struct {
@@ -237,7 +238,8 @@ TEST(ScriptLongSources, CompileAndReportAsShortOnes)
     } cases[] = {
         {P, pascal, QStringLiteral("%1|%2").arg(expected).arg(expected - 1)},
         {C, cpp, QStringLiteral("%1|%2").arg(expected).arg(expected - 1)},
-        {P, QStringLiteral("var s: Integer;\nbegin\n  s := 0;\n") + pascalBody + QStringLiteral("  s := s + nada;\nend."),
+        {P,
+         QStringLiteral("var s: Integer;\nbegin\n  s := 0;\n") + pascalBody + QStringLiteral("  s := s + nada;\nend."),
          QStringLiteral("error: Undeclared identifier: 'nada' @ %1:12").arg(wrong)},
         {C, QStringLiteral("{\n  int s = 0;\n") + cppBody + QStringLiteral("  s = s + 1\n  Print(s);\n}"),
          QStringLiteral("error: ';' expected @ %1:3").arg(wrong)},

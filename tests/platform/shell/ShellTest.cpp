@@ -73,7 +73,11 @@ TEST(Shell, ShellOpenFileOpensDocumentsAndAddressesButNeverPrograms)
     QFile::copy("/bin/true", temp.File("tool"));
     UrlRecorder recorder;
 
-    struct Case { QString path; bool opened; QUrl url; };
+    struct Case {
+        QString path;
+        bool opened;
+        QUrl url;
+    };
     const Case cases[] = {
         {temp.File("doc.pdf"), true, QUrl::fromLocalFile(temp.File("doc.pdf"))},
         {QString(temp.File("doc.pdf")).replace('/', '\\'), true, QUrl::fromLocalFile(temp.File("doc.pdf"))},
@@ -156,7 +160,11 @@ TEST(Shell, OnlyDocumentsOfTheAllowedKindsGoToTheDesktop)
         {"a.zip", QByteArray("PK\x03\x04", 4), false},
         {"a.swf", "FWS", false},
         {"a.bin", "", false},
-        {"ejecutable", QByteArray("\x7f" "ELF\x02\x01\x01", 7), false},
+        {"ejecutable",
+         QByteArray("\x7f"
+                    "ELF\x02\x01\x01",
+                    7),
+         false},
     };
     kovtest::DesktopRecorder desktop;
     for (const auto& c : cases) {

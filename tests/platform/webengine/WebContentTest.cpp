@@ -125,17 +125,20 @@ TEST_F(WebContentTest, NoRequestForAnotherHostOrSchemeLeavesTheProcess)
     EXPECT_FALSE(Load(page, "file:///etc/hostname"));
 
     // A served page tries every way out it has and then says it has finished.
-    outward = QStringLiteral(
-        "<html><body><script>"
-        "const server = '%1';"
-        "const tried = (promise) => promise.then(() => 0, () => 0);"
-        "const picture = (src) => new Promise(done => { const i = new Image(); i.onload = i.onerror = done; i.src = src; });"
-        "const socket = new Promise(done => { try { const w = new WebSocket('ws://' + server + '/w');"
-        "  w.onerror = w.onclose = done; } catch (e) { done(); } });"
-        "Promise.all([tried(fetch('http://' + server + '/f', {mode: 'no-cors'})),"
-        "  tried(fetch('https://' + server + '/s', {mode: 'no-cors'})), picture('http://' + server + '/p'),"
-        "  tried(fetch('file:///etc/hostname')), socket]).then(() => { document.title = 'hecho'; });"
-        "</script></body></html>").arg(server).toUtf8();
+    outward =
+        QStringLiteral(
+            "<html><body><script>"
+            "const server = '%1';"
+            "const tried = (promise) => promise.then(() => 0, () => 0);"
+            "const picture = (src) => new Promise(done => { const i = new Image(); i.onload = i.onerror = done; i.src = src; });"
+            "const socket = new Promise(done => { try { const w = new WebSocket('ws://' + server + '/w');"
+            "  w.onerror = w.onclose = done; } catch (e) { done(); } });"
+            "Promise.all([tried(fetch('http://' + server + '/f', {mode: 'no-cors'})),"
+            "  tried(fetch('https://' + server + '/s', {mode: 'no-cors'})), picture('http://' + server + '/p'),"
+            "  tried(fetch('file:///etc/hostname')), socket]).then(() => { document.title = 'hecho'; });"
+            "</script></body></html>")
+            .arg(server)
+            .toUtf8();
     ASSERT_TRUE(Load(page, kBase + "7/0/fuera.htm"));
     if (page.title() != "hecho") {
         QEventLoop loop;

@@ -60,7 +60,8 @@ protected:
         notes.clear();
         hostKeys.clear();
         hostTabs.clear();
-        host = CreateWindowExW(0, u"EditHost", u"", WS_POPUP | WS_VISIBLE, 10, 10, 300, 200, nullptr, nullptr, nullptr, nullptr);
+        host = CreateWindowExW(0, u"EditHost", u"", WS_POPUP | WS_VISIBLE, 10, 10, 300, 200, nullptr, nullptr, nullptr,
+                               nullptr);
     }
     void TearDown() override
     {

@@ -51,8 +51,8 @@ protected:
         ASSERT_TRUE(registered);
         TestSetScreenSize(1024, 768);
         notes.clear();
-        host = CreateWindowExW(0, u"FieldHost", u"", WS_POPUP | WS_VISIBLE, 10, 10, 300, 200, nullptr, nullptr,
-                               nullptr, nullptr);
+        host = CreateWindowExW(0, u"FieldHost", u"", WS_POPUP | WS_VISIBLE, 10, 10, 300, 200, nullptr, nullptr, nullptr,
+                               nullptr);
     }
     void TearDown() override
     {
@@ -91,8 +91,8 @@ TEST_F(WinFieldsTest, ComboBoxItemsAndSelection)
         LRESULT result, selected;
         QString text;
     };
-    const Case cases[] = {{2, 2, 2, "verde"}, {0, 0, 0, ""}, {4, CB_ERR, -1, ""}, {1, 1, 1, "rojo"},
-                          {WPARAM(-1), CB_ERR, -1, ""}};
+    const Case cases[] = {
+        {2, 2, 2, "verde"}, {0, 0, 0, ""}, {4, CB_ERR, -1, ""}, {1, 1, 1, "rojo"}, {WPARAM(-1), CB_ERR, -1, ""}};
     for (const Case& k : cases) {
         EXPECT_EQ(SendMessageW(combo, CB_SETCURSEL, k.index, 0), k.result) << k.index;
         EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), k.selected) << k.index;

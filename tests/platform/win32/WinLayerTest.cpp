@@ -116,7 +116,8 @@ protected:
     }
     HWND Top(int x, int y, int w, int h, LPCWSTR cls = u"LogDbl", DWORD exStyle = 0, HWND owner = nullptr)
     {
-        HWND hwnd = CreateWindowExW(exStyle, cls, u"", WS_POPUP | WS_VISIBLE, x, y, w, h, owner, nullptr, nullptr, nullptr);
+        HWND hwnd =
+            CreateWindowExW(exStyle, cls, u"", WS_POPUP | WS_VISIBLE, x, y, w, h, owner, nullptr, nullptr, nullptr);
         created.push_back(hwnd);
         return hwnd;
     }
@@ -145,7 +146,8 @@ TEST_F(WinLayerTest, CreationSendsItsMessagesSynchronouslyInOrder)
     EXPECT_EQ(r.top, 26);
     // A child without a parent, and an unknown class, are refused.
     EXPECT_EQ(CreateWindowExW(0, u"LogDbl", u"", WS_CHILD, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
-    EXPECT_EQ(CreateWindowExW(0, u"NoSuchClass", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(CreateWindowExW(0, u"NoSuchClass", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
+              nullptr);
 }
 
 // Under the sanitizers: positions and sizes at the ends of the integer range are held within the
@@ -153,8 +155,8 @@ TEST_F(WinLayerTest, CreationSendsItsMessagesSynchronouslyInOrder)
 TEST_F(WinLayerTest, GeometryAtTheEndsOfTheIntegerRangeIsHeldWithinBounds)
 {
     HWND top = Top(10, 20, 300, 200);
-    HWND child = CreateWindowExW(0, u"LogDbl", u"", WS_CHILD, INT_MAX, INT_MIN, INT_MAX, INT_MAX, top, nullptr,
-                                 nullptr, nullptr);
+    HWND child = CreateWindowExW(0, u"LogDbl", u"", WS_CHILD, INT_MAX, INT_MIN, INT_MAX, INT_MAX, top, nullptr, nullptr,
+                                 nullptr);
     ASSERT_NE(child, nullptr);
     const struct {
         int x, y, width, height;
@@ -164,8 +166,8 @@ TEST_F(WinLayerTest, GeometryAtTheEndsOfTheIntegerRangeIsHeldWithinBounds)
                  {INT_MIN, INT_MIN, 0, 0, SWP_NOSIZE},    {5, 6, 7, 8, 0}};
     const int most = (1 << 24) - 1;
     for (const auto& m : moves) {
-        SCOPED_TRACE(std::to_string(m.x) + ", " + std::to_string(m.y) + ", " + std::to_string(m.width) + " x "
-                     + std::to_string(m.height));
+        SCOPED_TRACE(std::to_string(m.x) + ", " + std::to_string(m.y) + ", " + std::to_string(m.width) + " x " +
+                     std::to_string(m.height));
         EXPECT_TRUE(SetWindowPos(child, nullptr, m.x, m.y, m.width, m.height, m.flags | SWP_NOZORDER | SWP_NOACTIVATE));
         RECT client, window;
         ASSERT_TRUE(GetClientRect(child, &client));
@@ -343,7 +345,8 @@ TEST_F(WinLayerTest, TopMostWindowsStayAboveTheOthers)
 TEST_F(WinLayerTest, EditWindowsKeepTheirTextAndSelection)
 {
     HWND top = Top(0, 0, 200, 100);
-    HWND edit = CreateWindowExW(0, u"edit", u"inicial", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, top, nullptr, nullptr, nullptr);
+    HWND edit =
+        CreateWindowExW(0, u"edit", u"inicial", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, top, nullptr, nullptr, nullptr);
     ASSERT_NE(edit, nullptr);
     SetWindowTextW(edit, u"Año");
     EXPECT_EQ(GetWindowTextLengthW(edit), 3);
@@ -457,7 +460,10 @@ TEST_F(WinLayerTest, BitBltStoresWhatTheSourceCompositionStores)
         for (int x = 0; x < source.width(); ++x)
             source.setPixelColor(x, y, QColor(x * 12, y * 15, 90, (x * 7 + y * 11) % 256));  // translucent too
     HDC window = GetDC(top);
-    struct Case { const char* what; int x, y, width, height, srcX, srcY; };
+    struct Case {
+        const char* what;
+        int x, y, width, height, srcX, srcY;
+    };
     const Case cases[] = {
         {"inside both", 3, 4, 10, 8, 2, 1},
         {"the whole source", 0, 0, 20, 16, 0, 0},
@@ -502,15 +508,19 @@ TEST_F(WinLayerTest, KeyStatesFollowTheModifiersQtReports)
         std::function<void()> input;
         bool ctrl, shift;
     } steps[] = {
-        {"Ctrl goes down", [&] { send(QKeyEvent(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier)); }, true, false},
+        {"Ctrl goes down", [&] { send(QKeyEvent(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier)); }, true,
+         false},
         {"its release went to a dialog; Page Down comes alone",
          [&] { send(QKeyEvent(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier)); }, false, false},
         {"Shift held while Ctrl goes down",
-         [&] { send(QKeyEvent(QEvent::KeyPress, Qt::Key_Control, Qt::ShiftModifier | Qt::ControlModifier)); }, true, true},
+         [&] { send(QKeyEvent(QEvent::KeyPress, Qt::Key_Control, Qt::ShiftModifier | Qt::ControlModifier)); }, true,
+         true},
         {"a press with no key held",
-         [&] { send(QMouseEvent(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier)); }, false, false},
+         [&] { send(QMouseEvent(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier)); },
+         false, false},
         {"a move with Ctrl held",
-         [&] { send(QMouseEvent(QEvent::MouseMove, at, at, Qt::NoButton, Qt::LeftButton, Qt::ControlModifier)); }, true, false},
+         [&] { send(QMouseEvent(QEvent::MouseMove, at, at, Qt::NoButton, Qt::LeftButton, Qt::ControlModifier)); }, true,
+         false},
     };
     for (const Step& step : steps) {
         step.input();
@@ -605,7 +615,9 @@ TEST_F(WinLayerTest, AWindowsContextHandsOutItsSurfaceAtTheClientSize)
     EXPECT_FALSE(bits.Alpha);
     EXPECT_GE(bits.Stride, 40 * 4);
     const auto pixel = [&bits](int x, int y) {
-        return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(bits.Scan0) + std::ptrdiff_t(y) * bits.Stride) + x;
+        return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(bits.Scan0) +
+                                                std::ptrdiff_t(y) * bits.Stride) +
+               x;
     };
     *pixel(3, 4) = 0xFF00FF00u;
     EXPECT_EQ(TestWindowPicture(top).pixel(3, 4), 0xFF00FF00u);

@@ -19,14 +19,26 @@ struct ModeCase {
 TEST(DisplayModeTest, ChoosesTheRequestedDepthElseTheDeepestOfThatSizeAndRate)
 {
     const std::vector<ModeCase> cases = {
-        {"exact depth", {{1024, 768, 16, 60}, {1024, 768, 24, 60}, {1024, 768, 32, 60}}, {1024, 768, 24, 60}, true,
+        {"exact depth",
+         {{1024, 768, 16, 60}, {1024, 768, 24, 60}, {1024, 768, 32, 60}},
+         {1024, 768, 24, 60},
+         true,
          {1024, 768, 24, 60}},
-        {"deepest when the depth is missing", {{1024, 768, 16, 60}, {1024, 768, 32, 60}, {1024, 768, 8, 60}},
-         {1024, 768, 24, 60}, true, {1024, 768, 32, 60}},
-        {"earliest of equal depth", {{1024, 768, 16, 60}, {1024, 768, 16, 60}}, {1024, 768, 24, 60}, true,
+        {"deepest when the depth is missing",
+         {{1024, 768, 16, 60}, {1024, 768, 32, 60}, {1024, 768, 8, 60}},
+         {1024, 768, 24, 60},
+         true,
+         {1024, 768, 32, 60}},
+        {"earliest of equal depth",
+         {{1024, 768, 16, 60}, {1024, 768, 16, 60}},
+         {1024, 768, 24, 60},
+         true,
          {1024, 768, 16, 60}},
-        {"other rates and sizes are not considered", {{1024, 768, 32, 75}, {1280, 768, 24, 60}, {1024, 768, 16, 60}},
-         {1024, 768, 24, 60}, true, {1024, 768, 16, 60}},
+        {"other rates and sizes are not considered",
+         {{1024, 768, 32, 75}, {1280, 768, 24, 60}, {1024, 768, 16, 60}},
+         {1024, 768, 24, 60},
+         true,
+         {1024, 768, 16, 60}},
         {"no mode of that size and rate", {{800, 600, 24, 60}, {1024, 768, 24, 75}}, {1024, 768, 24, 60}, false, {}},
     };
     for (const ModeCase& c : cases) {

@@ -27,7 +27,8 @@ TEST(FolderMacrosTest, Expand)
         QString path;
         bool ok;
     } cases[] = {
-        {QStringLiteral("$(documentos)\\KOV2002\\Exámenes"), QStringLiteral("/home/ana/Documentos/KOV2002/Exámenes"), true},
+        {QStringLiteral("$(documentos)\\KOV2002\\Exámenes"), QStringLiteral("/home/ana/Documentos/KOV2002/Exámenes"),
+         true},
         {"$(DOCUMENTOS)/notas", "/home/ana/Documentos/notas", true},
         {"$(DocComunes)", QStringLiteral("/home/ana/Público"), true},
         {"$(escritorio)x", "/home/ana/Escritorio/x", true},

@@ -62,10 +62,19 @@ TEST(ConfigSwitchTest, OnlyTheFirstArgumentInAnyCase)
         QStringList arguments;
         bool config;
     } cases[] = {
-        {{"/config"}, true},  {{"/C"}, true},        {{"-Config"}, true},  {{"-c"}, true},
-        {{"/CONFIG", "x"}, true}, {{"/configx"}, false}, {{"/conf"}, false},  {{"config"}, false},
-        {{"--config"}, false}, {{"c"}, false},       {{"libro.cfg", "/config"}, false},
-        {{}, false},          {{""}, false},
+        {{"/config"}, true},
+        {{"/C"}, true},
+        {{"-Config"}, true},
+        {{"-c"}, true},
+        {{"/CONFIG", "x"}, true},
+        {{"/configx"}, false},
+        {{"/conf"}, false},
+        {{"config"}, false},
+        {{"--config"}, false},
+        {{"c"}, false},
+        {{"libro.cfg", "/config"}, false},
+        {{}, false},
+        {{""}, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsConfigSwitch(c.arguments), c.config) << c.arguments.join(' ').toStdString();

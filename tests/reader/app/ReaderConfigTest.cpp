@@ -17,6 +17,7 @@ using readertest::WriteConfig;
 namespace {
 
 // Every key with a value other than its default, in file order.
+// clang-format off
 const QStringList ChangedLines = {
     "Database.FileName=libro.fdb", "Database.UserName=lector", QStringLiteral("Database.Password=sécret=1"),
     "Database.SrvrName=servidor", "Database.ConnType=2", "Usuarios.FileName=/datos/usuarios.fdb",
@@ -32,6 +33,7 @@ const QStringList ChangedLines = {
     "ImprDescrip1=Pie uno", "ImprDescrip2=Pie dos", "LogoCrdX=-1", "LogoCrdY=7", "Logotipo=logo.png",
     "DataFolder=videos", "IndexFolder=indices", "LabelMovie=PELIS", "LabelFlash=JUEGOS", "LabelFiles=MÁS",
 };
+// clang-format on
 
 class ReaderConfigTest : public ::testing::Test {
 protected:
@@ -72,8 +74,8 @@ TEST_F(ReaderConfigTest, SavedFileIsReadableByItsOwnerOnly)
     SaveReaderConfig(GetConfigFilePath());
     const QFile::Permissions permissions = QFile::permissions(GetConfigFilePath());
     EXPECT_TRUE(permissions & QFile::ReadOwner);
-    constexpr auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
-                            QFile::WriteOther | QFile::ExeOther;
+    constexpr auto others =
+        QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     EXPECT_FALSE(permissions & others);
 }
 
@@ -109,9 +111,9 @@ TEST_F(ReaderConfigTest, MalformedValueKeepsTheDefault)
         const char* key;
         const char* value;
     } cases[] = {
-        {"ClockX", "abc"},           {"DefFontsize", "12px"}, {"ColorLink", "red"},
-        {"ShowClock", "yes"},        {"PageStretch", ""},     {"HttpPort", "99999999999"},
-        {"Database.ConnType", "$"},  {"LogoCrdX", "1.5"},     {"ColorDiction", "$1FFFFFFFF"},
+        {"ClockX", "abc"},          {"DefFontsize", "12px"}, {"ColorLink", "red"},
+        {"ShowClock", "yes"},       {"PageStretch", ""},     {"HttpPort", "99999999999"},
+        {"Database.ConnType", "$"}, {"LogoCrdX", "1.5"},     {"ColorDiction", "$1FFFFFFFF"},
     };
     for (const auto& c : cases) {
         SetConfigDefaults();

@@ -37,7 +37,7 @@ constexpr int kFirstCode = 500000;  // above the demo's own words
 // Spanish-looking words: syllables with accents, "ñ" and capitals now and then, most distinct.
 QString MakeWord(std::mt19937& random)
 {
-    static const char* const syllables[] = {"ca", "lo", "ñu", "ré", "ta", "mi", "Ár", "bo", "lí", "qui",
+    static const char* const syllables[] = {"ca", "lo", "ñu",  "ré", "ta", "mi", "Ár", "bo", "lí", "qui",
                                             "zo", "pe", "Ñan", "dú", "sa", "ve", "cé", "gu", "ho", "fí"};
     QString word;
     const int count = 2 + int(random() % 4);
@@ -105,10 +105,7 @@ void FillOutline(TWndIndexer& pane, int rows)
     }
 }
 
-double Ms(qint64 nanoseconds)
-{
-    return double(nanoseconds) / 1e6;
-}
+double Ms(qint64 nanoseconds) { return double(nanoseconds) / 1e6; }
 
 struct TStage {
     const char* name;

@@ -26,8 +26,8 @@
 namespace {
 
 constexpr int kAliasSection = 9900;
-constexpr double kQuietMs = 700;       // no processor time spent for this long: the page has settled
-constexpr double kLongestMs = 20000;   // a page that never settles is measured after this long
+constexpr double kQuietMs = 700;      // no processor time spent for this long: the page has settled
+constexpr double kLongestMs = 20000;  // a page that never settles is measured after this long
 constexpr double kFirstWaitMs = 60000;
 constexpr int kBackTurns = 2;
 
@@ -175,17 +175,16 @@ void PutAliasPagesInASection(const QString& book)
 bool PressKey(pid_t reader, const char* key)
 {
     QProcess search;
-    search.start(QStringLiteral("xdotool"),
-                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                  QString::number(reader)});
+    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                             QStringLiteral("--pid"), QString::number(reader)});
     if (!search.waitForFinished(-1))
         return false;
     const QList<QByteArray> windows = search.readAllStandardOutput().trimmed().split('\n');
     if (windows.isEmpty() || windows.first().isEmpty())
         return false;
     return benchreader::Run(QStringLiteral("xdotool"),
-                            {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::fromLatin1(windows.first()),
-                             QStringLiteral("key"), QString::fromLatin1(key)});
+                            {QStringLiteral("windowfocus"), QStringLiteral("--sync"),
+                             QString::fromLatin1(windows.first()), QStringLiteral("key"), QString::fromLatin1(key)});
 }
 
 }  // namespace

@@ -55,7 +55,8 @@ void AddGeneratedPage(TIBDatabase& database, const TGenerated& page)
         int element, width, height, flags;
     };
     std::vector<TSource> sources;
-    sql.SetSQL(QStringLiteral("SELECT elemento, ancho, altura, flags FROM bloque_elemento WHERE bloque= :b ORDER BY orden"));
+    sql.SetSQL(
+        QStringLiteral("SELECT elemento, ancho, altura, flags FROM bloque_elemento WHERE bloque= :b ORDER BY orden"));
     sql.ParamByName(QStringLiteral("b")).SetInteger(kCopiedPage);
     for (sql.ExecQuery(); !sql.Eof(); sql.Next())
         sources.push_back({sql.FieldByName(QStringLiteral("elemento")).AsInteger(),
@@ -72,12 +73,13 @@ void AddGeneratedPage(TIBDatabase& database, const TGenerated& page)
     run(QStringLiteral("INSERT INTO bloque (codigo) VALUES (:p0)"), {page.code});
     run(QStringLiteral("INSERT INTO pagina (codigo, bloque, seccion, orden) VALUES (:p0, :p1, :p2, :p3)"),
         {page.code, page.code, 3, page.code});
-    sql.SetSQL(QStringLiteral("INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, coory, ancho, altura, "
-                              "flags) VALUES (:p0, :p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8)"));
+    sql.SetSQL(
+        QStringLiteral("INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, coory, ancho, altura, "
+                       "flags) VALUES (:p0, :p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8)"));
     for (int i = 0; i < page.elements; ++i) {
         const TSource& s = sources[size_t(i) % sources.size()];
-        const int values[] = {page.code * 10000 + i, page.code, s.element, i + 1, 20 + (i % kColumns) * 250,
-                              40 + (i / kColumns) * 160, 240, 150, s.flags};
+        const int values[] = {page.code * 10000 + i,     page.code, s.element, i + 1,  20 + (i % kColumns) * 250,
+                              40 + (i / kColumns) * 160, 240,       150,       s.flags};
         for (int k = 0; k < 9; ++k)
             sql.ParamByName(QStringLiteral("p%1").arg(k)).SetInteger(values[k]);
         sql.ExecQuery();
@@ -109,10 +111,7 @@ double Percentile(std::vector<double> values, double fraction)
     return values[index];
 }
 
-double Ms(qint64 nanoseconds)
-{
-    return double(nanoseconds) / 1e6;
-}
+double Ms(qint64 nanoseconds) { return double(nanoseconds) / 1e6; }
 
 // One turn to the page, stage by stage, as the content window shows a block.
 void Turn(TWndContent& content, TLstContent& view, int code, TStats* stats)
@@ -151,7 +150,8 @@ void PaintParts(TWndContent& content, TLstContent& view, int turns)
         return;
     const HDC dc = GetDC(view.Handle);
     const std::vector<std::pair<const char*, std::function<void()>>> parts = {
-        {"book background", [&] {
+        {"book background",
+         [&] {
              content.PaintBehind(graphics);  // only around the page when the page's own is opaque
              graphics->ResetClip();
          }},
@@ -179,15 +179,13 @@ void PaintParts(TWndContent& content, TLstContent& view, int turns)
 void Report(const char* name, int controls, const TStats& s)
 {
     std::printf("%-6s %6d  %7.3f %7.3f  %7.3f %7.3f  %7.3f %7.3f  %7.3f %7.3f  %5.1f %5.1f\n", name, controls,
-                Percentile(s.load, 0.5), Percentile(s.load, 0.95), Percentile(s.layout, 0.5), Percentile(s.layout, 0.95),
-                Percentile(s.paint, 0.5), Percentile(s.paint, 0.95), Percentile(s.total, 0.5),
-                Percentile(s.total, 0.95), Percentile(s.statements, 0.5), Percentile(s.prepares, 0.5));
+                Percentile(s.load, 0.5), Percentile(s.load, 0.95), Percentile(s.layout, 0.5),
+                Percentile(s.layout, 0.95), Percentile(s.paint, 0.5), Percentile(s.paint, 0.95),
+                Percentile(s.total, 0.5), Percentile(s.total, 0.95), Percentile(s.statements, 0.5),
+                Percentile(s.prepares, 0.5));
 }
 
-int ControlCount(TPagina& page)
-{
-    return page.Count() + page.HeaderBand->Count() + page.FooterBand->Count();
-}
+int ControlCount(TPagina& page) { return page.Count() + page.HeaderBand->Count() + page.FooterBand->Count(); }
 
 // The top-level window the content window lives in, as the main form is.
 class TBenchHost : public TWndBase {

@@ -32,7 +32,7 @@ namespace {
 
 // Stages as the reader marks them, each measured from the previous one.
 const char* const kStages[] = {"main", "qt", "settings", "resources", "databases", "window", "page"};
-const char* const kStageTitles[] = {"exec and libraries", "Qt application",   "settings",   "shared resources",
+const char* const kStageTitles[] = {"exec and libraries", "Qt application",    "settings",  "shared resources",
                                     "databases attached", "book window built", "first page"};
 constexpr int kTimeoutMs = 60000;
 

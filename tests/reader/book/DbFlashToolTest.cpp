@@ -16,8 +16,8 @@ class FlashToolTest : public readertest::ReaderFixture {
 protected:
     void Press(int element, int width, int height)
     {
-        TWndBase::ExecuteCommand(&Book(), std::make_unique<TWndButtonCommand>(nullptr, element, width, height, false,
-                                                                              RECT{0, 0, 10, 10}));
+        TWndBase::ExecuteCommand(
+            &Book(), std::make_unique<TWndButtonCommand>(nullptr, element, width, height, false, RECT{0, 0, 10, 10}));
         TestProcessPosted();
     }
 };
@@ -58,7 +58,8 @@ TEST_F(FlashToolTest, PopUpsWaitWhileTheFormIsOpen)
         std::function<std::unique_ptr<TWndCommand>()> record;
     } cases[] = {
         {"tool image", [this] { return std::make_unique<TWndToolImgCommand>(&Book(), kToolPicture, 120, 0); }},
-        {"inline button", [] {
+        {"inline button",
+         [] {
              return std::make_unique<TWndButtonCommand>(nullptr, kToolPicture, 120, 90, false, RECT{0, 0, 10, 10});
          }},
     };

@@ -32,8 +32,8 @@ protected:
         spy->SetBounds(0, 0, 800, 100);
         bar = new TCtrlContent;
         // The size of the style's button pictures, which this test does not load.
-        for (TCtrlButton* button : {bar->PreviousButton.get(), bar->NextButton.get(), bar->ViewButton.get(),
-                                    bar->CloseButton.get()})
+        for (TCtrlButton* button :
+             {bar->PreviousButton.get(), bar->NextButton.get(), bar->ViewButton.get(), bar->CloseButton.get()})
             button->SetSize(20, 20);
         bar->BarBackground->SetBackInfo(TopicBarBackInfo());
         bar->SetSize(512, 58);

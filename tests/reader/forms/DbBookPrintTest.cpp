@@ -181,10 +181,10 @@ TEST_F(BookPrintFormTest, TheFirstNumberAndTheTitleFollowTheTicks)
         std::vector<int> ticked;
         QString title;
     } titles[] = {
-        {{201, 202}, "Capítulo"},  // two pages of one section
-        {{202}, "Larga"},           // a single page
-        {{203, 204}, "Tercera"},    // the only ticked page of its section
-        {{201, 202, 204}, "Libro"}, // pages of two sections: the book
+        {{201, 202}, "Capítulo"},    // two pages of one section
+        {{202}, "Larga"},            // a single page
+        {{203, 204}, "Tercera"},     // the only ticked page of its section
+        {{201, 202, 204}, "Libro"},  // pages of two sections: the book
     };
     for (const auto& t : titles) {
         form->VirtualTree->GetFirst()->setCheckState(0, Qt::Unchecked);
@@ -289,7 +289,8 @@ protected:
         ASSERT_TRUE(connection.Connect(false));
         SqlHandle sql;
         InitSqlHandle(sql, connection.GetQuery());
-        sql.SetSQL(QStringLiteral("INSERT INTO diccionario (codigo, palabra, definicion) VALUES (:codigo, :palabra, :definicion)"));
+        sql.SetSQL(QStringLiteral(
+            "INSERT INTO diccionario (codigo, palabra, definicion) VALUES (:codigo, :palabra, :definicion)"));
         sql.SetParamInt(QStringLiteral("codigo"), code);
         sql.SetParamString(QStringLiteral("palabra"), word);
         sql.SetParamString(QStringLiteral("definicion"), definition);

@@ -98,21 +98,14 @@ TEST_F(BookTreeTest, EverySectionAndPageSitsUnderItsParentInOrderWithItsNumber)
     frame.WithPages = true;
     frame.Build(false);
     const std::vector<TNodeLine> expected = {
-        {0, nkRoot, "Libros"},
-        {1, nkBook, "Álgebra"},
-        {2, nkSection, "1. Tema uno"},
-        {3, nkSection, "Anexo"},  // numbering word 0: no number, the counter stays
-        {4, nkPage, "Pág 101"},
-        {3, nkSection, "1.A. Apartado"},  // an order from 2^30 up still sorts, last
-        {4, nkPage, "Pág 100"},
-        {2, nkSection, "2. Tema dos"},
+        {0, nkRoot, "Libros"},         {1, nkBook, "Álgebra"},
+        {2, nkSection, "1. Tema uno"}, {3, nkSection, "Anexo"},  // numbering word 0: no number, the counter stays
+        {4, nkPage, "Pág 101"},        {3, nkSection, "1.A. Apartado"},  // an order from 2^30 up still sorts, last
+        {4, nkPage, "Pág 100"},        {2, nkSection, "2. Tema dos"},
         {3, nkPage, "Pág 105"},  // same order as the next page: kept as read
-        {3, nkPage, "Pág 104"},
-        {2, nkSection, "3. Tema tres"},
-        {3, nkSection, "3.I. Padre"},
-        {4, nkSection, "3.I.1. Hijo"},  // read before its parent, placed under it
-        {5, nkPage, "Pág 103"},
-        {5, nkPage, "Pág 102"},
+        {3, nkPage, "Pág 104"},        {2, nkSection, "3. Tema tres"},
+        {3, nkSection, "3.I. Padre"},  {4, nkSection, "3.I.1. Hijo"},  // read before its parent, placed under it
+        {5, nkPage, "Pág 103"},        {5, nkPage, "Pág 102"},
         {1, nkBook, "Física"},  // no sections: the book node alone
     };
     EXPECT_EQ(Lines(frame), expected);
@@ -391,13 +384,9 @@ TEST_F(RefillTest, ClosingTheFormLeavesOnlyTheTickedContentInTheSubjectsIndex)
     Node(nkPage, 102)->setCheckState(0, Qt::Unchecked);
     form->BtnOpenBookClick();
     const std::vector<TRowLine> expected = {
-        {0, 0, "", "Álgebra", true},
-        {1, 0, "2.", "Tema dos", false},  // partly ticked: kept with its ticked page
-        {2, 105, "", "Pág 105", false},
-        {1, 0, "3.", "Tema tres", false},
-        {2, 0, "3.I.", "Padre", false},
-        {3, 0, "3.I.1.", "Hijo", false},
-        {4, 103, "", "Pág 103", false},
+        {0, 0, "", "Álgebra", true},     {1, 0, "2.", "Tema dos", false},  // partly ticked: kept with its ticked page
+        {2, 105, "", "Pág 105", false},  {1, 0, "3.", "Tema tres", false}, {2, 0, "3.I.", "Padre", false},
+        {3, 0, "3.I.1.", "Hijo", false}, {4, 103, "", "Pág 103", false},
     };
     EXPECT_EQ(Rows(), expected);
     EXPECT_EQ(index->GetStartCode(), 105);

@@ -41,7 +41,8 @@ protected:
     {
         BuildDemoDatabases(dir.Path());
         // A style on "Grecia", a section two levels down in the second book.
-        kovtest::RunScript(dir.File(QStringLiteral("libro.fdb")), QStringLiteral("UPDATE seccion SET estilo = 7 WHERE codigo = 11;"));
+        kovtest::RunScript(dir.File(QStringLiteral("libro.fdb")),
+                           QStringLiteral("UPDATE seccion SET estilo = 7 WHERE codigo = 11;"));
         SetConfigDefaults();
         DataSettings.Book.FileName = dir.File(QStringLiteral("libro.fdb"));
         DataSettings.Users.FileName = dir.File(QStringLiteral("usuarios.fdb"));
@@ -111,7 +112,7 @@ protected:
 TEST_F(IndexTest, OnlyTheFirstBooksSectionsShowAfterLoading)
 {
     EXPECT_EQ(Displayed(), (std::vector<QString>{"Ciencias de la naturaleza", "Los seres vivos", "La materia", "Anexos",
-                                                "Historia"}));
+                                                 "Historia"}));
     EXPECT_EQ(index->VisibleCount(), 5);
     EXPECT_EQ(index->GetStartCode(), 101);
     EXPECT_EQ(index->GetReturnCode(), 101);
@@ -202,7 +203,8 @@ TEST_F(IndexTest, ReloadForgetsTheHotCurrentAndTopicRows)
 {
     Shown(103);
     const int y = RowY(QStringLiteral("Los animales"));
-    TestMouseAt(index->GetHandle(), WM_MOUSEMOVE, index->Margins.left + Find(QStringLiteral("Los animales"))->Indent + 3, y);
+    TestMouseAt(index->GetHandle(), WM_MOUSEMOVE,
+                index->Margins.left + Find(QStringLiteral("Los animales"))->Indent + 3, y);
     ASSERT_NE(index->HotRow, nullptr);
     index->Reload(-1);
     EXPECT_EQ(index->HotRow, nullptr);

@@ -31,13 +31,13 @@ protected:
     // of its options; a movie without a path.
     void Configure() override
     {
-        kovtest::RunScript(dir.File(QStringLiteral("libro.fdb")), QStringLiteral(
-            "INSERT INTO elemento (codigo, nombre, tipo_elem, opciones, ruta, categoria) "
-            "VALUES (34800, 'Zoótropo', 3, 1, 'zootropo.swf', 342);\n"
-            "INSERT INTO elemento (codigo, nombre, tipo_elem, opciones, ruta, categoria) "
-            "VALUES (34801, 'Alfa', 2, 16777217, 'alfa.avi', 341);\n"
-            "INSERT INTO elemento (codigo, nombre, tipo_elem, opciones, ruta, categoria) "
-            "VALUES (34802, 'Sin ruta', 2, 1, '', 341);\n"));
+        kovtest::RunScript(dir.File(QStringLiteral("libro.fdb")),
+                           QStringLiteral("INSERT INTO elemento (codigo, nombre, tipo_elem, opciones, ruta, categoria) "
+                                          "VALUES (34800, 'Zoótropo', 3, 1, 'zootropo.swf', 342);\n"
+                                          "INSERT INTO elemento (codigo, nombre, tipo_elem, opciones, ruta, categoria) "
+                                          "VALUES (34801, 'Alfa', 2, 16777217, 'alfa.avi', 341);\n"
+                                          "INSERT INTO elemento (codigo, nombre, tipo_elem, opciones, ruta, categoria) "
+                                          "VALUES (34802, 'Sin ruta', 2, 1, '', 341);\n"));
     }
 
     TWndIdxAnimac& Pane() const { return *dynamic_cast<TWndIdxAnimac*>(Book().Pane(cmAnimationsIndex)); }
@@ -71,7 +71,8 @@ TEST_F(MediaIndexTest, EachGroupListsItsCategoriesClosedThenTheElementsWithoutOn
         const TIndexRow* row = Pane().Row(i);
         rows.push_back({row->Level, row->Caption, row->Number, row->Code > 0, row->Expanded});
     }
-    const QString movies = LanguageText(QStringLiteral("IndexMovie")), flash = LanguageText(QStringLiteral("IndexFlash")),
+    const QString movies = LanguageText(QStringLiteral("IndexMovie")),
+                  flash = LanguageText(QStringLiteral("IndexFlash")),
                   web = LanguageText(QStringLiteral("IndexWebFile"));
     ASSERT_FALSE(movies.isEmpty());
     const std::vector<TRow> expected{

@@ -15,9 +15,9 @@ TEST(DictionaryText, TheHeadingOfAWordIsItsCapitalInitialWithoutAcuteAccent)
         const char* word;
         const char* letter;
     } cases[] = {
-        {"agua", "A"},     {"Álamo", "A"}, {"árbol", "A"}, {"élitro", "E"}, {"Índice", "I"}, {"óvalo", "O"},
-        {"único", "U"},    {"ñandú", "Ñ"}, {"Ñu", "Ñ"},     {"  zigoto", "Z"}, {"'comilla", "'"}, {"%ciento", "%"},
-        {"pingüino", "P"}, {"   ", ""},     {"", ""},
+        {"agua", "A"},     {"Álamo", "A"},   {"árbol", "A"},    {"élitro", "E"}, {"Índice", "I"},
+        {"óvalo", "O"},    {"único", "U"},   {"ñandú", "Ñ"},    {"Ñu", "Ñ"},     {"  zigoto", "Z"},
+        {"'comilla", "'"}, {"%ciento", "%"}, {"pingüino", "P"}, {"   ", ""},     {"", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DictionaryLetter(QString::fromUtf8(c.word)), QString::fromUtf8(c.letter)) << c.word;
@@ -80,14 +80,21 @@ TEST(DictionaryText, AWordMatchesWhenItHoldsEverySearchWordInAnyOrder)
         const char* search;
         bool matches;
     } cases[] = {
-        {"fotosíntesis", "foto", true},     {"fotosíntesis", "SÍNTESIS foto", true},
-        {"fotosíntesis", "sintesis", true}, {"fotosintesis", "síntesis", true},
-        {"Neolítico", "co ti", true},       {"Neolítico", "co luz", false},
-        {"árbol", "ÁRBOL", true},           {"Árbol", "arbol", true},
-        {"agua", "", true},                 {"agua", "aguas", false},
+        {"fotosíntesis", "foto", true},
+        {"fotosíntesis", "SÍNTESIS foto", true},
+        {"fotosíntesis", "sintesis", true},
+        {"fotosintesis", "síntesis", true},
+        {"Neolítico", "co ti", true},
+        {"Neolítico", "co luz", false},
+        {"árbol", "ÁRBOL", true},
+        {"Árbol", "arbol", true},
+        {"agua", "", true},
+        {"agua", "aguas", false},
         // Every letter's case is folded, not only A to Z.
-        {"Ñu", "ñu", true},                 {"ñandú", "ÑANDÚ", true},
-        {"Ñu", "ÑU", true},                 {"pingüino", "PINGÜINO", true},
+        {"Ñu", "ñu", true},
+        {"ñandú", "ÑANDÚ", true},
+        {"Ñu", "ÑU", true},
+        {"pingüino", "PINGÜINO", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MatchesDictionarySearch(DictionarySearchForm(QString::fromUtf8(c.word)),

@@ -37,17 +37,17 @@ namespace {
     return true;
 }();
 
-constexpr int kPicture = 1399;       // the puzzle's picture
-constexpr int kWebPage = 37001;      // "ladera\ladera.htm"
-constexpr int kPdf = 37004;          // "ficha.pdf"
-constexpr int kFlash = 37005;        // "avion.flv"
-constexpr int kTone = 33000;         // "tono.wav"
-constexpr int kUnseenTone = 41000;   // the tone, options 0x40
-constexpr int kProgram = 41001;      // "programa.exe"
-constexpr int kNoExtension = 41002;  // "LEEME"
-constexpr int kCapitals = 41003;     // "docs\LADERA.HTM"
-constexpr int kDataFolderPdf = 41004;  // "ficha.pdf" from the data folder
-constexpr int kFlashNoScale = 41005;   // the movie, options 0x4
+constexpr int kPicture = 1399;          // the puzzle's picture
+constexpr int kWebPage = 37001;         // "ladera\ladera.htm"
+constexpr int kPdf = 37004;             // "ficha.pdf"
+constexpr int kFlash = 37005;           // "avion.flv"
+constexpr int kTone = 33000;            // "tono.wav"
+constexpr int kUnseenTone = 41000;      // the tone, options 0x40
+constexpr int kProgram = 41001;         // "programa.exe"
+constexpr int kNoExtension = 41002;     // "LEEME"
+constexpr int kCapitals = 41003;        // "docs\LADERA.HTM"
+constexpr int kDataFolderPdf = 41004;   // "ficha.pdf" from the data folder
+constexpr int kFlashNoScale = 41005;    // the movie, options 0x4
 constexpr int kToneCloseAtEnd = 41006;  // the tone, options 0x20
 
 class ElementOpenersTest : public readertest::ReaderFixture {
@@ -64,8 +64,9 @@ protected:
         TIBSQL sql(&database);
         sql.SetTransaction(&transaction);
         const auto copy = [&](int code, int source, int options, const char* path) {
-            sql.SetSQL(QStringLiteral("INSERT INTO elemento (codigo, nombre, tipo_elem, opciones, ruta, contenido) "
-                                      "SELECT :c, nombre, tipo_elem, :o, :r, contenido FROM elemento WHERE codigo = :s"));
+            sql.SetSQL(
+                QStringLiteral("INSERT INTO elemento (codigo, nombre, tipo_elem, opciones, ruta, contenido) "
+                               "SELECT :c, nombre, tipo_elem, :o, :r, contenido FROM elemento WHERE codigo = :s"));
             sql.ParamByName(QStringLiteral("c")).SetInteger(code);
             sql.ParamByName(QStringLiteral("o")).SetInteger(options);
             sql.ParamByName(QStringLiteral("r")).SetString(QString::fromUtf8(path));
@@ -173,8 +174,8 @@ TEST_F(ElementOpenersTest, AnInlineButtonShowsItsPictureAtThePointer)
         centred = window.Centred;
         window.SetModalResult(1);
     });
-    TWndBase::ExecuteCommand(&Book(), std::make_unique<TWndButtonCommand>(nullptr, kPicture, 120, 90, false,
-                                                                          RECT{0, 0, 10, 10}));
+    TWndBase::ExecuteCommand(
+        &Book(), std::make_unique<TWndButtonCommand>(nullptr, kPicture, 120, 90, false, RECT{0, 0, 10, 10}));
     TestProcessPosted();
     EXPECT_FALSE(centred);
     EXPECT_EQ(bounds.right, 700);

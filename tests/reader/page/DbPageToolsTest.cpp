@@ -48,7 +48,8 @@ RECT ScreenRect(HWND hwnd)
 
 RECT Intersection(const RECT& a, const RECT& b)
 {
-    return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                std::min(a.bottom, b.bottom)};
 }
 
 class PageToolsTest : public ReaderFixture {
@@ -248,7 +249,8 @@ TEST_F(PageToolsTest, AnswerFieldsSitOnTheirControlsInsideThePageArea)
     QWidget* edit = TestWindowWidget(PageControl<TCtrlDBField>("Capital de Francia")->HostedChild);
     ASSERT_NE(edit, nullptr);
     const QImage picture = edit->grab().toImage();
-    EXPECT_NE(picture.pixelColor(0, picture.height() / 2), picture.pixelColor(picture.width() / 2, picture.height() / 2));
+    EXPECT_NE(picture.pixelColor(0, picture.height() / 2),
+              picture.pixelColor(picture.width() / 2, picture.height() / 2));
 }
 
 // Keys as Qt hands them to the answer box with the caret: the book's keys work from it, and the

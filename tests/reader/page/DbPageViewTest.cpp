@@ -129,13 +129,14 @@ TEST_F(DbPageViewTest, AnAliasNamesFirstTheElementThatAReferenceLinksTo)
     module->CloseDatabases();
     // References (type 24) placed on a page and in a question, and a plain element that shares
     // the first reference's name.
-    RunScript(bookPath, QStringLiteral("INSERT INTO elemento (codigo, nombre, tipo_elem) VALUES (9001, 'Ver tallo', 24);\n"
-                                       "INSERT INTO elemento (codigo, nombre, tipo_elem) VALUES (9002, 'Ver tallo', 1);\n"
-                                       "INSERT INTO elemento (codigo, nombre, tipo_elem) VALUES (9003, 'Pista', 24);\n"
-                                       "INSERT INTO bloque_elemento (codigo, bloque, elemento, llamaele) "
-                                       "VALUES (9001, 101, 9001, 1004);\n"
-                                       "INSERT INTO pregunta_elemento (codigo, pregunta, elemento, llamaele) "
-                                       "VALUES (9003, 1, 9003, 1004);\n"));
+    RunScript(bookPath,
+              QStringLiteral("INSERT INTO elemento (codigo, nombre, tipo_elem) VALUES (9001, 'Ver tallo', 24);\n"
+                             "INSERT INTO elemento (codigo, nombre, tipo_elem) VALUES (9002, 'Ver tallo', 1);\n"
+                             "INSERT INTO elemento (codigo, nombre, tipo_elem) VALUES (9003, 'Pista', 24);\n"
+                             "INSERT INTO bloque_elemento (codigo, bloque, elemento, llamaele) "
+                             "VALUES (9001, 101, 9001, 1004);\n"
+                             "INSERT INTO pregunta_elemento (codigo, pregunta, elemento, llamaele) "
+                             "VALUES (9003, 1, 9003, 1004);\n"));
     ASSERT_TRUE(ConnectDatabases(nullptr));
     EXPECT_EQ(view->FindElementByAlias(QStringLiteral("Ver tallo")), 1004);
     EXPECT_EQ(view->FindElementByAlias(QStringLiteral("Pista")), 1004);

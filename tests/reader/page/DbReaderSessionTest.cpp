@@ -27,17 +27,18 @@ protected:
     void SetUp() override
     {
         DatabaseTest::SetUp();
-        kovtest::RunScript(bookPath, QStringLiteral(
-            "INSERT INTO bloque (codigo, nombre) VALUES (40, 'Las hojas');\n"
-            "INSERT INTO pagina (codigo, bloque) VALUES (4, 40);\n"
-            "INSERT INTO bloque (codigo, nombre) VALUES (50, 'Los tallos');\n"
-            "INSERT INTO pagina (codigo, bloque) VALUES (5, 50);\n"));
+        kovtest::RunScript(bookPath, QStringLiteral("INSERT INTO bloque (codigo, nombre) VALUES (40, 'Las hojas');\n"
+                                                    "INSERT INTO pagina (codigo, bloque) VALUES (4, 40);\n"
+                                                    "INSERT INTO bloque (codigo, nombre) VALUES (50, 'Los tallos');\n"
+                                                    "INSERT INTO pagina (codigo, bloque) VALUES (5, 50);\n"));
         // Two reading points and a post-it of the reader on page 4, and another reader's note.
-        kovtest::RunScript(usersPath, QStringLiteral(
-            "INSERT INTO postit (codigo, usuario, bloque, titulo, coorx, coory) VALUES (7, 1, 4, 'Repasar', 300, 40);\n"
-            "INSERT INTO punto_lectura (codigo, usuario, bloque, nombre, coorx, coory) VALUES (2, 1, 4, 'Aquí', 10, 20);\n"
-            "INSERT INTO punto_lectura (codigo, usuario, bloque, nombre, coorx, coory) VALUES (3, 1, 4, 'Luego', 50, 60);\n"
-            "INSERT INTO postit (codigo, usuario, bloque, titulo, coorx, coory) VALUES (8, 2, 4, 'Ajena', 0, 0);\n"));
+        kovtest::RunScript(
+            usersPath,
+            QStringLiteral(
+                "INSERT INTO postit (codigo, usuario, bloque, titulo, coorx, coory) VALUES (7, 1, 4, 'Repasar', 300, 40);\n"
+                "INSERT INTO punto_lectura (codigo, usuario, bloque, nombre, coorx, coory) VALUES (2, 1, 4, 'Aquí', 10, 20);\n"
+                "INSERT INTO punto_lectura (codigo, usuario, bloque, nombre, coorx, coory) VALUES (3, 1, 4, 'Luego', 50, 60);\n"
+                "INSERT INTO postit (codigo, usuario, bloque, titulo, coorx, coory) VALUES (8, 2, 4, 'Ajena', 0, 0);\n"));
         CreateSharedResources();
         TestSetNow(kFirstRun);
     }

@@ -70,8 +70,8 @@ TEST(ExamPdfGeometry, MillimetresBecomeTruncatedPoints)
         int (*convert)(int);
         int mm, points;
     } cases[] = {
-        {PdfXFromMm, 20, 56},       {PdfXFromMm, 200, 567},      {PdfYFromMm, 5, 828},
-        {PdfYFromMm, 15, 800},      {PdfYFromMm, 16, 797},       {PdfHeightFromMm, 270, 768},
+        {PdfXFromMm, 20, 56},       {PdfXFromMm, 200, 567},       {PdfYFromMm, 5, 828},
+        {PdfYFromMm, 15, 800},      {PdfYFromMm, 16, 797},        {PdfHeightFromMm, 270, 768},
         {PdfWidthFromMm, 240, 681}, {PdfHeightFromMm, 360, 1024}, {PdfYFromMm, 296, 0},
     };
     for (const auto& c : cases)
@@ -87,7 +87,8 @@ TEST(ExamPdfPlace, FolderAndNameComeFromTitlePageStudentAndTime)
         const char* student;
         const char* expected;  // below the exam folder
     } cases[] = {
-        {"Ciencias", "Ejercicios", "Pérez López, Ana", "Ciencias/Ejercicios - Pérez López, Ana - 13-12-2026 09-05-03.pdf"},
+        {"Ciencias", "Ejercicios", "Pérez López, Ana",
+         "Ciencias/Ejercicios - Pérez López, Ana - 13-12-2026 09-05-03.pdf"},
         {"Tema: 1/2", "Página <3>", "A|B, C", "Tema_ 1_2/Página _3_ - A_B, C - 13-12-2026 09-05-03.pdf"},
         {"Libro 1.2.3", "Tema 1.2.3", "X, Y", "Libro 1_2.3/Tema 1_2.3 - X, Y - 13-12-2026 09-05-03.pdf"},
     };
@@ -181,7 +182,8 @@ TEST_F(ExamPdfDocument, OnePagePerPaintedStripUntilAnEmptyStrip)
             EXPECT_TRUE(image.Jpeg);
         }
         if (c.pages > 0)  // poppler's tools refuse a document without pages
-            EXPECT_TRUE(Poppler("pdfinfo", {path}).contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(c.pages))));
+            EXPECT_TRUE(Poppler("pdfinfo", {path})
+                            .contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(c.pages))));
     }
 }
 
@@ -189,12 +191,14 @@ TEST_F(ExamPdfDocument, EveryPageCarriesTheHeaderAndThePictureOfItsStrip)
 {
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
     const QString path = Write({{0, 1500}}, 7.5, dir.Path());
-    EXPECT_EQ(path, dir.Path() + QStringLiteral("/Ciencias/Hoja de ejercicios - Pérez López, Ana - 13-12-2026 09-05-03.pdf"));
+    EXPECT_EQ(path,
+              dir.Path() + QStringLiteral("/Ciencias/Hoja de ejercicios - Pérez López, Ana - 13-12-2026 09-05-03.pdf"));
     const QByteArray pdf = ReadAll(path);
     const QString date = QLocale().toString(kMoment.date(), QLocale::ShortFormat);
     const QString computer = QSysInfo::machineHostName().left(79);
     const QStringList header{QStringLiteral("Alumno: Pérez López, Ana"), QStringLiteral("Puesto: ") + computer,
-                             QStringLiteral("Fecha: ") + date + QStringLiteral(" 09:05:03"), QStringLiteral("Nota: 7,50")};
+                             QStringLiteral("Fecha: ") + date + QStringLiteral(" 09:05:03"),
+                             QStringLiteral("Nota: 7,50")};
     EXPECT_EQ(PdfStrings(pdf), header + header);
 
     // Poppler reads the same texts and finds the pictures as JPEG images.

@@ -11,10 +11,7 @@
 
 namespace {
 
-bool operator==(POINT a, POINT b)
-{
-    return a.x == b.x && a.y == b.y;
-}
+bool operator==(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
 
 TEST(PageTransform, PointsGoBothWaysThroughScaleScrollAndOffset)
 {
@@ -38,7 +35,7 @@ TEST(PageTransform, PointsGoBothWaysThroughScaleScrollAndOffset)
 TEST(PageTransform, HalvesGoToTheEvenNeighbour)
 {
     const TPageTransform doubled{2.0f, 0, 0, 0, 0};
-    EXPECT_TRUE(doubled.ViewToPage(5, 7) == (POINT{2, 4}));    // 2.5 and 3.5
+    EXPECT_TRUE(doubled.ViewToPage(5, 7) == (POINT{2, 4}));      // 2.5 and 3.5
     EXPECT_TRUE(doubled.ViewToPage(-5, -3) == (POINT{-2, -2}));  // -2.5 and -1.5
     const TPageTransform halved{0.5f, 0, 0, 0, 0};
     EXPECT_TRUE(halved.PageToView(POINT{5, 7}) == (POINT{2, 4}));

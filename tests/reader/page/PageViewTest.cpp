@@ -67,8 +67,16 @@ public:
         Moves.push_back(POINT{x, y});
         return false;
     }
-    bool MouseDown(int, int) override { ++Downs; return true; }
-    bool MouseUp(int, int) override { ++Ups; return true; }
+    bool MouseDown(int, int) override
+    {
+        ++Downs;
+        return true;
+    }
+    bool MouseUp(int, int) override
+    {
+        ++Ups;
+        return true;
+    }
     bool Animate(std::uint32_t milliseconds) override
     {
         AnimatedAt = milliseconds;
@@ -85,7 +93,13 @@ public:
     TPageBuilder Build;
     int Paints = 0;
 
-    TTestView() { OnPaintBitmap = [this](TLstContent*, Gdiplus::Graphics* g) { ++Paints; PaintBitmap(g); }; }
+    TTestView()
+    {
+        OnPaintBitmap = [this](TLstContent*, Gdiplus::Graphics* g) {
+            ++Paints;
+            PaintBitmap(g);
+        };
+    }
     void LoadPage(int block) override
     {
         if (!Pagina)
@@ -113,10 +127,7 @@ std::vector<std::pair<QString, QString>>& ShownTips()
     return tips;
 }
 
-void RecordTip(TWndBase*, int, int, TWndControl*, const QString& text)
-{
-    ShownTips().emplace_back(text, QString());
-}
+void RecordTip(TWndBase*, int, int, TWndControl*, const QString& text) { ShownTips().emplace_back(text, QString()); }
 
 class PageViewTest : public ::testing::Test {
 protected:
@@ -201,7 +212,15 @@ TEST(PageViewFit, ScaleAndOffsetOfTheFourStretchModes)
         {"whole page inside margins", 1, false, {0, 0, 500, 400}, {50, 20, 50, 20}, 1000, 800, 1.8f, 0},
         {"page width that fits the height", 2, false, {0, 0, 500, 300}, none, 1000, 800, 2.0f, 0},
         {"page width left of the bar", 2, false, {0, 0, 500, 1000}, none, 1000, 800, 976.0f / 500, 0},
-        {"page width left of the bar, margins", 2, false, {0, 0, 500, 1000}, {20, 0, 20, 0}, 1000, 800, 956.0f / 500, 0},
+        {"page width left of the bar, margins",
+         2,
+         false,
+         {0, 0, 500, 1000},
+         {20, 0, 20, 0},
+         1000,
+         800,
+         956.0f / 500,
+         0},
         {"page width centres in the narrower width", 2, true, {-100, 0, 600, 2000}, none, 1000, 800, 976.0f / 700, 36},
         {"page height that fits the width", 3, false, {0, 0, 300, 500}, none, 1000, 800, 1.6f, 0},
         {"page height above the bar", 3, false, {0, 0, 2000, 500}, none, 800, 1000, 976.0f / 500, 0},
@@ -210,12 +229,33 @@ TEST(PageViewFit, ScaleAndOffsetOfTheFourStretchModes)
         {"page past the slack centred by its own width", 0, true, {0, 0, 700, 400}, none, 1000, 800, 1.0f, 150},
         {"page wider than the window", 0, true, {0, 0, 1200, 400}, none, 1000, 800, 1.0f, 0},
         {"centring inside margins", 0, true, {0, 0, 300, 400}, {50, 0, 50, 0}, 1000, 800, 1.0f, 126},
-        {"whole page in a window smaller than its margins keeps the zoom", 1, false, {0, 0, 500, 400},
-         {60, 60, 60, 60}, 100, 100, 1.0f, 0},
-        {"page width with no width inside the margins keeps the zoom", 2, false, {0, 0, 500, 1000}, {100, 0, 0, 0},
-         100, 800, 1.0f, 0},
-        {"page height with no height inside the margins keeps the zoom", 3, false, {0, 0, 2000, 500}, {0, 100, 0, 0},
-         800, 100, 1.0f, 0},
+        {"whole page in a window smaller than its margins keeps the zoom",
+         1,
+         false,
+         {0, 0, 500, 400},
+         {60, 60, 60, 60},
+         100,
+         100,
+         1.0f,
+         0},
+        {"page width with no width inside the margins keeps the zoom",
+         2,
+         false,
+         {0, 0, 500, 1000},
+         {100, 0, 0, 0},
+         100,
+         800,
+         1.0f,
+         0},
+        {"page height with no height inside the margins keeps the zoom",
+         3,
+         false,
+         {0, 0, 2000, 500},
+         {0, 100, 0, 0},
+         800,
+         100,
+         1.0f,
+         0},
     };
     for (const TFitCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -435,8 +475,8 @@ TEST_F(PageViewTest, OnlyAnAnimatedPictureRunsTheAnimationTimer)
         content->ShowBlock(5, 0);
         view->RepaintNow();
         const std::vector<TTimerInfo> timers = TestTimers(view->Handle);
-        const bool running = std::any_of(timers.begin(), timers.end(),
-                                         [](const TTimerInfo& t) { return t.id == kAnimTimer; });
+        const bool running =
+            std::any_of(timers.begin(), timers.end(), [](const TTimerInfo& t) { return t.id == kAnimTimer; });
         EXPECT_EQ(running, c.Animates) << c.Name;
     }
     // A picture that becomes animated on a shown page starts the timer at the next paint, and the
@@ -464,7 +504,7 @@ TEST_F(PageViewTest, TheBookViewRecordsEachShowingOnce)
     ASSERT_TRUE(TestFireTimer(pagina->Handle, kVisitTimer));
     EXPECT_FALSE(TestFireTimer(pagina->Handle, kVisitTimer));  // stopped by its own tick
     pagina->ShowBlock(0, 0);
-    EXPECT_TRUE(TestFireTimer(pagina->Handle, kVisitTimer));   // a new showing waits again
+    EXPECT_TRUE(TestFireTimer(pagina->Handle, kVisitTimer));  // a new showing waits again
 }
 
 // ---- Content window ----
@@ -508,7 +548,9 @@ TEST_F(PageViewTest, ScrollBarsShowOnlyWhatThePageNeeds)
 class TLoadingCtrl : public TProbeCtrl {
 public:
     TLoadingCtrl(std::uint32_t wait, std::vector<int>& asked, int id)
-        : TProbeCtrl(RECT{0, 0, 10, 10}, Qt::red), Wait(wait), Asked(asked), Id(id) {}
+        : TProbeCtrl(RECT{0, 0, 10, 10}, Qt::red), Wait(wait), Asked(asked), Id(id)
+    {
+    }
     std::uint32_t Wait;
     std::vector<int>& Asked;
     int Id;
@@ -633,7 +675,8 @@ TEST_F(PageViewTest, TheFrameLiesOverThePageAndTheBookBackgroundShowsAroundIt)
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(kovtest::BuildPackage(kPackageWideVersion, {{QStringLiteral("Marco.png"), kovtest::EncodePng(RingFrame())}}));
+        file.write(kovtest::BuildPackage(kPackageWideVersion,
+                                         {{QStringLiteral("Marco.png"), kovtest::EncodePng(RingFrame())}}));
     }
     TFileList package(path);
     TStyleList book;
@@ -664,7 +707,11 @@ TEST_F(PageViewTest, TheFrameLiesOverThePageAndTheBookBackgroundShowsAroundIt)
     };
     // A page without a background of its own: the book background is behind it everywhere.
     content->ShowBlock(1, 0);
-    probe({{2, 2, Qt::green}, {7, 7, Qt::blue}, {15, 15, Qt::red}, {200, 150, Qt::green}, {397, 150, Qt::green},
+    probe({{2, 2, Qt::green},
+           {7, 7, Qt::blue},
+           {15, 15, Qt::red},
+           {200, 150, Qt::green},
+           {397, 150, Qt::green},
            {393, 150, Qt::blue}});
     // An opaque page background hides the book's inside the frame, not outside it.
     view->Pagina->GetBackground()->SetBackMode(bmSolid);

@@ -21,8 +21,10 @@ TEST(StoredAnswerLines, ANameAndAValueBetweenTheirBrackets)
         {"nothing between the brackets", QStringLiteral("[Edit1]:[]"), true, QStringLiteral("Edit1"), QString()},
         {"no closing bracket", QStringLiteral("[Edit1]:[42"), true, QStringLiteral("Edit1"), QString()},
         {"brackets inside the value", QStringLiteral("[E]:[a]b]"), true, QStringLiteral("E"), QStringLiteral("a]b")},
-        {"text after the closing bracket", QStringLiteral("[E]:[7] fin"), true, QStringLiteral("E"), QStringLiteral("7")},
-        {"accents and spaces", QStringLiteral("[Número pi]:[3,14]"), true, QStringLiteral("Número pi"), QStringLiteral("3,14")},
+        {"text after the closing bracket", QStringLiteral("[E]:[7] fin"), true, QStringLiteral("E"),
+         QStringLiteral("7")},
+        {"accents and spaces", QStringLiteral("[Número pi]:[3,14]"), true, QStringLiteral("Número pi"),
+         QStringLiteral("3,14")},
         // Without a "[" of its own, the first "[" is the value's: no name opens before "]:[".
         {"no opening bracket", QStringLiteral("Edit1]:[5]"), false, QString(), QString()},
         {"no \"]:[\"", QStringLiteral("[Edit1]=[5]"), false, QString(), QString()},

@@ -51,5 +51,4 @@ __attribute__((visibility("default"))) void ResultPluginCounters(int* out)
     out[3] = nullDeletes;
     out[4] = lastPage;
 }
-
 }

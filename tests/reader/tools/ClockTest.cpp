@@ -20,10 +20,7 @@ namespace {
 
 const QDate kDay(2026, 3, 14);
 
-QDateTime At(int h, int m, int s = 0)
-{
-    return QDateTime(kDay, QTime(h, m, s));
-}
+QDateTime At(int h, int m, int s = 0) { return QDateTime(kDay, QTime(h, m, s)); }
 
 void Type(const QString& text)
 {
@@ -85,10 +82,7 @@ protected:
 };
 
 // Red enough to be a hand, also where a thin hand is blended with the light surface.
-bool IsRed(QColor c)
-{
-    return c.alpha() > 0 && c.red() > 140 && c.red() - c.green() > 50 && c.red() - c.blue() > 50;
-}
+bool IsRed(QColor c) { return c.alpha() > 0 && c.red() > 140 && c.red() - c.green() > 50 && c.red() - c.blue() > 50; }
 
 TEST_F(ClockTest, HandsPointWhereTheTimePutsThem)
 {
@@ -99,9 +93,9 @@ TEST_F(ClockTest, HandsPointWhereTheTimePutsThem)
         double hourAngle, minuteAngle, secondAngle;  // in twelfths of a turn
     };
     const Case cases[] = {
-        {QTime(3, 30, 15), 3.5, 6, 3},     // hour between 3 and 4, minute down, second at 3
-        {QTime(12, 0, 0), 0, 0, 0},        // all up
-        {QTime(21, 45, 30), 9.75, 9, 6},   // evening hours count on the same dial
+        {QTime(3, 30, 15), 3.5, 6, 3},    // hour between 3 and 4, minute down, second at 3
+        {QTime(12, 0, 0), 0, 0, 0},       // all up
+        {QTime(21, 45, 30), 9.75, 9, 6},  // evening hours count on the same dial
     };
     const float lengths[3] = {20, 25, 28};
     for (const Case& k : cases) {
@@ -126,7 +120,8 @@ TEST_F(ClockTest, TheFullFormDrawsTheHandsAndTheDigitalTimeOfTheHeldClock)
     EXPECT_TRUE(IsRed(picture.pixelColor(c.x, c.y + 15))) << "minute hand straight down";
     EXPECT_TRUE(IsRed(picture.pixelColor(c.x + 12, c.y))) << "second hand at 3";
     const double a = 3.5 * std::numbers::pi / 6;
-    EXPECT_TRUE(IsRed(picture.pixelColor(int(std::lround(c.x + std::sin(a) * 10)), int(std::lround(c.y - std::cos(a) * 10)))))
+    EXPECT_TRUE(
+        IsRed(picture.pixelColor(int(std::lround(c.x + std::sin(a) * 10)), int(std::lround(c.y - std::cos(a) * 10)))))
         << "hour hand between 3 and 4";
     for (const QPoint empty : {QPoint(c.x, c.y - 15), QPoint(c.x - 15, c.y), QPoint(c.x - 10, c.y + 10)})
         EXPECT_FALSE(IsRed(picture.pixelColor(empty))) << empty.x() << "," << empty.y();
@@ -138,7 +133,9 @@ TEST_F(ClockTest, TheFullFormDrawsTheHandsAndTheDigitalTimeOfTheHeldClock)
     for (int y = clock->DigitalPos.y; y < clock->DigitalPos.y + 24; ++y)
         for (int x = clock->DigitalPos.x; x < std::min(clock->DigitalPos.x + 80, picture.width()); ++x) {
             const QColor p = picture.pixelColor(x, y);
-            inked += std::abs(p.red() - ink.red()) + std::abs(p.green() - ink.green()) + std::abs(p.blue() - ink.blue()) < 60;
+            inked +=
+                std::abs(p.red() - ink.red()) + std::abs(p.green() - ink.green()) + std::abs(p.blue() - ink.blue()) <
+                60;
         }
     EXPECT_GT(inked, 20);
     // At another second the second hand has moved on.
@@ -200,8 +197,8 @@ TEST_F(ClockTest, TheCountdownValuesAreDrawnAtTheirPointsInBothForms)
         countdown.Start = At(10, 0);
         countdown.End = At(11, 0);
         const QImage running = Tick();
-        const TStyleClockMinim& style = minimised ? CurrentStyle->ClockMinim
-                                                  : static_cast<TStyleClockMinim&>(CurrentStyle->ClockWindow);
+        const TStyleClockMinim& style =
+            minimised ? CurrentStyle->ClockMinim : static_cast<TStyleClockMinim&>(CurrentStyle->ClockWindow);
         for (const POINT at : {style.ElapsedPos, style.FinishPos}) {
             int changed = 0;
             for (int y = at.y; y < at.y + 24 && y < running.height(); ++y)
@@ -223,14 +220,11 @@ TEST_F(ClockTest, AnEndTimeNotLaterThanNowCannotBeAccepted)
         bool accepts;
     };
     const Case cases[] = {
-        {"0930", false},  // earlier today: refused, not taken as tomorrow
-        {"1000", false},  // this very minute has begun already
-        {"1001", true},
-        {"930", false},   // an hour of one digit
-        {"2359", true},
-        {"2400", false},  // no such time
-        {"1075", false},
-        {"", false},
+        {"0930", false},                   // earlier today: refused, not taken as tomorrow
+        {"1000", false},                   // this very minute has begun already
+        {"1001", true},  {"930", false},   // an hour of one digit
+        {"2359", true},  {"2400", false},  // no such time
+        {"1075", false}, {"", false},
     };
     for (const Case& k : cases) {
         bool enabled = !k.accepts;

@@ -121,7 +121,7 @@ TEST_F(ExamWindowTest, NextPreviousAndTheIndexMoveBetweenQuestionsKeepingTheAnsw
         std::intptr_t value;
         int shown;
     } steps[] = {
-        {cmNextPage, 0, 1}, {cmNextPage, 0, 2}, {cmNextPage, 0, 2},       {cmPreviousPage, 0, 1},
+        {cmNextPage, 0, 1},         {cmNextPage, 0, 2},     {cmNextPage, 0, 2},         {cmPreviousPage, 0, 1},
         {cmSelectQuestion, 350, 0}, {cmPreviousPage, 0, 0}, {cmSelectQuestion, 352, 2}, {cmSelectQuestion, 999, 2},
     };
     for (const auto& step : steps) {
@@ -199,7 +199,9 @@ TEST(ExamMark, EdgeCasesOfTheExamsMark)
         {"weights", {{3, {{TStubAnswer::Right, 1, 0}}}, {1, {{TStubAnswer::Wrong, 1, 0}}}}, -1, 7.5},
         {"a tiny possible total gives 0", {{0.0001, {{TStubAnswer::Right, 1, 0}}}}, -1, 0},
         {"a page whose controls all fail does not count",
-         {{1, {{TStubAnswer::Right, 1, 0}}}, {1, {{TStubAnswer::Unanswered, 1, 0}}}}, -1, 10},
+         {{1, {{TStubAnswer::Right, 1, 0}}}, {1, {{TStubAnswer::Unanswered, 1, 0}}}},
+         -1,
+         10},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

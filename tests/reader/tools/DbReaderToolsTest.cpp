@@ -52,7 +52,8 @@ TEST_F(ReaderFixture, TheClockCommandOpensAndClosesTheClockWhereItWasLeft)
     EXPECT_EQ(Book().Feature<TToolsFeature>()->ClockWindow()->Left, left);
     EXPECT_EQ(Book().Feature<TToolsFeature>()->ClockWindow()->Top, 400);
     // Its own close button closes it the same way.
-    Book().Feature<TToolsFeature>()->ClockWindow()->HandleCommand(*std::make_unique<TWndCommand>(Book().Feature<TToolsFeature>()->ClockWindow(), kClockClose));
+    Book().Feature<TToolsFeature>()->ClockWindow()->HandleCommand(
+        *std::make_unique<TWndCommand>(Book().Feature<TToolsFeature>()->ClockWindow(), kClockClose));
     ReportShown();
     EXPECT_EQ(Book().Feature<TToolsFeature>()->ClockWindow(), nullptr);
     EXPECT_EQ(ReaderSettings.ClockX, left);
@@ -65,7 +66,8 @@ TEST_F(ReaderFixture, AClockPlaceWithAZeroCoordinateIsNotUsed)
     ReaderSettings.ClockY = 300;
     Command(cmClock);
     ASSERT_NE(Book().Feature<TToolsFeature>()->ClockWindow(), nullptr);
-    EXPECT_EQ(Book().Feature<TToolsFeature>()->ClockWindow()->Top, (1024 - Book().Feature<TToolsFeature>()->ClockWindow()->FullForm.Size.cy) / 2);
+    EXPECT_EQ(Book().Feature<TToolsFeature>()->ClockWindow()->Top,
+              (1024 - Book().Feature<TToolsFeature>()->ClockWindow()->FullForm.Size.cy) / 2);
     Command(cmClock);
 }
 
@@ -97,7 +99,8 @@ protected:
     {
         SetProgramFolder(dir.File(QStringLiteral("Libro")));
         // The default style package is read from beside the program too.
-        QFile::copy(QCoreApplication::applicationFilePath() + QStringLiteral(".dat"), dir.File(QStringLiteral("Libro.dat")));
+        QFile::copy(QCoreApplication::applicationFilePath() + QStringLiteral(".dat"),
+                    dir.File(QStringLiteral("Libro.dat")));
         QImage picture(320, 200, QImage::Format_RGB32);
         picture.fill(QColor(30, 90, 160));
         if (WithPicture)

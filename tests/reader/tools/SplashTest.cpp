@@ -107,7 +107,8 @@ TEST_F(SplashTest, ThePictureShowsTheVersionAndTheCaptionAndEndsWithAccept)
             EXPECT_EQ(s.AcceptButton->Left, cl.left + (416 - cl.left - cl.right - s.AcceptButton->Width) / 2);
             EXPECT_EQ(s.AcceptButton->Top + s.AcceptButton->Height, 316 - cl.bottom - 4);
             const QImage picture = TestWindowPicture(s.Handle);
-            SavePicture(picture, c.captionDrawn ? QStringLiteral("splash.png") : QStringLiteral("splash-nocaption.png"));
+            SavePicture(picture,
+                        c.captionDrawn ? QStringLiteral("splash.png") : QStringLiteral("splash-nocaption.png"));
             const int y = 316 - cl.bottom - 16;
             EXPECT_GT(Inked(picture, cl.left, cl.left + 60, y, y + 14), 20) << "the version at the bottom left";
             const int right = 416 - cl.right;
