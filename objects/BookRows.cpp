@@ -19,42 +19,20 @@ const QString kPageSql = QStringLiteral(
     "pie_coory, pie_flags, propiedades, orden, alias FROM pagina WHERE codigo= :codigo");
 const QString kBlockSql =
     QStringLiteral("SELECT codigo, nombre, descripcion, tipo, opciones FROM bloque WHERE codigo= :codigo");
-// A block's (or a question's) placements and, once each, the elements they place. The engine's
-// cost of a fetched row grows with every column's declared width, null or not, and with each
-// content blob it hands out: a join gave every placement its element's 13 KB of text columns
-// and its blob again. Here a placement row carries only its own numbers, and an element row its
-// texts up to kNarrowText bytes, or whole in a blob when a text is longer.
-constexpr int kNarrowText = 256;  // bytes of UTF-8
-
-// The element's text column twice: narrow, and whole only when it is longer.
-QString ElementTextColumns(const QString& column)
-{
-    return QStringLiteral("CAST(IIF(OCTET_LENGTH(EL.%1) <= %2, EL.%1, NULL) AS VARCHAR(%2) CHARACTER SET OCTETS), "
-                          "CAST(IIF(OCTET_LENGTH(EL.%1) > %2, EL.%1, NULL) AS BLOB SUB_TYPE TEXT CHARACTER SET UTF8)")
-        .arg(column)
-        .arg(kNarrowText);
-}
-
-QString ElementRowsSql(const QString& placements, const QString& owner)
-{
-    const QString noText = QStringLiteral("CAST(NULL AS VARCHAR(%1) CHARACTER SET OCTETS)").arg(kNarrowText);
-    const QString noLongText = QStringLiteral("CAST(NULL AS BLOB SUB_TYPE TEXT CHARACTER SET UTF8)");
-    return QStringLiteral(
-               "SELECT P.codigo as codigo, P.elemento as elemento, P.orden as orden, P.coorx as coorx, "
-               "P.coory as coory, P.altura as altura, P.ancho as ancho, P.flags as flags, P.llamapag as llamapag, "
-               "P.llamaele as llamaele, P.marco as marco, %3 as nombre, %4 as nombre_largo, "
-               "CAST(NULL AS INTEGER) as opciones, CAST(NULL AS INTEGER) as tipo_elem, %3 as ruta, %4 as ruta_larga, "
-               "%3 as descripcion, %4 as descripcion_larga, CAST(NULL AS BLOB SUB_TYPE 0) as contenido "
-               "FROM %1 P WHERE P.%2= :codigo "
-               "UNION ALL SELECT NULL, EL.codigo, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, %5, "
-               "EL.opciones, EL.tipo_elem, %6, %7, EL.contenido "
-               "FROM (SELECT DISTINCT elemento FROM %1 WHERE %2= :codigo) D INNER JOIN elemento EL ON EL.codigo= D.elemento")
-        .arg(placements, owner, noText, noLongText, ElementTextColumns(QStringLiteral("nombre")),
-             ElementTextColumns(QStringLiteral("ruta")), ElementTextColumns(QStringLiteral("descripcion")));
-}
-
-const QString kElementsSql = ElementRowsSql(QStringLiteral("bloque_elemento"), QStringLiteral("bloque"));
-const QString kQuestionElementsSql = ElementRowsSql(QStringLiteral("pregunta_elemento"), QStringLiteral("pregunta"));
+const QString kElementsSql = QStringLiteral(
+    "SELECT EL.codigo as elemento, EL.nombre as nombre, EL.opciones as opciones, EL.contenido as contenido, "
+    "EL.tipo_elem as tipo_elem, EL.ruta as ruta, EL.descripcion as descripcion, BE.codigo as codigo, "
+    "BE.bloque as bloque, BE.coorx as coorx, BE.coory as coory, BE.altura as altura, BE.ancho as ancho, "
+    "BE.flags as flags, BE.llamapag as llamapag, BE.llamaele as llamaele, BE.marco as marco, BE.orden as orden "
+    "FROM bloque_elemento BE INNER JOIN elemento EL ON BE.elemento= EL.codigo "
+    "WHERE BE.bloque= :codigo");
+const QString kQuestionElementsSql = QStringLiteral(
+    "SELECT EL.codigo as elemento, EL.nombre as nombre, EL.opciones as opciones, EL.contenido as contenido, "
+    "EL.tipo_elem as tipo_elem, EL.ruta as ruta, EL.descripcion as descripcion, PE.codigo as codigo, "
+    "PE.coorx as coorx, PE.coory as coory, PE.altura as altura, PE.ancho as ancho, "
+    "PE.flags as flags, PE.llamapag as llamapag, PE.llamaele as llamaele, PE.marco as marco, PE.orden as orden "
+    "FROM pregunta_elemento PE INNER JOIN elemento EL ON PE.elemento= EL.codigo "
+    "WHERE PE.pregunta= :codigo");
 const QString kFrameSql = QStringLiteral("SELECT contenido FROM marco WHERE codigo= :codigo");
 const QString kImageSql =
     QStringLiteral("SELECT contenido FROM elemento WHERE codigo= :codigo and tipo_elem= :tipo_elem");
@@ -102,22 +80,20 @@ struct TElementColumns {
     explicit TElementColumns(SqlHandle& sql)
         : Element(sql.Field(QStringLiteral("elemento"))), Placement(sql.Field(QStringLiteral("codigo"))),
           Type(sql.Field(QStringLiteral("tipo_elem"))), Options(sql.Field(QStringLiteral("opciones"))),
-          Name(sql.Field(QStringLiteral("nombre"))), LongName(sql.Field(QStringLiteral("nombre_largo"))),
-          Path(sql.Field(QStringLiteral("ruta"))), LongPath(sql.Field(QStringLiteral("ruta_larga"))),
-          Description(sql.Field(QStringLiteral("descripcion"))),
-          LongDescription(sql.Field(QStringLiteral("descripcion_larga"))),
-          Content(sql.Field(QStringLiteral("contenido"))), LlamaPag(sql.Field(QStringLiteral("llamapag"))),
-          LlamaEle(sql.Field(QStringLiteral("llamaele"))), Frame(sql.Field(QStringLiteral("marco"))),
-          X(sql.Field(QStringLiteral("coorx"))), Y(sql.Field(QStringLiteral("coory"))),
-          Width(sql.Field(QStringLiteral("ancho"))), Height(sql.Field(QStringLiteral("altura"))),
-          Flags(sql.Field(QStringLiteral("flags"))), Order(sql.Field(QStringLiteral("orden")))
+          Name(sql.Field(QStringLiteral("nombre"))), Path(sql.Field(QStringLiteral("ruta"))),
+          Description(sql.Field(QStringLiteral("descripcion"))), Content(sql.Field(QStringLiteral("contenido"))),
+          LlamaPag(sql.Field(QStringLiteral("llamapag"))), LlamaEle(sql.Field(QStringLiteral("llamaele"))),
+          Frame(sql.Field(QStringLiteral("marco"))), X(sql.Field(QStringLiteral("coorx"))),
+          Y(sql.Field(QStringLiteral("coory"))), Width(sql.Field(QStringLiteral("ancho"))),
+          Height(sql.Field(QStringLiteral("altura"))), Flags(sql.Field(QStringLiteral("flags"))),
+          Order(sql.Field(QStringLiteral("orden")))
     {
     }
-    TIBXSQLVAR &Element, &Placement, &Type, &Options, &Name, &LongName, &Path, &LongPath, &Description,
-        &LongDescription, &Content, &LlamaPag, &LlamaEle, &Frame, &X, &Y, &Width, &Height, &Flags, &Order;
+    TIBXSQLVAR &Element, &Placement, &Type, &Options, &Name, &Path, &Description, &Content, &LlamaPag, &LlamaEle,
+        &Frame, &X, &Y, &Width, &Height, &Flags, &Order;
 };
 
-// The placement's own columns; the element's come from its element row.
+// The placement's own columns; the element's come from ReadElement or an earlier row.
 TElementRow PlacementRow(const TElementColumns& c)
 {
     TElementRow row;
@@ -134,22 +110,14 @@ TElementRow PlacementRow(const TElementColumns& c)
     return row;
 }
 
-// A text that came narrow, or whole when it was longer than the narrow column.
-QString ElementText(const TIBXSQLVAR& narrow, const TIBXSQLVAR& whole)
+void ReadElement(const TElementColumns& c, TElementRow& row)
 {
-    return whole.IsNull() ? narrow.AsString() : whole.AsString();
-}
-
-TElementRow ElementRow(const TElementColumns& c)
-{
-    TElementRow row;
     row.Type = c.Type.AsInteger();
     row.Options = c.Options.AsInteger();
-    row.Name = ElementText(c.Name, c.LongName);
-    row.Path = ElementText(c.Path, c.LongPath);
-    row.Description = ElementText(c.Description, c.LongDescription);
+    row.Name = c.Name.AsString();
+    row.Path = c.Path.AsString();
+    row.Description = c.Description.AsString();
     row.Content = c.Content.AsBytes();
-    return row;
 }
 
 void CopyElement(const TElementRow& from, TElementRow& row)
@@ -240,6 +208,7 @@ namespace {
 
 std::vector<TElementRow> OrderedElementRows(SqlHandle& sql)
 {
+    std::vector<TElementRow> rows;
     // Ordered here rather than by the database: its sort copies every row with its text
     // columns at their full declared width, which made loading a large page grow many times
     // faster than its rows. The order is the database's: "orden" with empty ones first, then
@@ -250,25 +219,25 @@ std::vector<TElementRow> OrderedElementRows(SqlHandle& sql)
         TElementRow row;
     };
     std::vector<TKeyed> keyed;
-    std::unordered_map<int, TElementRow> elements;
     const TElementColumns columns(sql);
+    // An element placed many times on a page is read once: its content blob and texts are the
+    // same in every row of one run, and reading them again was most of what such a row cost.
+    std::unordered_map<int, size_t> firstRow;
     for (; !sql.Eof(); sql.Next()) {
-        if (columns.Placement.IsNull())
-            elements.emplace(columns.Element.AsInteger(), ElementRow(columns));
+        TKeyed& k =
+            keyed.emplace_back(TKeyed{!columns.Order.IsNull(), columns.Order.AsInteger(), PlacementRow(columns)});
+        const auto [found, first] = firstRow.try_emplace(k.row.Element, keyed.size() - 1);
+        if (first)
+            ReadElement(columns, k.row);
         else
-            keyed.push_back(TKeyed{!columns.Order.IsNull(), columns.Order.AsInteger(), PlacementRow(columns)});
+            CopyElement(keyed[found->second].row, k.row);
     }
-    // A placement of an element that does not exist places nothing.
-    std::erase_if(keyed, [&elements](const TKeyed& k) { return !elements.contains(k.row.Element); });
     std::sort(keyed.begin(), keyed.end(), [](const TKeyed& a, const TKeyed& b) {
         return std::tie(a.hasOrder, a.order, a.row.Placement) < std::tie(b.hasOrder, b.order, b.row.Placement);
     });
-    std::vector<TElementRow> rows;
     rows.reserve(keyed.size());
-    for (TKeyed& k : keyed) {
-        CopyElement(elements.at(k.row.Element), k.row);
+    for (TKeyed& k : keyed)
         rows.push_back(std::move(k.row));
-    }
     return rows;
 }
 
