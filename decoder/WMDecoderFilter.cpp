@@ -462,7 +462,7 @@ HRESULT CWMDecoderFilter::AllocateForStream(std::uint16_t stream, unsigned long 
         pin = it->second;
     }
     IMediaSample* sample = nullptr;
-    const HRESULT hr = pin->GetDeliveryBuffer(&sample);
+    const HRESULT hr = pin->GetDeliveryBuffer(&sample, size);
     if (FAILED(hr))
         return hr;
     if (std::size_t(sample->Data().size()) < size) {

@@ -60,7 +60,7 @@ void TSampleAllocator::Decommit()
     state_->Freed.notify_all();
 }
 
-HRESULT TSampleAllocator::GetBuffer(IMediaSample** sample)
+HRESULT TSampleAllocator::GetBuffer(IMediaSample** sample, std::size_t size)
 {
     if (!sample)
         return E_POINTER;
@@ -84,7 +84,7 @@ HRESULT TSampleAllocator::GetBuffer(IMediaSample** sample)
         return E_OUTOFMEMORY;
     }
     made->Data() = std::move(memory);
-    made->Data().resize(qsizetype(size_));
+    made->Data().resize(qsizetype(std::min(size, size_)));
     *sample = made;
     return S_OK;
 }

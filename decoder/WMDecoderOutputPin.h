@@ -11,10 +11,12 @@
 
 class CWMDecoderFilter;
 
-// Hands out samples of one size, no more at a time than the budget allows: the reader waits
-// for a buffer once the queues downstream hold them all. The memory of a returned sample is
-// kept for the next one while committed: a fresh buffer of the largest size for every small
-// packet costs more than decoding it.
+// Hands out samples as long as the packet asked for (at most the largest size), no more at a
+// time than the budget of largest-size buffers allows: the reader waits for a buffer once the
+// queues downstream hold them all. A buffer takes only the memory its packet needs: the reader
+// runs the whole pool ahead of the decoders, and the largest size for every small packet grew
+// the heap by the full budget at each start. The memory of a returned sample is kept for the
+// next one while committed: a fresh buffer for every packet costs more than decoding it.
 class TSampleAllocator {
 public:
     // The whole budget of one pin's buffers; a stream with large samples gets fewer of them.
@@ -24,8 +26,9 @@ public:
     void SetProperties(std::size_t size);
     void Commit();
     void Decommit();
-    // VFW_E_WRONG_STATE while decommitted (also for a wait that a decommit ends).
-    HRESULT GetBuffer(IMediaSample** sample);
+    // A sample of the size asked for, cut to the largest; VFW_E_WRONG_STATE while decommitted
+    // (also for a wait that a decommit ends).
+    HRESULT GetBuffer(IMediaSample** sample, std::size_t size);
     int Count() const { return count_; }
     std::size_t Size() const { return size_; }
 
@@ -54,7 +57,7 @@ constexpr GUID IID_ISampleHolder{0xD6839DF3, 0x34B3, 0x42A7, {0x92, 0x88, 0xD9, 
 // The reader writes a sample straight into a delivery buffer of the pin through this wrapper.
 class CSampleBuffer : public INSSBuffer, public ISampleHolder, private TLibraryObject {
 public:
-    // Takes over the reference to the sample, whose data length becomes its full size.
+    // Takes over the reference to the sample, whose data length is the buffer's full size.
     explicit CSampleBuffer(IMediaSample* sample);
     HRESULT GetLength(unsigned long* length) override;
     HRESULT SetLength(unsigned long length) override;
@@ -83,7 +86,7 @@ public:
     HRESULT Active();
     void Inactive();
     void Decommit() { allocator_.Decommit(); }
-    HRESULT GetDeliveryBuffer(IMediaSample** sample) { return allocator_.GetBuffer(sample); }
+    HRESULT GetDeliveryBuffer(IMediaSample** sample, std::size_t size) { return allocator_.GetBuffer(sample, size); }
 
     HRESULT DeliverSample(IMediaSample* sample);
     void SendAnyway();

@@ -391,27 +391,33 @@ TEST(DecoderFilter, DeliveryBuffersAreCheckedAndBoundedByMemory)
     EXPECT_EQ(callback->OnStreamSample(9, 0, 0, 0, foreign.Get(), nullptr), E_INVALIDARG);
     EXPECT_EQ(callback->AllocateForOutput(0, 10, nullptr, nullptr), E_NOTIMPL);
 
+    // A buffer is as long as the packet asked for, not the stream's largest: the reader runs
+    // the whole pool ahead, and largest-size buffers for small packets cost more than decoding.
     // A buffer that gave its sample away answers nothing more.
     TComPtr<INSSBuffer> buffer;
     ASSERT_EQ(callback->AllocateForStream(1, 100, buffer.Out(), nullptr), S_OK);
     unsigned long length = 0;
     buffer->GetMaxLength(&length);
-    EXPECT_EQ(length, 1024u);
-    EXPECT_EQ(buffer->SetLength(1025), E_INVALIDARG);
+    EXPECT_EQ(length, 100u);
+    EXPECT_EQ(buffer->SetLength(101), E_INVALIDARG);
     TComPtr<IMediaSample> sample;
     buffer.As<ISampleHolder>()->DetachSample(sample.Out());
     EXPECT_TRUE(sample);
     EXPECT_EQ(buffer->GetLength(&length), E_NOINTERFACE);
 
     // A sample shortened to its packet and given back lends its memory to the next buffer,
-    // which has the full size again.
-    ASSERT_EQ(callback->AllocateForStream(1, 100, buffer.Out(), nullptr), S_OK);
-    ASSERT_EQ(buffer->SetLength(100), S_OK);
-    buffer.Reset();
+    // which has the length asked for.
     sample.Reset();
     ASSERT_EQ(callback->AllocateForStream(1, 1024, buffer.Out(), nullptr), S_OK);
-    EXPECT_EQ(buffer->GetLength(&length), S_OK);
-    EXPECT_EQ(length, 1024u);
+    std::uint8_t* first = nullptr;
+    ASSERT_EQ(buffer->GetBuffer(&first), S_OK);
+    ASSERT_EQ(buffer->SetLength(100), S_OK);
+    buffer.Reset();
+    ASSERT_EQ(callback->AllocateForStream(1, 1000, buffer.Out(), nullptr), S_OK);
+    std::uint8_t* second = nullptr;
+    ASSERT_EQ(buffer->GetBufferAndLength(&second, &length), S_OK);
+    EXPECT_EQ(length, 1000u);
+    EXPECT_EQ(second, first);
 }
 
 TEST(DecoderFilter, AFullPoolHoldsTheReaderUntilTheFilterStops)
