@@ -23,13 +23,16 @@ public:
     explicit TPooledSample(std::shared_ptr<TState> state) : state_(std::move(state)) {}
     ~TPooledSample() override
     {
+        bool wake;
         {
             std::lock_guard lock(state_->Mutex);
             --state_->Outstanding;
             if (state_->Committed)
                 state_->Spare.push_back(std::move(Data()));
+            wake = state_->Waiting > 0 && state_->Outstanding <= state_->ResumeAt;
         }
-        state_->Freed.notify_all();
+        if (wake)
+            state_->Freed.notify_all();
     }
 
 private:
@@ -41,6 +44,8 @@ void TSampleAllocator::SetProperties(std::size_t size)
     size_ = size;
     const std::size_t fits = size ? kBudgetBytes / size : std::size_t(kMaxBuffers);
     count_ = int(std::clamp<std::size_t>(fits, kMinBuffers, kMaxBuffers));
+    std::lock_guard lock(state_->Mutex);
+    state_->ResumeAt = count_ - std::max(1, count_ / kResumeFraction);
 }
 
 void TSampleAllocator::Commit()
@@ -68,7 +73,11 @@ HRESULT TSampleAllocator::GetBuffer(IMediaSample** sample, std::size_t size)
     QByteArray memory;
     {
         std::unique_lock lock(state_->Mutex);
-        state_->Freed.wait(lock, [this] { return !state_->Committed || state_->Outstanding < count_; });
+        if (state_->Committed && state_->Outstanding >= count_) {
+            ++state_->Waiting;
+            state_->Freed.wait(lock, [this] { return !state_->Committed || state_->Outstanding <= state_->ResumeAt; });
+            --state_->Waiting;
+        }
         if (!state_->Committed)
             return VFW_E_WRONG_STATE;
         ++state_->Outstanding;

@@ -22,6 +22,9 @@ public:
     // The whole budget of one pin's buffers; a stream with large samples gets fewer of them.
     static constexpr std::size_t kBudgetBytes = 16 * 1024 * 1024;
     static constexpr int kMaxBuffers = 200, kMinBuffers = 2;
+    // A reader that found the pool full goes on once this share of it is free again (at least
+    // one buffer): woken for every buffer given back, it would switch threads for every packet.
+    static constexpr int kResumeFraction = 4;
 
     void SetProperties(std::size_t size);
     void Commit();
@@ -37,6 +40,8 @@ private:
         std::mutex Mutex;
         std::condition_variable Freed;
         int Outstanding = 0;
+        int Waiting = 0;                 // callers waiting for a buffer
+        int ResumeAt = kMinBuffers - 1;  // they go on once no more than this many are out
         bool Committed = false;
         std::vector<QByteArray> Spare;
     };

@@ -437,6 +437,29 @@ TEST(DecoderFilter, AFullPoolHoldsTheReaderUntilTheFilterStops)
     EXPECT_EQ(third, VFW_E_WRONG_STATE);
 }
 
+// The reader that found the pool full goes on once a quarter of it is free: not for every
+// buffer given back, and not only at a stop.
+TEST(DecoderFilter, AFullPoolLetsTheReaderGoOnOnceAQuarterIsFree)
+{
+    DecoderRig rig(OneAudioStream());
+    ASSERT_EQ(rig.ConnectAll(), S_OK);
+    ASSERT_EQ(rig.filter->Pause(), S_OK);
+    const int count = rig.Pin(0)->BufferCount();
+    ASSERT_EQ(count, 200);
+    TComPtr<IWMReaderCallbackAdvanced> callback = rig.filter.As<IWMReaderCallbackAdvanced>();
+    std::vector<TComPtr<INSSBuffer>> held(static_cast<std::size_t>(count));
+    for (TComPtr<INSSBuffer>& buffer : held)
+        ASSERT_EQ(callback->AllocateForStream(1, 10, buffer.Out(), nullptr), S_OK);
+    TComPtr<INSSBuffer> next;
+    HRESULT got = E_FAIL;
+    std::thread reader([&] { got = callback->AllocateForStream(1, 10, next.Out(), nullptr); });
+    for (int i = 0; i < count / 4; ++i)
+        held[std::size_t(i)].Reset();
+    reader.join();
+    EXPECT_EQ(got, S_OK);
+    EXPECT_TRUE(next);
+}
+
 TEST(DecoderFilter, SeekingAnswersItsCapabilitiesAndFormats)
 {
     DecoderRig rig(OneAudioStream());
