@@ -200,6 +200,9 @@ TEST_F(DecoderLibraryTest, TheAudioGraphPlaysAnAsfFileToTheEnd)
         {media_fixtures::kAsf, "clip.wmv", 2.0, false},
         {media_fixtures::kAsfAudio, "voz.wma", 1.0, true},
         {media_fixtures::kAsf, "clip.wmv", 2.0, true},
+        // About 260 packets against a pool of 200 buffers: the reader runs out of buffers on
+        // the way and must go on once enough are given back.
+        {{"asf", "wmav2", nullptr, 12.0}, "largo.wma", 12.0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.Name) + (c.Slow ? ", slow pauses" : ""));
