@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QThread>
 #include <QTimer>
 
 #include <deque>
@@ -260,7 +261,31 @@ void TestProcessPosted()
 
 int TestPostedCount() { return int(postedQueue.size()); }
 
-void TestResetTerminated() { terminated = false; }
+namespace {
+
+// Qt keeps the quit asked of it until the thread's own loop starts again: meanwhile every
+// event loop, a dialog's included, returns at once. A process that goes on after its main form
+// closed has no such loop to run; exiting the thread and entering its loop takes the quit back
+// without running one or delivering anything.
+class TThreadQuit : public QThread {
+public:
+    static void TakeBack()
+    {
+        QThread* thread = QThread::currentThread();
+        thread->exit(0);
+        (thread->*&TThreadQuit::exec)();
+    }
+};
+
+}  // namespace
+
+void TestResetTerminated()
+{
+    if (!terminated)
+        return;
+    terminated = false;
+    TThreadQuit::TakeBack();
+}
 
 void TestInjectMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
