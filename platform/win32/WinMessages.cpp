@@ -263,10 +263,11 @@ int TestPostedCount() { return int(postedQueue.size()); }
 
 namespace {
 
-// Qt keeps the quit asked of it until the thread's own loop starts again: meanwhile every
+// Qt keeps the quit asked of it until the thread's own loop is entered again: meanwhile every
 // event loop, a dialog's included, returns at once. A process that goes on after its main form
-// closed has no such loop to run; exiting the thread and entering its loop takes the quit back
-// without running one or delivering anything.
+// closed runs no such loop. Ending the thread's loop first makes entering it return at once, so
+// the quit is cleared without delivering anything. The entry is protected: a pointer to it named
+// through a derived class reaches it on the current thread's object.
 class TThreadQuit : public QThread {
 public:
     static void TakeBack()
