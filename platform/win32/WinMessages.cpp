@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QThread>
 #include <QTimer>
 
 #include <deque>
@@ -260,7 +261,32 @@ void TestProcessPosted()
 
 int TestPostedCount() { return int(postedQueue.size()); }
 
-void TestResetTerminated() { terminated = false; }
+namespace {
+
+// Qt keeps the quit asked of it until the thread's own loop is entered again: meanwhile every
+// event loop, a dialog's included, returns at once. A process that goes on after its main form
+// closed runs no such loop. Ending the thread's loop first makes entering it return at once, so
+// the quit is cleared without delivering anything. The entry is protected: a pointer to it named
+// through a derived class reaches it on the current thread's object.
+class TThreadQuit : public QThread {
+public:
+    static void TakeBack()
+    {
+        QThread* thread = QThread::currentThread();
+        thread->exit(0);
+        (thread->*&TThreadQuit::exec)();
+    }
+};
+
+}  // namespace
+
+void TestResetTerminated()
+{
+    if (!terminated)
+        return;
+    terminated = false;
+    TThreadQuit::TakeBack();
+}
 
 void TestInjectMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {

@@ -54,6 +54,8 @@ void TestSetCompositing(int state);
 void TestSetScreenSize(int width, int height);
 // Logical pixels per inch seen by GetDeviceCaps; 0 goes back to the real screen's.
 void TestSetScreenPixelsPerInch(int pixelsPerInch);
+// Takes a PostQuitMessage back wholly, so that a program going on in the same process (a later
+// test) runs its loops and dialogs again.
 void TestResetTerminated();
 
 // The picture and hot spot of a cursor; a null picture for no cursor.

@@ -9,11 +9,13 @@
 
 #include <QColor>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QTimer>
 #include <QWidget>
 #include <climits>
 #include <cstddef>
@@ -228,6 +230,23 @@ TEST_F(WinLayerTest, PostedMessagesArriveInOrderAfterTheCurrentHandler)
         if (m > WM_USER)
             user.push_back(m);
     EXPECT_EQ(user, (std::vector<UINT>{WM_USER + 1, WM_USER + 3}));
+}
+
+// A process that goes on after its program quit (the next test) shows its dialogs again once
+// the quit is taken back: until then each one returns at once, unanswered.
+TEST_F(WinLayerTest, AQuitTakenBackLetsLaterDialogsWaitForTheirAnswer)
+{
+    const auto answered = [] {
+        QDialog dialog;
+        QTimer::singleShot(0, &dialog, [&dialog] { dialog.done(7); });
+        return dialog.exec();
+    };
+    PostQuitMessage(0);
+    EXPECT_TRUE(ApplicationTerminated());
+    EXPECT_NE(answered(), 7);
+    TestResetTerminated();
+    EXPECT_FALSE(ApplicationTerminated());
+    EXPECT_EQ(answered(), 7);
 }
 
 TEST_F(WinLayerTest, MouseGoesToTheWindowUnderItOrToTheCapture)

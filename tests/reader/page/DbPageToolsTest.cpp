@@ -420,11 +420,17 @@ TEST_F(PageToolsTest, CtrlReleasedInTheSettingsDialogIsUpForTheNextKey)
     const auto send = [window](QKeyEvent event) { QCoreApplication::sendEvent(window, &event); };
     kovtest::ModalAnswer answer;
     answer.Is = [](QWidget& w) { return qobject_cast<QDialog*>(&w) != nullptr; };
-    answer.Answer = [](QWidget& w) { static_cast<QDialog&>(w).reject(); };
+    bool shown = false;
+    answer.Answer = [&shown](QWidget& w) {
+        shown = true;
+        static_cast<QDialog&>(w).reject();
+    };
     kovtest::AnswerModal(answer);
     send(QKeyEvent(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier));
     send(QKeyEvent(QEvent::KeyPress, Qt::Key_F12, Qt::ControlModifier));
     ReportShown();
+    // Without the dialog there is no release inside it to test.
+    ASSERT_TRUE(shown) << "Ctrl+F12 opens the settings dialog";
     ASSERT_EQ(CurrentBlock(), 101);
     send(QKeyEvent(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier));
     ReportShown();
