@@ -1,21 +1,52 @@
 #include "media/protocol/ThreadStream.h"
 
+#include <chrono>
 #include <vector>
+
+namespace {
+
+// Waking a blocked thread costs the waker a system call and the sleeper's processor the way
+// back from idle, on a virtual machine tens of microseconds, a third of reading a 1 MB blob.
+// A viewer that has been served usually asks again within this time (the next file of its
+// page, the next request of its player), which then finds the worker still awake.
+constexpr auto kEventWatchTime = std::chrono::milliseconds(1);
+
+void CpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+}  // namespace
 
 void TEvent::SetEvent()
 {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        set_ = true;
-    }
-    signalled_.notify_one();
+    set_.store(1, std::memory_order_release);
+    set_.notify_one();
+}
+
+bool TEvent::Watch()
+{
+    const auto until = std::chrono::steady_clock::now() + kEventWatchTime;
+    do {
+        for (int i = 0; i < 64; ++i) {
+            if (set_.load(std::memory_order_relaxed) != 0 && TakeSignal())
+                return true;
+            CpuRelax();
+        }
+    } while (std::chrono::steady_clock::now() < until);
+    return false;
 }
 
 void TEvent::WaitFor()
 {
-    std::unique_lock<std::mutex> lock(mutex_);
-    signalled_.wait(lock, [this] { return set_; });
-    set_ = false;
+    if (Watch())
+        return;
+    while (!TakeSignal())
+        set_.wait(0, std::memory_order_acquire);
 }
 
 TRequestObject::TRequestObject(TRequestProducer producer, TRequestReporter reporter, const QString& url)

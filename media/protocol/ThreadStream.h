@@ -9,7 +9,7 @@
 
 #include <QIODevice>
 #include <QString>
-#include <condition_variable>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,13 +23,17 @@ class TRequestObject;
 class TEvent {
 public:
     void SetEvent();
-    // Waits without a time limit until the event is signalled; leaves it reset.
+    // Waits without a time limit until the event is signalled; leaves it reset. It watches the
+    // event for a short while before it blocks (see kEventWatchTime).
     void WaitFor();
 
 private:
-    std::mutex mutex_;
-    std::condition_variable signalled_;
-    bool set_ = false;
+    bool TakeSignal() { return set_.exchange(0, std::memory_order_acquire) != 0; }
+    bool Watch();
+
+    // A word the system can block on; signalling it costs a system call only when a waiter
+    // blocks.
+    std::atomic<std::uint32_t> set_{0};
 };
 
 using TRequestProducer = std::function<std::unique_ptr<QIODevice>(TThreadStream& worker, TRequestObject& request)>;

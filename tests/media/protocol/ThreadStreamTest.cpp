@@ -222,6 +222,31 @@ TEST_F(ThreadStreamTest, StopsCleanlyWithRequestsStillQueued)
     SUCCEED();
 }
 
+// The worker's event lets one wait through per signal, however many signals came before it,
+// and a signal given after the waiter has stopped watching and blocked still wakes it.
+TEST(ThreadStreamEvent, SignalsAreNotCountedAndWakeABlockedWaiter)
+{
+    TEvent event;
+    event.SetEvent();
+    event.SetEvent();
+    std::atomic<int> passed{0};
+    auto waiter = std::async(std::launch::async, [&] {
+        event.WaitFor();
+        ++passed;
+        event.WaitFor();
+        ++passed;
+    });
+    // Long past the time a waiter watches the event: the second wait has blocked by now.
+    EXPECT_EQ(waiter.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+    EXPECT_EQ(passed, 1);
+    event.SetEvent();
+    const std::future_status woken = waiter.wait_for(std::chrono::seconds(10));
+    if (woken != std::future_status::ready)
+        event.SetEvent();
+    EXPECT_EQ(woken, std::future_status::ready);
+    EXPECT_EQ(passed, 2);
+}
+
 TEST(ThreadStreamProcess, OneWorkerIsMadeOnDemandAndFreed)
 {
     FreeThreadStream();
