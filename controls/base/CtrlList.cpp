@@ -18,8 +18,8 @@ public:
             if (entry.Type == type)
                 return entry.Offset == kNotAControl ? nullptr : Shifted(item, entry.Offset);
         TCtrlObject* control = dynamic_cast<TCtrlObject*>(item);
-        entries_[next_] = {type, control ? reinterpret_cast<char*>(control) - reinterpret_cast<char*>(item)
-                                         : kNotAControl};
+        entries_[next_] = {type,
+                           control ? reinterpret_cast<char*>(control) - reinterpret_cast<char*>(item) : kNotAControl};
         next_ = (next_ + 1) % entries_.size();
         return control;
     }
