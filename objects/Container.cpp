@@ -4,6 +4,7 @@
 #include "objects/AnsiText.h"
 #include "platform/vcl/SysUtils.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -227,17 +228,12 @@ std::unique_ptr<TProjectLoad> TProjectLoad::CreateForStream(QIODevice* stream, b
 
 namespace {
 
-// The text of a container whose header has been read, as UTF-16LE bytes; empty when the header
-// or the data is not acceptable. Nothing is inflated for a text beyond the limit, and a "2004"
-// text is held once as read and once converted, never more.
-QByteArray DecodeText(QIODevice& source, const ContainerHeader& header, int codePage, qint64 limit)
+// The inflated text of a container whose header has been read and accepted, as UTF-16LE bytes;
+// empty when the data is not acceptable. A "2004" text is held once as read and once converted,
+// never more.
+QByteArray InflateText(QIODevice& source, const ContainerHeader& header, int codePage)
 {
     const qint64 length = header.Length;
-    if (!header.HasMagic() || length < 0 || 2 * length > limit)
-        return {};
-    // A page's stored texts share one budget: what one page inflates is bounded as a whole.
-    if (TPageBudget* budget = TPageBudget::Current(); budget && !budget->TakeInflated(2 * length))
-        return {};
     const QByteArray version = header.VersionText();
     QByteArray bytes;
     if (version == "2010") {
@@ -256,14 +252,54 @@ QByteArray DecodeText(QIODevice& source, const ContainerHeader& header, int code
     return {};
 }
 
+// The whole stored container when the source reads it from memory from its start, as an
+// element's content is read; none otherwise.
+const QByteArray* StoredBytes(QIODevice& source, qint64 start)
+{
+    const auto* buffer = qobject_cast<const QBuffer*>(&source);
+    return buffer && start == 0 ? &buffer->data() : nullptr;
+}
+
+// The text as the page inflated it before when it loads the same stored bytes again: a page
+// that places one element many times inflated the same content for every placement.
+QByteArray KeptOrInflated(QIODevice& source, const ContainerHeader& header, int codePage, TPageBudget& budget,
+                          const QByteArray& stored)
+{
+    if (const TPageBudget::TKeptText* kept = budget.KeptText(stored, codePage)) {
+        source.seek(kept->End);
+        return kept->Text;
+    }
+    QByteArray text = InflateText(source, header, codePage);
+    budget.KeepText({stored, codePage, text, source.pos()});
+    return text;
+}
+
+// The text of a container whose header has been read, as UTF-16LE bytes; empty when the header
+// or the data is not acceptable. Nothing is inflated for a text beyond the limit.
+QByteArray DecodeText(QIODevice& source, const ContainerHeader& header, int codePage, qint64 limit,
+                      const QByteArray* stored)
+{
+    const qint64 length = header.Length;
+    if (!header.HasMagic() || length < 0 || 2 * length > limit)
+        return {};
+    // A page's stored texts share one budget: what one page inflates is bounded as a whole.
+    TPageBudget* budget = TPageBudget::Current();
+    if (budget && !budget->TakeInflated(2 * length))
+        return {};
+    if (budget && stored)
+        return KeptOrInflated(source, header, codePage, *budget, *stored);
+    return InflateText(source, header, codePage);
+}
+
 }  // namespace
 
 void TProjectLoad::Load(QIODevice& source, int codePage, qint64 limit)
 {
+    const QByteArray* stored = StoredBytes(source, source.pos());
     ContainerHeader header;
     QByteArray text;
     if (header.Read(source))
-        text = DecodeText(source, header, codePage, limit);
+        text = DecodeText(source, header, codePage, limit, stored);
     text.truncate(text.size() & ~qsizetype(1));
     close();
     setData(text);

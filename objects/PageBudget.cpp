@@ -32,6 +32,30 @@ void TPageBudget::Clear()
     laidOut_ = 0;
     holders_.clear();
     pictures_.Clear();
+    texts_.clear();
+}
+
+const TPageBudget::TKeptText* TPageBudget::KeptText(const QByteArray& stored, int codePage) const
+{
+    const auto found = texts_.constFind(stored.constData());
+    if (found == texts_.cend() || found->CodePage != codePage || found->Stored != stored)
+        return nullptr;
+    return &*found;
+}
+
+void TPageBudget::KeepText(TKeptText kept)
+{
+    if (!keepTexts_)
+        return;
+    const char* key = kept.Stored.constData();
+    texts_.insert(key, std::move(kept));
+}
+
+void TPageBudget::KeepTexts(bool keep)
+{
+    keepTexts_ = keep;
+    if (!keep)
+        texts_.clear();
 }
 
 TPageBudget* TPageBudget::Current() { return currentBudget; }

@@ -7,6 +7,7 @@
 // what does not fit is left out as damaged data is.
 #include "platform/gdiplus/GdiPlusImage.h"
 
+#include <QByteArray>
 #include <QHash>
 
 class TPageBudget {
@@ -25,6 +26,20 @@ public:
     qint64 GrantLaidOut(const void* holder, qint64 wanted);
     // A new page: nothing is charged.
     void Clear();
+
+    // A container's inflated text kept while the page loads, so that an element placed many
+    // times is inflated once (it is still charged at every use). The stored bytes are kept
+    // with it, which keeps their address from being reused while the entry stands. Texts are
+    // kept only between KeepTexts(true) and KeepTexts(false), which frees them.
+    struct TKeptText {
+        QByteArray Stored;
+        int CodePage = 0;
+        QByteArray Text;
+        qint64 End = 0;  // where the source stood after the inflated stream
+    };
+    const TKeptText* KeptText(const QByteArray& stored, int codePage) const;
+    void KeepText(TKeptText kept);
+    void KeepTexts(bool keep);
 
     qint64 InflatedUsed() const { return inflated_; }
     qint64 LaidOutUsed() const { return laidOut_; }
@@ -49,5 +64,7 @@ private:
     qint64 inflated_ = 0;
     qint64 laidOut_ = 0;
     QHash<const void*, qint64> holders_;
+    QHash<const char*, TKeptText> texts_;
+    bool keepTexts_ = false;
     Gdiplus::PictureBudget pictures_;
 };

@@ -120,6 +120,23 @@ bool ReadPublishedProperty(TBaseObject& object, const TControlClass& cls, QStrin
     return cls.Base && ReadPublishedProperty(object, *cls.Base, key, value);
 }
 
+int StateOfKey(QStringView key, const char* name, int states)
+{
+    const QLatin1String prefix(name);
+    if (!key.startsWith(prefix))
+        return -1;
+    const QStringView digits = key.sliced(prefix.size());
+    if (digits.isEmpty() || digits.size() > 9 || (digits.size() > 1 && digits.front() == u'0'))
+        return -1;
+    int state = 0;
+    for (const QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return -1;
+        state = state * 10 + (c.unicode() - u'0');
+    }
+    return state < states ? state : -1;
+}
+
 bool ReadPublishedChild(TBaseObject& object, const TControlClass& cls, QIODevice& stream, const QString& typeName,
                         const QString& name)
 {

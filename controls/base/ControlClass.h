@@ -99,6 +99,10 @@ void LoadDeferredControlClasses();
 // class's own first.
 void WritePublishedProperties(TProjectStream& stream, const TBaseObject& object, const TControlClass& cls);
 bool ReadPublishedProperty(TBaseObject& object, const TControlClass& cls, QStringView key, QStringView value);
+// The state a key "<name><state>" stands for, its number written as QString::number writes it;
+// -1 for any other key. Every property line read passes the keys of each state group, and
+// spelling out every key of every state to compare was a good part of reading a control.
+int StateOfKey(QStringView key, const char* name, int states);
 bool ReadPublishedChild(TBaseObject& object, const TControlClass& cls, QIODevice& stream, const QString& typeName,
                         const QString& name);
 
@@ -288,11 +292,10 @@ public:
         };
         entry.Read = [states, keys](TBaseObject& o, QStringView key, QStringView v) {
             for (const TStateKey& k : keys)
-                for (int state = 0; state < states; ++state)
-                    if (key == QString::fromLatin1(k.Name) + QString::number(state)) {
-                        k.Read(Cast(o), state, v);
-                        return true;
-                    }
+                if (const int state = StateOfKey(key, k.Name, states); state >= 0) {
+                    k.Read(Cast(o), state, v);
+                    return true;
+                }
             return false;
         };
         cls_.Stored.push_back(std::move(entry));

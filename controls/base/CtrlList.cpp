@@ -1,6 +1,44 @@
 #include "controls/base/CtrlList.h"
 
 #include <algorithm>
+#include <array>
+#include <typeinfo>
+
+namespace {
+
+// Where the control stands within a list item of one class, found once per class: a page of
+// thousands of controls is walked a dozen times a turn, and finding each control through its
+// class's ancestry again cost more than most of those walks.
+class TControlOffsets {
+public:
+    TCtrlObject* Find(TBaseObject* item)
+    {
+        const std::type_info* type = &typeid(*item);
+        for (const TEntry& entry : entries_)
+            if (entry.Type == type)
+                return entry.Offset == kNotAControl ? nullptr : Shifted(item, entry.Offset);
+        TCtrlObject* control = dynamic_cast<TCtrlObject*>(item);
+        entries_[next_] = {type,
+                           control ? reinterpret_cast<char*>(control) - reinterpret_cast<char*>(item) : kNotAControl};
+        next_ = (next_ + 1) % entries_.size();
+        return control;
+    }
+
+private:
+    static constexpr std::ptrdiff_t kNotAControl = PTRDIFF_MIN;
+    struct TEntry {
+        const std::type_info* Type = nullptr;
+        std::ptrdiff_t Offset = kNotAControl;
+    };
+    static TCtrlObject* Shifted(TBaseObject* item, std::ptrdiff_t offset)
+    {
+        return reinterpret_cast<TCtrlObject*>(reinterpret_cast<char*>(item) + offset);
+    }
+    std::array<TEntry, 16> entries_{};
+    size_t next_ = 0;
+};
+
+}  // namespace
 
 TCtrlList::TCtrlList() = default;
 
@@ -10,7 +48,14 @@ TCtrlList::~TCtrlList()
     Clear(true);
 }
 
-TCtrlObject* TCtrlList::GetControl(int index) const { return dynamic_cast<TCtrlObject*>(GetItem(index)); }
+TCtrlObject* TCtrlList::GetControl(int index) const
+{
+    TBaseObject* item = GetItem(index);
+    if (!item)
+        return nullptr;
+    thread_local TControlOffsets offsets;
+    return offsets.Find(item);
+}
 
 void TCtrlList::ForgetControl(TCtrlObject* control)
 {

@@ -4,6 +4,8 @@
 #include "objects/BookRows.h"
 #include "windows/Background.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 constexpr int kNewFooterY = 640;
@@ -60,6 +62,8 @@ void TPagina::LoadFromDatabase(int pageCode)
     Clear(true);  // the old page's controls go before the new one is charged
     Budget.Clear();
     const TPageBudget::TScope scope(Budget);
+    Budget.KeepTexts(true);
+    const auto dropTexts = qScopeGuard([this] { Budget.KeepTexts(false); });
     PageBackground->SetDefaults();
     PageBackground->SetBackMode(bmSolid);
     PageBackground->SetBackColor(0xFFFFFF);

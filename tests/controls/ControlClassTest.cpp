@@ -149,3 +149,20 @@ TEST(ControlClass, FindingADeferredClassLoadsItsModuleOnce)
     LoadDeferredControlClasses();
     EXPECT_EQ(loads, 1);
 }
+
+TEST(ControlClass, AStateKeyNamesItsStateOnlyAsTheStateIsWritten)
+{
+    const struct {
+        const char* key;
+        int states;
+        int state;  // -1: not a key of the group
+    } cases[] = {
+        {"TextAlpha0", 3, 0},    {"TextAlpha2", 3, 2},       {"TextAlpha3", 3, -1},
+        {"TextAlpha10", 12, 10}, {"TextAlpha01", 3, -1},     {"TextAlpha", 3, -1},
+        {"TextAlpha-1", 3, -1},  {"TextAlpha+1", 3, -1},     {"textalpha0", 3, -1},
+        {"TextAlphaX0", 3, -1},  {"TextAlph0", 3, -1},       {"TextAlpha0", 0, -1},
+        {"TextAlpha 1", 3, -1},  {"TextAlpha\u0661", 3, -1}, {"TextAlpha99999999999", 3, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StateOfKey(QString::fromUtf8(c.key), "TextAlpha", c.states), c.state) << c.key;
+}

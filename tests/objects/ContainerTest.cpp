@@ -2,16 +2,19 @@
 #include "objects/ConfigFile.h"
 #include "objects/Container.h"
 #include "objects/MsgUtils.h"
+#include "objects/PageBudget.h"
 #include "platform/vcl/SysUtils.h"
 #include "tests/fixtures/MemoryBomb.h"
 #include "tests/fixtures/TestSupport.h"
 #include "tests/objects/TestItem.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <vector>
 #include <zlib.h>
 
 namespace {
@@ -155,6 +158,47 @@ TEST_F(Containers, VersionsAndTheirLengths)
     QByteArray foreign = Container("2010", qint32(wide.size() / 2), wide);
     foreign[0] = 'X';
     EXPECT_TRUE(LoadedText(foreign).isEmpty());
+}
+
+TEST_F(Containers, APageLoadingTheSameStoredTextAgainGetsWhatInflatingItGives)
+{
+    // Each container is followed by bytes of the caller's own, read after the text.
+    const QString word = QString::fromUtf8("Cañón");
+    const QByteArray wide = Utf16Bytes("[TTestItem]\r\nCount=3\r\n[End]\r\n");
+    const QByteArray tail("tail");
+    const QByteArray eightBit = Container("2004", 7, word.toUtf8()) + tail;
+    const struct TCase {
+        const char* what;
+        QByteArray stored;
+        int codePage;
+    } cases[] = {
+        {"a 2010 text", Container("2010", qint32(wide.size() / 2), wide) + tail, 0},
+        {"a 2004 text in UTF-8", eightBit, CP_UTF8},
+        {"the same stored 2004 text in the ANSI code page", eightBit, CP_ANSI},
+        {"a damaged text", Container("2010", 100, wide) + tail, 0},
+    };
+    std::vector<QString> inflated;
+    for (const TCase& c : cases)
+        inflated.push_back(LoadedText(c.stored, c.codePage));
+    ASSERT_NE(inflated[1], inflated[2]);
+    TPageBudget budget;
+    const TPageBudget::TScope scope(budget);
+    budget.KeepTexts(true);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const TCase& c = cases[i];
+        SCOPED_TRACE(c.what);
+        for (int load = 0; load < 3; ++load) {
+            const qint64 charged = budget.InflatedUsed();
+            QByteArray shared = c.stored;  // the row's bytes, shared as a page's rows share them
+            QBuffer source(&shared);
+            source.open(QIODevice::ReadOnly);
+            EXPECT_EQ(TProjectLoad::CreateForStream(&source, false, c.codePage)->Text(), inflated[i]) << load;
+            EXPECT_EQ(source.read(16), tail) << load;
+            // Every use is charged to the page, kept or not.
+            EXPECT_GT(budget.InflatedUsed(), charged) << load;
+        }
+    }
+    budget.KeepTexts(false);
 }
 
 TEST_F(Containers, ForeignMagicLeavesTheTargetUnchanged)
