@@ -251,16 +251,18 @@ TEST(ModalAnswerTest, AModalNeverAnsweredEndsAtTheBound)
     EXPECT_EQ(result, QDialog::Rejected);
 }
 
-// A poll whose modal never came before its test ended stops with that test: in a program that
-// runs every test in one process, it neither fails the next test nor closes that test's modal.
-// The first test leaves such a poll behind (already past its bound); the second runs a modal.
-TEST(ModalAnswerTest, APollIsLeftPendingByATestWhoseModalNeverCame)
+// A test that ends while its answer still waits for the modal fails: the modal it meant to
+// answer never came. The poll stops with its test: in a program that runs every test in one
+// process, it neither fails the next test nor closes that test's modal. This test leaves such a
+// poll behind (already past its bound, its failure already reported); the next runs a modal.
+TEST(ModalAnswerTest, ATestWhoseModalNeverCameFailsAndItsPollStopsWithIt)
 {
     kovtest::ModalAnswer answer;
     answer.Is = [](QWidget&) { return false; };
     answer.Answer = [](QWidget&) {};
     answer.Seconds = 0;
     kovtest::AnswerModal(answer);
+    EXPECT_NONFATAL_FAILURE(kovtest::TModalAnswers::FailUnanswered(), "ended before the modal window");
 }
 
 TEST(ModalAnswerTest, ThePollOfAnEndedTestLeavesTheNextTestsModalAlone)
