@@ -3,6 +3,7 @@
 // package, media module, decoder library) and a freshly built demo book with the reader's
 // configuration, for the benchmarks that start the real reader.
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -19,6 +20,20 @@ inline bool Run(const QString& program, const QStringList& arguments)
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.start(program, arguments);
     return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// A folder's files and subfolders copied under another folder; a folder that is not there is
+// nothing to copy.
+inline bool CopyFolder(const QString& from, const QString& to)
+{
+    const QDir source(from);
+    for (QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString file = it.next();
+        const QString copy = QDir(to).filePath(source.relativeFilePath(file));
+        if (!QDir().mkpath(QFileInfo(copy).path()) || !QFile::copy(file, copy))
+            return false;
+    }
+    return true;
 }
 
 struct TReaderFolder {
@@ -45,8 +60,14 @@ struct TReaderFolder {
             const QString from = built.filePath(QString::fromLatin1(name));
             return (!needed && !QFile::exists(from)) || QFile::copy(from, run.filePath(QString::fromLatin1(name)));
         };
+        // The web players the reader serves to its Flash and 3D viewers, so that their pages run
+        // them as they do beside the installed reader.
+        const auto playerBesideReader = [&](const char* name) {
+            return CopyFolder(built.filePath(QString::fromLatin1(name)), run.filePath(QString::fromLatin1(name)));
+        };
         if (!QFile::copy(QStringLiteral(LIBRO_EXE), Reader) || !besideReader("Libro.dat", true) ||
             !besideReader("libLibroMedia.so", true) || !besideReader("libBrumolt.so", false) ||
+            !playerBesideReader("ruffle") || !playerBesideReader("x_ite") ||
             !Run(QStringLiteral(KOV_DEMO_EXE), {Folder.path()}) ||
             !Run(QStringLiteral(KOV_DEMO_EXE),
                  {QStringLiteral("--reader-config"), run.filePath(QStringLiteral("Libro.cfg")), Folder.path()})) {
