@@ -181,6 +181,24 @@ void ShareDrawingContext()
         delete context;  // the engine then draws without a shared context
 }
 
+// The engine plays a page's sound in a process of its own (some 60 MB) which, unless told, stays
+// for the rest of the session once a page has played; it ends this long after the last sound
+// stopped and the next page that plays starts it again. Flags the user gave the engine stay.
+constexpr char kChromiumFlags[] = "QTWEBENGINE_CHROMIUM_FLAGS";
+constexpr char kAudioQuitFlag[] = "--audio-service-quit-timeout-ms";
+constexpr int kAudioQuitMs = 3000;
+
+void EndIdleAudioService()
+{
+    QByteArray flags = qgetenv(kChromiumFlags);
+    if (flags.contains(kAudioQuitFlag))
+        return;
+    if (!flags.isEmpty())
+        flags += ' ';
+    flags += kAudioQuitFlag + QByteArray("=") + QByteArray::number(kAudioQuitMs);
+    qputenv(kChromiumFlags, flags);
+}
+
 TProfile& Profile()
 {
     TProfile*& profile = ProfileMade();
@@ -204,6 +222,7 @@ void RegisterWebContentScheme()
     // The engine's sandbox refuses to start for the superuser: there it runs without it.
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    EndIdleAudioService();
     // The engine describes its drawing set-up on every start; that is for whoever debugs it, and
     // QT_LOGGING_RULES still turns it on.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.debug=false\nqt.webenginecontext.info=false"));

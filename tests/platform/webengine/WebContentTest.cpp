@@ -2,7 +2,10 @@
 #include "platform/webengine/WebContent.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QLoggingCategory>
 #include <QStringList>
 #include <QTcpServer>
@@ -11,6 +14,10 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <unistd.h>
+#include <functional>
+#include <map>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -24,6 +31,48 @@ namespace {
 }();
 
 const QString kBase = QStringLiteral("http://libro.invalid/");
+
+// Whether a process started from this one (at any depth) has that among its arguments.
+bool DescendantRuns(const QByteArray& argument)
+{
+    std::map<int, std::vector<int>> children;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!entry.front().isDigit() || !stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1)
+            children[fields[1].toInt()].push_back(entry.toInt());
+    }
+    std::vector<int> pending{int(getpid())};
+    while (!pending.empty()) {
+        const int parent = pending.back();
+        pending.pop_back();
+        for (int child : children[parent]) {
+            QFile command(QStringLiteral("/proc/%1/cmdline").arg(child));
+            if (command.open(QIODevice::ReadOnly) && command.readAll().split('\0').contains(argument))
+                return true;
+            pending.push_back(child);
+        }
+    }
+    return false;
+}
+
+// Lets the engine work until the condition holds, for at most that long.
+bool WaitUntil(const std::function<bool()>& condition, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(100, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
 
 class WebContentTest : public ::testing::Test {
 protected:
@@ -41,6 +90,10 @@ protected:
                 request->Reply("application/x-javascript", "document.title = 'script';");
             else if (tail == "7/0/fuera.htm")
                 request->Reply("text/html", outward);
+            else if (tail == "8/0/sonido.htm")
+                request->Reply("text/html", "<html><body><script>const sound = new AudioContext();"
+                                            "const tone = sound.createOscillator(); tone.connect(sound.destination);"
+                                            "tone.start(); tone.stop(sound.currentTime + 0.2);</script></body></html>");
             else
                 request->Fail();
         });
@@ -199,6 +252,20 @@ TEST_F(WebContentTest, APageWrittenOnAnEngineAddressReadsInternalContent)
                                    " try { x.send(); return 'leído'; } catch (e) { return String(e); } })()");
     EXPECT_TRUE(read.startsWith(QStringLiteral("leído"))) << read.toStdString();
     EXPECT_TRUE(asked.contains(kBase + "5/0/img/a%20b.png"));
+}
+
+// The process that plays a page's sound ends a while after no page plays any more: it does not
+// stay for the rest of the session.
+TEST_F(WebContentTest, TheSoundProcessEndsOnceNoPagePlays)
+{
+    const QByteArray soundProcess = "--utility-sub-type=audio.mojom.AudioService";
+    {
+        QWebEnginePage page(WebContentProfile());
+        page.settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+        ASSERT_TRUE(Load(page, kBase + "8/0/sonido.htm"));
+        ASSERT_TRUE(WaitUntil([&] { return DescendantRuns(soundProcess); }, 60000)) << "the page never played";
+    }
+    EXPECT_TRUE(WaitUntil([&] { return !DescendantRuns(soundProcess); }, 60000));
 }
 
 TEST_F(WebContentTest, SettingsFollowTheProgramsFeatures)
