@@ -93,7 +93,7 @@ protected:
             else if (tail == "8/0/sonido.htm")
                 request->Reply("text/html", "<html><body><script>const sound = new AudioContext();"
                                             "const tone = sound.createOscillator(); tone.connect(sound.destination);"
-                                            "tone.start(); tone.stop(sound.currentTime + 0.2);</script></body></html>");
+                                            "tone.start();</script></body></html>");
             else
                 request->Fail();
         });
@@ -255,17 +255,20 @@ TEST_F(WebContentTest, APageWrittenOnAnEngineAddressReadsInternalContent)
 }
 
 // The process that plays a page's sound ends a while after no page plays any more: it does not
-// stay for the rest of the session.
+// stay for the rest of the session. The next page that plays starts it again.
 TEST_F(WebContentTest, TheSoundProcessEndsOnceNoPagePlays)
 {
     const QByteArray soundProcess = "--utility-sub-type=audio.mojom.AudioService";
-    {
-        QWebEnginePage page(WebContentProfile());
-        page.settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
-        ASSERT_TRUE(Load(page, kBase + "8/0/sonido.htm"));
-        ASSERT_TRUE(WaitUntil([&] { return DescendantRuns(soundProcess); }, 60000)) << "the page never played";
+    for (const char* visit : {"first page that plays", "a page that plays later"}) {
+        SCOPED_TRACE(visit);
+        {
+            QWebEnginePage page(WebContentProfile());
+            page.settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+            ASSERT_TRUE(Load(page, kBase + "8/0/sonido.htm"));
+            ASSERT_TRUE(WaitUntil([&] { return DescendantRuns(soundProcess); }, 60000)) << "the page never played";
+        }
+        ASSERT_TRUE(WaitUntil([&] { return !DescendantRuns(soundProcess); }, 60000));
     }
-    EXPECT_TRUE(WaitUntil([&] { return !DescendantRuns(soundProcess); }, 60000));
 }
 
 TEST_F(WebContentTest, SettingsFollowTheProgramsFeatures)
