@@ -5,12 +5,11 @@
 #include "launcher/LauncherProbe.h"
 #include "objects/ConfigFile.h"
 #include "objects/MsgUtils.h"
+#include "tests/fixtures/EventWait.h"
 #include "tests/fixtures/MessageBoxes.h"
 #include "tests/fixtures/TestSupport.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <deque>
 #include <functional>
@@ -59,14 +58,9 @@ inline QByteArray FileBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Runs the event loop until the condition holds or the time is up; the condition's last answer.
 inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 10000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
+    return kovtest::WaitFor(condition, timeoutMs);
 }
 
 }  // namespace launchertest

@@ -4,12 +4,11 @@
 // built reader that runs in a folder of its own.
 #include "objects/ConfigFile.h"
 #include "objects/MsgUtils.h"
+#include "tests/fixtures/EventWait.h"
 #include "tests/fixtures/MessageBoxes.h"
 #include "tests/fixtures/TestSupport.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -77,14 +76,9 @@ inline QByteArray FileBytes(const QString& path)
 using RecordedBox = kovtest::ShownBox;
 using RecordingMessageBox = kovtest::ScriptedMessageBox;
 
-// Runs the event loop until the condition holds or the time is up; the condition's last answer.
 inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
+    return kovtest::WaitFor(condition, timeoutMs);
 }
 
 // A copy of the built reader and its media module in the folder: its configuration file lands

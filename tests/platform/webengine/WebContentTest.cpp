@@ -1,11 +1,10 @@
 // Pages in Qt WebEngine, offscreen, loading internal addresses that the handler here answers.
 #include "platform/webengine/WebContent.h"
+#include "tests/fixtures/EventWait.h"
+#include "tests/fixtures/ProcessTree.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QLoggingCategory>
 #include <QStringList>
 #include <QTcpServer>
@@ -15,9 +14,6 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <unistd.h>
-#include <functional>
-#include <map>
-#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -32,46 +28,14 @@ namespace {
 
 const QString kBase = QStringLiteral("http://libro.invalid/");
 
-// Whether a process started from this one (at any depth) has that among its arguments.
+// Whether a process started from this one (at any depth) has that in its command line (the
+// engine may rewrite its processes' titles into one text).
 bool DescendantRuns(const QByteArray& argument)
 {
-    std::map<int, std::vector<int>> children;
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-        if (!entry.front().isDigit() || !stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = stat.readAll();
-        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1)
-            children[fields[1].toInt()].push_back(entry.toInt());
-    }
-    std::vector<int> pending{int(getpid())};
-    while (!pending.empty()) {
-        const int parent = pending.back();
-        pending.pop_back();
-        for (int child : children[parent]) {
-            QFile command(QStringLiteral("/proc/%1/cmdline").arg(child));
-            if (command.open(QIODevice::ReadOnly) && command.readAll().split('\0').contains(argument))
-                return true;
-            pending.push_back(child);
-        }
-    }
+    for (pid_t child : kovtest::Descendants(getpid()))
+        if (kovtest::ProcFile(child, "cmdline").contains(argument))
+            return true;
     return false;
-}
-
-// Lets the engine work until the condition holds, for at most that long.
-bool WaitUntil(const std::function<bool()>& condition, int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(100, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
 }
 
 class WebContentTest : public ::testing::Test {
@@ -265,9 +229,10 @@ TEST_F(WebContentTest, TheSoundProcessEndsOnceNoPagePlays)
             QWebEnginePage page(WebContentProfile());
             page.settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
             ASSERT_TRUE(Load(page, kBase + "8/0/sonido.htm"));
-            ASSERT_TRUE(WaitUntil([&] { return DescendantRuns(soundProcess); }, 60000)) << "the page never played";
+            ASSERT_TRUE(kovtest::WaitFor([&] { return DescendantRuns(soundProcess); }, 60000))
+                << "the page never played";
         }
-        ASSERT_TRUE(WaitUntil([&] { return !DescendantRuns(soundProcess); }, 60000));
+        ASSERT_TRUE(kovtest::WaitFor([&] { return !DescendantRuns(soundProcess); }, 60000));
     }
 }
 

@@ -9,6 +9,7 @@
 // reader with its child processes (the web engine's), in MB, and how many there are, by kind.
 #include "platform/ibx/IBDatabase.h"
 #include "platform/ibx/IBSQL.h"
+#include "tests/fixtures/ProcessTree.h"
 #include "tests/reader/bench/ReaderBenchFolder.h"
 
 #include <QCoreApplication>
@@ -38,12 +39,6 @@ double NowMs()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-QByteArray ReadProc(pid_t pid, const char* file)
-{
-    QFile f(QStringLiteral("/proc/%1/%2").arg(pid).arg(QString::fromLatin1(file)));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // A "Key:   1234 kB" line of /proc/PID/status, in MB.
 double StatusMb(const QByteArray& status, const char* key)
 {
@@ -53,45 +48,14 @@ double StatusMb(const QByteArray& status, const char* key)
     return 0;
 }
 
-// Fields of /proc/PID/stat after the command's closing parenthesis.
-QList<QByteArray> StatFields(pid_t pid)
-{
-    const QByteArray text = ReadProc(pid, "stat");
-    const int close = text.lastIndexOf(')');
-    return close < 0 ? QList<QByteArray>() : text.mid(close + 2).split(' ');
-}
-
-std::vector<pid_t> Descendants(pid_t root)
-{
-    std::map<pid_t, std::vector<pid_t>> children;
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool number = false;
-        const pid_t pid = entry.toInt(&number);
-        const QList<QByteArray> fields = number ? StatFields(pid) : QList<QByteArray>();
-        if (fields.size() > 1)
-            children[pid_t(fields[1].toInt())].push_back(pid);
-    }
-    std::vector<pid_t> found;
-    std::vector<pid_t> pending{root};
-    while (!pending.empty()) {
-        const pid_t pid = pending.back();
-        pending.pop_back();
-        for (pid_t child : children[pid]) {
-            found.push_back(child);
-            pending.push_back(child);
-        }
-    }
-    return found;
-}
-
 // Processor time of the reader and its child processes so far, in clock ticks.
 long long Ticks(pid_t reader)
 {
     long long ticks = 0;
-    std::vector<pid_t> all = Descendants(reader);
+    std::vector<pid_t> all = kovtest::Descendants(reader);
     all.push_back(reader);
     for (pid_t pid : all) {
-        const QList<QByteArray> fields = StatFields(pid);
+        const QList<QByteArray> fields = kovtest::ProcStatFields(pid);
         if (fields.size() > 12)
             ticks += fields[11].toLongLong() + fields[12].toLongLong();
     }
@@ -121,7 +85,7 @@ QString Kinds(const std::vector<pid_t>& children)
     std::map<QString, int> counts;
     for (pid_t child : children) {
         // The engine rewrites its processes' titles: the arguments may be one text with spaces.
-        QByteArray line = ReadProc(child, "cmdline").replace('\0', ' ');
+        QByteArray line = kovtest::ProcFile(child, "cmdline").replace('\0', ' ');
         const int at = line.indexOf("--type=");
         ++counts[at < 0 ? QStringLiteral("other") : QString::fromLatin1(line.mid(at + 7).split(' ').value(0))];
     }
@@ -133,11 +97,11 @@ QString Kinds(const std::vector<pid_t>& children)
 
 void PrintMemory(const char* title, int step, pid_t reader)
 {
-    const QByteArray status = ReadProc(reader, "status");
+    const QByteArray status = kovtest::ProcFile(reader, "status");
     double withChildren = StatusMb(status, "VmRSS:");
-    const std::vector<pid_t> children = Descendants(reader);
+    const std::vector<pid_t> children = kovtest::Descendants(reader);
     for (pid_t child : children)
-        withChildren += StatusMb(ReadProc(child, "status"), "VmRSS:");
+        withChildren += StatusMb(kovtest::ProcFile(child, "status"), "VmRSS:");
     std::printf("%-12s %5d %8.1f %8.1f %10.1f %9zu  %s\n", title, step, StatusMb(status, "VmHWM:"),
                 StatusMb(status, "VmRSS:"), withChildren, children.size(), qPrintable(Kinds(children)));
     std::fflush(stdout);
