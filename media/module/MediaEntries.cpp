@@ -16,7 +16,6 @@ namespace {
 
 void Start()
 {
-    RegisterWebContentScheme();
     EnableBrowserFeatures();
     RegisterViewerTypes();
     RegisterPlugProtocol();

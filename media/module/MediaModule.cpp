@@ -7,10 +7,7 @@
 #include "platform/win32/WinLibrary.h"
 #include "platform/win32/WinUser.h"
 
-#include <QCoreApplication>
-#include <atomic>
 #include <deque>
-#include <unistd.h>
 
 namespace {
 
@@ -19,26 +16,8 @@ bool Started = false;
 
 constexpr const char* kModuleName = "libLibroMedia.so";
 
-// Web views share the web engine's drawing context. Asked for only as the engine loads with the
-// module: asked for before the application is made, the application would make that context at
-// once and load the graphics driver at every start, web content shown or not. The context itself
-// is made with the first web page. Qt warns that the request belongs before the application; it
-// is late on purpose, so that one warning is left out while it is made.
-void AskForSharedDrawingContext()
-{
-    static std::atomic<QtMessageHandler> previous{nullptr};
-    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
-        const QtMessageHandler forward = previous.load();
-        if (forward && !text.contains(u"AA_ShareOpenGLContexts"))
-            forward(type, context, text);
-    });
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    qInstallMessageHandler(previous.exchange(nullptr));
-}
-
 void LoadModule()
 {
-    AskForSharedDrawingContext();
     const QString path = JoinPath(ProgramFolder(), QString::fromLatin1(kModuleName));
     // Never freed: the module's classes, forms and threads live until the program ends.
     if (!LoadLibrary(path))
@@ -99,10 +78,3 @@ void OpenMediaElement(TElementType type, const TElementOpening& opening)
 }
 
 bool MediaStarted() { return Started; }
-
-void PrepareWebViews()
-{
-    // The web engine's sandbox refuses to start for the superuser: there it runs without it.
-    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-}

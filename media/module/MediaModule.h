@@ -49,9 +49,6 @@ const TMediaEntries& Media();
 bool MediaStarted();
 // Loads and starts the module now, saying why when it cannot.
 void PreloadMedia();
-// The settings web views need before the application is made; they load nothing (the drawing
-// context web views share is asked for as the module loads).
-void PrepareWebViews();
 // Loads the module when it has not loaded and opens the element with its type's opener; the
 // general error when the module cannot load or registered no opener for the type.
 void OpenMediaElement(TElementType type, const TElementOpening& opening);

@@ -1,49 +1,36 @@
 #include "platform/activex/CppWebBrowser.h"
 
-#include "platform/webengine/WebContent.h"
+#include "platform/webengine/WebView.h"
 
 #include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
 #include <memory>
 
-namespace {
-
-QWebEngineView* NewView()
+TCppWebBrowser::TCppWebBrowser(HWND parent) : TOleControlEx(parent, new TWebView)
 {
-    auto* view = new QWebEngineView;
-    view->setPage(new QWebEnginePage(WebContentProfile(), view));
-    return view;
-}
-
-}  // namespace
-
-TCppWebBrowser::TCppWebBrowser(HWND parent) : TOleControlEx(parent, NewView())
-{
-    QObject::connect(View(), &QWebEngineView::loadFinished, View(), [this](bool ok) {
+    QObject::connect(View(), &TWebView::LoadFinished, View(), [this](bool ok) {
         if (OnDocumentComplete)
             OnDocumentComplete(ok);
     });
 }
 
-QWebEngineView* TCppWebBrowser::View() const { return static_cast<QWebEngineView*>(Content()); }
+TWebView* TCppWebBrowser::View() const { return static_cast<TWebView*>(Content()); }
 
 void TCppWebBrowser::Navigate(const QString& url)
 {
     if (View())
-        View()->setUrl(QUrl(url));
+        View()->Load(QUrl(url));
 }
 
 void TCppWebBrowser::LoadDocument(const QString& html)
 {
     if (View())
-        View()->setHtml(html, QUrl(QStringLiteral("about:blank")));
+        View()->SetHtml(html, QUrl(QStringLiteral("about:blank")));
 }
 
-QString TCppWebBrowser::LocationUrl() const { return View() ? View()->url().toString() : QString(); }
+QString TCppWebBrowser::LocationUrl() const { return View() ? View()->Url().toString() : QString(); }
 
 QString TCppWebBrowser::EvaluateScript(const QString& script, int waitMs)
 {
@@ -54,8 +41,8 @@ QString TCppWebBrowser::EvaluateScript(const QString& script, int waitMs)
     auto result = std::make_shared<QString>();
     QEventLoop loop;
     const QPointer<QEventLoop> waiting(&loop);
-    View()->page()->runJavaScript(script, [result, waiting](const QVariant& value) {
-        *result = value.toString();
+    View()->RunScript(script, [result, waiting](const QString& value) {
+        *result = value;
         if (waiting)
             waiting->quit();
     });

@@ -1,11 +1,10 @@
 #pragma once
-// The web browser viewer: web pages, and the program's internal content through the web
-// content profile, in Qt WebEngine.
+// The web browser viewer: web pages, and the program's internal content, in a web view.
 #include "platform/activex/OleControl.h"
 
 #include <functional>
 
-class QWebEngineView;
+class TWebView;
 
 class TCppWebBrowser : public TOleControlEx {
 public:
@@ -23,5 +22,5 @@ public:
     QString EvaluateScript(const QString& script, int waitMs = 10000);
 
 private:
-    QWebEngineView* View() const;
+    TWebView* View() const;
 };

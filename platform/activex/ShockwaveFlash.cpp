@@ -1,19 +1,15 @@
 #include "platform/activex/ShockwaveFlash.h"
 
 #include "platform/webengine/WebContent.h"
+#include "platform/webengine/WebView.h"
 
 #include <QEventLoop>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
-#include <QWebChannel>
-#include <QWebEnginePage>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 #include <QXmlStreamReader>
 
 namespace {
@@ -46,8 +42,8 @@ QString ScriptLiteral(const QJsonValue& value)
 }
 
 // The page that hosts the emulator. Settings come as one object; the page tells the control
-// through the channel's "host" object when the movie has loaded, when it raises an FS command
-// and when it calls one of the host functions a book movie uses. The emulator draws the stage
+// through its view's host calls when the movie has loaded, when it raises an FS command and
+// when it calls one of the host functions a book movie uses. The emulator draws the stage
 // exactly into a box the page sizes for the scale mode, so the mode can change while the movie
 // plays.
 constexpr char kHostPage[] = R"(<!DOCTYPE html>
@@ -56,7 +52,6 @@ constexpr char kHostPage[] = R"(<!DOCTYPE html>
 html, body { margin: 0; width: 100%; height: 100%; overflow: hidden; }
 body { display: flex; align-items: center; justify-content: center; }
 </style>
-<script>%CHANNEL%</script>
 <script>%FETCH%</script>
 <script>window.RufflePlayer = { config: { publicPath: %SETTINGS%.emulator, polyfills: false } };</script>
 <script src="ruffle.js"></script>
@@ -154,53 +149,41 @@ function start() {
         backgroundColor: background >= 0 ? colour(background) : null,
     });
 }
-new QWebChannel(qt.webChannelTransport, channel => { host = channel.objects.host; start(); });
+new QWebChannel(qt.webChannelTransport, channel => {
+    const post = channel.objects.host;
+    host = {
+        ReadyStateChange: state => post.Post("ReadyStateChange", [String(state)]),
+        FSCommand: (command, args) => post.Post("FSCommand", [command, args]),
+        FlashCall: request => post.Post("FlashCall", [request]),
+    };
+    start();
+});
 </script></body></html>
 )";
 
-// The web channel's client script, which Qt ships as a resource.
-QString ChannelScript()
-{
-    QFile file(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
 }  // namespace
 
-// What the page tells the control: the channel calls these on the GUI thread.
-class TFlashHost : public QObject {
-    Q_OBJECT
+// What the page tells the control, as its view's host calls arrive on the GUI thread.
+class TFlashHost {
 public:
     explicit TFlashHost(TShockwaveFlash* flash) : flash_(flash) {}
 
-public slots:
-    void ReadyStateChange(int state)
+    void Call(const QString& name, const QStringList& args)
     {
-        Raise([&] { flash_->ReadyStateChanged(state); });
-    }
-    void FSCommand(const QString& command, const QString& args)
-    {
-        Raise([&] { flash_->RaiseFSCommand(command, args); });
-    }
-    void FlashCall(const QString& request)
-    {
-        Raise([&] {
-            if (flash_->OnFlashCall)
-                flash_->OnFlashCall(request);
-        });
-    }
-
-private:
-    // A handler that throws must not unwind through the channel: the page's events go on.
-    template <class F>
-    void Raise(F&& raise)
-    {
+        // A handler that throws must not unwind through the view: the page's events go on.
         try {
-            raise();
+            if (name == QLatin1String("ReadyStateChange") && args.size() == 1)
+                flash_->ReadyStateChanged(args[0].toInt());
+            else if (name == QLatin1String("FSCommand") && args.size() == 2)
+                flash_->RaiseFSCommand(args[0], args[1]);
+            else if (name == QLatin1String("FlashCall") && args.size() == 1 && flash_->OnFlashCall)
+                flash_->OnFlashCall(args[0]);
         } catch (const std::exception& error) {
             qWarning("Flash: %s", error.what());
         }
     }
+
+private:
     TShockwaveFlash* flash_;
 };
 
@@ -212,50 +195,38 @@ bool IsVideoPlayerMovie(const QString& url)
 
 namespace {
 
-QWebEngineView* NewView()
+TWebView* NewView()
 {
-    auto* view = new QWebEngineView;
-    auto* page = new QWebEnginePage(WebContentProfile(), view);
-    // A movie's sound plays as it starts, as in the movie control.
-    page->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
-    view->setPage(page);
-    view->setContextMenuPolicy(Qt::NoContextMenu);
+    // A movie's sound plays as it starts, as in the movie control; its menu is the emulator's.
+    auto* view = new TWebView({.PlayWithoutGesture = true, .ContextMenu = false, .HostCalls = true});
     return view;
 }
 
 }  // namespace
 
 TShockwaveFlash::TShockwaveFlash(HWND parent, QString emulatorUrl)
-    : TOleControlEx(parent, NewView()), emulatorUrl_(std::move(emulatorUrl))
+    : TOleControlEx(parent, NewView()), emulatorUrl_(std::move(emulatorUrl)), host_(std::make_unique<TFlashHost>(this))
 {
-    auto* view = static_cast<QWebEngineView*>(Content());
-    channel_ = new QWebChannel(view);
-    channel_->registerObject(QStringLiteral("host"), new TFlashHost(this));
-    view->page()->setWebChannel(channel_);
+    auto* view = static_cast<TWebView*>(Content());
+    QObject::connect(view, &TWebView::HostCall, view,
+                     [this](const QString& name, const QStringList& args) { host_->Call(name, args); });
     // Settings changed while the page was loading reach it once it has.
-    QObject::connect(view, &QWebEngineView::loadFinished, view, [this] {
+    QObject::connect(view, &TWebView::LoadFinished, view, [this] {
         SetScaleMode(scaleMode_);
         SetBackgroundColor(backgroundColor_);
     });
 }
 
-TShockwaveFlash::~TShockwaveFlash()
-{
-    *alive_ = false;
-    // The channel's object points back here: it goes before this control does.
-    if (channel_)
-        for (QObject* object : channel_->registeredObjects())
-            delete object;
-}
+TShockwaveFlash::~TShockwaveFlash() { *alive_ = false; }
 
 void TShockwaveFlash::SetMovie(const QString& url)
 {
     movie_ = url;
     readyState_ = 0;
-    auto* view = static_cast<QWebEngineView*>(Content());
+    auto* view = static_cast<TWebView*>(Content());
     if (url.isEmpty() || IsVideoPlayerMovie(url)) {
         if (view)
-            view->setHtml(QString());
+            view->SetHtml(QString(), QUrl());
         if (!url.isEmpty())
             PlayerMovieReady(url);
         return;
@@ -265,7 +236,7 @@ void TShockwaveFlash::SetMovie(const QString& url)
 
 void TShockwaveFlash::LoadHostPage()
 {
-    auto* view = static_cast<QWebEngineView*>(Content());
+    auto* view = static_cast<TWebView*>(Content());
     if (!view)
         return;
     const QJsonObject settings{
@@ -278,9 +249,7 @@ void TShockwaveFlash::LoadHostPage()
     QString page = QString::fromUtf8(kHostPage);
     page.replace(QLatin1String("%FETCH%"), InternalFetchScript());
     page.replace(QLatin1String("%SETTINGS%"), ScriptLiteral(settings));
-    // Last: the channel's script is Qt's own text and is put in as it is.
-    page.replace(QLatin1String("%CHANNEL%"), ChannelScript());
-    view->setHtml(page, QUrl(EngineAddress(emulatorUrl_)));
+    view->SetHtml(page, QUrl(EngineAddress(emulatorUrl_)));
 }
 
 // The player movie is ready at once and asks for its video, as that movie does.
@@ -338,12 +307,12 @@ void TShockwaveFlash::RaiseFSCommand(const QString& command, const QString& args
 // has no host script yet (nothing loaded) gives an empty result.
 QString TShockwaveFlash::RunScript(const QString& script, int waitMs)
 {
-    auto* view = static_cast<QWebEngineView*>(Content());
+    auto* view = static_cast<TWebView*>(Content());
     if (!view || movie_.isEmpty() || IsVideoPlayerMovie(movie_))
         return {};
     const QString guarded = QStringLiteral("window.kovFlash ? String(%1) : \"\"").arg(script);
     if (waitMs <= 0) {
-        view->page()->runJavaScript(guarded);
+        view->RunScript(guarded);
         return {};
     }
     // A result that comes after the wait has ended finds neither the loop nor the caller's frame:
@@ -351,8 +320,8 @@ QString TShockwaveFlash::RunScript(const QString& script, int waitMs)
     auto result = std::make_shared<QString>();
     QEventLoop loop;
     const QPointer<QEventLoop> waiting(&loop);
-    view->page()->runJavaScript(guarded, [result, waiting](const QVariant& value) {
-        *result = value.toString();
+    view->RunScript(guarded, [result, waiting](const QString& value) {
+        *result = value;
         if (waiting)
             waiting->quit();
     });
@@ -361,4 +330,3 @@ QString TShockwaveFlash::RunScript(const QString& script, int waitMs)
     return *result;
 }
 
-#include "ShockwaveFlash.moc"

@@ -1,7 +1,7 @@
 #pragma once
 // The Flash movie control. Movies play in a web view through the open-source Flash emulator,
 // whose files the program serves itself (EmulatorUrl): a small page of the program hosts the
-// emulator, and a web channel carries the movie's events to the control. The movie's
+// emulator, and the view's host calls carry the movie's events to the control. The movie's
 // external-interface calls reach the control for the functions a book movie calls on its host
 // ("BookCommand", "getVideoData"); the control calls the functions a movie exposes.
 // The one movie it does not play is the program's video player movie ("__VideoPlayer__.swf"):
@@ -12,7 +12,6 @@
 #include <functional>
 #include <memory>
 
-class QWebChannel;
 class TFlashHost;
 
 class TShockwaveFlash : public TOleControlEx {
@@ -52,7 +51,7 @@ protected:
     virtual QString PlayableUrl(const QString& url) const { return url; }
 
 private:
-    friend class TFlashHost;  // the page's side of the channel
+    friend class TFlashHost;  // the page's calls
     void LoadHostPage();
     void PlayerMovieReady(const QString& url);
     void ReadyStateChanged(int state);
@@ -63,7 +62,7 @@ private:
     int backgroundColor_ = -1;
     bool menu_ = true;
     int readyState_ = 0;
-    QWebChannel* channel_ = nullptr;
+    std::unique_ptr<TFlashHost> host_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

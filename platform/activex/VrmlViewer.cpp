@@ -1,10 +1,9 @@
 #include "platform/activex/VrmlViewer.h"
 
 #include "platform/webengine/WebContent.h"
+#include "platform/webengine/WebView.h"
 
 #include <QUrl>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
 namespace {
 
@@ -12,13 +11,6 @@ namespace {
 constexpr char kLoaded[] = "vrml:loaded";
 constexpr char kFailed[] = "vrml:failed";
 constexpr char kNoGraphics[] = "vrml:nographics";
-
-QWebEngineView* NewView()
-{
-    auto* view = new QWebEngineView;
-    view->setPage(new QWebEnginePage(WebContentProfile(), view));
-    return view;
-}
 
 QString Attribute(const QString& text) { return text.toHtmlEscaped(); }
 
@@ -70,13 +62,13 @@ QString VrmlWorldPage(const QString& playerScript, const QString& worldUrl)
 }
 
 TblaxxunCC3D::TblaxxunCC3D(HWND parent, QString playerScript)
-    : TOleControlEx(parent, NewView()), playerScript_(std::move(playerScript))
+    : TOleControlEx(parent, new TWebView), playerScript_(std::move(playerScript))
 {
-    QObject::connect(View(), &QWebEngineView::titleChanged, View(),
+    QObject::connect(View(), &TWebView::TitleChanged, View(),
                      [this](const QString& title) { PageTitleChanged(title); });
 }
 
-QWebEngineView* TblaxxunCC3D::View() const { return static_cast<QWebEngineView*>(Content()); }
+TWebView* TblaxxunCC3D::View() const { return static_cast<TWebView*>(Content()); }
 
 void TblaxxunCC3D::SetSrc(const QString& url)
 {
@@ -87,7 +79,7 @@ void TblaxxunCC3D::SetSrc(const QString& url)
     // The page, the browser and the world share the internal origin, so the browser may read
     // the world and its own files.
     const QString world = EngineAddress(url);
-    View()->setHtml(VrmlWorldPage(EngineAddress(playerScript_), world), QUrl(world));
+    View()->SetHtml(VrmlWorldPage(EngineAddress(playerScript_), world), QUrl(world));
 }
 
 void TblaxxunCC3D::PageTitleChanged(const QString& title)

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-class QWebEngineView;
+class TWebView;
 
 enum class TWorldState { Empty, Loading, Loaded, Failed, NoGraphics };
 
@@ -26,7 +26,7 @@ public:
     std::function<void(TWorldState state)> OnWorldState;
 
 private:
-    QWebEngineView* View() const;
+    TWebView* View() const;
     void PageTitleChanged(const QString& title);
     QString src_;
     QString playerScript_;

@@ -1,15 +1,13 @@
 #pragma once
 // Web pages with content the program serves itself. Pages load the program's content under an
-// internal base URL; every request for that host is answered inside the process by the handler
-// installed here, whether the handler serves it or refuses it, and every request for any other
-// host or scheme is refused: nothing a page asks for reaches a network.
-// Qt WebEngine stays inside this layer; callers see only these functions and one profile.
+// internal base URL; every request for that host is answered by the handler installed here,
+// whether the handler serves it or refuses it, and every request for any other host or scheme is
+// refused: nothing a page asks for reaches a network. The pages themselves show in web views
+// (WebView.h), whose engine runs in a helper program that asks the program for this content.
 #include <QByteArray>
 #include <QString>
 #include <functional>
 #include <memory>
-
-class QWebEngineProfile;
 
 // One request of a page for internal content, answered once on the GUI thread.
 class TWebRequest {
@@ -22,10 +20,6 @@ public:
 };
 using TWebRequestHandler = std::function<void(std::shared_ptr<TWebRequest> request)>;
 
-// Makes the scheme that carries internal content known, and prepares the engine (no sandbox
-// for the superuser, whom it refuses); runs before any web page or profile is made, and best
-// before the application object too.
-void RegisterWebContentScheme();
 // Every request under the base URL ("http://host/") goes to the handler from now on.
 void InstallWebContentHandler(const QString& baseUrl, TWebRequestHandler handler);
 void RemoveWebContentHandler();
@@ -49,9 +43,6 @@ struct TWebSettings {
     bool BlockPopups = false;
     bool LockDownLocalContent = false;
 };
-// Kept, and applied to the profile now or when it is made.
+// Kept, and applied to every page now or when the engine starts.
 void ApplyWebSettings(const TWebSettings& settings);
 TWebSettings WebSettings();
-
-// The profile every page of the program uses (no disk cache, no persistent cookies).
-QWebEngineProfile* WebContentProfile();

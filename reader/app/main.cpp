@@ -1,5 +1,4 @@
 // The reader program.
-#include "media/module/MediaModule.h"
 #include "reader/app/Libro.h"
 #include "reader/app/StartupTrace.h"
 
@@ -9,7 +8,6 @@ int main(int argc, char** argv)
 {
     MarkStartupStage(kStageMain);
     KeepSessionBusUnlaunched();
-    PrepareWebViews();
     QApplication application(argc, argv);
     MarkStartupStage(kStageQt);
     try {

@@ -35,10 +35,9 @@ using namespace kovtest;
 
 namespace {
 
-[[maybe_unused]] const bool kSchemeRegistered = [] {
+[[maybe_unused]] const bool kEngineFlagsSet = [] {
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-    RegisterWebContentScheme();
     return true;
 }();
 

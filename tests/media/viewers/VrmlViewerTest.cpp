@@ -29,9 +29,8 @@
 namespace {
 
 // The engine's own choice of drawing: no flags forced, so a run under a display can draw.
-[[maybe_unused]] const bool kSchemeRegistered = [] {
+[[maybe_unused]] const bool kEngineFlagsSet = [] {
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    RegisterWebContentScheme();
     return true;
 }();
 

@@ -1,5 +1,7 @@
-// Pages in Qt WebEngine, offscreen, loading internal addresses that the handler here answers.
+// Pages in web views, whose engine runs in the web helper, loading internal addresses that the
+// handler here answers.
 #include "platform/webengine/WebContent.h"
+#include "platform/webengine/WebView.h"
 #include "tests/fixtures/EventWait.h"
 #include "tests/fixtures/ProcessTree.h"
 
@@ -10,19 +12,15 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
 #include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace {
 
-// The scheme must be known before the application object is made, as in the program.
-[[maybe_unused]] const bool kSchemeRegistered = [] {
+// The helper inherits the engine's settings from this process's environment.
+[[maybe_unused]] const bool kEngineFlagsSet = [] {
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-    RegisterWebContentScheme();
     return true;
 }();
 
@@ -64,27 +62,31 @@ protected:
     }
     void TearDown() override { RemoveWebContentHandler(); }
 
-    // Loads the address and waits for the end; true when the page loaded.
-    bool Load(QWebEnginePage& page, const QString& url)
+    // Loads the address, or the page written on a base, and waits for the end; true when the
+    // page loaded.
+    bool Load(TWebView& view, const QString& url, const QString& html = QString())
     {
         bool loaded = false;
         QEventLoop loop;
-        const auto connection = QObject::connect(&page, &QWebEnginePage::loadFinished, [&](bool ok) {
+        const auto connection = QObject::connect(&view, &TWebView::LoadFinished, [&](bool ok) {
             loaded = ok;
             loop.quit();
         });
         QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-        page.load(QUrl(url));
+        if (html.isNull())
+            view.Load(QUrl(url));
+        else
+            view.SetHtml(html, QUrl(url));
         loop.exec();
         QObject::disconnect(connection);
         return loaded;
     }
-    QString Run(QWebEnginePage& page, const QString& script)
+    QString Run(TWebView& view, const QString& script)
     {
         QString result;
         QEventLoop loop;
-        page.runJavaScript(script, [&](const QVariant& value) {
-            result = value.toString();
+        view.RunScript(script, [&](const QString& value) {
+            result = value;
             loop.quit();
         });
         QTimer::singleShot(30000, &loop, &QEventLoop::quit);
@@ -96,28 +98,28 @@ protected:
     QByteArray outward;
 };
 
-TEST_F(WebContentTest, ServesAPageAndItsRelativeLinksInProcess)
+TEST_F(WebContentTest, ServesAPageAndItsRelativeLinks)
 {
-    QWebEnginePage page(WebContentProfile());
-    ASSERT_TRUE(Load(page, kBase + "5/0/index.htm"));
-    EXPECT_EQ(Run(page, "document.getElementById('t').textContent"), "hola");
-    EXPECT_EQ(page.title(), "script");
+    TWebView view;
+    ASSERT_TRUE(Load(view, kBase + "5/0/index.htm"));
+    EXPECT_EQ(Run(view, "document.getElementById('t').textContent"), "hola");
+    EXPECT_EQ(Run(view, "document.title"), "script");
     EXPECT_TRUE(asked.contains(kBase + "5/0/index.htm"));
     EXPECT_TRUE(asked.contains(kBase + "5/0/img/a%20b.png"));
     EXPECT_TRUE(asked.contains(kBase + "6/0/x.js"));
 }
 
-TEST_F(WebContentTest, RefusedAndOtherInternalAddressesNeverLeaveTheProcess)
+TEST_F(WebContentTest, RefusedAndOtherInternalAddressesNeverLeaveTheProgram)
 {
-    QWebEnginePage page(WebContentProfile());
-    EXPECT_FALSE(Load(page, kBase + "5/0/nada.htm"));
+    TWebView view;
+    EXPECT_FALSE(Load(view, kBase + "5/0/nada.htm"));
     EXPECT_EQ(asked, QStringList{kBase + "5/0/nada.htm"});
     // The same host over another scheme is blocked before any connection.
-    EXPECT_FALSE(Load(page, "https://libro.invalid/5/0/index.htm"));
+    EXPECT_FALSE(Load(view, "https://libro.invalid/5/0/index.htm"));
     EXPECT_EQ(asked.size(), 1);
     // Without a handler the host stays claimed and its addresses fail here.
     RemoveWebContentHandler();
-    EXPECT_FALSE(Load(page, kBase + "5/0/index.htm"));
+    EXPECT_FALSE(Load(view, kBase + "5/0/index.htm"));
     EXPECT_EQ(asked.size(), 1);
 }
 
@@ -136,10 +138,10 @@ TEST_F(WebContentTest, NoRequestForAnotherHostOrSchemeLeavesTheProcess)
         }
     });
     const QString server = QStringLiteral("127.0.0.1:%1").arg(listener.serverPort());
-    QWebEnginePage page(WebContentProfile());
+    TWebView view;
     for (const QString& scheme : {"http", "https", "ws"})
-        EXPECT_FALSE(Load(page, scheme + "://" + server + "/")) << scheme.toStdString();
-    EXPECT_FALSE(Load(page, "file:///etc/hostname"));
+        EXPECT_FALSE(Load(view, scheme + "://" + server + "/")) << scheme.toStdString();
+    EXPECT_FALSE(Load(view, "file:///etc/hostname"));
 
     // A served page tries every way out it has and then says it has finished.
     outward =
@@ -156,17 +158,10 @@ TEST_F(WebContentTest, NoRequestForAnotherHostOrSchemeLeavesTheProcess)
             "</script></body></html>")
             .arg(server)
             .toUtf8();
-    ASSERT_TRUE(Load(page, kBase + "7/0/fuera.htm"));
-    if (page.title() != "hecho") {
-        QEventLoop loop;
-        QObject::connect(&page, &QWebEnginePage::titleChanged, &loop, [&](const QString& title) {
-            if (title == "hecho")
-                loop.quit();
-        });
-        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    EXPECT_EQ(page.title(), "hecho");
+    QString title;
+    QObject::connect(&view, &TWebView::TitleChanged, [&](const QString& changed) { title = changed; });
+    ASSERT_TRUE(Load(view, kBase + "7/0/fuera.htm"));
+    EXPECT_TRUE(kovtest::WaitFor([&] { return title == "hecho"; }, 60000)) << title.toStdString();
     // A connection the page made has reached the listener before the page's attempt ended.
     QCoreApplication::processEvents();
     EXPECT_EQ(connections, 0);
@@ -175,18 +170,9 @@ TEST_F(WebContentTest, NoRequestForAnotherHostOrSchemeLeavesTheProcess)
 // A document the program writes itself (the page around an office document) is no request.
 TEST_F(WebContentTest, ADocumentTheProgramWritesItselfStillLoads)
 {
-    QWebEnginePage page(WebContentProfile());
-    bool loaded = false;
-    QEventLoop loop;
-    QObject::connect(&page, &QWebEnginePage::loadFinished, [&](bool ok) {
-        loaded = ok;
-        loop.quit();
-    });
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-    page.setHtml("<html><body><p id='t'>escrita</p></body></html>", QUrl("about:blank"));
-    loop.exec();
-    EXPECT_TRUE(loaded);
-    EXPECT_EQ(Run(page, "document.getElementById('t').textContent"), "escrita");
+    TWebView view;
+    EXPECT_TRUE(Load(view, "about:blank", "<html><body><p id='t'>escrita</p></body></html>"));
+    EXPECT_EQ(Run(view, "document.getElementById('t').textContent"), "escrita");
 }
 
 // A page the program writes on the engine's address of an internal one shares the origin of the
@@ -200,19 +186,10 @@ TEST_F(WebContentTest, APageWrittenOnAnEngineAddressReadsInternalContent)
     EXPECT_EQ(QUrl(base).host(), QStringLiteral("libro.invalid"));
     EXPECT_EQ(QUrl(base).path(), QStringLiteral("/5/0/mundo.wrl"));
 
-    QWebEnginePage page(WebContentProfile());
-    bool loaded = false;
-    QEventLoop loop;
-    QObject::connect(&page, &QWebEnginePage::loadFinished, [&](bool ok) {
-        loaded = ok;
-        loop.quit();
-    });
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-    page.setHtml("<html><body><script src='../../6/0/x.js'></script></body></html>", QUrl(base));
-    loop.exec();
-    ASSERT_TRUE(loaded);
-    EXPECT_EQ(Run(page, "document.title"), "script");
-    const QString read = Run(page, "(() => { const x = new XMLHttpRequest(); x.open('GET', 'img/a%20b.png', false);"
+    TWebView view;
+    ASSERT_TRUE(Load(view, base, "<html><body><script src='../../6/0/x.js'></script></body></html>"));
+    EXPECT_EQ(Run(view, "document.title"), "script");
+    const QString read = Run(view, "(() => { const x = new XMLHttpRequest(); x.open('GET', 'img/a%20b.png', false);"
                                    " try { x.send(); return 'leído'; } catch (e) { return String(e); } })()");
     EXPECT_TRUE(read.startsWith(QStringLiteral("leído"))) << read.toStdString();
     EXPECT_TRUE(asked.contains(kBase + "5/0/img/a%20b.png"));
@@ -226,9 +203,8 @@ TEST_F(WebContentTest, TheSoundProcessEndsOnceNoPagePlays)
     for (const char* visit : {"first page that plays", "a page that plays later"}) {
         SCOPED_TRACE(visit);
         {
-            QWebEnginePage page(WebContentProfile());
-            page.settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
-            ASSERT_TRUE(Load(page, kBase + "8/0/sonido.htm"));
+            TWebView view({.PlayWithoutGesture = true});
+            ASSERT_TRUE(Load(view, kBase + "8/0/sonido.htm"));
             ASSERT_TRUE(kovtest::WaitFor([&] { return DescendantRuns(soundProcess); }, 60000))
                 << "the page never played";
         }
@@ -236,26 +212,18 @@ TEST_F(WebContentTest, TheSoundProcessEndsOnceNoPagePlays)
     }
 }
 
+// Blocked, a page's own window is refused at once; allowed, the page gets one. The setting
+// reaches a helper that runs and one that starts later alike.
 TEST_F(WebContentTest, SettingsFollowTheProgramsFeatures)
 {
-    QWebEngineSettings* settings = WebContentProfile()->settings();
-    ApplyWebSettings({true, true});
-    EXPECT_FALSE(settings->testAttribute(QWebEngineSettings::JavascriptCanOpenWindows));
-    EXPECT_FALSE(settings->testAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls));
-    EXPECT_FALSE(settings->testAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls));
+    const QString opens = "String(window.open('about:blank') !== null)";
+    for (const bool block : {true, false, true}) {
+        ApplyWebSettings({block, block});
+        TWebView view;
+        ASSERT_TRUE(Load(view, kBase + "5/0/index.htm"));
+        EXPECT_EQ(Run(view, opens), block ? "false" : "true") << block;
+    }
     ApplyWebSettings({});
-    EXPECT_TRUE(settings->testAttribute(QWebEngineSettings::JavascriptCanOpenWindows));
-    EXPECT_TRUE(settings->testAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls));
 }
 
 }  // namespace
-
-// The engine describes its drawing set-up (some twenty lines) each time it starts: not on the
-// reader's error output unless the user's logging rules ask for it.
-TEST(WebContentLoggingTest, TheEnginesDrawingSetUpIsNotPrinted)
-{
-    const QLoggingCategory engineContext("qt.webenginecontext");
-    EXPECT_FALSE(engineContext.isInfoEnabled());
-    EXPECT_FALSE(engineContext.isDebugEnabled());
-    EXPECT_TRUE(engineContext.isWarningEnabled());
-}

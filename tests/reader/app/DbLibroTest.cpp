@@ -98,8 +98,8 @@ TEST(DbLibroTest, TheMediaModuleLoadsOnceTheFirstPageShows)
     EXPECT_TRUE(readertest::WaitFor(moduleMapped, 120000));
     EXPECT_EQ(reader.state(), QProcess::Running) << reader.readAllStandardError().toStdString();
     EndReader(reader);
-    // The web engine loads with the module after the application was made, with no complaint
-    // that its drawing context was asked for late.
+    // The module loads after the application was made, with no complaint that something it
+    // needs was asked for late.
     const QByteArray errors = reader.readAllStandardError();
     EXPECT_FALSE(errors.contains("AA_ShareOpenGLContexts")) << errors.toStdString();
     EXPECT_FALSE(errors.contains("initialized from a plugin")) << errors.toStdString();

@@ -80,18 +80,6 @@ TEST(ConfigSwitchTest, OnlyTheFirstArgumentInAnyCase)
         EXPECT_EQ(IsConfigSwitch(c.arguments), c.config) << c.arguments.join(' ').toStdString();
 }
 
-// Asked for before the application is made, the drawing context web views share would be made
-// with the application, loading the graphics driver at every start; the media module asks for it
-// as it loads, and the context is made with the first web page.
-TEST(PrepareWebViewsTest, AsksForNoSharedDrawingContext)
-{
-    const bool before = QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, false);
-    PrepareWebViews();
-    EXPECT_FALSE(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, before);
-}
-
 TEST(SessionBusTest, AnAddressIsSetOnlyWhereNoBusCanBeFound)
 {
     kovtest::TempDir runtime;

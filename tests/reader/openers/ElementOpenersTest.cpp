@@ -29,11 +29,10 @@
 
 namespace {
 
-// The web viewers' engine wants its scheme and settings before the application exists.
-[[maybe_unused]] const bool kSchemeRegistered = [] {
+// The web viewers' engine, in the helper, takes its settings from the environment it inherits.
+[[maybe_unused]] const bool kEngineFlagsSet = [] {
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-    RegisterWebContentScheme();
     return true;
 }();
 

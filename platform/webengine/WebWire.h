@@ -1,0 +1,98 @@
+#pragma once
+// What the program and its web engine helper ("LibroWeb") say to each other over their socket:
+// each message is its length, then a kind byte and the kind's fields in a QDataStream.
+#include <QByteArray>
+#include <QDataStream>
+#include <QIODevice>
+
+#include <optional>
+
+// The scheme on which the engine loads internal addresses (Qt WebEngine lets no handler take
+// "http" itself). A constant, not an object: it is read from other files' static set-up.
+inline constexpr char kWebScheme[] = "kovlibro";
+// The helper program's file, beside the program that starts it.
+inline constexpr char kWebHelperName[] = "LibroWeb";
+// The descriptor on which the helper finds its end of the socket.
+inline constexpr int kWebHelperSocket = 3;
+
+enum class TWebWire : quint8 {
+    // program → helper
+    Settings,  // bool blockPopups, bool lockDownLocalContent
+    Base,      // QString internal host
+    Open,      // quint32 view, bool playWithoutGesture, bool contextMenu, bool hostCalls
+    Close,     // quint32 view
+    Resize,    // quint32 view, QSize
+    Visible,   // quint32 view, bool
+    Load,      // quint32 view, QUrl
+    Html,      // quint32 view, QString html, QUrl base
+    Script,    // quint32 view, quint32 call (0: no answer wanted), QString script
+    Mouse,     // quint32 view, int type, QPointF, int button, int buttons, int modifiers
+    Wheel,     // quint32 view, QPointF, QPoint pixelDelta, QPoint angleDelta, int buttons, int modifiers
+    Key,       // quint32 view, int type, int key, int modifiers, QString text, bool autoRepeat,
+               // quint32 scanCode, quint32 virtualKey, quint32 nativeModifiers
+    Focus,     // quint32 view, bool in
+    Reply,     // quint32 request, bool ok, QByteArray mimeType, QByteArray content
+    // helper → program
+    Frame,         // quint32 view, QSize whole, QRect part, QByteArray pixels (ARGB32 premultiplied, packed rows)
+    Loaded,        // quint32 view, bool ok
+    UrlChanged,    // quint32 view, QUrl
+    Title,         // quint32 view, QString
+    ScriptResult,  // quint32 call, QString
+    HostCall,      // quint32 view, QString name, QStringList args
+    Cursor,        // quint32 view, int shape
+    Request,       // quint32 request, QString url
+};
+
+// The version of the stream both ends write; they are always built together.
+inline constexpr QDataStream::Version kWireVersion = QDataStream::Qt_6_4;
+// No message is longer: a length past it means the other end is not speaking this protocol.
+inline constexpr quint32 kWireMessageLimit = 1u << 30;
+
+template <class... TField>
+QByteArray WireMessage(TWebWire kind, const TField&... fields)
+{
+    QByteArray message;
+    {
+        QDataStream out(&message, QIODevice::WriteOnly);
+        out.setVersion(kWireVersion);
+        out << quint32(0) << quint8(kind);  // the length, written once the fields are
+        (out << ... << fields);
+    }
+    const quint32 length = quint32(message.size() - 4);
+    for (int i = 0; i < 4; ++i)
+        message[i] = char(length >> (24 - 8 * i));
+    return message;
+}
+
+// One message read: its kind, and a stream over its fields.
+class TWireMessage {
+public:
+    explicit TWireMessage(QByteArray body);
+    TWireMessage(const TWireMessage&) = delete;
+    TWireMessage& operator=(const TWireMessage&) = delete;
+    TWebWire Kind() const { return kind_; }
+    QDataStream& Fields() { return in_; }
+    // False once a field could not be read whole.
+    bool Ok() const { return in_.status() == QDataStream::Ok; }
+
+private:
+    QByteArray body_;
+    QDataStream in_;
+    TWebWire kind_{};
+};
+
+// Gathers what arrives from a device into whole messages.
+class TWireReader {
+public:
+    // Takes what the device has.
+    void Gather(QIODevice& device);
+    // The next whole message's body, if one has arrived.
+    std::optional<QByteArray> Next();
+    // The other end sent a length past the limit: nothing it sends can be read any more.
+    bool Broken() const { return broken_; }
+
+private:
+    QByteArray buffer_;
+    qsizetype offset_ = 0;
+    bool broken_ = false;
+};

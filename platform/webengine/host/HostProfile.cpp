@@ -1,0 +1,105 @@
+#include "platform/webengine/host/HostProfile.h"
+
+#include "platform/webengine/WebWire.h"
+#include "platform/webengine/host/WebHost.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+
+#include <unistd.h>
+
+namespace {
+
+// Addresses whose content is already in the process: a document the program writes itself
+// (which the engine loads as a data address), an empty page, and what a page made in memory.
+bool IsInProcessContent(const QUrl& url)
+{
+    const QString scheme = url.scheme();
+    return scheme == QLatin1String("data") || scheme == QLatin1String("about") || scheme == QLatin1String("blob");
+}
+
+// The engine plays a page's sound in a process of its own (some 60 MB) which, unless told, stays
+// for the rest of the session once a page has played; it ends this long after the last sound
+// stopped and the next page that plays starts it again. Flags the user gave the engine stay.
+constexpr char kChromiumFlags[] = "QTWEBENGINE_CHROMIUM_FLAGS";
+constexpr char kAudioQuitFlag[] = "--audio-service-quit-timeout-ms";
+constexpr int kAudioQuitMs = 3000;
+
+void EndIdleAudioService()
+{
+    QByteArray flags = qgetenv(kChromiumFlags);
+    if (flags.contains(kAudioQuitFlag))
+        return;
+    if (!flags.isEmpty())
+        flags += ' ';
+    flags += kAudioQuitFlag + QByteArray("=") + QByteArray::number(kAudioQuitMs);
+    qputenv(kChromiumFlags, flags);
+}
+
+}  // namespace
+
+void THostSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job)
+{
+    QUrl url = job->requestUrl();
+    if (host_.BaseHost().isEmpty() || url.host().compare(host_.BaseHost(), Qt::CaseInsensitive) != 0) {
+        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        return;
+    }
+    url.setScheme(QStringLiteral("http"));
+    host_.Ask(job, url.toString(QUrl::FullyEncoded));
+}
+
+void THostInterceptor::interceptRequest(QWebEngineUrlRequestInfo& info)
+{
+    QUrl url = info.requestUrl();
+    const QString& host = host_.BaseHost();
+    const bool internal = !host.isEmpty() && url.host().compare(host, Qt::CaseInsensitive) == 0;
+    if ((internal && url.scheme() == QLatin1String(kWebScheme)) || IsInProcessContent(url))
+        return;
+    if (internal && url.scheme() == QLatin1String("http")) {
+        url.setScheme(QLatin1String(kWebScheme));
+        url.setHost(host);
+        info.redirect(url);
+        return;
+    }
+    info.block(true);
+}
+
+THostProfile::THostProfile(TWebHost& host) : Handler(host), Interceptor(host)
+{
+    Profile.setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    Profile.setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    Profile.installUrlSchemeHandler(kWebScheme, &Handler);
+    Profile.setUrlRequestInterceptor(&Interceptor);
+    Apply(false, false);
+}
+
+THostProfile::~THostProfile() { Profile.removeAllUrlSchemeHandlers(); }
+
+void THostProfile::Apply(bool blockPopups, bool lockDownLocalContent)
+{
+    QWebEngineSettings* web = Profile.settings();
+    web->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, !blockPopups);
+    web->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, !lockDownLocalContent);
+    web->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, !lockDownLocalContent);
+}
+
+void PrepareWebEngine()
+{
+    QWebEngineUrlScheme scheme(kWebScheme);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
+    QWebEngineUrlScheme::registerScheme(scheme);
+    // The engine's sandbox refuses to start for the superuser: there it runs without it.
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    EndIdleAudioService();
+    // The engine describes its drawing set-up on every start; that is for whoever debugs it, and
+    // QT_LOGGING_RULES still turns it on.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.debug=false\nqt.webenginecontext.info=false"));
+    // Web views share the engine's drawing context.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}

@@ -1,0 +1,194 @@
+// Web views of the program whose pages run in the web helper: what they show, the input they
+// hand on, and the helper's life beside the program.
+#include "platform/webengine/WebContent.h"
+#include "platform/webengine/WebView.h"
+#include "tests/fixtures/EventWait.h"
+#include "tests/fixtures/ProcessTree.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
+#include <csignal>
+#include <unistd.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kBase = QStringLiteral("http://vista.invalid/");
+
+// The web helpers this process has started and that still run.
+std::vector<pid_t> Helpers()
+{
+    std::vector<pid_t> helpers;
+    for (pid_t child : kovtest::Descendants(getpid())) {
+        const QList<QByteArray> stat = kovtest::ProcStatFields(child);
+        if (stat.size() > 1 && stat[1].toInt() == getpid() && stat[0] != "Z" &&
+            kovtest::ProcFile(child, "cmdline").contains("LibroWeb"))
+            helpers.push_back(child);
+    }
+    return helpers;
+}
+
+QRgb Pixel(TWebView& view, QPoint at) { return view.grab().toImage().pixel(at); }
+
+class WebViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InstallWebContentHandler(kBase, [](std::shared_ptr<TWebRequest> request) {
+            if (request->Url() == kBase + "rojo.htm")
+                request->Reply("text/html", "<html><body style='margin:0;background:rgb(255,0,0)'>"
+                                            "<div style='position:absolute;left:100px;top:50px;width:60px;"
+                                            "height:40px;background:rgb(0,0,255)'></div></body></html>");
+            else
+                request->Fail();
+        });
+        view = std::make_unique<TWebView>();
+        view->resize(240, 160);
+        view->show();
+    }
+    void TearDown() override
+    {
+        view.reset();
+        RemoveWebContentHandler();
+    }
+
+    bool Load(const QString& url, const QString& html = QString())
+    {
+        bool loaded = false, done = false;
+        const auto connection = QObject::connect(view.get(), &TWebView::LoadFinished, [&](bool ok) {
+            loaded = ok;
+            done = true;
+        });
+        if (html.isNull())
+            view->Load(QUrl(url));
+        else
+            view->SetHtml(html, QUrl(url));
+        kovtest::WaitFor([&] { return done; }, 60000);
+        QObject::disconnect(connection);
+        return loaded;
+    }
+    QString Run(const QString& script)
+    {
+        QString result;
+        bool done = false;
+        view->RunScript(script, [&](const QString& value) {
+            result = value;
+            done = true;
+        });
+        kovtest::WaitFor([&] { return done; }, 30000);
+        return result;
+    }
+    void Click(QPoint at)
+    {
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, view->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(view.get(), &event);
+        }
+    }
+    void Type(const QString& text)
+    {
+        for (const QChar c : text)
+            for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                QKeyEvent event(type, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+                QApplication::sendEvent(view.get(), &event);
+            }
+    }
+
+    std::unique_ptr<TWebView> view;
+};
+
+// The point of the helper: the engine's libraries never come into the program.
+TEST_F(WebViewTest, TheProgramNeverLoadsTheEngine)
+{
+    ASSERT_TRUE(Load(kBase + "rojo.htm"));
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    EXPECT_FALSE(mapped.contains("libQt6WebEngineCore"));
+    EXPECT_FALSE(mapped.contains("libQt6WebEngineWidgets"));
+    EXPECT_EQ(Helpers().size(), 1u);
+}
+
+// What the page draws shows in the view, each colour where the page put it, and a change of the
+// page shows too.
+TEST_F(WebViewTest, ShowsWhatThePageDrawsAndItsChanges)
+{
+    ASSERT_TRUE(Load(kBase + "rojo.htm"));
+    EXPECT_TRUE(kovtest::WaitFor([&] { return Pixel(*view, {10, 10}) == qRgb(255, 0, 0); }, 30000));
+    EXPECT_EQ(Pixel(*view, {130, 70}), qRgb(0, 0, 255));
+    Run("document.body.style.background = 'rgb(0,128,0)'");
+    EXPECT_TRUE(kovtest::WaitFor([&] { return Pixel(*view, {10, 10}) == qRgb(0, 128, 0); }, 30000));
+    EXPECT_EQ(Pixel(*view, {130, 70}), qRgb(0, 0, 255));
+    // A larger view (a maximised viewer, larger than the helper's screen) is drawn whole.
+    view->resize(1200, 900);
+    EXPECT_TRUE(kovtest::WaitFor([&] { return Pixel(*view, {1190, 890}) == qRgb(0, 128, 0); }, 30000));
+}
+
+// A click on the page's field and the keys typed then reach the page.
+TEST_F(WebViewTest, TheMouseAndKeysReachThePage)
+{
+    ASSERT_TRUE(Load(kBase + "campo.htm",
+                     "<html><body style='margin:0;background:rgb(255,255,0)'><input id='campo' "
+                     "style='position:absolute;left:0;top:0;"
+                     "width:200px;height:40px' onclick='document.title = \"pulsado\"'></body></html>"));
+    QString title;
+    QObject::connect(view.get(), &TWebView::TitleChanged, [&](const QString& changed) { title = changed; });
+    // The engine takes no input before it shows the page's content (the page's colour).
+    ASSERT_TRUE(kovtest::WaitFor([&] { return Pixel(*view, {230, 150}) == qRgb(255, 255, 0); }, 30000));
+    view->setFocus();
+    // For a moment after a page written on an address has loaded, the engine itself drops input
+    // (in a view of its own too): the click is given again until the page has taken one.
+    EXPECT_TRUE(kovtest::WaitFor(
+        [&] {
+            Click({20, 20});
+            return kovtest::WaitFor([&] { return title == "pulsado"; }, 250);
+        },
+        30000));
+    Type("hola");
+    EXPECT_TRUE(kovtest::WaitFor([&] { return Run("document.getElementById('campo').value") == "hola"; }, 30000));
+}
+
+// The helper goes a few seconds after the last view and starts again with the next one.
+TEST_F(WebViewTest, TheHelperEndsAfterTheLastViewAndStartsWithTheNext)
+{
+    ASSERT_TRUE(Load(kBase + "rojo.htm"));
+    ASSERT_EQ(Helpers().size(), 1u);
+    view.reset();
+    EXPECT_TRUE(kovtest::WaitFor([] { return Helpers().empty(); }, 60000));
+    view = std::make_unique<TWebView>();
+    view->resize(240, 160);
+    view->show();
+    ASSERT_TRUE(Load(kBase + "rojo.htm"));
+    EXPECT_EQ(Helpers().size(), 1u);
+}
+
+// A helper that ends on its own takes no view with it: an answer it owed comes empty, and a new
+// helper shows the page again.
+TEST_F(WebViewTest, AHelperThatEndsIsReplacedAndThePageComesBack)
+{
+    ASSERT_TRUE(Load(kBase + "rojo.htm"));
+    ASSERT_TRUE(kovtest::WaitFor([&] { return Pixel(*view, {10, 10}) == qRgb(255, 0, 0); }, 30000));
+    const std::vector<pid_t> helpers = Helpers();
+    ASSERT_EQ(helpers.size(), 1u);
+    bool loadedAgain = false, answered = false;
+    QString answer = QStringLiteral("none");
+    QObject::connect(view.get(), &TWebView::LoadFinished, [&](bool ok) { loadedAgain = ok; });
+    // A script that never ends, so that its answer is owed when the helper goes.
+    view->RunScript("new Promise(() => {})", [&](const QString& value) {
+        answer = value;
+        answered = true;
+    });
+    kill(helpers[0], SIGKILL);
+    EXPECT_TRUE(kovtest::WaitFor([&] { return answered; }, 30000));
+    EXPECT_EQ(answer, QString());
+    EXPECT_TRUE(kovtest::WaitFor([&] { return loadedAgain; }, 60000));
+    EXPECT_EQ(Run("getComputedStyle(document.body).backgroundColor"), "rgb(255, 0, 0)");
+    EXPECT_EQ(Helpers().size(), 1u);
+}
+
+}  // namespace
