@@ -198,8 +198,7 @@ namespace {
 TWebView* NewView()
 {
     // A movie's sound plays as it starts, as in the movie control; its menu is the emulator's.
-    auto* view = new TWebView({.PlayWithoutGesture = true, .ContextMenu = false, .HostCalls = true});
-    return view;
+    return new TWebView({.PlayWithoutGesture = true, .ContextMenu = false, .HostCalls = true});
 }
 
 }  // namespace

@@ -66,13 +66,11 @@ bool FetchWebContent(const QString& url, TWebContentDone done)
     return true;
 }
 
-void ServeInternalRequest(std::shared_ptr<TWebRequest> request)
+void ServeInternalRequest(const QString& url, const TWebContentDone& answer)
 {
     // The helper passes on only the internal host's requests; one that is not is refused here too.
-    if (State().Handler && IsInternal(QUrl(request->Url())))
-        State().Handler(std::move(request));
-    else
-        request->Fail();
+    if (!FetchWebContent(url, answer))
+        answer(false, {}, {});
 }
 
 QByteArray WebStateMessages()

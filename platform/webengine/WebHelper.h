@@ -3,12 +3,11 @@
 #include "platform/webengine/WebContent.h"
 
 #include <QByteArray>
-#include <memory>
 
 // Sends a message to the helper if one runs; a helper that starts later is told the state anew.
 void TellWebHelper(const QByteArray& message);
 // What a new helper is told first: the pages' settings and the internal host.
 QByteArray WebStateMessages();
 // A page's request for internal content, as the helper passed it on: answered by the installed
-// handler, or refused.
-void ServeInternalRequest(std::shared_ptr<TWebRequest> request);
+// handler, or refused; answer runs once.
+void ServeInternalRequest(const QString& url, const TWebContentDone& answer);

@@ -89,31 +89,6 @@ QPointer<TWebHelper>& HelperMade()
     return helper;
 }
 
-// A page's request as the helper passed it on: the answer goes back to the helper that asked,
-// and to no later one.
-class TWireRequest : public TWebRequest {
-public:
-    TWireRequest(QLocalSocket* socket, quint32 id, QString url) : socket_(socket), id_(id), url_(std::move(url)) {}
-    ~TWireRequest() override { Fail(); }
-
-    QString Url() const override { return url_; }
-    void Reply(const QByteArray& mimeType, const QByteArray& content) override { Answer(true, mimeType, content); }
-    void Fail() override { Answer(false, {}, {}); }
-
-private:
-    void Answer(bool ok, const QByteArray& mimeType, const QByteArray& content)
-    {
-        if (std::exchange(answered_, true))
-            return;
-        if (socket_ && socket_->isOpen())
-            socket_->write(WireMessage(TWebWire::Reply, id_, ok, mimeType, content));
-    }
-    QPointer<QLocalSocket> socket_;
-    quint32 id_;
-    QString url_;
-    bool answered_ = false;
-};
-
 }  // namespace
 
 TWebHelper* TWebHelper::Instance()
@@ -254,74 +229,55 @@ void TWebHelper::Read()
 
 void TWebHelper::Handle(TWireMessage& message)
 {
-    QDataStream& in = message.Fields();
     quint32 id = 0;
-    in >> id;
+    message.Fields() >> id;
     switch (message.Kind()) {
-    case TWebWire::Frame: {
-        QSize whole;
-        QRect part;
-        QByteArray pixels;
-        in >> whole >> part >> pixels;
-        if (TWebView* view = View(id); view && message.Ok())
+    case TWebWire::ScriptResult:
+        ReadFields<QString>(message, [&](const QString& result) {
+            const auto found = calls_.find(id);
+            if (found == calls_.end())
+                return;
+            std::function<void(const QString&)> done = std::move(found->second);
+            calls_.erase(found);
+            done(result);
+        });
+        return;
+    case TWebWire::Request:
+        ReadFields<QString>(message, [&](const QString& url) {
+            // The answer goes back to the helper that asked, and to no later one.
+            ServeInternalRequest(url, [socket = QPointer<QLocalSocket>(socket_), id](
+                                          bool ok, const QByteArray& mimeType, const QByteArray& content) {
+                if (socket && socket->isOpen())
+                    socket->write(WireMessage(TWebWire::Reply, id, ok, mimeType, content));
+            });
+        });
+        return;
+    default: break;
+    }
+    TWebView* view = View(id);
+    if (!view)
+        return;
+    switch (message.Kind()) {
+    case TWebWire::Frame:
+        ReadFields<QSize, QRect, QByteArray>(message, [&](QSize whole, QRect part, const QByteArray& pixels) {
             view->Frame(whole, part, pixels);
+        });
         break;
-    }
-    case TWebWire::Loaded: {
-        bool ok = false;
-        in >> ok;
-        if (TWebView* view = View(id); view && message.Ok())
-            emit view->LoadFinished(ok);
+    case TWebWire::Loaded: ReadFields<bool>(message, [&](bool ok) { emit view->LoadFinished(ok); }); break;
+    case TWebWire::UrlChanged: ReadFields<QUrl>(message, [&](const QUrl& url) { view->UrlChanged(url); }); break;
+    case TWebWire::Title:
+        ReadFields<QString>(message, [&](const QString& title) { emit view->TitleChanged(title); });
         break;
-    }
-    case TWebWire::UrlChanged: {
-        QUrl url;
-        in >> url;
-        if (TWebView* view = View(id); view && message.Ok())
-            view->UrlChanged(url);
+    case TWebWire::HostCall:
+        ReadFields<QString, QStringList>(
+            message, [&](const QString& name, const QStringList& args) { emit view->HostCall(name, args); });
         break;
-    }
-    case TWebWire::Title: {
-        QString title;
-        in >> title;
-        if (TWebView* view = View(id); view && message.Ok())
-            emit view->TitleChanged(title);
+    case TWebWire::Cursor:
+        ReadFields<int>(message, [&](int shape) {
+            if (shape >= 0 && shape <= Qt::LastCursor)
+                view->setCursor(Qt::CursorShape(shape));
+        });
         break;
-    }
-    case TWebWire::HostCall: {
-        QString name;
-        QStringList args;
-        in >> name >> args;
-        if (TWebView* view = View(id); view && message.Ok())
-            emit view->HostCall(name, args);
-        break;
-    }
-    case TWebWire::Cursor: {
-        int shape = 0;
-        in >> shape;
-        if (TWebView* view = View(id); view && message.Ok() && shape >= 0 && shape <= Qt::LastCursor)
-            view->setCursor(Qt::CursorShape(shape));
-        break;
-    }
-    case TWebWire::ScriptResult: {
-        QString result;
-        in >> result;
-        const auto found = calls_.find(id);
-        if (found == calls_.end())
-            break;
-        std::function<void(const QString&)> done = std::move(found->second);
-        calls_.erase(found);
-        done(message.Ok() ? result : QString());
-        break;
-    }
-    case TWebWire::Request: {
-        QString url;
-        in >> url;
-        auto request = std::make_shared<TWireRequest>(socket_, id, url);
-        if (message.Ok())
-            ServeInternalRequest(std::move(request));
-        break;
-    }
     default: break;
     }
 }
@@ -382,17 +338,13 @@ TWebView::~TWebView()
 
 void TWebView::Open()
 {
-    TWebHelper* helper = TWebHelper::Instance();
-    if (!helper)
-        return;
-    helper->Send(WireMessage(TWebWire::Open, id_, options_.PlayWithoutGesture, options_.ContextMenu,
-                             options_.HostCalls));
-    helper->Tell(WireMessage(TWebWire::Resize, id_, size()));
-    helper->Tell(WireMessage(TWebWire::Visible, id_, isVisible()));
+    Send(WireMessage(TWebWire::Open, id_, options_));
+    Tell(WireMessage(TWebWire::Resize, id_, size()));
+    Tell(WireMessage(TWebWire::Visible, id_, isVisible()));
     if (showsHtml_)
-        helper->Tell(WireMessage(TWebWire::Html, id_, html_, url_));
+        Tell(WireMessage(TWebWire::Html, id_, html_, url_));
     else if (!url_.isEmpty())
-        helper->Tell(WireMessage(TWebWire::Load, id_, url_));
+        Tell(WireMessage(TWebWire::Load, id_, url_));
 }
 
 void TWebView::Load(const QUrl& url)
@@ -400,8 +352,7 @@ void TWebView::Load(const QUrl& url)
     url_ = url;
     showsHtml_ = false;
     html_.clear();
-    if (TWebHelper* helper = TWebHelper::Instance())
-        helper->Send(WireMessage(TWebWire::Load, id_, url));
+    Send(WireMessage(TWebWire::Load, id_, url));
 }
 
 void TWebView::SetHtml(const QString& html, const QUrl& base)
@@ -409,8 +360,7 @@ void TWebView::SetHtml(const QString& html, const QUrl& base)
     url_ = base;
     showsHtml_ = true;
     html_ = html;
-    if (TWebHelper* helper = TWebHelper::Instance())
-        helper->Send(WireMessage(TWebWire::Html, id_, html, base));
+    Send(WireMessage(TWebWire::Html, id_, html, base));
 }
 
 void TWebView::RunScript(const QString& script, std::function<void(const QString&)> done)
@@ -451,64 +401,65 @@ void TWebView::paintEvent(QPaintEvent*)
     painter.drawImage(0, 0, frame_);
 }
 
-void TWebView::resizeEvent(QResizeEvent*)
+// What the helper is told of an event of the view: its input, its focus, whether it shows and
+// its size; nothing of any other event.
+QByteArray TWebView::EventMessage(QEvent* event) const
 {
-    if (TWebHelper* helper = TWebHelper::Instance())
-        helper->Tell(WireMessage(TWebWire::Resize, id_, size()));
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        return WireMessage(TWebWire::Mouse, id_, int(mouse->type()), mouse->position(), int(mouse->button()),
+                           int(mouse->buttons()), int(mouse->modifiers()));
+    }
+    case QEvent::Wheel: {
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        return WireMessage(TWebWire::Wheel, id_, wheel->position(), wheel->pixelDelta(), wheel->angleDelta(),
+                           int(wheel->buttons()), int(wheel->modifiers()));
+    }
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        return WireMessage(TWebWire::Key, id_, int(key->type()), key->key(), int(key->modifiers()), key->text(),
+                           key->isAutoRepeat(), key->nativeScanCode(), key->nativeVirtualKey(),
+                           key->nativeModifiers());
+    }
+    case QEvent::FocusIn:
+    case QEvent::FocusOut: return WireMessage(TWebWire::Focus, id_, event->type() == QEvent::FocusIn);
+    case QEvent::Show:
+    case QEvent::Hide: return WireMessage(TWebWire::Visible, id_, event->type() == QEvent::Show);
+    case QEvent::Resize: return WireMessage(TWebWire::Resize, id_, size());
+    default: return {};
+    }
 }
 
-void TWebView::showEvent(QShowEvent*)
+bool TWebView::event(QEvent* event)
 {
-    if (TWebHelper* helper = TWebHelper::Instance())
-        helper->Tell(WireMessage(TWebWire::Visible, id_, true));
+    const QByteArray message = EventMessage(event);
+    if (message.isEmpty())
+        return QWidget::event(event);
+    Tell(message);
+    // Input ends in the page (Tab too, which moves inside it); the widget keeps its own account
+    // of focus, showing and size.
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut || event->type() == QEvent::Show ||
+        event->type() == QEvent::Hide || event->type() == QEvent::Resize)
+        return QWidget::event(event);
+    event->accept();
+    return true;
 }
 
-void TWebView::hideEvent(QHideEvent*)
+void TWebView::Send(const QByteArray& message) const
 {
     if (TWebHelper* helper = TWebHelper::Instance())
-        helper->Tell(WireMessage(TWebWire::Visible, id_, false));
+        helper->Send(message);
 }
 
-void TWebView::SendMouse(QMouseEvent* event)
+void TWebView::Tell(const QByteArray& message) const
 {
     if (TWebHelper* helper = TWebHelper::Instance())
-        helper->Tell(WireMessage(TWebWire::Mouse, id_, int(event->type()), event->position(), int(event->button()),
-                                 int(event->buttons()), int(event->modifiers())));
-}
-
-void TWebView::mousePressEvent(QMouseEvent* event) { SendMouse(event); }
-void TWebView::mouseReleaseEvent(QMouseEvent* event) { SendMouse(event); }
-void TWebView::mouseDoubleClickEvent(QMouseEvent* event) { SendMouse(event); }
-void TWebView::mouseMoveEvent(QMouseEvent* event) { SendMouse(event); }
-
-void TWebView::wheelEvent(QWheelEvent* event)
-{
-    if (TWebHelper* helper = TWebHelper::Instance())
-        helper->Tell(WireMessage(TWebWire::Wheel, id_, event->position(), event->pixelDelta(), event->angleDelta(),
-                                 int(event->buttons()), int(event->modifiers())));
-}
-
-void TWebView::SendKey(QKeyEvent* event)
-{
-    if (TWebHelper* helper = TWebHelper::Instance())
-        helper->Tell(WireMessage(TWebWire::Key, id_, int(event->type()), event->key(), int(event->modifiers()),
-                                 event->text(), event->isAutoRepeat(), event->nativeScanCode(),
-                                 event->nativeVirtualKey(), event->nativeModifiers()));
-}
-
-void TWebView::keyPressEvent(QKeyEvent* event) { SendKey(event); }
-void TWebView::keyReleaseEvent(QKeyEvent* event) { SendKey(event); }
-
-void TWebView::focusInEvent(QFocusEvent*)
-{
-    if (TWebHelper* helper = TWebHelper::Instance())
-        helper->Tell(WireMessage(TWebWire::Focus, id_, true));
-}
-
-void TWebView::focusOutEvent(QFocusEvent*)
-{
-    if (TWebHelper* helper = TWebHelper::Instance())
-        helper->Tell(WireMessage(TWebWire::Focus, id_, false));
+        helper->Tell(message);
 }
 
 void TellWebHelper(const QByteArray& message)

@@ -6,21 +6,14 @@
 // of the program and served by the handler installed in WebContent.h.
 // The helper starts with the first view and ends a few seconds after the last one goes; if it
 // ends on its own, every view opens again in a new one and loads what it showed.
+#include "platform/webengine/WebWire.h"
+
 #include <QImage>
 #include <QStringList>
 #include <QUrl>
 #include <QWidget>
 
 #include <functional>
-
-struct TWebViewOptions {
-    // Media play as the page starts them, with no click first.
-    bool PlayWithoutGesture = false;
-    bool ContextMenu = true;
-    // The page may call its host: a web channel object "host" whose Post(name, args) arrives as
-    // HostCall. The page loads the channel's client script itself.
-    bool HostCalls = false;
-};
 
 class TWebView : public QWidget {
     Q_OBJECT
@@ -44,19 +37,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-    bool focusNextPrevChild(bool) override { return false; }  // Tab moves inside the page
+    bool event(QEvent* event) override;
 
 private:
     friend class TWebHelper;
@@ -64,8 +45,10 @@ private:
     void Open();
     void Frame(QSize whole, QRect part, const QByteArray& pixels);
     void UrlChanged(const QUrl& url) { url_ = url; }
-    void SendMouse(QMouseEvent* event);
-    void SendKey(QKeyEvent* event);
+    QByteArray EventMessage(QEvent* event) const;
+    // To the helper, starting one first (Send) or only if one runs (Tell).
+    void Send(const QByteArray& message) const;
+    void Tell(const QByteArray& message) const;
     TWebViewOptions options_;
     quint32 id_ = 0;
     QUrl url_;

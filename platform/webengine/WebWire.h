@@ -6,6 +6,8 @@
 #include <QIODevice>
 
 #include <optional>
+#include <tuple>
+#include <utility>
 
 // The scheme on which the engine loads internal addresses (Qt WebEngine lets no handler take
 // "http" itself). A constant, not an object: it is read from other files' static set-up.
@@ -15,11 +17,31 @@ inline constexpr char kWebHelperName[] = "LibroWeb";
 // The descriptor on which the helper finds its end of the socket.
 inline constexpr int kWebHelperSocket = 3;
 
+// How a web view's page may behave; fixed when the view is made.
+struct TWebViewOptions {
+    // Media play as the page starts them, with no click first.
+    bool PlayWithoutGesture = false;
+    bool ContextMenu = true;
+    // The page may call its host: a web channel object "host" whose Post(name, args) arrives as
+    // the view's host call. The helper gives the page the channel's client script.
+    bool HostCalls = false;
+};
+
+inline QDataStream& operator<<(QDataStream& out, const TWebViewOptions& options)
+{
+    return out << options.PlayWithoutGesture << options.ContextMenu << options.HostCalls;
+}
+
+inline QDataStream& operator>>(QDataStream& in, TWebViewOptions& options)
+{
+    return in >> options.PlayWithoutGesture >> options.ContextMenu >> options.HostCalls;
+}
+
 enum class TWebWire : quint8 {
     // program → helper
     Settings,  // bool blockPopups, bool lockDownLocalContent
     Base,      // QString internal host
-    Open,      // quint32 view, bool playWithoutGesture, bool contextMenu, bool hostCalls
+    Open,      // quint32 view, TWebViewOptions
     Close,     // quint32 view
     Resize,    // quint32 view, QSize
     Visible,   // quint32 view, bool
@@ -64,7 +86,7 @@ QByteArray WireMessage(TWebWire kind, const TField&... fields)
     return message;
 }
 
-// One message read: its kind, and a stream over its fields.
+// One message read: its kind, and a stream over its fields (ReadFields).
 class TWireMessage {
 public:
     explicit TWireMessage(QByteArray body);
@@ -96,3 +118,13 @@ private:
     qsizetype offset_ = 0;
     bool broken_ = false;
 };
+
+// Reads the message's next fields and hands them to use, only if all of them were there whole.
+template <class... TField, class F>
+void ReadFields(TWireMessage& message, F&& use)
+{
+    std::tuple<TField...> fields;
+    std::apply([&](TField&... field) { (message.Fields() >> ... >> field); }, fields);
+    if (message.Ok())
+        std::apply(std::forward<F>(use), std::move(fields));
+}

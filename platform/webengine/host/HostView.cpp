@@ -76,7 +76,7 @@ QWebEngineScript ChannelScript()
 
 }  // namespace
 
-THostView::THostView(TWebHost& host, quint32 id, THostViewOptions options)
+THostView::THostView(TWebHost& host, quint32 id, TWebViewOptions options)
     : host_(host), id_(id), view_(new QWebEngineView)
 {
     auto* page = new QWebEnginePage(host_.Profile(), view_);

@@ -1,6 +1,8 @@
 #pragma once
 // One page of the program's web views, in a window nobody sees: what it draws is grabbed when it
 // changes and only the changed part goes to the program; the program's input comes in as events.
+#include "platform/webengine/WebWire.h"
+
 #include <QImage>
 #include <QObject>
 #include <QTimer>
@@ -9,18 +11,13 @@
 class QWebEngineView;
 class TWebHost;
 
-struct THostViewOptions {
-    bool PlayWithoutGesture = false;
-    bool ContextMenu = true;
-    bool HostCalls = false;
-};
-
 class THostView : public QObject {
     Q_OBJECT
 public:
-    THostView(TWebHost& host, quint32 id, THostViewOptions options);
+    THostView(TWebHost& host, quint32 id, TWebViewOptions options);
     ~THostView() override;
 
+    quint32 Id() const { return id_; }
     QWebEngineView* View() const { return view_; }
     void Resize(QSize size);
     void SetVisible(bool visible);

@@ -89,127 +89,74 @@ THostView* TWebHost::View(quint32 id) const
 
 void TWebHost::Handle(TWireMessage& message)
 {
-    QDataStream& in = message.Fields();
     switch (message.Kind()) {
-    case TWebWire::Settings: {
-        bool blockPopups = false, lockDown = false;
-        in >> blockPopups >> lockDown;
-        if (message.Ok())
-            profile_->Apply(blockPopups, lockDown);
+    case TWebWire::Settings:
+        ReadFields<bool, bool>(message, [&](bool blockPopups, bool lockDown) { profile_->Apply(blockPopups, lockDown); });
         return;
-    }
-    case TWebWire::Base: {
-        QString host;
-        in >> host;
-        if (message.Ok())
-            baseHost_ = host;
+    case TWebWire::Base: ReadFields<QString>(message, [&](const QString& host) { baseHost_ = host; }); return;
+    case TWebWire::Reply:
+        ReadFields<quint32, bool, QByteArray, QByteArray>(message, [&](auto... fields) { Reply(fields...); });
         return;
-    }
-    case TWebWire::Reply: {
-        quint32 request = 0;
-        bool ok = false;
-        QByteArray mimeType, content;
-        in >> request >> ok >> mimeType >> content;
-        if (message.Ok())
-            Reply(request, ok, mimeType, content);
-        return;
-    }
     default: break;
     }
     quint32 id = 0;
-    in >> id;
+    message.Fields() >> id;
     if (message.Kind() == TWebWire::Open) {
-        THostViewOptions options;
-        in >> options.PlayWithoutGesture >> options.ContextMenu >> options.HostCalls;
-        if (message.Ok())
+        ReadFields<TWebViewOptions>(message, [&](TWebViewOptions options) {
             views_[id] = std::make_unique<THostView>(*this, id, options);
+        });
         return;
     }
-    THostView* view = View(id);
-    if (!view)
-        return;
+    if (THostView* view = View(id))
+        HandleView(*view, message);
+}
+
+void TWebHost::HandleView(THostView& view, TWireMessage& message)
+{
+    QWebEngineView* page = view.View();
     switch (message.Kind()) {
-    case TWebWire::Close: views_.erase(id); break;
-    case TWebWire::Resize: {
-        QSize size;
-        in >> size;
-        if (message.Ok())
-            view->Resize(size.boundedTo(QSize(16384, 16384)));
+    case TWebWire::Close: views_.erase(view.Id()); break;
+    case TWebWire::Resize:
+        ReadFields<QSize>(message, [&](QSize size) { view.Resize(size.boundedTo(QSize(16384, 16384))); });
         break;
-    }
-    case TWebWire::Visible: {
-        bool visible = false;
-        in >> visible;
-        if (message.Ok())
-            view->SetVisible(visible);
+    case TWebWire::Visible: ReadFields<bool>(message, [&](bool visible) { view.SetVisible(visible); }); break;
+    case TWebWire::Load: ReadFields<QUrl>(message, [&](const QUrl& url) { page->setUrl(url); }); break;
+    case TWebWire::Html:
+        ReadFields<QString, QUrl>(message, [&](const QString& html, const QUrl& base) { page->setHtml(html, base); });
         break;
-    }
-    case TWebWire::Load: {
-        QUrl url;
-        in >> url;
-        if (message.Ok())
-            view->View()->setUrl(url);
+    case TWebWire::Script:
+        ReadFields<quint32, QString>(message,
+                                     [&](quint32 call, const QString& script) { view.RunScript(call, script); });
         break;
-    }
-    case TWebWire::Html: {
-        QString html;
-        QUrl base;
-        in >> html >> base;
-        if (message.Ok())
-            view->View()->setHtml(html, base);
+    case TWebWire::Focus: ReadFields<bool>(message, [&](bool in) { view.SetFocus(in); }); break;
+    case TWebWire::Mouse:
+        ReadFields<int, QPointF, int, int, int>(message, [&](int type, QPointF at, int button, int buttons, int keys) {
+            if (!IsMouseEvent(type))
+                return;
+            QMouseEvent event(QEvent::Type(type), at, page->mapToGlobal(at), Qt::MouseButton(button),
+                              Qt::MouseButtons(buttons), Qt::KeyboardModifiers(keys));
+            view.Deliver(event);
+        });
         break;
-    }
-    case TWebWire::Script: {
-        quint32 call = 0;
-        QString script;
-        in >> call >> script;
-        if (message.Ok())
-            view->RunScript(call, script);
+    case TWebWire::Wheel:
+        ReadFields<QPointF, QPoint, QPoint, int, int>(
+            message, [&](QPointF at, QPoint pixelDelta, QPoint angleDelta, int buttons, int keys) {
+                QWheelEvent event(at, page->mapToGlobal(at), pixelDelta, angleDelta, Qt::MouseButtons(buttons),
+                                  Qt::KeyboardModifiers(keys), Qt::NoScrollPhase, false);
+                view.Deliver(event);
+            });
         break;
-    }
-    case TWebWire::Mouse: {
-        int type = 0, button = 0, buttons = 0, modifiers = 0;
-        QPointF position;
-        in >> type >> position >> button >> buttons >> modifiers;
-        if (!message.Ok() || !IsMouseEvent(type))
-            break;
-        QMouseEvent event(QEvent::Type(type), position, view->View()->mapToGlobal(position),
-                          Qt::MouseButton(button), Qt::MouseButtons(buttons), Qt::KeyboardModifiers(modifiers));
-        view->Deliver(event);
+    case TWebWire::Key:
+        ReadFields<int, int, int, QString, bool, quint32, quint32, quint32>(
+            message, [&](int type, int key, int keys, const QString& text, bool autoRepeat, quint32 scanCode,
+                         quint32 virtualKey, quint32 nativeModifiers) {
+                if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
+                    return;
+                QKeyEvent event(QEvent::Type(type), key, Qt::KeyboardModifiers(keys), scanCode, virtualKey,
+                                nativeModifiers, text, autoRepeat);
+                view.Deliver(event);
+            });
         break;
-    }
-    case TWebWire::Wheel: {
-        QPointF position;
-        QPoint pixelDelta, angleDelta;
-        int buttons = 0, modifiers = 0;
-        in >> position >> pixelDelta >> angleDelta >> buttons >> modifiers;
-        if (!message.Ok())
-            break;
-        QWheelEvent event(position, view->View()->mapToGlobal(position), pixelDelta, angleDelta,
-                          Qt::MouseButtons(buttons), Qt::KeyboardModifiers(modifiers), Qt::NoScrollPhase, false);
-        view->Deliver(event);
-        break;
-    }
-    case TWebWire::Key: {
-        int type = 0, key = 0, modifiers = 0;
-        QString text;
-        bool autoRepeat = false;
-        quint32 scanCode = 0, virtualKey = 0, nativeModifiers = 0;
-        in >> type >> key >> modifiers >> text >> autoRepeat >> scanCode >> virtualKey >> nativeModifiers;
-        if (!message.Ok() || (type != QEvent::KeyPress && type != QEvent::KeyRelease))
-            break;
-        QKeyEvent event(QEvent::Type(type), key, Qt::KeyboardModifiers(modifiers), scanCode, virtualKey,
-                        nativeModifiers, text, autoRepeat);
-        view->Deliver(event);
-        break;
-    }
-    case TWebWire::Focus: {
-        bool in_ = false;
-        in >> in_;
-        if (message.Ok())
-            view->SetFocus(in_);
-        break;
-    }
     default: break;
     }
 }

@@ -32,6 +32,7 @@ public:
 private:
     void Read();
     void Handle(TWireMessage& message);
+    void HandleView(THostView& view, TWireMessage& message);
     void Reply(quint32 request, bool ok, const QByteArray& mimeType, const QByteArray& content);
     THostView* View(quint32 id) const;
 
