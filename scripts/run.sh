@@ -13,10 +13,12 @@ cmake --build "$build" -j "$(nproc)"
 run="$build/demo/run"
 mkdir -p "$run"
 cp -f "$build/reader/Libro" "$run/Libro"
-# Its default style package, its media module and its decoder library go beside it.
+# Its default style package, its media module, its decoder library and the web helper that draws
+# its web pages go beside it.
 cp -f "$build/reader/Libro.dat" "$run/Libro.dat"
 cp -f "$build/reader/libLibroMedia.so" "$run/libLibroMedia.so"
 cp -f "$build/reader/libBrumolt.so" "$run/libBrumolt.so"
+cp -f "$build/reader/LibroWeb" "$run/LibroWeb"
 # The X3D browser that draws VRML worlds, as the build laid it beside the reader (without it the
 # reader says it cannot open a world).
 rm -rf "$run/x_ite"
