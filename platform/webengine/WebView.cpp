@@ -248,7 +248,7 @@ void TWebHelper::Handle(TWireMessage& message)
             ServeInternalRequest(url, [socket = QPointer<QLocalSocket>(socket_), id](
                                           bool ok, const QByteArray& mimeType, const QByteArray& content) {
                 if (socket && socket->isOpen())
-                    socket->write(WireMessage(TWebWire::Reply, id, ok, mimeType, content));
+                    WriteWireMessage(*socket, content, TWebWire::Reply, id, ok, mimeType);
             });
         });
         return;

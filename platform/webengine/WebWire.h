@@ -70,6 +70,12 @@ inline constexpr QDataStream::Version kWireVersion = QDataStream::Qt_6_4;
 // No message is longer: a length past it means the other end is not speaking this protocol.
 inline constexpr quint32 kWireMessageLimit = 1u << 30;
 
+inline void SetWireLength(QByteArray& message, quint32 length)
+{
+    for (int i = 0; i < 4; ++i)
+        message[i] = char(length >> (24 - 8 * i));
+}
+
 template <class... TField>
 QByteArray WireMessage(TWebWire kind, const TField&... fields)
 {
@@ -80,10 +86,25 @@ QByteArray WireMessage(TWebWire kind, const TField&... fields)
         out << quint32(0) << quint8(kind);  // the length, written once the fields are
         (out << ... << fields);
     }
-    const quint32 length = quint32(message.size() - 4);
-    for (int i = 0; i < 4; ++i)
-        message[i] = char(length >> (24 - 8 * i));
+    SetWireLength(message, quint32(message.size() - 4));
     return message;
+}
+
+// Writes a message of the fields and, as its last field, content (a file a page asked for,
+// megabytes long) without copying the content: the device's buffer shares the array, as a write
+// of one large array does.
+template <class... TField>
+void WriteWireMessage(QIODevice& device, const QByteArray& content, TWebWire kind, const TField&... fields)
+{
+    if (content.isEmpty()) {
+        device.write(WireMessage(kind, fields..., content));
+        return;
+    }
+    // A byte array goes on the stream as its length, then its bytes.
+    QByteArray head = WireMessage(kind, fields..., quint32(content.size()));
+    SetWireLength(head, quint32(head.size() - 4 + content.size()));
+    device.write(head);
+    device.write(content);
 }
 
 // One message read: its kind, and a stream over its fields (ReadFields).

@@ -53,6 +53,30 @@ TEST(WebWireTest, MessagesComeWholeHoweverTheBytesArrive)
     }
 }
 
+// Content written after its message's other fields reads as one message, empty content too.
+TEST(WebWireTest, ContentWrittenApartReadsAsTheMessagesLastField)
+{
+    for (const QByteArray& content : {QByteArray(70000, 'c'), QByteArray()}) {
+        QBuffer device;
+        device.open(QIODevice::WriteOnly);
+        WriteWireMessage(device, content, TWebWire::Reply, quint32(4), true, QByteArray("text/html"));
+        WriteWireMessage(device, content, TWebWire::Reply, quint32(5), false, QByteArray());
+        TWireReader reader;
+        const std::vector<QByteArray> bodies = Feed(reader, device.data(), 1000);
+        ASSERT_EQ(bodies.size(), 2u);
+        TWireMessage message(bodies[0]);
+        quint32 id = 0;
+        bool ok = false;
+        QByteArray mimeType, read;
+        message.Fields() >> id >> ok >> mimeType >> read;
+        EXPECT_TRUE(message.Ok());
+        EXPECT_TRUE(message.Fields().atEnd());
+        EXPECT_EQ(id, 4u);
+        EXPECT_EQ(mimeType, "text/html");
+        EXPECT_EQ(read, content);
+    }
+}
+
 TEST(WebWireTest, ALengthPastTheLimitEndsTheReading)
 {
     TWireReader reader;
