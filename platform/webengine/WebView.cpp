@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLocalSocket>
 #include <QMouseEvent>
@@ -162,9 +163,10 @@ bool TWebHelper::Start()
     }
     auto* process = new QProcess(this);
     process->setProgram(HelperPath());
-    // The helper shows nothing itself: its pages are drawn into frames the views show.
+    // The helper runs on the program's own display platform, so that the engine draws with the
+    // graphics the program has (WebGL included); its windows never show on it.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QGuiApplication::platformName());
     process->setProcessEnvironment(environment);
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     process->setStandardInputFile(QProcess::nullDevice());

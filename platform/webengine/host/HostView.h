@@ -1,5 +1,5 @@
 #pragma once
-// One page of the program's web views, in a window nobody sees: what it draws is grabbed when it
+// One page of the program's web views, in a window never shown on the screen: what it draws is grabbed when it
 // changes and only the changed part goes to the program; the program's input comes in as events.
 #include "platform/webengine/WebWire.h"
 

@@ -119,11 +119,13 @@ TEST_F(WebViewTest, TheProgramNeverLoadsTheEngine)
 TEST_F(WebViewTest, ShowsWhatThePageDrawsAndItsChanges)
 {
     ASSERT_TRUE(Load(kBase + "rojo.htm"));
-    EXPECT_TRUE(kovtest::WaitFor([&] { return Pixel(*view, {10, 10}) == qRgb(255, 0, 0); }, 30000));
-    EXPECT_EQ(Pixel(*view, {130, 70}), qRgb(0, 0, 255));
+    // The engine may show the page's background before its box: each frame is waited for whole.
+    const auto shows = [&](QRgb background) {
+        return Pixel(*view, {10, 10}) == background && Pixel(*view, {130, 70}) == qRgb(0, 0, 255);
+    };
+    EXPECT_TRUE(kovtest::WaitFor([&] { return shows(qRgb(255, 0, 0)); }, 30000));
     Run("document.body.style.background = 'rgb(0,128,0)'");
-    EXPECT_TRUE(kovtest::WaitFor([&] { return Pixel(*view, {10, 10}) == qRgb(0, 128, 0); }, 30000));
-    EXPECT_EQ(Pixel(*view, {130, 70}), qRgb(0, 0, 255));
+    EXPECT_TRUE(kovtest::WaitFor([&] { return shows(qRgb(0, 128, 0)); }, 30000));
     // A larger view (a maximised viewer, larger than the helper's screen) is drawn whole.
     view->resize(1200, 900);
     EXPECT_TRUE(kovtest::WaitFor([&] { return Pixel(*view, {1190, 890}) == qRgb(0, 128, 0); }, 30000));
