@@ -162,8 +162,7 @@ void THostView::Resize(QSize size)
 void THostView::SetVisible(bool visible)
 {
     visible_ = visible;
-    // A window of no size is never drawn: it waits hidden for its size. One never shown is left
-    // alone until it shows: the engine takes its first showing as the page's start.
+    // A window of no size is never drawn: it waits hidden for its size.
     const bool shown = visible && !view_->size().isEmpty();
     if (shown != view_->isVisible())
         view_->setVisible(shown);
