@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <deque>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -31,6 +33,9 @@ constexpr int kIdleEndMs = 5000;
 constexpr int kRestartSpacingMs = 10000;
 // Frames larger than this are not the helper's: it draws views of the program's windows.
 constexpr int kLargestSide = 16384;
+// What waits in the socket's own buffer: content of megabytes goes a piece at a time as the
+// helper reads, instead of a whole copy of it in that buffer.
+constexpr qsizetype kWritePiece = 1 << 20;
 
 QString HelperPath()
 {
@@ -69,10 +74,14 @@ private:
     void Handle(TWireMessage& message);
     void Ended();
     TWebView* View(quint32 id) const;
+    void Write(QByteArray message);
+    void Flush();
 
     QProcess* process_ = nullptr;
     QLocalSocket* socket_ = nullptr;
     TWireReader reader_;
+    std::deque<QByteArray> outgoing_;
+    qsizetype written_ = 0;  // of the first outgoing message
     QElapsedTimer started_;
     std::unordered_map<quint32, QPointer<TWebView>> views_;
     std::unordered_map<quint32, std::function<void(const QString&)>> calls_;
@@ -139,13 +148,33 @@ void TWebHelper::Remove(quint32 id)
 void TWebHelper::Send(const QByteArray& message)
 {
     if (socket_ || (!restart_.isActive() && Start()))
-        socket_->write(message);
+        Write(message);
 }
 
 void TWebHelper::Tell(const QByteArray& message)
 {
     if (socket_)
-        socket_->write(message);
+        Write(message);
+}
+
+void TWebHelper::Write(QByteArray message)
+{
+    outgoing_.push_back(std::move(message));
+    Flush();
+}
+
+void TWebHelper::Flush()
+{
+    while (socket_ && !outgoing_.empty() && socket_->bytesToWrite() < kWritePiece) {
+        const QByteArray& first = outgoing_.front();
+        const qsizetype piece = std::min(kWritePiece, first.size() - written_);
+        socket_->write(first.constData() + written_, piece);
+        written_ += piece;
+        if (written_ == first.size()) {
+            outgoing_.pop_front();
+            written_ = 0;
+        }
+    }
 }
 
 quint32 TWebHelper::Await(std::function<void(const QString&)> done)
@@ -192,10 +221,13 @@ bool TWebHelper::Start()
     socket_ = socket;
     started_.start();
     reader_ = TWireReader();
+    outgoing_.clear();
+    written_ = 0;
     connect(socket_, &QLocalSocket::readyRead, this, [this] { Read(); });
+    connect(socket_, &QLocalSocket::bytesWritten, this, [this] { Flush(); });
     connect(socket_, &QLocalSocket::disconnected, this, [this] { Ended(); });
     connect(process_, &QProcess::finished, this, [this] { Ended(); });
-    socket_->write(WebStateMessages());
+    Write(WebStateMessages());
     return true;
 }
 
@@ -212,6 +244,7 @@ void TWebHelper::Stop()
     socket_->disconnect(this);
     socket_->close();
     std::exchange(socket_, nullptr)->deleteLater();
+    outgoing_.clear();
 }
 
 void TWebHelper::Read()
@@ -247,10 +280,14 @@ void TWebHelper::Handle(TWireMessage& message)
     case TWebWire::Request:
         ReadFields<QString>(message, [&](const QString& url) {
             // The answer goes back to the helper that asked, and to no later one.
-            ServeInternalRequest(url, [socket = QPointer<QLocalSocket>(socket_), id](
+            ServeInternalRequest(url, [this, helper = QPointer<TWebHelper>(this), socket = socket_, id](
                                           bool ok, const QByteArray& mimeType, const QByteArray& content) {
-                if (socket && socket->isOpen())
-                    WriteWireMessage(*socket, content, TWebWire::Reply, id, ok, mimeType);
+                if (!helper || socket_ != socket)
+                    return;
+                // The content follows its message's other fields as it is, not copied into them.
+                Write(WireHead(content, TWebWire::Reply, id, ok, mimeType));
+                if (!content.isEmpty())
+                    Write(content);
             });
         });
         return;
@@ -304,6 +341,7 @@ void TWebHelper::Ended()
         process->deleteLater();
     socket_->disconnect(this);
     std::exchange(socket_, nullptr)->deleteLater();
+    outgoing_.clear();
     qWarning("Web views: the web helper ended");
     for (auto calls = std::exchange(calls_, {}); auto& [call, done] : calls)
         done(QString());

@@ -90,21 +90,17 @@ QByteArray WireMessage(TWebWire kind, const TField&... fields)
     return message;
 }
 
-// Writes a message of the fields and, as its last field, content (a file a page asked for,
-// megabytes long) without copying the content: the device's buffer shares the array, as a write
-// of one large array does.
+// A message of the fields and, as its last field, content (a file a page asked for, megabytes
+// long) that is not in it: the content's bytes follow it, as they are (none when it is empty).
 template <class... TField>
-void WriteWireMessage(QIODevice& device, const QByteArray& content, TWebWire kind, const TField&... fields)
+QByteArray WireHead(const QByteArray& content, TWebWire kind, const TField&... fields)
 {
-    if (content.isEmpty()) {
-        device.write(WireMessage(kind, fields..., content));
-        return;
-    }
+    if (content.isEmpty())
+        return WireMessage(kind, fields..., content);
     // A byte array goes on the stream as its length, then its bytes.
     QByteArray head = WireMessage(kind, fields..., quint32(content.size()));
     SetWireLength(head, quint32(head.size() - 4 + content.size()));
-    device.write(head);
-    device.write(content);
+    return head;
 }
 
 // One message read: its kind, and a stream over its fields (ReadFields).

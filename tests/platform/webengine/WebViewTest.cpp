@@ -32,6 +32,15 @@ std::vector<pid_t> Helpers()
     return helpers;
 }
 
+// Content of megabytes, each of its pieces different.
+QByteArray Large()
+{
+    QByteArray content;
+    for (int i = 0; content.size() < 6 * 1024 * 1024; ++i)
+        content += QByteArray::number(i) + ' ';
+    return content;
+}
+
 QRgb Pixel(TWebView& view, QPoint at) { return view.grab().toImage().pixel(at); }
 
 class WebViewTest : public ::testing::Test {
@@ -43,6 +52,8 @@ protected:
                 request->Reply("text/html", "<html><body style='margin:0;background:rgb(255,0,0)'>"
                                             "<div style='position:absolute;left:100px;top:50px;width:60px;"
                                             "height:40px;background:rgb(0,0,255)'></div></body></html>");
+            else if (request->Url() == kBase + "grande.txt")
+                request->Reply("text/plain", Large());
             else
                 request->Fail();
         });
@@ -129,6 +140,16 @@ TEST_F(WebViewTest, ShowsWhatThePageDrawsAndItsChanges)
     // A larger view (a maximised viewer, larger than the helper's screen) is drawn whole.
     view->resize(1200, 900);
     EXPECT_TRUE(kovtest::WaitFor([&] { return Pixel(*view, {1190, 890}) == qRgb(0, 128, 0); }, 30000));
+}
+
+// Content of megabytes reaches the page whole, as it is.
+TEST_F(WebViewTest, LargeContentReachesThePageWhole)
+{
+    ASSERT_TRUE(Load(kBase + "rojo.htm"));
+    const QByteArray large = Large();
+    EXPECT_EQ(Run("(() => { const x = new XMLHttpRequest(); x.open('GET', 'grande.txt', false); x.send();"
+                  " return x.responseText.length + ' ' + x.responseText.slice(-12); })()"),
+              QString::number(large.size()) + ' ' + QString::fromLatin1(large.right(12)));
 }
 
 // A click on the page's field and the keys typed then reach the page.

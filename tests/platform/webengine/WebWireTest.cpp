@@ -57,12 +57,11 @@ TEST(WebWireTest, MessagesComeWholeHoweverTheBytesArrive)
 TEST(WebWireTest, ContentWrittenApartReadsAsTheMessagesLastField)
 {
     for (const QByteArray& content : {QByteArray(70000, 'c'), QByteArray()}) {
-        QBuffer device;
-        device.open(QIODevice::WriteOnly);
-        WriteWireMessage(device, content, TWebWire::Reply, quint32(4), true, QByteArray("text/html"));
-        WriteWireMessage(device, content, TWebWire::Reply, quint32(5), false, QByteArray());
+        const QByteArray stream = WireHead(content, TWebWire::Reply, quint32(4), true, QByteArray("text/html")) +
+                                  content + WireHead(content, TWebWire::Reply, quint32(5), false, QByteArray()) +
+                                  content;
         TWireReader reader;
-        const std::vector<QByteArray> bodies = Feed(reader, device.data(), 1000);
+        const std::vector<QByteArray> bodies = Feed(reader, stream, 1000);
         ASSERT_EQ(bodies.size(), 2u);
         TWireMessage message(bodies[0]);
         quint32 id = 0;
