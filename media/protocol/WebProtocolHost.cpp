@@ -3,6 +3,7 @@
 #include "media/protocol/PlugProtocol.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <atomic>
 
 using namespace UrlMon;
@@ -13,6 +14,39 @@ namespace {
 class TWebBindInfo : public TBindInfo {
 public:
     std::uint32_t GetBindInfo() override { return BINDF_NOWRITECACHE; }
+};
+
+// The content of a served request, read through its protocol object, which it holds until it
+// goes. The whole size is known once the worker has reported.
+class TProtocolContent : public QIODevice {
+public:
+    TProtocolContent(TPlugProtocol* protocol, qint64 size) : protocol_(protocol), size_(size)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    ~TProtocolContent() override
+    {
+        protocol_->Terminate(0);
+        protocol_->Release();
+    }
+    qint64 size() const override { return size_; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        qint64 total = 0;
+        std::uint32_t read = 0;
+        while (total < maxSize &&
+               protocol_->Read(data + total, std::uint32_t(std::min<qint64>(maxSize - total, 1 << 30)), read) == S_OK &&
+               read > 0)
+            total += read;
+        return total;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    TPlugProtocol* protocol_;
+    qint64 size_;
 };
 
 // Hears the worker's result and answers the page on the GUI thread.
@@ -38,20 +72,11 @@ public:
 private:
     void Answer()
     {
-        QByteArray content;
-        // The whole size is known once reported: the page's copy is made in one piece, not
-        // grown (and copied again) piece by piece.
-        content.reserve(qsizetype(total_.load()));
-        char buffer[65536];
-        std::uint32_t read = 0;
-        while (protocol_->Read(buffer, sizeof buffer, read) == S_OK)
-            content.append(buffer, qsizetype(read));
-        request_->Reply(protocol_->MimeType().toLatin1(), content);
+        // The page's request reads the content as it hands it on; the protocol object goes with
+        // the last of it.
+        const QByteArray mimeType = protocol_->MimeType().toLatin1();
+        request_->ReplyStream(mimeType, std::make_unique<TProtocolContent>(std::exchange(protocol_, nullptr), total_));
         request_.reset();
-        TPlugProtocol* protocol = protocol_;
-        protocol_ = nullptr;
-        protocol->Terminate(0);
-        protocol->Release();
     }
 
     std::shared_ptr<TWebRequest> request_;

@@ -3,6 +3,7 @@
 #include "platform/webengine/WebHelper.h"
 #include "platform/webengine/WebWire.h"
 
+#include <QBuffer>
 #include <QUrl>
 
 #include <utility>
@@ -41,6 +42,36 @@ private:
     TWebContentDone done_;
 };
 
+// A request of the web helper: the content goes on to the helper as it is read.
+class TSendRequest : public TWebRequest {
+public:
+    TSendRequest(QString url, TWebContentSend send) : url_(std::move(url)), send_(std::move(send)) {}
+    ~TSendRequest() override { Fail(); }
+
+    QString Url() const override { return url_; }
+    void Reply(const QByteArray& mimeType, const QByteArray& content) override
+    {
+        auto buffer = std::make_unique<QBuffer>();
+        buffer->setData(content);
+        buffer->open(QIODevice::ReadOnly);
+        Finish(true, mimeType, std::move(buffer));
+    }
+    void ReplyStream(const QByteArray& mimeType, std::unique_ptr<QIODevice> content) override
+    {
+        Finish(true, mimeType, std::move(content));
+    }
+    void Fail() override { Finish(false, {}, nullptr); }
+
+private:
+    void Finish(bool ok, const QByteArray& mimeType, std::unique_ptr<QIODevice> content)
+    {
+        if (TWebContentSend send = std::exchange(send_, nullptr))
+            send(ok, mimeType, std::move(content));
+    }
+    QString url_;
+    TWebContentSend send_;
+};
+
 bool IsInternal(const QUrl& url)
 {
     const TWebState& state = State();
@@ -49,6 +80,11 @@ bool IsInternal(const QUrl& url)
 }
 
 }  // namespace
+
+void TWebRequest::ReplyStream(const QByteArray& mimeType, std::unique_ptr<QIODevice> content)
+{
+    Reply(mimeType, content ? content->readAll() : QByteArray());
+}
 
 void InstallWebContentHandler(const QString& baseUrl, TWebRequestHandler handler)
 {
@@ -66,11 +102,15 @@ bool FetchWebContent(const QString& url, TWebContentDone done)
     return true;
 }
 
-void ServeInternalRequest(const QString& url, const TWebContentDone& answer)
+void ServeInternalRequest(const QString& url, TWebContentSend answer)
 {
+    const QUrl parsed(url);
     // The helper passes on only the internal host's requests; one that is not is refused here too.
-    if (!FetchWebContent(url, answer))
-        answer(false, {}, {});
+    if (!State().Handler || !IsInternal(parsed)) {
+        answer(false, {}, nullptr);
+        return;
+    }
+    State().Handler(std::make_shared<TSendRequest>(parsed.toString(QUrl::FullyEncoded), std::move(answer)));
 }
 
 QByteArray WebStateMessages()

@@ -5,6 +5,7 @@
 // refused: nothing a page asks for reaches a network. The pages themselves show in web views
 // (WebView.h), whose engine runs in a helper program that asks the program for this content.
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -16,6 +17,9 @@ public:
     // The address as the page asked for it, under the internal base URL, percent-encoded.
     virtual QString Url() const = 0;
     virtual void Reply(const QByteArray& mimeType, const QByteArray& content) = 0;
+    // The content as a device of known size, read while it is handed on: a request that passes
+    // it on a piece at a time never holds it whole. By default it is read whole and replied.
+    virtual void ReplyStream(const QByteArray& mimeType, std::unique_ptr<QIODevice> content);
     virtual void Fail() = 0;
 };
 using TWebRequestHandler = std::function<void(std::shared_ptr<TWebRequest> request)>;

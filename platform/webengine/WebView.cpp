@@ -37,10 +37,21 @@ constexpr int kLargestSide = 16384;
 // helper reads, instead of a whole copy of it in that buffer.
 constexpr qsizetype kWritePiece = 1 << 20;
 
+// What one reply may carry: its message's other fields fit in the rest of the message limit.
+constexpr qint64 kLargestContent = kWireMessageLimit - 65536;
+
 QString HelperPath()
 {
     return QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(kWebHelperName);
 }
+
+// A message to the helper, or content that follows one, read from its device as the socket
+// drains: a page's content of megabytes is never held whole on the way.
+struct TOutgoing {
+    QByteArray Bytes;
+    std::unique_ptr<QIODevice> Content;
+    qint64 Left = 0;  // of the content, still to be read
+};
 
 }  // namespace
 
@@ -75,12 +86,14 @@ private:
     void Ended();
     TWebView* View(quint32 id) const;
     void Write(QByteArray message);
+    void WriteContent(std::unique_ptr<QIODevice> content, qint64 size);
     void Flush();
+    bool ReadPiece(TOutgoing& item);
 
     QProcess* process_ = nullptr;
     QLocalSocket* socket_ = nullptr;
     TWireReader reader_;
-    std::deque<QByteArray> outgoing_;
+    std::deque<TOutgoing> outgoing_;
     qsizetype written_ = 0;  // of the first outgoing message
     QElapsedTimer started_;
     std::unordered_map<quint32, QPointer<TWebView>> views_;
@@ -159,22 +172,47 @@ void TWebHelper::Tell(const QByteArray& message)
 
 void TWebHelper::Write(QByteArray message)
 {
-    outgoing_.push_back(std::move(message));
+    outgoing_.push_back({std::move(message), nullptr, 0});
+    Flush();
+}
+
+void TWebHelper::WriteContent(std::unique_ptr<QIODevice> content, qint64 size)
+{
+    outgoing_.push_back({QByteArray(), std::move(content), size});
     Flush();
 }
 
 void TWebHelper::Flush()
 {
     while (socket_ && !outgoing_.empty() && socket_->bytesToWrite() < kWritePiece) {
-        const QByteArray& first = outgoing_.front();
-        const qsizetype piece = std::min(kWritePiece, first.size() - written_);
-        socket_->write(first.constData() + written_, piece);
+        TOutgoing& first = outgoing_.front();
+        if (written_ == first.Bytes.size() && first.Left > 0 && !ReadPiece(first))
+            return;
+        const qsizetype piece = std::min(kWritePiece, first.Bytes.size() - written_);
+        socket_->write(first.Bytes.constData() + written_, piece);
         written_ += piece;
-        if (written_ == first.size()) {
+        if (written_ == first.Bytes.size() && first.Left == 0) {
             outgoing_.pop_front();
             written_ = 0;
         }
     }
+}
+
+// The content's next piece, into the memory of the one before. Content that ends before the size
+// its message gave leaves the helper's reading out of step: that helper is ended and replaced.
+bool TWebHelper::ReadPiece(TOutgoing& item)
+{
+    item.Bytes.resize(qsizetype(std::min<qint64>(kWritePiece, item.Left)));
+    const qint64 read = item.Content->read(item.Bytes.data(), item.Bytes.size());
+    written_ = 0;
+    if (read > 0) {
+        item.Bytes.resize(qsizetype(read));
+        item.Left -= read;
+        return true;
+    }
+    qWarning("Web views: content for the web helper ended before its size");
+    Ended();
+    return false;
 }
 
 quint32 TWebHelper::Await(std::function<void(const QString&)> done)
@@ -280,14 +318,20 @@ void TWebHelper::Handle(TWireMessage& message)
     case TWebWire::Request:
         ReadFields<QString>(message, [&](const QString& url) {
             // The answer goes back to the helper that asked, and to no later one.
-            ServeInternalRequest(url, [this, helper = QPointer<TWebHelper>(this), socket = socket_, id](
-                                          bool ok, const QByteArray& mimeType, const QByteArray& content) {
+            ServeInternalRequest(url, [this, helper = QPointer<TWebHelper>(this), socket = socket_,
+                                       id](bool ok, const QByteArray& mimeType, std::unique_ptr<QIODevice> content) {
                 if (!helper || socket_ != socket)
                     return;
-                // The content follows its message's other fields as it is, not copied into them.
-                Write(WireHead(content, TWebWire::Reply, id, ok, mimeType));
-                if (!content.isEmpty())
-                    Write(content);
+                // The content follows its message's other fields, read as it is sent. Content
+                // past what one message may carry is refused rather than sent unreadable.
+                qint64 size = content ? content->size() : 0;
+                if (size > kLargestContent) {
+                    ok = false;
+                    size = 0;
+                }
+                Write(WireHead(size, TWebWire::Reply, id, ok, mimeType));
+                if (size > 0)
+                    WriteContent(std::move(content), size);
             });
         });
         return;
@@ -298,9 +342,8 @@ void TWebHelper::Handle(TWireMessage& message)
         return;
     switch (message.Kind()) {
     case TWebWire::Frame:
-        ReadFields<QSize, QRect, QByteArray>(message, [&](QSize whole, QRect part, const QByteArray& pixels) {
-            view->Frame(whole, part, pixels);
-        });
+        ReadFields<QSize, QRect, QByteArray>(
+            message, [&](QSize whole, QRect part, const QByteArray& pixels) { view->Frame(whole, part, pixels); });
         break;
     case TWebWire::Loaded: ReadFields<bool>(message, [&](bool ok) { emit view->LoadFinished(ok); }); break;
     case TWebWire::UrlChanged: ReadFields<QUrl>(message, [&](const QUrl& url) { view->UrlChanged(url); }); break;
@@ -463,8 +506,7 @@ QByteArray TWebView::EventMessage(QEvent* event) const
     case QEvent::KeyRelease: {
         const auto* key = static_cast<QKeyEvent*>(event);
         return WireMessage(TWebWire::Key, id_, int(key->type()), key->key(), int(key->modifiers()), key->text(),
-                           key->isAutoRepeat(), key->nativeScanCode(), key->nativeVirtualKey(),
-                           key->nativeModifiers());
+                           key->isAutoRepeat(), key->nativeScanCode(), key->nativeVirtualKey(), key->nativeModifiers());
     }
     case QEvent::FocusIn:
     case QEvent::FocusOut: return WireMessage(TWebWire::Focus, id_, event->type() == QEvent::FocusIn);

@@ -90,16 +90,17 @@ QByteArray WireMessage(TWebWire kind, const TField&... fields)
     return message;
 }
 
-// A message of the fields and, as its last field, content (a file a page asked for, megabytes
-// long) that is not in it: the content's bytes follow it, as they are (none when it is empty).
+// A message of the fields and, as its last field, content of the given size (a file a page asked
+// for, megabytes long) that is not in it: the content's bytes follow it, as they are (none when
+// the size is 0).
 template <class... TField>
-QByteArray WireHead(const QByteArray& content, TWebWire kind, const TField&... fields)
+QByteArray WireHead(qint64 contentSize, TWebWire kind, const TField&... fields)
 {
-    if (content.isEmpty())
-        return WireMessage(kind, fields..., content);
+    if (contentSize <= 0)
+        return WireMessage(kind, fields..., QByteArray());
     // A byte array goes on the stream as its length, then its bytes.
-    QByteArray head = WireMessage(kind, fields..., quint32(content.size()));
-    SetWireLength(head, quint32(head.size() - 4 + content.size()));
+    QByteArray head = WireMessage(kind, fields..., quint32(contentSize));
+    SetWireLength(head, quint32(head.size() - 4 + contentSize));
     return head;
 }
 

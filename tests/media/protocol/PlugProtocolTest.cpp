@@ -325,6 +325,52 @@ TEST_F(PlugProtocolTest, PageRequestsAreAnsweredOnTheGuiThreadOrFail)
     EXPECT_EQ(unregistered->Answers, QStringList{"failed"});
 }
 
+// A page's request that hands the content on as it reads it: the content comes as a device of
+// its whole size, read in pieces as small as the reader likes.
+class TPassingRequest : public TWebRequest {
+public:
+    explicit TPassingRequest(QString url) : url_(std::move(url)) {}
+    QString Url() const override { return url_; }
+    void Reply(const QByteArray&, const QByteArray&) override { ADD_FAILURE() << "content read whole"; }
+    void ReplyStream(const QByteArray& mimeType, std::unique_ptr<QIODevice> content) override
+    {
+        MimeType = mimeType;
+        Content = std::move(content);
+    }
+    void Fail() override { ADD_FAILURE() << "failed"; }
+
+    QByteArray MimeType;
+    std::unique_ptr<QIODevice> Content;
+
+private:
+    QString url_;
+};
+
+TEST_F(PlugProtocolTest, PageRequestsMayReadTheContentAsTheyHandItOn)
+{
+    Available({"text/plain"});
+    QByteArray text;
+    for (int i = 0; text.size() < 200000; ++i)
+        text += QByteArray::number(i) + ' ';
+    Write("datos/largo.txt", text);
+    ASSERT_TRUE(RegisterPlugProtocol());
+    auto request = std::make_shared<TPassingRequest>(kInternalBaseUrl + "file/0/largo.txt");
+    ServeWebRequest(request);
+    QElapsedTimer clock;
+    clock.start();
+    while (!request->Content && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(request->Content);
+    EXPECT_EQ(request->MimeType, "text/plain");
+    EXPECT_EQ(request->Content->size(), text.size());
+    QByteArray read;
+    for (QByteArray piece; !(piece = request->Content->read(7)).isEmpty();)
+        read += piece;
+    EXPECT_EQ(read, text);
+    request->Content.reset();
+    UnregisterPlugProtocol();
+}
+
 // A book's page asks the protocol for the program's own files as for any other: the
 // configuration (with the database passwords) and the style package never come back; the
 // player movie the viewers need does.

@@ -11,7 +11,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
+#include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <unistd.h>
 #include <gtest/gtest.h>
 
@@ -41,6 +43,30 @@ QByteArray Large()
     return content;
 }
 
+// Content read from a device that gives at most a few bytes at a time and may claim a size it
+// does not have, as a file cut short while it is sent would.
+class TPieceDevice : public QIODevice {
+public:
+    TPieceDevice(QByteArray content, qint64 claimed) : content_(std::move(content)), claimed_(claimed)
+    {
+        open(QIODevice::ReadOnly);
+    }
+    qint64 size() const override { return claimed_; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 piece = std::min({maxSize, qint64(1000), qint64(content_.size()) - pos()});
+        memcpy(data, content_.constData() + pos(), size_t(std::max<qint64>(piece, 0)));
+        return std::max<qint64>(piece, 0);
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray content_;
+    qint64 claimed_;
+};
+
 QRgb Pixel(TWebView& view, QPoint at) { return view.grab().toImage().pixel(at); }
 
 class WebViewTest : public ::testing::Test {
@@ -54,6 +80,10 @@ protected:
                                             "height:40px;background:rgb(0,0,255)'></div></body></html>");
             else if (request->Url() == kBase + "grande.txt")
                 request->Reply("text/plain", Large());
+            else if (request->Url() == kBase + "leido.txt")
+                request->ReplyStream("text/plain", std::make_unique<TPieceDevice>(Large(), Large().size()));
+            else if (request->Url() == kBase + "cortado.txt")
+                request->ReplyStream("text/plain", std::make_unique<TPieceDevice>(Large(), Large().size() + 1));
             else
                 request->Fail();
         });
@@ -142,14 +172,36 @@ TEST_F(WebViewTest, ShowsWhatThePageDrawsAndItsChanges)
     EXPECT_TRUE(kovtest::WaitFor([&] { return Pixel(*view, {1190, 890}) == qRgb(0, 128, 0); }, 30000));
 }
 
-// Content of megabytes reaches the page whole, as it is.
+// Content of megabytes reaches the page whole, as it is: given whole, or read from a device as it
+// is sent, however little each read of it gives.
 TEST_F(WebViewTest, LargeContentReachesThePageWhole)
 {
     ASSERT_TRUE(Load(kBase + "rojo.htm"));
     const QByteArray large = Large();
-    EXPECT_EQ(Run("(() => { const x = new XMLHttpRequest(); x.open('GET', 'grande.txt', false); x.send();"
-                  " return x.responseText.length + ' ' + x.responseText.slice(-12); })()"),
-              QString::number(large.size()) + ' ' + QString::fromLatin1(large.right(12)));
+    for (const char* name : {"grande.txt", "leido.txt"})
+        EXPECT_EQ(Run(QStringLiteral("(() => { const x = new XMLHttpRequest(); x.open('GET', '%1', false); x.send();"
+                                     " return x.responseText.length + ' ' + x.responseText.slice(-12); })()")
+                          .arg(QLatin1String(name))),
+                  QString::number(large.size()) + ' ' + QString::fromLatin1(large.right(12)))
+            << name;
+}
+
+// Content that ends before the size it was given with cannot be sent whole: the helper, whose
+// reading it would put out of step, is replaced, and the page comes back.
+TEST_F(WebViewTest, ContentShorterThanItsSizeReplacesTheHelper)
+{
+    ASSERT_TRUE(Load(kBase + "rojo.htm"));
+    const std::vector<pid_t> before = Helpers();
+    ASSERT_EQ(before.size(), 1u);
+    bool loadedAgain = false;
+    QObject::connect(view.get(), &TWebView::LoadFinished, [&](bool ok) { loadedAgain = ok; });
+    view->RunScript("(() => { const x = new XMLHttpRequest(); x.open('GET', 'cortado.txt'); x.send(); })()",
+                    [](const QString&) {});
+    EXPECT_TRUE(kovtest::WaitFor([&] { return loadedAgain; }, 60000));
+    EXPECT_EQ(Run("getComputedStyle(document.body).backgroundColor"), "rgb(255, 0, 0)");
+    const std::vector<pid_t> after = Helpers();
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_NE(after[0], before[0]);
 }
 
 // A click on the page's field and the keys typed then reach the page.

@@ -57,8 +57,8 @@ TEST(WebWireTest, MessagesComeWholeHoweverTheBytesArrive)
 TEST(WebWireTest, ContentWrittenApartReadsAsTheMessagesLastField)
 {
     for (const QByteArray& content : {QByteArray(70000, 'c'), QByteArray()}) {
-        const QByteArray stream = WireHead(content, TWebWire::Reply, quint32(4), true, QByteArray("text/html")) +
-                                  content + WireHead(content, TWebWire::Reply, quint32(5), false, QByteArray()) +
+        const QByteArray stream = WireHead(content.size(), TWebWire::Reply, quint32(4), true, QByteArray("text/html")) +
+                                  content + WireHead(content.size(), TWebWire::Reply, quint32(5), false, QByteArray()) +
                                   content;
         TWireReader reader;
         const std::vector<QByteArray> bodies = Feed(reader, stream, 1000);
