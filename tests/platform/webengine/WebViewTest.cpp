@@ -34,12 +34,16 @@ std::vector<pid_t> Helpers()
     return helpers;
 }
 
-// Content of megabytes, each of its pieces different.
-QByteArray Large()
+// Content of megabytes, each of its pieces different; made once, as making it is slow in a
+// sanitizer build.
+const QByteArray& Large()
 {
-    QByteArray content;
-    for (int i = 0; content.size() < 6 * 1024 * 1024; ++i)
-        content += QByteArray::number(i) + ' ';
+    static const QByteArray content = [] {
+        QByteArray made;
+        for (int i = 0; made.size() < 6 * 1024 * 1024; ++i)
+            made += QByteArray::number(i) + ' ';
+        return made;
+    }();
     return content;
 }
 
