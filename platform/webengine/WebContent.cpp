@@ -22,27 +22,8 @@ TWebState& State()
     return state;
 }
 
-// A request of the program itself: the answer goes to a function instead of a page.
-class TFetchRequest : public TWebRequest {
-public:
-    TFetchRequest(QString url, TWebContentDone done) : url_(std::move(url)), done_(std::move(done)) {}
-    ~TFetchRequest() override { Fail(); }
-
-    QString Url() const override { return url_; }
-    void Reply(const QByteArray& mimeType, const QByteArray& content) override { Finish(true, mimeType, content); }
-    void Fail() override { Finish(false, {}, {}); }
-
-private:
-    void Finish(bool ok, const QByteArray& mimeType, const QByteArray& content)
-    {
-        if (TWebContentDone done = std::exchange(done_, nullptr))
-            done(ok, mimeType, content);
-    }
-    QString url_;
-    TWebContentDone done_;
-};
-
-// A request of the web helper: the content goes on to the helper as it is read.
+// A request of the program itself, for the web helper or a viewer: the answer goes to a function,
+// with the content still to be read.
 class TSendRequest : public TWebRequest {
 public:
     TSendRequest(QString url, TWebContentSend send) : url_(std::move(url)), send_(std::move(send)) {}
@@ -79,6 +60,17 @@ bool IsInternal(const QUrl& url)
            url.host().compare(state.BaseHost, Qt::CaseInsensitive) == 0;
 }
 
+// Hands an internal address to the installed handler; false, and send never runs, when the
+// address is not internal or no handler is installed.
+bool Ask(const QString& url, TWebContentSend send)
+{
+    const QUrl parsed(url);
+    if (!State().Handler || !IsInternal(parsed))
+        return false;
+    State().Handler(std::make_shared<TSendRequest>(parsed.toString(QUrl::FullyEncoded), std::move(send)));
+    return true;
+}
+
 }  // namespace
 
 void TWebRequest::ReplyStream(const QByteArray& mimeType, std::unique_ptr<QIODevice> content)
@@ -95,22 +87,16 @@ void InstallWebContentHandler(const QString& baseUrl, TWebRequestHandler handler
 
 bool FetchWebContent(const QString& url, TWebContentDone done)
 {
-    const QUrl parsed(url);
-    if (!State().Handler || !IsInternal(parsed))
-        return false;
-    State().Handler(std::make_shared<TFetchRequest>(parsed.toString(QUrl::FullyEncoded), std::move(done)));
-    return true;
+    return Ask(url, [done = std::move(done)](bool ok, const QByteArray& mimeType, std::unique_ptr<QIODevice> content) {
+        done(ok, mimeType, content ? content->readAll() : QByteArray());
+    });
 }
 
 void ServeInternalRequest(const QString& url, TWebContentSend answer)
 {
-    const QUrl parsed(url);
     // The helper passes on only the internal host's requests; one that is not is refused here too.
-    if (!State().Handler || !IsInternal(parsed)) {
+    if (!Ask(url, answer))
         answer(false, {}, nullptr);
-        return;
-    }
-    State().Handler(std::make_shared<TSendRequest>(parsed.toString(QUrl::FullyEncoded), std::move(answer)));
 }
 
 QByteArray WebStateMessages()
