@@ -1,6 +1,7 @@
 #include "db/demo/DemoDictionary.h"
 
 #include "db/demo/DemoSql.h"
+#include "db/demo/DemoSwf.h"
 
 #include <QByteArray>
 #include <QString>
@@ -117,6 +118,42 @@ QByteArray WebPage(const QString& title)
         .toUtf8();
 }
 
+// A pyramid built on the sand a layer at a time: 240 × 180 pixels, two frames a second, the five
+// layers laid in the first five frames and the whole shown for three more, looping.
+QByteArray PyramidMovie()
+{
+    constexpr int twips = 20, width = 240 * twips, height = 180 * twips, ground = 140 * twips;
+    constexpr int layers = 5, layerHeight = 20 * twips, middle = width / 2, frames = layers + 3;
+    // The sides rise one pixel for each pixel they come in, up to the apex at 40 pixels.
+    const auto halfWidth = [](int y) { return y - 40 * twips; };
+    QByteArray tags = SwfBackground(QColor(135, 190, 235));
+    tags += SwfPolygon(1, {{0, ground}, {width, ground}, {width, height}, {0, height}}, QColor(225, 195, 120));
+    for (int i = 0; i < layers; ++i) {
+        const int bottom = ground - i * layerHeight, top = bottom - layerHeight;
+        tags += SwfPolygon(2 + i,
+                           {{middle - halfWidth(bottom), bottom},
+                            {middle + halfWidth(bottom), bottom},
+                            {middle + halfWidth(top), top},
+                            {middle - halfWidth(top), top}},
+                           i % 2 ? QColor(180, 140, 65) : QColor(200, 160, 80));
+    }
+    for (int f = 0; f < frames; ++f) {
+        if (f == 0)
+            tags += SwfPlace(1, 1, 0, 0);
+        if (f < layers)
+            tags += SwfPlace(2 + f, 2 + f, 0, 0);
+        tags += SwfShowFrame();
+    }
+    return SwfMovie(width, height, 2, frames, tags);
+}
+
+QByteArray MediaContent(const TMedia& media)
+{
+    if (media.type == kTypeWebFile)
+        return WebPage(QString::fromUtf8(media.name));
+    return media.code == kUnnumberedFlash ? PyramidMovie() : QByteArray();
+}
+
 }  // namespace
 
 void FillDemoDictionary(TIBSQL& sql)
@@ -142,7 +179,7 @@ void FillDemoDictionary(TIBSQL& sql)
             QStringLiteral("INSERT INTO elemento (codigo, nombre, tipo_elem, opciones, ruta, categoria, contenido) "
                            "VALUES (:p0, :p1, :p2, :p3, :p4, :p5, :p6)"),
             {m.code, QString::fromUtf8(m.name), m.type, m.options, QString::fromUtf8(m.path), m.category,
-             m.type == kTypeWebFile ? WebPage(QString::fromUtf8(m.name)) : QByteArray()});
+             MediaContent(m)});
 
     Run(sql, QStringLiteral("INSERT INTO bloque (codigo, nombre, descripcion) VALUES (:p0, :p1, :p2)"),
         {kPage, QStringLiteral("Palabras del diccionario"), QString()});

@@ -1,6 +1,7 @@
 #include "db/demo/DemoViewers.h"
 
 #include "db/demo/DemoSql.h"
+#include "db/demo/DemoSwf.h"
 #include "platform/ibx/IBSQL.h"
 
 #include <QBuffer>
@@ -316,149 +317,41 @@ QByteArray VrmlWorld()
            "  geometry Cone { bottomRadius 0.8 height 1.9 } } }\n";
 }
 
-// ---- A small Flash movie, written tag by tag ----
-
-// SWF's bit fields, from the most significant bit.
-class TSwfBits {
-public:
-    void Put(std::uint32_t value, int count)
-    {
-        for (int i = count - 1; i >= 0; --i) {
-            current_ = std::uint8_t(current_ << 1 | ((value >> i) & 1));
-            if (++used_ == 8) {
-                bytes_.append(char(current_));
-                current_ = 0;
-                used_ = 0;
-            }
-        }
-    }
-    void PutSigned(int value, int count) { Put(std::uint32_t(value) & ((1u << count) - 1), count); }
-    QByteArray Take()
-    {
-        if (used_)
-            Put(0, 8 - used_);
-        return std::move(bytes_);
-    }
-
-private:
-    QByteArray bytes_;
-    std::uint8_t current_ = 0;
-    int used_ = 0;
-};
-
-QByteArray SwfTag(int code, const QByteArray& body)
-{
-    QByteArray tag;
-    Put16(tag, code << 6 | 0x3F);
-    Put16(tag, int(body.size() & 0xFFFF));
-    Put16(tag, int(body.size() >> 16));
-    return tag + body;
-}
-
-QByteArray SwfRect(int left, int top, int right, int bottom)
-{
-    TSwfBits bits;
-    bits.Put(16, 5);
-    for (int v : {left, right, top, bottom})
-        bits.PutSigned(v, 16);
-    return bits.Take();
-}
-
-// A filled polygon (points in twips, relative to the shape's origin) as shape number id.
-QByteArray PolygonShape(int id, const std::vector<QPoint>& points, QColor colour)
-{
-    int left = 0, top = 0, right = 0, bottom = 0;
-    for (const QPoint& p : points) {
-        left = std::min(left, p.x()), top = std::min(top, p.y());
-        right = std::max(right, p.x()), bottom = std::max(bottom, p.y());
-    }
-    QByteArray body;
-    Put16(body, id);
-    body += SwfRect(left, top, right, bottom);
-    body.append(char(1))
-        .append(char(0))
-        .append(char(colour.red()))
-        .append(char(colour.green()))
-        .append(char(colour.blue()));
-    body.append(char(0)).append(char(0x10));  // no line styles; one fill bit
-    TSwfBits bits;
-    bits.Put(0b000101, 6);  // a style change: fill style 1, move to the first point
-    bits.Put(16, 5);
-    bits.PutSigned(points[0].x(), 16);
-    bits.PutSigned(points[0].y(), 16);
-    bits.Put(1, 1);
-    for (std::size_t i = 1; i <= points.size(); ++i) {
-        const QPoint delta = points[i % points.size()] - points[i - 1];
-        bits.Put(0b11, 2);  // a straight edge
-        bits.Put(16 - 2, 4);
-        bits.Put(1, 1);  // with both deltas
-        bits.PutSigned(delta.x(), 16);
-        bits.PutSigned(delta.y(), 16);
-    }
-    bits.Put(0, 6);
-    return SwfTag(2, body + bits.Take());
-}
-
-// Shape `id` at a depth at (x, y) twips; id 0 moves what the depth holds, and a shape put where
-// another is replaces it.
-QByteArray Place(int depth, int id, int x, int y, bool replace = false)
-{
-    QByteArray body(1, char((id ? 0x06 : 0x04) | (id == 0 || replace ? 0x01 : 0)));
-    Put16(body, depth);
-    if (id)
-        Put16(body, id);
-    TSwfBits matrix;
-    matrix.Put(0, 2);  // no scale, no rotation
-    matrix.Put(16, 5);
-    matrix.PutSigned(x, 16);
-    matrix.PutSigned(y, 16);
-    return SwfTag(26, body + matrix.Take());
-}
-
 // A windmill by a hill under a sun that rises and sets: 220 × 160 pixels, 36 frames at 12 a
 // second, looping.
 QByteArray WindmillMovie()
 {
     constexpr int width = 220 * 20, height = 160 * 20, frames = 36;
-    QByteArray tags = SwfTag(9, QByteArray("\x8C\xC8\xF0", 3));  // the sky
+    QByteArray tags = SwfBackground(QColor(0x8C, 0xC8, 0xF0));  // the sky
     std::vector<QPoint> sun;
     for (int i = 0; i < 16; ++i) {
         const double angle = i * 3.14159265 / 8;
         sun.emplace_back(int(360 * std::cos(angle)), int(360 * std::sin(angle)));
     }
-    tags += PolygonShape(1, sun, QColor(250, 210, 60));
-    tags += PolygonShape(2, {{0, 2200}, {1200, 1700}, {2600, 1900}, {width, 1500}, {width, height}, {0, height}},
-                         QColor(70, 150, 60));
-    tags += PolygonShape(3, {{2900, 1750}, {3150, 1750}, {3200, 2500}, {2850, 2500}}, QColor(240, 240, 235));
+    tags += SwfPolygon(1, sun, QColor(250, 210, 60));
+    tags += SwfPolygon(2, {{0, 2200}, {1200, 1700}, {2600, 1900}, {width, 1500}, {width, height}, {0, height}},
+                       QColor(70, 150, 60));
+    tags += SwfPolygon(3, {{2900, 1750}, {3150, 1750}, {3200, 2500}, {2850, 2500}}, QColor(240, 240, 235));
     // Four sails, and the same turned an eighth of a turn.
     const std::vector<QPoint> sails{{0, 0}, {700, -120}, {700, 120},   {0, 0}, {-120, -700}, {120, -700},
                                     {0, 0}, {-700, 120}, {-700, -120}, {0, 0}, {120, 700},   {-120, 700}};
     std::vector<QPoint> turned;
     for (const QPoint& p : sails)
         turned.emplace_back(int((p.x() - p.y()) * 0.7071), int((p.x() + p.y()) * 0.7071));
-    tags += PolygonShape(4, sails, QColor(150, 60, 50));
-    tags += PolygonShape(5, turned, QColor(150, 60, 50));
+    tags += SwfPolygon(4, sails, QColor(150, 60, 50));
+    tags += SwfPolygon(5, turned, QColor(150, 60, 50));
     for (int f = 0; f < frames; ++f) {
         const double t = double(f) / (frames - 1);
         const int sunX = 400 + int(t * (width - 800)), sunY = 1400 - int(1000 * std::sin(t * 3.14159265));
-        tags += Place(1, f == 0 ? 1 : 0, sunX, sunY);
+        tags += SwfPlace(1, f == 0 ? 1 : 0, sunX, sunY);
         if (f == 0) {
-            tags += Place(2, 2, 0, 0);
-            tags += Place(3, 3, 0, 0);
+            tags += SwfPlace(2, 2, 0, 0);
+            tags += SwfPlace(3, 3, 0, 0);
         }
-        tags += Place(4, f % 2 ? 5 : 4, 3025, 1750, f > 0);
-        tags += SwfTag(1, {});
+        tags += SwfPlace(4, f % 2 ? 5 : 4, 3025, 1750, f > 0);
+        tags += SwfShowFrame();
     }
-    tags += QByteArray(2, char(0));
-    QByteArray body = SwfRect(0, 0, width, height);
-    Put16(body, 12 << 8);
-    Put16(body, frames);
-    body += tags;
-    QByteArray movie("FWS\x08", 4);
-    const int size = int(body.size()) + 8;
-    Put16(movie, size & 0xFFFF);
-    Put16(movie, size >> 16);
-    return movie + body;
+    return SwfMovie(width, height, 12, frames, tags);
 }
 
 QByteArray TitleText()

@@ -34,31 +34,49 @@ QString FunctionName(const QString& request)
     return {};
 }
 
-// A value as a script literal: the text goes into the page as data, never as code.
+// A value as a script literal: the text goes into the page as data, never as code, also inside
+// the page's script element, which a "</script>" in a text would otherwise end.
 QString ScriptLiteral(const QJsonValue& value)
 {
     const QByteArray json = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(json.mid(1, json.size() - 2));
+    return QString::fromUtf8(json.mid(1, json.size() - 2)).replace(u'<', QLatin1String("\\u003c"));
 }
 
 // The page that hosts the emulator. Settings come as one object; the page tells the control
-// through its view's host calls when the movie has loaded, when it raises an FS command and
-// when it calls one of the host functions a book movie uses. The emulator draws the stage
-// exactly into a box the page sizes for the scale mode, so the mode can change while the movie
-// plays.
+// through its view's host calls when the movie has loaded, when it cannot be played, when it
+// raises an FS command and when it calls one of the host functions a book movie uses. The
+// emulator draws the stage exactly into a box the page sizes for the scale mode, so the mode can
+// change while the movie plays.
+// The emulator's own interface speaks English and links to its makers' site: its menu, overlays
+// and splash are switched off, the panels no setting reaches are hidden, and a movie it cannot
+// play (or an emulator that did not come) shows the program's notice in place of its error page.
 constexpr char kHostPage[] = R"(<!DOCTYPE html>
 <html><head><meta charset="utf-8">
 <style>
 html, body { margin: 0; width: 100%; height: 100%; overflow: hidden; }
 body { display: flex; align-items: center; justify-content: center; }
+#aviso { display: none; position: absolute; left: 0; top: 0; right: 0; bottom: 0; align-items: center;
+         justify-content: center; text-align: center; white-space: pre-line; color: #fff; background: #000;
+         font: 14px sans-serif; }
 </style>
 <script>%FETCH%</script>
 <script>window.RufflePlayer = { config: { publicPath: %SETTINGS%.emulator, polyfills: false } };</script>
 <script src="ruffle.js"></script>
-</head><body><script>
+</head><body><div id="aviso"></div><script>
 "use strict";
 const settings = %SETTINGS%;
-let host = null, player = null, mode = settings.scaleMode, background = settings.background;
+const ownPanels = "#panic, #message-overlay, #hardware-acceleration-modal, #clipboard-modal { display: none !important; }";
+let host = null, player = null, failed = false, mode = settings.scaleMode, background = settings.background;
+function fail() {
+    if (failed) return;
+    failed = true;
+    if (player) player.remove();
+    player = null;
+    const aviso = document.getElementById("aviso");
+    aviso.textContent = "Flash\n" + settings.name + "\n\nNo se pudo abrir la película.";
+    aviso.style.display = "flex";
+    host.MovieFailed();
+}
 function colour(value) { return "#" + value.toString(16).padStart(6, "0"); }
 function paintBackground() {
     const movie = player && player.ruffle().metadata;
@@ -134,7 +152,13 @@ for (const name of ["BookCommand", "getVideoData"]) {
     };
 }
 function start() {
+    if (typeof window.RufflePlayer.newest !== "function") return fail();
     player = window.RufflePlayer.newest().createPlayer();
+    const panels = document.createElement("style");
+    panels.textContent = ownPanels;
+    player.shadowRoot.appendChild(panels);
+    new MutationObserver(() => { if (player && player.shadowRoot.getElementById("panic")) fail(); })
+        .observe(player.shadowRoot, { childList: true, subtree: true });
     document.body.appendChild(player);
     layout();
     addEventListener("resize", layout);
@@ -144,10 +168,10 @@ function start() {
     player.ruffle().load({
         url: settings.movie, allowScriptAccess: true, allowNetworking: "all", openUrlMode: "deny",
         autoplay: "on", unmuteOverlay: "hidden", splashScreen: false, letterbox: "off",
-        scale: "exactFit", contextMenu: settings.menu ? "on" : "off", showSwfDownload: false,
+        scale: "exactFit", contextMenu: "off", showSwfDownload: false,
         warnOnUnsupportedContent: false, logLevel: "error",
         backgroundColor: background >= 0 ? colour(background) : null,
-    });
+    }).catch(fail);
 }
 new QWebChannel(qt.webChannelTransport, channel => {
     const post = channel.objects.host;
@@ -155,6 +179,7 @@ new QWebChannel(qt.webChannelTransport, channel => {
         ReadyStateChange: state => post.Post("ReadyStateChange", [String(state)]),
         FSCommand: (command, args) => post.Post("FSCommand", [command, args]),
         FlashCall: request => post.Post("FlashCall", [request]),
+        MovieFailed: () => post.Post("MovieFailed", []),
     };
     start();
 });
@@ -178,6 +203,8 @@ public:
                 flash_->RaiseFSCommand(args[0], args[1]);
             else if (name == QLatin1String("FlashCall") && args.size() == 1 && flash_->OnFlashCall)
                 flash_->OnFlashCall(args[0]);
+            else if (name == QLatin1String("MovieFailed") && args.isEmpty())
+                flash_->failed_ = true;
         } catch (const std::exception& error) {
             qWarning("Flash: %s", error.what());
         }
@@ -222,6 +249,7 @@ void TShockwaveFlash::SetMovie(const QString& url)
 {
     movie_ = url;
     readyState_ = 0;
+    failed_ = false;
     auto* view = static_cast<TWebView*>(Content());
     if (url.isEmpty() || IsVideoPlayerMovie(url)) {
         if (view)
@@ -240,10 +268,10 @@ void TShockwaveFlash::LoadHostPage()
         return;
     const QJsonObject settings{
         {QStringLiteral("movie"), EngineAddress(PlayableUrl(movie_))},
+        {QStringLiteral("name"), QUrl(movie_).fileName()},
         {QStringLiteral("emulator"), EngineAddress(emulatorUrl_)},
         {QStringLiteral("scaleMode"), scaleMode_},
         {QStringLiteral("background"), backgroundColor_},
-        {QStringLiteral("menu"), menu_},
     };
     QString page = QString::fromUtf8(kHostPage);
     page.replace(QLatin1String("%FETCH%"), InternalFetchScript());

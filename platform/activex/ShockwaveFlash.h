@@ -35,10 +35,14 @@ public:
     // 0xRRGGBB; -1 (the start) draws the movie's own background colour.
     int BackgroundColor() const { return backgroundColor_; }
     void SetBackgroundColor(int value);
-    // The emulator's context menu; taken when a movie loads.
+    // Kept for the callers only: the emulator's own menu, whose entries link to its makers' site,
+    // is never shown.
     bool Menu() const { return menu_; }
     void SetMenu(bool value) { menu_ = value; }
     int ReadyState() const { return readyState_; }
+    // The movie could not be played (missing, empty or damaged, or no emulator): the view shows
+    // the program's notice with the movie's name instead.
+    bool Failed() const { return failed_; }
     void Stop();
     // The call into the movie: a request text in, the answer text out; empty when the movie
     // exposes no such function or gives no answer within the wait.
@@ -62,6 +66,7 @@ private:
     int backgroundColor_ = -1;
     bool menu_ = true;
     int readyState_ = 0;
+    bool failed_ = false;
     std::unique_ptr<TFlashHost> host_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -30,6 +30,7 @@
 #include <QTimer>
 #include <QElapsedTimer>
 #include <QThread>
+#include <functional>
 
 using namespace kovtest;
 
@@ -197,20 +198,51 @@ TEST_F(DemoViewersTest, TheFlvClipPlaysInTheVideoPlayer)
     EXPECT_LT(qRed(frame.pixel(48, 60)), 120);
 }
 
-// The windmill movie plays on the page: the sky above, the hill below.
-TEST_F(DemoViewersTest, TheFlashMoviePlaysInTheEmulator)
-{
-    // The emulator lies beside the test program, as beside the reader.
-    const QString testFolder = ProgramFolder();
-    UseProgramFolder(QCoreApplication::applicationDirPath());
-    DataSettings.DataFolder = testFolder;
-    DataSettings.Book.FileName = JoinPath(testFolder, DataSettings.Book.FileName);
-    RegisterViewerTypes();
-    ASSERT_TRUE(RegisterPlugProtocol());
+// Flash movies of the book played by the emulator, which lies beside the test program as
+// beside the reader.
+class DemoFlashTest : public DemoViewersTest {
+protected:
+    void SetUp() override
+    {
+        DemoViewersTest::SetUp();
+        testFolder_ = ProgramFolder();
+        UseProgramFolder(QCoreApplication::applicationDirPath());
+        DataSettings.DataFolder = testFolder_;
+        DataSettings.Book.FileName = JoinPath(testFolder_, DataSettings.Book.FileName);
+        RegisterViewerTypes();
+        ASSERT_TRUE(RegisterPlugProtocol());
+        host.SetBounds(0, 0, 400, 300);
+        ASSERT_TRUE(host.GetHandle());
+        ShowWindow(host.GetHandle(), SW_SHOW);
+    }
+    void TearDown() override
+    {
+        UnregisterPlugProtocol();
+        UseProgramFolder(testFolder_);
+        DemoViewersTest::TearDown();
+    }
+    // Waits until the playing movie shows what the test looks for, or a minute has passed.
+    static void WaitUntil(const std::function<bool()>& shown)
+    {
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (shown())
+                loop.quit();
+        });
+        poll.start(20);
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
     TWndBasic host;
-    host.SetBounds(0, 0, 400, 300);
-    ASSERT_TRUE(host.GetHandle());
-    ShowWindow(host.GetHandle(), SW_SHOW);
+
+private:
+    QString testFolder_;
+};
+
+// The windmill movie plays on the page: the sky above, the hill below.
+TEST_F(DemoFlashTest, TheFlashMoviePlaysInTheEmulator)
+{
     TPagina page;
     page.LoadFromDatabase(370);
     TCtrlDBFlash* flash = nullptr;
@@ -224,21 +256,42 @@ TEST_F(DemoViewersTest, TheFlashMoviePlaysInTheEmulator)
     ASSERT_TRUE(flash->Player());
     const QColor sky(0x8C, 0xC8, 0xF0), hill(70, 150, 60);
     const auto pixel = [flash](int x, int y) { return flash->Player()->Snapshot().pixelColor(x, y); };
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (flash->Ready && pixel(5, 5) == sky && pixel(5, 150) == hill)
-            loop.quit();
-    });
-    poll.start(20);
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-    loop.exec();
+    WaitUntil([&] { return flash->Ready && pixel(5, 5) == sky && pixel(5, 150) == hill; });
     EXPECT_TRUE(flash->Ready);
     EXPECT_EQ(pixel(5, 5), sky);
     EXPECT_EQ(pixel(5, 150), hill);
     flash->Detach();
-    UnregisterPlugProtocol();
-    UseProgramFolder(testFolder);
+}
+
+// The pyramid of the animations index is a movie: on the sand, its bottom layer stays while the
+// top is laid and taken away again as the building starts over.
+TEST_F(DemoFlashTest, ThePyramidIsBuiltLayerByLayer)
+{
+    TCtrlDBFlash flash;
+    flash.ElementCode = 34211;
+    flash.ElementPath = QStringLiteral("piramide.swf");
+    flash.SetFlags(kFlagVisible);
+    ASSERT_TRUE(flash.Attach(&host, host.GetHandle()));
+    ASSERT_TRUE(flash.Player());
+    const QColor sky(135, 190, 235), sand(225, 195, 120), stone(200, 160, 80);
+    const auto pixel = [&flash](int x, int y) { return flash.Player()->Snapshot().pixelColor(x, y); };
+    bool topLaid = false, topAway = false;
+    WaitUntil([&] {
+        if (!flash.Ready || pixel(5, 5) != sky || pixel(5, 230) != sand || pixel(160, 173) != stone)
+            return false;
+        const QColor top = pixel(160, 62);
+        topLaid = topLaid || top == stone;
+        topAway = topAway || top == sky;
+        return topLaid && topAway;
+    });
+    EXPECT_TRUE(flash.Ready);
+    EXPECT_FALSE(flash.Player()->Failed());
+    EXPECT_EQ(pixel(5, 5), sky);
+    EXPECT_EQ(pixel(5, 230), sand);
+    EXPECT_EQ(pixel(160, 173), stone) << "no bottom layer";
+    EXPECT_TRUE(topLaid) << "the top never laid";
+    EXPECT_TRUE(topAway) << "the building never starts over";
+    flash.Detach();
 }
 
 }  // namespace

@@ -620,6 +620,16 @@ bool Wait(Done&& done, int ms = 60000)
     return done();
 }
 
+// Pixels of the picture that the test picks.
+int CountPixels(const QImage& image, const std::function<bool(QColor)>& picked)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += picked(image.pixelColor(x, y));
+    return count;
+}
+
 // A Flash control on a shown page window, whose movies are made by the test in the data folder
 // and played by the Flash emulator through the internal protocol.
 class FlashTest : public ViewersTest {
@@ -678,6 +688,19 @@ protected:
         return Wait([this] { return scriptRan_; });
     }
     QColor Pixel(int x, int y) { return flash.Player()->Snapshot().pixelColor(x, y); }
+    // Once the control has given up on its movie, its view shows the reader's notice, white on
+    // black, never the emulator's own error page, which is red and orange.
+    static void ExpectNotice(TShockwaveFlash& player)
+    {
+        QImage shot;
+        const auto noticeShown = [&] {
+            shot = player.Snapshot().convertToFormat(QImage::Format_RGB32);
+            return shot.pixelColor(5, 5) == QColor(Qt::black) &&
+                   CountPixels(shot, [](QColor p) { return p.lightness() > 200; }) > 100;
+        };
+        ASSERT_TRUE(Wait([&] { return player.Failed() && noticeShown(); })) << "no notice";
+        EXPECT_EQ(CountPixels(shot, [](QColor p) { return p.red() > 200 && p.blue() < 120; }), 0);
+    }
 
     kovtest::TempDir data;
     TCtrlDBFlash flash;
@@ -965,6 +988,48 @@ TEST_F(FlashTest, AMovieReachesNoServer)
     settle.exec();
     EXPECT_EQ(connections, 0);
     EXPECT_TRUE(flash.Ready);
+}
+
+// A movie the emulator cannot play (empty, cut short, or not a movie at all) shows the reader's
+// notice, white on black, never the emulator's own error page with its links out of the book. The
+// notice names the movie: a name that would change how the host page's scripts are read is shown
+// as it is.
+TEST_F(FlashTest, AMovieThatCannotPlayShowsTheReadersNotice)
+{
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"vacia.swf", QByteArray()},
+        {"cortada.swf", kovtest::SwfMovie().Bytes().left(10)},
+        {"comprimida.swf", QByteArray("CWS\x08\x00\x01\x00\x00sin zlib", 16)},
+        {"texto.swf", QByteArray("<html><body>una hoja</body></html>")},
+        {"<!--<script> rota.swf", QByteArray("rota")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile file(data.File(QString::fromLatin1(c.name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        flash.ElementPath = QString::fromLatin1(c.name);
+        flash.SetOptions(kOptionFlashFromDataFolder);
+        flash.Activate();
+        EXPECT_FALSE(flash.Player()->Failed());
+        ExpectNotice(*flash.Player());
+        EXPECT_FALSE(flash.Ready);
+    }
+}
+
+// Without its emulator the control cannot play any movie, and says so the same way.
+TEST_F(FlashTest, WithoutItsEmulatorAMovieShowsTheReadersNotice)
+{
+    TShockwaveFlash bare(hostHandle, FlashEmulatorUrl() + QStringLiteral("falta/"));
+    bare.SetBounds(0, 0, 320, 240);
+    ShowWindow(bare.Handle(), SW_SHOW);
+    bare.SetMovie(BuildElementUrl(QStringLiteral("reloj.swf"), 7, false));
+    ExpectNotice(bare);
+    EXPECT_EQ(bare.ReadyState(), 0);
 }
 
 TEST_F(FlashTest, WaitUntilReadyReturnsOnceTheMovieLoadsAndAtItsLimitWhenItNeverDoes)
