@@ -14,7 +14,7 @@ constexpr int kTextElement = 34001;
 constexpr int kVisible = 2;
 constexpr int kTypeText = 4, kTypeMovie = 2, kTypeFlash = 3, kTypeWebFile = 6;
 constexpr int kPlants = 341, kHistory = 342;
-constexpr int kLandscapeMovie = 34200, kUnnumberedFlash = 34211, kGreeceMap = 34220;
+constexpr int kLandscapeMovie = 34200, kWaterCycle = 34210, kUnnumberedFlash = 34211, kGreeceMap = 34220;
 
 constexpr auto Run = RunDemoStatement;
 
@@ -72,7 +72,7 @@ struct TMedia {
 
 // Bit 0 lists an element; bit 3 leaves it unnumbered; the top byte orders a category's items.
 const TMedia kMedia[] = {
-    {34210, kTypeFlash, "Ciclo del agua", 1, "ciclo.swf", kPlants},
+    {kWaterCycle, kTypeFlash, "Ciclo del agua", 1, "ciclo.swf", kPlants},
     {kUnnumberedFlash, kTypeFlash, "Construcción de una pirámide", 9, "piramide.swf", kHistory},
     {kGreeceMap, kTypeWebFile, "Mapa de Grecia", 1, "grecia.html", kHistory},
     {34221, kTypeWebFile, "Línea del tiempo", 1, "tiempo.html", 0},
@@ -147,11 +147,49 @@ QByteArray PyramidMovie()
     return SwfMovie(width, height, 2, frames, tags);
 }
 
+// The water cycle: vapour rises from the sea into a cloud that the wind takes over the land,
+// where it rains; then the cycle starts over. 240 × 180 pixels, two frames a second.
+QByteArray WaterCycleMovie()
+{
+    constexpr int twips = 20, width = 240 * twips, height = 180 * twips, shore = 120 * twips;
+    constexpr int frames = 8, cloudY = 35 * twips, away = -100 * twips;
+    QByteArray tags = SwfBackground(QColor(135, 190, 235));
+    tags += SwfPolygon(1, {{0, 130 * twips}, {shore, 130 * twips}, {shore, height}, {0, height}}, QColor(40, 100, 190));
+    tags += SwfPolygon(2, {{shore, 130 * twips}, {width, 105 * twips}, {width, height}, {shore, height}},
+                       QColor(90, 160, 70));
+    tags += SwfPolygon(3,
+                       {{0, 0},
+                        {50 * twips, 0},
+                        {56 * twips, 10 * twips},
+                        {50 * twips, 20 * twips},
+                        {0, 20 * twips},
+                        {-6 * twips, 10 * twips}},
+                       QColor(250, 250, 250));
+    tags += SwfPolygon(4, {{0, 0}, {4 * twips, 0}, {4 * twips, 8 * twips}, {0, 8 * twips}}, QColor(200, 225, 245));
+    tags += SwfPolygon(5, {{0, 0}, {4 * twips, 0}, {4 * twips, 12 * twips}, {0, 12 * twips}}, QColor(30, 80, 200));
+    tags += SwfPlace(1, 1, 0, 0);
+    tags += SwfPlace(2, 2, 0, 0);
+    for (int f = 0; f < frames; ++f) {
+        const int cloudX = (20 + 20 * f) * twips;
+        const bool rising = f < 4, raining = f >= 5;
+        tags += SwfPlace(3, f == 0 ? 3 : 0, cloudX, cloudY);
+        // The vapour and the rain are moved off the stage while their part of the cycle waits.
+        tags += SwfPlace(4, f == 0 ? 4 : 0, rising ? 50 * twips : away, (115 - 15 * f) * twips);
+        for (int drop = 0; drop < 3; ++drop)
+            tags += SwfPlace(5 + drop, f == 0 ? 5 : 0, raining ? cloudX + (8 + 16 * drop) * twips : away,
+                             (65 + 12 * (drop % 2)) * twips);
+        tags += SwfShowFrame();
+    }
+    return SwfMovie(width, height, 2, frames, tags);
+}
+
 QByteArray MediaContent(const TMedia& media)
 {
     if (media.type == kTypeWebFile)
         return WebPage(QString::fromUtf8(media.name));
-    return media.code == kUnnumberedFlash ? PyramidMovie() : QByteArray();
+    if (media.code == kUnnumberedFlash)
+        return PyramidMovie();
+    return media.code == kWaterCycle ? WaterCycleMovie() : QByteArray();
 }
 
 }  // namespace

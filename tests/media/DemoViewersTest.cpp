@@ -294,4 +294,36 @@ TEST_F(DemoFlashTest, ThePyramidIsBuiltLayerByLayer)
     flash.Detach();
 }
 
+// The water cycle of the dictionary is a movie too: vapour over the sea becomes the cloud that
+// moves over the land and rains there.
+TEST_F(DemoFlashTest, TheWaterCycleRainsOverTheLand)
+{
+    TCtrlDBFlash flash;
+    flash.ElementCode = 34210;
+    flash.ElementPath = QStringLiteral("ciclo.swf");
+    flash.SetFlags(kFlagVisible);
+    ASSERT_TRUE(flash.Attach(&host, host.GetHandle()));
+    ASSERT_TRUE(flash.Player());
+    const QColor sky(135, 190, 235), sea(40, 100, 190), land(90, 160, 70), cloud(250, 250, 250), vapour(200, 225, 245),
+        rain(30, 80, 200);
+    const auto pixel = [&flash](int x, int y) { return flash.Player()->Snapshot().pixelColor(x, y); };
+    bool cloudSeen = false, cloudGone = false, vapourSeen = false, rainSeen = false;
+    WaitUntil([&] {
+        if (!flash.Ready || pixel(5, 230) != sea || pixel(315, 230) != land)
+            return false;
+        cloudSeen = cloudSeen || pixel(60, 60) == cloud;
+        cloudGone = cloudGone || (cloudSeen && pixel(60, 60) == sky);
+        vapourSeen = vapourSeen || pixel(69, 158) == vapour;
+        rainSeen = rainSeen || pixel(173, 95) == rain;
+        return cloudGone && vapourSeen && rainSeen;
+    });
+    EXPECT_FALSE(flash.Player()->Failed());
+    EXPECT_EQ(pixel(5, 230), sea);
+    EXPECT_EQ(pixel(315, 230), land);
+    EXPECT_TRUE(vapourSeen) << "no vapour rises from the sea";
+    EXPECT_TRUE(cloudSeen && cloudGone) << "the cloud does not move";
+    EXPECT_TRUE(rainSeen) << "it never rains over the land";
+    flash.Detach();
+}
+
 }  // namespace
