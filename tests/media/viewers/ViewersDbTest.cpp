@@ -17,6 +17,7 @@
 #include "platform/win32/WinUser.h"
 #include "tests/fixtures/DatabaseTest.h"
 #include "tests/fixtures/EventWait.h"
+#include "tests/fixtures/LoopbackListener.h"
 #include "tests/fixtures/MediaFixtures.h"
 #include "tests/media/MediaTestSupport.h"
 #include "windows/MainStyleList.h"
@@ -35,8 +36,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QScopeGuard>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QDataStream>
@@ -416,17 +415,9 @@ TEST_F(ViewersDbTest, ABooksPageCannotReadTheConfigurationNorReachAnyServer)
     ASSERT_TRUE(config.open(QIODevice::WriteOnly));
     config.write("[Database]\nDatabase.Password=secreto\n");
     config.close();
-    QTcpServer listener;
-    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
-    int connections = 0;
-    QObject::connect(&listener, &QTcpServer::newConnection, &listener, [&] {
-        while (QTcpSocket* socket = listener.nextPendingConnection()) {
-            ++connections;
-            socket->abort();
-            socket->deleteLater();
-        }
-    });
-    const QString server = QStringLiteral("127.0.0.1:%1").arg(listener.serverPort());
+    kovtest::TLoopbackListener listener;
+    ASSERT_TRUE(listener.Listening());
+    const QString server = QStringLiteral("127.0.0.1:%1").arg(listener.Port());
     kovtest::RunScript(bookPath,
                        QStringLiteral("INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (7, 6, 'fuga.htm');\n"));
     SetContent(7,
@@ -463,7 +454,7 @@ TEST_F(ViewersDbTest, ABooksPageCannotReadTheConfigurationNorReachAnyServer)
     // Whatever reached the listener has been handed to it by now: the page waited for every
     // attempt to end, and the listener hears of a connection before the page's attempt ends.
     QCoreApplication::processEvents();
-    EXPECT_EQ(connections, 0);
+    EXPECT_EQ(listener.Connections(), 0);
     DestroyWindow(browser->Handle());
 }
 
@@ -582,17 +573,9 @@ QByteArray LinkedPictureOoxml(const QString& address)
 // in the PDF, and every document still converts.
 TEST(OfficeLinks, AConvertedDocumentFetchesAndReadsNothingItLinksTo)
 {
-    QTcpServer listener;
-    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
-    int connections = 0;
-    QObject::connect(&listener, &QTcpServer::newConnection, &listener, [&] {
-        while (QTcpSocket* socket = listener.nextPendingConnection()) {
-            ++connections;
-            socket->abort();
-            socket->deleteLater();
-        }
-    });
-    const QString server = QStringLiteral("http://127.0.0.1:%1/").arg(listener.serverPort());
+    kovtest::TLoopbackListener listener;
+    ASSERT_TRUE(listener.Listening());
+    const QString server = QStringLiteral("http://127.0.0.1:%1/").arg(listener.Port());
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString picture = dir.filePath(QStringLiteral("rojo.png"));
@@ -636,7 +619,7 @@ TEST(OfficeLinks, AConvertedDocumentFetchesAndReadsNothingItLinksTo)
     }
     // A connection the suite made is with the listener before its conversion ended.
     QCoreApplication::processEvents();
-    EXPECT_EQ(connections, 0);
+    EXPECT_EQ(listener.Connections(), 0);
 }
 
 }  // namespace

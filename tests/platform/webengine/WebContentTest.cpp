@@ -4,6 +4,7 @@
 #include "platform/webengine/WebContent.h"
 #include "platform/webengine/WebView.h"
 #include "tests/fixtures/EventWait.h"
+#include "tests/fixtures/LoopbackListener.h"
 #include "tests/fixtures/ProcessTree.h"
 
 #include <QCoreApplication>
@@ -11,10 +12,7 @@
 #include <QLoggingCategory>
 #include <QScopeGuard>
 #include <QStringList>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTimer>
-#include <QUdpSocket>
 #include <algorithm>
 #include <unistd.h>
 #include <gtest/gtest.h>
@@ -131,17 +129,9 @@ TEST_F(WebContentTest, RefusedAndOtherInternalAddressesNeverLeaveTheProgram)
 // scheme, whether a page is asked for it or a served page asks for it itself.
 TEST_F(WebContentTest, NoRequestForAnotherHostOrSchemeLeavesTheProcess)
 {
-    QTcpServer listener;
-    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
-    int connections = 0;
-    QObject::connect(&listener, &QTcpServer::newConnection, &listener, [&] {
-        while (QTcpSocket* socket = listener.nextPendingConnection()) {
-            ++connections;
-            socket->abort();
-            socket->deleteLater();
-        }
-    });
-    const QString server = QStringLiteral("127.0.0.1:%1").arg(listener.serverPort());
+    kovtest::TLoopbackListener listener;
+    ASSERT_TRUE(listener.Listening());
+    const QString server = QStringLiteral("127.0.0.1:%1").arg(listener.Port());
     TWebView view;
     for (const QString& scheme : {"http", "https", "ws"})
         EXPECT_FALSE(Load(view, scheme + "://" + server + "/")) << scheme.toStdString();
@@ -168,7 +158,7 @@ TEST_F(WebContentTest, NoRequestForAnotherHostOrSchemeLeavesTheProcess)
     EXPECT_TRUE(kovtest::WaitFor([&] { return title == "hecho"; }, 60000)) << title.toStdString();
     // A connection the page made has reached the listener before the page's attempt ended.
     QCoreApplication::processEvents();
-    EXPECT_EQ(connections, 0);
+    EXPECT_EQ(listener.Connections(), 0);
 }
 
 // The helper and every process of the engine under it run in a network of their own, with no
@@ -199,20 +189,10 @@ TEST_F(WebContentTest, OnTheNetworkNoConnectionLeavesByTheEnginesOwnWays)
             },
             60000);
     });
-    QTcpServer listener;
-    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
-    int connections = 0;
-    QObject::connect(&listener, &QTcpServer::newConnection, &listener, [&] {
-        while (QTcpSocket* socket = listener.nextPendingConnection()) {
-            ++connections;
-            socket->abort();
-            socket->deleteLater();
-        }
-    });
-    QUdpSocket datagrams;
-    ASSERT_TRUE(datagrams.bind(QHostAddress::LocalHost, 0));
-    const QString tcp = QStringLiteral("127.0.0.1:%1").arg(listener.serverPort());
-    const QString udp = QStringLiteral("127.0.0.1:%1").arg(datagrams.localPort());
+    kovtest::TLoopbackListener listener;
+    ASSERT_TRUE(listener.Listening());
+    const QString tcp = QStringLiteral("127.0.0.1:%1").arg(listener.Port());
+    const QString udp = QStringLiteral("127.0.0.1:%1").arg(listener.DatagramPort());
     outward = QStringLiteral(
                   "<html><head><link rel='preconnect' href='http://%1/'><link rel='dns-prefetch' href='http://%1/'>"
                   "</head><body><script>"
@@ -236,8 +216,8 @@ TEST_F(WebContentTest, OnTheNetworkNoConnectionLeavesByTheEnginesOwnWays)
     EXPECT_TRUE(kovtest::WaitFor([&] { return title == "hecho"; }, 60000)) << title.toStdString();
     // A datagram or connection the page sent is with the listener before the page's attempt ended.
     QCoreApplication::processEvents();
-    EXPECT_EQ(connections, 0);
-    EXPECT_FALSE(datagrams.hasPendingDatagrams());
+    EXPECT_EQ(listener.Connections(), 0);
+    EXPECT_FALSE(listener.DatagramsCame());
 }
 
 // A document the program writes itself (the page around an office document) is no request.
