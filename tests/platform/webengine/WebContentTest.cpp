@@ -96,6 +96,19 @@ protected:
         return result;
     }
 
+    // Loads the page that tries its ways out (outward) and waits until it says it has finished
+    // ("hecho"): whatever it sent is with the listener by then.
+    void TryWaysOut(TWebView& view)
+    {
+        QString title;
+        const auto connection =
+            QObject::connect(&view, &TWebView::TitleChanged, [&](const QString& changed) { title = changed; });
+        ASSERT_TRUE(Load(view, kBase + "7/0/fuera.htm"));
+        EXPECT_TRUE(kovtest::WaitFor([&] { return title == "hecho"; }, 60000)) << title.toStdString();
+        QObject::disconnect(connection);
+        QCoreApplication::processEvents();
+    }
+
     QStringList asked;
     QByteArray outward;
 };
@@ -152,12 +165,7 @@ TEST_F(WebContentTest, NoRequestForAnotherHostOrSchemeLeavesTheProcess)
             "</script></body></html>")
             .arg(server)
             .toUtf8();
-    QString title;
-    QObject::connect(&view, &TWebView::TitleChanged, [&](const QString& changed) { title = changed; });
-    ASSERT_TRUE(Load(view, kBase + "7/0/fuera.htm"));
-    EXPECT_TRUE(kovtest::WaitFor([&] { return title == "hecho"; }, 60000)) << title.toStdString();
-    // A connection the page made has reached the listener before the page's attempt ended.
-    QCoreApplication::processEvents();
+    TryWaysOut(view);
     EXPECT_EQ(listener.Connections(), 0);
 }
 
@@ -210,12 +218,7 @@ TEST_F(WebContentTest, OnTheNetworkNoConnectionLeavesByTheEnginesOwnWays)
                   .arg(tcp, udp)
                   .toUtf8();
     TWebView view;
-    QString title;
-    QObject::connect(&view, &TWebView::TitleChanged, [&](const QString& changed) { title = changed; });
-    ASSERT_TRUE(Load(view, kBase + "7/0/fuera.htm"));
-    EXPECT_TRUE(kovtest::WaitFor([&] { return title == "hecho"; }, 60000)) << title.toStdString();
-    // A datagram or connection the page sent is with the listener before the page's attempt ended.
-    QCoreApplication::processEvents();
+    TryWaysOut(view);
     EXPECT_EQ(listener.Connections(), 0);
     EXPECT_FALSE(listener.DatagramsCame());
 }
