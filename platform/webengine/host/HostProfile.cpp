@@ -45,8 +45,8 @@ void EndIdleAudioService()
 // The engine's ways out that pass no request the interceptor sees: WebRTC's connections to STUN
 // and TURN servers and to peers, WebTransport's, and those it opens ahead of a request. The
 // program starts the helper with no network at all; where the system gives it none of its own,
-// these still stop them: WebRTC sends no UDP but through a proxy (there is none), and no host
-// name or address resolves for a connection of the engine's own. They come after the user's
+// these still stop them: WebRTC sends no UDP but through a proxy, and no host name or address,
+// a proxy's included, resolves for a connection of the engine's own. They come after the user's
 // flags, which they overrule.
 constexpr char kNoNetworkFlags[] =
     "--force-webrtc-ip-handling-policy=disable_non_proxied_udp --host-resolver-rules=\"MAP * ~NOTFOUND\"";
