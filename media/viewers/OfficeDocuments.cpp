@@ -1,6 +1,7 @@
 #include "media/viewers/OfficeDocuments.h"
 
 #include "objects/FileUtils.h"
+#include "platform/shell/NoNetwork.h"
 #include "platform/vcl/SysUtils.h"
 
 #include <QCoreApplication>
@@ -34,7 +35,9 @@ TOfficeConverter& Settings()
 
 // The suite's own settings for the reader's profile: no macro of a document ever runs, whatever
 // the document asks; the security level is also the highest in case a later suite ignores the
-// first setting.
+// first setting. Nothing a document links to is read, whether on a server or in a file: linked
+// pictures are not loaded (they show as missing), and links to other documents and their sheets
+// are never updated, in the spreadsheet (1) and in the text (0) alike.
 const char kProfileSettings[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
@@ -43,6 +46,12 @@ const char kProfileSettings[] =
     "oor:op=\"fuse\"><value>true</value></prop></item>\n"
     "<item oor:path=\"/org.openoffice.Office.Common/Security/Scripting\"><prop oor:name=\"MacroSecurityLevel\" "
     "oor:op=\"fuse\"><value>3</value></prop></item>\n"
+    "<item oor:path=\"/org.openoffice.Office.Common/Security/Scripting\"><prop "
+    "oor:name=\"BlockUntrustedRefererLinks\" oor:op=\"fuse\"><value>true</value></prop></item>\n"
+    "<item oor:path=\"/org.openoffice.Office.Calc/Content/Update\"><prop oor:name=\"Link\" "
+    "oor:op=\"fuse\"><value>1</value></prop></item>\n"
+    "<item oor:path=\"/org.openoffice.Office.Writer/Content/Update\"><prop oor:name=\"Link\" "
+    "oor:op=\"fuse\"><value>0</value></prop></item>\n"
     "</oor:items>\n";
 
 // One conversion at a time: the suite cannot share its profile between two runs.
@@ -136,11 +145,18 @@ void RunConverter(const TOfficeConverter& converter, const QString& profile, con
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
-    process.setChildProcessModifier([] { ::setsid(); });
+    // Off the network too: whatever a document links to or calls for, the suite reaches no host.
+    process.setChildProcessModifier([] {
+        ::setsid();
+        LeaveNetwork();
+    });
     process.start();
     if (!process.waitForStarted())
         throw EFOpenError(QStringLiteral("No se encuentra el programa que convierte los documentos de oficina (%1).")
                               .arg(converter.Program));
+    if (SharesNetwork(process.processId()))
+        qWarning("Office documents: the system gives the converter no network of its own; only its "
+                 "settings keep a document's links unread");
     Remember(process.processId());
     const bool ended = process.waitForFinished(converter.TimeLimitMs);
     if (!ended) {

@@ -1,7 +1,8 @@
 #pragma once
 // Office documents shown in the PDF viewer. The office suite of the machine converts each
-// document to PDF without a window, in a profile of the reader's own that runs no macros, one
-// conversion at a time on a worker thread, stopped past a time limit. The PDF is kept in the
+// document to PDF without a window, in a profile of the reader's own that runs no macros and reads
+// nothing a document links to, in a network of its own, one conversion at a time on a worker
+// thread, stopped past a time limit. The PDF is kept in the
 // private folder under the document's content, so a document shown again opens at once.
 #include <QByteArray>
 #include <QString>

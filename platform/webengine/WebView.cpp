@@ -1,5 +1,6 @@
 #include "platform/webengine/WebView.h"
 
+#include "platform/shell/NoNetwork.h"
 #include "platform/webengine/WebHelper.h"
 #include "platform/webengine/WebWire.h"
 
@@ -40,6 +41,12 @@ constexpr qsizetype kWritePiece = 1 << 20;
 // What one reply may carry: its message's other fields fit in the rest of the message limit.
 constexpr qint64 kLargestContent = kWireMessageLimit - 65536;
 
+bool& HelperOwnNetwork()
+{
+    static bool own = true;
+    return own;
+}
+
 QString HelperPath()
 {
     return QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(kWebHelperName);
@@ -67,6 +74,8 @@ public:
     // Only to a helper that runs.
     void Tell(const QByteArray& message);
     quint32 Await(std::function<void(const QString&)> done);
+    // Nothing shows web content any more: the helper goes, and with it the engine's memory.
+    void Stop();
 
 private:
     explicit TWebHelper(QObject* parent) : QObject(parent)
@@ -79,7 +88,6 @@ private:
     }
     ~TWebHelper() override;
     bool Start();
-    void Stop();
     void Restart();
     void Read();
     void Handle(TWireMessage& message);
@@ -238,11 +246,15 @@ bool TWebHelper::Start()
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     process->setStandardInputFile(QProcess::nullDevice());
     const int child = ends[1];
-    process->setChildProcessModifier([child] {
+    process->setChildProcessModifier([child, ownNetwork = HelperOwnNetwork()] {
         if (child == kWebHelperSocket)
             fcntl(child, F_SETFD, 0);
         else
             dup2(child, kWebHelperSocket);
+        // The engine has ways out that no request of a page shows (WebRTC's, its own
+        // connections ahead of a request): the helper has no network to take them.
+        if (ownNetwork)
+            LeaveNetwork();
     });
     process->start();
     close(child);
@@ -255,6 +267,9 @@ bool TWebHelper::Start()
         restart_.start(kRestartSpacingMs);
         return false;
     }
+    if (SharesNetwork(process->processId()))
+        qWarning("Web views: the web helper runs on this machine's network; only the engine's own "
+                 "switches keep pages off it");
     process_ = process;
     socket_ = socket;
     started_.start();
@@ -269,7 +284,6 @@ bool TWebHelper::Start()
     return true;
 }
 
-// Nothing shows web content any more: the helper goes, and with it the engine's memory.
 void TWebHelper::Stop()
 {
     if (!views_.empty() || !process_)
@@ -548,4 +562,11 @@ void TellWebHelper(const QByteArray& message)
 {
     if (TWebHelper* helper = HelperMade())
         helper->Tell(message);
+}
+
+void SetWebHelperOwnNetwork(bool own)
+{
+    HelperOwnNetwork() = own;
+    if (TWebHelper* helper = HelperMade())
+        helper->Stop();
 }

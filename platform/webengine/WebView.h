@@ -57,3 +57,8 @@ private:
     bool showsHtml_ = false;
     QImage frame_;
 };
+
+// For tests: whether helpers started from now on run in a network of their own (they do unless
+// told otherwise), to try what still keeps pages off the network where the system gives none. A
+// helper that shows nothing goes at once.
+void SetWebHelperOwnNetwork(bool own);

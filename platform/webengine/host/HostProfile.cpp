@@ -28,16 +28,28 @@ constexpr char kChromiumFlags[] = "QTWEBENGINE_CHROMIUM_FLAGS";
 constexpr char kAudioQuitFlag[] = "--audio-service-quit-timeout-ms";
 constexpr int kAudioQuitMs = 3000;
 
-void EndIdleAudioService()
+void AddEngineFlags(const QByteArray& added)
 {
     QByteArray flags = qgetenv(kChromiumFlags);
-    if (flags.contains(kAudioQuitFlag))
-        return;
     if (!flags.isEmpty())
         flags += ' ';
-    flags += kAudioQuitFlag + QByteArray("=") + QByteArray::number(kAudioQuitMs);
-    qputenv(kChromiumFlags, flags);
+    qputenv(kChromiumFlags, flags + added);
 }
+
+void EndIdleAudioService()
+{
+    if (!qgetenv(kChromiumFlags).contains(kAudioQuitFlag))
+        AddEngineFlags(kAudioQuitFlag + QByteArray("=") + QByteArray::number(kAudioQuitMs));
+}
+
+// The engine's ways out that pass no request the interceptor sees: WebRTC's connections to STUN
+// and TURN servers and to peers, WebTransport's, and those it opens ahead of a request. The
+// program starts the helper with no network at all; where the system gives it none of its own,
+// these still stop them: WebRTC sends no UDP but through a proxy, and no host name or address,
+// a proxy's included, resolves for a connection of the engine's own. They come after the user's
+// flags, which they overrule.
+constexpr char kNoNetworkFlags[] =
+    "--force-webrtc-ip-handling-policy=disable_non_proxied_udp --host-resolver-rules=\"MAP * ~NOTFOUND\"";
 
 }  // namespace
 
@@ -97,6 +109,7 @@ void PrepareWebEngine()
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     EndIdleAudioService();
+    AddEngineFlags(kNoNetworkFlags);
     // The engine describes its drawing set-up on every start; that is for whoever debugs it, and
     // QT_LOGGING_RULES still turns it on.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.debug=false\nqt.webenginecontext.info=false"));

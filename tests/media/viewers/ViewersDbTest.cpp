@@ -16,6 +16,8 @@
 #include "platform/webengine/WebContent.h"
 #include "platform/win32/WinUser.h"
 #include "tests/fixtures/DatabaseTest.h"
+#include "tests/fixtures/EventWait.h"
+#include "tests/fixtures/LoopbackListener.h"
 #include "tests/fixtures/MediaFixtures.h"
 #include "tests/media/MediaTestSupport.h"
 #include "windows/MainStyleList.h"
@@ -34,9 +36,11 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QScopeGuard>
-#include <QTcpServer>
-#include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QDataStream>
+#include <QRegularExpression>
+#include <zlib.h>
 
 namespace {
 
@@ -411,17 +415,9 @@ TEST_F(ViewersDbTest, ABooksPageCannotReadTheConfigurationNorReachAnyServer)
     ASSERT_TRUE(config.open(QIODevice::WriteOnly));
     config.write("[Database]\nDatabase.Password=secreto\n");
     config.close();
-    QTcpServer listener;
-    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
-    int connections = 0;
-    QObject::connect(&listener, &QTcpServer::newConnection, &listener, [&] {
-        while (QTcpSocket* socket = listener.nextPendingConnection()) {
-            ++connections;
-            socket->abort();
-            socket->deleteLater();
-        }
-    });
-    const QString server = QStringLiteral("127.0.0.1:%1").arg(listener.serverPort());
+    kovtest::TLoopbackListener listener;
+    ASSERT_TRUE(listener.Listening());
+    const QString server = QStringLiteral("127.0.0.1:%1").arg(listener.Port());
     kovtest::RunScript(bookPath,
                        QStringLiteral("INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (7, 6, 'fuga.htm');\n"));
     SetContent(7,
@@ -458,8 +454,172 @@ TEST_F(ViewersDbTest, ABooksPageCannotReadTheConfigurationNorReachAnyServer)
     // Whatever reached the listener has been handed to it by now: the page waited for every
     // attempt to end, and the listener hears of a connection before the page's attempt ends.
     QCoreApplication::processEvents();
-    EXPECT_EQ(connections, 0);
+    EXPECT_EQ(listener.Connections(), 0);
     DestroyWindow(browser->Handle());
+}
+
+// A zip of stored entries, as an OOXML package is made.
+QByteArray StoredZip(const std::vector<std::pair<QByteArray, QByteArray>>& entries)
+{
+    QByteArray zip, directory;
+    QDataStream out(&zip, QIODevice::WriteOnly), index(&directory, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    index.setByteOrder(QDataStream::LittleEndian);
+    for (const auto& [name, data] : entries) {
+        const quint32 offset = quint32(zip.size());
+        const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
+        // version 2.0, no flags, stored, 1980-01-01 00:00
+        out << quint32(0x04034b50) << quint16(20) << quint16(0) << quint16(0) << quint16(0) << quint16(0x21) << crc
+            << quint32(data.size()) << quint32(data.size()) << quint16(name.size()) << quint16(0);
+        out.writeRawData(name.constData(), int(name.size()));
+        out.writeRawData(data.constData(), int(data.size()));
+        index << quint32(0x02014b50) << quint16(20) << quint16(20) << quint16(0) << quint16(0) << quint16(0)
+              << quint16(0x21) << crc << quint32(data.size()) << quint32(data.size()) << quint16(name.size())
+              << quint16(0) << quint16(0) << quint16(0) << quint16(0) << quint32(0) << offset;
+        index.writeRawData(name.constData(), int(name.size()));
+    }
+    const quint32 start = quint32(zip.size());
+    out.writeRawData(directory.constData(), int(directory.size()));
+    out << quint32(0x06054b50) << quint16(0) << quint16(0) << quint16(entries.size()) << quint16(entries.size())
+        << quint32(directory.size()) << start << quint16(0);
+    return zip;
+}
+
+// A spreadsheet in flat ODF with the tables given.
+QByteArray FlatSpreadsheet(const QString& tables)
+{
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document "
+               "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+               "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+               "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+               "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
+               "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
+               "xmlns:xlink=\"http://www.w3.org/1999/xlink\" xmlns:of=\"urn:oasis:names:tc:opendocument:xmlns:of:1.2\" "
+               "office:version=\"1.2\" office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\">"
+               "<office:body><office:spreadsheet>%1</office:spreadsheet></office:body></office:document>\n")
+        .arg(tables)
+        .toUtf8();
+}
+
+QString TextRow(const QString& text)
+{
+    return QStringLiteral("<table:table-row><table:table-cell office:value-type=\"string\"><text:p>%1</text:p>"
+                          "</table:table-cell></table:table-row>")
+        .arg(text);
+}
+
+// A sheet whose picture is linked from the address, not embedded.
+QByteArray LinkedPictureOdf(const QString& address)
+{
+    return FlatSpreadsheet(
+        QStringLiteral("<table:table table:name=\"Hoja1\"><table:shapes><draw:frame svg:width=\"2cm\" "
+                       "svg:height=\"2cm\" svg:x=\"1cm\" svg:y=\"1cm\"><draw:image xlink:href=\"%1\" "
+                       "xlink:type=\"simple\" xlink:show=\"embed\" xlink:actuate=\"onLoad\"/></draw:frame>"
+                       "</table:shapes>%2</table:table>")
+            .arg(address, TextRow(QStringLiteral("Hola"))));
+}
+
+// The same in OOXML: the drawing's picture is an external relationship.
+QByteArray LinkedPictureOoxml(const QString& address)
+{
+    const QByteArray relationships = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+                                     "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    const QByteArray type = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    const QByteArray r = "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+    const QByteArray main = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+    const QByteArray office = "application/vnd.openxmlformats-officedocument.";
+    return StoredZip({
+        {"[Content_Types].xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
+         "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default Extension=\"rels\" "
+         "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"xml\" "
+         "ContentType=\"application/xml\"/><Override PartName=\"/xl/workbook.xml\" ContentType=\"" +
+             office +
+             "spreadsheetml.sheet.main+xml\"/><Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"" +
+             office + "spreadsheetml.worksheet+xml\"/><Override PartName=\"/xl/drawings/drawing1.xml\" ContentType=\"" +
+             office + "drawing+xml\"/></Types>"},
+        {"_rels/.rels", relationships + "<Relationship Id=\"rId1\" Type=\"" + type +
+                            "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+        {"xl/workbook.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook " + main + " " + r +
+                                "><sheets><sheet name=\"Hoja1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels", relationships + "<Relationship Id=\"rId1\" Type=\"" + type +
+                                           "worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+        {"xl/worksheets/sheet1.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet " + main + " " + r +
+                                         "><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Hola</t></is>"
+                                         "</c></row></sheetData><drawing r:id=\"rId1\"/></worksheet>"},
+        {"xl/worksheets/_rels/sheet1.xml.rels", relationships + "<Relationship Id=\"rId1\" Type=\"" + type +
+                                                    "drawing\" Target=\"../drawings/drawing1.xml\"/></Relationships>"},
+        {"xl/drawings/drawing1.xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><xdr:wsDr "
+         "xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
+         "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" " +
+             r +
+             "><xdr:oneCellAnchor><xdr:from><xdr:col>1</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>1</xdr:row>"
+             "<xdr:rowOff>0</xdr:rowOff></xdr:from><xdr:ext cx=\"720000\" cy=\"720000\"/><xdr:pic><xdr:nvPicPr>"
+             "<xdr:cNvPr id=\"2\" name=\"Imagen\"/><xdr:cNvPicPr/></xdr:nvPicPr><xdr:blipFill><a:blip "
+             "r:link=\"rId1\"/><a:stretch><a:fillRect/></a:stretch></xdr:blipFill><xdr:spPr><a:prstGeom "
+             "prst=\"rect\"><a:avLst/></a:prstGeom></xdr:spPr></xdr:pic><xdr:clientData/></xdr:oneCellAnchor>"
+             "</xdr:wsDr>"},
+        {"xl/drawings/_rels/drawing1.xml.rels", relationships + "<Relationship Id=\"rId1\" Type=\"" + type +
+                                                    "image\" Target=\"" + address.toUtf8() +
+                                                    "\" TargetMode=\"External\"/></Relationships>"},
+    });
+}
+
+// Whatever an office document links to is neither fetched nor read: a picture linked from a
+// server (in flat ODF and in OOXML) or from a file of this machine, a formula on a workbook on a
+// server, a sheet linked from one. No connection reaches the listener, the file's picture is not
+// in the PDF, and every document still converts.
+TEST(OfficeLinks, AConvertedDocumentFetchesAndReadsNothingItLinksTo)
+{
+    kovtest::TLoopbackListener listener;
+    ASSERT_TRUE(listener.Listening());
+    const QString server = QStringLiteral("http://127.0.0.1:%1/").arg(listener.Port());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString picture = dir.filePath(QStringLiteral("rojo.png"));
+    ASSERT_TRUE(QImage::fromData(RedPng()).save(picture));
+    const struct {
+        const char* name;
+        QByteArray content;
+    } cases[] = {
+        {"servidor.xls", LinkedPictureOdf(server + "img.png")},
+        {"servidor.xlsx", LinkedPictureOoxml(server + "img.png")},
+        {"archivo.xls", LinkedPictureOdf(QUrl::fromLocalFile(picture).toString())},
+        {"formula.xls",
+         FlatSpreadsheet(QStringLiteral("<table:table table:name=\"Hoja1\"><table:table-row><table:table-cell "
+                                        "table:formula=\"of:=['%1libro.ods'#$Hoja1.A1]\" office:value-type=\"float\" "
+                                        "office:value=\"7\"><text:p>7</text:p></table:table-cell></table:table-row>"
+                                        "</table:table>")
+                             .arg(server))},
+        {"enlazada.xls",
+         FlatSpreadsheet(QStringLiteral("<table:table table:name=\"Hoja1\">%1</table:table><table:table "
+                                        "table:name=\"Enlazada\"><table:table-source xlink:type=\"simple\" "
+                                        "xlink:href=\"%2hoja.ods\" table:mode=\"copy-all\" "
+                                        "table:table-name=\"Hoja1\"/>%3</table:table>")
+                             .arg(TextRow(QStringLiteral("Hola")), server, TextRow(QStringLiteral("antes"))))},
+    };
+    for (const auto& c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        std::optional<QString> pdf;
+        QString error;
+        ConvertOfficeDocument(c.content, name.section(u'.', -1), name, [&](const QString& file, const QString& failed) {
+            pdf = file;
+            error = failed;
+        });
+        ASSERT_TRUE(kovtest::WaitFor([&] { return pdf.has_value(); }, 240000)) << c.name;
+        EXPECT_EQ(error, QString()) << c.name;
+        QFile written(*pdf);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << c.name;
+        const QByteArray bytes = written.readAll();
+        EXPECT_TRUE(bytes.startsWith("%PDF-")) << c.name;
+        EXPECT_FALSE(QString::fromLatin1(bytes).contains(QRegularExpression(QStringLiteral("/Subtype\\s*/Image"))))
+            << c.name;
+    }
+    // A connection the suite made is with the listener before its conversion ended.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(listener.Connections(), 0);
 }
 
 }  // namespace

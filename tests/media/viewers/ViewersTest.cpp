@@ -24,6 +24,7 @@
 #include "platform/win32/WinEmbed.h"
 #include "platform/win32/WinTest.h"
 #include "platform/win32/WinUser.h"
+#include "tests/fixtures/LoopbackListener.h"
 #include "tests/fixtures/MessageBoxes.h"
 #include "tests/fixtures/Pixels.h"
 #include "tests/fixtures/TestSupport.h"
@@ -40,8 +41,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTimer>
 #include <cmath>
 #include <functional>
@@ -964,17 +963,9 @@ TEST_F(FlashTest, ScaleModeAndBackgroundColourChangeWhatIsDrawn)
 // a page it opens there, nor the variables it sends reach the server.
 TEST_F(FlashTest, AMovieReachesNoServer)
 {
-    QTcpServer listener;
-    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
-    int connections = 0;
-    QObject::connect(&listener, &QTcpServer::newConnection, &listener, [&] {
-        while (QTcpSocket* socket = listener.nextPendingConnection()) {
-            ++connections;
-            socket->abort();
-            socket->deleteLater();
-        }
-    });
-    const QString server = QStringLiteral("http://127.0.0.1:%1/").arg(listener.serverPort());
+    kovtest::TLoopbackListener listener;
+    ASSERT_TRUE(listener.Listening());
+    const QString server = QStringLiteral("http://127.0.0.1:%1/").arg(listener.Port());
     kovtest::SwfMovie movie;
     movie.Actions.GetUrl(server + QStringLiteral("otra.swf"), QStringLiteral("_level1"))
         .GetUrl(server + QStringLiteral("pagina.htm"), QStringLiteral("_blank"))
@@ -986,7 +977,7 @@ TEST_F(FlashTest, AMovieReachesNoServer)
     QEventLoop settle;
     QTimer::singleShot(2000, &settle, &QEventLoop::quit);
     settle.exec();
-    EXPECT_EQ(connections, 0);
+    EXPECT_EQ(listener.Connections(), 0);
     EXPECT_TRUE(flash.Ready);
 }
 

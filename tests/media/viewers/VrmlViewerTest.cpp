@@ -15,13 +15,12 @@
 #include "platform/webengine/WebContent.h"
 #include "platform/win32/WinUser.h"
 #include "tests/fixtures/DatabaseTest.h"
+#include "tests/fixtures/LoopbackListener.h"
 #include "windows/WndBasic.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QEventLoop>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTimer>
 #include <functional>
 #include <zlib.h>
@@ -278,17 +277,9 @@ TEST_F(VrmlViewerTest, ACult3DSceneShowsItsStandIn)
 // every inline and texture has been tried, so whatever reached the listener was heard by then.
 TEST_F(VrmlViewerTest, AWorldReachesNoServerNorFile)
 {
-    QTcpServer listener;
-    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
-    int connections = 0;
-    QObject::connect(&listener, &QTcpServer::newConnection, &listener, [&] {
-        while (QTcpSocket* socket = listener.nextPendingConnection()) {
-            ++connections;
-            socket->abort();
-            socket->deleteLater();
-        }
-    });
-    const QString server = QStringLiteral("http://127.0.0.1:%1").arg(listener.serverPort());
+    kovtest::TLoopbackListener listener;
+    ASSERT_TRUE(listener.Listening());
+    const QString server = QStringLiteral("http://127.0.0.1:%1").arg(listener.Port());
     kovtest::RunScript(bookPath,
                        QStringLiteral("INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (5, 6, 'fuera.wrl');\n"));
     SetContent(5, (QStringLiteral("#VRML V2.0 utf8\n"
@@ -303,7 +294,7 @@ TEST_F(VrmlViewerTest, AWorldReachesNoServerNorFile)
     ASSERT_TRUE(world);
     EXPECT_EQ(world->State(), webGL ? TWorldState::Loaded : TWorldState::NoGraphics);
     QCoreApplication::processEvents();
-    EXPECT_EQ(connections, 0);
+    EXPECT_EQ(listener.Connections(), 0);
     DestroyWindow(world->Handle());
 }
 

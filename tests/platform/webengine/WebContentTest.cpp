@@ -1,17 +1,19 @@
 // Pages in web views, whose engine runs in the web helper, loading internal addresses that the
 // handler here answers.
+#include "platform/shell/NoNetwork.h"
 #include "platform/webengine/WebContent.h"
 #include "platform/webengine/WebView.h"
 #include "tests/fixtures/EventWait.h"
+#include "tests/fixtures/LoopbackListener.h"
 #include "tests/fixtures/ProcessTree.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QStringList>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
 #include <unistd.h>
 #include <gtest/gtest.h>
 
@@ -94,6 +96,19 @@ protected:
         return result;
     }
 
+    // Loads the page that tries its ways out (outward) and waits until it says it has finished
+    // ("hecho"): whatever it sent is with the listener by then.
+    void TryWaysOut(TWebView& view)
+    {
+        QString title;
+        const auto connection =
+            QObject::connect(&view, &TWebView::TitleChanged, [&](const QString& changed) { title = changed; });
+        ASSERT_TRUE(Load(view, kBase + "7/0/fuera.htm"));
+        EXPECT_TRUE(kovtest::WaitFor([&] { return title == "hecho"; }, 60000)) << title.toStdString();
+        QObject::disconnect(connection);
+        QCoreApplication::processEvents();
+    }
+
     QStringList asked;
     QByteArray outward;
 };
@@ -127,17 +142,9 @@ TEST_F(WebContentTest, RefusedAndOtherInternalAddressesNeverLeaveTheProgram)
 // scheme, whether a page is asked for it or a served page asks for it itself.
 TEST_F(WebContentTest, NoRequestForAnotherHostOrSchemeLeavesTheProcess)
 {
-    QTcpServer listener;
-    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
-    int connections = 0;
-    QObject::connect(&listener, &QTcpServer::newConnection, &listener, [&] {
-        while (QTcpSocket* socket = listener.nextPendingConnection()) {
-            ++connections;
-            socket->abort();
-            socket->deleteLater();
-        }
-    });
-    const QString server = QStringLiteral("127.0.0.1:%1").arg(listener.serverPort());
+    kovtest::TLoopbackListener listener;
+    ASSERT_TRUE(listener.Listening());
+    const QString server = QStringLiteral("127.0.0.1:%1").arg(listener.Port());
     TWebView view;
     for (const QString& scheme : {"http", "https", "ws"})
         EXPECT_FALSE(Load(view, scheme + "://" + server + "/")) << scheme.toStdString();
@@ -158,13 +165,62 @@ TEST_F(WebContentTest, NoRequestForAnotherHostOrSchemeLeavesTheProcess)
             "</script></body></html>")
             .arg(server)
             .toUtf8();
-    QString title;
-    QObject::connect(&view, &TWebView::TitleChanged, [&](const QString& changed) { title = changed; });
-    ASSERT_TRUE(Load(view, kBase + "7/0/fuera.htm"));
-    EXPECT_TRUE(kovtest::WaitFor([&] { return title == "hecho"; }, 60000)) << title.toStdString();
-    // A connection the page made has reached the listener before the page's attempt ended.
-    QCoreApplication::processEvents();
-    EXPECT_EQ(connections, 0);
+    TryWaysOut(view);
+    EXPECT_EQ(listener.Connections(), 0);
+}
+
+// The helper and every process of the engine under it run in a network of their own, with no
+// interface up: no way of the engine's reaches a host, whether a request shows it or not.
+TEST_F(WebContentTest, TheEngineRunsInANetworkOfItsOwn)
+{
+    TWebView view;
+    ASSERT_TRUE(Load(view, kBase + "5/0/index.htm"));
+    const std::vector<pid_t> processes = kovtest::Descendants(getpid());
+    ASSERT_FALSE(processes.empty());
+    for (pid_t process : processes)
+        EXPECT_FALSE(SharesNetwork(process)) << kovtest::ProcFile(process, "cmdline").toStdString();
+}
+
+// Where the helper has this machine's network, the engine's own ways out that no request shows
+// still reach nothing: WebRTC's STUN over UDP and TURN over TCP, WebTransport's QUIC, and the
+// connections the engine opens ahead of a request. A listener on this machine hears none of them.
+TEST_F(WebContentTest, OnTheNetworkNoConnectionLeavesByTheEnginesOwnWays)
+{
+    SetWebHelperOwnNetwork(false);
+    const auto restore = qScopeGuard([] {
+        SetWebHelperOwnNetwork(true);
+        // The helper on the network is gone before the next test.
+        kovtest::WaitFor(
+            [] {
+                const std::vector<pid_t> processes = kovtest::Descendants(getpid());
+                return std::none_of(processes.begin(), processes.end(), SharesNetwork);
+            },
+            60000);
+    });
+    kovtest::TLoopbackListener listener;
+    ASSERT_TRUE(listener.Listening());
+    const QString tcp = QStringLiteral("127.0.0.1:%1").arg(listener.Port());
+    const QString udp = QStringLiteral("127.0.0.1:%1").arg(listener.DatagramPort());
+    outward = QStringLiteral(
+                  "<html><head><link rel='preconnect' href='http://%1/'><link rel='dns-prefetch' href='http://%1/'>"
+                  "</head><body><script>"
+                  "const gathered = new Promise(done => { try {"
+                  "  const peer = new RTCPeerConnection({iceServers: [{urls: 'stun:%2'},"
+                  "    {urls: 'turn:%1?transport=tcp', username: 'u', credential: 'c'}]});"
+                  "  peer.onicegatheringstatechange = () => { if (peer.iceGatheringState === 'complete') done(); };"
+                  "  peer.createDataChannel('d');"
+                  "  peer.createOffer().then(offer => peer.setLocalDescription(offer)).catch(done);"
+                  "} catch (e) { done(); } });"
+                  "const transport = new Promise(done => { try { const t = new WebTransport('https://%2/t');"
+                  "  t.ready.then(done, done); t.closed.then(done, done); } catch (e) { done(); } });"
+                  "Promise.all([gathered, transport]).then(() => { document.title = 'hecho'; });"
+                  "</script></body></html>")
+                  .arg(tcp, udp)
+                  .toUtf8();
+    TWebView view;
+    TryWaysOut(view);
+    EXPECT_EQ(listener.Connections(), 0);
+    EXPECT_FALSE(listener.DatagramsCame());
 }
 
 // A document the program writes itself (the page around an office document) is no request.
