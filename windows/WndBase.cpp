@@ -162,6 +162,14 @@ LRESULT TWndBase::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SIZE:
         Resize(LOWORD(std::uintptr_t(lParam)), HIWORD(std::uintptr_t(lParam)));
         return DefWindowProcW(hwnd, message, wParam, lParam);
+    // A top-level window can be moved by the window layer itself (a border dragged): its place
+    // follows. A child's place is its owner's to keep.
+    case WM_MOVE:
+        if (!(GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD)) {
+            Left = x;
+            Top = y;
+        }
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_ACTIVATE: {
         const bool active = LOWORD(wParam) != WA_INACTIVE;
         Activate(active);

@@ -628,6 +628,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (LOWORD(wParam) != WA_INACTIVE && !IsInside(GetFocus(), hwnd))
             SetFocus(hwnd);
         return 0;
+    case WM_NCHITTEST: return HTCLIENT;
     case WM_MOUSEWHEEL: return rec->IsChild() ? SendMessageW(rec->parent, message, wParam, lParam) : 0;
     case WM_SYSCOMMAND: return (wParam & 0xFFF0) == SC_CLOSE ? SendMessageW(hwnd, WM_CLOSE, 0, 0) : 0;
     case WM_CLOSE: DestroyWindow(hwnd); return 0;

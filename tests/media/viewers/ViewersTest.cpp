@@ -331,6 +331,64 @@ TEST_F(ViewersTest, FormAnswersItsBordersOnlyWhileNormal)
     TestProcessPosted();
 }
 
+// The window layer asks a form where a press lies: a press on a border resizes the form until
+// the release, the opposite border staying in place, down to the form's smallest size.
+TEST_F(ViewersTest, AFormIsResizedByItsBorders)
+{
+    TPlayerSettings players;
+    const struct {
+        const char* what;
+        bool movie;  // a movie form: 350 × 240 at the least
+        POINT press, release;
+        std::vector<int> bounds;  // left, top, width, height after the release
+    } cases[] = {
+        {"right border", false, {598, 250}, {648, 250}, {100, 50, 550, 400}},
+        {"left border", false, {101, 250}, {61, 260}, {60, 50, 540, 400}},
+        {"bottom border", false, {300, 448}, {300, 398}, {100, 50, 500, 350}},
+        {"top-left corner", false, {101, 51}, {81, 31}, {80, 30, 520, 420}},
+        {"bottom-right corner", false, {598, 448}, {548, 458}, {100, 50, 450, 410}},
+        {"movie, left border past its smallest width", true, {101, 250}, {400, 250}, {250, 50, 350, 400}},
+        {"movie, top-right corner past its smallest size", true, {598, 51}, {300, 400}, {100, 210, 350, 240}},
+        {"inside: the press drags the form", false, {300, 250}, {350, 300}, {150, 100, 500, 400}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TFormVisorBase* form = c.movie ? static_cast<TFormVisorBase*>(new TFormVisorVideo(hostHandle, false, players))
+                                       : new TFormVisorFiles(hostHandle);
+        form->SetBounds(100, 50, 500, 400);
+        form->Show(true);
+        TestMouse(WM_MOUSEMOVE, c.press);
+        TestMouse(WM_LBUTTONDOWN, c.press);
+        TestMouse(WM_MOUSEMOVE, POINT{(c.press.x + c.release.x) / 2, (c.press.y + c.release.y) / 2});
+        TestMouse(WM_MOUSEMOVE, c.release);
+        TestMouse(WM_LBUTTONUP, c.release);
+        EXPECT_EQ((std::vector<int>{form->Left, form->Top, form->Width, form->Height}), c.bounds);
+        RECT native{};
+        GetWindowRect(form->GetHandle(), &native);
+        EXPECT_EQ((std::vector<int>{native.left, native.top, native.right - native.left, native.bottom - native.top}),
+                  c.bounds);
+        form->Close();
+        TestProcessPosted();
+    }
+}
+
+// A maximised form keeps its size: its borders are not borders then.
+TEST_F(ViewersTest, AMaximisedFormIsNotResizedByItsEdges)
+{
+    auto* form = new TFormVisorFiles(hostHandle);
+    form->SetBounds(100, 50, 500, 400);
+    form->SetWindowState(TWindowState::Maximized);
+    form->Show(true);
+    const int width = form->Width;
+    TestMouse(WM_LBUTTONDOWN, POINT{width - 2, 250});
+    TestMouse(WM_MOUSEMOVE, POINT{width - 100, 250});
+    TestMouse(WM_LBUTTONUP, POINT{width - 100, 250});
+    EXPECT_EQ(form->Width, width);
+    EXPECT_EQ(form->Left, 0);
+    form->Close();
+    TestProcessPosted();
+}
+
 TEST_F(ViewersTest, TitleButtonsAndDoubleClick)
 {
     auto* form = new TFormVisorFiles(hostHandle);
