@@ -390,15 +390,22 @@ bool HookTakesKey(HWND target, UINT virtualKey)
 
 bool IsSizingBorder(LRESULT hit) { return hit >= LRESULT(HTLEFT) && hit <= LRESULT(HTBOTTOMRIGHT); }
 
-// A press on a border that the window answers for starts resizing it. The layer draws no frames,
-// so a frameless window's borders lie over its children as a frame would: the top-level window
-// under the press is asked where the point lies.
+// The border of its window a point lies on, HTCLIENT elsewhere. The layer draws no frames, so a
+// frameless window's borders lie over its children as a frame would: the top-level window under
+// the point is asked.
+LRESULT BorderAt(HWND target, POINT screen)
+{
+    const LRESULT hit = SendMessageW(RootOf(target), WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+    return IsSizingBorder(hit) ? hit : LRESULT(HTCLIENT);
+}
+
+// A press on a border that the window answers for starts resizing it.
 bool StartSizing(HWND target, POINT screen)
 {
     if (captureWnd)
         return false;
     const HWND window = RootOf(target);
-    const LRESULT hit = SendMessageW(window, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+    const LRESULT hit = BorderAt(target, screen);
     RECT bounds;
     if (!IsSizingBorder(hit) || !GetWindowRect(window, &bounds))
         return false;
@@ -481,7 +488,10 @@ void InputMouse(UINT message, POINT screen, int wheelDelta)
     if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN)
         message = PressMessage(target, message, screen);
     if (message == WM_MOUSEMOVE && !captureWnd) {
-        SendMessageW(target, WM_SETCURSOR, WPARAM(target), MAKELPARAM(int(HTCLIENT), int(WM_MOUSEMOVE)));
+        const LRESULT hit = BorderAt(target, screen);
+        if (!IsWindow(target))
+            return;
+        SendMessageW(target, WM_SETCURSOR, WPARAM(target), MAKELPARAM(int(hit), int(WM_MOUSEMOVE)));
         if (!IsWindow(target))
             return;
     }
@@ -699,7 +709,8 @@ HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name)
 {
     static HCURSOR__ arrow{QCursor(Qt::ArrowCursor)}, ibeam{QCursor(Qt::IBeamCursor)}, wait{QCursor(Qt::WaitCursor)},
         cross{QCursor(Qt::CrossCursor)}, sizeAll{QCursor(Qt::SizeAllCursor)}, hand{QCursor(Qt::PointingHandCursor)},
-        sizeWE{QCursor(Qt::SizeHorCursor)}, sizeNS{QCursor(Qt::SizeVerCursor)};
+        sizeWE{QCursor(Qt::SizeHorCursor)}, sizeNS{QCursor(Qt::SizeVerCursor)}, sizeNWSE{QCursor(Qt::SizeFDiagCursor)},
+        sizeNESW{QCursor(Qt::SizeBDiagCursor)};
     switch (std::uintptr_t(name)) {
     case IDC_ARROW: return &arrow;
     case IDC_IBEAM: return &ibeam;
@@ -708,6 +719,8 @@ HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name)
     case IDC_SIZEALL: return &sizeAll;
     case IDC_SIZEWE: return &sizeWE;
     case IDC_SIZENS: return &sizeNS;
+    case IDC_SIZENWSE: return &sizeNWSE;
+    case IDC_SIZENESW: return &sizeNESW;
     case IDC_HAND: return &hand;
     default: return instance ? ProgramCursor(WORD(std::uintptr_t(name))) : nullptr;
     }
