@@ -4,13 +4,13 @@
 set(KOV_FLASH_EMULATOR_SOURCE ${CMAKE_SOURCE_DIR}/node_modules/@ruffle-rs/ruffle)
 file(GLOB KOV_FLASH_EMULATOR_FILES CONFIGURE_DEPENDS
   ${KOV_FLASH_EMULATOR_SOURCE}/*.js ${KOV_FLASH_EMULATOR_SOURCE}/*.wasm ${KOV_FLASH_EMULATOR_SOURCE}/LICENSE_*)
-if(NOT KOV_FLASH_EMULATOR_FILES)
-  message(WARNING "The Flash emulator is missing (run scripts/deps.sh): Flash movies will not play")
-endif()
 
 # kov_lay_flash_emulator(<target>): the emulator beside the target's file, before it is built;
-# one copy for each folder.
+# one copy for each folder. Nothing while the emulator is missing.
 function(kov_lay_flash_emulator target)
+  if(NOT KOV_FLASH_EMULATOR_FILES)
+    return()
+  endif()
   get_target_property(folder ${target} BINARY_DIR)
   file(RELATIVE_PATH relative ${CMAKE_BINARY_DIR} ${folder})
   string(MAKE_C_IDENTIFIER "flash_emulator_${relative}" copy)

@@ -2,9 +2,6 @@
 # scripts/deps.sh). What it loads at run time goes beside a program as the folder "x_ite",
 # with its licences; the internal URL protocol serves it from there.
 set(KOV_VRML_PLAYER_DIST ${CMAKE_SOURCE_DIR}/node_modules/x_ite/dist)
-if(NOT EXISTS ${KOV_VRML_PLAYER_DIST}/x_ite.min.js)
-  message(WARNING "node_modules/x_ite is missing (run scripts/deps.sh): VRML worlds will not open")
-endif()
 file(GLOB_RECURSE KOV_VRML_PLAYER_FILES CONFIGURE_DEPENDS RELATIVE ${KOV_VRML_PLAYER_DIST}
   ${KOV_VRML_PLAYER_DIST}/x_ite.min.js ${KOV_VRML_PLAYER_DIST}/x_ite.css ${KOV_VRML_PLAYER_DIST}/LICENSE.md
   ${KOV_VRML_PLAYER_DIST}/assets/components/*.min.js ${KOV_VRML_PLAYER_DIST}/assets/fonts/*

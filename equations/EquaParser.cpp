@@ -17,6 +17,8 @@ const QString kEquaUnknownSymbol = QStringLiteral("Simbolo desconocido.");
 const QString kEquaStringExpected = QStringLiteral("Se esperaba una cadena.");
 const QString kEquaUnknownBracket = QStringLiteral("Tipo de llave desconocido");
 const QString kEquaParserError = QStringLiteral("Error de Parser.");
+// A well-formed formula refused for its size is not a fault of its code: the author is told so.
+const QString kEquaTooLarge = QStringLiteral("La fórmula es demasiado grande.");
 
 namespace {
 
@@ -95,8 +97,10 @@ void TEquaParser::Parse()
 
 std::unique_ptr<ECPObject> TEquaParser::ParseItem(int depth)
 {
-    if (depth > kMaxEquationDepth || ++Nodes > kMaxEquationNodes)
+    if (depth > kMaxEquationDepth)
         Fail(kEquaParserError);
+    if (++Nodes > kMaxEquationNodes)
+        Fail(kEquaTooLarge);
     const char opcode = Peek();
     if (AtEnd())
         Fail(kEquaUnexpected);

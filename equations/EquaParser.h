@@ -26,7 +26,7 @@ class Graphics;
 // Deepest nesting of items the parser follows; deeper codes fail with "Error de Parser.".
 constexpr int kMaxEquationDepth = 128;
 // Most nodes one code may make (numbers, texts, symbols and constructs alike); more fail with
-// "Error de Parser.". A page of 1280 × 1024 pixels holds about as many characters of the smallest
+// kEquaTooLarge. A page of 1280 × 1024 pixels holds about as many characters of the smallest
 // legible size (8 × 10): a larger formula cannot be read, and a book asking for one (a matrix of
 // a million cells) would hold its page for minutes and take gigabytes.
 constexpr int kMaxEquationNodes = 16384;
@@ -92,3 +92,4 @@ extern const QString kEquaUnknownSymbol;   // "Simbolo desconocido."
 extern const QString kEquaStringExpected;  // "Se esperaba una cadena."
 extern const QString kEquaUnknownBracket;  // "Tipo de llave desconocido"
 extern const QString kEquaParserError;     // "Error de Parser."
+extern const QString kEquaTooLarge;        // "La fórmula es demasiado grande."

@@ -25,14 +25,6 @@ void FreeOwnedItems(TListObject& list)
     }
 }
 
-// Records still queued for a window that goes are freed with it.
-void DiscardPostedCommands(HWND hwnd)
-{
-    MSG msg;
-    while (PeekMessageW(&msg, hwnd, WM_WNDCOMMAND, WM_WNDCOMMAND, PM_REMOVE))
-        delete reinterpret_cast<TWndCommand*>(msg.lParam);
-}
-
 // The mouse is over another window: the hot control hears a move far outside every control,
 // which takes back its look of the mouse being on it. A pressed control keeps the mouse.
 void LeaveHotControl(TWndBase& window)
@@ -47,6 +39,13 @@ void LeaveHotControl(TWndBase& window)
 }
 
 }  // namespace
+
+void DiscardPostedCommands(HWND hwnd)
+{
+    MSG msg;
+    while (PeekMessageW(&msg, hwnd, WM_WNDCOMMAND, WM_WNDCOMMAND, PM_REMOVE))
+        delete reinterpret_cast<TWndCommand*>(msg.lParam);
+}
 
 HWND CreateEditControl(HWND parent, int x, int y, int width, int height, DWORD style)
 {
@@ -162,6 +161,14 @@ LRESULT TWndBase::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_SIZE:
         Resize(LOWORD(std::uintptr_t(lParam)), HIWORD(std::uintptr_t(lParam)));
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    // A top-level window can be moved by the window layer itself (a border dragged): its place
+    // follows. A child's place is its owner's to keep.
+    case WM_MOVE:
+        if (!(GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD)) {
+            Left = x;
+            Top = y;
+        }
         return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_ACTIVATE: {
         const bool active = LOWORD(wParam) != WA_INACTIVE;

@@ -130,6 +130,9 @@ extern TShowToolTipFunc ShowToolTipHandler;
 // How many modal loops of the program's own windows (TWndBase::ShowModal) run at this moment.
 int ModalLoopDepth();
 
+// Frees the command records still queued for the window, which will never run.
+void DiscardPostedCommands(HWND hwnd);
+
 // A native single-line text field: child, visible, tab stop, plus the given style.
 HWND CreateEditControl(HWND parent, int x, int y, int width, int height, DWORD style);
 QString GetControlText(HWND hwnd);

@@ -77,6 +77,11 @@ LRESULT TFormVisorBase::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
             break;
         return VisorHitTest(int(LOWORD(std::uintptr_t(lParam))) - Left, int(HIWORD(std::uintptr_t(lParam))) - Top,
                             Width, Height);
+    case WM_GETMINMAXINFO: {
+        auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+        limits->ptMinTrackSize = POINT{Constraints.MinWidth, Constraints.MinHeight};
+        return 0;
+    }
     case WM_KEYDOWN:
         if (!IsCloseKey(UINT(wParam)))
             break;

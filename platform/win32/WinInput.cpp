@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QStyleHints>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <memory>
@@ -46,6 +47,15 @@ struct TLastPress {
     DWORD time = 0;
     POINT pt;
 } lastPress;
+
+// A window being resized by one of its borders, from the press to the release.
+struct TSizing {
+    HWND hwnd = nullptr;
+    UINT border = 0;  // HTLEFT ... HTBOTTOMRIGHT
+    POINT start;      // where the press was, on the screen
+    RECT bounds;      // the window's place at the press
+    POINT minimum;    // the smallest size it accepts
+} sizing;
 
 // The modifier keys as Qt reports them with an event: a release that went to a window of
 // another toolkit (a Qt dialog) leaves no key down here. The event's own key is left to it.
@@ -347,6 +357,8 @@ void ForgetWindowInput(HWND hwnd)
         lastPress = TLastPress();
     if (IsInside(leaveTracked, hwnd))
         leaveTracked = nullptr;
+    if (IsInside(sizing.hwnd, hwnd))
+        sizing = TSizing();
     HandOffActivation(hwnd);
 }
 
@@ -376,6 +388,70 @@ bool HookTakesKey(HWND target, UINT virtualKey)
     return applicationHook(msg);
 }
 
+bool IsSizingBorder(LRESULT hit) { return hit >= LRESULT(HTLEFT) && hit <= LRESULT(HTBOTTOMRIGHT); }
+
+// The border of its window a point lies on, HTCLIENT elsewhere. The layer draws no frames, so a
+// frameless window's borders lie over its children as a frame would: the top-level window under
+// the point is asked.
+LRESULT BorderAt(HWND target, POINT screen)
+{
+    const LRESULT hit = SendMessageW(RootOf(target), WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+    return IsSizingBorder(hit) ? hit : LRESULT(HTCLIENT);
+}
+
+// A press on a border that the window answers for starts resizing it.
+bool StartSizing(HWND target, POINT screen)
+{
+    if (captureWnd)
+        return false;
+    const HWND window = RootOf(target);
+    const LRESULT hit = BorderAt(target, screen);
+    RECT bounds;
+    if (!IsSizingBorder(hit) || !GetWindowRect(window, &bounds))
+        return false;
+    MINMAXINFO limits;
+    SendMessageW(window, WM_GETMINMAXINFO, 0, LPARAM(&limits));
+    if (!IsWindow(window))
+        return false;
+    sizing = {window, UINT(hit), screen, bounds,
+              POINT{std::max(1, limits.ptMinTrackSize.x), std::max(1, limits.ptMinTrackSize.y)}};
+    return true;
+}
+
+// The border follows the mouse; the opposite one stays where it was, also at the smallest size.
+void FollowSizing(POINT screen)
+{
+    const UINT b = sizing.border;
+    const bool left = b == HTLEFT || b == HTTOPLEFT || b == HTBOTTOMLEFT;
+    const bool right = b == HTRIGHT || b == HTTOPRIGHT || b == HTBOTTOMRIGHT;
+    const bool top = b == HTTOP || b == HTTOPLEFT || b == HTTOPRIGHT;
+    const bool bottom = b == HTBOTTOM || b == HTBOTTOMLEFT || b == HTBOTTOMRIGHT;
+    const int dx = screen.x - sizing.start.x, dy = screen.y - sizing.start.y;
+    RECT r = sizing.bounds;
+    if (left)
+        r.left = std::min(r.left + dx, r.right - sizing.minimum.x);
+    if (right)
+        r.right = std::max(r.right + dx, r.left + sizing.minimum.x);
+    if (top)
+        r.top = std::min(r.top + dy, r.bottom - sizing.minimum.y);
+    if (bottom)
+        r.bottom = std::max(r.bottom + dy, r.top + sizing.minimum.y);
+    SetWindowPos(sizing.hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// While a window is being resized the mouse resizes it and nothing else hears of it.
+bool TakenBySizing(UINT message, POINT screen)
+{
+    if (!sizing.hwnd)
+        return false;
+    if (message == WM_MOUSEMOVE || message == WM_LBUTTONUP)
+        FollowSizing(screen);
+    if (message == WM_LBUTTONUP)
+        sizing = TSizing();
+    return true;
+}
+
 }  // namespace
 
 bool HookTakesFieldKey(HWND field, const QKeyEvent& e)
@@ -402,13 +478,20 @@ void InputMouse(UINT message, POINT screen, int wheelDelta)
         SendMessageW(target, WM_MOUSEWHEEL, MAKEWPARAM(int(keys), wheelDelta), MAKELPARAM(screen.x, screen.y));
         return;
     }
+    if (TakenBySizing(message, screen))
+        return;
     const HWND target = MouseTarget(screen);
     if (!target)
+        return;
+    if (message == WM_LBUTTONDOWN && StartSizing(target, screen))
         return;
     if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN)
         message = PressMessage(target, message, screen);
     if (message == WM_MOUSEMOVE && !captureWnd) {
-        SendMessageW(target, WM_SETCURSOR, WPARAM(target), MAKELPARAM(int(HTCLIENT), int(WM_MOUSEMOVE)));
+        const LRESULT hit = BorderAt(target, screen);
+        if (!IsWindow(target))
+            return;
+        SendMessageW(target, WM_SETCURSOR, WPARAM(target), MAKELPARAM(int(hit), int(WM_MOUSEMOVE)));
         if (!IsWindow(target))
             return;
     }
@@ -626,7 +709,8 @@ HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name)
 {
     static HCURSOR__ arrow{QCursor(Qt::ArrowCursor)}, ibeam{QCursor(Qt::IBeamCursor)}, wait{QCursor(Qt::WaitCursor)},
         cross{QCursor(Qt::CrossCursor)}, sizeAll{QCursor(Qt::SizeAllCursor)}, hand{QCursor(Qt::PointingHandCursor)},
-        sizeWE{QCursor(Qt::SizeHorCursor)}, sizeNS{QCursor(Qt::SizeVerCursor)};
+        sizeWE{QCursor(Qt::SizeHorCursor)}, sizeNS{QCursor(Qt::SizeVerCursor)}, sizeNWSE{QCursor(Qt::SizeFDiagCursor)},
+        sizeNESW{QCursor(Qt::SizeBDiagCursor)};
     switch (std::uintptr_t(name)) {
     case IDC_ARROW: return &arrow;
     case IDC_IBEAM: return &ibeam;
@@ -635,6 +719,8 @@ HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name)
     case IDC_SIZEALL: return &sizeAll;
     case IDC_SIZEWE: return &sizeWE;
     case IDC_SIZENS: return &sizeNS;
+    case IDC_SIZENWSE: return &sizeNWSE;
+    case IDC_SIZENESW: return &sizeNESW;
     case IDC_HAND: return &hand;
     default: return instance ? ProgramCursor(WORD(std::uintptr_t(name))) : nullptr;
     }

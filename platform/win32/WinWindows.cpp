@@ -602,6 +602,26 @@ LRESULT CopyTextOut(const QString& text, WPARAM size, LPARAM buffer)
     return LRESULT(count);
 }
 
+namespace {
+
+// The cursor that shows a border can be dragged; 0 away from the borders.
+int BorderCursor(UINT hit)
+{
+    switch (hit) {
+    case HTLEFT:
+    case HTRIGHT: return IDC_SIZEWE;
+    case HTTOP:
+    case HTBOTTOM: return IDC_SIZENS;
+    case HTTOPLEFT:
+    case HTBOTTOMRIGHT: return IDC_SIZENWSE;
+    case HTTOPRIGHT:
+    case HTBOTTOMLEFT: return IDC_SIZENESW;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
 }  // namespace winlayer
 
 LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -621,6 +641,10 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_SETCURSOR:
+        if (const int cursor = BorderCursor(LOWORD(std::uintptr_t(lParam)))) {
+            SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(cursor)));
+            return 1;
+        }
         if (rec->windowClass->cursor)
             SetCursor(rec->windowClass->cursor);
         return 0;
@@ -628,6 +652,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (LOWORD(wParam) != WA_INACTIVE && !IsInside(GetFocus(), hwnd))
             SetFocus(hwnd);
         return 0;
+    case WM_NCHITTEST: return HTCLIENT;
     case WM_MOUSEWHEEL: return rec->IsChild() ? SendMessageW(rec->parent, message, wParam, lParam) : 0;
     case WM_SYSCOMMAND: return (wParam & 0xFFF0) == SC_CLOSE ? SendMessageW(hwnd, WM_CLOSE, 0, 0) : 0;
     case WM_CLOSE: DestroyWindow(hwnd); return 0;

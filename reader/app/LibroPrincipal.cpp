@@ -102,6 +102,8 @@ TFormLibroPrincipal::~TFormLibroPrincipal()
     if (!closed_)
         FormClose();
     Detach();
+    if (Handle)
+        DiscardPostedCommands(Handle);
     ReleaseHandle();
     if (FormLibroPrincipal == this)
         FormLibroPrincipal = nullptr;
@@ -198,6 +200,14 @@ LRESULT TFormLibroPrincipal::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case WM_START_PICTURE: ShowStartPicture(Handle, ReaderSettings.ImprDescrip2); return 0;
+    // The book window lives in this window: what is posted to it arrives here. After the book
+    // window has gone the record is only freed.
+    case WM_WNDCOMMAND: {
+        std::unique_ptr<TWndCommand> record(reinterpret_cast<TWndCommand*>(lParam));
+        if (BookWindow)
+            TWndBase::ExecuteCommand(BookWindow, std::move(record));
+        return 0;
+    }
     case WM_SIZE:
         if (BookWindow)
             BookWindow->Resize(LOWORD(lParam), HIWORD(lParam));

@@ -26,8 +26,10 @@ void TPrintFeature::Print()
     form.RememberOptions(Options);
     TLstPagina* view = Host->ShownPageView();
     TPagina* page = view ? view->GetPagina() : nullptr;
+    // The print button prints the page on screen: it starts ticked, the others can be added.
     form.VirtualTree->SelectKind = nkPage;
     form.VirtualTree->SelectCode = page ? page->PageCode : 0;
+    form.VirtualTree->SelectChecked = true;
     form.SetDescription1(ReaderSettings.ImprDescrip1);
     form.SetDescription2(ReaderSettings.ImprDescrip2);
     if (form.exec() == 1) {

@@ -8,6 +8,7 @@
 #include "reader/page/PagePrinter.h"
 #include "windows/Language.h"
 #include "windows/ProgramFonts.h"
+#include "windows/WndBasic.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -44,6 +45,8 @@ bool IsUnchecked(QTreeWidgetItem* node)
 
 }  // namespace
 
+const QString kNoPageTicked = QStringLiteral("No hay ninguna página marcada para imprimir.");
+
 // ---- The printing run ----
 
 TFormBookPrinting::TFormBookPrinting(QWidget* owner)
@@ -78,7 +81,11 @@ int TFormBookPrinting::Print()
         return 1;
     std::unique_ptr<TBookFontList> fonts = InstallBookFonts();
     try {
+        // The page's fields (edits, memos, combo boxes) are windows: they are made, and printed
+        // with what they hold, only inside a window of the view's, which stays hidden.
+        TWndBasic fieldWindows;
         TLstContent view(nullptr);
+        view.SetParentHandle(fieldWindows.GetHandle());
         view.Pagina = std::make_unique<TPagina>();
         view.Pagina->SetEditMode(false);
         view.PageAreaWidth = 648;
@@ -242,10 +249,12 @@ void TFormBookPrint::showEvent(QShowEvent* event)
         FormShow();
 }
 
+// The tree ticks a box when the release reaches it, after this filter: the ticks are looked at
+// once the release has been handled.
 bool TFormBookPrint::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonRelease)
-        VirtualTreeTreeViewMouseUp();
+        QMetaObject::invokeMethod(this, &TFormBookPrint::VirtualTreeTreeViewMouseUp, Qt::QueuedConnection);
     return TFormSelectBasePages::eventFilter(watched, event);
 }
 
@@ -257,7 +266,7 @@ void TFormBookPrint::FormShow()
     TicksChanged = false;
     CheckPageNumClick();
     CheckDescriptionClick();
-    UpDnPageNum->setValue(FirstTickedPageNumber());
+    CalcPageNum();
     PageNumEdited = false;
 }
 
@@ -283,19 +292,25 @@ void TFormBookPrint::VirtualTreeChecked()
 
 void TFormBookPrint::VirtualTreeTreeViewMouseUp()
 {
-    if (TicksChanged && !PageNumEdited) {
-        filling_ = true;
-        UpDnPageNum->setValue(FirstTickedPageNumber());
-        filling_ = false;
-    }
+    if (TicksChanged && !PageNumEdited)
+        CalcPageNum();
     TicksChanged = false;
 }
 
 void TFormBookPrint::BtnCalcPageNumClick()
 {
     PageNumEdited = false;
+    CalcPageNum();
+}
+
+// Without a ticked page the number stays as it is.
+void TFormBookPrint::CalcPageNum()
+{
+    const int number = FirstTickedPageNumber();
+    if (number == 0)
+        return;
     filling_ = true;
-    UpDnPageNum->setValue(FirstTickedPageNumber());
+    UpDnPageNum->setValue(number);
     filling_ = false;
 }
 
@@ -362,8 +377,10 @@ void TFormBookPrint::BtnPrintClick()
         return;
     }
     const std::vector<TPrintPageEntry> pages = PageList(UpDnPageNum->value());
-    if (pages.empty())
+    if (pages.empty()) {
+        MessageBoxHook(nullptr, kNoPageTicked, windowTitle(), 0, MB_OK | MB_ICONINFORMATION);
         return;
+    }
     if (Remembered)
         *Remembered = {CheckPageNum->isChecked(),
                        CheckEnumPages->isChecked(),

@@ -16,6 +16,9 @@ class QPushButton;
 class QSpinBox;
 class QToolButton;
 
+// What the print button says when no page is ticked.
+extern const QString kNoPageTicked;
+
 // One page to print and the number it is printed with.
 struct TPrintPageEntry {
     std::int32_t PageCode = 0;
@@ -118,4 +121,6 @@ private:
     TBookPrintOptions* Remembered = nullptr;
 
     void ShowOptions(const TBookPrintOptions& options);
+    // The first number becomes the first ticked page's running number.
+    void CalcPageNum();
 };

@@ -54,7 +54,7 @@ void DrawFooter(Gdiplus::Graphics& graphics, const TPrintArea& a, const PrintSet
     const Gdiplus::Font font(family, 12.0f, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
     const Gdiplus::SolidBrush ink(Gdiplus::Color(0xFF000000));
     const double footerTop = (a.SizeY - 6) * a.H96 / a.SizeY;
-    if (settings.PrintPageNum) {
+    if (settings.PrintPageNum && pageNumber > 0) {
         const QString text = (split ? QStringLiteral("%1 %2-%3").arg(settings.PageNumText).arg(pageNumber).arg(sheet)
                                     : QStringLiteral("%1 %2").arg(settings.PageNumText).arg(pageNumber))
                                  .left(512);
@@ -148,8 +148,7 @@ void TPagePrinter::PrintPage(int pageNumber)
             graphics->SetClip(Gdiplus::RectF(float(a.X), float(a.Y), float(a.W), float(a.H)));
             page->PaintSnapshot(graphics.get(), int(std::lround(-a.X)), int(std::lround(top - a.Y)), band);
             graphics->ResetClip();
-            if (pageNumber > 0)
-                DrawFooter(*graphics, a, Settings, pageNumber, sheet, split, page->CopyrightText());
+            DrawFooter(*graphics, a, Settings, pageNumber, sheet, split, page->CopyrightText());
         }
         Job->EndPage();
     }

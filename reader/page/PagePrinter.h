@@ -33,8 +33,8 @@ public:
 
     // Copies the settings and asks for a printer; false when the reader cancels.
     bool Begin(HWND owner, const ::PrintSettings& settings);
-    // Prints the view's loaded page on as many sheets as its controls reach down to, with the
-    // footer when pageNumber is above 0.
+    // Prints the view's loaded page on as many sheets as its controls reach down to, each with
+    // the footer; the page's number only when it is above 0.
     void PrintPage(int pageNumber);
     void End();
     void Abort();

@@ -230,7 +230,8 @@ TEST_F(EquaTest, NestingDeeperThanTheParserFollowsFailsCleanly)
 }
 
 // A book is outside input: a formula of more nodes than a page can show is refused before it is
-// built, however its code makes them.
+// built, however its code makes them, and the author is told it is too large, not that its code
+// is wrong.
 TEST_F(EquaTest, CodesOfMoreNodesThanAPageShowsFailCleanly)
 {
     const auto matrix = [](int columns, int rows) {
@@ -257,7 +258,7 @@ TEST_F(EquaTest, CodesOfMoreNodesThanAPageShowsFailCleanly)
         if (!c.parsed) {
             EXPECT_EQ(parser.GetTree(), nullptr);
             ASSERT_EQ(Boxes().size(), 1u);
-            EXPECT_EQ(Boxes()[0].text, u"Error de Parser.");
+            EXPECT_EQ(Boxes()[0].text, u"La fórmula es demasiado grande.");
             continue;
         }
         ASSERT_NE(parser.GetTree(), nullptr);

@@ -356,6 +356,19 @@ TEST_F(ReaderFixture, TheStartPageIsOnScreenAndEveryStepShowsItsPage)
     EXPECT_EQ(ShownPage(Book()), 204);
 }
 
+// The book window lives in the main form's window: a command posted to it runs as one executed
+// at once does, in the order posted.
+TEST_F(ReaderFixture, CommandsPostedToTheBookWindowRun)
+{
+    ReportShown();
+    EXPECT_TRUE(TWndBase::PostCommand(BookWindow, std::make_unique<TWndCommand>(BookWindow, cmGoToBlock, 102)));
+    EXPECT_TRUE(TWndBase::PostCommand(BookWindow, std::make_unique<TWndCommand>(BookWindow, cmGoToBlock, 103)));
+    EXPECT_EQ(CurrentBlock(), 101);  // nothing runs before the queue does
+    ReportShown();
+    EXPECT_EQ(HistoryBlocks(), (std::vector<int>{101, 102, 103}));
+    EXPECT_EQ(ShownPage(Book()), 103);
+}
+
 TEST_F(ReaderFixture, ALinkOnThePageGoesToItsPage)
 {
     ClickPage(Book(), 480, 150);  // the photo of the stem links to the next page

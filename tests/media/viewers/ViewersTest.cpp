@@ -330,6 +330,76 @@ TEST_F(ViewersTest, FormAnswersItsBordersOnlyWhileNormal)
     TestProcessPosted();
 }
 
+// The window layer asks a form where the mouse lies: over a border the cursor shows it can be
+// dragged, and a press there resizes the form until the release, the opposite border staying in
+// place, down to the form's smallest size.
+TEST_F(ViewersTest, AFormIsResizedByItsBorders)
+{
+    TPlayerSettings players;
+    const struct {
+        const char* what;
+        bool movie;  // a movie form: 350 × 240 at the least
+        POINT press, release;
+        int cursor;               // over the press point; 0: not one of a border
+        std::vector<int> bounds;  // left, top, width, height after the release
+    } cases[] = {
+        {"right border", false, {598, 250}, {648, 250}, IDC_SIZEWE, {100, 50, 550, 400}},
+        {"left border", false, {101, 250}, {61, 260}, IDC_SIZEWE, {60, 50, 540, 400}},
+        {"bottom border", false, {300, 448}, {300, 398}, IDC_SIZENS, {100, 50, 500, 350}},
+        {"top-left corner", false, {101, 51}, {81, 31}, IDC_SIZENWSE, {80, 30, 520, 420}},
+        {"bottom-right corner", false, {598, 448}, {548, 458}, IDC_SIZENWSE, {100, 50, 450, 410}},
+        {"movie, left border past its smallest width", true, {101, 250}, {400, 250}, IDC_SIZEWE, {250, 50, 350, 400}},
+        {"movie, top-right corner past both", true, {598, 51}, {300, 400}, IDC_SIZENESW, {100, 210, 350, 240}},
+        {"inside: the press drags the form", false, {300, 250}, {350, 300}, 0, {150, 100, 500, 400}},
+    };
+    const auto isBorderCursor = [](HCURSOR cursor) {
+        for (int id : {IDC_SIZEWE, IDC_SIZENS, IDC_SIZENWSE, IDC_SIZENESW})
+            if (cursor == LoadCursorW(nullptr, MAKEINTRESOURCEW(id)))
+                return true;
+        return false;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TFormVisorBase* form = c.movie ? static_cast<TFormVisorBase*>(new TFormVisorVideo(hostHandle, false, players))
+                                       : new TFormVisorFiles(hostHandle);
+        form->SetBounds(100, 50, 500, 400);
+        form->Show(true);
+        TestMouse(WM_MOUSEMOVE, c.press);
+        if (c.cursor)
+            EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, MAKEINTRESOURCEW(c.cursor)));
+        else
+            EXPECT_FALSE(isBorderCursor(GetCursor()));
+        TestMouse(WM_LBUTTONDOWN, c.press);
+        TestMouse(WM_MOUSEMOVE, POINT{(c.press.x + c.release.x) / 2, (c.press.y + c.release.y) / 2});
+        TestMouse(WM_MOUSEMOVE, c.release);
+        TestMouse(WM_LBUTTONUP, c.release);
+        EXPECT_EQ((std::vector<int>{form->Left, form->Top, form->Width, form->Height}), c.bounds);
+        RECT native{};
+        GetWindowRect(form->GetHandle(), &native);
+        EXPECT_EQ((std::vector<int>{native.left, native.top, native.right - native.left, native.bottom - native.top}),
+                  c.bounds);
+        form->Close();
+        TestProcessPosted();
+    }
+}
+
+// A maximised form keeps its size: its borders are not borders then.
+TEST_F(ViewersTest, AMaximisedFormIsNotResizedByItsEdges)
+{
+    auto* form = new TFormVisorFiles(hostHandle);
+    form->SetBounds(100, 50, 500, 400);
+    form->SetWindowState(TWindowState::Maximized);
+    form->Show(true);
+    const int width = form->Width;
+    TestMouse(WM_LBUTTONDOWN, POINT{width - 2, 250});
+    TestMouse(WM_MOUSEMOVE, POINT{width - 100, 250});
+    TestMouse(WM_LBUTTONUP, POINT{width - 100, 250});
+    EXPECT_EQ(form->Width, width);
+    EXPECT_EQ(form->Left, 0);
+    form->Close();
+    TestProcessPosted();
+}
+
 TEST_F(ViewersTest, TitleButtonsAndDoubleClick)
 {
     auto* form = new TFormVisorFiles(hostHandle);

@@ -13,6 +13,10 @@
 #include "windows/Language.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -194,6 +198,64 @@ TEST_F(BookPrintFormTest, TheFirstNumberAndTheTitleFollowTheTicks)
     }
 }
 
+// The tree ticks a box as the mouse button goes up in it: the first number follows that tick.
+TEST_F(BookPrintFormTest, TickingAPageWithTheMouseSetsTheFirstNumber)
+{
+    form->show();
+    QTreeWidget* tree = form->VirtualTree->TreeView;
+    tree->expandAll();
+    tree->doItemsLayout();
+    const auto click = [tree](QTreeWidgetItem* node) {
+        QStyleOptionViewItem option;
+        option.initFrom(tree);
+        option.rect = tree->visualItemRect(node);
+        option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+        option.text = node->text(0);
+        const QPoint at = tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree).center();
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, tree->viewport()->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(tree->viewport(), &event);
+        }
+        QCoreApplication::processEvents();
+    };
+    EXPECT_EQ(form->UpDnPageNum->value(), 0);  // nothing ticked when the form opens
+    click(Page(203));
+    ASSERT_EQ(Page(203)->checkState(0), Qt::Checked);
+    EXPECT_EQ(form->UpDnPageNum->value(), 3);
+    click(Page(202));
+    EXPECT_EQ(form->UpDnPageNum->value(), 2);
+    click(Page(202));
+    EXPECT_EQ(form->UpDnPageNum->value(), 3);
+    click(Page(203));  // none ticked: the number stays
+    EXPECT_EQ(form->UpDnPageNum->value(), 3);
+}
+
+// The page on screen is selected and ticked when the form opens: the first number is its own.
+TEST_F(BookPrintFormTest, ASelectedAndTickedPageStartsTheNumbering)
+{
+    form = std::make_unique<TFormBookPrint>();
+    form->VirtualTree->SelectKind = nkPage;
+    form->VirtualTree->SelectCode = 203;
+    form->VirtualTree->SelectChecked = true;
+    form->FormShow();
+    EXPECT_EQ(form->VirtualTree->TreeView->currentItem(), Page(203));
+    EXPECT_EQ(Page(203)->checkState(0), Qt::Checked);
+    EXPECT_EQ(form->UpDnPageNum->value(), 3);
+    EXPECT_FALSE(form->PageNumEdited);
+    EXPECT_EQ(form->PageList(form->UpDnPageNum->value()), (std::vector<TPrintPageEntry>{{203, 3}}));
+}
+
+TEST_F(BookPrintFormTest, PrintingWithNoPageTickedSaysSo)
+{
+    TickOnly({});
+    form->BtnPrintClick();
+    ASSERT_EQ(kovtest::ScriptedMessageBox::Boxes().size(), 1u);
+    EXPECT_EQ(kovtest::ScriptedMessageBox::Boxes()[0].text, kNoPageTicked);
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
 TEST_F(BookPrintFormTest, MarginsMustBeNumbersAndAreLabelledAsTheyAreUsed)
 {
     EXPECT_EQ(form->LabelMarginX->text(), "Margen izquierdo (mm)");
@@ -240,13 +302,15 @@ TEST_F(BookPrintingTest, ATallPageTakesSeveralSheetsEachWithItsFooter)
     EXPECT_FALSE(sheets[0].contains(QStringLiteral("Página 1-")));
 }
 
-TEST_F(BookPrintingTest, APageNumberedZeroPrintsWithoutAnyFooter)
+// Only the number waits for a number above 0: the footer's texts are printed whatever it is.
+TEST_F(BookPrintingTest, APageNumberedZeroPrintsItsFooterWithoutTheNumber)
 {
     EXPECT_EQ(Run({{201, 0}}), 1);
     EXPECT_EQ(PdfPages(pdf), 1);
     const QString text = PdfText(pdf);
     EXPECT_FALSE(text.contains(QStringLiteral("Página")));
-    EXPECT_FALSE(text.contains(QStringLiteral("Pie uno")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Pie uno")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Pie dos")));
 }
 
 TEST_F(BookPrintingTest, ACancelledDialogPrintsNothing)

@@ -10,6 +10,9 @@
 #include "controls/widgets/CtrlButton.h"
 #include "controls/widgets/CtrlDBButton.h"
 #include "controls/widgets/CtrlText.h"
+#include "platform/win32/WinPrint.h"
+#include "reader/app/ReaderConfig.h"
+#include "reader/forms/BookPrint.h"
 #include "reader/page/LstPagina.h"
 #include "reader/page/WndContent.h"
 #include "tests/fixtures/ModalAnswer.h"
@@ -18,13 +21,19 @@
 #include "windows/StyleWindow.h"
 #include "windows/WndScrollBar.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTreeWidget>
 #include <QTimer>
 #include <QWidget>
+#include <cmath>
 
 using readertest::ReaderFixture;
 
@@ -251,6 +260,102 @@ TEST_F(PageToolsTest, AnswerFieldsSitOnTheirControlsInsideThePageArea)
     const QImage picture = edit->grab().toImage();
     EXPECT_NE(picture.pixelColor(0, picture.height() / 2),
               picture.pixelColor(picture.width() / 2, picture.height() / 2));
+}
+
+class PrintPageTest : public PageToolsTest {
+protected:
+    void Configure() override
+    {
+        ReaderSettings.PrintPages = true;
+        ReaderSettings.ImprDescrip1 = QStringLiteral("Colegio del Sur");
+        ReaderSettings.ImprDescrip2 = QStringLiteral("Curso de repaso");
+    }
+    void SetUp() override
+    {
+        PageToolsTest::SetUp();
+        previousHook = SetPrintDialogHook([this] { return pdf; });
+    }
+    void TearDown() override
+    {
+        SetPrintDialogHook(previousHook);
+        PageToolsTest::TearDown();
+    }
+    QString PrintedText() const
+    {
+        QProcess process;
+        process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        process.waitForFinished(30000);
+        return QString::fromUtf8(process.readAllStandardOutput());
+    }
+    // The first printed sheet at 96 pixels per inch: one pixel is one page unit.
+    QImage Sheet() const
+    {
+        QProcess process;
+        process.start(QStringLiteral("pdftoppm"),
+                      {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"),
+                       QStringLiteral("-singlefile"), pdf, dir.File(QStringLiteral("hoja"))});
+        process.waitForFinished(30000);
+        return QImage(dir.File(QStringLiteral("hoja.png")));
+    }
+
+    QString pdf = dir.File(QStringLiteral("impreso.pdf"));
+    TPrintDialogHook previousHook;
+};
+
+// The print button prints the page on screen: the form opens with that page ticked and numbered
+// as the tree counts it, and the sheet carries the number and the footer texts.
+TEST_F(PrintPageTest, ThePrintButtonPrintsThePageOnScreenNumberedWithItsFooter)
+{
+    Command(cmGoToBlock, kExercisePage);
+    bool ticked = false;
+    int first = 0;
+    // The form's loop runs this first: the form is built and shown by then. Its printing runs a
+    // modal window of its own, and the form is left however that ends.
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<TFormBookPrint*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        QTreeWidgetItem* node = form->VirtualTree->TreeView->currentItem();
+        ticked = node && NodeData(node)->Code == kExercisePage && node->checkState(0) == Qt::Checked;
+        first = form->UpDnPageNum->value();
+        form->BtnPrint->click();
+        if (form->isVisible())
+            form->reject();
+    });
+    Command(cmPrint);
+    EXPECT_TRUE(ticked);
+    EXPECT_EQ(first, 4);  // the fourth page of the demo's tree
+
+    const QString printed = PrintedText();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Capital de Francia:"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(LanguageText(QStringLiteral("PrintPageText")) + QStringLiteral(" 4")));
+    EXPECT_TRUE(printed.contains(QStringLiteral("Colegio del Sur")));
+    EXPECT_TRUE(printed.contains(QStringLiteral("Curso de repaso")));
+}
+
+// The page's answer fields are windows of their own: the printed exercise page draws each of
+// them beside its question, as the page shows it.
+TEST_F(PrintPageTest, APrintedExercisePageHasItsAnswerFields)
+{
+    Command(cmGoToBlock, kExercisePage);
+    TFormBookPrinting printing;
+    printing.Pages = {{kExercisePage, 4}};
+    EXPECT_EQ(printing.Print(), 1);
+
+    // The page lies 28 mm from the paper's left and 15 mm from its top; each field's frame
+    // (its top edge: an empty memo is no taller) is drawn where the page has the field.
+    const QImage sheet = Sheet();
+    ASSERT_FALSE(sheet.isNull());
+    const int left = int(std::lround(28 * 96 / 25.4)), top = int(std::lround(15 * 96 / 25.4));
+    for (const char* name :
+         {"Capital de Francia", "Patas de una araña", "Número pi", "Qué es un vertebrado", "La gallina es un"}) {
+        SCOPED_TRACE(name);
+        const TCtrlObject* field = PageControl(name);
+        int inked = 0;
+        for (int x = left + field->Left + 2; x < left + field->Left + field->Width - 2; ++x)
+            for (int y = top + field->Top - 2; y <= top + field->Top + 2; ++y)
+                inked += qGray(sheet.pixel(x, y)) < 128;
+        EXPECT_GT(inked, (field->Width - 4) / 2);
+    }
 }
 
 // Keys as Qt hands them to the answer box with the caret: the book's keys work from it, and the
