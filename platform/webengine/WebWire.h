@@ -67,8 +67,8 @@ enum class TWebWire : quint8 {
 
 // At most this many of the pages' requests for content are asked of the program and not yet
 // answered; the rest wait their turn in the helper, in the order the pages asked, and go as
-// answers come. A page that asks for thousands of files at once keeps the program busy with a
-// few of them at a time and holds no more of its memory, or of the helper's, than they take.
+// answers come: a page that asks for thousands of files at once has the program serve a few of
+// them at a time, never all of them at once.
 inline constexpr size_t kWebRequestsAtOnce = 16;
 
 // The version of the stream both ends write; they are always built together.
