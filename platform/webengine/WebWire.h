@@ -65,6 +65,12 @@ enum class TWebWire : quint8 {
     Request,       // quint32 request, QString url
 };
 
+// At most this many of the pages' requests for content are asked of the program and not yet
+// answered; the rest wait their turn in the helper, in the order the pages asked, and go as
+// answers come: a page that asks for thousands of files at once has the program serve a few of
+// them at a time, never all of them at once.
+inline constexpr size_t kWebRequestsAtOnce = 16;
+
 // The version of the stream both ends write; they are always built together.
 inline constexpr QDataStream::Version kWireVersion = QDataStream::Qt_6_4;
 // No message is longer: a length past it means the other end is not speaking this protocol.

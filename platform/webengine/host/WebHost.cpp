@@ -47,8 +47,20 @@ void TWebHost::Send(const QByteArray& message)
 
 void TWebHost::Ask(QWebEngineUrlRequestJob* job, const QString& url)
 {
-    requests_[++lastRequest_] = job;
-    Send(WireMessage(TWebWire::Request, lastRequest_, url));
+    waiting_.push_back({job, url});
+    AskWaiting();
+}
+
+void TWebHost::AskWaiting()
+{
+    while (requests_.size() < kWebRequestsAtOnce && !waiting_.empty()) {
+        const TWaiting next = std::move(waiting_.front());
+        waiting_.pop_front();
+        if (!next.Job)
+            continue;  // the page stopped asking before its turn
+        requests_[++lastRequest_] = next.Job;
+        Send(WireMessage(TWebWire::Request, lastRequest_, next.Url));
+    }
 }
 
 void TWebHost::Reply(quint32 request, bool ok, const QByteArray& mimeType, const QByteArray& content)
@@ -58,6 +70,7 @@ void TWebHost::Reply(quint32 request, bool ok, const QByteArray& mimeType, const
         return;
     QPointer<QWebEngineUrlRequestJob> job = found->second;
     requests_.erase(found);
+    AskWaiting();
     if (!job)
         return;  // the page stopped asking
     if (!ok) {

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <deque>
 #include <memory>
 #include <unordered_map>
 
@@ -24,7 +25,7 @@ public:
     bool Connected() const { return socket_.state() == QLocalSocket::ConnectedState; }
 
     void Send(const QByteArray& message);
-    // A page's request for internal content: asked of the program.
+    // A page's request for internal content: asked of the program in its turn.
     void Ask(QWebEngineUrlRequestJob* job, const QString& url);
     const QString& BaseHost() const { return baseHost_; }
     QWebEngineProfile* Profile() const;
@@ -34,6 +35,8 @@ private:
     void Handle(TWireMessage& message);
     void HandleView(THostView& view, TWireMessage& message);
     void Reply(quint32 request, bool ok, const QByteArray& mimeType, const QByteArray& content);
+    // Asks the program for the requests that wait, while fewer than kWebRequestsAtOnce are asked.
+    void AskWaiting();
     THostView* View(quint32 id) const;
 
     QLocalSocket socket_;
@@ -41,6 +44,13 @@ private:
     QString baseHost_;
     std::unique_ptr<THostProfile> profile_;
     std::unordered_map<quint32, std::unique_ptr<THostView>> views_;
+    // Asked of the program and not answered yet.
     std::unordered_map<quint32, QPointer<QWebEngineUrlRequestJob>> requests_;
+    struct TWaiting {
+        QPointer<QWebEngineUrlRequestJob> Job;
+        QString Url;
+    };
+    // Waiting their turn, in the order the pages asked.
+    std::deque<TWaiting> waiting_;
     quint32 lastRequest_ = 0;
 };

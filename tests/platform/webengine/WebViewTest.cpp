@@ -12,8 +12,10 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <algorithm>
+#include <numeric>
 #include <csignal>
 #include <cstring>
+#include <deque>
 #include <unistd.h>
 #include <gtest/gtest.h>
 
@@ -206,6 +208,57 @@ TEST_F(WebViewTest, ContentShorterThanItsSizeReplacesTheHelper)
     const std::vector<pid_t> after = Helpers();
     ASSERT_EQ(after.size(), 1u);
     EXPECT_NE(after[0], before[0]);
+}
+
+// A page that asks for thousands of files at once gets every one of them, each with its own
+// content, while the program is asked for a few at a time, in the order the page asked: the rest
+// wait their turn in the helper.
+TEST_F(WebViewTest, APageAskingForThousandsOfFilesIsServedAFewAtATime)
+{
+    ASSERT_TRUE(Load(kBase + "rojo.htm"));
+    constexpr int kFiles = 2000;
+    // Requests asked and not answered yet: held at first, then answered once the helper's message
+    // has been handled, as the protocol's worker answers.
+    std::deque<std::shared_ptr<TWebRequest>> unanswered;
+    bool holding = true;
+    size_t most = 0;
+    std::vector<int> order;
+    const auto answer = [&] {
+        for (const std::shared_ptr<TWebRequest>& asked : std::exchange(unanswered, {}))
+            asked->Reply("text/plain", asked->Url().section('?', 1).toUtf8());
+    };
+    // Answers still to come end with the test.
+    QObject answers;
+    InstallWebContentHandler(kBase, [&](std::shared_ptr<TWebRequest> request) {
+        order.push_back(request->Url().section('?', 1).toInt());
+        unanswered.push_back(std::move(request));
+        most = std::max(most, unanswered.size());
+        if (!holding && unanswered.size() == 1)
+            QTimer::singleShot(0, &answers, answer);
+    });
+    QString title;
+    QObject::connect(view.get(), &TWebView::TitleChanged, [&](const QString& changed) { title = changed; });
+    // The script ends once the page has asked for every file.
+    Run(QStringLiteral(
+            "(() => { let right = 0, ended = 0;"
+            " for (let i = 0; i < %1; ++i) { const x = new XMLHttpRequest(); x.open('GET', 'muchos.txt?' + i);"
+            "  x.onloadend = () => { right += x.responseText === String(i);"
+            "   if (++ended === %1) document.title = 'servidos ' + right; };"
+            "  x.send(); } })()")
+            .arg(kFiles));
+    // While nothing is answered, the program is asked for no more than its share; the page still
+    // runs scripts meanwhile.
+    ASSERT_TRUE(kovtest::WaitFor([&] { return unanswered.size() >= kWebRequestsAtOnce; }, 60000));
+    EXPECT_EQ(Run("'sigue'"), "sigue");
+    EXPECT_EQ(unanswered.size(), kWebRequestsAtOnce);
+    holding = false;
+    answer();
+    ASSERT_TRUE(kovtest::WaitFor([&] { return title.startsWith("servidos"); }, 120000)) << order.size();
+    EXPECT_EQ(title, QStringLiteral("servidos %1").arg(kFiles));
+    EXPECT_LE(most, kWebRequestsAtOnce);
+    std::vector<int> asked(kFiles);
+    std::iota(asked.begin(), asked.end(), 0);
+    EXPECT_EQ(order, asked);
 }
 
 // A click on the page's field and the keys typed then reach the page.
