@@ -1,6 +1,6 @@
 #pragma once
 // Shared entry points of the drawing layer: colours, images from streams, files and program
-// resources, encoding, images inside object texts, animation stepping and the off-screen buffer.
+// resources, encoding, images inside object texts and animation stepping.
 #include "platform/gdiplus/GdiPlusImage.h"
 #include "platform/vcl/Classes.h"
 #include "platform/win32/WinGdi.h"
@@ -51,34 +51,4 @@ struct TImageAnimation {
     int CurrentFrame = 0;
     std::uint32_t TotalDuration = 0;      // milliseconds; 0 for a still image
     std::vector<std::uint32_t> EndTimes;  // cumulative milliseconds, one per frame, or none
-};
-
-// An off-screen bitmap in a memory device context that a window paints into before copying it
-// to the screen. It keeps its bitmap between paints and rebuilds it only when the size or the
-// depth changes.
-class TBmpBuffer : public TObject {
-public:
-    // A memory context compatible with the given one (the screen's when none); no bitmap yet.
-    explicit TBmpBuffer(HDC dc = nullptr);
-    ~TBmpBuffer() override;
-
-    void SetSize(int width, int height, int depth);
-    // A bitmap in the screen's format (the depth is only remembered), filled with black and
-    // selected into the memory context.
-    virtual void CreateBitmap(int width, int height, int depth);
-    virtual void FreeBitmap();
-
-    HDC GetMemoryDC() const { return memoryDC_; }
-    HBITMAP GetBitmap() const { return bitmap_; }
-    int GetWidth() const { return width_; }
-    int GetHeight() const { return height_; }
-    int GetDepth() const { return depth_; }
-
-private:
-    HBITMAP bitmap_ = nullptr;
-    HGDIOBJ oldBitmap_ = nullptr;
-    HDC memoryDC_ = nullptr;
-    int width_ = 0;
-    int height_ = 0;
-    int depth_ = 0;
 };

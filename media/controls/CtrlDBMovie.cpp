@@ -138,8 +138,8 @@ void TCtrlDBMovie::Activate()
     TMoviePlayer* player = Player();
     if (!player)
         return;
-    player->OwnerHandle = HostWindow ? GetParent(HostWindow) : nullptr;
-    player->Title = ElementName;
+    player->SetOwnerHandle(HostWindow ? GetParent(HostWindow) : nullptr);
+    player->SetTitle(ElementName);
     player->SetPreviewImage(Preview.get());
     player->SetTimePoints(TimeList);
     player->SetNoControls(HidePanels);
@@ -147,9 +147,9 @@ void TCtrlDBMovie::Activate()
     player->SetAutoPlay(AutoPlay && !IsEditMode());
     player->OwnerControl = this;
     player->OnControlEvent = [this](TCtrlObject*, int command, std::intptr_t, int) { HandlePlayerButton(command); };
-    player->FileName = mainFile;
-    player->SecondFileName = secondFile;
-    if (player->AutoPlay)
+    player->SetFileName(mainFile);
+    player->SetSecondFileName(secondFile);
+    if (player->AutoPlay())
         player->OpenMovie(true);
     if (!IsEditMode() && FullScreen && Player())
         Player()->Maximize();
@@ -231,6 +231,6 @@ void TCtrlDBMovie::HandlePlayerButton(int command)
     } else if (command == kMovMaximize) {
         player->SetStretch(player->Settings().PageMovieStretch);
     } else if (command == kMovStretch) {
-        player->Settings().PageMovieStretch = player->Stretch;
+        player->Settings().PageMovieStretch = player->Stretch();
     }
 }

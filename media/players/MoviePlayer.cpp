@@ -5,7 +5,7 @@
 #include "media/players/PlayerForms.h"
 #include "platform/win32/WinUser.h"
 
-TMoviePlayer::TMoviePlayer(TPlayerSettings& settings) : settings_(settings) { FormView = false; }
+TMoviePlayer::TMoviePlayer(TPlayerSettings& settings) : settings_(settings) { SetFormView(false); }
 
 TMoviePlayer::~TMoviePlayer()
 {
@@ -28,14 +28,14 @@ void TMoviePlayer::AttachVideo(bool attach)
 
 void TMoviePlayer::Maximize()
 {
-    if (FormView)
+    if (FormView())
         return;
     SetCursor(nullptr);
     AttachVideo(false);
-    savedNoControls_ = NoControls;
+    savedNoControls_ = NoControls();
     SetNoControls(false);
     SetFormView(true);
-    form_ = new TFormVisorVideo(OwnerHandle, true, settings_);
+    form_ = new TFormVisorVideo(OwnerHandle(), true, settings_);
     formAlive_ = form_->Liveness();
     form_->OnClose = [this] { FormClosed(); };
     form_->SetMovieWindow(this);
@@ -49,7 +49,7 @@ void TMoviePlayer::Maximize()
 
 void TMoviePlayer::Restore()
 {
-    if (!FormView)
+    if (!FormView())
         return;
     const auto life = Liveness();
     SetCursor(nullptr);
@@ -95,7 +95,7 @@ void TMoviePlayer::UpdateButtonVisibility()
 {
     TMovieWindow::UpdateButtonVisibility();
     if (TCtrlButton* popup = Button(kMovPopup))
-        popup->SetVisible(!FormView);
+        popup->SetVisible(!FormView());
 }
 
 void TMoviePlayer::ButtonCommand(int command, std::intptr_t value)
@@ -118,7 +118,7 @@ void TMoviePlayer::Finish()
 {
     const auto life = Liveness();
     TMovieWindow::Finish();
-    if (IsAlive(life) && CloseAtEnd)
+    if (IsAlive(life) && CloseAtEnd())
         ButtonCommand(kMovClose, 0);
 }
 
@@ -127,9 +127,9 @@ void TMoviePlayer::Resize(int width, int height)
     TMovieWindow::Resize(width, height);
     if (style_ && width > 0 && height > 0) {
         PlaceButton(kMovPopup, style_->BtnPopup, true);
-        if (!FormView)
+        if (!FormView())
             if (const TCtrlButton* popup = Button(kMovPopup))
-                titleRect_.right = popup->Left;
+                Bars().SetTitleRight(popup->Left);
     }
     UpdateRegion();
 }

@@ -17,7 +17,7 @@ public:
     TPlayerSettings& Settings() const { return settings_; }
 
     TFormVisorVideo* Form() const;
-    bool IsMaximized() const { return FormView; }
+    bool IsMaximized() const { return FormView(); }
     void Maximize();
     void Restore();
     void FormClosed();

@@ -3,55 +3,19 @@
 #include "controls/dialogs/WndFindMovie.h"
 #include "controls/widgets/CtrlButton.h"
 #include "controls/widgets/CtrlTrackBar.h"
-#include "media/players/AudioPlayer.h"
 #include "media/players/MovieHostForm.h"
 #include "media/players/WndTimeList.h"
-#include "objects/GdiHelpers.h"
 #include "objects/MsgUtils.h"
-#include "platform/gdiplus/GdiPlusBrush.h"
-#include "platform/gdiplus/GdiPlusFont.h"
-#include "platform/gdiplus/GdiPlusImage.h"
 #include "platform/win32/WinGdi.h"
 #include "platform/win32/WinTracking.h"
 #include "platform/win32/WinUser.h"
-#include "windows/FileListItem.h"
 #include "windows/MainStyleList.h"
-#include "windows/ProgramFonts.h"
 #include "windows/StyleList.h"
 
 namespace {
 
-Gdiplus::Color Opaque(TColor color)
-{
-    return Gdiplus::Color(255, BYTE(color & 0xFF), BYTE((color >> 8) & 0xFF), BYTE((color >> 16) & 0xFF));
-}
-
-std::unique_ptr<Gdiplus::Font> BarFont()
-{
-    const float size = float(ProgramFonts.InterfaceFontSize);
-    if (ProgramFonts.InterfaceFontFamily)
-        return std::make_unique<Gdiplus::Font>(ProgramFonts.InterfaceFontFamily.get(), size, Gdiplus::FontStyleBold,
-                                               Gdiplus::UnitPixel);
-    return std::make_unique<Gdiplus::Font>(QStringLiteral("Liberation Sans"), size, Gdiplus::FontStyleBold,
-                                           Gdiplus::UnitPixel);
-}
-
 int PointX(LPARAM lParam) { return short(LOWORD(std::uintptr_t(lParam))); }
 int PointY(LPARAM lParam) { return short(HIWORD(std::uintptr_t(lParam))); }
-
-// The mouse went to another window (a dialog or menu a button opened, or simply away): a press
-// on a bar's control ends away from it and the control under the mouse drops its hover and
-// pressed look before the list forgets it, so that no button stays drawn lit.
-void LeaveControls(TCtrlList& list)
-{
-    constexpr int kAway = -32768;
-    if (TCtrlObject* control = list.CurrentControl) {
-        if (list.Captured)
-            control->MouseUp(kAway, kAway);
-        control->MouseMove(kAway, kAway);
-    }
-    list.ResetMouse();
-}
 
 }  // namespace
 
@@ -72,8 +36,9 @@ bool FitVideo(int a, int b, int w, int h, bool native, RECT& out)
 }
 
 TMovieWindow::TMovieWindow()
-    : player_(new TVideoPlayer), titleBrush_(std::make_unique<Gdiplus::SolidBrush>(Gdiplus::Color(255, 32, 32, 32))),
-      clockBrush_(std::make_unique<Gdiplus::SolidBrush>(Gdiplus::Color(255, 32, 32, 32))), font_(BarFont())
+    : player_(new TVideoPlayer), bars_([this](TCtrlObject* sender, int command, std::intptr_t value, int phase) {
+          ControlEvent(sender, command, value, phase);
+      })
 {
     Width = 320;
     Height = 240;
@@ -85,8 +50,6 @@ TMovieWindow::~TMovieWindow()
     Detach();
     OnControlEvent = nullptr;
     TMovieWindow::DestroyHandle();
-    ClearControls();
-    top_.Clear(true);
 }
 
 // The players and the list go before the window, so that none of them hears its own window go
@@ -98,7 +61,7 @@ void TMovieWindow::DestroyHandle()
     if (TWndTimeList* list = TimeList())
         delete list;
     timeList_ = nullptr;
-    FreeSecondPlayer();
+    pip_.Free();
     if (player_) {
         player_->OnState = nullptr;
         delete player_;
@@ -107,26 +70,7 @@ void TMovieWindow::DestroyHandle()
     TWndBasic::DestroyHandle();
 }
 
-TVideoPlayer* TMovieWindow::SecondPlayer() const { return second_ && IsAlive(secondAlive_) ? second_ : nullptr; }
-
 TWndTimeList* TMovieWindow::TimeList() const { return timeList_ && IsAlive(timeListAlive_) ? timeList_ : nullptr; }
-
-void TMovieWindow::FreeSecondPlayer()
-{
-    if (TVideoPlayer* second = SecondPlayer())
-        delete second;
-    second_ = nullptr;
-    pipRect_ = {};
-}
-
-TCtrlButton* TMovieWindow::Button(int command) const
-{
-    for (const TCtrlList* list : {&top_, &bottom_})
-        for (int i = 0; i < list->Count(); ++i)
-            if (auto* button = dynamic_cast<TCtrlButton*>(list->GetControl(i)); button && button->Action == command)
-                return button;
-    return nullptr;
-}
 
 void TMovieWindow::CreateParams(DWORD& style, DWORD&) { style |= WS_CLIPCHILDREN; }
 
@@ -150,169 +94,101 @@ void TMovieWindow::SetPreviewImage(Gdiplus::Image* image)
 
 void TMovieWindow::SetFormView(bool value)
 {
-    FormView = value;
+    formView_ = value;
     UpdateButtonVisibility();
 }
 
 void TMovieWindow::SetZoomed(bool value)
 {
-    Zoomed = value;
+    zoomed_ = value;
     UpdateButtonVisibility();
 }
 
 void TMovieWindow::SetPlayerOpen(bool value)
 {
-    PlayerOpen = value;
+    playerOpen_ = value;
     UpdateButtonVisibility();
 }
 
 void TMovieWindow::SetPlayerTile(bool value)
 {
-    PlayerTile = value;
+    playerTile_ = value;
     if (!value)
-        PlayerOpen = false;
+        playerOpen_ = false;
     UpdateButtonVisibility();
 }
 
 void TMovieWindow::SetNoControls(bool value)
 {
-    if (value == NoControls)
+    if (value == noControls_)
         return;
-    NoControls = value;
+    noControls_ = value;
     UpdateRegion();
     Layout();
 }
 
 void TMovieWindow::SetStretch(bool value)
 {
-    if (value == Stretch)
+    if (value == stretch_)
         return;
-    Stretch = value;
+    stretch_ = value;
     Layout();
 }
 
 void TMovieWindow::SetActive(bool value)
 {
-    if (value == Active)
+    if (value == active_)
         return;
-    Active = value;
+    active_ = value;
     LoadBackground();
 }
 
 void TMovieWindow::SetBarsHidden(bool hide)
 {
-    const bool hidden = hide && Zoomed && AutoHide;
-    lastActivity_ = GetTickCount();
-    if (hidden == BarsHidden)
+    const bool hidden = hide && zoomed_ && bars_.AutoHide();
+    bars_.Touch();
+    if (hidden == bars_.Hidden())
         return;
-    BarsHidden = hidden;
+    bars_.SetHidden(hidden);
     Layout();
 }
 
 void TMovieWindow::SetTimePoints(const QString& text)
 {
-    if (text == TimePoints)
+    if (text == timePoints_)
         return;
-    TimePoints = text;
+    timePoints_ = text;
     if (TCtrlButton* times = Button(kMovTimes))
         times->SetVisible(!text.isEmpty());
     Resize(Width, Height);
 }
 
-void TMovieWindow::SetTitleColor(TColor color)
-{
-    TitleColor = color;
-    titleBrush_ = std::make_unique<Gdiplus::SolidBrush>(Opaque(color));
-}
+void TMovieWindow::SetTitleColor(TColor color) { bars_.SetTitleColor(color); }
 
-void TMovieWindow::SetClockColor(TColor color)
-{
-    ClockColor = color;
-    clockBrush_ = std::make_unique<Gdiplus::SolidBrush>(Opaque(color));
-}
+void TMovieWindow::SetClockColor(TColor color) { bars_.SetClockColor(color); }
 
 // ---- controls ----
 
 TCtrlButton* TMovieWindow::AddBarButton(TCtrlList& list, int command, const TStyleButton& part)
 {
-    TCtrlButton* button = part.CreateButton(nullptr);
-    button->SetAction(command);
-    button->OnCommand = [this](TCtrlObject* sender, int code, std::intptr_t, std::intptr_t phase) {
-        ControlEvent(sender, code, phase, int(phase));
-    };
-    list.Add(button);
-    return button;
-}
-
-TCtrlTrackBar* TMovieWindow::AddBarTrackBar(int command, const TStyleTrackBar& part)
-{
-    auto* bar = new TCtrlTrackBar;
-    bar->SetName(part.Name);
-    bar->SetCommand(0);
-    part.ApplyTo(bar);
-    bar->OnCommand = [this, command](TCtrlObject* sender, int, std::intptr_t phase, std::intptr_t) {
-        // The bar's own 64-bit position: the event's copy is cut to 32 bits, too short for the
-        // 100-ns units of a long movie.
-        ControlEvent(sender, command, std::intptr_t(static_cast<TCtrlTrackBar*>(sender)->Position), int(phase));
-    };
-    bottom_.Add(bar);
-    return bar;
+    return bars_.AddButton(list, command, part);
 }
 
 void TMovieWindow::CreateControls()
 {
-    ClearControls();
-    const TStyleVideoPlayer& s = *style_;
-    if (top_.Count() == 0) {
-        AddBarButton(top_, kMovClose, s.BtnClose);
-        AddBarButton(top_, kMovMaximize, s.BtnMaximize);
-        AddBarButton(top_, kMovRestore, s.BtnRestore);
-        AddBarButton(top_, kMovArrange, s.BtnArrange);
-        AddBarButton(top_, kMovStretch, s.BtnStretch);
-    }
-    const std::pair<int, const TStyleButton*> bottom[] = {
-        {kMovOpen, &s.BtnOpen}, {kMovBack, &s.BtnBack}, {kMovPrev, &s.BtnPrev},
-        {kMovPlay, &s.BtnPlay}, {kMovStop, &s.BtnStop}, {kMovPause, &s.BtnPause},
-        {kMovNext, &s.BtnNext}, {kMovForw, &s.BtnForw}, {kMovTimes, &s.BtnTimes}};
-    for (const auto& [command, part] : bottom) {
-        TCtrlButton* button = AddBarButton(bottom_, command, *part);
-        if (command == kMovForw || command == kMovBack)
-            button->SetDownAction(true);
-        if (command == kMovNext || command == kMovPrev || command == kMovTimes)
-            button->SetVisible(false);
-    }
-    barSound_ = AddBarTrackBar(kMovSound, s.BarSound);
-    barSound_->SetMax(kPlayerVolumeMax);
-    barSound_->SetPosition(kPlayerVolumeMax);
-    barPosition_ = AddBarTrackBar(kMovPosition, s.BarPosition);
-    barPosition_->SetEnabled(false);
-    if (TCtrlButton* times = Button(kMovTimes))
-        times->SetVisible(!TimePoints.isEmpty());
-    SetTitleColor(s.TitleColor);
-    SetClockColor(s.ClockColor);
-    SetBackgColor(s.BackgColor);
-    Frame = s.FrameSizes;
+    bars_.Create(*style_, !timePoints_.isEmpty());
     LoadBackground();
 }
 
-void TMovieWindow::ClearControls()
-{
-    bottom_.Clear(true);
-    barPosition_ = barSound_ = nullptr;
-}
+void TMovieWindow::ClearControls() { bars_.ClearBottom(); }
 
 void TMovieWindow::LoadBackground()
 {
-    FreeBackground();
-    if (style_ && StylePackage) {
-        const QString& name = Active || style_->InactImage.isEmpty() ? style_->BackgImage : style_->InactImage;
-        if (!name.isEmpty())
-            background_ = StylePackage->LoadImage(name);
-    }
+    bars_.LoadBackground(style_, active_);
     UpdateButtonStates();
 }
 
-void TMovieWindow::FreeBackground() { background_.reset(); }
+void TMovieWindow::FreeBackground() { bars_.FreeBackground(); }
 
 void TMovieWindow::UpdateButtonVisibility()
 {
@@ -320,12 +196,12 @@ void TMovieWindow::UpdateButtonVisibility()
         if (TCtrlButton* button = Button(command))
             button->SetVisible(visible);
     };
-    show(kMovClose, FormView);
-    show(kMovArrange, FormView && PlayerTile);
-    show(kMovStretch, FormView && Zoomed);
-    show(kMovRestore, FormView && Zoomed);
-    show(kMovMaximize, FormView && !Zoomed);
-    show(kMovOpen, FormView && PlayerOpen);
+    show(kMovClose, formView_);
+    show(kMovArrange, formView_ && playerTile_);
+    show(kMovStretch, formView_ && zoomed_);
+    show(kMovRestore, formView_ && zoomed_);
+    show(kMovMaximize, formView_ && !zoomed_);
+    show(kMovOpen, formView_ && playerOpen_);
 }
 
 void TMovieWindow::UpdateButtonStates()
@@ -336,15 +212,15 @@ void TMovieWindow::UpdateButtonStates()
             button->SetEnabled(enabled);
     };
     for (int command : {kMovClose, kMovMaximize, kMovRestore, kMovArrange, kMovStretch, kMovOpen, kMovTimes})
-        enable(command, Active);
-    if (barSound_)
-        barSound_->SetEnabled(Active);
-    enable(kMovPlay, Active && s != kVideoPlaying);
-    enable(kMovStop, Active && (s == kVideoPlaying || s == kVideoToggledPause));
-    enable(kMovPause, Active && (s == kVideoPlaying || s == kVideoToggledPause));
-    const bool stepping = Active && s == kVideoToggledPause;
+        enable(command, active_);
+    if (TCtrlTrackBar* sound = BarSound())
+        sound->SetEnabled(active_);
+    enable(kMovPlay, active_ && s != kVideoPlaying);
+    enable(kMovStop, active_ && (s == kVideoPlaying || s == kVideoToggledPause));
+    enable(kMovPause, active_ && (s == kVideoPlaying || s == kVideoToggledPause));
+    const bool stepping = active_ && s == kVideoToggledPause;
     const bool pressing = savedState_ != 0;
-    const bool rates = Active && player_ && player_->CanChangeRate;
+    const bool rates = active_ && player_ && player_->CanChangeRate;
     for (const auto& [step, fast] : {std::pair{kMovNext, kMovForw}, std::pair{kMovPrev, kMovBack}}) {
         TCtrlButton* stepButton = Button(step);
         TCtrlButton* fastButton = Button(fast);
@@ -357,8 +233,8 @@ void TMovieWindow::UpdateButtonStates()
             fastButton->SetVisible(!(stepButton && stepButton->Visible));
         }
     }
-    if (barPosition_)
-        barPosition_->SetEnabled(Active && player_ && player_->Seekable);
+    if (TCtrlTrackBar* position = BarPosition())
+        position->SetEnabled(active_ && player_ && player_->Seekable);
     if (Handle)
         InvalidateRect(Handle, nullptr, 0);
 }
@@ -367,68 +243,34 @@ void TMovieWindow::UpdateButtonStates()
 
 void TMovieWindow::PlaceButton(int command, const TStyleButton& part, bool topBar)
 {
-    if (TCtrlButton* button = Button(command))
-        part.PlaceControl(button, Width, topBar ? Frame[pfTop] : Frame[pfBottom]);
+    bars_.PlaceButton(command, part, Width, topBar);
 }
 
 void TMovieWindow::Resize(int width, int height)
 {
     TWndBasic::Resize(width, height);
-    if (HostForm)
-        SetZoomed(HostForm->WindowState == TWindowState::Maximized);
-    if (style_ && width > 0 && height > 0) {
-        const TStyleVideoPlayer& s = *style_;
-        const std::pair<int, const TStyleButton*> tops[] = {{kMovClose, &s.BtnClose},
-                                                            {kMovMaximize, &s.BtnMaximize},
-                                                            {kMovRestore, &s.BtnRestore},
-                                                            {kMovArrange, &s.BtnArrange},
-                                                            {kMovStretch, &s.BtnStretch}};
-        for (const auto& [command, part] : tops)
-            PlaceButton(command, *part, true);
-        const std::pair<int, const TStyleButton*> bottoms[] = {
-            {kMovOpen, &s.BtnOpen}, {kMovBack, &s.BtnBack}, {kMovPrev, &s.BtnPrev},
-            {kMovPlay, &s.BtnPlay}, {kMovStop, &s.BtnStop}, {kMovPause, &s.BtnPause},
-            {kMovNext, &s.BtnNext}, {kMovForw, &s.BtnForw}, {kMovTimes, &s.BtnTimes}};
-        for (const auto& [command, part] : bottoms)
-            PlaceButton(command, *part, false);
-        s.BarSound.PlaceControl(barSound_, width, Frame[pfBottom]);
-        s.BarPosition.PlaceControl(barPosition_, width, Frame[pfBottom]);
-        int titleX = 0, titleY = 0;
-        s.Title.CalcPosition(titleX, titleY, width, Frame[pfTop]);
-        const TCtrlButton* stretch = Button(kMovStretch);
-        const TCtrlButton* arrange = Button(kMovArrange);
-        const int right = stretch && stretch->Visible ? stretch->Left : arrange ? arrange->Left : width;
-        titleRect_ = {titleX, titleY, right, Frame[pfTop]};
-        s.ClockPos.CalcPosition(clockPos_.x, clockPos_.y, width, Frame[pfBottom]);
-        s.ClockLen.CalcPosition(clockLen_.x, clockLen_.y, width, Frame[pfBottom]);
-        if (barPosition_) {
-            const TCtrlButton* times = Button(kMovTimes);
-            const int timesWidth = times && times->Visible ? times->Width : 0;
-            barPosition_->SetWidth(std::max(width - barPosition_->Left - Frame[pfBotRight] - timesWidth, 0));
-        }
-        if (!topBuffer_) {
-            topBuffer_ = std::make_unique<TBmpBuffer>();
-            bottomBuffer_ = std::make_unique<TBmpBuffer>();
-        }
-        topBuffer_->SetSize(width, std::max(Frame[pfTop], 1), 24);
-        bottomBuffer_->SetSize(width, std::max(Frame[pfBottom], 1), 24);
-    }
+    if (hostForm_)
+        SetZoomed(hostForm_->WindowState == TWindowState::Maximized);
+    if (style_ && width > 0 && height > 0)
+        bars_.Place(*style_, width);
     Layout();
 }
 
 void TMovieWindow::Layout()
 {
-    if (BarsHidden || NoControls)
+    const std::array<int, pfCount>& frame = bars_.Frame();
+    const bool hidden = bars_.Hidden();
+    if (hidden || noControls_)
         videoArea_ = {0, 0, Width, Height};
     else
-        videoArea_ = {Frame[pfLeft], Frame[pfTop], Width - Frame[pfLeft] - Frame[pfRight],
-                      Height - Frame[pfTop] - Frame[pfBottom]};
+        videoArea_ = {frame[pfLeft], frame[pfTop], Width - frame[pfLeft] - frame[pfRight],
+                      Height - frame[pfTop] - frame[pfBottom]};
     RECT fitted{};
     if (player_ && FitVideo(videoArea_.right, videoArea_.bottom, player_->VideoWidth, player_->VideoHeight,
-                            !Stretch && !BarsHidden, fitted)) {
-        if (!NoControls && !BarsHidden) {
-            fitted.left += Frame[pfLeft];
-            fitted.top += Frame[pfTop];
+                            !stretch_ && !hidden, fitted)) {
+        if (!noControls_ && !hidden) {
+            fitted.left += frame[pfLeft];
+            fitted.top += frame[pfTop];
         }
         player_->SetBounds(fitted.left, fitted.top, fitted.right, fitted.bottom);
         videoRect_ = fitted;
@@ -438,63 +280,30 @@ void TMovieWindow::Layout()
         InvalidateRect(Handle, nullptr, 0);
 }
 
-void TMovieWindow::PlacePictureInPicture()
-{
-    TVideoPlayer* second = SecondPlayer();
-    if (!second)
-        return;
-    // A second file without a picture (sound only) gets no picture-in-picture box.
-    if (second->VideoWidth <= 0 || second->VideoHeight <= 0) {
-        pipRect_ = {};
-        second->SetBounds(0, 0, 0, 0);
-        return;
-    }
-    const int c = std::min(second->VideoWidth, Width / 4);
-    const int h = int(std::int64_t(second->VideoHeight) * c / second->VideoWidth);
-    const int l = Frame[pfLeft], t = Frame[pfTop], r = Frame[pfRight], b = Frame[pfBottom];
-    if (PipCorner < 0 || PipCorner > 3)
-        PipCorner = 0;
-    const POINT corners[] = {{l + 4, t + 4},
-                             {Width - c - r - 4, t + 4},
-                             {Width - c - r - 4, Height - h - b - 4},
-                             {l + 4, Height - h - b - 4}};
-    const POINT p = corners[PipCorner];
-    second->SetBounds(p.x, p.y, c, h);
-    pipRect_ = {p.x, p.y, p.x + c, p.y + h};
-}
+void TMovieWindow::PlacePictureInPicture() { pip_.Place(Width, Height, bars_.Frame()); }
 
 // ---- playback ----
 
 bool TMovieWindow::OpenMovie(bool reportErrors)
 {
-    ErrorText.clear();
-    if (FileName.isEmpty() || !player_)
+    errorText_.clear();
+    if (fileName_.isEmpty() || !player_)
         return false;
     bool opened = false;
     player_->NotifyMessage = int(kMsgMainGraph);
     player_->SetParentHandle(GetHandle());
-    if (player_->Open(FileName)) {
+    if (player_->Open(fileName_)) {
         opened = true;
-        if (!SecondFileName.isEmpty()) {
-            if (!SecondPlayer()) {
-                second_ = new TVideoPlayer;
-                secondAlive_ = second_->Liveness();
-            }
-            second_->NotifyMessage = int(kMsgSecondGraph);
-            second_->SetParentHandle(GetHandle());
-            if (!second_->Open(SecondFileName)) {
-                ErrorText = second_->ErrorText;
-                FreeSecondPlayer();
-            }
-        }
+        if (!secondFileName_.isEmpty())
+            pip_.Open(GetHandle(), kMsgSecondGraph, secondFileName_, errorText_);
         Layout();
     } else {
-        ErrorText = player_->ErrorText;
+        errorText_ = player_->ErrorText;
     }
-    if (!ErrorText.isEmpty()) {
+    if (!errorText_.isEmpty()) {
         if (reportErrors)
-            MessageBoxHook(GetHandle(), ErrorText, QStringLiteral("Error"), 0, MB_ICONERROR);
-    } else if (AutoPlay) {
+            MessageBoxHook(GetHandle(), errorText_, QStringLiteral("Error"), 0, MB_ICONERROR);
+    } else if (autoPlay_) {
         Play();
     }
     return opened;
@@ -574,20 +383,19 @@ void TMovieWindow::UpdatePosition()
     if (!player_)
         return;
     const REFERENCE_TIME position = player_->GetPosition();
-    if (barPosition_ && position != barPosition_->Position) {
-        barPosition_->SetPosition(position);
-        barPosition_->MouseMove(lastMouse_.x, lastMouse_.y + Frame[pfBottom] - Height);
+    if (TCtrlTrackBar* bar = BarPosition(); bar && position != bar->Position) {
+        bar->SetPosition(position);
+        bar->MouseMove(lastMouse_.x, BarY(lastMouse_.y));
         RepaintBars(true, false);
     }
-    if (player_->State != kVideoPlaying || BarsHidden || !Zoomed)
+    if (player_->State != kVideoPlaying || bars_.Hidden() || !zoomed_)
         return;
     const HWND active = GetActiveWindow();
     if (active != ParentHandle && active != Handle) {
-        lastActivity_ = GetTickCount();
+        bars_.Touch();
         return;
     }
-    if (lastMouse_.y >= Frame[pfTop] && lastMouse_.y < Height - Frame[pfBottom] &&
-        std::uint32_t(GetTickCount() - lastActivity_) > kBarsHideDelay)
+    if (bars_.IdleOverVideo(lastMouse_.y, Height))
         SetBarsHidden(true);
 }
 
@@ -604,12 +412,12 @@ void TMovieWindow::PlayerStateChanged(int state)
         SetPosition(0);
         break;
     case kVideoPlaying:
-        if (barSound_) {
-            SetVolume(int(barSound_->Position));
-            barSound_->SetPosition(GetVolume());
+        if (TCtrlTrackBar* sound = BarSound()) {
+            SetVolume(int(sound->Position));
+            sound->SetPosition(GetVolume());
         }
-        if (barPosition_)
-            barPosition_->SetMax(player_->Duration);
+        if (TCtrlTrackBar* bar = BarPosition())
+            bar->SetMax(player_->Duration);
         if (second)
             second->Play();
         preview_ = nullptr;
@@ -623,7 +431,7 @@ void TMovieWindow::PlayerStateChanged(int state)
             second->PlayPause();
         break;
     case kVideoComplete:
-        if (Loop)
+        if (loop_)
             Restart();
         else
             Finish();
@@ -654,15 +462,15 @@ void TMovieWindow::ControlEvent(TCtrlObject* sender, int command, std::intptr_t 
 {
     const auto life = Liveness();
     if (command == kMovStretch) {
-        SetStretch(!Stretch);
+        SetStretch(!stretch_);
     } else if (command == kMovSound) {
         if (phase == kTrackMove)
             SetVolume(int(value));
     } else if (command == kMovPosition) {
         if (player_ && player_->State != kVideoPlaying) {
             Play();
-            if (barPosition_)
-                barPosition_->SetPosition(0);
+            if (TCtrlTrackBar* bar = BarPosition())
+                bar->SetPosition(0);
         } else if (phase == kTrackPress) {
             savedState_ = kVideoPlaying;
             for (TVideoPlayer* p : {player_, SecondPlayer()})
@@ -716,14 +524,14 @@ void TMovieWindow::ButtonCommand(int command, std::intptr_t value)
         break;
     case kMovMaximize:
     case kMovRestore:
-        if (HostForm) {
+        if (hostForm_) {
             SetCursor(nullptr);
-            HostForm->SetWindowState(command == kMovMaximize ? TWindowState::Maximized : TWindowState::Normal);
+            hostForm_->SetWindowState(command == kMovMaximize ? TWindowState::Maximized : TWindowState::Normal);
         }
         break;
     case kMovArrange:
-        if (HostForm)
-            HostForm->TileForms();
+        if (hostForm_)
+            hostForm_->TileForms();
         break;
     case kMovTimes: OpenTimeList(); break;
     default: break;
@@ -732,12 +540,12 @@ void TMovieWindow::ButtonCommand(int command, std::intptr_t value)
 
 void TMovieWindow::OpenAnotherMovie()
 {
-    if (!HostForm || !HostForm->CanOpenAnother())
+    if (!hostForm_ || !hostForm_->CanOpenAnother())
         return;
     const auto life = Liveness();
     const bool played = player_ && player_->State == kVideoPlaying;
-    AutoHide = false;
-    CloseAtEnd = false;
+    bars_.SetAutoHide(false);
+    closeAtEnd_ = false;
     auto finder = std::make_unique<TWndFindMovie>();
     if (CurrentStyle)
         finder->ApplyStyle(CurrentStyle->InputDialog);
@@ -751,14 +559,14 @@ void TMovieWindow::OpenAnotherMovie()
     const bool chosen = finder->ShowModal() == 1;
     if (!IsAlive(life))
         return;
-    if (chosen && HostForm)
-        HostForm->OpenAnotherMovie(OwnerHandle, finder->ElementCode, finder->ElementName, finder->ElementPath);
+    if (chosen && hostForm_)
+        hostForm_->OpenAnotherMovie(ownerHandle_, finder->ElementCode, finder->ElementName, finder->ElementPath);
     if (played)
         PlayPause();
     finder.reset();
-    lastActivity_ = GetTickCount();
-    AutoHide = true;
-    CloseAtEnd = true;
+    bars_.Touch();
+    bars_.SetAutoHide(true);
+    closeAtEnd_ = true;
 }
 
 void TMovieWindow::OpenTimeList()
@@ -771,63 +579,55 @@ void TMovieWindow::OpenTimeList()
         timeList_->ApplyStyle(CurrentStyle->InputDialog);
     timeList_->SetParentHandle(GetHandle());
     timeList_->MovieWindow = this;
-    timeList_->TimePoints = TimePoints;
+    timeList_->TimePoints = timePoints_;
     timeList_->OnDestroy = [this] { timeList_ = nullptr; };
     timeList_->Show(true);
 }
 
 // ---- messages ----
 
-bool TMovieWindow::InsideTopControl(int x, int y) { return top_.ControlAt(x, y) != nullptr; }
-
 void TMovieWindow::HandleMouseMessage(UINT message, int x, int y)
 {
-    const bool fullHidden = BarsHidden && Zoomed;
+    const bool fullHidden = bars_.Hidden() && zoomed_;
     if (message == WM_MOUSEMOVE) {
-        if (NoControls)
+        if (noControls_)
             return;
-        const std::uint32_t now = GetTickCount();
-        if (fullHidden) {
-            if ((std::abs(x - lastMouse_.x) > 2 || std::abs(y - lastMouse_.y) > 2) &&
-                std::uint32_t(now - lastActivity_) > kBarsShowDelay)
-                SetBarsHidden(false);
-        } else {
-            lastActivity_ = now;
-        }
-        SetCursor(BarsHidden && Zoomed ? nullptr : LoadCursorW(nullptr, MAKEINTRESOURCEW(IDC_ARROW)));
+        if (!fullHidden)
+            bars_.Touch();
+        else if (bars_.MoveShows(x - lastMouse_.x, y - lastMouse_.y))
+            SetBarsHidden(false);
+        SetCursor(bars_.Hidden() && zoomed_ ? nullptr : LoadCursorW(nullptr, MAKEINTRESOURCEW(IDC_ARROW)));
         MouseMove(x, y);
         return;
     }
-    if (message == WM_LBUTTONDOWN && SecondPlayer() && x > pipRect_.left && x < pipRect_.right && y > pipRect_.top &&
-        y < pipRect_.bottom) {
-        PipCorner = (PipCorner + 1) % 4;
-        PlacePictureInPicture();
+    if (message == WM_LBUTTONDOWN && pip_.Contains(x, y)) {
+        pip_.NextCorner(Width, Height, bars_.Frame());
         return;
     }
     if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN) {
         SetFocus(Handle);
-        if (NoControls)
+        if (noControls_)
             return;
         if (fullHidden) {
             SetBarsHidden(false);
             return;
         }
-        lastActivity_ = GetTickCount();
+        bars_.Touch();
         if (message == WM_LBUTTONDOWN)
             MouseDown(x, y);
         return;
     }
     if (message == WM_LBUTTONUP) {
-        if (!NoControls)
+        if (!noControls_)
             MouseUp(x, y);
         return;
     }
-    if (message == WM_LBUTTONDBLCLK && FormView) {
+    if (message == WM_LBUTTONDBLCLK && formView_) {
         if (fullHidden)
             SetBarsHidden(false);
-        else if (y < Frame[pfTop] && !InsideTopControl(x, y))
-            ButtonCommand(Zoomed ? kMovRestore : kMovMaximize, 0);
-        lastActivity_ = GetTickCount();
+        else if (y < bars_.Frame()[pfTop] && !bars_.Top().ControlAt(x, y))
+            ButtonCommand(zoomed_ ? kMovRestore : kMovMaximize, 0);
+        bars_.Touch();
     }
 }
 
@@ -883,8 +683,7 @@ LRESULT TMovieWindow::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         // go itself changes nothing: the mouse is still over it and its moves go on.
         const bool away = message == WM_CAPTURECHANGED ? HWND(lParam) && HWND(lParam) != hwnd : GetCapture() != hwnd;
         if (away) {
-            LeaveControls(top_);
-            LeaveControls(bottom_);
+            bars_.Leave();
             RepaintBars(true, true);
         }
         return 0;
@@ -906,14 +705,14 @@ void TMovieWindow::MouseMove(int x, int y)
         }
         return;
     }
-    const bool topChanged = top_.MouseMove(x, y);
-    const bool bottomChanged = bottom_.MouseMove(x, y + Frame[pfBottom] - Height);
+    const bool topChanged = bars_.Top().MouseMove(x, y);
+    const bool bottomChanged = bars_.Bottom().MouseMove(x, BarY(y));
     RepaintBars(bottomChanged, topChanged);
-    if (top_.Captured || bottom_.Captured)
+    if (bars_.Captured())
         SetCapture(Handle);
     else if (GetCapture() == Handle)
         ReleaseCapture();
-    if (top_.CurrentControl || bottom_.CurrentControl) {
+    if (bars_.Hovered()) {
         TRACKMOUSEEVENT track;
         track.dwFlags = TME_LEAVE;
         track.hwndTrack = Handle;
@@ -924,16 +723,16 @@ void TMovieWindow::MouseMove(int x, int y)
 void TMovieWindow::MouseDown(int x, int y)
 {
     const auto life = Liveness();
-    const bool topHit = top_.MouseDown(x, y);
+    const bool topHit = bars_.Top().MouseDown(x, y);
     if (!IsAlive(life))
         return;
-    const bool bottomHit = bottom_.MouseDown(x, y + Frame[pfBottom] - Height);
+    const bool bottomHit = bars_.Bottom().MouseDown(x, BarY(y));
     if (!IsAlive(life))
         return;
     RepaintBars(bottomHit, topHit);
-    if (top_.Captured || bottom_.Captured) {
+    if (bars_.Captured()) {
         SetCapture(Handle);
-    } else if (FormView && !Zoomed && !dragging_ && ParentHandle) {
+    } else if (formView_ && !zoomed_ && !dragging_ && ParentHandle) {
         dragging_ = true;
         GetCursorPos(&dragCursor_);
         RECT r{};
@@ -952,13 +751,13 @@ void TMovieWindow::MouseUp(int x, int y)
         return;
     }
     const auto life = Liveness();
-    top_.MouseUp(x, y);
+    bars_.Top().MouseUp(x, y);
     if (!IsAlive(life))
         return;
-    bottom_.MouseUp(x, y + Frame[pfBottom] - Height);
+    bars_.Bottom().MouseUp(x, BarY(y));
     if (!IsAlive(life))
         return;
-    if (GetCapture() == Handle && !top_.Captured && !bottom_.Captured)
+    if (GetCapture() == Handle && !bars_.Captured())
         ReleaseCapture();
     EndFastMotion();
     RepaintBars(true, true);
@@ -973,3 +772,6 @@ void TMovieWindow::EndFastMotion()
     fastMotion_ = false;
     SetRate(1.0);
 }
+
+// A window point in the bottom bar's own coordinates.
+int TMovieWindow::BarY(int y) const { return y + bars_.Frame()[pfBottom] - Height; }

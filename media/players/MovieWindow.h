@@ -1,9 +1,10 @@
 #pragma once
 // The reader's video window: one movie in a video player child, optionally a second movie shown
-// small in a corner of it, and two skinned bars drawn by the window itself (title and window
+// small in a corner of it (TPictureInPicture), and two skinned bars (TMovieBars: title and window
 // buttons on top; transport, position, sound and the two clocks below). In full screen the bars
 // hide after four seconds without mouse activity. Graph events come back as window messages.
-#include "controls/base/CtrlList.h"
+#include "media/players/MovieBars.h"
+#include "media/players/PictureInPicture.h"
 #include "media/players/VideoPlayer.h"
 #include "platform/win32/WinGdi.h"
 #include "windows/StyleWindow.h"
@@ -14,39 +15,22 @@
 
 class TCtrlButton;
 class TCtrlTrackBar;
-class TBmpBuffer;
 class TMovieHostForm;
 class TWndTimeList;
 namespace Gdiplus {
 class Bitmap;
-class Font;
 class Graphics;
 class Image;
-class SolidBrush;
 }  // namespace Gdiplus
 
-// Commands of the bar controls, and the end of the movie.
-// clang-format off
-enum TMovieCommand : int {
-    kMovPlay = 201, kMovStop = 202, kMovPause = 203, kMovOpen = 204, kMovForw = 205, kMovBack = 206,
-    kMovNext = 207, kMovPrev = 208, kMovPosition = 209, kMovSound = 210, kMovClose = 211, kMovPopup = 212,
-    kMovMaximize = 213, kMovRestore = 214, kMovStretch = 215, kMovArrange = 216, kMovFinished = 217,
-    kMovTimes = 218,
-};
-// clang-format on
-
 // Graph-event messages of the main and the second player.
-constexpr UINT kMsgMainGraph = 1124;            // WM_USER + 100
-constexpr UINT kMsgSecondGraph = 1125;          // WM_USER + 101
-constexpr std::uint32_t kBarsHideDelay = 4000;  // ms of stillness before the bars hide
-constexpr std::uint32_t kBarsShowDelay = 1000;  // ms after hiding before a move shows them
+constexpr UINT kMsgMainGraph = 1124;    // WM_USER + 100
+constexpr UINT kMsgSecondGraph = 1125;  // WM_USER + 101
 constexpr UINT kPositionInterval = 50;
 
 // The video rectangle (left, top, width, height in RECT fields right = width, bottom = height)
 // inside an area given as (0, 0, width, height); false when the movie has no size.
 bool FitVideo(int areaWidth, int areaHeight, int videoWidth, int videoHeight, bool native, RECT& out);
-// "   mm:ss" below an hour of duration, "hh:mm:ss" from one hour on; at most 8 characters.
-QString FormatMovieClock(REFERENCE_TIME time, REFERENCE_TIME duration);
 
 // The window's shape from an 8-bit indexed mask (pixels above 128 are inside), scaled to the
 // client size the way the bars scale their background: the fixed strips keep their size, the
@@ -59,44 +43,51 @@ public:
     TMovieWindow();
     ~TMovieWindow() override;
 
-    QString Title, FileName, SecondFileName, TimePoints;
-    bool FormView = true;
-    bool Zoomed = false;
-    bool PlayerOpen = true;
-    bool PlayerTile = true;
-    bool NoControls = false;
-    bool Stretch = false;
-    bool Loop = false;
-    bool AutoPlay = false;
-    bool Active = true;
-    bool BarsHidden = false;
-    bool AutoHide = true;
-    bool CloseAtEnd = true;
-    int PipCorner = 2;
-    std::array<int, pfCount> Frame{};  // the style's bar geometry (BackInfo)
-    TColor TitleColor = 0, ClockColor = 0, BackgColor = 0;
     std::function<void(TCtrlObject* sender, int command, std::intptr_t value, int phase)> OnControlEvent;
+
+    const QString& FileName() const { return fileName_; }
+    const QString& TimePoints() const { return timePoints_; }
+    const QString& ErrorText() const { return errorText_; }
+    bool FormView() const { return formView_; }
+    bool Zoomed() const { return zoomed_; }
+    bool PlayerOpen() const { return playerOpen_; }
+    bool PlayerTile() const { return playerTile_; }
+    bool NoControls() const { return noControls_; }
+    bool Stretch() const { return stretch_; }
+    bool Loop() const { return loop_; }
+    bool AutoPlay() const { return autoPlay_; }
+    bool BarsHidden() const { return bars_.Hidden(); }
+    bool AutoHide() const { return bars_.AutoHide(); }
+    bool CloseAtEnd() const { return closeAtEnd_; }
+    int PipCorner() const { return pip_.Corner(); }
+    const std::array<int, pfCount>& Frame() const { return bars_.Frame(); }  // the style's bar geometry
     // The form that hosts the window, when one does; the window buttons act on it and, through
     // it, on the other movie forms.
-    TMovieHostForm* HostForm = nullptr;
+    TMovieHostForm* HostForm() const { return hostForm_; }
     // The window that owns the reader's forms (the main form): new movie forms belong to it.
-    HWND OwnerHandle = nullptr;
-    QString ErrorText;
+    HWND OwnerHandle() const { return ownerHandle_; }
 
     TVideoPlayer* Player() const { return player_; }
-    TVideoPlayer* SecondPlayer() const;
+    TVideoPlayer* SecondPlayer() const { return pip_.Player(); }
     TWndTimeList* TimeList() const;
     const TStyleVideoPlayer* Style() const { return style_; }
     RECT VideoArea() const { return videoArea_; }  // left, top, width, height
     RECT VideoRect() const { return videoRect_; }  // left, top, width, height
-    RECT PipRect() const { return pipRect_; }      // left, top, right, bottom
-    std::uint32_t LastActivity() const { return lastActivity_; }
-    TCtrlList& TopControls() { return top_; }
-    TCtrlList& BottomControls() { return bottom_; }
-    TCtrlButton* Button(int command) const;
-    TCtrlTrackBar* BarPosition() const { return barPosition_; }
-    TCtrlTrackBar* BarSound() const { return barSound_; }
+    RECT PipRect() const { return pip_.Rect(); }   // left, top, right, bottom
+    std::uint32_t LastActivity() const { return bars_.LastActivity(); }
+    TCtrlList& TopControls() { return bars_.Top(); }
+    TCtrlList& BottomControls() { return bars_.Bottom(); }
+    TCtrlButton* Button(int command) const { return bars_.Button(command); }
+    TCtrlTrackBar* BarPosition() const { return bars_.BarPosition(); }
+    TCtrlTrackBar* BarSound() const { return bars_.BarSound(); }
 
+    void SetTitle(const QString& title) { title_ = title; }
+    void SetFileName(const QString& fileName) { fileName_ = fileName; }
+    void SetSecondFileName(const QString& fileName) { secondFileName_ = fileName; }
+    void SetHostForm(TMovieHostForm* form) { hostForm_ = form; }
+    void SetOwnerHandle(HWND owner) { ownerHandle_ = owner; }
+    void SetAutoHide(bool value) { bars_.SetAutoHide(value); }
+    void SetPipCorner(int corner) { pip_.SetCorner(corner); }
     void SetStyle(const TStyleVideoPlayer* style);
     void SetPreviewImage(Gdiplus::Image* image);
     void SetFormView(bool value);
@@ -106,13 +97,13 @@ public:
     void SetNoControls(bool value);
     void SetStretch(bool value);
     void SetActive(bool value);
-    void SetLoop(bool value) { Loop = value; }
-    void SetAutoPlay(bool value) { AutoPlay = value; }
+    void SetLoop(bool value) { loop_ = value; }
+    void SetAutoPlay(bool value) { autoPlay_ = value; }
     void SetBarsHidden(bool hide);
     void SetTimePoints(const QString& text);
     void SetTitleColor(TColor color);
     void SetClockColor(TColor color);
-    void SetBackgColor(TColor color) { BackgColor = color; }
+    void SetBackgColor(TColor color) { bars_.SetBackgColor(color); }
 
     bool OpenMovie(bool reportErrors);
     void CloseMovie();
@@ -154,44 +145,43 @@ public:
     LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
+    TMovieBars& Bars() { return bars_; }
     TCtrlButton* AddBarButton(TCtrlList& list, int command, const TStyleButton& part);
     void PlaceButton(int command, const TStyleButton& part, bool topBar);
-    RECT titleRect_{};
     const TStyleVideoPlayer* style_ = nullptr;
 
 private:
-    TCtrlTrackBar* AddBarTrackBar(int command, const TStyleTrackBar& part);
     void PlayerStateChanged(int state);
     void PaintWindow(HDC dc);
     void RepaintBarsOn(HDC dc, bool bottom, bool top);
-    void PaintTopBar(Gdiplus::Graphics& graphics, int width);
-    void PaintBottomBar(Gdiplus::Graphics& graphics, int width);
     void PaintVideoArea(Gdiplus::Graphics& graphics);
-    void PaintBarImage(Gdiplus::Graphics& graphics, int width, int rows, int sourceTop, int leftEnd, int rightEnd);
     void HandleMouseMessage(UINT message, int x, int y);
     void OpenAnotherMovie();
     void OpenTimeList();
-    bool InsideTopControl(int x, int y);
-    void FreeSecondPlayer();
     void EndFastMotion();
+    int BarY(int y) const;
 
+    QString title_, fileName_, secondFileName_, timePoints_, errorText_;
+    bool formView_ = true;
+    bool zoomed_ = false;
+    bool playerOpen_ = true;
+    bool playerTile_ = true;
+    bool noControls_ = false;
+    bool stretch_ = false;
+    bool loop_ = false;
+    bool autoPlay_ = false;
+    bool active_ = true;
+    bool closeAtEnd_ = true;
+    TMovieHostForm* hostForm_ = nullptr;
+    HWND ownerHandle_ = nullptr;
     TVideoPlayer* player_ = nullptr;
-    TVideoPlayer* second_ = nullptr;
-    std::weak_ptr<const bool> secondAlive_;
+    TPictureInPicture pip_;
     TWndTimeList* timeList_ = nullptr;
     std::weak_ptr<const bool> timeListAlive_;
-    TCtrlList top_, bottom_;
-    TCtrlTrackBar* barPosition_ = nullptr;
-    TCtrlTrackBar* barSound_ = nullptr;
-    std::unique_ptr<TBmpBuffer> topBuffer_, bottomBuffer_;
-    std::unique_ptr<Gdiplus::Bitmap> background_;
+    TMovieBars bars_;
     Gdiplus::Image* preview_ = nullptr;
-    std::unique_ptr<Gdiplus::SolidBrush> titleBrush_, clockBrush_;
-    std::unique_ptr<Gdiplus::Font> font_;
-    RECT videoArea_{}, videoRect_{}, pipRect_{};
-    POINT clockPos_{}, clockLen_{};
+    RECT videoArea_{}, videoRect_{};
     POINT lastMouse_{};
-    std::uint32_t lastActivity_ = 0;
     bool dragging_ = false;
     POINT dragCursor_{};
     int dragLeft_ = 0, dragTop_ = 0;

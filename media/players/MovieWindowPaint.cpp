@@ -1,13 +1,9 @@
-// How the movie window draws itself: the two bars into their buffers, the clocks, the video
-// area with the preview picture and the margin strips, and the window shape from the mask.
-#include "controls/widgets/CtrlTrackBar.h"
-#include "media/players/MediaGraph.h"
+// How the movie window draws itself: the bars through their buffers, the video area with the
+// preview picture and the margin strips, and the window shape from the mask.
 #include "media/players/MovieWindow.h"
-#include "objects/GdiHelpers.h"
 #include "platform/gdiplus/GdiPlusBrush.h"
 #include "platform/gdiplus/GdiPlusGraphics.h"
 #include "platform/gdiplus/GdiPlusImage.h"
-#include "platform/gdiplus/GdiPlusText.h"
 #include "platform/win32/WinUser.h"
 
 #include <QScopeGuard>
@@ -22,12 +18,6 @@ constexpr int kMaskChunk = 2000;
 Gdiplus::Color Opaque(TColor color)
 {
     return Gdiplus::Color(255, BYTE(color & 0xFF), BYTE((color >> 8) & 0xFF), BYTE((color >> 16) & 0xFF));
-}
-
-void PaintControls(TCtrlList& list, Gdiplus::Graphics& graphics)
-{
-    for (int layer : {kLayerBottom, kLayerMiddle, kLayerTop})
-        list.PaintLayer(&graphics, 0, 0, layer);
 }
 
 // Rectangles gathered into one region chunk by chunk, so that no single step grows unbounded.
@@ -77,15 +67,6 @@ private:
 };
 
 }  // namespace
-
-QString FormatMovieClock(REFERENCE_TIME time, REFERENCE_TIME duration)
-{
-    const TMediaTimeParts t = SplitMediaTime(time);
-    const QString text = SplitMediaTime(duration).Hours == 0
-                             ? QString::asprintf("   %02i:%02i", int(t.Minutes), int(t.Seconds))
-                             : QString::asprintf("%02i:%02i:%02i", int(t.Hours), int(t.Minutes), int(t.Seconds));
-    return text.left(8);
-}
 
 HRGN BuildMaskRegion(Gdiplus::Bitmap& mask, const std::array<int, pfCount>& f, int w, int h)
 {
@@ -146,55 +127,10 @@ void TMovieWindow::UpdateRegion()
     if (!Handle)
         return;
     HRGN region = nullptr;
-    if (!NoControls && !FormView && style_)
+    if (!noControls_ && !formView_ && style_)
         if (std::unique_ptr<Gdiplus::Bitmap> mask = style_->GetMaskImage())
-            region = BuildMaskRegion(*mask, Frame, Width, Height);
+            region = BuildMaskRegion(*mask, bars_.Frame(), Width, Height);
     SetWindowRgn(Handle, region, 0);
-}
-
-void TMovieWindow::PaintBarImage(Gdiplus::Graphics& graphics, int width, int rows, int sourceTop, int leftEnd,
-                                 int rightEnd)
-{
-    const int iw = int(background_->GetWidth());
-    graphics.DrawImage(background_.get(), Gdiplus::Rect(0, 0, leftEnd, rows), 0, sourceTop, leftEnd, rows,
-                       Gdiplus::UnitPixel);
-    graphics.DrawImage(background_.get(), Gdiplus::Rect(width - rightEnd, 0, rightEnd, rows), iw - rightEnd, sourceTop,
-                       rightEnd, rows, Gdiplus::UnitPixel);
-    graphics.DrawImage(background_.get(), Gdiplus::Rect(leftEnd, 0, width - leftEnd - rightEnd, rows), leftEnd,
-                       sourceTop, std::max(iw - leftEnd - rightEnd, 0), rows, Gdiplus::UnitPixel);
-}
-
-void TMovieWindow::PaintTopBar(Gdiplus::Graphics& graphics, int width)
-{
-    if (background_)
-        PaintBarImage(graphics, width, Frame[pfTop], 0, Frame[pfTopLeft], Frame[pfTopRight]);
-    else
-        graphics.Clear(Opaque(BackgColor));
-    if (!Title.isEmpty()) {
-        Gdiplus::SetTextRenderingHint(&graphics, Gdiplus::TextRenderingHintAntiAlias);
-        graphics.SetClip(Gdiplus::Rect(titleRect_.left, titleRect_.top, titleRect_.right - titleRect_.left,
-                                       titleRect_.bottom - titleRect_.top));
-        Gdiplus::DrawString(&graphics, Title, font_.get(),
-                            Gdiplus::PointF(float(titleRect_.left), float(titleRect_.top)), nullptr, titleBrush_.get());
-        graphics.ResetClip();
-    }
-    PaintControls(top_, graphics);
-}
-
-void TMovieWindow::PaintBottomBar(Gdiplus::Graphics& graphics, int width)
-{
-    if (background_)
-        PaintBarImage(graphics, width, Frame[pfBottom], int(background_->GetHeight()) - Frame[pfBottom],
-                      Frame[pfBotLeft], Frame[pfBotRight]);
-    else
-        graphics.Clear(Opaque(BackgColor));
-    Gdiplus::SetTextRenderingHint(&graphics, Gdiplus::TextRenderingHintAntiAlias);
-    const REFERENCE_TIME duration = GetDuration();
-    Gdiplus::DrawString(&graphics, FormatMovieClock(GetPosition(), duration), font_.get(),
-                        Gdiplus::PointF(float(clockPos_.x), float(clockPos_.y)), nullptr, clockBrush_.get());
-    Gdiplus::DrawString(&graphics, FormatMovieClock(duration, duration), font_.get(),
-                        Gdiplus::PointF(float(clockLen_.x), float(clockLen_.y)), nullptr, clockBrush_.get());
-    PaintControls(bottom_, graphics);
 }
 
 void TMovieWindow::PaintVideoArea(Gdiplus::Graphics& graphics)
@@ -202,8 +138,8 @@ void TMovieWindow::PaintVideoArea(Gdiplus::Graphics& graphics)
     const RECT& a = videoArea_;
     const int imageWidth = preview_ ? int(preview_->GetWidth()) : 0;
     const int imageHeight = preview_ ? int(preview_->GetHeight()) : 0;
-    if (!preview_ || BarsHidden || imageWidth <= 0 || imageHeight <= 0) {
-        Gdiplus::SolidBrush fill(Opaque(BackgColor));
+    if (!preview_ || bars_.Hidden() || imageWidth <= 0 || imageHeight <= 0) {
+        Gdiplus::SolidBrush fill(Opaque(bars_.BackgColor()));
         const int state = player_ ? player_->State : kVideoClosed;
         if (state != kVideoClosed && state != kVideoReady)
             graphics.SetClip(Gdiplus::Rect(videoRect_.left, videoRect_.top, videoRect_.right, videoRect_.bottom),
@@ -220,20 +156,13 @@ void TMovieWindow::PaintVideoArea(Gdiplus::Graphics& graphics)
         graphics.DrawImage(preview_, a.left + (a.right - w) / 2, a.top + (a.bottom - h) / 2, w, h);
         graphics.ResetClip();
     }
-    if (BarsHidden || NoControls || !background_)
-        return;
-    const int ih = int(background_->GetHeight()), iw = int(background_->GetWidth());
-    const int rows = ih - Frame[pfTop] - Frame[pfBottom];
-    graphics.DrawImage(background_.get(), Gdiplus::Rect(0, Frame[pfTop], Frame[pfLeft], a.bottom), 0, Frame[pfTop],
-                       Frame[pfLeft], rows, Gdiplus::UnitPixel);
-    graphics.DrawImage(background_.get(),
-                       Gdiplus::Rect(Frame[pfLeft] + a.right, Frame[pfTop], Frame[pfRight], a.bottom),
-                       iw - Frame[pfRight], Frame[pfTop], Frame[pfRight], rows, Gdiplus::UnitPixel);
+    if (!bars_.Hidden() && !noControls_)
+        bars_.PaintMargins(graphics, a);
 }
 
 void TMovieWindow::PaintWindow(HDC dc)
 {
-    if (!NoControls)
+    if (!noControls_)
         RepaintBarsOn(dc, true, true);
     Gdiplus::Graphics graphics(dc);
     if (graphics.GetLastStatus() == Gdiplus::Ok)
@@ -242,29 +171,13 @@ void TMovieWindow::PaintWindow(HDC dc)
 
 void TMovieWindow::RepaintBarsOn(HDC dc, bool bottom, bool top)
 {
-    if (BarsHidden)
-        return;
-    const auto paint = [&](TBmpBuffer* buffer, int y, bool isTop) {
-        if (!buffer || !buffer->GetBitmap())
-            return;
-        {
-            Gdiplus::Graphics graphics(buffer->GetMemoryDC());
-            if (isTop)
-                PaintTopBar(graphics, buffer->GetWidth());
-            else
-                PaintBottomBar(graphics, buffer->GetWidth());
-        }
-        BitBlt(dc, 0, y, buffer->GetWidth(), buffer->GetHeight(), buffer->GetMemoryDC(), 0, 0, SRCCOPY);
-    };
-    if (top && Frame[pfTop] > 0)
-        paint(topBuffer_.get(), 0, true);
-    if (bottom && Frame[pfBottom] > 0 && bottomBuffer_)
-        paint(bottomBuffer_.get(), Height - bottomBuffer_->GetHeight(), false);
+    if (!bars_.Hidden())
+        bars_.Repaint(dc, Height, bottom, top, title_, GetPosition(), GetDuration());
 }
 
 void TMovieWindow::RepaintBars(bool bottom, bool top)
 {
-    if (NoControls || (!bottom && !top) || !Handle)
+    if (noControls_ || (!bottom && !top) || !Handle)
         return;
     const HDC dc = GetDC(Handle);
     RepaintBarsOn(dc, bottom, top);
@@ -273,7 +186,8 @@ void TMovieWindow::RepaintBars(bool bottom, bool top)
 
 void TMovieWindow::PaintTo(Gdiplus::Graphics* graphics)
 {
-    if (!NoControls && !BarsHidden) {
+    const std::array<int, pfCount>& frame = bars_.Frame();
+    if (!noControls_ && !bars_.Hidden()) {
         const auto bar = [&](int height, int y, bool isTop) {
             if (height <= 0 || Width <= 0)
                 return;
@@ -281,14 +195,14 @@ void TMovieWindow::PaintTo(Gdiplus::Graphics* graphics)
             {
                 Gdiplus::Graphics g(&picture);
                 if (isTop)
-                    PaintTopBar(g, Width);
+                    bars_.PaintTop(g, Width, title_);
                 else
-                    PaintBottomBar(g, Width);
+                    bars_.PaintBottom(g, Width, GetPosition(), GetDuration());
             }
             graphics->DrawImage(&picture, 0, y);
         };
-        bar(Frame[pfTop], 0, true);
-        bar(Frame[pfBottom], Height - Frame[pfBottom], false);
+        bar(frame[pfTop], 0, true);
+        bar(frame[pfBottom], Height - frame[pfBottom], false);
     }
     PaintVideoArea(*graphics);
 }

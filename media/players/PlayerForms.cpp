@@ -68,8 +68,8 @@ TFormVisorVideo::~TFormVisorVideo()
     Detach();
     if (listed_)
         Forms().erase(std::find(Forms().begin(), Forms().end(), this));
-    if (TMovieWindow* window = MovieWindow(); window && window->HostForm == this)
-        window->HostForm = nullptr;
+    if (TMovieWindow* window = MovieWindow(); window && window->HostForm() == this)
+        window->SetHostForm(nullptr);
 }
 
 TMovieWindow* TFormVisorVideo::MovieWindow() const { return window_ && IsAlive(windowAlive_) ? window_ : nullptr; }
@@ -79,7 +79,7 @@ void TFormVisorVideo::SetMovieWindow(TMovieWindow* window)
     if (window) {
         window->SetVisible(false);
         formerParent_ = window->ParentHandle;
-        window->HostForm = this;
+        window->SetHostForm(this);
         window->SetParentHandle(GetHandle());
         window->SetBounds(0, 0, Width, Height);
         window->GetHandle();
@@ -91,7 +91,7 @@ void TFormVisorVideo::SetMovieWindow(TMovieWindow* window)
         return;
     }
     if (TMovieWindow* current = MovieWindow()) {
-        current->HostForm = nullptr;
+        current->SetHostForm(nullptr);
         current->SetParentHandle(formerParent_);
     }
     window_ = nullptr;
@@ -104,8 +104,8 @@ void TFormVisorVideo::OpenMovie(const QString& fileName, const QString& secondFi
     if (!window)
         return;
     window->SetStretch(settings_.VideoStretch);
-    window->FileName = fileName;
-    window->SecondFileName = secondFileName;
+    window->SetFileName(fileName);
+    window->SetSecondFileName(secondFileName);
     window->Play();
 }
 
@@ -126,7 +126,7 @@ void TFormVisorVideo::FormActivate(bool active)
 void TFormVisorVideo::FormClose()
 {
     if (TMovieWindow* window = MovieWindow())
-        settings_.VideoStretch = window->Stretch;
+        settings_.VideoStretch = window->Stretch();
 }
 
 bool TFormVisorVideo::CanOpenAnother() const { return PlayerFormCount() < kMaxPlayerForms; }
@@ -176,8 +176,8 @@ TFormVisorVideo* OpenMovieElement(HWND owner, int elementCode, const QString& na
         secondFile = GetDataFilePath(attached->Path);
     auto* form = new TFormVisorVideo(owner, true, settings);
     auto* window = new TMovieWindow;
-    window->OwnerHandle = owner;
-    window->Title = name;
+    window->SetOwnerHandle(owner);
+    window->SetTitle(name);
     if (CurrentStyle)
         window->SetStyle(&CurrentStyle->VideoPlayer);
     window->SetPlayerOpen(settings.PlayerOpen);

@@ -141,7 +141,7 @@ void TFlashPlayer::PlayVideo(const QString& url)
         video_->SetPlayerTile(false);
         video_->SetParentHandle(Handle());
         video_->SetBounds(0, 0, Width, Height);
-        video_->FileName = file;
+        video_->SetFileName(file);
         if (video_->OpenMovie(false))
             video_->Play();
     };

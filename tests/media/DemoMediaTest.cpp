@@ -122,7 +122,7 @@ TEST_F(DemoMediaTest, TheMovieElementPlaysAndSeeksToItsTimePoints)
     TMoviePlayer* player = movie->Player();
     ASSERT_NE(player, nullptr);
     movie->PlayMedia();
-    ASSERT_EQ(player->Player()->State, kVideoPlaying) << player->ErrorText.toStdString();
+    ASSERT_EQ(player->Player()->State, kVideoPlaying) << player->ErrorText().toStdString();
     EXPECT_EQ(player->GetDuration(), 20'000'000);
     const HWND video = player->Player()->GetHandle();
     const auto picture = [video] {

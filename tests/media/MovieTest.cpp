@@ -69,9 +69,9 @@ protected:
     }
     void Open(bool withSecond)
     {
-        window->FileName = main;
-        window->SecondFileName = withSecond ? second : QString();
-        ASSERT_TRUE(window->OpenMovie(false)) << window->ErrorText.toStdString();
+        window->SetFileName(main);
+        window->SetSecondFileName(withSecond ? second : QString());
+        ASSERT_TRUE(window->OpenMovie(false)) << window->ErrorText().toStdString();
     }
     void Mouse(UINT message, int x, int y) { TestInjectMessage(window->Handle, message, 0, Point(x, y)); }
 
@@ -121,7 +121,7 @@ TEST_F(MovieWindowTest, LayoutRectangles)
     window->SetBounds(0, 0, 500, 300);
     window->SetZoomed(true);
     window->SetBarsHidden(true);
-    EXPECT_TRUE(window->BarsHidden);
+    EXPECT_TRUE(window->BarsHidden());
     EXPECT_EQ(Box(window->VideoArea()), (std::vector<int>{0, 0, 500, 300}));
     EXPECT_EQ(Box(window->VideoRect()), (std::vector<int>{50, 0, 400, 300}));
     window->SetNoControls(true);
@@ -134,21 +134,21 @@ TEST_F(MovieWindowTest, PictureInPictureCornersAndCycling)
     Open(true);
     ASSERT_NE(window->SecondPlayer(), nullptr);
     const std::vector<int> corners[] = {{14, 24, 78, 72}, {322, 24, 386, 72}, {322, 218, 386, 266}, {14, 218, 78, 266}};
-    EXPECT_EQ(window->PipCorner, 2);
+    EXPECT_EQ(window->PipCorner(), 2);
     EXPECT_EQ(Box(window->PipRect()), corners[2]);
     for (int expected : {3, 0, 1, 2}) {
         const RECT pip = window->PipRect();
         Mouse(WM_LBUTTONDOWN, pip.left + 1, pip.top + 1);
         Mouse(WM_LBUTTONUP, pip.left + 1, pip.top + 1);
-        EXPECT_EQ(window->PipCorner, expected);
+        EXPECT_EQ(window->PipCorner(), expected);
         EXPECT_EQ(Box(window->PipRect()), corners[expected]);
     }
     Mouse(WM_LBUTTONDOWN, 200, 150);  // elsewhere in the video: nothing
     Mouse(WM_LBUTTONUP, 200, 150);
-    EXPECT_EQ(window->PipCorner, 2);
-    window->PipCorner = 7;  // out of range: back to the first corner
+    EXPECT_EQ(window->PipCorner(), 2);
+    window->SetPipCorner(7);  // out of range: back to the first corner
     window->PlacePictureInPicture();
-    EXPECT_EQ(window->PipCorner, 0);
+    EXPECT_EQ(window->PipCorner(), 0);
     EXPECT_EQ(Box(window->PipRect()), corners[0]);
 }
 
@@ -156,8 +156,8 @@ TEST_F(MovieWindowTest, SoundOnlySecondFileGetsNoPictureInPicture)
 {
     const QString sound = dir.File(QStringLiteral("sound.wav"));
     ASSERT_TRUE(WriteMediaFixture(sound, media_fixtures::kWav));
-    window->FileName = main;
-    window->SecondFileName = sound;
+    window->SetFileName(main);
+    window->SetSecondFileName(sound);
     EXPECT_TRUE(window->OpenMovie(false));
     EXPECT_EQ(Box(window->VideoRect()), (std::vector<int>{168, 121, 64, 48}));
     EXPECT_EQ(Box(window->PipRect()), (std::vector<int>{0, 0, 0, 0}));
@@ -183,36 +183,36 @@ TEST_F(MovieWindowTest, BarsHideAfterFourSecondsAndComeBack)
     Mouse(WM_MOUSEMOVE, 200, 150);
     TestAdvanceClock(3900);
     TestFireTimer(window->Handle, timers[0].id);
-    EXPECT_FALSE(window->BarsHidden);
+    EXPECT_FALSE(window->BarsHidden());
     TestAdvanceClock(101);
     TestFireTimer(window->Handle, timers[0].id);
-    ASSERT_TRUE(window->BarsHidden);
+    ASSERT_TRUE(window->BarsHidden());
     TestAdvanceClock(900);
     Mouse(WM_MOUSEMOVE, 203, 150);  // too soon after hiding
-    EXPECT_TRUE(window->BarsHidden);
+    EXPECT_TRUE(window->BarsHidden());
     TestAdvanceClock(101);
     Mouse(WM_MOUSEMOVE, 205, 150);  // two pixels: too small
-    EXPECT_TRUE(window->BarsHidden);
+    EXPECT_TRUE(window->BarsHidden());
     Mouse(WM_MOUSEMOVE, 208, 150);
-    EXPECT_FALSE(window->BarsHidden);
+    EXPECT_FALSE(window->BarsHidden());
     // A click while hidden only brings the bars back.
     TestAdvanceClock(4001);
     TestFireTimer(window->Handle, timers[0].id);
-    ASSERT_TRUE(window->BarsHidden);
+    ASSERT_TRUE(window->BarsHidden());
     Mouse(WM_LBUTTONDOWN, 208, 150);
     Mouse(WM_LBUTTONUP, 208, 150);
-    EXPECT_FALSE(window->BarsHidden);
+    EXPECT_FALSE(window->BarsHidden());
     EXPECT_EQ(window->Player()->State, kVideoPlaying);
     // Never while the mouse is over a bar, or while the movie finder is open.
     Mouse(WM_MOUSEMOVE, 200, 5);
     TestAdvanceClock(5000);
     TestFireTimer(window->Handle, timers[0].id);
-    EXPECT_FALSE(window->BarsHidden);
+    EXPECT_FALSE(window->BarsHidden());
     Mouse(WM_MOUSEMOVE, 200, 150);
-    window->AutoHide = false;
+    window->SetAutoHide(false);
     TestAdvanceClock(5000);
     TestFireTimer(window->Handle, timers[0].id);
-    EXPECT_FALSE(window->BarsHidden);
+    EXPECT_FALSE(window->BarsHidden());
 }
 
 TEST_F(MovieWindowTest, StopRewindsBothPlayers)
@@ -235,8 +235,8 @@ TEST_F(MovieWindowTest, StopRewindsBothPlayers)
 // its own. A graph that cannot change its rate leaves both disabled.
 TEST_F(MovieWindowTest, FastMotionWhileTheButtonsAreHeld)
 {
-    window->FileName = dir.File(QStringLiteral("largo.avi"));
-    ASSERT_TRUE(WriteMediaFixture(window->FileName, kLongAvi));
+    window->SetFileName(dir.File(QStringLiteral("largo.avi")));
+    ASSERT_TRUE(WriteMediaFixture(window->FileName(), kLongAvi));
     ASSERT_TRUE(window->OpenMovie(false));
     EXPECT_TRUE(window->Button(kMovForw)->Enabled);
     EXPECT_TRUE(window->Button(kMovBack)->Enabled);
@@ -321,7 +321,7 @@ TEST_F(MovieWindowTest, TheTimesButtonIsNotLeftLitOnceTheMouseIsOverAnotherWindo
     // stand in the bar's own coordinates. The window is at the screen's corner.
     times->SetSize(20, 20);
     times->MoveTo(100, 5);
-    const POINT at{110, 15 - window->Frame[pfBottom] + window->Height};
+    const POINT at{110, 15 - window->Frame()[pfBottom] + window->Height};
     TestMouse(WM_MOUSEMOVE, at);
     ASSERT_EQ(times->State, kStateHover);
     TestMouse(WM_LBUTTONDOWN, at);
@@ -361,7 +361,7 @@ TEST(TimePoints, RowsAndTimes)
 
 TEST_F(MovieWindowTest, ChoosingATimePointSeeks)
 {
-    window->FileName = main;
+    window->SetFileName(main);
     TWndTimeList list;
     list.MovieWindow = window.get();
     list.TimePoints = QStringLiteral("Inicio|00:00:01|Sin hora|ayer|");
@@ -471,8 +471,8 @@ TEST(PlayerFormsTiling, OneToThreeFormsAndTheSeventh)
     // With six forms listed the open-another-movie button does nothing (no finder is shown).
     TMovieWindow window;
     window.ButtonCommand(kMovOpen, 0);
-    EXPECT_TRUE(window.AutoHide);
-    EXPECT_TRUE(window.CloseAtEnd);
+    EXPECT_TRUE(window.AutoHide());
+    EXPECT_TRUE(window.CloseAtEnd());
     forms[0]->Close();
     EXPECT_EQ(PlayerFormCount(), 5);
     EXPECT_EQ(PlayerForm(0), forms[1]);
@@ -523,10 +523,10 @@ TEST_F(MovieWindowTest, PageMovieControl)
     TMoviePlayer* player = movie.Player();
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(GetParent(player->Handle), host.Handle);
-    EXPECT_FALSE(player->FormView);
-    EXPECT_TRUE(player->Loop);
-    EXPECT_EQ(player->TimePoints, movie.TimeList);
-    EXPECT_EQ(player->FileName, dir.File(QStringLiteral("main.avi")));
+    EXPECT_FALSE(player->FormView());
+    EXPECT_TRUE(player->Loop());
+    EXPECT_EQ(player->TimePoints(), movie.TimeList);
+    EXPECT_EQ(player->FileName(), dir.File(QStringLiteral("main.avi")));
     movie.SetPlaying(true);
     EXPECT_EQ(player->Player()->State, kVideoPlaying);
     movie.SetPaused(true);
@@ -534,12 +534,12 @@ TEST_F(MovieWindowTest, PageMovieControl)
     movie.SetPaused(true);
     EXPECT_EQ(player->Player()->State, kVideoPlaying);
     movie.SetMaximized(true);
-    EXPECT_TRUE(player->FormView);
+    EXPECT_TRUE(player->FormView());
     ASSERT_EQ(PlayerFormCount(), 1);
     EXPECT_EQ(GetParent(player->Handle), PlayerForm(0)->Handle);
-    EXPECT_TRUE(player->Zoomed);
+    EXPECT_TRUE(player->Zoomed());
     movie.SetMaximized(false);
-    EXPECT_FALSE(player->FormView);
+    EXPECT_FALSE(player->FormView());
     EXPECT_EQ(PlayerFormCount(), 0);
     EXPECT_EQ(GetParent(player->Handle), host.Handle);
     // Closing the movie form puts the player back into the page and keeps the stretch choice.
@@ -554,7 +554,7 @@ TEST_F(MovieWindowTest, PageMovieControl)
     player->SetStretch(true);
     SendMessageW(PlayerForm(0)->Handle, WM_CLOSE, 0, 0);
     EXPECT_EQ(PlayerFormCount(), 0);
-    EXPECT_FALSE(player->FormView);
+    EXPECT_FALSE(player->FormView());
     EXPECT_EQ(GetParent(player->Handle), host.Handle);
     EXPECT_TRUE(players.settings.VideoStretch);
     movie.Detach();
@@ -576,14 +576,14 @@ TEST_F(MovieWindowTest, PageMoviesShareTheHandedSettings)
         movie->SetSize(320, 240);
         ASSERT_TRUE(movie->Attach(&owner, host.GetHandle()));
         ASSERT_NE(movie->Player(), nullptr);
-        EXPECT_FALSE(movie->Player()->PlayerOpen);
-        EXPECT_TRUE(movie->Player()->PlayerTile);
+        EXPECT_FALSE(movie->Player()->PlayerOpen());
+        EXPECT_TRUE(movie->Player()->PlayerTile());
     }
     first.Player()->SetStretch(true);
     first.HandlePlayerButton(kMovStretch);
     EXPECT_TRUE(players.settings.PageMovieStretch);
     second.HandlePlayerButton(kMovMaximize);
-    EXPECT_TRUE(second.Player()->Stretch);
+    EXPECT_TRUE(second.Player()->Stretch());
     first.Detach();
     second.Detach();
 }
