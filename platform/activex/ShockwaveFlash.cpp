@@ -356,4 +356,3 @@ QString TShockwaveFlash::RunScript(const QString& script, int waitMs)
     loop.exec();
     return *result;
 }
-

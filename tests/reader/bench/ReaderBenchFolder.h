@@ -67,8 +67,9 @@ struct TReaderFolder {
         };
         if (!QFile::copy(QStringLiteral(LIBRO_EXE), Reader) || !besideReader("Libro.dat", true) ||
             !besideReader("libLibroMedia.so", true) || !besideReader("libBrumolt.so", false) ||
-            !besideReader("LibroWeb", true) || !QFile::setPermissions(run.filePath(QStringLiteral("LibroWeb")),
-                                                                      QFile::permissions(built.filePath(QStringLiteral("LibroWeb")))) ||
+            !besideReader("LibroWeb", true) ||
+            !QFile::setPermissions(run.filePath(QStringLiteral("LibroWeb")),
+                                   QFile::permissions(built.filePath(QStringLiteral("LibroWeb")))) ||
             !playerBesideReader("ruffle") || !playerBesideReader("x_ite") ||
             !Run(QStringLiteral(KOV_DEMO_EXE), {Folder.path()}) ||
             !Run(QStringLiteral(KOV_DEMO_EXE),
