@@ -3,8 +3,8 @@
 # folder's order (lower first):
 #   media:  protocol <- players <- viewers <- controls <- module
 #   reader: settings <- page <- indexes <- tools <- forms <- book <- app
-# The reader's settings (app/ReaderConfig, app/FolderMacros) sit below every folder: the whole
-# reader reads them. Each offending include is printed as "file:line: includes header, ...".
+# The reader's settings sit below every folder: the whole reader reads them. Each offending
+# include is printed as "file:line: includes header, ...".
 # Usage: check-folder-order.sh [source root]   (default: the repository this script is in)
 set -euo pipefail
 
@@ -29,8 +29,6 @@ fi
         status = 0
     }
     function layer(path, parts) {
-        if (path ~ /^reader\/app\/(ReaderConfig|FolderMacros)\./)
-            return "reader/settings"
         if (split(path, parts, "/") < 3)
             return ""
         return parts[1] "/" parts[2]

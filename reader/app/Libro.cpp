@@ -9,7 +9,7 @@
 #include "platform/win32/WinUser.h"
 #include "reader/app/LibroPrincipal.h"
 #include "reader/app/QtTranslations.h"
-#include "reader/app/ReaderConfig.h"
+#include "reader/settings/ReaderConfig.h"
 #include "reader/app/StartupTrace.h"
 #include "reader/forms/FormConfigLibro.h"
 #include "reader/page/FirstPageEvent.h"

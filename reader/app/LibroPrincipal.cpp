@@ -9,7 +9,7 @@
 #include "platform/vcl/SysUtils.h"
 #include "platform/win32/WinUser.h"
 #include "reader/app/Libro.h"
-#include "reader/app/ReaderConfig.h"
+#include "reader/settings/ReaderConfig.h"
 #include "reader/app/StartupTrace.h"
 #include "reader/book/WndLibro.h"
 #include "reader/tools/WndSplash.h"

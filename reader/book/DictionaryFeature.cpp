@@ -1,7 +1,7 @@
 #include "reader/book/DictionaryFeature.h"
 
 #include "platform/win32/WinUser.h"
-#include "reader/app/ReaderConfig.h"
+#include "reader/settings/ReaderConfig.h"
 #include "reader/tools/WndToolTxt.h"
 #include "windows/CommandCodes.h"
 #include "windows/MainStyleList.h"

@@ -1,7 +1,7 @@
 #include "reader/book/PrintFeature.h"
 
 #include "controls/records/Pagina.h"
-#include "reader/app/ReaderConfig.h"
+#include "reader/settings/ReaderConfig.h"
 #include "reader/forms/PrintDictionary.h"
 #include "reader/indexes/WndIndexer.h"
 #include "reader/page/LstPagina.h"

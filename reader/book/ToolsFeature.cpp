@@ -3,7 +3,7 @@
 #include "controls/dialogs/WndToolImage.h"
 #include "media/viewers/ImageElement.h"
 #include "platform/win32/WinUser.h"
-#include "reader/app/ReaderConfig.h"
+#include "reader/settings/ReaderConfig.h"
 #include "windows/CommandCodes.h"
 #include "windows/MainStyleList.h"
 #include "windows/ParaCommand.h"

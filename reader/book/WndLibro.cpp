@@ -9,7 +9,7 @@
 #include "objects/BookRows.h"
 #include "objects/FileUtils.h"
 #include "platform/win32/WinUser.h"
-#include "reader/app/ReaderConfig.h"
+#include "reader/settings/ReaderConfig.h"
 #include "reader/book/CtrlContent.h"
 #include "reader/book/ElementOpeners.h"
 #include "reader/book/History.h"

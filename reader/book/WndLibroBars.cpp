@@ -4,7 +4,7 @@
 #include "controls/widgets/CtrlButton.h"
 #include "controls/widgets/CtrlImage.h"
 #include "controls/widgets/CtrlPanel.h"
-#include "reader/app/ReaderConfig.h"
+#include "reader/settings/ReaderConfig.h"
 #include "reader/book/CtrlContent.h"
 #include "reader/indexes/BookPanes.h"
 #include "reader/indexes/WndIdxMateria.h"

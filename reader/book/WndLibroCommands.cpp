@@ -7,7 +7,7 @@
 #include "media/module/MediaModule.h"
 #include "objects/BaseDatos.h"
 #include "platform/win32/WinUser.h"
-#include "reader/app/ReaderConfig.h"
+#include "reader/settings/ReaderConfig.h"
 #include "reader/book/CtrlContent.h"
 #include "reader/book/History.h"
 #include "reader/book/ResultPlugin.h"

@@ -3,8 +3,8 @@
 #include "objects/BaseDatos.h"
 #include "objects/FileUtils.h"
 #include "platform/shell/Shell.h"
-#include "reader/app/FolderMacros.h"
-#include "reader/app/ReaderConfig.h"
+#include "reader/settings/FolderMacros.h"
+#include "reader/settings/ReaderConfig.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 #include "objects/ListIndex.h"
 #include "objects/MsgUtils.h"
 #include "platform/vcl/SysUtils.h"
-#include "reader/app/ReaderConfig.h"
+#include "reader/settings/ReaderConfig.h"
 #include "reader/indexes/WndIdxMateria.h"
 
 #include <QFile>

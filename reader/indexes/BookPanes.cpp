@@ -1,6 +1,6 @@
 #include "reader/indexes/BookPanes.h"
 
-#include "reader/app/ReaderConfig.h"
+#include "reader/settings/ReaderConfig.h"
 #include "reader/indexes/WndIdxAnimac.h"
 #include "reader/indexes/WndIdxDiccion.h"
 #include "reader/indexes/WndIdxExamen.h"

@@ -8,7 +8,7 @@
 #include "objects/BookRows.h"
 #include "objects/ListIndex.h"
 #include "platform/win32/WinUser.h"
-#include "reader/app/ReaderConfig.h"
+#include "reader/settings/ReaderConfig.h"
 #include "reader/page/ExamPdf.h"
 #include "reader/page/WndContent.h"
 #include "windows/Background.h"

@@ -5,7 +5,7 @@
 #include "objects/GdiHelpers.h"
 #include "platform/gdiplus/GdiPlusGraphics.h"
 #include "platform/gdiplus/GdiPlusText.h"
-#include "reader/app/ReaderConfig.h"
+#include "reader/settings/ReaderConfig.h"
 #include "windows/TextFont.h"
 
 #include <QFileInfo>

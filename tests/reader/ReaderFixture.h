@@ -10,7 +10,7 @@
 #include "platform/win32/WinTest.h"
 #include "platform/win32/WinUser.h"
 #include "reader/app/LibroPrincipal.h"
-#include "reader/app/ReaderConfig.h"
+#include "reader/settings/ReaderConfig.h"
 #include "reader/book/History.h"
 #include "reader/book/WndLibro.h"
 #include "reader/indexes/WndIdxMateria.h"

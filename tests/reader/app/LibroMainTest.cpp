@@ -3,7 +3,7 @@
 #include "platform/shell/SingleInstance.h"
 #include "platform/vcl/SysUtils.h"
 #include "reader/app/Libro.h"
-#include "reader/app/ReaderConfig.h"
+#include "reader/settings/ReaderConfig.h"
 #include "reader/forms/FormConfigLibro.h"
 #include "tests/fixtures/MemoryBomb.h"
 #include "tests/fixtures/ModalAnswer.h"

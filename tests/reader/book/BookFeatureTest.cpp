@@ -3,7 +3,7 @@
 #include "tests/controls/dialogs/DialogTestSupport.h"
 
 #include "controls/dialogs/WndInputDialog.h"
-#include "reader/app/ReaderConfig.h"
+#include "reader/settings/ReaderConfig.h"
 #include "reader/book/BookFeature.h"
 #include "reader/book/OneWindow.h"
 #include "reader/book/PrintFeature.h"

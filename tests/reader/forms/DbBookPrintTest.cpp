@@ -5,7 +5,7 @@
 #include "objects/ConnectionIBX.h"
 #include "objects/SqlHandle.h"
 #include "platform/win32/WinPrint.h"
-#include "reader/app/ReaderConfig.h"
+#include "reader/settings/ReaderConfig.h"
 #include "reader/forms/BookPrint.h"
 #include "reader/forms/PrintDictionary.h"
 #include "reader/indexes/WndIdxDiccion.h"

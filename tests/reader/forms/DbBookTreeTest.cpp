@@ -2,7 +2,7 @@
 // selection files, and the subjects index it refills.
 #include "controls/base/SharedResources.h"
 #include "objects/BaseDatos.h"
-#include "reader/app/ReaderConfig.h"
+#include "reader/settings/ReaderConfig.h"
 #include "reader/forms/BookTreeView.h"
 #include "reader/forms/SelectContent.h"
 #include "reader/indexes/WndIdxMateria.h"

@@ -1,5 +1,5 @@
 #include "objects/BaseDatos.h"
-#include "reader/app/ReaderConfig.h"
+#include "reader/settings/ReaderConfig.h"
 #include "reader/forms/FormConfigLibro.h"
 #include "tests/fixtures/ModalAnswer.h"
 #include "tests/reader/ReaderTestSupport.h"

@@ -5,7 +5,7 @@
 #include "objects/BaseDatos.h"
 #include "objects/ListIndex.h"
 #include "platform/win32/WinTest.h"
-#include "reader/app/ReaderConfig.h"
+#include "reader/settings/ReaderConfig.h"
 #include "reader/indexes/WndIdxExamen.h"
 #include "tests/fixtures/DbFixture.h"
 #include "windows/CommandCodes.h"

@@ -11,7 +11,7 @@
 #include "controls/widgets/CtrlDBButton.h"
 #include "controls/widgets/CtrlText.h"
 #include "platform/win32/WinPrint.h"
-#include "reader/app/ReaderConfig.h"
+#include "reader/settings/ReaderConfig.h"
 #include "reader/forms/BookPrint.h"
 #include "reader/page/LstPagina.h"
 #include "reader/page/WndContent.h"

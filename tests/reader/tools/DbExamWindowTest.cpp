@@ -7,7 +7,7 @@
 #include "objects/BaseDatos.h"
 #include "objects/ListIndex.h"
 #include "platform/win32/WinUser.h"
-#include "reader/app/ReaderConfig.h"
+#include "reader/settings/ReaderConfig.h"
 #include "reader/forms/FormExamenPrincipal.h"
 #include "reader/tools/WndExamen.h"
 #include "tests/controls/CtrlTestSupport.h"

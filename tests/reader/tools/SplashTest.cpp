@@ -4,7 +4,7 @@
 #include "tests/controls/dialogs/DialogTestSupport.h"
 
 #include "controls/widgets/CtrlButton.h"
-#include "reader/app/ReaderConfig.h"
+#include "reader/settings/ReaderConfig.h"
 #include "reader/tools/WndSplash.h"
 
 #include <QColor>

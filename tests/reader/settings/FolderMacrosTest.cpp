@@ -1,4 +1,4 @@
-#include "reader/app/FolderMacros.h"
+#include "reader/settings/FolderMacros.h"
 #include "tests/reader/ReaderTestSupport.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "objects/FileUtils.h"
 #include "platform/vcl/SysUtils.h"
-#include "reader/app/ReaderConfig.h"
+#include "reader/settings/ReaderConfig.h"
 #include "tests/reader/ReaderTestSupport.h"
 #include "windows/TextFont.h"
 

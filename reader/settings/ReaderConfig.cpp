@@ -1,4 +1,4 @@
-#include "reader/app/ReaderConfig.h"
+#include "reader/settings/ReaderConfig.h"
 
 #include "objects/FileUtils.h"
 #include "objects/MsgUtils.h"
