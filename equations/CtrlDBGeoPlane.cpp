@@ -154,6 +154,19 @@ void TCtrlDBGeoPlane::SetAnswer(const QString&) {}
 
 void TCtrlDBGeoPlane::ClearAnswer() {}
 
+void TCtrlDBGeoPlane::CopyAnswer(const TCtrlDBTestObj& from)
+{
+    const auto* plane = dynamic_cast<const TCtrlDBGeoPlane*>(&from);
+    if (!plane)
+        return;
+    Lines.Clear(true);
+    for (int i = 0; i < plane->Lines.Count(); ++i) {
+        auto* line = new TGeoPlaneLine;
+        line->Assign(*plane->Line(i));
+        Lines.Add(line);
+    }
+}
+
 // ---- hit tests ----
 
 TCtrlDBGeoPlane::TPlaneButton TCtrlDBGeoPlane::ButtonAt(int x, int y) const

@@ -47,6 +47,8 @@ public:
     bool EvaluateAnswer(double& maximum, double& obtained) override;
     void SetAnswer(const QString& answer) override;
     void ClearAnswer() override;
+    // The lines drawn on the other plane.
+    void CopyAnswer(const TCtrlDBTestObj& from) override;
 
     // ---- setters ----
     void SetRows(int value);

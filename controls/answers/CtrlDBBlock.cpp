@@ -218,25 +218,28 @@ POINT TCtrlDBBlockB::GetHotPoint() const { return SidePoint(*this, DstPoint, Hot
 // stored answers name them the same way (SetAnswer).
 void TCtrlDBBlock::ResolveTarget()
 {
-    Target = nullptr;
-    if (const TListObject* list = Owner(); list && BlockCode > 0) {
-        for (int i = list->Count() - 1; i >= 0; --i) {
-            auto* field = dynamic_cast<TCtrlDBField*>(list->GetItem(i));
-            if (!field || field->PlacementCode != BlockCode)
-                continue;
-            Target = dynamic_cast<TCtrlDBBlockB*>(field);
-            if (Target)
-                BlockName = Target->ElementName;
-            break;
-        }
-    }
-    if (!Target && !BlockName.isEmpty()) {
-        Target = FindSiblingByName<TCtrlDBBlockB>(this, BlockName);
-        if (Target)
-            BlockCode = Target->PlacementCode;
+    Target = FindDestination(BlockCode, BlockName);
+    if (Target) {
+        BlockName = Target->ElementName;
+        BlockCode = Target->PlacementCode;
     }
     if (ReadOnly || IsEditMode())
         Connect(Target);
+}
+
+TCtrlDBBlockB* TCtrlDBBlock::FindDestination(int placementCode, const QString& name) const
+{
+    if (const TListObject* list = Owner(); list && placementCode > 0) {
+        for (int i = list->Count() - 1; i >= 0; --i) {
+            auto* field = dynamic_cast<TCtrlDBField*>(list->GetItem(i));
+            if (field && field->PlacementCode == placementCode) {
+                if (auto* destination = dynamic_cast<TCtrlDBBlockB*>(field))
+                    return destination;
+                break;
+            }
+        }
+    }
+    return name.isEmpty() ? nullptr : FindSiblingByName<TCtrlDBBlockB>(this, name);
 }
 
 void TCtrlDBBlock::Connect(TCtrlDBBlockB* block)
@@ -342,6 +345,15 @@ bool TCtrlDBBlock::EvaluateAnswer(double& maximum, double& obtained)
 void TCtrlDBBlock::SetAnswer(const QString& answer) { Connect(FindSiblingByName<TCtrlDBBlockB>(this, answer)); }
 
 void TCtrlDBBlock::ClearAnswer() { Connect(nullptr); }
+
+void TCtrlDBBlock::CopyAnswer(const TCtrlDBTestObj& from)
+{
+    const auto* source = dynamic_cast<const TCtrlDBBlock*>(&from);
+    if (!source)
+        return;
+    const TCtrlDBBlockB* joined = source->Connected;
+    Connect(joined ? FindDestination(joined->PlacementCode, joined->ElementName) : nullptr);
+}
 
 bool TCtrlDBBlock::InHandle(const RECT& handle, int x, int y)
 {

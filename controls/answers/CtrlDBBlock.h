@@ -57,6 +57,8 @@ public:
     // The answer is the destination's element name.
     void SetAnswer(const QString& answer) override;
     void ClearAnswer() override;
+    // Joined to this page's destination of the same placement (else name) as the other's.
+    void CopyAnswer(const TCtrlDBTestObj& from) override;
 
     // ---- published ----
     void SetText(const QString& value) { Text = value; }
@@ -75,6 +77,9 @@ public:
     // Finds the correct destination by placement code, else by element name; a ReadOnly block
     // or one in edit mode is joined to it at once (the solution shows).
     void ResolveTarget();
+    // The destination of the block's list with that placement code, else the last one of that
+    // element name; none when there is none.
+    TCtrlDBBlockB* FindDestination(int placementCode, const QString& name) const;
     // Joins the block to a destination (none: unjoined). A destination that takes one source
     // lets go of the others first.
     void Connect(TCtrlDBBlockB* block);

@@ -183,6 +183,12 @@ bool TCtrlDBCheckBox::EvaluateAnswer(double& maximum, double& obtained)
 
 void TCtrlDBCheckBox::SetAnswer(const QString& answer) { SetChecked(AnswerHead(answer).toLower() == u"si"); }
 
+void TCtrlDBCheckBox::CopyAnswer(const TCtrlDBTestObj& from)
+{
+    if (const auto* box = dynamic_cast<const TCtrlDBCheckBox*>(&from))
+        SetChecked(box->Checked);
+}
+
 void TCtrlDBCheckBox::ClearAnswer()
 {
     Checked = false;

@@ -38,6 +38,7 @@ public:
     // "si" before the first "]", in any case, ticks the box; anything else clears it.
     void SetAnswer(const QString& answer) override;
     void ClearAnswer() override;
+    void CopyAnswer(const TCtrlDBTestObj& from) override;
 
     // ---- published ----
     QString GetCaption() const { return Caption; }

@@ -130,3 +130,9 @@ void TCtrlDBComboBox::ClearAnswer()
     if (HostedChild)
         SendMessageW(HostedChild, CB_SETCURSEL, 0, 0);
 }
+
+void TCtrlDBComboBox::CopyAnswer(const TCtrlDBTestObj& from)
+{
+    if (const auto* box = dynamic_cast<const TCtrlDBComboBox*>(&from); box && HostedChild)
+        SendMessageW(HostedChild, CB_SETCURSEL, WPARAM(box->ItemIndex()), 0);
+}

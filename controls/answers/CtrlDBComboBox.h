@@ -30,6 +30,8 @@ public:
     // The number before the first "]" is the entry to select.
     void SetAnswer(const QString& answer) override;
     void ClearAnswer() override;
+    // The same entry as the other box's, or none.
+    void CopyAnswer(const TCtrlDBTestObj& from) override;
 
     // Builds the entries once per combo box (always in edit mode), so that a later activation
     // keeps the reader's choice; a ReadOnly box, or one in edit mode, shows the correct entry.

@@ -213,6 +213,8 @@ void TCtrlDBEdit::ClearAnswer()
         SetFieldText(HostedChild, QString());
 }
 
+void TCtrlDBEdit::CopyAnswer(const TCtrlDBTestObj& from) { CopyFieldText(HostedChild, from.HostedChild); }
+
 // ---------------------------------------------------------------- memo
 
 TCtrlDBMemo::TCtrlDBMemo() : TCtrlDBTestObj(etMemo)
@@ -281,3 +283,5 @@ void TCtrlDBMemo::ClearAnswer()
     if (HostedChild)
         SetFieldText(HostedChild, QString());
 }
+
+void TCtrlDBMemo::CopyAnswer(const TCtrlDBTestObj& from) { CopyFieldText(HostedChild, from.HostedChild); }

@@ -40,6 +40,7 @@ public:
     bool EvaluateAnswer(double& maximum, double& obtained) override;
     void SetAnswer(const QString& answer) override;
     void ClearAnswer() override;
+    void CopyAnswer(const TCtrlDBTestObj& from) override;
 
     // Adds a line to the errors for a typed text that is no number of the edit's kind (false
     // then); a field never attached is valid.
@@ -69,6 +70,7 @@ public:
     bool EvaluateAnswer(double& maximum, double& obtained) override;
     void SetAnswer(const QString& answer) override;
     void ClearAnswer() override;
+    void CopyAnswer(const TCtrlDBTestObj& from) override;
 
 private:
     THostedFont font_;

@@ -409,3 +409,24 @@ void TCtrlDBWordSearch::SolveAll()
 }
 
 bool TCtrlDBWordSearch::EvaluateAnswer(double&, double&) { return true; }
+
+void TCtrlDBWordSearch::CopyAnswer(const TCtrlDBTestObj& from)
+{
+    const auto* grid = dynamic_cast<const TCtrlDBWordSearch*>(&from);
+    if (!grid)
+        return;
+    DropSelecting();
+    FoundWords.Clear(true);
+    for (int i = 0; i < grid->FoundWords.Count(); ++i) {
+        const auto* found = static_cast<const TWordSelected*>(grid->FoundWords.GetItem(i));
+        if (found == grid->Selecting)
+            continue;
+        auto* band = new TWordSelected;
+        band->Name = found->Name;
+        band->StartX = found->StartX;
+        band->StartY = found->StartY;
+        band->EndX = found->EndX;
+        band->EndY = found->EndY;
+        FoundWords.Add(band);
+    }
+}

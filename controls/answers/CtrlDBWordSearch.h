@@ -59,6 +59,8 @@ public:
 
     // ---- TCtrlDBTestObj ----
     bool EvaluateAnswer(double& maximum, double& obtained) override;
+    // The other grid's found words; a band still being drawn is no found word.
+    void CopyAnswer(const TCtrlDBTestObj& from) override;
 
     // ---- published ----
     void SetRows(int value);

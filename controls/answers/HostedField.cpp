@@ -50,6 +50,12 @@ QString FieldText(HWND field) { return GetControlText(field); }
 
 void SetFieldText(HWND field, const QString& text) { SetWindowTextW(field, reinterpret_cast<LPCWSTR>(text.utf16())); }
 
+void CopyFieldText(HWND to, HWND from)
+{
+    if (to && from)
+        SetFieldText(to, FieldText(from));
+}
+
 void PaintFieldPicture(Gdiplus::Graphics* graphics, int x, int y, int width, int height, TColor colour, TTextFont& font,
                        const QString& text)
 {

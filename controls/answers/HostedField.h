@@ -35,6 +35,8 @@ void SetFieldColour(HWND field, TColor colour);
 void SetFieldReadOnly(HWND field, bool readOnly);
 QString FieldText(HWND field);
 void SetFieldText(HWND field, const QString& text);
+// The text of one field into another, when both exist.
+void CopyFieldText(HWND to, HWND from);
 
 // The field drawn as a picture: the box filled with its colour and outlined in black, the text
 // from its top-left corner, clipped to the box.

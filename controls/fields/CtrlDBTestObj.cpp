@@ -67,6 +67,7 @@ void TCtrlDBTestObj::ReadElement(const TElementRow& row)
 bool TCtrlDBTestObj::EvaluateAnswer(double&, double&) { return true; }
 void TCtrlDBTestObj::SetAnswer(const QString&) {}
 void TCtrlDBTestObj::ClearAnswer() {}
+void TCtrlDBTestObj::CopyAnswer(const TCtrlDBTestObj&) {}
 
 void AddQuestionScore(double successVal, double membersMaximum, double membersObtained, double& maximum,
                       double& obtained)

@@ -37,6 +37,10 @@ public:
     // Restores a stored answer of the reader ("si" ticks a check box).
     virtual void SetAnswer(const QString& answer);
     virtual void ClearAnswer();
+    // Takes the reader's answer from the same element on another view of the page, a control of
+    // this class: the page printed takes what the reader gave on screen. A control that keeps no
+    // answer takes nothing.
+    virtual void CopyAnswer(const TCtrlDBTestObj& from);
 };
 
 // What a question adds for its members once all of them answered: its own worth to the maximum

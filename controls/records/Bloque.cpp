@@ -2,7 +2,7 @@
 
 #include "controls/base/CtrlFactory.h"
 #include "controls/base/SharedResources.h"
-#include "controls/fields/CtrlDBField.h"
+#include "controls/fields/CtrlDBTestObj.h"
 #include "objects/BaseDatos.h"
 #include "objects/BookRows.h"
 #include "objects/MsgUtils.h"
@@ -10,6 +10,8 @@
 #include "platform/gdiplus/GdiPlusText.h"
 #include "platform/vcl/SysUtils.h"
 #include "windows/TextFont.h"
+
+#include <unordered_map>
 
 namespace {
 
@@ -102,6 +104,25 @@ TCtrlObject* TBloque::CreateControl(const TElementRow& row)
         return nullptr;
     }
     return control.release();
+}
+
+void TBloque::CopyAnswers(const TBloque& from)
+{
+    std::unordered_map<int, const TCtrlDBTestObj*> answers;
+    for (int i = 0; i < from.Count(); ++i) {
+        const auto* control = dynamic_cast<const TCtrlDBTestObj*>(from.GetItem(i));
+        if (control && control->PlacementCode > 0)
+            answers[control->PlacementCode] = control;
+    }
+    for (int i = 0; i < Count(); ++i) {
+        auto* control = dynamic_cast<TCtrlDBTestObj*>(GetItem(i));
+        if (!control || control->PlacementCode <= 0)
+            continue;
+        const auto source = answers.find(control->PlacementCode);
+        if (source != answers.end() && source->second->OwnerBlockCode == control->OwnerBlockCode &&
+            &source->second->Class() == &control->Class())
+            control->CopyAnswer(*source->second);
+    }
 }
 
 void TBloque::UpdateCopyrightFlags()

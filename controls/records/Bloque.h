@@ -49,6 +49,9 @@ public:
     // The maker's notice of the block; empty when it carries none.
     QString CopyrightText() const;
     void PaintCopyright(Gdiplus::Graphics* graphics, int bottomY) const;
+    // Each answerable control takes the answer of the other list's control of its class made
+    // from the same element row; a control a script made has no row and takes nothing.
+    void CopyAnswers(const TBloque& from);
 
 private:
     void SetBlockRow(int blockCode, const TBlockRow& row);

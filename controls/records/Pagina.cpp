@@ -172,6 +172,15 @@ void TPagina::DetachAll()
         HeaderBand->DetachAll();
 }
 
+void TPagina::CopyAnswers(const TPagina& from)
+{
+    TBloque::CopyAnswers(from);
+    if (HeaderBand && from.HeaderBand)
+        HeaderBand->CopyAnswers(*from.HeaderBand);
+    if (FooterBand && from.FooterBand)
+        FooterBand->CopyAnswers(*from.FooterBand);
+}
+
 RECT TPagina::GetExtent()
 {
     RECT rect = TBloque::GetExtent();

@@ -45,6 +45,8 @@ public:
     void StoreAnchors(int parentWidth, int parentHeight) override;
     void AttachAll(TObject* ownerComponent, HWND hostWindow) override;
     void DetachAll() override;
+    // The answers of the other page's own controls and of its bands.
+    void CopyAnswers(const TPagina& from);
     RECT GetExtent() override;
     void PaintLayer(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer) override;
     void PaintLayerRect(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer, const RECT& clip) override;

@@ -26,6 +26,7 @@ void TPrintFeature::Print()
     form.RememberOptions(Options);
     TLstPagina* view = Host->ShownPageView();
     TPagina* page = view ? view->GetPagina() : nullptr;
+    form.ShownView = view;
     // The print button prints the page on screen: it starts ticked, the others can be added.
     form.VirtualTree->SelectKind = nkPage;
     form.VirtualTree->SelectCode = page ? page->PageCode : 0;

@@ -112,6 +112,7 @@ void TFormBookPrinting::PrintPages(TLstContent& view)
     settings.MarginX = MarginX;
     settings.MarginY = MarginY;
     TPagePrinter printer(view);
+    printer.SetShownView(ShownView);
     if (!printer.Begin(nullptr, settings))
         return;
     for (size_t i = 0; i < Pages.size() && !Cancelled; ++i) {
@@ -398,6 +399,7 @@ void TFormBookPrint::BtnPrintClick()
     printing.Description1 = GetDescription1();
     printing.Description2 = GetDescription2();
     printing.Pages = pages;
+    printing.ShownView = ShownView;
     // A finished run accepts the form, so the footer texts are kept for the next time.
     if (printing.exec() == 1)
         done(1);

@@ -15,6 +15,7 @@ class QProgressBar;
 class QPushButton;
 class QSpinBox;
 class QToolButton;
+class TLstContent;
 
 // What the print button says when no page is ticked.
 extern const QString kNoPageTicked;
@@ -51,6 +52,8 @@ public:
     float MarginX = 28.0f, MarginY = 15.0f;
     std::vector<TPrintPageEntry> Pages;
     bool Cancelled = false;
+    // The book's view on screen: the page it shows prints with the reader's answers.
+    const TLstContent* ShownView = nullptr;
 
     QLabel* LabelPercent;
     QProgressBar* ProgressBar;
@@ -111,6 +114,8 @@ public:
 
     bool PageNumEdited = false;
     bool TicksChanged = false;
+    // Handed to the printing run.
+    const TLstContent* ShownView = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;

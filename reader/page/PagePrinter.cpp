@@ -123,6 +123,11 @@ void TPagePrinter::PrintPage(int pageNumber)
     page->SetAreaSize(width, int(std::lround(a.H)));
     const auto detach = qScopeGuard([page] { page->DetachAll(); });
     View.WaitForControls(true);
+    // The answers live in the controls' fields, which exist only once attached. The page on
+    // screen is looked up now: it may have changed while the controls got ready.
+    const TPagina* shown = ShownView ? ShownView->Pagina.get() : nullptr;
+    if (shown && shown != page && shown->PageCode == page->PageCode)
+        page->CopyAnswers(*shown);
     RECT band{0, 0, width, 0};
     int sheet = 0;
     bool split = false;

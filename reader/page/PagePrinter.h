@@ -33,6 +33,9 @@ public:
 
     // Copies the settings and asks for a printer; false when the reader cancels.
     bool Begin(HWND owner, const ::PrintSettings& settings);
+    // The view on screen: the page it shows is printed with the answers the reader gave there,
+    // not as it loads. None: every page prints as it loads.
+    void SetShownView(const TLstContent* view) { ShownView = view; }
     // Prints the view's loaded page on as many sheets as its controls reach down to, each with
     // the footer; the page's number only when it is above 0.
     void PrintPage(int pageNumber);
@@ -42,6 +45,7 @@ public:
 
 private:
     TLstContent& View;
+    const TLstContent* ShownView = nullptr;
     ::PrintSettings Settings;
     std::unique_ptr<TPrintJob> Job;
 };

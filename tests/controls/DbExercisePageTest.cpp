@@ -1,7 +1,8 @@
 // The demo book's exercise page, loaded from a real book database: one page holding every kind of
 // answer. The reader's actions go through the page's own mouse handling and the native fields;
 // marks come from a table of such actions; stored answers come back after the page is left and
-// shown again; a page script finds the controls by name and sets and reads an answer.
+// shown again; the page loaded again takes the answers given on it; a page script finds the
+// controls by name and sets and reads an answer.
 #include "tests/controls/CtrlTestSupport.h"
 #include "tests/fixtures/DatabaseTest.h"
 
@@ -155,11 +156,12 @@ protected:
         if (a.DogTo)
             Drag("Perro", a.DogTo);
     }
-    Totals Evaluate()
+    Totals Evaluate() { return Evaluate(page); }
+    static Totals Evaluate(TPagina& answered)
     {
         Totals t;
-        for (int i = 0; i < page.Count(); ++i)
-            page.GetControl(i)->Evaluate(t.Maximum, t.Obtained);
+        for (int i = 0; i < answered.Count(); ++i)
+            answered.GetControl(i)->Evaluate(t.Maximum, t.Obtained);
         return t;
     }
     // What the page view does with stored answers when it shows the page: every answer cleared,
@@ -305,6 +307,42 @@ TEST_F(ExercisePageTest, WordSearchTakesSelectionsAndScoresNothing)
     EXPECT_EQ(grid->FoundWords.GetItem(0)->Name, u"RANA");
     EXPECT_EQ(grid->FoundWords.GetItem(1)->Name, u"PEZ");
     EXPECT_EQ(Evaluate(), before);
+}
+
+// The page loaded again in a window of its own (to be printed) takes the answers given on this
+// one: the same marks, the memo's text and the words found in the grid.
+TEST_F(ExercisePageTest, ThePageLoadedAgainTakesTheAnswersGivenOnThisOne)
+{
+    auto* grid = Control<TCtrlDBWordSearch>("Sopa de letras");
+    const int pitch = grid->Pitch(), half = grid->CellSize / 2;
+    const POINT p{grid->Left + half, grid->Top + half}, z{p.x + 2 * pitch, p.y};
+    page.MouseDown(p.x, p.y);
+    page.MouseMove(z.x, z.y);
+    page.MouseUp(z.x, z.y);  // PEZ
+    for (const Answers& a : kAnswers) {
+        SCOPED_TRACE(a.What);
+        Restore({});
+        Answer(a);
+        page.MouseDown(p.x, p.y);
+        page.MouseMove(z.x, z.y + pitch);  // still being drawn: no word
+        THostWindow printing;
+        TPagina again;
+        again.LoadFromDatabase(kExercisePage);
+        again.SetAreaSize(640, 640);
+        again.SetOwnerWindow(&printing);
+        again.AttachAll(&owner, printing.GetHandle());
+        again.CopyAnswers(page);
+        EXPECT_EQ(Evaluate(again), a.Expected);
+        const auto* memo = dynamic_cast<TCtrlDBField*>(again.FindByName(QStringLiteral("Qué es un vertebrado")));
+        ASSERT_NE(memo, nullptr);
+        EXPECT_EQ(GetControlText(memo->HostedChild), QString::fromUtf8(a.Memo));
+        const auto* found = dynamic_cast<TCtrlDBWordSearch*>(again.FindByName(QStringLiteral("Sopa de letras")));
+        ASSERT_NE(found, nullptr);
+        ASSERT_EQ(found->FoundWords.Count(), 1);
+        EXPECT_EQ(found->FoundWords.GetItem(0)->Name, u"PEZ");
+        again.Clear(true);
+        page.MouseUp(z.x, z.y + pitch);  // a knight's move finds nothing
+    }
 }
 
 // Scripts find the page's controls by name, in any case, and set and read the reader's answer.

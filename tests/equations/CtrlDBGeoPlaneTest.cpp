@@ -1,5 +1,6 @@
 // The geometry plane: its size, the button and grid-point hit tests, drawing lines by dragging,
-// the two buttons, its keys and lines written and read back, and painting.
+// the two buttons, its keys and lines written and read back, the lines taken by another plane,
+// and painting.
 #include "controls/base/ControlClass.h"
 #include "equations/CtrlDBGeoPlane.h"
 #include "objects/BookRows.h"
@@ -166,6 +167,22 @@ TEST_F(CtrlDBGeoPlaneTest, AttachingTurnsTheGridOnWhenNothingWouldShow)
     points.Attach(nullptr, nullptr);
     EXPECT_FALSE(points.DrawGrid);
     EXPECT_TRUE(points.DrawPoints);
+}
+
+// The same plane on another view of the page (the page printed) takes the lines drawn here, in
+// their order, in place of its own.
+TEST_F(CtrlDBGeoPlaneTest, AnotherPlaneTakesTheLinesDrawnHere)
+{
+    Drag(0, 0, 2, 1);
+    Drag(4, 4, 1, 3);
+    P printed;
+    printed.Lines.Add(new TGeoPlaneLine(1, 1, 1, 2));
+    printed.CopyAnswer(plane);
+    ASSERT_EQ(printed.Lines.Count(), 2);
+    EXPECT_EQ(printed.Line(0)->CoordX2, 2);
+    EXPECT_EQ(printed.Line(1)->CoordX1, 4);
+    EXPECT_EQ(printed.Line(1)->CoordY2, 3);
+    EXPECT_NE(printed.Line(0), plane.Line(0));
 }
 
 TEST_F(CtrlDBGeoPlaneTest, ItAnswersWithoutScoring)

@@ -1,7 +1,7 @@
 // The running reader on the demo book, driven as a reader drives it: the exercise page answered
-// and marked, its typed answers where the page draws them, tool tips of the book window and of
-// the page's text, the Ctrl key after the settings dialog and the bar buttons after their
-// drop-downs.
+// and marked, its typed answers where the page draws them and on the printed page, tool tips of
+// the book window and of the page's text, the Ctrl key after the settings dialog and the bar
+// buttons after their drop-downs.
 #include "controls/dialogs/WndDialogBox.h"
 #include "controls/dialogs/WndPopup.h"
 #include "controls/dialogs/WndToolBar.h"
@@ -297,6 +297,37 @@ protected:
         process.waitForFinished(30000);
         return QImage(dir.File(QStringLiteral("hoja.png")));
     }
+    // Where a page point lies on the sheet: the page starts 28 mm from the paper's left and 15 mm
+    // from its top.
+    static QPoint OnSheet(int pageX, int pageY)
+    {
+        return QPoint(pageX + int(std::lround(28 * 96 / 25.4)), pageY + int(std::lround(15 * 96 / 25.4)));
+    }
+
+    // What the print form showed as it opened.
+    struct OpenedForm {
+        bool ticked = false;  // the page on screen
+        int first = 0;        // the first number
+    };
+    // The print button, then "Imprimir" in its form. The form's loop runs the timer first: the
+    // form is built and shown by then. Its printing runs a modal window of its own, and the form
+    // is left however that ends.
+    OpenedForm PrintWithTheButton()
+    {
+        OpenedForm opened;
+        QTimer::singleShot(0, [&] {
+            auto* form = qobject_cast<TFormBookPrint*>(QApplication::activeModalWidget());
+            ASSERT_NE(form, nullptr);
+            QTreeWidgetItem* node = form->VirtualTree->TreeView->currentItem();
+            opened.ticked = node && NodeData(node)->Code == kExercisePage && node->checkState(0) == Qt::Checked;
+            opened.first = form->UpDnPageNum->value();
+            form->BtnPrint->click();
+            if (form->isVisible())
+                form->reject();
+        });
+        Command(cmPrint);
+        return opened;
+    }
 
     QString pdf = dir.File(QStringLiteral("impreso.pdf"));
     TPrintDialogHook previousHook;
@@ -307,23 +338,9 @@ protected:
 TEST_F(PrintPageTest, ThePrintButtonPrintsThePageOnScreenNumberedWithItsFooter)
 {
     Command(cmGoToBlock, kExercisePage);
-    bool ticked = false;
-    int first = 0;
-    // The form's loop runs this first: the form is built and shown by then. Its printing runs a
-    // modal window of its own, and the form is left however that ends.
-    QTimer::singleShot(0, [&] {
-        auto* form = qobject_cast<TFormBookPrint*>(QApplication::activeModalWidget());
-        ASSERT_NE(form, nullptr);
-        QTreeWidgetItem* node = form->VirtualTree->TreeView->currentItem();
-        ticked = node && NodeData(node)->Code == kExercisePage && node->checkState(0) == Qt::Checked;
-        first = form->UpDnPageNum->value();
-        form->BtnPrint->click();
-        if (form->isVisible())
-            form->reject();
-    });
-    Command(cmPrint);
-    EXPECT_TRUE(ticked);
-    EXPECT_EQ(first, 4);  // the fourth page of the demo's tree
+    const OpenedForm opened = PrintWithTheButton();
+    EXPECT_TRUE(opened.ticked);
+    EXPECT_EQ(opened.first, 4);  // the fourth page of the demo's tree
 
     const QString printed = PrintedText();
     EXPECT_TRUE(printed.contains(QStringLiteral("Capital de Francia:"))) << printed.toStdString();
@@ -341,20 +358,64 @@ TEST_F(PrintPageTest, APrintedExercisePageHasItsAnswerFields)
     printing.Pages = {{kExercisePage, 4}};
     EXPECT_EQ(printing.Print(), 1);
 
-    // The page lies 28 mm from the paper's left and 15 mm from its top; each field's frame
-    // (its top edge: an empty memo is no taller) is drawn where the page has the field.
+    // Each field's frame (its top edge: an empty memo is no taller) is drawn where the page has
+    // the field.
     const QImage sheet = Sheet();
     ASSERT_FALSE(sheet.isNull());
-    const int left = int(std::lround(28 * 96 / 25.4)), top = int(std::lround(15 * 96 / 25.4));
     for (const char* name :
          {"Capital de Francia", "Patas de una araña", "Número pi", "Qué es un vertebrado", "La gallina es un"}) {
         SCOPED_TRACE(name);
         const TCtrlObject* field = PageControl(name);
         int inked = 0;
-        for (int x = left + field->Left + 2; x < left + field->Left + field->Width - 2; ++x)
-            for (int y = top + field->Top - 2; y <= top + field->Top + 2; ++y)
-                inked += qGray(sheet.pixel(x, y)) < 128;
+        for (int x = field->Left + 2; x < field->Left + field->Width - 2; ++x)
+            for (int y = field->Top - 2; y <= field->Top + 2; ++y)
+                inked += qGray(sheet.pixel(OnSheet(x, y))) < 128;
         EXPECT_GT(inked, (field->Width - 4) / 2);
+    }
+}
+
+// The page on screen prints with the answers the reader gave there, as the result document
+// draws them: the typed texts, the combo box's choice, the ticked box, the chosen option and the
+// arrow of the joined blocks.
+TEST_F(PrintPageTest, ThePageOnScreenPrintsWithTheReadersAnswers)
+{
+    Command(cmGoToBlock, kExercisePage);
+    PrintWithTheButton();
+    const QImage unanswered = Sheet();
+    ASSERT_FALSE(unanswered.isNull());
+
+    Type("Capital de Francia", QStringLiteral("París"));
+    SendMessageW(PageControl<TCtrlDBField>("La gallina es un")->HostedChild, CB_SETCURSEL, 2, 0);
+    Type("Qué es un vertebrado", QStringLiteral("Tienen columna"));
+    Click(Centre(PageControl("Las plantas hacen la fotosíntesis")));
+    Click(Centre(PageControl("Seis patas")));
+    Drag("Pez", "Branquias");
+    PrintWithTheButton();
+
+    const QString printed = PrintedText();
+    for (const char* answer : {"París", "Ave", "Tienen columna"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(answer))) << answer << "\n" << printed.toStdString();
+    const QImage answered = Sheet();
+    ASSERT_EQ(answered.size(), unanswered.size());
+    const auto box = [this](const char* name) {
+        const TCtrlObject* c = PageControl(name);
+        return QRect(c->Left, c->Top, c->Width, c->Height);
+    };
+    const struct {
+        const char* what;
+        QRect page;  // in page units
+    } changed[] = {
+        {"the ticked box", box("Las plantas hacen la fotosíntesis")},
+        {"the chosen option", box("Seis patas")},
+        {"the arrow between the joined blocks", QRect(box("Pez").topRight(), box("Branquias").bottomLeft())},
+    };
+    for (const auto& c : changed) {
+        SCOPED_TRACE(c.what);
+        int differing = 0;
+        for (int x = c.page.left(); x <= c.page.right(); ++x)
+            for (int y = c.page.top(); y <= c.page.bottom(); ++y)
+                differing += answered.pixel(OnSheet(x, y)) != unanswered.pixel(OnSheet(x, y));
+        EXPECT_GT(differing, 10);
     }
 }
 
