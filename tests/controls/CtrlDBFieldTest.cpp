@@ -1,6 +1,7 @@
 // Element-bound, link and answerable controls without a database: mouse transparency, links,
 // hosted children, flags and options, the scoring protocol and the property text.
 #include "tests/controls/CtrlTestSupport.h"
+#include "tests/fixtures/MessageBoxes.h"
 
 #include "objects/MsgUtils.h"
 #include "platform/vcl/SysUtils.h"
@@ -51,29 +52,14 @@ public:
     void Activate() override { ++Activations; }
 };
 
-QStringList boxes;
-int CaptureBox(HWND, const QString& text, const QString& caption, int, UINT flags)
-{
-    boxes << caption + u'|' + text + u'|' + QString::number(flags);
-    return IDOK;
-}
-
 class CtrlDBFieldTest : public SharedResourcesTest {
 protected:
-    void SetUp() override
-    {
-        SharedResourcesTest::SetUp();
-        boxes.clear();
-        previous = MessageBoxHook;
-        MessageBoxHook = CaptureBox;
-    }
     void TearDown() override
     {
-        MessageBoxHook = previous;
         TestProcessPosted();
         SharedResourcesTest::TearDown();
     }
-    TMessageBoxFunc previous = nullptr;
+    ScriptedMessageBox boxes;
 };
 
 TEST_F(CtrlDBFieldTest, OnlyControlsWithALinkAHintOrAnEditorTakeTheMouse)
@@ -272,8 +258,10 @@ TEST_F(CtrlDBFieldTest, AChildThatCannotBeCreatedIsReportedOnceAndTheControlStay
     TObject ownerComponent;
     EXPECT_TRUE(c.Attach(&ownerComponent, host.GetHandle()));
     EXPECT_EQ(c.HostedChild, nullptr);
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0], u"Error|Se ha producido un error al crear el elemento \"Respuesta 1\":\r\n\r\nsin memoria|16");
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownLines()[0],
+              u"Error|Se ha producido un error al crear el elemento \"Respuesta 1\":\r\n\r\nsin memoria");
+    EXPECT_EQ(ShownBoxes()[0].flags, 16u);
 }
 
 TEST_F(CtrlDBFieldTest, AnswerableControlsStartWithTheirWorthAndKeepItInTheirText)

@@ -348,10 +348,6 @@ TEST_F(ExercisePageTest, ThePageLoadedAgainTakesTheAnswersGivenOnThisOne)
 // Scripts find the page's controls by name, in any case, and set and read the reader's answer.
 TEST_F(ExercisePageTest, AScriptSetsAndReadsAnAnswer)
 {
-    MessageBoxHook = [](HWND, const QString& text, const QString&, int, UINT) {
-        ShownBoxes().push_back({text, QString(), 0, true});
-        return IDOK;
-    };
     TExerciseBook book(page, host);
     book.BindScripts(manager);
     const QString source =
@@ -375,10 +371,7 @@ TEST_F(ExercisePageTest, AScriptSetsAndReadsAnAnswer)
                        "end.");
     RunPascal(5000, source);
 
-    QStringList texts;
-    for (const ShownBox& b : ShownBoxes())
-        texts << b.text;
-    EXPECT_EQ(texts, (QStringList{"marcada", "Ave", "3,14\r\n3,1416\r\n"}));
+    EXPECT_EQ(ShownTexts(), (QStringList{"marcada", "Ave", "3,14\r\n3,1416\r\n"}));
     EXPECT_TRUE(Control<TCtrlDBCheckBox>("Las plantas hacen la fotosíntesis")->Checked);
     auto* hen = Control<TCtrlDBComboBox>("La gallina es un");
     EXPECT_EQ(hen->Options.Lines(), (QStringList{"Pez", "Ave"})) << "the script's list was copied";

@@ -55,28 +55,8 @@ public:
     }
 };
 
-struct TBox {
-    QString Text;
-    QString Caption;
-    UINT Flags;
-};
-
-std::vector<TBox> Boxes;
-int NextAnswer = IDOK;
-
-int CaptureBox(HWND, const QString& text, const QString& caption, int, UINT flags)
-{
-    Boxes.push_back({text, caption, flags});
-    return NextAnswer;
-}
-
-QStringList BoxTexts()
-{
-    QStringList texts;
-    for (const TBox& b : Boxes)
-        texts << b.Text;
-    return texts;
-}
+using kovtest::ShownBoxes;
+using kovtest::ShownTexts;
 
 struct TRecord {
     int Code;
@@ -162,9 +142,6 @@ protected:
     void SetUp() override
     {
         DatabaseTest::SetUp();
-        Boxes.clear();
-        NextAnswer = IDOK;
-        MessageBoxHook = CaptureBox;  // DatabaseTest restores the hook it found
         SetControlCreator(QStringLiteral("TCtrlDBPanel"),
                           [] { return static_cast<TCtrlObject*>(new TScriptTestPanel(etPanel)); });
         SetControlCreator(QStringLiteral("TCtrlDBImage"),
@@ -227,7 +204,7 @@ protected:
     QStringList RunPascal(const QString& source, TBaseObject* sender = nullptr)
     {
         manager.RunElementScript(PutElement(source), sender);
-        return BoxTexts();
+        return ShownTexts();
     }
 
     TModuloDatos module;
@@ -300,7 +277,7 @@ TEST_P(ScriptBindingDialects, AScriptMovesAControlThatPaintsElsewhereAfterInvali
     book.Repaints = 0;
 
     manager.RunElementScript(PutElement(QString::fromUtf8(GetParam().source), GetParam().options), nullptr);
-    EXPECT_TRUE(Boxes.empty()) << BoxTexts().join(u'\n').toStdString();
+    EXPECT_TRUE(ShownBoxes().empty()) << ShownTexts().join(u'\n').toStdString();
     EXPECT_EQ(book.Repaints, 1);
     EXPECT_EQ(book.Pixel(20, 20), 0xFFFFFFu);
     EXPECT_EQ(book.Pixel(130, 20), 0xFF0000u);
@@ -339,10 +316,10 @@ TEST_P(ScriptBindingStale, TouchingAControlOfThePageLeftIsAScriptError)
     manager.RunElementScript(PutElement(QString::fromUtf8(GetParam().source)), Rojo());
     ASSERT_EQ(book.Window.Records.size(), 1u);
     EXPECT_EQ(book.Page.PageCode, 2);
-    ASSERT_EQ(Boxes.size(), 1u);
-    EXPECT_EQ(Boxes[0].Text, QString::fromUtf8(GetParam().expected));
-    EXPECT_EQ(Boxes[0].Caption, QStringLiteral("Error en Script"));
-    EXPECT_EQ(Boxes[0].Flags, 16u);
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].text, QString::fromUtf8(GetParam().expected));
+    EXPECT_EQ(ShownBoxes()[0].caption, QStringLiteral("Error en Script"));
+    EXPECT_EQ(ShownBoxes()[0].flags, 16u);
     EXPECT_EQ(manager.Objects().Count(), 0);
 }
 
@@ -432,13 +409,9 @@ TEST_P(ScriptBindingCommands, ReachTheBookWindowAtOnce)
     book.Window.OnCommand = nullptr;
     // The box after the call sees the command already handled.
     std::size_t handledBeforeBox = 0;
-    MessageBoxHook = [](HWND, const QString& text, const QString&, int, UINT) {
-        Boxes.push_back({text, QString(), 0});
-        return IDOK;
-    };
     book.OnRepaint = [&] { handledBeforeBox = book.Window.Records.size(); };
     RunPascal(QStringLiteral("begin %1; Invalidate; end.").arg(QString::fromUtf8(GetParam().call)));
-    EXPECT_TRUE(Boxes.empty()) << BoxTexts().join(u'\n').toStdString();
+    EXPECT_TRUE(ShownBoxes().empty()) << ShownTexts().join(u'\n').toStdString();
     ASSERT_EQ(book.Window.Records.size(), 1u);
     EXPECT_EQ(handledBeforeBox, 1u);
     const TRecord& r = book.Window.Records[0];
@@ -463,15 +436,15 @@ TEST_F(ScriptBinding, ColorRGBBuildsColoursFromTheLowBytes)
 
 TEST_F(ScriptBinding, ShowDialogShowsItsBoxAndAnswersTheButton)
 {
-    NextAnswer = IDNO;
+    const kovtest::ScriptedMessageBox answers({IDNO, IDNO, IDNO});  // every box is answered No
     EXPECT_EQ(
         RunPascal(
             "begin\n  ShowDialog('Hola', 'Título');\n"
             "  if ShowDialog('¿Seguro?', 'Pregunta', MB_YESNO + MB_ICONQUESTION) = IDNO then ShowDialog('no', '');\nend."),
         QStringList({QStringLiteral("Hola"), QStringLiteral("¿Seguro?"), QStringLiteral("no")}));
-    EXPECT_EQ(Boxes[0].Caption, QStringLiteral("Título"));
-    EXPECT_EQ(Boxes[0].Flags, 0u);
-    EXPECT_EQ(Boxes[1].Flags, 36u);
+    EXPECT_EQ(ShownBoxes()[0].caption, QStringLiteral("Título"));
+    EXPECT_EQ(ShownBoxes()[0].flags, 0u);
+    EXPECT_EQ(ShownBoxes()[1].flags, 36u);
 }
 
 TEST_F(ScriptBinding, TheConstantsHaveTheirValues)
@@ -494,8 +467,8 @@ TEST_F(ScriptBinding, SenderIsTheElementBoundControlOnTheShownPageElseNil)
     manager.RunElementScript(PutElement(source), &elsewhere);
     manager.RunElementScript(PutElement(source), &book.Window);
     manager.RunElementScript(PutElement(source), nullptr);
-    EXPECT_EQ(BoxTexts(), QStringList({QStringLiteral("Rojo"), QStringLiteral("nil"), QStringLiteral("nil"),
-                                       QStringLiteral("nil")}));
+    EXPECT_EQ(ShownTexts(), QStringList({QStringLiteral("Rojo"), QStringLiteral("nil"), QStringLiteral("nil"),
+                                         QStringLiteral("nil")}));
 }
 
 TEST_F(ScriptBinding, ANamedScriptCompilesAfreshEachRunWithNilSender)
@@ -504,7 +477,7 @@ TEST_F(ScriptBinding, ANamedScriptCompilesAfreshEachRunWithNilSender)
              QStringLiteral("int n;\n{\n  n++;\n  if (Sender == nil) ShowDialog(IntToStr(n), \"\");\n}"));
     manager.RunNamedScript(QStringLiteral("Saludo"), nullptr);
     manager.RunNamedScript(QStringLiteral("Saludo"), nullptr);
-    EXPECT_EQ(BoxTexts(), QStringList({QStringLiteral("1"), QStringLiteral("1")}));
+    EXPECT_EQ(ShownTexts(), QStringList({QStringLiteral("1"), QStringLiteral("1")}));
     EXPECT_EQ(manager.Engine->CompileCount(), 2);
 }
 
@@ -525,7 +498,7 @@ TEST_F(ScriptBinding, UnitsComeFromScriptElementsOfTheBook)
                QStringLiteral("Util"));
     EXPECT_EQ(RunPascal("uses Util;\nbegin ShowDialog(IntToStr(Twice(21)), ''); end."),
               QStringList{QStringLiteral("42")});
-    Boxes.clear();
+    ShownBoxes().clear();
     EXPECT_EQ(RunPascal("uses\n  Nada;\nbegin end."),
               QStringList{QStringLiteral("Unit not found: 'Nada' in line 2:3")});
 }
@@ -553,12 +526,12 @@ class ScriptBindingErrors : public ScriptBinding, public ::testing::WithParamInt
 TEST_P(ScriptBindingErrors, ShowTheirMessageAndLine)
 {
     manager.RunElementScript(PutElement(QString::fromUtf8(GetParam().source), GetParam().options), nullptr);
-    ASSERT_EQ(Boxes.size(), 1u);
+    ASSERT_EQ(ShownBoxes().size(), 1u);
     // Which limit stops an endless loop first, steps or time, depends on the machine's speed.
-    EXPECT_EQ(QString(Boxes[0].Text).replace(QStringLiteral("Time limit"), QStringLiteral("Step limit")),
+    EXPECT_EQ(QString(ShownBoxes()[0].text).replace(QStringLiteral("Time limit"), QStringLiteral("Step limit")),
               QString::fromUtf8(GetParam().text));
-    EXPECT_EQ(Boxes[0].Caption, QStringLiteral("Error en Script"));
-    EXPECT_EQ(Boxes[0].Flags, 16u);
+    EXPECT_EQ(ShownBoxes()[0].caption, QStringLiteral("Error en Script"));
+    EXPECT_EQ(ShownBoxes()[0].flags, 16u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ScriptBindingErrors, ::testing::ValuesIn(kErrors),
@@ -567,10 +540,10 @@ INSTANTIATE_TEST_SUITE_P(Table, ScriptBindingErrors, ::testing::ValuesIn(kErrors
 TEST_F(ScriptBinding, AMissingNamedScriptIsReported)
 {
     manager.RunNamedScript(QStringLiteral("Nada"), nullptr);
-    ASSERT_EQ(Boxes.size(), 1u);
-    EXPECT_EQ(Boxes[0].Text, QStringLiteral("El script \"Nada\" no existe"));
-    EXPECT_EQ(Boxes[0].Caption, QStringLiteral("Error en Script"));
-    EXPECT_EQ(Boxes[0].Flags, 16u);
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].text, QStringLiteral("El script \"Nada\" no existe"));
+    EXPECT_EQ(ShownBoxes()[0].caption, QStringLiteral("Error en Script"));
+    EXPECT_EQ(ShownBoxes()[0].flags, 16u);
 }
 
 TEST_F(ScriptBinding, AMissingElementRaisesTheDatabaseError)
@@ -595,7 +568,7 @@ TEST_F(ScriptBinding, AScriptShowingItsOwnElementStopsAtTheDepthLimit)
     };
     manager.RunElementScript(code, nullptr);
     EXPECT_EQ(runs, TScriptEngine::MaxRunDepth());
-    EXPECT_EQ(BoxTexts(), QStringList{QStringLiteral("Too many nested script runs in line ")});
+    EXPECT_EQ(ShownTexts(), QStringList{QStringLiteral("Too many nested script runs in line ")});
 }
 
 // The script class table, family by family: every class a family gives the scripts is in the
@@ -763,7 +736,7 @@ TEST_P(ScriptBindingExtremes, ValuesAreHeldWithinBoundsAndThePageStillPaintsAndT
         source += QStringLiteral("  %1\n").arg(body);
     source += QStringLiteral("  Invalidate;\nend.");
     manager.RunElementScript(PutElement(source), nullptr);
-    EXPECT_TRUE(Boxes.empty()) << BoxTexts().join(u'\n').toStdString();
+    EXPECT_TRUE(ShownBoxes().empty()) << ShownTexts().join(u'\n').toStdString();
     PaintZoomAndClick();
 
     const auto within = [](int value) { return value >= -kMaxCoordinate && value <= kMaxCoordinate; };
@@ -793,8 +766,6 @@ protected:
     void SetUp() override
     {
         DatabaseTest::SetUp();
-        Boxes.clear();
-        MessageBoxHook = CaptureBox;
         SetControlCreator(QStringLiteral("TCtrlDBText"),
                           [] { return static_cast<TCtrlObject*>(new TScriptTestPanel(etText)); });
         SetControlCreator(QStringLiteral("TCtrlDBCheckBox"),
@@ -834,13 +805,13 @@ TEST_F(ScriptDemoBook, TheElementScriptHidesTheTextAndTheNamedScriptMovesTheChec
     ASSERT_EQ(book.Pixel(50, 230), 0x0000FFu);
 
     manager.RunElementScript(1101, nullptr);
-    EXPECT_TRUE(Boxes.empty()) << BoxTexts().join(u'\n').toStdString();
+    EXPECT_TRUE(ShownBoxes().empty()) << ShownTexts().join(u'\n').toStdString();
     EXPECT_FALSE(light->Visible);
     EXPECT_EQ(light->GetHint(), QStringLiteral("La luz del sol da energía a la planta"));
     EXPECT_EQ(book.Pixel(100, 130), 0xFFFFFFu);
 
     manager.RunNamedScript(QStringLiteral("Marcar clorofila"), nullptr);
-    EXPECT_TRUE(Boxes.empty()) << BoxTexts().join(u'\n').toStdString();
+    EXPECT_TRUE(ShownBoxes().empty()) << ShownTexts().join(u'\n').toStdString();
     EXPECT_EQ(book.Repaints, 3);
     EXPECT_EQ(box->SuccessVal, 2.0);
     EXPECT_EQ(book.Pixel(50, 230), 0xFFFFFFu);

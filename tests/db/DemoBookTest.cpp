@@ -5,7 +5,7 @@
 #include "objects/BookIndexTree.h"
 #include "objects/FileUtils.h"
 #include "objects/ListIndex.h"
-#include "objects/MsgUtils.h"
+#include "tests/fixtures/MessageBoxes.h"
 #include "tests/fixtures/TestSupport.h"
 
 #include <QDir>
@@ -13,38 +13,29 @@
 
 namespace {
 
-QStringList Boxes;
-
-int CaptureBox(HWND, const QString& text, const QString&, int, UINT)
-{
-    Boxes << text;
-    return IDOK;
-}
+using kovtest::ShownBoxes;
+using kovtest::ShownTexts;
 
 class DemoBook : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Boxes.clear();
-        previousHook = MessageBoxHook;
-        MessageBoxHook = CaptureBox;
         BuildDemoDatabases(dir.Path());
         DataSettings = TDataSettings();
         UseProgramFolder(dir.Path());
         DataSettings.Book.FileName = QStringLiteral("libro.fdb");
         DataSettings.Users.FileName = QStringLiteral("usuarios.fdb");
     }
-    void TearDown() override { MessageBoxHook = previousHook; }
 
+    kovtest::ScriptedMessageBox boxes;
     kovtest::TempDir dir;
-    TMessageBoxFunc previousHook = nullptr;
 };
 
 TEST_F(DemoBook, BuildsBothDatabasesThatTheDataModuleAccepts)
 {
     TModuloDatos module;
-    ASSERT_TRUE(ConnectDatabases(nullptr)) << Boxes.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(Boxes.isEmpty());
+    ASSERT_TRUE(ConnectDatabases(nullptr)) << ShownTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(ShownBoxes().empty());
     EXPECT_EQ(module.BookVersion, BookSchemaVersion);
     EXPECT_EQ(module.UsersVersion, UsersSchemaVersion);
     module.CloseDatabases();

@@ -54,11 +54,7 @@ bool Running(pid_t pid) { return ::kill(pid, 0) == 0; }
 class KelvadrinTest : public ::testing::Test {
 protected:
     void SetUp() override { SetLauncherFolder(launcher()); }
-    void TearDown() override
-    {
-        MessageBoxHook = DefaultMessageBox;
-        SetLauncherDefaults();
-    }
+    void TearDown() override { SetLauncherDefaults(); }
     QString launcher() const { return dir.File("Kelvadrin"); }
     QString config() const { return dir.File("Kelvadrin.cfg"); }
 
@@ -70,6 +66,8 @@ protected:
         return FileBytes(dir.File("pid")).trimmed().toInt();
     }
 
+    // LauncherMain puts its own box behind the hook; the scripted box puts back the one it found.
+    kovtest::ScriptedMessageBox boxes;
     kovtest::TempDir dir;
     kovtest::TempDir runtime;
     ScopedEnv runtimeEnv{"XDG_RUNTIME_DIR", runtime.Path()};

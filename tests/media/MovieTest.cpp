@@ -31,8 +31,6 @@ using namespace kovtest;
 
 namespace {
 
-int SilentBox(HWND, const QString&, const QString&, int, UINT) { return IDOK; }
-
 LPARAM Point(int x, int y) { return LPARAM((std::uint32_t(std::uint16_t(y)) << 16) | std::uint16_t(x)); }
 
 std::vector<int> Box(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
@@ -49,8 +47,6 @@ class MovieWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        previousBox_ = MessageBoxHook;
-        MessageBoxHook = SilentBox;
         TestSetScreenSize(1000, 800);
         QString failure;
         ASSERT_TRUE(WriteMediaFixture(main, media_fixtures::kAvi, &failure)) << failure.toStdString();
@@ -65,7 +61,6 @@ protected:
     {
         window.reset();
         TestSetScreenSize(0, 0);
-        MessageBoxHook = previousBox_;
     }
     void Open(bool withSecond)
     {
@@ -75,6 +70,7 @@ protected:
     }
     void Mouse(UINT message, int x, int y) { TestInjectMessage(window->Handle, message, 0, Point(x, y)); }
 
+    ScriptedMessageBox boxes;
     TempDir dir;
     QString main = dir.File(QStringLiteral("main.avi"));
     QString second = dir.File(QStringLiteral("second.avi"));
@@ -82,7 +78,6 @@ protected:
     PlayerSettingsScope players;
     TStyleVideoPlayer style;
     std::unique_ptr<TMovieWindow> window;
-    decltype(MessageBoxHook) previousBox_ = nullptr;
 };
 
 TEST(MovieLayout, FitVideoTable)

@@ -5,6 +5,7 @@
 #include "objects/PageBudget.h"
 #include "platform/vcl/SysUtils.h"
 #include "tests/fixtures/MemoryBomb.h"
+#include "tests/fixtures/MessageBoxes.h"
 #include "tests/fixtures/TestSupport.h"
 #include "tests/objects/TestItem.h"
 
@@ -313,16 +314,6 @@ TEST_F(Containers, SaveRemovesWhatAnInterruptedSaveLeftAndNothingElse)
 
 // ---- configuration files ----
 
-QString g_message, g_caption;
-int g_messages = 0;
-int CaptureBox(HWND, const QString& text, const QString& caption, int, UINT)
-{
-    g_message = text;
-    g_caption = caption;
-    ++g_messages;
-    return IDOK;
-}
-
 // A program's configuration with one key, ClockX: loads note it and count, saves write 42.
 struct TClockConfig : TConfigFile {
     static inline int Clock = 0;
@@ -337,17 +328,12 @@ struct TClockConfig : TConfigFile {
 
 class ConfigFiles : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        g_messages = 0;
-        MessageBoxHook = CaptureBox;
-    }
     void TearDown() override
     {
-        MessageBoxHook = DefaultMessageBox;
         TClockConfig::Clock = 0;
         TClockConfig::Loads = 0;
     }
+    kovtest::ScriptedMessageBox boxes;
     kovtest::TempDir dir;
 };
 
@@ -409,7 +395,7 @@ TEST_F(ConfigFiles, EachVersionRoundTrips)
         EXPECT_EQ(in.Version, QByteArray(version));
         EXPECT_EQ(in.Lines, out.Lines) << version;
     }
-    EXPECT_EQ(g_messages, 0);
+    EXPECT_TRUE(kovtest::ShownBoxes().empty());
 }
 
 TEST_F(ConfigFiles, SavedFileIsAContainerOthersCanReadAndOnlyTheOwnerCanRead)
@@ -433,7 +419,7 @@ TEST_F(ConfigFiles, SavedFileIsAContainerOthersCanReadAndOnlyTheOwnerCanRead)
 TEST_F(ConfigFiles, TheProgramsOwnClassCarriesTheSettings)
 {
     EXPECT_FALSE(LoadConfigFile<TClockConfig>(dir.File("none.cfg")));
-    EXPECT_EQ(g_messages, 0);
+    EXPECT_TRUE(kovtest::ShownBoxes().empty());
     EXPECT_EQ(TClockConfig::Loads, 0);
     // A configuration handed over is saved as it is: it writes no key of its own.
     SaveConfigFile<TClockConfig>(dir.File("given.cfg"), new TConfigFile);
@@ -453,9 +439,9 @@ TEST_F(ConfigFiles, OtherVersionShowsTheMessageAndAppliesNothing)
     file.close();
     EXPECT_FALSE(LoadConfigFile<TClockConfig>(dir.File("new.cfg")));
     EXPECT_EQ(TClockConfig::Loads, 0);
-    EXPECT_EQ(g_messages, 1);
-    EXPECT_EQ(g_message, QString::fromUtf8("Versión incorrecta del archivo de configuración."));
-    EXPECT_EQ(g_caption, "Error");
+    ASSERT_EQ(kovtest::ShownBoxes().size(), 1u);
+    EXPECT_EQ(kovtest::ShownBoxes()[0].text, QString::fromUtf8("Versión incorrecta del archivo de configuración."));
+    EXPECT_EQ(kovtest::ShownBoxes()[0].caption, "Error");
 }
 
 TEST_F(ConfigFiles, A2009FileWhoseLengthCountsBytesLoadsWhole)
@@ -486,7 +472,7 @@ TEST_F(ConfigFiles, GibibyteBombIsRefusedBeforeAnythingIsInflated)
         EXPECT_LT(peak, 4 * kMiB) << version;
     }
     EXPECT_EQ(TClockConfig::Loads, 0);
-    EXPECT_EQ(g_messages, 0);
+    EXPECT_TRUE(kovtest::ShownBoxes().empty());
 }
 
 TEST_F(ConfigFiles, TextUpToTheLimitLoads)
@@ -603,7 +589,7 @@ TEST_F(ConfigFiles, DamagedFilesAreRefusedCleanly)
         corrupt[i] = 0;
     TConfigBase c;
     EXPECT_THROW(read(corrupt, c), EZDecompressionError);
-    EXPECT_EQ(g_messages, 0);
+    EXPECT_TRUE(kovtest::ShownBoxes().empty());
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 #include "objects/ConnectionIBX.h"
 #include "objects/DBaseStream.h"
 #include "objects/SqlHandle.h"
-#include "tests/fixtures/DatabaseTest.h"
+#include "tests/fixtures/ElementBookTest.h"
 
 #include <QCoreApplication>
 #include <atomic>
@@ -13,38 +13,23 @@ namespace {
 
 using kovtest::ShownBoxes;
 
-class BookStreamTest : public kovtest::DatabaseTest {
+class BookStreamTest : public kovtest::ElementBookTest {
 protected:
     void SetUp() override
     {
-        DatabaseTest::SetUp();
-        kovtest::RunScript(
-            bookPath, QStringLiteral(
-                          "INSERT INTO elemento (codigo, ruta) VALUES (1, 'C:\\Peliculas\\Pelicula.SWF');\n"
-                          "INSERT INTO elemento (codigo, ruta) VALUES (2, 'web\\index.htm');\n"
-                          "INSERT INTO elemento (codigo, ruta) VALUES (3, 'css\\x.css');\n"
-                          "INSERT INTO elemento (codigo, ruta) VALUES (4, 'd:Canción.mp3');\n"
-                          "INSERT INTO elemento (codigo, ruta) VALUES (5, 'media/sonidos/Campana.wav');\n"
-                          "INSERT INTO archivo (codigo, elemento, archivo, nombre) VALUES (1, 2, 3, 'estilo.css');\n"));
+        ElementBookTest::SetUp();
+        AddRows(QStringLiteral(
+            "INSERT INTO elemento (codigo, ruta) VALUES (1, 'C:\\Peliculas\\Pelicula.SWF');\n"
+            "INSERT INTO elemento (codigo, ruta) VALUES (2, 'web\\index.htm');\n"
+            "INSERT INTO elemento (codigo, ruta) VALUES (3, 'css\\x.css');\n"
+            "INSERT INTO elemento (codigo, ruta) VALUES (4, 'd:Canción.mp3');\n"
+            "INSERT INTO elemento (codigo, ruta) VALUES (5, 'media/sonidos/Campana.wav');\n"
+            "INSERT INTO archivo (codigo, elemento, archivo, nombre) VALUES (1, 2, 3, 'estilo.css');\n"));
         SetContent(1, "swf-bytes");
         SetContent(2, "<html/>");
         SetContent(3, "body{}");
         SetContent(4, "mp3");
         SetContent(5, "wav");
-    }
-
-    void SetContent(int code, const QByteArray& content)
-    {
-        TConnection connection;
-        connection.SetParams(DataSettings.Book);
-        ASSERT_TRUE(connection.Connect(false));
-        SqlHandle sql;
-        InitSqlHandle(sql, connection.GetQuery());
-        sql.SetSQL(QStringLiteral("UPDATE elemento SET contenido= :contenido WHERE codigo= :codigo"));
-        sql.Query()->ParamByName(QStringLiteral("contenido")).SetBlobData(content);
-        sql.SetParamInt(QStringLiteral("codigo"), code);
-        sql.Execute();
-        sql.Commit();
     }
 
     // The content found for the name, or "none".

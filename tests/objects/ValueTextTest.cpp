@@ -1,6 +1,7 @@
 #include "objects/MsgUtils.h"
 #include "objects/ValueText.h"
 #include "platform/vcl/SysUtils.h"
+#include "tests/fixtures/MessageBoxes.h"
 
 #include <QLocale>
 #include <cmath>
@@ -199,25 +200,15 @@ TEST(MsgUtils, AccentFoldingAndDigitStrings)
     EXPECT_FALSE(IsDigitString("-1"));
 }
 
-QString g_text, g_caption;
-UINT g_flags;
-int Capture(HWND, const QString& text, const QString& caption, int, UINT flags)
-{
-    g_text = text;
-    g_caption = caption;
-    g_flags = flags;
-    return IDOK;
-}
-
 TEST(MsgUtils, SystemErrorGoesThroughTheHook)
 {
-    MessageBoxHook = Capture;
+    const kovtest::ScriptedMessageBox boxes;
     errno = ENOENT;
     ShowSystemError(nullptr, 0);
-    MessageBoxHook = DefaultMessageBox;
-    EXPECT_EQ(g_caption, "Error");
-    EXPECT_EQ(g_text, QString::fromLocal8Bit(std::strerror(ENOENT)));
-    EXPECT_EQ(g_flags, MB_ICONERROR);
+    ASSERT_EQ(kovtest::ShownBoxes().size(), 1u);
+    EXPECT_EQ(kovtest::ShownBoxes()[0].caption, "Error");
+    EXPECT_EQ(kovtest::ShownBoxes()[0].text, QString::fromLocal8Bit(std::strerror(ENOENT)));
+    EXPECT_EQ(kovtest::ShownBoxes()[0].flags, MB_ICONERROR);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "objects/MsgUtils.h"
 #include "objects/SqlHandle.h"
 #include "tests/fixtures/DbFixture.h"
+#include "tests/fixtures/MessageBoxes.h"
 #include "windows/FileListItem.h"
 #include "windows/Language.h"
 #include "windows/MainStyleList.h"
@@ -17,8 +18,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
-using kovtest::Boxes;
-using kovtest::CaptureBox;
+using kovtest::ShownBoxes;
+using kovtest::ShownLines;
 
 namespace {
 
@@ -33,9 +34,6 @@ class DbStylesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Boxes().clear();
-        previous_ = MessageBoxHook;
-        MessageBoxHook = CaptureBox;
         kovtest::CreateBookDatabase(dir);
         kovtest::CreateUsersDatabase(dir);
         DataSettings = TDataSettings();
@@ -45,14 +43,13 @@ protected:
     }
     void TearDown() override
     {
-        MessageBoxHook = previous_;
         delete CurrentStyle;
         CurrentStyle = nullptr;
     }
     kovtest::TempDir dir;
 
 private:
-    TMessageBoxFunc previous_ = nullptr;
+    kovtest::ScriptedMessageBox boxes_;
 };
 
 TEST_F(DbStylesTest, BookStylesAreWrittenSafelyReadOnceAndRemoved)
@@ -84,7 +81,7 @@ TEST_F(DbStylesTest, BookStylesAreWrittenSafelyReadOnceAndRemoved)
         EXPECT_FALSE(list.SelectStyle(0));  // no row and no package beside the program
         EXPECT_EQ(CurrentStyle, seven);
         EXPECT_EQ(list.CurrentCode, 7);
-        EXPECT_TRUE(Boxes().isEmpty()) << Boxes().join(u'\n').toStdString();
+        EXPECT_TRUE(ShownBoxes().empty()) << ShownLines().join(u'\n').toStdString();
         // A second selection reuses the written package: the row may be gone by then.
         kovtest::RunScript(dir.File("libro.fdb"), QStringLiteral("DELETE FROM estilo WHERE codigo = 7;\n"));
         list.UnloadStyle();
@@ -127,7 +124,7 @@ TEST_F(DbStylesTest, LanguageComesFromTheBookOrTheBuiltInSet)
     EXPECT_EQ(language.GetText(QStringLiteral("DialogOk")), QStringLiteral("Vale"));
     EXPECT_EQ(language.GetText(QStringLiteral("Propio")), QString());
     EXPECT_EQ(language.GetText(QStringLiteral("DialogCancel")), QStringLiteral("Cancelar"));
-    EXPECT_TRUE(Boxes().isEmpty());
+    EXPECT_TRUE(ShownBoxes().empty());
     module.CloseDatabases();
 }
 

@@ -2,6 +2,7 @@
 // and faulty documents each reported once with the built-in set filling the rest.
 #include "objects/MsgUtils.h"
 #include "windows/Language.h"
+#include "tests/fixtures/MessageBoxes.h"
 #include "tests/fixtures/TestSupport.h"
 
 #include <QBuffer>
@@ -109,28 +110,11 @@ const TExpectedText kBuiltIn[] = {
     {u"PageStretch3", u"", u"No ajustar la página"},
 };
 
-QStringList& Boxes()
-{
-    static QStringList boxes;
-    return boxes;
-}
-
-int CaptureBox(HWND, const QString& text, const QString& caption, int, UINT flags)
-{
-    Boxes().append(caption + u'|' + text + (flags & MB_ICONERROR ? QStringLiteral("|error") : QString()));
-    return IDOK;
-}
+using kovtest::ShownBoxes;
+using kovtest::ShownLines;
 
 class LanguageTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        Boxes().clear();
-        previous_ = MessageBoxHook;
-        MessageBoxHook = CaptureBox;
-    }
-    void TearDown() override { MessageBoxHook = previous_; }
-
     void Load(const QByteArray& document)
     {
         QBuffer stream;
@@ -143,7 +127,7 @@ protected:
     TLanguage language;
 
 private:
-    TMessageBoxFunc previous_ = nullptr;
+    kovtest::ScriptedMessageBox boxes_;
 };
 
 TEST_F(LanguageTest, BuiltInTextsAreTheSpanishSetVerbatim)
@@ -162,7 +146,7 @@ TEST_F(LanguageTest, BuiltInTextsAreTheSpanishSetVerbatim)
     EXPECT_EQ(language.GetText(QStringLiteral("dialogerror")), QString());
     EXPECT_EQ(language.GetText(QStringLiteral("FontToolTip")), QString());  // a font has no text
     EXPECT_EQ(language.GetText(QStringLiteral("NoExiste")), QString());
-    EXPECT_TRUE(Boxes().isEmpty());
+    EXPECT_TRUE(ShownBoxes().empty());
 }
 
 TEST_F(LanguageTest, BuiltInFonts)
@@ -198,7 +182,7 @@ TEST_F(LanguageTest, DocumentOverridesAndBuiltInSetFillsTheRest)
     QFile file(kovtest::FixturePath(QStringLiteral("windows/idioma.xml")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     language.LoadFromXml(file);
-    EXPECT_TRUE(Boxes().isEmpty()) << Boxes().join(u'\n').toStdString();
+    EXPECT_TRUE(ShownBoxes().empty()) << ShownLines().join(u'\n').toStdString();
     EXPECT_EQ(language.GetText(QStringLiteral("DialogOk")), QStringLiteral("Vale"));
     EXPECT_EQ(language.GetText(QStringLiteral("BtnHelp")), QStringLiteral("Ayúdame"));
     EXPECT_EQ(language.GetText(QStringLiteral("DialogCancel")), QStringLiteral("Cancelar"));
@@ -245,12 +229,12 @@ TEST_F(LanguageTest, FaultyDocumentsShowOneMessageAndKeepWhatCameBefore)
          QStringLiteral("Ayuda"), QStringLiteral("Título"), QStringLiteral("línea 1")},
     };
     for (const TCase& c : cases) {
-        Boxes().clear();
+        ShownBoxes().clear();
         Load(c.Document);
-        ASSERT_EQ(Boxes().size(), 1) << c.Title;
-        EXPECT_TRUE(Boxes()[0].startsWith(QStringLiteral("Language File Error|"))) << c.Title;
-        EXPECT_TRUE(Boxes()[0].endsWith(QStringLiteral("|error"))) << c.Title;
-        EXPECT_TRUE(Boxes()[0].contains(c.Says)) << Boxes()[0].toStdString();
+        ASSERT_EQ(ShownBoxes().size(), 1u) << c.Title;
+        EXPECT_TRUE(ShownLines()[0].startsWith(QStringLiteral("Language File Error|"))) << c.Title;
+        EXPECT_TRUE(ShownBoxes()[0].flags & MB_ICONERROR) << c.Title;
+        EXPECT_TRUE(ShownLines()[0].contains(c.Says)) << ShownLines()[0].toStdString();
         EXPECT_EQ(language.GetText(QStringLiteral("BtnHelp")), c.BtnHelp) << c.Title;
         EXPECT_EQ(language.GetText(QStringLiteral("DialogTitle")), c.DialogTitle) << c.Title;
         EXPECT_EQ(language.GetText(QStringLiteral("DialogOk")), QStringLiteral("Aceptar")) << c.Title;
@@ -265,7 +249,7 @@ TEST_F(LanguageTest, DocumentsWithoutLanguageGiveTheBuiltInSet)
         EXPECT_EQ(language.GetText(QStringLiteral("DialogOk")), QStringLiteral("Aceptar"));
         EXPECT_EQ(language.GetText(QStringLiteral("PageStretch3")), QStringLiteral("No ajustar la página"));
     }
-    EXPECT_TRUE(Boxes().isEmpty());
+    EXPECT_TRUE(ShownBoxes().empty());
 }
 
 TEST_F(LanguageTest, LoadingReplacesThePreviousDocument)
@@ -292,7 +276,7 @@ TEST_F(LanguageTest, WrittenItemsReadBackTheSame)
     QBuffer stream(&document);
     stream.open(QIODevice::ReadOnly);
     copy.LoadFromXml(stream);
-    EXPECT_TRUE(Boxes().isEmpty());
+    EXPECT_TRUE(ShownBoxes().empty());
     EXPECT_EQ(copy.GetText(QStringLiteral("Uno")), QStringLiteral("Ampliar escala / tamaño normal [F6]"));
     const auto* font = dynamic_cast<const TLanguageFont*>(copy.Find(QStringLiteral("Dos")));
     ASSERT_NE(font, nullptr);

@@ -4,6 +4,7 @@
 
 #include "objects/Container.h"
 #include "objects/MsgUtils.h"
+#include "tests/fixtures/MessageBoxes.h"
 #include "tests/fixtures/TestSupport.h"
 #include "windows/FileListItem.h"
 #include "windows/MainStyleList.h"
@@ -16,8 +17,8 @@ using kovtest::BuildPackage;
 using kovtest::EncodePng;
 using kovtest::StyleProject;
 
-using kovtest::Boxes;
-using kovtest::CaptureBox;
+using kovtest::ShownBoxes;
+using kovtest::ShownLines;
 
 namespace {
 
@@ -30,15 +31,8 @@ QImage Square(QColor colour)
 
 class MainStyleListTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        Boxes().clear();
-        previous_ = MessageBoxHook;
-        MessageBoxHook = CaptureBox;
-    }
     void TearDown() override
     {
-        MessageBoxHook = previous_;
         delete CurrentStyle;
         CurrentStyle = nullptr;
     }
@@ -65,7 +59,7 @@ protected:
     kovtest::TempDir dir;
 
 private:
-    TMessageBoxFunc previous_ = nullptr;
+    kovtest::ScriptedMessageBox boxes_;
 };
 
 TEST_F(MainStyleListTest, PackageBesideTheProgramIsStyleZero)
@@ -86,7 +80,7 @@ TEST_F(MainStyleListTest, PackageBesideTheProgramIsStyleZero)
     TFileList* package = StylePackage;
     EXPECT_FALSE(list.SelectStyle(0));  // already current: nothing reloads
     EXPECT_EQ(StylePackage, package);
-    EXPECT_TRUE(Boxes().isEmpty());
+    EXPECT_TRUE(ShownBoxes().empty());
 }
 
 TEST_F(MainStyleListTest, NoPackageBesideTheProgramAndNoBookKeepsTheStartUpStyle)
@@ -98,7 +92,7 @@ TEST_F(MainStyleListTest, NoPackageBesideTheProgramAndNoBookKeepsTheStartUpStyle
     EXPECT_FALSE(list.SelectStyle(0));
     EXPECT_EQ(CurrentStyle, startUp);
     EXPECT_EQ(StylePackage, nullptr);
-    EXPECT_TRUE(Boxes().isEmpty());
+    EXPECT_TRUE(ShownBoxes().empty());
 }
 
 TEST_F(MainStyleListTest, FailedSwitchKeepsTheCurrentStyle)
@@ -110,19 +104,20 @@ TEST_F(MainStyleListTest, FailedSwitchKeepsTheCurrentStyle)
     AddEntry(list, 7, dir.File(QStringLiteral("borrado.dat")));
     AddEntry(list, 8, dir.Path());  // a folder, not a package file
     for (int code : {7, 8}) {
-        Boxes().clear();
+        ShownBoxes().clear();
         EXPECT_FALSE(list.SelectStyle(code)) << code;
-        ASSERT_EQ(Boxes().size(), 1) << code;
-        EXPECT_TRUE(Boxes()[0].startsWith(QStringLiteral("Error|No se puede abrir el archivo "))) << code;
+        ASSERT_EQ(ShownBoxes().size(), 1u) << code;
+        EXPECT_TRUE(ShownLines()[0].startsWith(QStringLiteral("Error|No se puede abrir el archivo "))) << code;
         EXPECT_EQ(list.CurrentCode, 0);
         EXPECT_EQ(CurrentStyle, loaded);
         EXPECT_EQ(StylePackage, package);
         EXPECT_NE(StyleImages.ParaButton, nullptr);
     }
-    EXPECT_EQ(Boxes()[0], QStringLiteral("Error|No se puede abrir el archivo ") + QFileInfo(dir.Path()).fileName());
-    Boxes().clear();
+    EXPECT_EQ(ShownLines()[0],
+              QStringLiteral("Error|No se puede abrir el archivo ") + QFileInfo(dir.Path()).fileName());
+    ShownBoxes().clear();
     EXPECT_FALSE(list.SelectStyle(9));  // unknown, and no book to look in: no message
-    EXPECT_TRUE(Boxes().isEmpty());
+    EXPECT_TRUE(ShownBoxes().empty());
     EXPECT_EQ(CurrentStyle, loaded);
 }
 

@@ -94,16 +94,4 @@ QByteArray StyleProject(TColor pages)
     return buffer.data();
 }
 
-QStringList& Boxes()
-{
-    static QStringList boxes;
-    return boxes;
-}
-
-int CaptureBox(HWND, const QString& text, const QString& caption, int, UINT)
-{
-    Boxes().append(caption + u'|' + text);
-    return IDOK;
-}
-
 }  // namespace kovtest

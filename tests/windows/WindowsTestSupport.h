@@ -86,8 +86,4 @@ QImage NineGridImage();
 // A style project ("Estilos.prj") whose one setting is the colour of the pages.
 QByteArray StyleProject(TColor pages);
 
-// Message boxes kept as "caption|text" by CaptureBox, answered with IDOK.
-QStringList& Boxes();
-int CaptureBox(HWND, const QString& text, const QString& caption, int, UINT);
-
 }  // namespace kovtest

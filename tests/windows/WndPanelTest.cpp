@@ -1,5 +1,6 @@
 // Panels show the book background behind them; a loaded style
 // puts the styled message box behind MessageBoxHook and unloading it puts the default back.
+#include "tests/fixtures/MessageBoxes.h"
 #include "tests/fixtures/TestSupport.h"
 #include "tests/windows/WindowsTestSupport.h"
 
@@ -61,7 +62,7 @@ TEST_F(WndPanelTest, LoadedStylePutsTheStyledBoxBehindTheHookUnlessAnotherHookIs
         kovtest::BuildPackage(kPackageWideVersion, {{QStringLiteral("Estilos.prj"), kovtest::StyleProject(0x123456)}}));
     file.close();
     const TMessageBoxFunc previousStyled = StyledMessageBox;
-    const TMessageBoxFunc previousHook = MessageBoxHook;
+    const kovtest::ScriptedMessageBox restoresTheHook;
     StyledMessageBox = FakeStyledBox;
     MessageBoxHook = DefaultMessageBox;
     {
@@ -70,16 +71,16 @@ TEST_F(WndPanelTest, LoadedStylePutsTheStyledBoxBehindTheHookUnlessAnotherHookIs
         EXPECT_EQ(MessageBoxHook, FakeStyledBox);
         list.UnloadStyle();
         EXPECT_EQ(MessageBoxHook, DefaultMessageBox);
-        MessageBoxHook = kovtest::CaptureBox;
+        const kovtest::ScriptedMessageBox another;
+        const TMessageBoxFunc anotherHook = MessageBoxHook;
         ASSERT_TRUE(list.SelectStyle(0));
-        EXPECT_EQ(MessageBoxHook, kovtest::CaptureBox);
+        EXPECT_EQ(MessageBoxHook, anotherHook);
         list.UnloadStyle();
-        EXPECT_EQ(MessageBoxHook, kovtest::CaptureBox);
+        EXPECT_EQ(MessageBoxHook, anotherHook);
     }
     delete CurrentStyle;
     CurrentStyle = nullptr;
     StyledMessageBox = previousStyled;
-    MessageBoxHook = previousHook;
 }
 
 }  // namespace

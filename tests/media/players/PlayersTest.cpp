@@ -9,6 +9,7 @@
 #include "objects/MsgUtils.h"
 #include "platform/win32/WinTest.h"
 #include "platform/win32/WinUser.h"
+#include "tests/fixtures/MessageBoxes.h"
 #include "tests/fixtures/TestSupport.h"
 #include "tests/media/MediaTestSupport.h"
 
@@ -19,17 +20,6 @@
 using namespace kovtest;
 
 namespace {
-
-struct Box {
-    QString Text, Caption;
-};
-std::vector<Box> boxes;
-
-int RecordBox(HWND, const QString& text, const QString& caption, int, UINT)
-{
-    boxes.push_back({text, caption});
-    return IDOK;
-}
 
 template <class P>
 bool PumpUntil(P pred, int timeoutMs = 20000)
@@ -50,9 +40,6 @@ class AudioPlayerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        boxes.clear();
-        previous_ = MessageBoxHook;
-        MessageBoxHook = RecordBox;
         wav = MediaFixtureBytes(media_fixtures::kWav, dir.Path());
         ASSERT_FALSE(wav.isEmpty());
         player.OnGetStream = [this](TAudioPlayer*, QString& name) -> std::unique_ptr<QIODevice> {
@@ -66,7 +53,6 @@ protected:
         player.OnEnd = [this](TAudioPlayer*) { ++ends; };
         player.Attach(nullptr, nullptr);
     }
-    void TearDown() override { MessageBoxHook = previous_; }
     void PlayToEnd()
     {
         const int before = ends;
@@ -74,6 +60,7 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return ends > before; }));
     }
 
+    ScriptedMessageBox boxes;
     TempDir dir;
     DrivenClockScope clock{true};
     QByteArray wav;
@@ -81,9 +68,6 @@ protected:
     int streamsAsked = 0;
     int ends = 0;
     TAudioPlayer player;
-
-private:
-    TMessageBoxFunc previous_ = nullptr;
 };
 
 TEST_F(AudioPlayerTest, LayoutIsAtLeast144Wide)
@@ -112,8 +96,8 @@ TEST_F(AudioPlayerTest, PlayLimitWithoutLoop)
     PlayToEnd();
     EXPECT_EQ(player.PlayCount, 2);
     EXPECT_FALSE(player.Play());
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].Caption, QStringLiteral("Error"));
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].caption, QStringLiteral("Error"));
     EXPECT_EQ(streamsAsked, 1);  // the graph stays built between plays
 }
 
@@ -187,8 +171,8 @@ TEST_F(AudioPlayerTest, FailedGraphShowsItsTextAndAsksAgain)
 {
     streamName = QStringLiteral("tono.mp4");
     EXPECT_FALSE(player.Play());
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].Text, QStringLiteral("Tipo de archivo desconocido."));
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].text, QStringLiteral("Tipo de archivo desconocido."));
     EXPECT_FALSE(player.Graph);
     streamName = QStringLiteral("tono.wav");
     EXPECT_TRUE(player.Play());

@@ -4,9 +4,8 @@
 #include "media/protocol/PlugProtocol.h"
 #include "objects/ConnectionIBX.h"
 #include "objects/DBaseStream.h"
-#include "objects/SqlHandle.h"
 #include "platform/ibx/IBSQL.h"
-#include "tests/fixtures/DatabaseTest.h"
+#include "tests/fixtures/ElementBookTest.h"
 #include "tests/media/protocol/ProtocolTestSupport.h"
 
 #include <future>
@@ -18,13 +17,12 @@ using namespace UrlMon;
 using kovtest::ReadAll;
 using kovtest::TRecordingSink;
 
-class BookProtocolTest : public kovtest::DatabaseTest {
+class BookProtocolTest : public kovtest::ElementBookTest {
 protected:
     void SetUp() override
     {
-        DatabaseTest::SetUp();
-        kovtest::RunScript(
-            bookPath,
+        ElementBookTest::SetUp();
+        AddRows(
             QStringLiteral("INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (2, 6, 'web\\index.htm');\n"
                            "INSERT INTO elemento (codigo, ruta) VALUES (3, 'css\\x.css');\n"
                            "INSERT INTO elemento (codigo, ruta) VALUES (4, 'img\\foto.png');\n"
@@ -41,21 +39,7 @@ protected:
         UnregisterPlugProtocol();
         SetMimeAvailability({});
         LoadMimeTable();
-        DatabaseTest::TearDown();
-    }
-
-    void SetContent(int code, const QByteArray& content)
-    {
-        TConnection connection;
-        connection.SetParams(DataSettings.Book);
-        ASSERT_TRUE(connection.Connect(false));
-        SqlHandle sql;
-        InitSqlHandle(sql, connection.GetQuery());
-        sql.SetSQL(QStringLiteral("UPDATE elemento SET contenido= :contenido WHERE codigo= :codigo"));
-        sql.Query()->ParamByName(QStringLiteral("contenido")).SetBlobData(content);
-        sql.SetParamInt(QStringLiteral("codigo"), code);
-        sql.Execute();
-        sql.Commit();
+        ElementBookTest::TearDown();
     }
 
     struct Served {

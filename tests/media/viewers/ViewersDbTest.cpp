@@ -9,13 +9,11 @@
 #include "media/protocol/PlugProtocol.h"
 #include "media/viewers/ActiveXViewers.h"
 #include "media/viewers/FlashPlayer.h"
-#include "objects/ConnectionIBX.h"
-#include "objects/SqlHandle.h"
 #include "platform/activex/AcroPdf.h"
 #include "platform/activex/CppWebBrowser.h"
 #include "platform/webengine/WebContent.h"
 #include "platform/win32/WinUser.h"
-#include "tests/fixtures/DatabaseTest.h"
+#include "tests/fixtures/ElementBookTest.h"
 #include "tests/fixtures/EventWait.h"
 #include "tests/fixtures/LoopbackListener.h"
 #include "tests/fixtures/MediaFixtures.h"
@@ -91,24 +89,22 @@ bool Wait(Done& done, int ms = 60000)
     return done();
 }
 
-class ViewersDbTest : public kovtest::DatabaseTest {
+class ViewersDbTest : public kovtest::ElementBookTest {
 protected:
     void SetUp() override
     {
-        DatabaseTest::SetUp();
-        kovtest::RunScript(
-            bookPath,
-            QStringLiteral(
-                "INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (2, 6, 'web\\pagina.htm');\n"
-                "INSERT INTO elemento (codigo, ruta) VALUES (3, 'estilo.css');\n"
-                "INSERT INTO elemento (codigo, ruta) VALUES (4, 'foto.png');\n"
-                "INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (5, 6, 'documento.pdf');\n"
-                "INSERT INTO elemento (codigo, tipo_elem, ruta, nombre) VALUES (6, 3, 'vuelo.FLV', 'Vuelo');\n"
-                "INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (20, 6, 'hoja.xlsx');\n"
-                "INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (21, 6, 'rota.xlsx');\n"
-                "INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (22, 6, 'lenta.pps');\n"
-                "INSERT INTO archivo (codigo, elemento, archivo, nombre) VALUES (1, 2, 3, 'estilo.css');\n"
-                "INSERT INTO archivo (codigo, elemento, archivo, nombre) VALUES (2, 2, 4, 'foto.png');\n"));
+        ElementBookTest::SetUp();
+        AddRows(QStringLiteral(
+            "INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (2, 6, 'web\\pagina.htm');\n"
+            "INSERT INTO elemento (codigo, ruta) VALUES (3, 'estilo.css');\n"
+            "INSERT INTO elemento (codigo, ruta) VALUES (4, 'foto.png');\n"
+            "INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (5, 6, 'documento.pdf');\n"
+            "INSERT INTO elemento (codigo, tipo_elem, ruta, nombre) VALUES (6, 3, 'vuelo.FLV', 'Vuelo');\n"
+            "INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (20, 6, 'hoja.xlsx');\n"
+            "INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (21, 6, 'rota.xlsx');\n"
+            "INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (22, 6, 'lenta.pps');\n"
+            "INSERT INTO archivo (codigo, elemento, archivo, nombre) VALUES (1, 2, 3, 'estilo.css');\n"
+            "INSERT INTO archivo (codigo, elemento, archivo, nombre) VALUES (2, 2, 4, 'foto.png');\n"));
         SetContent(2, "<html><head><link rel='stylesheet' href='estilo.css'></head>"
                       "<body><img id='foto' src='foto.png'></body></html>");
         SetContent(3, "body { margin: 0; background: rgb(0, 0, 255); } img { display: block; width: 200px; "
@@ -129,21 +125,7 @@ protected:
         UnregisterPlugProtocol();
         SetMimeAvailability({});
         LoadMimeTable();
-        DatabaseTest::TearDown();
-    }
-
-    void SetContent(int code, const QByteArray& content)
-    {
-        TConnection connection;
-        connection.SetParams(DataSettings.Book);
-        ASSERT_TRUE(connection.Connect(false));
-        SqlHandle sql;
-        InitSqlHandle(sql, connection.GetQuery());
-        sql.SetSQL(QStringLiteral("UPDATE elemento SET contenido= :contenido WHERE codigo= :codigo"));
-        sql.Query()->ParamByName(QStringLiteral("contenido")).SetBlobData(content);
-        sql.SetParamInt(QStringLiteral("codigo"), code);
-        sql.Execute();
-        sql.Commit();
+        ElementBookTest::TearDown();
     }
 
     // Shows the element in a new viewer as a page does and waits until it is shown or refused.
@@ -418,8 +400,7 @@ TEST_F(ViewersDbTest, ABooksPageCannotReadTheConfigurationNorReachAnyServer)
     kovtest::TLoopbackListener listener;
     ASSERT_TRUE(listener.Listening());
     const QString server = QStringLiteral("127.0.0.1:%1").arg(listener.Port());
-    kovtest::RunScript(bookPath,
-                       QStringLiteral("INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (7, 6, 'fuga.htm');\n"));
+    AddRows(QStringLiteral("INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (7, 6, 'fuga.htm');\n"));
     SetContent(7,
                QStringLiteral(
                    "<html><body><script>"

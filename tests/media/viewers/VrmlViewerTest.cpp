@@ -7,14 +7,12 @@
 #include "media/protocol/MimeTable.h"
 #include "media/protocol/PlugProtocol.h"
 #include "media/viewers/ActiveXViewers.h"
-#include "objects/ConnectionIBX.h"
-#include "objects/SqlHandle.h"
 #include "platform/activex/CppWebBrowser.h"
 #include "platform/activex/SceneViewers.h"
 #include "platform/activex/VrmlViewer.h"
 #include "platform/webengine/WebContent.h"
 #include "platform/win32/WinUser.h"
-#include "tests/fixtures/DatabaseTest.h"
+#include "tests/fixtures/ElementBookTest.h"
 #include "tests/fixtures/LoopbackListener.h"
 #include "windows/WndBasic.h"
 
@@ -86,16 +84,15 @@ int CountNear(const QImage& image, QColor colour)
     return count;
 }
 
-class VrmlViewerTest : public kovtest::DatabaseTest {
+class VrmlViewerTest : public kovtest::ElementBookTest {
 protected:
     void SetUp() override
     {
-        DatabaseTest::SetUp();
+        ElementBookTest::SetUp();
         LayPlayerBesideTheProgram();
-        kovtest::RunScript(
-            bookPath, QStringLiteral("INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (2, 6, 'caja.wrl');\n"
-                                     "INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (3, 6, 'caja.wrz');\n"
-                                     "INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (4, 6, 'rota.wrl');\n"));
+        AddRows(QStringLiteral("INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (2, 6, 'caja.wrl');\n"
+                               "INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (3, 6, 'caja.wrz');\n"
+                               "INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (4, 6, 'rota.wrl');\n"));
         SetContent(2, kBoxWorld);
         SetContent(3, Gzip(kBoxWorld));
         SetContent(4, "#VRML V2.0 utf8\nShape { geometry Box { size 1 1 } } ] } {{ Transform [\n");
@@ -109,7 +106,7 @@ protected:
     void TearDown() override
     {
         UnregisterPlugProtocol();
-        DatabaseTest::TearDown();
+        ElementBookTest::TearDown();
     }
 
     // The test's program folder is its temporary folder: the browser goes there as the build
@@ -125,20 +122,6 @@ protected:
             QDir().mkpath(QFileInfo(target).path());
             ASSERT_TRUE(QFile::copy(file, target)) << target.toStdString();
         }
-    }
-
-    void SetContent(int code, const QByteArray& content)
-    {
-        TConnection connection;
-        connection.SetParams(DataSettings.Book);
-        ASSERT_TRUE(connection.Connect(false));
-        SqlHandle sql;
-        InitSqlHandle(sql, connection.GetQuery());
-        sql.SetSQL(QStringLiteral("UPDATE elemento SET contenido= :contenido WHERE codigo= :codigo"));
-        sql.Query()->ParamByName(QStringLiteral("contenido")).SetBlobData(content);
-        sql.SetParamInt(QStringLiteral("codigo"), code);
-        sql.Execute();
-        sql.Commit();
     }
 
     // Whether pages of this engine can draw with WebGL at all.
@@ -280,8 +263,7 @@ TEST_F(VrmlViewerTest, AWorldReachesNoServerNorFile)
     kovtest::TLoopbackListener listener;
     ASSERT_TRUE(listener.Listening());
     const QString server = QStringLiteral("http://127.0.0.1:%1").arg(listener.Port());
-    kovtest::RunScript(bookPath,
-                       QStringLiteral("INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (5, 6, 'fuera.wrl');\n"));
+    AddRows(QStringLiteral("INSERT INTO elemento (codigo, tipo_elem, ruta) VALUES (5, 6, 'fuera.wrl');\n"));
     SetContent(5, (QStringLiteral("#VRML V2.0 utf8\n"
                                   "Inline { url [ \"%1/mundo.wrl\" \"file:///etc/hostname\" ] }\n"
                                   "Shape { appearance Appearance { texture ImageTexture { url [ \"%1/foto.png\" ] } }\n"
