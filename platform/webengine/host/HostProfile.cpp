@@ -21,23 +21,25 @@ bool IsInProcessContent(const QUrl& url)
     return scheme == QLatin1String("data") || scheme == QLatin1String("about") || scheme == QLatin1String("blob");
 }
 
-// The engine plays a page's sound in a process of its own (some 60 MB) which, unless told, stays
-// for the rest of the session once a page has played; it ends this long after the last sound
-// stopped and the next page that plays starts it again. Flags the user gave the engine stay.
-constexpr char kChromiumFlags[] = "QTWEBENGINE_CHROMIUM_FLAGS";
-constexpr char kAudioQuitFlag[] = "--audio-service-quit-timeout-ms";
-constexpr int kAudioQuitMs = 3000;
-
-void EndIdleAudioService()
+// A flag for the engine, unless the user gave it already.
+void AddEngineFlag(const char* name, const QByteArray& value = {})
 {
+    constexpr char kChromiumFlags[] = "QTWEBENGINE_CHROMIUM_FLAGS";
     QByteArray flags = qgetenv(kChromiumFlags);
-    if (flags.contains(kAudioQuitFlag))
+    if (flags.contains(name))
         return;
     if (!flags.isEmpty())
         flags += ' ';
-    flags += kAudioQuitFlag + QByteArray("=") + QByteArray::number(kAudioQuitMs);
+    flags += name;
+    if (!value.isEmpty())
+        flags += '=' + value;
     qputenv(kChromiumFlags, flags);
 }
+
+// The engine plays a page's sound in a process of its own (some 60 MB) which, unless told, stays
+// for the rest of the session once a page has played; it ends this long after the last sound
+// stopped and the next page that plays starts it again.
+constexpr int kAudioQuitMs = 3000;
 
 }  // namespace
 
@@ -96,7 +98,11 @@ void PrepareWebEngine()
     // The engine's sandbox refuses to start for the superuser: there it runs without it.
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    EndIdleAudioService();
+    AddEngineFlag("--audio-service-quit-timeout-ms", QByteArray::number(kAudioQuitMs));
+    // Off screen the views draw with Qt Quick's software renderer, which cannot take a page
+    // composited on the graphics card (a WebGL page's frame crashes it): pages are composited in
+    // software, while WebGL still draws on the card. Their frames are read back all the same.
+    AddEngineFlag("--disable-gpu-compositing");
     // The engine describes its drawing set-up on every start; that is for whoever debugs it, and
     // QT_LOGGING_RULES still turns it on.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.debug=false\nqt.webenginecontext.info=false"));
