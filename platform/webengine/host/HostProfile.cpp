@@ -4,11 +4,11 @@
 #include "platform/webengine/host/WebHost.h"
 
 #include <QCoreApplication>
-#include <QLoggingCategory>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 
+#include <cstdio>
 #include <unistd.h>
 
 namespace {
@@ -40,6 +40,16 @@ void AddEngineFlag(const char* name, const QByteArray& value = {})
 // for the rest of the session once a page has played; it ends this long after the last sound
 // stopped and the next page that plays starts it again.
 constexpr int kAudioQuitMs = 3000;
+
+constexpr char kWebDebugVariable[] = "LIBRO_WEB_DEBUG";
+// The engine's own level for messages of an error it cannot go on from.
+constexpr int kEngineFatalLevel = 3;
+
+void LogOnlyFatal(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
 
 }  // namespace
 
@@ -103,9 +113,12 @@ void PrepareWebEngine()
     // composited on the graphics card (a WebGL page's frame crashes it): pages are composited in
     // software, while WebGL still draws on the card. Their frames are read back all the same.
     AddEngineFlag("--disable-gpu-compositing");
-    // The engine describes its drawing set-up on every start; that is for whoever debugs it, and
-    // QT_LOGGING_RULES still turns it on.
-    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.debug=false\nqt.webenginecontext.info=false"));
+    // What the engine logs (its set-up, its errors) and what pages write to their console are
+    // for whoever debugs them: only with the debugging setting does the helper write them.
+    if (qEnvironmentVariableIsEmpty(kWebDebugVariable)) {
+        qInstallMessageHandler(LogOnlyFatal);
+        AddEngineFlag("--log-level", QByteArray::number(kEngineFatalLevel));
+    }
     // Web views share the engine's drawing context.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
