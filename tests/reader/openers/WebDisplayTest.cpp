@@ -1,9 +1,11 @@
-// Viewer forms of web content (a Flash movie, a web page) opened by the book window on a real X
+// Viewer forms of web content (a Flash movie, one playing a video, a web page) opened by the book window on a real X
 // display, with and without a window manager: the web helper shows no window of its own there,
 // a click in the page leaves the keyboard with the reader, and the form closes by Esc and by its
 // close button, as the user gives them. The program runs on a virtual display of its own, made
 // before its application.
 #include "controls/widgets/CtrlButton.h"
+#include "media/viewers/FlashPlayer.h"
+#include "media/viewers/VisorFlash.h"
 #include "media/viewers/VisorForms.h"
 #include "platform/webengine/WebView.h"
 #include "platform/win32/WinEmbed.h"
@@ -23,6 +25,7 @@
 namespace {
 
 constexpr int kFlash = 34211;    // "piramide.swf", the film of the dictionary's "pirámide"
+constexpr int kFlashVideo = 37005;  // "avion.flv", played by the video player inside the Flash form
 constexpr int kWebPage = 37001;  // "ladera\ladera.htm"
 constexpr int kViewersPage = 370;
 // Only reached when what is waited for never comes.
@@ -84,15 +87,23 @@ protected:
 
 TEST_P(WebDisplayTest, TheHelperShowsNoWindowAndTheFormTakesEscAndItsCloseButton)
 {
-    for (const int code : {kFlash, kWebPage}) {
+    for (const int code : {kFlash, kFlashVideo, kWebPage}) {
         SCOPED_TRACE(code);
         TFormVisorFiles* form = Open(code);
         ASSERT_TRUE(form);
+        if (code == kFlashVideo) {
+            TFlashPlayer* player = static_cast<TFormVisorFlash*>(form)->Player();
+            ASSERT_TRUE(WaitFor([&] { return player->VideoWindow() != nullptr; })) << "the video never came";
+        }
         TWebView* view = View(*form);
         EXPECT_EQ(TheDisplay->ShownWindows("LibroWeb"), 0);
-        // A click in the page: the reader's view takes it, and the keys that follow.
-        TheDisplay->Click(view->mapToGlobal(view->rect().center()));
-        EXPECT_TRUE(WaitFor([&] { return view->hasFocus(); })) << "the click did not reach the reader";
+        // A click in the movie or the page: what the reader shows there takes it, and the keys
+        // that follow.
+        const QPoint middle = view->mapToGlobal(view->rect().center());
+        TheDisplay->Click(middle);
+        EXPECT_TRUE(WaitFor([&] {
+            return QApplication::focusWidget() && QApplication::focusWidget() == QApplication::widgetAt(middle);
+        })) << "the click did not reach the reader";
         EXPECT_EQ(TheDisplay->ShownWindows("LibroWeb"), 0);
         TheDisplay->Key("Escape");
         EXPECT_TRUE(Closes(form->GetHandle())) << "Esc did not close the form";
