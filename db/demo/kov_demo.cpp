@@ -20,15 +20,10 @@ extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
 int main(int argc, char* argv[])
 {
-    // The demo draws its pictures and button captions with fonts, which need a GUI application;
-    // the builder runs at build time, where there may be no display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     // Read before the application takes its own options out of argv: it would eat "--style".
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
-    QGuiApplication app(argc, argv);
     const bool configOnly = args.size() == 4 && args[1] == u"--reader-config";
     const bool styleOnly = args.size() == 3 && args[1] == u"--style";
     const bool marksOnly = args.size() == 3 && args[1] == u"--marks";
@@ -39,6 +34,12 @@ int main(int argc, char* argv[])
                              "       kov_demo --style <file>\n       kov_demo --marks <folder>\n");
         return 2;
     }
+    // The demo draws its pictures and button captions with fonts, which need a GUI application;
+    // the builder runs at build time, where there may be no display. A command line it refuses
+    // needs none, and its usage comes alone, without what the platform says as it starts.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     try {
         if (styleOnly) {
             BuildDemoStylePackage(args[2]);

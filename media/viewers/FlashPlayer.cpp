@@ -6,6 +6,7 @@
 #include "objects/FileUtils.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/webengine/WebContent.h"
+#include "platform/win32/WinUser.h"
 #include "windows/MainStyleList.h"
 #include "windows/StyleList.h"
 
@@ -33,6 +34,22 @@ QString FlashStringArgument(const QString& text)
     escaped.replace(QLatin1Char('\''), QLatin1String("&apos;"));
     return QStringLiteral("<string>") + escaped + QStringLiteral("</string>");
 }
+
+namespace {
+
+// Keys typed after a click in the video go where the movie's own go: through the player to its
+// parent first, so that Esc still closes a viewer form.
+void PassKeysOn(TWndBasic& window, HWND player)
+{
+    window.OnMessage = [player](TWndBasic*, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message != WM_KEYDOWN && message != WM_KEYUP && message != WM_CHAR)
+            return 0;
+        SendMessageW(player, message, wParam, lParam);
+        return 1;
+    };
+}
+
+}  // namespace
 
 TFlashPlayer::TFlashPlayer(HWND parent) : TShockwaveFlash(parent, FlashEmulatorUrl())
 {
@@ -141,6 +158,9 @@ void TFlashPlayer::PlayVideo(const QString& url)
         video_->SetPlayerTile(false);
         video_->SetParentHandle(Handle());
         video_->SetBounds(0, 0, Width, Height);
+        PassKeysOn(*video_, Handle());
+        if (TVideoPlayer* player = video_->Player())
+            PassKeysOn(*player, Handle());
         video_->SetFileName(file);
         if (video_->OpenMovie(false))
             video_->Play();

@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLocalSocket>
 #include <QMouseEvent>
@@ -238,10 +237,11 @@ bool TWebHelper::Start()
     }
     auto* process = new QProcess(this);
     process->setProgram(HelperPath());
-    // The helper runs on the program's own display platform, so that the engine draws with the
-    // graphics the program has (WebGL included); its windows never show on it.
+    // The helper draws off screen: none of its windows can reach the user's display, take the
+    // keyboard or be managed by the window manager; the views show its frames. Where there is an
+    // X display the engine still draws WebGL through it, with no window.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QGuiApplication::platformName());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process->setProcessEnvironment(environment);
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     process->setStandardInputFile(QProcess::nullDevice());

@@ -1,4 +1,5 @@
-// The demo builder's command line: what it does not know it refuses, and writes nothing.
+// The demo builder's command line: what it does not know it refuses with its usage alone, and
+// writes nothing.
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -22,12 +23,16 @@ TEST(DemoCommandLine, UnknownOptionsAndWrongCountsAreRefusedWithTheUsageAndWrite
         QTemporaryDir work;
         ASSERT_TRUE(work.isValid());
         QProcess demo;
+        // Without a runtime folder the platform would warn as it starts: the usage comes alone.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        demo.setProcessEnvironment(environment);
         demo.setWorkingDirectory(work.path());
         demo.start(QStringLiteral(KOV_DEMO_EXE), arguments);
         ASSERT_TRUE(demo.waitForFinished(-1));
         EXPECT_EQ(demo.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(demo.exitCode(), 2);
-        EXPECT_TRUE(demo.readAllStandardError().contains("usage: kov_demo <folder>"));
+        EXPECT_TRUE(demo.readAllStandardError().startsWith("usage: kov_demo <folder>"));
         EXPECT_TRUE(QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
     }
 }

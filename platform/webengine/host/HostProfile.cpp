@@ -4,11 +4,11 @@
 #include "platform/webengine/host/WebHost.h"
 
 #include <QCoreApplication>
-#include <QLoggingCategory>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 
+#include <cstdio>
 #include <unistd.h>
 
 namespace {
@@ -21,14 +21,10 @@ bool IsInProcessContent(const QUrl& url)
     return scheme == QLatin1String("data") || scheme == QLatin1String("about") || scheme == QLatin1String("blob");
 }
 
-// The engine plays a page's sound in a process of its own (some 60 MB) which, unless told, stays
-// for the rest of the session once a page has played; it ends this long after the last sound
-// stopped and the next page that plays starts it again. Flags the user gave the engine stay.
 constexpr char kChromiumFlags[] = "QTWEBENGINE_CHROMIUM_FLAGS";
-constexpr char kAudioQuitFlag[] = "--audio-service-quit-timeout-ms";
-constexpr int kAudioQuitMs = 3000;
 
-void AddEngineFlags(const QByteArray& added)
+// Flags for the engine after those the user gave it, which they overrule.
+void AppendEngineFlags(const QByteArray& added)
 {
     QByteArray flags = qgetenv(kChromiumFlags);
     if (!flags.isEmpty())
@@ -36,20 +32,36 @@ void AddEngineFlags(const QByteArray& added)
     qputenv(kChromiumFlags, flags + added);
 }
 
-void EndIdleAudioService()
+// A flag for the engine, unless the user gave it already.
+void AddEngineFlag(const char* name, const QByteArray& value = {})
 {
-    if (!qgetenv(kChromiumFlags).contains(kAudioQuitFlag))
-        AddEngineFlags(kAudioQuitFlag + QByteArray("=") + QByteArray::number(kAudioQuitMs));
+    if (qgetenv(kChromiumFlags).contains(name))
+        return;
+    AppendEngineFlags(value.isEmpty() ? QByteArray(name) : name + ('=' + value));
 }
 
 // The engine's ways out that pass no request the interceptor sees: WebRTC's connections to STUN
 // and TURN servers and to peers, WebTransport's, and those it opens ahead of a request. The
 // program starts the helper with no network at all; where the system gives it none of its own,
 // these still stop them: WebRTC sends no UDP but through a proxy, and no host name or address,
-// a proxy's included, resolves for a connection of the engine's own. They come after the user's
-// flags, which they overrule.
+// a proxy's included, resolves for a connection of the engine's own.
 constexpr char kNoNetworkFlags[] =
     "--force-webrtc-ip-handling-policy=disable_non_proxied_udp --host-resolver-rules=\"MAP * ~NOTFOUND\"";
+
+// The engine plays a page's sound in a process of its own (some 60 MB) which, unless told, stays
+// for the rest of the session once a page has played; it ends this long after the last sound
+// stopped and the next page that plays starts it again.
+constexpr int kAudioQuitMs = 3000;
+
+constexpr char kWebDebugVariable[] = "LIBRO_WEB_DEBUG";
+// The engine's own level for messages of an error it cannot go on from.
+constexpr int kEngineFatalLevel = 3;
+
+void LogOnlyFatal(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
 
 }  // namespace
 
@@ -108,11 +120,18 @@ void PrepareWebEngine()
     // The engine's sandbox refuses to start for the superuser: there it runs without it.
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    EndIdleAudioService();
-    AddEngineFlags(kNoNetworkFlags);
-    // The engine describes its drawing set-up on every start; that is for whoever debugs it, and
-    // QT_LOGGING_RULES still turns it on.
-    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.debug=false\nqt.webenginecontext.info=false"));
+    AddEngineFlag("--audio-service-quit-timeout-ms", QByteArray::number(kAudioQuitMs));
+    AppendEngineFlags(kNoNetworkFlags);
+    // Off screen the views draw with Qt Quick's software renderer, which cannot take a page
+    // composited on the graphics card (a WebGL page's frame crashes it): pages are composited in
+    // software, while WebGL still draws on the card. Their frames are read back all the same.
+    AddEngineFlag("--disable-gpu-compositing");
+    // What the engine logs (its set-up, its errors) and what pages write to their console are
+    // for whoever debugs them: only with the debugging setting does the helper write them.
+    if (qEnvironmentVariableIsEmpty(kWebDebugVariable)) {
+        qInstallMessageHandler(LogOnlyFatal);
+        AddEngineFlag("--log-level", QByteArray::number(kEngineFatalLevel));
+    }
     // Web views share the engine's drawing context.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }

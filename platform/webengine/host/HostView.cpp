@@ -98,8 +98,6 @@ THostView::THostView(TWebHost& host, quint32 id, TWebViewOptions options)
             [this](const QUrl& url) { host_.Send(WireMessage(TWebWire::UrlChanged, id_, url)); });
     connect(view_, &QWebEngineView::titleChanged, this,
             [this](const QString& title) { host_.Send(WireMessage(TWebWire::Title, id_, title)); });
-    // Drawn and grabbed, never shown: the program shows the frames in its own windows.
-    view_->setAttribute(Qt::WA_DontShowOnScreen);
     frame_.setSingleShot(true);
     frame_.setInterval(kFrameMs);
     connect(&frame_, &QTimer::timeout, this, [this] { SendFrame(); });

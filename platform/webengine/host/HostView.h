@@ -1,6 +1,7 @@
 #pragma once
-// One page of the program's web views, in a window never shown on the screen: what it draws is grabbed when it
-// changes and only the changed part goes to the program; the program's input comes in as events.
+// One page of the program's web views, in a window of the helper's offscreen platform: what it
+// draws is grabbed when it changes and only the changed part goes to the program; the program's
+// input comes in as events.
 #include "platform/webengine/WebWire.h"
 
 #include <QImage>

@@ -13,7 +13,9 @@
 #include "platform/webengine/WebContent.h"
 #include "platform/win32/WinUser.h"
 #include "tests/fixtures/ElementBookTest.h"
+#include "tests/fixtures/ErrorOutput.h"
 #include "tests/fixtures/LoopbackListener.h"
+#include "tests/fixtures/ProcessTree.h"
 #include "windows/WndBasic.h"
 
 #include <QCoreApplication>
@@ -203,6 +205,34 @@ TEST_F(VrmlViewerTest, WorldsLoadAndDrawTheirBox)
         }
         DestroyWindow(world->Handle());
     }
+}
+
+// A normal session of the web helper, a page and then a world whose browser writes to its
+// console, leaves nothing on the error output: that is only for debugging (LIBRO_WEB_DEBUG).
+TEST_F(VrmlViewerTest, TheHelperWritesNothingInANormalSession)
+{
+    auto noHelper = [] { return kovtest::WebHelpers().empty(); };
+    ASSERT_TRUE(Wait(noHelper)) << "an earlier helper is still running";
+    const QString log = dir.File(QStringLiteral("helper.log"));
+    TOleControlEx* page = nullptr;
+    {
+        // The page's view starts the helper, which keeps writing to the file.
+        kovtest::TErrorOutputToFile output(log);
+        page = CreateFileViewer(host.GetHandle(), QStringLiteral("a.htm"));
+    }
+    auto* browser = dynamic_cast<TCppWebBrowser*>(page);
+    ASSERT_TRUE(browser);
+    ASSERT_EQ(kovtest::WebHelpers().size(), 1u);
+    EXPECT_EQ(browser->EvaluateScript(QStringLiteral("console.log('hola'); 'dicho'")), QStringLiteral("dicho"));
+    DestroyWindow(browser->Handle());
+    TblaxxunCC3D* world = OpenWorld(QStringLiteral("caja.wrl"), 2);
+    ASSERT_TRUE(world);
+    DestroyWindow(world->Handle());
+    // All the helper wrote is in the file once it has ended, a few seconds after its last view.
+    EXPECT_TRUE(Wait(noHelper));
+    QFile written(log);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll().toStdString(), "");
 }
 
 // A world that does not parse ends with an error shown, not a viewer waiting for ever.

@@ -23,19 +23,6 @@ namespace {
 
 const QString kBase = QStringLiteral("http://vista.invalid/");
 
-// The web helpers this process has started and that still run.
-std::vector<pid_t> Helpers()
-{
-    std::vector<pid_t> helpers;
-    for (pid_t child : kovtest::Descendants(getpid())) {
-        const QList<QByteArray> stat = kovtest::ProcStatFields(child);
-        if (stat.size() > 1 && stat[1].toInt() == getpid() && stat[0] != "Z" &&
-            kovtest::ProcFile(child, "cmdline").contains("LibroWeb"))
-            helpers.push_back(child);
-    }
-    return helpers;
-}
-
 // Content of megabytes, each of its pieces different; made once, as making it is slow in a
 // sanitizer build.
 const QByteArray& Large()
@@ -158,7 +145,7 @@ TEST_F(WebViewTest, TheProgramNeverLoadsTheEngine)
     const QByteArray mapped = maps.readAll();
     EXPECT_FALSE(mapped.contains("libQt6WebEngineCore"));
     EXPECT_FALSE(mapped.contains("libQt6WebEngineWidgets"));
-    EXPECT_EQ(Helpers().size(), 1u);
+    EXPECT_EQ(kovtest::WebHelpers().size(), 1u);
 }
 
 // What the page draws shows in the view, each colour where the page put it, and a change of the
@@ -197,7 +184,7 @@ TEST_F(WebViewTest, LargeContentReachesThePageWhole)
 TEST_F(WebViewTest, ContentShorterThanItsSizeReplacesTheHelper)
 {
     ASSERT_TRUE(Load(kBase + "rojo.htm"));
-    const std::vector<pid_t> before = Helpers();
+    const std::vector<pid_t> before = kovtest::WebHelpers();
     ASSERT_EQ(before.size(), 1u);
     bool loadedAgain = false;
     QObject::connect(view.get(), &TWebView::LoadFinished, [&](bool ok) { loadedAgain = ok; });
@@ -205,7 +192,7 @@ TEST_F(WebViewTest, ContentShorterThanItsSizeReplacesTheHelper)
                     [](const QString&) {});
     EXPECT_TRUE(kovtest::WaitFor([&] { return loadedAgain; }, 60000));
     EXPECT_EQ(Run("getComputedStyle(document.body).backgroundColor"), "rgb(255, 0, 0)");
-    const std::vector<pid_t> after = Helpers();
+    const std::vector<pid_t> after = kovtest::WebHelpers();
     ASSERT_EQ(after.size(), 1u);
     EXPECT_NE(after[0], before[0]);
 }
@@ -289,14 +276,14 @@ TEST_F(WebViewTest, TheMouseAndKeysReachThePage)
 TEST_F(WebViewTest, TheHelperEndsAfterTheLastViewAndStartsWithTheNext)
 {
     ASSERT_TRUE(Load(kBase + "rojo.htm"));
-    ASSERT_EQ(Helpers().size(), 1u);
+    ASSERT_EQ(kovtest::WebHelpers().size(), 1u);
     view.reset();
-    EXPECT_TRUE(kovtest::WaitFor([] { return Helpers().empty(); }, 60000));
+    EXPECT_TRUE(kovtest::WaitFor([] { return kovtest::WebHelpers().empty(); }, 60000));
     view = std::make_unique<TWebView>();
     view->resize(240, 160);
     view->show();
     ASSERT_TRUE(Load(kBase + "rojo.htm"));
-    EXPECT_EQ(Helpers().size(), 1u);
+    EXPECT_EQ(kovtest::WebHelpers().size(), 1u);
 }
 
 // A helper that ends on its own takes no view with it: an answer it owed comes empty, and a new
@@ -305,7 +292,7 @@ TEST_F(WebViewTest, AHelperThatEndsIsReplacedAndThePageComesBack)
 {
     ASSERT_TRUE(Load(kBase + "rojo.htm"));
     ASSERT_TRUE(kovtest::WaitFor([&] { return Pixel(*view, {10, 10}) == qRgb(255, 0, 0); }, 30000));
-    const std::vector<pid_t> helpers = Helpers();
+    const std::vector<pid_t> helpers = kovtest::WebHelpers();
     ASSERT_EQ(helpers.size(), 1u);
     bool loadedAgain = false, answered = false;
     QString answer = QStringLiteral("none");
@@ -320,7 +307,7 @@ TEST_F(WebViewTest, AHelperThatEndsIsReplacedAndThePageComesBack)
     EXPECT_EQ(answer, QString());
     EXPECT_TRUE(kovtest::WaitFor([&] { return loadedAgain; }, 60000));
     EXPECT_EQ(Run("getComputedStyle(document.body).backgroundColor"), "rgb(255, 0, 0)");
-    EXPECT_EQ(Helpers().size(), 1u);
+    EXPECT_EQ(kovtest::WebHelpers().size(), 1u);
 }
 
 }  // namespace

@@ -1,0 +1,162 @@
+// Viewer forms of web content (a Flash movie, one playing a video, a web page) opened by the book window on a real X
+// display, with and without a window manager: the web helper shows no window of its own there,
+// a click in the page leaves the keyboard with the reader, and the form closes by Esc and by its
+// close button, as the user gives them. The program runs on a virtual display of its own, made
+// before its application.
+#include "controls/widgets/CtrlButton.h"
+#include "media/viewers/FlashPlayer.h"
+#include "media/viewers/VisorFlash.h"
+#include "media/viewers/VisorForms.h"
+#include "platform/webengine/WebView.h"
+#include "platform/win32/WinEmbed.h"
+#include "tests/controls/dialogs/DialogTestSupport.h"
+#include "tests/fixtures/EventWait.h"
+#include "tests/fixtures/XDisplay.h"
+#include "tests/reader/ReaderFixture.h"
+#include "windows/CommandCodes.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QProcess>
+#include <clocale>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kFlash = 34211;    // "piramide.swf", the film of the dictionary's "pirámide"
+constexpr int kFlashVideo = 37005;  // "avion.flv", played by the video player inside the Flash form
+constexpr int kWebPage = 37001;  // "ladera\ladera.htm"
+constexpr int kViewersPage = 370;
+// Only reached when what is waited for never comes.
+constexpr int kNeverMs = 30000;
+
+kovtest::TXClient* TheDisplay = nullptr;
+
+bool WaitFor(const std::function<bool()>& condition) { return kovtest::WaitFor(condition, kNeverMs); }
+
+class WebDisplayTest : public readertest::ReaderFixture, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(TheDisplay && TheDisplay->Connected());
+        if (GetParam()) {
+            manager.start(QStringLiteral("twm"), {});
+            ASSERT_TRUE(WaitFor([] { return TheDisplay->Managed(); })) << "the window manager did not start";
+        }
+        ReaderFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        ReaderFixture::TearDown();
+        if (manager.state() != QProcess::NotRunning) {
+            manager.terminate();
+            manager.waitForFinished();
+        }
+    }
+
+    // The element's viewer form in front, once the helper has taken in all its page was given.
+    TFormVisorFiles* Open(int code)
+    {
+        Command(cmOpenElement, code);
+        auto* form = kovtest::WindowObject<TFormVisorFiles>(GetActiveWindow());
+        TWebView* view = form ? View(*form) : nullptr;
+        return view && Answered(*view) ? form : nullptr;
+    }
+    // The helper answers in order: once it answers the view, it has done all it was told before.
+    static bool Answered(TWebView& view)
+    {
+        auto answered = std::make_shared<bool>(false);
+        view.RunScript(QStringLiteral("0"), [answered](const QString&) { *answered = true; });
+        return WaitFor([&] { return *answered; });
+    }
+    static TWebView* View(TFormVisorFiles& form) { return WindowWidget(form.GetHandle())->findChild<TWebView*>(); }
+    // Where a point of the form is on the screen.
+    static QPoint OnScreen(TFormVisorFiles& form, QPoint at) { return WindowWidget(form.GetHandle())->mapToGlobal(at); }
+    // A form the user could not close goes, so the next case starts alone.
+    static bool Closes(HWND form)
+    {
+        if (WaitFor([form] { return !IsWindow(form); }))
+            return true;
+        DestroyWindow(form);
+        return false;
+    }
+
+    QProcess manager;
+};
+
+TEST_P(WebDisplayTest, TheHelperShowsNoWindowAndTheFormTakesEscAndItsCloseButton)
+{
+    for (const int code : {kFlash, kFlashVideo, kWebPage}) {
+        SCOPED_TRACE(code);
+        TFormVisorFiles* form = Open(code);
+        ASSERT_TRUE(form);
+        if (code == kFlashVideo) {
+            TFlashPlayer* player = static_cast<TFormVisorFlash*>(form)->Player();
+            ASSERT_TRUE(WaitFor([&] { return player->VideoWindow() != nullptr; })) << "the video never came";
+        }
+        TWebView* view = View(*form);
+        EXPECT_EQ(TheDisplay->ShownWindows("LibroWeb"), 0);
+        // A click in the movie or the page: what the reader shows there takes it, and the keys
+        // that follow.
+        const QPoint middle = view->mapToGlobal(view->rect().center());
+        TheDisplay->Click(middle);
+        EXPECT_TRUE(WaitFor([&] {
+            return QApplication::focusWidget() && QApplication::focusWidget() == QApplication::widgetAt(middle);
+        })) << "the click did not reach the reader";
+        EXPECT_EQ(TheDisplay->ShownWindows("LibroWeb"), 0);
+        TheDisplay->Key("Escape");
+        EXPECT_TRUE(Closes(form->GetHandle())) << "Esc did not close the form";
+
+        form = Open(code);
+        ASSERT_TRUE(form);
+        const TCtrlButton& close = *form->BtnClose;
+        TheDisplay->Click(OnScreen(*form, {close.Left + close.Width / 2, close.Top + close.Height / 2}));
+        EXPECT_TRUE(Closes(form->GetHandle())) << "the close button did not close the form";
+        EXPECT_EQ(TheDisplay->ShownWindows("LibroWeb"), 0);
+    }
+}
+
+// The views of the viewers page (a web file, a Flash movie, a world) draw in the helper too.
+TEST_P(WebDisplayTest, TheViewersPageShowsNoWindowOfTheHelper)
+{
+    Command(cmGoToBlock, kViewersPage);
+    const QList<TWebView*> views = WindowWidget(Book().GetHandle())->findChildren<TWebView*>();
+    ASSERT_GE(views.size(), 3);
+    for (TWebView* view : views)
+        EXPECT_TRUE(Answered(*view));
+    EXPECT_EQ(TheDisplay->ShownWindows("LibroWeb"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(, WebDisplayTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "UnderAWindowManager" : "WithoutAWindowManager"; });
+
+}  // namespace
+
+// The program's display is made before its application, so this program has a main of its own
+// (the test library's is not linked in).
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    qputenv("LC_ALL", "C.UTF-8");
+    std::setlocale(LC_ALL, "C.UTF-8");
+    std::unique_ptr<kovtest::TXServer> server;
+    if (!GTEST_FLAG_GET(list_tests)) {
+        server = std::make_unique<kovtest::TXServer>(1280, 1024);
+        if (server->Name().isEmpty()) {
+            std::fprintf(stderr, "The virtual X display (Xvfb) did not start\n");
+            return 1;
+        }
+        qputenv("DISPLAY", server->Name().toLatin1());
+        qunsetenv("WAYLAND_DISPLAY");
+    }
+    qputenv("QT_QPA_PLATFORM", server ? "xcb" : "offscreen");
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale::c());
+    std::unique_ptr<kovtest::TXClient> client;
+    if (server) {
+        client = std::make_unique<kovtest::TXClient>(server->Name());
+        TheDisplay = client.get();
+    }
+    return RUN_ALL_TESTS();
+}
