@@ -4,6 +4,7 @@
 // close button, as the user gives them. The program runs on a virtual display of its own, made
 // before its application.
 #include "controls/widgets/CtrlButton.h"
+#include "media/module/MediaModule.h"
 #include "media/viewers/FlashPlayer.h"
 #include "media/viewers/VisorFlash.h"
 #include "media/viewers/VisorForms.h"
@@ -11,6 +12,7 @@
 #include "platform/win32/WinEmbed.h"
 #include "tests/controls/dialogs/DialogTestSupport.h"
 #include "tests/fixtures/EventWait.h"
+#include "tests/fixtures/MessageBoxes.h"
 #include "tests/fixtures/XDisplay.h"
 #include "tests/reader/ReaderFixture.h"
 #include "windows/CommandCodes.h"
@@ -45,9 +47,14 @@ protected:
             ASSERT_TRUE(WaitFor([] { return TheDisplay->Managed(); })) << "the window manager did not start";
         }
         ReaderFixture::SetUp();
+        // The reader starts its media module once its first page is painted; a page's web views
+        // and Office documents are served through it.
+        PreloadMedia();
     }
     void TearDown() override
     {
+        for (const kovtest::ShownBox& box : kovtest::ShownBoxes())
+            ADD_FAILURE() << "a message was shown: " << box.text.toStdString();
         ReaderFixture::TearDown();
         if (manager.state() != QProcess::NotRunning) {
             manager.terminate();
@@ -83,6 +90,8 @@ protected:
     }
 
     QProcess manager;
+    // A message the reader shows is answered at once and fails the case, instead of waiting.
+    kovtest::ScriptedMessageBox boxes;
 };
 
 TEST_P(WebDisplayTest, TheHelperShowsNoWindowAndTheFormTakesEscAndItsCloseButton)
