@@ -1,7 +1,7 @@
 #include "media/controls/CtrlDBAudio.h"
 
 #include "controls/base/ControlClass.h"
-#include "media/controls/MediaClassRows.h"
+#include "media/core/MediaClassRows.h"
 #include "media/players/MediaGraph.h"
 #include "objects/ElementType.h"
 #include "objects/FileUtils.h"

@@ -1,9 +1,9 @@
 #include "media/controls/CtrlDBMovie.h"
 
 #include "controls/base/ControlClass.h"
-#include "media/controls/MediaClassRows.h"
+#include "media/core/MediaClassRows.h"
+#include "media/core/PlayerSettings.h"
 #include "media/players/MoviePlayer.h"
-#include "media/players/PlayerSettings.h"
 #include "objects/BaseDatos.h"
 #include "objects/BookRows.h"
 #include "objects/ElementType.h"

@@ -2,7 +2,7 @@
 
 #include "controls/base/ControlClass.h"
 #include "media/controls/CtrlDBFlash.h"
-#include "media/controls/MediaClassRows.h"
+#include "media/core/MediaClassRows.h"
 #include "objects/ElementType.h"
 
 namespace {

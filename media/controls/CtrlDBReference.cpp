@@ -1,7 +1,7 @@
 #include "media/controls/CtrlDBReference.h"
 
 #include "controls/base/ControlClass.h"
-#include "media/controls/MediaClassRows.h"
+#include "media/core/MediaClassRows.h"
 #include "objects/ElementType.h"
 
 namespace {

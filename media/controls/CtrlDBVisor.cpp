@@ -2,7 +2,7 @@
 
 #include "controls/base/ControlClass.h"
 #include "controls/base/SharedResources.h"
-#include "media/controls/MediaClassRows.h"
+#include "media/core/MediaClassRows.h"
 #include "objects/ProjectStream.h"
 #include "objects/ValueText.h"
 #include "platform/activex/OleControl.h"

@@ -1,5 +1,5 @@
 // The module's side of the media table: given to the program as the module loads.
-#include "media/module/MediaModule.h"
+#include "media/core/MediaModule.h"
 #include "media/players/MediaGraph.h"
 #include "media/players/MemorySound.h"
 #include "media/players/WndToolSound.h"

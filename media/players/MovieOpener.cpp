@@ -1,7 +1,7 @@
 // The movie element's opener: a movie with a path plays in a tiled movie form of its own.
-#include "media/players/MediaOpeners.h"
+#include "media/core/MediaOpeners.h"
+#include "media/core/PlayerSettings.h"
 #include "media/players/PlayerForms.h"
-#include "media/players/PlayerSettings.h"
 #include "objects/BookRows.h"
 
 namespace {

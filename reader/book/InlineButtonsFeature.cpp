@@ -1,6 +1,6 @@
 #include "reader/book/InlineButtonsFeature.h"
 
-#include "media/module/MediaModule.h"
+#include "media/core/MediaModule.h"
 #include "objects/BookRows.h"
 #include "objects/ElementType.h"
 #include "platform/win32/WinUser.h"

@@ -1,6 +1,6 @@
-#include "media/module/MediaModule.h"
+#include "media/core/MediaModule.h"
 
-#include "media/controls/MediaClassRows.h"
+#include "media/core/MediaClassRows.h"
 #include "objects/FileUtils.h"
 #include "objects/MsgUtils.h"
 #include "platform/vcl/SysUtils.h"

@@ -1,4 +1,4 @@
-#include "media/players/MediaOpeners.h"
+#include "media/core/MediaOpeners.h"
 
 #include "platform/vcl/SysUtils.h"
 

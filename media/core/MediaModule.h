@@ -4,8 +4,8 @@
 // therefore carries them in a module of its own, libLibroMedia.so beside it, loaded the first
 // time a page or a command needs one of them; test programs link the same code in and find the
 // table already filled. The program reaches the module only through this table and the element
-// openers the module registers (media/players/MediaOpeners.h).
-#include "media/players/MediaOpeners.h"
+// openers the module registers (media/core/MediaOpeners.h).
+#include "media/core/MediaOpeners.h"
 #include "platform/win32/WinTypes.h"
 
 #include <QByteArray>

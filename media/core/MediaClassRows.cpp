@@ -1,4 +1,4 @@
-#include "media/controls/MediaClassRows.h"
+#include "media/core/MediaClassRows.h"
 
 #include "platform/vcl/SysUtils.h"
 
