@@ -2,20 +2,48 @@
 
 #include "platform/vcl/SysUtils.h"
 
+#include <vector>
+
 namespace {
 
-constexpr TMediaClassRow kRows[] = {
-    {"TCtrlDBVisor", "TCtrlDBField", false, -1},         {"TCtrlDBFlash", "TCtrlDBVisor", true, etFlash},
-    {"TCtrlDBWebFile", "TCtrlDBVisor", true, etWebfile}, {"TCtrlDBAudio", "TCtrlDBField", true, etAudio},
-    {"TCtrlDBMovie", "TCtrlDBField", true, etMovie},     {"TCtrlDBQuestFlash", "", true, etQuestFlash},
-    {"TCtrlDBReference", "", true, etReference},
+using enum TInlinePress;
+
+constexpr TMediaKindRow kKinds[] = {
+    {-1, "TCtrlDBVisor", "TCtrlDBField", false, false, Open},
+    {etFlash, "TCtrlDBFlash", "TCtrlDBVisor", true, true, FlashTool},
+    {etWebfile, "TCtrlDBWebFile", "TCtrlDBVisor", true, true, Open},
+    {etAudio, "TCtrlDBAudio", "TCtrlDBField", true, true, Open},
+    {etMovie, "TCtrlDBMovie", "TCtrlDBField", true, true, Open},
+    {etQuestFlash, "TCtrlDBQuestFlash", "", true, false, Open},
+    {etReference, "TCtrlDBReference", "", true, false, Open},
+    {etImage, "", "", false, true, ImageAt},
 };
 
 }  // namespace
 
-std::span<const TMediaClassRow> MediaClassRows() { return kRows; }
+std::span<const TMediaKindRow> MediaKinds() { return kKinds; }
 
-TControlClass DescribeMediaClass(const TMediaClassRow& row)
+std::span<const TMediaKindRow> MediaClassRows()
+{
+    static const std::vector<TMediaKindRow> rows = [] {
+        std::vector<TMediaKindRow> withClass;
+        for (const TMediaKindRow& kind : kKinds)
+            if (*kind.Name)
+                withClass.push_back(kind);
+        return withClass;
+    }();
+    return rows;
+}
+
+TInlinePress MediaInlinePress(TElementType type)
+{
+    for (const TMediaKindRow& kind : kKinds)
+        if (kind.Type == type)
+            return kind.Inline;
+    return Open;
+}
+
+TControlClass DescribeMediaClass(const TMediaKindRow& row)
 {
     TControlClass cls;
     cls.Name = QString::fromLatin1(row.Name);
@@ -29,7 +57,7 @@ TControlClass DescribeMediaClass(const TMediaClassRow& row)
 
 TControlClass DescribeMediaClass(QStringView name)
 {
-    for (const TMediaClassRow& row : kRows)
+    for (const TMediaKindRow& row : MediaClassRows())
         if (name == QLatin1String(row.Name))
             return DescribeMediaClass(row);
     throw Exception(QStringLiteral("%1: not a media class").arg(name));

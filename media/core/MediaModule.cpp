@@ -30,7 +30,7 @@ bool RegisterPlaceholders()
 {
     static std::deque<TControlClass> placeholders;
     // Until the module loads, when each class's own descriptor takes the place of its placeholder.
-    for (const TMediaClassRow& row : MediaClassRows()) {
+    for (const TMediaKindRow& row : MediaClassRows()) {
         TControlClass& cls = placeholders.emplace_back(DescribeMediaClass(row));
         cls.Pending = cls.Deferred = true;
         RegisterControlClass(cls);

@@ -2,7 +2,8 @@
 // Elements whose opening is the media module's, keyed by element type. The program knows these
 // types before the module loads; the module registers each type's opener as it loads, and the
 // program opens such an element through the module's table (OpenMediaElement), which loads the
-// module first. A new opener is its own function, registered in its own file, and one row here.
+// module first. A new opener is its own function, registered in its own file, for a kind whose
+// row says the module opens it (media/core/MediaClassRows.h).
 #include "objects/ElementType.h"
 #include "platform/win32/WinTypes.h"
 
