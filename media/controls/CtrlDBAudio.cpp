@@ -48,7 +48,6 @@ TControlClass Describe()
 }  // namespace
 
 const TControlClass TCtrlDBAudio::Descriptor = Describe();
-[[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBAudio::Descriptor);
 
 TCtrlDBAudio::TCtrlDBAudio() : TCtrlDBField(etAudio), Player(std::make_unique<TAudioPlayer>())
 {

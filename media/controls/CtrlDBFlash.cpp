@@ -43,7 +43,6 @@ bool IsNumeric(const QString& text, int& number)
 }  // namespace
 
 const TControlClass TCtrlDBFlash::Descriptor = Describe();
-[[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBFlash::Descriptor);
 
 TCtrlDBFlash::TCtrlDBFlash() : TCtrlDBVisor(etFlash)
 {

@@ -56,7 +56,6 @@ TControlClass Describe()
 }  // namespace
 
 const TControlClass TCtrlDBMovie::Descriptor = Describe();
-[[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBMovie::Descriptor);
 
 TCtrlDBMovie::TCtrlDBMovie() : TCtrlDBField(etMovie)
 {

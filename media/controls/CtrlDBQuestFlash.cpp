@@ -16,7 +16,6 @@ TControlClass Describe()
 }  // namespace
 
 const TControlClass TCtrlDBQuestFlash::Descriptor = Describe();
-[[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBQuestFlash::Descriptor);
 
 TCtrlDBQuestFlash::TCtrlDBQuestFlash() : TCtrlDBTestObj(etQuestFlash) {}
 

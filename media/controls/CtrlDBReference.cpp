@@ -15,7 +15,6 @@ TControlClass Describe()
 }  // namespace
 
 const TControlClass TCtrlDBReference::Descriptor = Describe();
-[[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBReference::Descriptor);
 
 TCtrlDBReference::TCtrlDBReference() : TCtrlDBField(etReference) {}
 

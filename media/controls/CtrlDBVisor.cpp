@@ -26,7 +26,6 @@ Gdiplus::Bitmap* MaxImage() { return StyleImages.FlashMax.get(); }
 }  // namespace
 
 const TControlClass TCtrlDBVisor::Descriptor = Describe();
-[[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBVisor::Descriptor);
 
 TCtrlDBVisor::TCtrlDBVisor(int elementType) : TCtrlDBField(elementType) {}
 

@@ -19,7 +19,6 @@ TControlClass Describe()
 }  // namespace
 
 const TControlClass TCtrlDBWebFile::Descriptor = Describe();
-[[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBWebFile::Descriptor);
 
 TCtrlDBWebFile::TCtrlDBWebFile() : TCtrlDBVisor(etWebfile)
 {

@@ -15,15 +15,20 @@ const TMediaEntries* Entries = nullptr;
 bool Started = false;
 
 constexpr const char* kModuleName = "libLibroMedia.so";
+constexpr const char* kEntriesName = "LibroMediaEntries";
 
 void LoadModule()
 {
     const QString path = JoinPath(ProgramFolder(), QString::fromLatin1(kModuleName));
     // Never freed: the module's classes, forms and threads live until the program ends.
-    if (!LoadLibrary(path))
+    const HMODULE module = LoadLibrary(path);
+    if (!module)
         throw Exception(LibraryLoadError());
-    if (!Entries)
+    using TEntriesFunc = const TMediaEntries* (*)();
+    const auto entries = reinterpret_cast<TEntriesFunc>(GetProcAddress(module, kEntriesName));
+    if (!entries)
         throw Exception(QStringLiteral("%1: no media entries").arg(path));
+    Entries = entries();
 }
 
 bool RegisterPlaceholders()

@@ -1,10 +1,8 @@
-// The movie element's opener: a movie with a path plays in a tiled movie form of its own.
-#include "media/core/MediaOpeners.h"
+#include "media/players/MovieOpener.h"
+
 #include "media/core/PlayerSettings.h"
 #include "media/players/PlayerForms.h"
 #include "objects/BookRows.h"
-
-namespace {
 
 void OpenMovie(const TElementOpening& opening)
 {
@@ -12,7 +10,3 @@ void OpenMovie(const TElementOpening& opening)
     if (info && !info->Path.isEmpty())
         OpenMovieElement(opening.Book, opening.Code, info->Name, info->Path, HandedPlayerSettings());
 }
-
-[[maybe_unused]] const bool registered = RegisterMediaOpener(etMovie, OpenMovie);
-
-}  // namespace

@@ -188,8 +188,6 @@ TWndToolAudio* OpenAudioElement(HWND owner, std::int32_t elementCode, const QStr
     return window;
 }
 
-namespace {
-
 void OpenImage(const TElementOpening& opening) { ShowImageElement(opening.Owner, opening.Code); }
 
 void OpenFlash(const TElementOpening& opening)
@@ -209,9 +207,3 @@ void OpenAudio(const TElementOpening& opening)
     if (const auto info = ReadElementInfo(opening.Code))
         OpenAudioElement(opening.Owner, opening.Code, ExtractFileName(info->Path), info->Options);
 }
-
-[[maybe_unused]] const bool registered =
-    RegisterMediaOpener(etImage, OpenImage) && RegisterMediaOpener(etFlash, OpenFlash) &&
-    RegisterMediaOpener(etWebfile, OpenWebFile) && RegisterMediaOpener(etAudio, OpenAudio);
-
-}  // namespace
