@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Fails when a file of media/ or reader/ includes a header of a folder above its own in the
 # folder's order (lower first):
-#   media:  protocol <- players <- viewers <- controls <- module
+#   media:  core <- protocol <- players <- viewers <- controls <- module
 #   reader: settings <- page <- indexes <- tools <- forms <- book <- app
-# The reader's settings sit below every folder: the whole reader reads them. Each offending
+# The media core, what the reader program itself links, sits below every media folder: the rest
+# of media builds on it. The reader's settings sit below every folder: the whole reader reads them. Each offending
 # include is printed as "file:line: includes header, ...".
 # Usage: check-folder-order.sh [source root]   (default: the repository this script is in)
 set -euo pipefail
@@ -22,7 +23,7 @@ fi
     grep -rn -E '^#include "(media|reader)/' media reader --include='*.h' --include='*.cpp' 2>/dev/null || true
 } | awk '
     BEGIN {
-        split("media/protocol media/players media/viewers media/controls media/module", m, " ")
+        split("media/core media/protocol media/players media/viewers media/controls media/module", m, " ")
         for (i in m) rank[m[i]] = i
         split("reader/settings reader/page reader/indexes reader/tools reader/forms reader/book reader/app", r, " ")
         for (i in r) rank[r[i]] = i

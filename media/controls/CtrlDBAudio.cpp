@@ -1,7 +1,7 @@
 #include "media/controls/CtrlDBAudio.h"
 
 #include "controls/base/ControlClass.h"
-#include "media/controls/MediaClassRows.h"
+#include "media/core/MediaClassRows.h"
 #include "media/players/MediaGraph.h"
 #include "objects/ElementType.h"
 #include "objects/FileUtils.h"
@@ -48,7 +48,6 @@ TControlClass Describe()
 }  // namespace
 
 const TControlClass TCtrlDBAudio::Descriptor = Describe();
-[[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBAudio::Descriptor);
 
 TCtrlDBAudio::TCtrlDBAudio() : TCtrlDBField(etAudio), Player(std::make_unique<TAudioPlayer>())
 {

@@ -1,7 +1,7 @@
 #include "media/controls/CtrlDBFlash.h"
 
 #include "controls/base/ControlClass.h"
-#include "media/controls/MediaClassRows.h"
+#include "media/core/MediaClassRows.h"
 #include "media/protocol/ElementUrl.h"
 #include "media/viewers/FlashPlayer.h"
 #include "objects/BookRows.h"
@@ -43,7 +43,6 @@ bool IsNumeric(const QString& text, int& number)
 }  // namespace
 
 const TControlClass TCtrlDBFlash::Descriptor = Describe();
-[[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBFlash::Descriptor);
 
 TCtrlDBFlash::TCtrlDBFlash() : TCtrlDBVisor(etFlash)
 {

@@ -1,9 +1,9 @@
 #include "media/controls/CtrlDBMovie.h"
 
 #include "controls/base/ControlClass.h"
-#include "media/controls/MediaClassRows.h"
+#include "media/core/MediaClassRows.h"
+#include "media/core/PlayerSettings.h"
 #include "media/players/MoviePlayer.h"
-#include "media/players/PlayerSettings.h"
 #include "objects/BaseDatos.h"
 #include "objects/BookRows.h"
 #include "objects/ElementType.h"
@@ -56,7 +56,6 @@ TControlClass Describe()
 }  // namespace
 
 const TControlClass TCtrlDBMovie::Descriptor = Describe();
-[[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBMovie::Descriptor);
 
 TCtrlDBMovie::TCtrlDBMovie() : TCtrlDBField(etMovie)
 {

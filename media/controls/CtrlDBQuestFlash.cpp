@@ -2,7 +2,7 @@
 
 #include "controls/base/ControlClass.h"
 #include "media/controls/CtrlDBFlash.h"
-#include "media/controls/MediaClassRows.h"
+#include "media/core/MediaClassRows.h"
 #include "objects/ElementType.h"
 
 namespace {
@@ -16,7 +16,6 @@ TControlClass Describe()
 }  // namespace
 
 const TControlClass TCtrlDBQuestFlash::Descriptor = Describe();
-[[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBQuestFlash::Descriptor);
 
 TCtrlDBQuestFlash::TCtrlDBQuestFlash() : TCtrlDBTestObj(etQuestFlash) {}
 

@@ -1,7 +1,7 @@
 #include "media/controls/CtrlDBReference.h"
 
 #include "controls/base/ControlClass.h"
-#include "media/controls/MediaClassRows.h"
+#include "media/core/MediaClassRows.h"
 #include "objects/ElementType.h"
 
 namespace {
@@ -15,7 +15,6 @@ TControlClass Describe()
 }  // namespace
 
 const TControlClass TCtrlDBReference::Descriptor = Describe();
-[[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBReference::Descriptor);
 
 TCtrlDBReference::TCtrlDBReference() : TCtrlDBField(etReference) {}
 

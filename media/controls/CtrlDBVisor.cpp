@@ -2,7 +2,7 @@
 
 #include "controls/base/ControlClass.h"
 #include "controls/base/SharedResources.h"
-#include "media/controls/MediaClassRows.h"
+#include "media/core/MediaClassRows.h"
 #include "objects/ProjectStream.h"
 #include "objects/ValueText.h"
 #include "platform/activex/OleControl.h"
@@ -26,7 +26,6 @@ Gdiplus::Bitmap* MaxImage() { return StyleImages.FlashMax.get(); }
 }  // namespace
 
 const TControlClass TCtrlDBVisor::Descriptor = Describe();
-[[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBVisor::Descriptor);
 
 TCtrlDBVisor::TCtrlDBVisor(int elementType) : TCtrlDBField(elementType) {}
 

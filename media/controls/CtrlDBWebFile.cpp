@@ -1,7 +1,7 @@
 #include "media/controls/CtrlDBWebFile.h"
 
 #include "controls/base/ControlClass.h"
-#include "media/controls/MediaClassRows.h"
+#include "media/core/MediaClassRows.h"
 #include "media/protocol/ElementUrl.h"
 #include "media/viewers/ActiveXViewers.h"
 #include "objects/ElementType.h"
@@ -19,7 +19,6 @@ TControlClass Describe()
 }  // namespace
 
 const TControlClass TCtrlDBWebFile::Descriptor = Describe();
-[[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBWebFile::Descriptor);
 
 TCtrlDBWebFile::TCtrlDBWebFile() : TCtrlDBVisor(etWebfile)
 {

@@ -1,7 +1,17 @@
-// The module's side of the media table: given to the program as the module loads.
-#include "media/module/MediaModule.h"
+#include "media/module/MediaEntries.h"
+
+#include "controls/base/ControlClass.h"
+#include "media/controls/CtrlDBAudio.h"
+#include "media/controls/CtrlDBFlash.h"
+#include "media/controls/CtrlDBMovie.h"
+#include "media/controls/CtrlDBQuestFlash.h"
+#include "media/controls/CtrlDBReference.h"
+#include "media/controls/CtrlDBVisor.h"
+#include "media/controls/CtrlDBWebFile.h"
+#include "media/core/MediaModule.h"
 #include "media/players/MediaGraph.h"
 #include "media/players/MemorySound.h"
+#include "media/players/MovieOpener.h"
 #include "media/players/WndToolSound.h"
 #include "media/protocol/ElementUrl.h"
 #include "media/protocol/PlugProtocol.h"
@@ -14,8 +24,24 @@
 
 namespace {
 
+void RegisterOnce()
+{
+    for (const TControlClass* cls : {&TCtrlDBAudio::Descriptor, &TCtrlDBFlash::Descriptor, &TCtrlDBMovie::Descriptor,
+                                     &TCtrlDBQuestFlash::Descriptor, &TCtrlDBReference::Descriptor,
+                                     &TCtrlDBVisor::Descriptor, &TCtrlDBWebFile::Descriptor})
+        RegisterControlClass(*cls);
+    RegisterMediaOpener(etImage, OpenImage);
+    RegisterMediaOpener(etMovie, OpenMovie);
+    RegisterMediaOpener(etFlash, OpenFlash);
+    RegisterMediaOpener(etWebfile, OpenWebFile);
+    RegisterMediaOpener(etAudio, OpenAudio);
+}
+
 void Start()
 {
+    // The classes take the places of their placeholders before anything else of the module runs:
+    // the page that made the program load it names them.
+    RegisterMediaModule();
     EnableBrowserFeatures();
     RegisterViewerTypes();
     RegisterPlugProtocol();
@@ -61,6 +87,12 @@ const TMediaEntries kEntries = {
     .NewToolSound = NewToolSound,
 };
 
-[[maybe_unused]] const bool registered = (SetMediaEntries(&kEntries), true);
-
 }  // namespace
+
+void RegisterMediaModule()
+{
+    static const bool registered = (RegisterOnce(), true);
+    (void)registered;
+}
+
+const TMediaEntries* LibroMediaEntries() { return &kEntries; }

@@ -1,10 +1,8 @@
-// The movie element's opener: a movie with a path plays in a tiled movie form of its own.
-#include "media/players/MediaOpeners.h"
-#include "media/players/PlayerForms.h"
-#include "media/players/PlayerSettings.h"
-#include "objects/BookRows.h"
+#include "media/players/MovieOpener.h"
 
-namespace {
+#include "media/core/PlayerSettings.h"
+#include "media/players/PlayerForms.h"
+#include "objects/BookRows.h"
 
 void OpenMovie(const TElementOpening& opening)
 {
@@ -12,7 +10,3 @@ void OpenMovie(const TElementOpening& opening)
     if (info && !info->Path.isEmpty())
         OpenMovieElement(opening.Book, opening.Code, info->Name, info->Path, HandedPlayerSettings());
 }
-
-[[maybe_unused]] const bool registered = RegisterMediaOpener(etMovie, OpenMovie);
-
-}  // namespace

@@ -1,7 +1,7 @@
 #include "media/players/PlayerForms.h"
 
+#include "media/core/PlayerSettings.h"
 #include "media/players/MovieWindow.h"
-#include "media/players/PlayerSettings.h"
 #include "objects/BaseDatos.h"
 #include "objects/BookRows.h"
 #include "platform/win32/WinUser.h"

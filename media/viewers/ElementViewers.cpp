@@ -3,15 +3,15 @@
 #include "controls/base/CtrlFactory.h"
 #include "controls/dialogs/WndToolImage.h"
 #include "controls/fields/CtrlDBField.h"
-#include "media/players/BackgroundAudio.h"
+#include "media/core/BackgroundAudio.h"
+#include "media/core/ImageElement.h"
+#include "media/core/MediaOpeners.h"
 #include "media/players/MediaGraph.h"
-#include "media/players/MediaOpeners.h"
 #include "media/players/WndToolAudio.h"
 #include "media/protocol/ElementFiles.h"
 #include "media/protocol/ElementUrl.h"
 #include "media/protocol/PathMacros.h"
 #include "media/viewers/FlashPlayer.h"
-#include "media/viewers/ImageElement.h"
 #include "media/viewers/VisorFlash.h"
 #include "media/viewers/VisorWebFile.h"
 #include "objects/BaseDatos.h"
@@ -188,8 +188,6 @@ TWndToolAudio* OpenAudioElement(HWND owner, std::int32_t elementCode, const QStr
     return window;
 }
 
-namespace {
-
 void OpenImage(const TElementOpening& opening) { ShowImageElement(opening.Owner, opening.Code); }
 
 void OpenFlash(const TElementOpening& opening)
@@ -209,9 +207,3 @@ void OpenAudio(const TElementOpening& opening)
     if (const auto info = ReadElementInfo(opening.Code))
         OpenAudioElement(opening.Owner, opening.Code, ExtractFileName(info->Path), info->Options);
 }
-
-[[maybe_unused]] const bool registered =
-    RegisterMediaOpener(etImage, OpenImage) && RegisterMediaOpener(etFlash, OpenFlash) &&
-    RegisterMediaOpener(etWebfile, OpenWebFile) && RegisterMediaOpener(etAudio, OpenAudio);
-
-}  // namespace

@@ -5,6 +5,7 @@
 // takes the window of its owner (the main form) and the element's code; a missing element or an
 // empty content opens nothing. The forms and strips live on their own once shown; the opener
 // returns them for the caller to follow, none when it opened nothing of its own.
+#include "media/core/MediaOpeners.h"
 #include "platform/win32/WinTypes.h"
 
 #include <QString>
@@ -31,6 +32,13 @@ TFormVisorFlash* OpenFlashElement(HWND owner, std::int32_t elementCode, const QS
 // files without an extension are never started: the reader says so.
 TFormVisorWebFile* OpenWebFileElement(HWND owner, std::int32_t elementCode, const QString& path, int options);
 TWndToolAudio* OpenAudioElement(HWND owner, std::int32_t elementCode, const QString& fileName, int options);
+
+// The element openers of pictures, Flash movies, web files and sounds: each reads the element's
+// row and opens it as above, for the owner the opening gives.
+void OpenImage(const TElementOpening& opening);
+void OpenFlash(const TElementOpening& opening);
+void OpenWebFile(const TElementOpening& opening);
+void OpenAudio(const TElementOpening& opening);
 
 // The reader's text for a file it will not start.
 QString RefusedProgramText(const QString& fileName);

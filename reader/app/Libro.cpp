@@ -1,7 +1,7 @@
 #include "reader/app/Libro.h"
 
 #include "controls/base/SharedResources.h"
-#include "media/module/MediaModule.h"
+#include "media/core/MediaModule.h"
 #include "objects/BaseDatos.h"
 #include "objects/MsgUtils.h"
 #include "platform/shell/SingleInstance.h"

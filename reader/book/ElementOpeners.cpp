@@ -1,8 +1,8 @@
 #include "reader/book/ElementOpeners.h"
 
 #include "controls/script/ScriptManager.h"
-#include "media/module/MediaModule.h"
-#include "media/players/MediaOpeners.h"
+#include "media/core/MediaModule.h"
+#include "media/core/MediaOpeners.h"
 #include "objects/ElementType.h"
 #include "reader/book/WndLibro.h"
 

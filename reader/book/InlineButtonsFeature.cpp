@@ -1,8 +1,8 @@
 #include "reader/book/InlineButtonsFeature.h"
 
-#include "media/module/MediaModule.h"
+#include "media/core/MediaClassRows.h"
+#include "media/core/MediaModule.h"
 #include "objects/BookRows.h"
-#include "objects/ElementType.h"
 #include "platform/win32/WinUser.h"
 #include "windows/CommandCodes.h"
 #include "windows/ParaCommand.h"
@@ -36,7 +36,8 @@ void TInlineButtonsFeature::Press(TWndCommand& command)
     if (!info)
         return;
     POINT cursor;
-    if (info->Type == etFlash) {
+    switch (MediaInlinePress(info->Type)) {
+    case TInlinePress::FlashTool: {
         Host->PlayClick();
         int width = int(command.Value), height = int(command.TextValue);
         FlashToolSize(width, height);
@@ -44,13 +45,17 @@ void TInlineButtonsFeature::Press(TWndCommand& command)
         const RECT bounds{cursor.x - width, cursor.y, cursor.x, cursor.y + height};
         Media().OpenFlashTool(Host->HostWindow()->GetHandle(), record->Element, info->Path, info->Options, bounds,
                               Host->FlashToolSlot());
-    } else if (info->Type == etImage) {
+        break;
+    }
+    case TInlinePress::ImageAt:
         GetCursorPos(&cursor);
         Media().ShowImageElementAt(Host->FormHandle(), record->Element, cursor.x, cursor.y, int(command.Value),
                                    int(command.TextValue));
-    } else {
+        break;
+    case TInlinePress::Open:
         command.Code = cmOpenElement;
         command.Value = record->Element;
         Host->OpenElement(command);
+        break;
     }
 }

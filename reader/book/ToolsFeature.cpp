@@ -1,7 +1,7 @@
 #include "reader/book/ToolsFeature.h"
 
 #include "controls/dialogs/WndToolImage.h"
-#include "media/viewers/ImageElement.h"
+#include "media/core/ImageElement.h"
 #include "platform/win32/WinUser.h"
 #include "reader/settings/ReaderConfig.h"
 #include "windows/CommandCodes.h"

@@ -4,7 +4,7 @@
 #include "controls/dialogs/WndPopup.h"
 #include "controls/dialogs/WndToolBar.h"
 #include "controls/widgets/CtrlButton.h"
-#include "media/module/MediaModule.h"
+#include "media/core/MediaModule.h"
 #include "objects/BaseDatos.h"
 #include "platform/win32/WinUser.h"
 #include "reader/settings/ReaderConfig.h"

@@ -4,7 +4,7 @@
 #include "reader/book/WndLibro.h"
 
 #include "controls/dialogs/WndPopup.h"
-#include "media/module/MediaModule.h"
+#include "media/core/MediaModule.h"
 #include "platform/win32/WinUser.h"
 #include "reader/page/LstPagina.h"
 

@@ -2,7 +2,7 @@
 // The reader's settings: their defaults, the keys of the configuration file beside the program
 // and the companion files named after the executable. The database settings live in
 // DataSettings (objects/BaseDatos.h); the rest here.
-#include "media/players/PlayerSettings.h"
+#include "media/core/PlayerSettings.h"
 #include "objects/BaseDatos.h"
 #include "objects/ConfigFile.h"
 #include "platform/win32/WinTypes.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Graphs under a clock the test drives, with audio going to the null output.
-#include "media/players/PlayerSettings.h"
+#include "media/core/PlayerSettings.h"
 #include "platform/dshow/DShowAudioOut.h"
 #include "platform/dshow/DShowClock.h"
 #include "platform/dshow/DShowFilter.h"

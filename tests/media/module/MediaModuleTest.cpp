@@ -1,9 +1,9 @@
 // The media module loaded as the reader loads it: this program carries the reader's code, exports
 // it, and finds libLibroMedia.so beside itself.
 #include "controls/base/ControlClass.h"
-#include "media/controls/MediaClassRows.h"
-#include "media/module/MediaModule.h"
-#include "media/players/MediaOpeners.h"
+#include "media/core/MediaClassRows.h"
+#include "media/core/MediaModule.h"
+#include "media/core/MediaOpeners.h"
 #include "platform/vcl/SysUtils.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The main form keeps the file cache from its start to its close, and the internal URL protocol
 // from the media's start (when a page or a command first needs them) to its close.
-#include "media/module/MediaModule.h"
+#include "media/core/MediaModule.h"
 #include "media/protocol/PlugProtocol.h"
 #include "objects/FileCache.h"
 #include "tests/reader/ReaderFixture.h"

@@ -1,4 +1,4 @@
-#include "media/module/MediaModule.h"
+#include "media/core/MediaModule.h"
 #include "objects/BaseDatos.h"
 #include "platform/shell/SingleInstance.h"
 #include "platform/vcl/SysUtils.h"

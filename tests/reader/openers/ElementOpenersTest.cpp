@@ -3,7 +3,7 @@
 // play unseen stop when the page changes; help opens its file with the desktop's application.
 #include "controls/base/CtrlFactory.h"
 #include "controls/dialogs/WndToolImage.h"
-#include "media/players/BackgroundAudio.h"
+#include "media/core/BackgroundAudio.h"
 #include "media/players/WndToolAudio.h"
 #include "media/viewers/ElementViewers.h"
 #include "media/viewers/VisorFlash.h"

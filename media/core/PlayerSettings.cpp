@@ -1,4 +1,4 @@
-#include "media/players/PlayerSettings.h"
+#include "media/core/PlayerSettings.h"
 
 #include "platform/vcl/SysUtils.h"
 

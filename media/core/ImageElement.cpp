@@ -1,4 +1,4 @@
-#include "media/viewers/ImageElement.h"
+#include "media/core/ImageElement.h"
 
 #include "objects/BookRows.h"
 #include "objects/GdiHelpers.h"

@@ -1,6 +1,6 @@
-#include "media/module/MediaModule.h"
+#include "media/core/MediaModule.h"
 
-#include "media/controls/MediaClassRows.h"
+#include "media/core/MediaClassRows.h"
 #include "objects/FileUtils.h"
 #include "objects/MsgUtils.h"
 #include "platform/vcl/SysUtils.h"
@@ -15,22 +15,27 @@ const TMediaEntries* Entries = nullptr;
 bool Started = false;
 
 constexpr const char* kModuleName = "libLibroMedia.so";
+constexpr const char* kEntriesName = "LibroMediaEntries";
 
 void LoadModule()
 {
     const QString path = JoinPath(ProgramFolder(), QString::fromLatin1(kModuleName));
     // Never freed: the module's classes, forms and threads live until the program ends.
-    if (!LoadLibrary(path))
+    const HMODULE module = LoadLibrary(path);
+    if (!module)
         throw Exception(LibraryLoadError());
-    if (!Entries)
+    using TEntriesFunc = const TMediaEntries* (*)();
+    const auto entries = reinterpret_cast<TEntriesFunc>(GetProcAddress(module, kEntriesName));
+    if (!entries)
         throw Exception(QStringLiteral("%1: no media entries").arg(path));
+    Entries = entries();
 }
 
 bool RegisterPlaceholders()
 {
     static std::deque<TControlClass> placeholders;
     // Until the module loads, when each class's own descriptor takes the place of its placeholder.
-    for (const TMediaClassRow& row : MediaClassRows()) {
+    for (const TMediaKindRow& row : MediaClassRows()) {
         TControlClass& cls = placeholders.emplace_back(DescribeMediaClass(row));
         cls.Pending = cls.Deferred = true;
         RegisterControlClass(cls);

@@ -1,8 +1,9 @@
 #pragma once
 // Elements whose opening is the media module's, keyed by element type. The program knows these
-// types before the module loads; the module registers each type's opener as it loads, and the
+// types before the module loads; the module registers each type's opener as it starts, and the
 // program opens such an element through the module's table (OpenMediaElement), which loads the
-// module first. A new opener is its own function, registered in its own file, and one row here.
+// module first. A new opener is its own function, listed in the module's start, for a kind whose
+// row says the module opens it (media/core/MediaClassRows.h).
 #include "objects/ElementType.h"
 #include "platform/win32/WinTypes.h"
 
@@ -19,7 +20,7 @@ using TMediaOpener = void (*)(const TElementOpening& opening);
 
 // The element types the module opens.
 std::span<const TElementType> MediaElementTypes();
-// The module's side, as it loads: the opener of one of those types; the general error for any
+// The module's side, as it starts: the opener of one of those types; the general error for any
 // other type.
 bool RegisterMediaOpener(TElementType type, TMediaOpener opener);
 // The opener registered for the type; the general error when there is none.

@@ -1,4 +1,4 @@
-#include "media/players/BackgroundAudio.h"
+#include "media/core/BackgroundAudio.h"
 
 #include "objects/ListObject.h"
 

@@ -1,13 +1,13 @@
-#include "media/players/MediaOpeners.h"
+#include "media/core/MediaOpeners.h"
 
+#include "media/core/MediaClassRows.h"
 #include "platform/vcl/SysUtils.h"
 
 #include <algorithm>
 #include <map>
+#include <vector>
 
 namespace {
-
-constexpr TElementType kMediaTypes[] = {etImage, etMovie, etFlash, etWebfile, etAudio};
 
 std::map<TElementType, TMediaOpener>& Openers()
 {
@@ -17,11 +17,22 @@ std::map<TElementType, TMediaOpener>& Openers()
 
 }  // namespace
 
-std::span<const TElementType> MediaElementTypes() { return kMediaTypes; }
+std::span<const TElementType> MediaElementTypes()
+{
+    static const std::vector<TElementType> types = [] {
+        std::vector<TElementType> opened;
+        for (const TMediaKindRow& kind : MediaKinds())
+            if (kind.Opens)
+                opened.push_back(kind.Type);
+        return opened;
+    }();
+    return types;
+}
 
 bool RegisterMediaOpener(TElementType type, TMediaOpener opener)
 {
-    if (std::ranges::find(kMediaTypes, type) == std::end(kMediaTypes))
+    const std::span<const TElementType> types = MediaElementTypes();
+    if (std::ranges::find(types, type) == types.end())
         throw Exception(QStringLiteral("%1: not a media element type").arg(type));
     Openers()[type] = opener;
     return true;

@@ -4,8 +4,8 @@
 // therefore carries them in a module of its own, libLibroMedia.so beside it, loaded the first
 // time a page or a command needs one of them; test programs link the same code in and find the
 // table already filled. The program reaches the module only through this table and the element
-// openers the module registers (media/players/MediaOpeners.h).
-#include "media/players/MediaOpeners.h"
+// openers the module registers as it starts (media/core/MediaOpeners.h).
+#include "media/core/MediaOpeners.h"
 #include "platform/win32/WinTypes.h"
 
 #include <QByteArray>
@@ -16,8 +16,8 @@ class TFormToolFlash;
 class TWndToolButton;
 
 struct TMediaEntries {
-    // Once, when the table is first asked for: the web content's process-wide state, the
-    // viewers' types and the internal protocol.
+    // Once, when the table is first asked for: the module's page control classes and element
+    // openers, the web content's process-wide state, the viewers' types and the internal protocol.
     void (*Start)();
     // A main form made after the media started (an earlier one closed the protocol) registers
     // it again for its own book.
@@ -39,7 +39,7 @@ struct TMediaEntries {
     TWndToolButton* (*NewToolSound)();
 };
 
-// The module's side: its table, given once as it loads.
+// A program that links the module's code in instead of loading it gives the table itself.
 void SetMediaEntries(const TMediaEntries* entries);
 
 // Loads the module from the program's folder on the first call and starts it; throws the
