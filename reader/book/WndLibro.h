@@ -5,8 +5,9 @@
 // reader: bars, tool windows, index panes, the content window, page controls, page scripts and
 // the main form's keys all ask for work by command code here. What a command does, whether its
 // buttons are enabled and which keys send it is one entry of its command table; panes and
-// element openers have tables of their own. Marks, dictionary, tools, marking, printing and
-// inline buttons are features (reader/book/) that fill those tables and own their windows.
+// element openers have tables of their own. Marks, dictionary, tools, the bar's drop-downs,
+// marking, printing and inline buttons are features (reader/book/) that fill those tables and
+// own their windows.
 #include "controls/script/ScriptBook.h"
 #include "reader/book/BookFeature.h"
 #include "reader/book/CommandKey.h"

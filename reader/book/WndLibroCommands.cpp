@@ -4,7 +4,6 @@
 #include "controls/dialogs/WndPopup.h"
 #include "controls/dialogs/WndToolBar.h"
 #include "controls/widgets/CtrlButton.h"
-#include "media/module/MediaModule.h"
 #include "objects/BaseDatos.h"
 #include "platform/win32/WinUser.h"
 #include "reader/settings/ReaderConfig.h"
@@ -86,10 +85,6 @@ void TWndLibro::RegisterCommands()
     RegisterCommand(cmBarsToggle, [this](TWndCommand&) { HandleBars(true); });
     RegisterCommand(cmBarsOn, [this](TWndCommand&) { HandleBars(false); });
     RegisterCommand(cmStretchMode, [this](TWndCommand&) { HandleStretchMode(); });
-    RegisterTool(cmFindTool, [] { return new TWndToolBuscar; });
-    RegisterTool(cmInsertTool, [] { return new TWndToolInsert; });
-    RegisterTool(cmZoomTool, [] { return new TWndToolZoom; });
-    RegisterTool(cmSoundTool, [] { return Media().NewToolSound(); });
     RegisterCommand(cmGoToPageNumber, on(&TWndLibro::HandleGoToPageDialog));
     RegisterCommand(cmToolTip, on(&TWndLibro::HandleToolTip));
     // The outside plug-in answers the shown page; the command then goes on like any other.
