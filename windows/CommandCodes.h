@@ -68,6 +68,7 @@ enum TBookCommand : int {
     cmZoomOut = 404,
     cmBarsOn = 405,
     cmStretchMode = 406,
+    cmSettingsForm = 407,
 };
 
 // A link in a text asks to go to its block.

@@ -232,13 +232,5 @@ bool TFormLibroPrincipal::ApplicationMessage(MSG& msg)
 {
     if (msg.message != WM_KEYDOWN || !BookWindow || ModalLoopDepth() > 0 || QApplication::activeModalWidget())
         return false;
-    int code = 0;
-    switch (msg.wParam) {
-    case VK_PRIOR: code = GetKeyState(VK_CONTROL) < 0 ? cmPreviousTopic : cmPreviousPage; break;
-    case VK_NEXT: code = GetKeyState(VK_CONTROL) < 0 ? cmNextTopic : cmNextPage; break;
-    case VK_HOME: code = cmHome; break;
-    default: return FormTakesFieldKey(msg);
-    }
-    TWndBase::ExecuteCommand(BookWindow, std::make_unique<TWndCommand>(BookWindow, code, 0));
-    return true;
+    return BookWindow->HandleHookKey(UINT(msg.wParam)) || FormTakesFieldKey(msg);
 }

@@ -42,7 +42,8 @@ public:
     {
         return WndProc(message, wParam, lParam);
     }
-    // The application's message hook: Page Up, Page Down and Home go to the book window.
+    // The application's message hook: the book window's keys that no window may keep (Page Up,
+    // Page Down and Home) go to it first.
     static bool ApplicationMessage(MSG& msg);
 
 private:

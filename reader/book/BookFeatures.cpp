@@ -1,5 +1,6 @@
 #include "reader/book/BookFeature.h"
 #include "reader/book/DictionaryFeature.h"
+#include "reader/book/DropDownFeature.h"
 #include "reader/book/EvaluationFeature.h"
 #include "reader/book/InlineButtonsFeature.h"
 #include "reader/book/MarksFeature.h"
@@ -12,6 +13,7 @@ std::vector<std::unique_ptr<TBookFeature>> MakeBookFeatures()
     features.push_back(std::make_unique<TMarksFeature>());
     features.push_back(std::make_unique<TDictionaryFeature>());
     features.push_back(std::make_unique<TToolsFeature>());
+    features.push_back(std::make_unique<TDropDownFeature>());
     features.push_back(std::make_unique<TEvaluationFeature>());
     features.push_back(std::make_unique<TPrintFeature>());
     features.push_back(std::make_unique<TInlineButtonsFeature>());

@@ -115,7 +115,10 @@ void TWndLibro::FillPanes()
 
 void TWndLibro::RegisterCommand(int code, TCommandHandler handler, TCommandState enabled)
 {
-    Commands[code] = TCommandEntry{std::move(handler), std::move(enabled)};
+    // A command registered again keeps its keys.
+    TCommandEntry& entry = Commands[code];
+    entry.Handler = std::move(handler);
+    entry.Enabled = std::move(enabled);
 }
 
 void TWndLibro::RegisterTool(int code, std::function<TWndToolButton*()> create)

@@ -3,19 +3,23 @@
 // window with the page view, the bottom and right-hand bars with their buttons and logo, the
 // index panes and the topic bar; it keeps the page history and serves every command of the
 // reader: bars, tool windows, index panes, the content window, page controls, page scripts and
-// the main form's key hook all ask for work by command code here. What a command does and
-// whether its buttons are enabled is one entry of its command table; keys, panes and element
-// openers have tables of their own. Marks, dictionary, tools, marking, printing and inline
-// buttons are features (reader/book/) that fill those tables and own their windows.
+// the main form's keys all ask for work by command code here. What a command does, whether its
+// buttons are enabled and which keys send it is one entry of its command table; panes and
+// element openers have tables of their own. Marks, dictionary, tools, the bar's drop-downs,
+// marking, printing and inline buttons are features (reader/book/) that fill those tables and
+// own their windows.
 #include "controls/script/ScriptBook.h"
 #include "reader/book/BookFeature.h"
+#include "reader/book/CommandKey.h"
 #include "windows/CommandCodes.h"
 #include "windows/WndBase.h"
 
 #include <QByteArray>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -72,14 +76,27 @@ public:
 
     void Build();
     void BuildTopPanel();
-    // Sets the key to 0 when it used it.
+    // A key no window used, from the main form: sends the command of the key, and sets the key
+    // to 0 when the key is used up by it.
     void HandleKey(UINT& key);
+    // A key before any window sees it, from the application's hook: sends the command of the
+    // key; true when there is one, and the key then goes no further.
+    bool HandleHookKey(UINT key);
 
     // ---- Tables ----
     void RegisterCommand(int code, TCommandHandler handler, TCommandState enabled = {}) override;
     void RegisterTool(int code, std::function<TWndToolButton*()> create) override;
     void RegisterOpener(int elementType, TElementOpener opener) override;
     bool CommandEnabled(int code) const;
+    struct TKeyBinding {
+        int Code;
+        TCommandKey Key;
+    };
+    // The command a key sends at that stage with Ctrl and Alt held or not; none when no command
+    // has the key.
+    std::optional<TKeyBinding> FindKey(UINT key, bool ctrl, bool alt, TKeyStage stage) const;
+    // Every key of the command table with its command.
+    std::vector<TKeyBinding> KeyTable() const;
     // Each button of the window takes the state of its command.
     void EnableButtons(TWndBase* window) const;
     void FollowShownPage(TWndBase* window) override;
@@ -136,6 +153,7 @@ private:
     struct TCommandEntry {
         TCommandHandler Handler;
         TCommandState Enabled;
+        std::vector<TCommandKey> Keys;
     };
     struct TPane {
         const TBookPaneClass* Class;
@@ -153,6 +171,9 @@ private:
     std::vector<std::unique_ptr<TBookFeature>> Features;
 
     void RegisterCommands();
+    void RegisterKeys();
+    // Adds keys to a command that is already in the table.
+    void BindKeys(int code, std::initializer_list<TCommandKey> keys);
     void CreatePanes(int indexWidth);
     void FillPanes();
     void BuildRightBar();

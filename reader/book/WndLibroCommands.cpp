@@ -4,7 +4,6 @@
 #include "controls/dialogs/WndPopup.h"
 #include "controls/dialogs/WndToolBar.h"
 #include "controls/widgets/CtrlButton.h"
-#include "media/core/MediaModule.h"
 #include "objects/BaseDatos.h"
 #include "platform/win32/WinUser.h"
 #include "reader/settings/ReaderConfig.h"
@@ -30,48 +29,11 @@ namespace {
 
 void Ignore(TWndCommand&) {}
 
-enum class TShift { Any, Down, Up };
-
-// A key of the book window: the command it sends, or a form it opens.
-struct TBookKey {
-    UINT Key;
-    TShift Ctrl;
-    TShift Alt;
-    int Code;
-    bool Consume = true;
-    void (*Open)() = nullptr;
-};
-
 void OpenSettingsForm()
 {
     TFormConfigLibro form;
     form.exec();
 }
-
-// Alt+F4 is left alone, so that it closes the form; F11 goes on to the form after its command.
-const TBookKey kBookKeys[] = {
-    {VK_ESCAPE, TShift::Any, TShift::Any, cmBarsOn},
-    {VK_PRIOR, TShift::Down, TShift::Any, cmPreviousTopic},
-    {VK_PRIOR, TShift::Up, TShift::Any, cmPreviousPage},
-    {VK_NEXT, TShift::Down, TShift::Any, cmNextTopic},
-    {VK_NEXT, TShift::Up, TShift::Any, cmNextPage},
-    {VK_ADD, TShift::Any, TShift::Any, cmZoomIn},
-    {VK_F8, TShift::Any, TShift::Any, cmZoomIn},
-    {VK_SUBTRACT, TShift::Any, TShift::Any, cmZoomOut},
-    {VK_F7, TShift::Any, TShift::Any, cmZoomOut},
-    {VK_F1, TShift::Any, TShift::Any, cmHelp},
-    {VK_F3, TShift::Any, TShift::Any, cmStretchMode},
-    {VK_F4, TShift::Any, TShift::Up, cmIndexesToggle},
-    {VK_F5, TShift::Any, TShift::Any, cmBarsToggle},
-    {VK_F6, TShift::Any, TShift::Any, cmZoomStep},
-    {VK_F9, TShift::Any, TShift::Any, cmMagnifier},
-    {VK_F11, TShift::Any, TShift::Any, cmResultPlugin, false},
-    {VK_F12, TShift::Down, TShift::Any, 0, false, OpenSettingsForm},
-    {VK_BROWSER_BACK, TShift::Any, TShift::Any, cmPreviousPage},
-    {VK_BROWSER_FORWARD, TShift::Any, TShift::Any, cmNextPage},
-};
-
-bool ShiftMatches(TShift shift, bool down) { return shift == TShift::Any || (shift == TShift::Down) == down; }
 
 }  // namespace
 
@@ -123,10 +85,6 @@ void TWndLibro::RegisterCommands()
     RegisterCommand(cmBarsToggle, [this](TWndCommand&) { HandleBars(true); });
     RegisterCommand(cmBarsOn, [this](TWndCommand&) { HandleBars(false); });
     RegisterCommand(cmStretchMode, [this](TWndCommand&) { HandleStretchMode(); });
-    RegisterTool(cmFindTool, [] { return new TWndToolBuscar; });
-    RegisterTool(cmInsertTool, [] { return new TWndToolInsert; });
-    RegisterTool(cmZoomTool, [] { return new TWndToolZoom; });
-    RegisterTool(cmSoundTool, [] { return Media().NewToolSound(); });
     RegisterCommand(cmGoToPageNumber, on(&TWndLibro::HandleGoToPageDialog));
     RegisterCommand(cmToolTip, on(&TWndLibro::HandleToolTip));
     // The outside plug-in answers the shown page; the command then goes on like any other.
@@ -139,6 +97,39 @@ void TWndLibro::RegisterCommands()
     RegisterCommand(
         cmHelp, [this](TWndCommand&) { ShowHelp(FormHandle(), 100); }, [] { return QFile::exists(GetHelpFilePath()); });
     RegisterCommand(cmFindText, Ignore, [] { return false; });
+    RegisterCommand(cmSettingsForm, [](TWndCommand&) { OpenSettingsForm(); });
+    RegisterKeys();
+}
+
+// Page Up, Page Down and Home are taken before any window sees them, so that a text field never
+// keeps them; Alt+F4 is left alone, so that it closes the form.
+void TWndLibro::RegisterKeys()
+{
+    const auto down = TKeyShift::Down;
+    const auto up = TKeyShift::Up;
+    BindKeys(cmBarsOn, {{VK_ESCAPE}});
+    BindKeys(cmPreviousTopic, {{.Key = VK_PRIOR, .Ctrl = down, .Hook = true}});
+    BindKeys(cmPreviousPage, {{.Key = VK_PRIOR, .Ctrl = up, .Hook = true}, {VK_BROWSER_BACK}});
+    BindKeys(cmNextTopic, {{.Key = VK_NEXT, .Ctrl = down, .Hook = true}});
+    BindKeys(cmNextPage, {{.Key = VK_NEXT, .Ctrl = up, .Hook = true}, {VK_BROWSER_FORWARD}});
+    BindKeys(cmHome, {{.Key = VK_HOME, .Hook = true, .Form = false}});
+    BindKeys(cmZoomIn, {{VK_ADD}, {VK_F8}});
+    BindKeys(cmZoomOut, {{VK_SUBTRACT}, {VK_F7}});
+    BindKeys(cmHelp, {{VK_F1}});
+    BindKeys(cmStretchMode, {{VK_F3}});
+    BindKeys(cmIndexesToggle, {{.Key = VK_F4, .Alt = up}});
+    BindKeys(cmBarsToggle, {{VK_F5}});
+    BindKeys(cmZoomStep, {{VK_F6}});
+    BindKeys(cmMagnifier, {{VK_F9}});
+    // The plug-in's command and the settings form leave the key to the form.
+    BindKeys(cmResultPlugin, {{.Key = VK_F11, .Consume = false}});
+    BindKeys(cmSettingsForm, {{.Key = VK_F12, .Ctrl = down, .Consume = false}});
+}
+
+void TWndLibro::BindKeys(int code, std::initializer_list<TCommandKey> keys)
+{
+    std::vector<TCommandKey>& bound = Commands.at(code).Keys;
+    bound.insert(bound.end(), keys);
 }
 
 void TWndLibro::HandleCommand(TWndCommand& command)
@@ -329,20 +320,37 @@ void TWndLibro::HandleBars(bool toggle)
 
 // ---- Keyboard ----
 
+std::vector<TWndLibro::TKeyBinding> TWndLibro::KeyTable() const
+{
+    std::vector<TKeyBinding> table;
+    for (const auto& [code, entry] : Commands)
+        for (const TCommandKey& bound : entry.Keys)
+            table.push_back({code, bound});
+    return table;
+}
+
+std::optional<TWndLibro::TKeyBinding> TWndLibro::FindKey(UINT key, bool ctrl, bool alt, TKeyStage stage) const
+{
+    for (const TKeyBinding& binding : KeyTable())
+        if (binding.Key.Matches(key, ctrl, alt, stage))
+            return binding;
+    return std::nullopt;
+}
+
 void TWndLibro::HandleKey(UINT& key)
 {
-    const bool ctrl = GetKeyState(VK_CONTROL) < 0;
-    const bool alt = GetKeyState(VK_MENU) < 0;
-    for (const TBookKey& binding : kBookKeys) {
-        if (binding.Key != key || !ShiftMatches(binding.Ctrl, ctrl) || !ShiftMatches(binding.Alt, alt))
-            continue;
-        if (binding.Open) {
-            binding.Open();
-            return;
-        }
-        SendCommand(binding.Code, 0);
-        if (binding.Consume)
-            key = 0;
+    const auto binding = FindKey(key, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0, TKeyStage::Form);
+    if (!binding)
         return;
-    }
+    SendCommand(binding->Code, 0);
+    if (binding->Key.Consume)
+        key = 0;
+}
+
+bool TWndLibro::HandleHookKey(UINT key)
+{
+    const auto binding = FindKey(key, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0, TKeyStage::Hook);
+    if (binding)
+        SendCommand(binding->Code, 0);
+    return binding.has_value();
 }
