@@ -130,12 +130,7 @@ void TBookNavigator::Load()
     auto rows = std::make_unique<TListObject>(32);
     std::int32_t start = 0, back = 0;
     LoadBookIndex(*rows, start, back);
-    NumberPageRows(*rows);
-    Rows = std::move(rows);
-    StartCode = start;
-    ReturnCode = back;
-    Shown = Topic = -1;
-    ShownNumber = 0;
+    TakeOrder(std::move(rows), start, back);
 }
 
 void TBookNavigator::SetOrder(const TListObject& rows, std::int32_t startCode, std::int32_t returnCode)
@@ -143,8 +138,13 @@ void TBookNavigator::SetOrder(const TListObject& rows, std::int32_t startCode, s
     auto copy = std::make_unique<TListObject>(32);
     for (int i = 0; i < rows.Count(); ++i)
         copy->Add(CopyRow(*At(rows, i)));
-    NumberPageRows(*copy);
-    Rows = std::move(copy);
+    TakeOrder(std::move(copy), startCode, returnCode);
+}
+
+void TBookNavigator::TakeOrder(std::unique_ptr<TListObject> rows, std::int32_t startCode, std::int32_t returnCode)
+{
+    NumberPageRows(*rows);
+    Rows = std::move(rows);
     StartCode = startCode;
     ReturnCode = returnCode;
     Shown = Topic = -1;

@@ -89,6 +89,7 @@ private:
     int Topic = -1;
     std::int32_t ShownNumber = 0;
 
+    void TakeOrder(std::unique_ptr<TListObject> rows, std::int32_t startCode, std::int32_t returnCode);
     const TIndexRow* Row(int index) const;
     // The current topic, taking the first row when there is none yet.
     int TopicOrFirst();
