@@ -194,6 +194,35 @@ std::vector<TElementRow> ReadElementRows(int blockCode)
     return OrderedElementRows(sql);
 }
 
+namespace {
+
+TBlockRows ReadBlockRows(int blockCode, int heldCode = 0)
+{
+    TBlockRows rows;
+    if (blockCode <= 0 || blockCode == heldCode)
+        return rows;
+    rows.Block = ReadBlockRow(blockCode);
+    if (rows.Block)
+        rows.Elements = ReadElementRows(blockCode);
+    rows.Code = blockCode;
+    return rows;
+}
+
+}  // namespace
+
+std::optional<TPageRows> ReadPageRows(int pageCode, int heldHeader, int heldFooter)
+{
+    std::optional<TPageRow> page = ReadPageRow(pageCode);
+    if (!page)
+        return std::nullopt;
+    TPageRows rows;
+    rows.Body = ReadBlockRows(page->Block);
+    rows.Header = ReadBlockRows(page->Header, heldHeader);
+    rows.Footer = ReadBlockRows(page->Footer, heldFooter);
+    rows.Page = std::move(*page);
+    return rows;
+}
+
 std::vector<TElementRow> ReadQuestionElementRows(int questionCode)
 {
     if (!ModuloDatos)

@@ -46,8 +46,27 @@ struct TElementRow {
     int Flags = 0;
 };
 
+// A block with its elements: what the controls of one block are built from.
+struct TBlockRows {
+    int Code = 0;  // the block read; 0 when none was
+    std::optional<TBlockRow> Block;
+    std::vector<TElementRow> Elements;  // empty without a block row
+};
+
+// Everything a page's controls are built from, read whole before the first control is built:
+// the page row, its own block and its header and footer blocks.
+struct TPageRows {
+    TPageRow Page;
+    TBlockRows Body;
+    TBlockRows Header;
+    TBlockRows Footer;
+};
+
 // None when there is no data module or no such row.
 std::optional<TPageRow> ReadPageRow(int pageCode);
+// A band whose block is the one the caller holds (heldHeader, heldFooter) is not read again;
+// it is left with the code 0, as is a band the page does not have.
+std::optional<TPageRows> ReadPageRows(int pageCode, int heldHeader, int heldFooter);
 std::optional<TBlockRow> ReadBlockRow(int blockCode);
 // The block's elements in their order; empty without a data module.
 std::vector<TElementRow> ReadElementRows(int blockCode);

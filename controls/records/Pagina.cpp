@@ -71,14 +71,16 @@ void TPagina::LoadFromDatabase(int pageCode)
         Clear(true);
         return;
     }
-    const std::optional<TPageRow> row = ReadPageRow(pageCode);
-    if (!row) {
+    // Every row first, then the controls: building never waits on a query between blocks.
+    std::optional<TPageRows> rows = ReadPageRows(pageCode, headerRows_.Code, footerRows_.Code);
+    if (!rows) {
         Clear(true);
         return;
     }
-    TBloque::LoadFromDatabase(row->Block);
-    LoadKeptBand(*HeaderBand, headerRows_, row->Header, row->HeaderX, row->HeaderY);
-    LoadKeptBand(*FooterBand, footerRows_, row->Footer, row->FooterX, row->FooterY);
+    const TPageRow* row = &rows->Page;
+    LoadFromRows(row->Block, rows->Body.Block ? &*rows->Body.Block : nullptr, rows->Body.Elements);
+    LoadKeptBand(*HeaderBand, headerRows_, std::move(rows->Header), row->Header, row->HeaderX, row->HeaderY);
+    LoadKeptBand(*FooterBand, footerRows_, std::move(rows->Footer), row->Footer, row->FooterX, row->FooterY);
     HeaderShown = (row->HeaderFlags & kBandShown) != 0;
     HeaderPrinted = (row->HeaderFlags & kBandPrinted) != 0;
     FooterShown = (row->FooterFlags & kBandShown) != 0;
@@ -91,18 +93,14 @@ void TPagina::LoadFromDatabase(int pageCode)
     PageCode = pageCode;
 }
 
-void TPagina::LoadKeptBand(TBloque& band, TBandRows& kept, int blockCode, int x, int y)
+void TPagina::LoadKeptBand(TBloque& band, TBlockRows& kept, TBlockRows&& read, int blockCode, int x, int y)
 {
     if (blockCode <= 0) {
         LoadBand(band, blockCode, x, y);
         return;
     }
-    if (kept.Code != blockCode) {
-        kept.Code = 0;  // until both reads succeed
-        kept.Block = ReadBlockRow(blockCode);
-        kept.Elements = kept.Block ? ReadElementRows(blockCode) : std::vector<TElementRow>{};
-        kept.Code = blockCode;
-    }
+    if (read.Code == blockCode)
+        kept = std::move(read);
     band.LoadFromRows(blockCode, kept.Block ? &*kept.Block : nullptr, kept.Elements);
     PlaceBand(band, x, y);
 }

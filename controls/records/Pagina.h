@@ -63,13 +63,9 @@ private:
     // are kept and a page showing the same block builds its band from them without a query.
     // The controls are built afresh, so nothing a reader or a script did to the band on one
     // page shows on the next.
-    struct TBandRows {
-        int Code = 0;
-        std::optional<TBlockRow> Block;
-        std::vector<TElementRow> Elements;
-    };
-    TBandRows headerRows_;
-    TBandRows footerRows_;
-    void LoadKeptBand(TBloque& band, TBandRows& kept, int blockCode, int x, int y);
+    TBlockRows headerRows_;
+    TBlockRows footerRows_;
+    // Builds the band from the rows just read, which it keeps, or else from the kept ones.
+    void LoadKeptBand(TBloque& band, TBlockRows& kept, TBlockRows&& read, int blockCode, int x, int y);
     static void PlaceBand(TBloque& band, int x, int y);
 };

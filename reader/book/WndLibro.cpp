@@ -16,6 +16,7 @@
 #include "reader/forms/SelectContent.h"
 #include "reader/indexes/BookPanes.h"
 #include "reader/indexes/WndIdxMateria.h"
+#include "reader/page/BookNavigator.h"
 #include "reader/page/LstPagina.h"
 #include "reader/page/WndContent.h"
 #include "windows/WndPanel.h"
@@ -31,7 +32,8 @@ QString StretchModeKey(int mode)
 }
 
 TWndLibro::TWndLibro(TObject* form, HWND formWindow)
-    : TWndBase(formWindow), History(std::make_unique<THistoryList>()), OwnerForm(form), formWindow_(formWindow)
+    : TWndBase(formWindow), Navigator(std::make_unique<TBookNavigator>()), History(std::make_unique<THistoryList>()),
+      OwnerForm(form), formWindow_(formWindow)
 {
     RegisterCommands();
     RegisterElementOpeners(*this);
@@ -96,19 +98,34 @@ void TWndLibro::CreatePanes(int indexWidth)
     SubjectsIndex = static_cast<TWndIdxMateria*>(Pane(cmSubjectsIndex));
 }
 
-// The panes hold every page of the book; with the content selection on, the subjects index
-// holds only what the reader ticks in the selection form.
 void TWndLibro::FillPanes()
 {
     for (const TPane& pane : Panes) {
-        if (pane.Window == SubjectsIndex && ReaderSettings.SelectContent) {
-            TFormSelectContent form;
-            form.SetSubjectsIndex(SubjectsIndex);
-            form.exec();
-            continue;
-        }
-        pane.Window->Reload(-1);
+        if (pane.Window == SubjectsIndex)
+            FillSubjectsIndex();
+        else
+            pane.Window->Reload(-1);
     }
+}
+
+// The book tree is read once, by the navigator, and the subjects index displays a copy of it.
+// With the content selection on, the index holds only what the reader ticks in the selection
+// form, and the navigator takes exactly that order.
+void TWndLibro::FillSubjectsIndex()
+{
+    if (ReaderSettings.SelectContent) {
+        TFormSelectContent form;
+        form.SetSubjectsIndex(SubjectsIndex);
+        form.exec();
+        Navigator->SetOrder(*SubjectsIndex->Rows, SubjectsIndex->StartCode, SubjectsIndex->ReturnCode);
+        return;
+    }
+    Navigator->Load();
+    SubjectsIndex->ClearRows();
+    Navigator->CopyRows(*SubjectsIndex->Rows);
+    SubjectsIndex->StartCode = Navigator->StoredStartCode();
+    SubjectsIndex->ReturnCode = Navigator->StoredReturnCode();
+    SubjectsIndex->UpdateRows();
 }
 
 // ---- Tables ----
@@ -170,36 +187,41 @@ std::int32_t TWndLibro::GoToAlias(const QString& alias, int scrollY)
     return GoToBlock(code, scrollY) ? code : 0;
 }
 
+// Without a subjects index there is no book to start or return to.
 void TWndLibro::GoToCurrentSubject()
 {
     if (SubjectsIndex)
-        ExecuteCommand(this, std::make_unique<TWndCommand>(this, cmGoToBlock, SubjectsIndex->GetStartCode()));
+        ExecuteCommand(this, std::make_unique<TWndCommand>(this, cmGoToBlock, Navigator->StartPage()));
     UpdateTopicBar();
 }
 
 void TWndLibro::GoHome()
 {
     if (SubjectsIndex)
-        ExecuteCommand(this, std::make_unique<TWndCommand>(this, cmGoToBlock, SubjectsIndex->GetReturnCode()));
+        ExecuteCommand(this, std::make_unique<TWndCommand>(this, cmGoToBlock, Navigator->ReturnPage()));
     UpdateTopicBar();
 }
 
 bool TWndLibro::GoToPageNumber(std::int32_t number)
 {
-    const std::int32_t code = SubjectsIndex ? SubjectsIndex->FindCodeByNumber(number) : 0;
+    const std::int32_t code = Navigator->PageOfNumber(number);
     if (code == 0)
         return false;
-    ExecuteCommand(this, std::make_unique<TWndCommand>(this, cmGoToBlock, code));
+    GoToNavigated(code);
     return true;
+}
+
+void TWndLibro::GoToNavigated(std::int32_t block)
+{
+    if (block != 0)
+        ExecuteCommand(this, std::make_unique<TWndCommand>(this, cmGoToBlock, block));
 }
 
 void TWndLibro::UpdateTopicBar()
 {
     if (TopicBar && SubjectsIndex) {
-        QString previous, next, current;
-        std::int32_t number = 0;
-        SubjectsIndex->GetTopicTexts(previous, next, current, number);
-        TopicBar->SetTopics(previous, next, current, number);
+        const TBookNavigator::TTopicTexts texts = Navigator->TopicTexts();
+        TopicBar->SetTopics(texts.Previous, texts.Next, texts.Current, texts.Number);
     }
     RepaintBottomBar();
 }
@@ -344,7 +366,7 @@ bool TWndLibro::IsZoomActive() const
 
 HWND TWndLibro::FormHandle() const { return formWindow_; }
 
-const TIndexRow* TWndLibro::BookRow() const { return SubjectsIndex ? SubjectsIndex->GetBookRow() : nullptr; }
+const TIndexRow* TWndLibro::BookRow() const { return Navigator->BookRow(); }
 
 TPagina* TWndLibro::ScriptShownPage()
 {

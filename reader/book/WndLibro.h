@@ -24,6 +24,7 @@
 #include <vector>
 
 struct TBookPaneClass;
+class TBookNavigator;
 class TCtrlButton;
 class TCtrlContent;
 class THistoryList;
@@ -52,7 +53,9 @@ public:
     bool CommandBusy = false;
     TLstPagina* PageView = nullptr;
     TWndContent* ContentWindow = nullptr;
-    // The subjects pane, which the page navigation follows; also one of the panes below.
+    // Where the page, topic, home and page-number commands go; told of every page shown.
+    std::unique_ptr<TBookNavigator> Navigator;
+    // The subjects pane, which displays the navigator's order; also one of the panes below.
     TWndIdxMateria* SubjectsIndex = nullptr;
     TWndPanel* BottomBar = nullptr;
     TWndPanel* RightBar = nullptr;
@@ -176,6 +179,9 @@ private:
     void BindKeys(int code, std::initializer_list<TCommandKey> keys);
     void CreatePanes(int indexWidth);
     void FillPanes();
+    void FillSubjectsIndex();
+    // Shows the page the navigator named; 0 names none.
+    void GoToNavigated(std::int32_t block);
     void BuildRightBar();
     void BuildBottomBar();
     TCtrlButton* AddStyleButton(const TStyleButton& style, TWndBase* bar);

@@ -13,6 +13,7 @@
 #include "reader/forms/FormConfigLibro.h"
 #include "reader/indexes/BookPanes.h"
 #include "reader/indexes/WndIdxMateria.h"
+#include "reader/page/BookNavigator.h"
 #include "reader/page/LstPagina.h"
 #include "reader/page/WndContent.h"
 #include "windows/Language.h"
@@ -193,16 +194,14 @@ void TWndLibro::HandleTopicBar(TWndCommand& command)
 void TWndLibro::HandleNavigation(TWndCommand& command)
 {
     PlayClick();
-    if (SubjectsIndex) {
-        if (command.Code == cmNextPage)
-            SubjectsIndex->GoNextPage();
-        else if (command.Code == cmPreviousPage)
-            SubjectsIndex->GoPreviousPage();
-        else if (command.Code == cmNextTopic)
-            SubjectsIndex->GoNextTopic();
-        else
-            SubjectsIndex->GoPreviousTopic();
-    }
+    if (command.Code == cmNextPage)
+        GoToNavigated(Navigator->NextPage());
+    else if (command.Code == cmPreviousPage)
+        GoToNavigated(Navigator->PreviousPage());
+    else if (command.Code == cmNextTopic)
+        GoToNavigated(Navigator->NextTopic());
+    else
+        GoToNavigated(Navigator->PreviousTopic());
     if (command.Code == cmNextPage || command.Code == cmPreviousPage)
         UpdateTopicBar();
 }
@@ -223,6 +222,7 @@ void TWndLibro::HandleBlockShown(TWndCommand& command)
         return;
     CommandBusy = true;
     const auto done = qScopeGuard([this] { CommandBusy = false; });
+    Navigator->BlockShown(std::int32_t(command.Value));
     for (const TPane& pane : Panes)
         pane.Window->HandleCommand(command);
     std::erase_if(ShownPageFollowers, [](const TFollower& follower) { return !IsAlive(follower.Alive); });
@@ -292,7 +292,7 @@ void TWndLibro::HandleGoToPageDialog(TWndCommand& command)
     RunModalDialog(new TWndSelectPage, ContentWindow, [&number](TWndSelectPage& dialog, int result) {
         number = result == 1 ? dialog.GetPageNumber() : 0;
     });
-    const std::int32_t code = number && SubjectsIndex ? SubjectsIndex->FindCodeByNumber(number) : 0;
+    const std::int32_t code = number ? Navigator->PageOfNumber(number) : 0;
     if (code == 0)
         return;
     command.Code = cmGoToBlock;

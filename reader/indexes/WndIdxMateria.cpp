@@ -1,6 +1,7 @@
 #include "reader/indexes/WndIdxMateria.h"
 
 #include "objects/BookIndexTree.h"
+#include "reader/page/BookNavigator.h"
 #include "windows/CommandCodes.h"
 
 TWndIdxMateria::TWndIdxMateria() { ShowAll = false; }
@@ -46,12 +47,14 @@ std::int32_t TWndIdxMateria::SelectRow(int index, int level, bool& opened)
 
 void TWndIdxMateria::UpdateRows()
 {
-    int count = 0;
+    NumberPageRows(*Rows);
+    // The first book stays open and every later one closes.
+    bool pageMet = false;
     for (int i = 0; i < RowCount(); ++i) {
         TIndexRow* row = Row(i);
         if (row->Code != 0)
-            row->Position = ++count;
-        else if (row->Level == 0 && count > 0)
+            pageMet = true;
+        else if (row->Level == 0 && pageMet)
             row->Expanded = false;
     }
     TWndIndexer::UpdateRows();

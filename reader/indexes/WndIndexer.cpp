@@ -6,6 +6,7 @@
 #include "platform/win32/WinGdi.h"
 #include "platform/win32/WinUser.h"
 #include "reader/indexes/ListElement.h"
+#include "reader/page/BookNavigator.h"
 #include "windows/CommandCodes.h"
 #include "windows/FileListItem.h"
 #include "windows/MainStyleList.h"
@@ -271,36 +272,18 @@ bool TWndIndexer::GroupHasChildren(int index, int level) const
     return false;
 }
 
-// A heading with at least one direct child that stands for something.
-bool TWndIndexer::IsTopicRow(int index) const
-{
-    const TIndexRow* row = Row(index);
-    if (row->Code != 0)
-        return false;
-    for (int i = index + 1; i < RowCount() && Row(i)->Level > row->Level; ++i)
-        if (Row(i)->Level == row->Level + 1 && Row(i)->Code > 0)
-            return true;
-    return false;
-}
-
 TIndexRow* TWndIndexer::GetNextRow()
 {
     if (!CurrentTopic && RowCount() > 0)
         CurrentTopic = Row(0);
-    for (int i = Rows->IndexOf(CurrentTopic) + 1; i > 0 && i < RowCount(); ++i)
-        if (IsTopicRow(i))
-            return Row(i);
-    return nullptr;
+    return RowOrNone(NextTopicRow(*Rows, Rows->IndexOf(CurrentTopic)));
 }
 
 TIndexRow* TWndIndexer::GetPreviousRow()
 {
     if (!CurrentTopic)
         return GetNextRow();
-    for (int i = Rows->IndexOf(CurrentTopic) - 1; i >= 0; --i)
-        if (IsTopicRow(i))
-            return Row(i);
-    return nullptr;
+    return RowOrNone(PreviousTopicRow(*Rows, Rows->IndexOf(CurrentTopic)));
 }
 
 void TWndIndexer::GetTopicTexts(QString& previous, QString& next, QString& current, std::int32_t& number)
@@ -339,15 +322,7 @@ std::int32_t TWndIndexer::SelectRow(int index, int level, bool& opened)
     return VisibleIndexOf(Row(index));
 }
 
-std::int32_t TWndIndexer::GetStartCode() const
-{
-    if (StartCode != 0)
-        return StartCode;
-    for (int i = 0; i < RowCount(); ++i)
-        if (Row(i)->Code > 0)
-            return Row(i)->Code;
-    return 0;
-}
+std::int32_t TWndIndexer::GetStartCode() const { return StartCodeOf(*Rows, StartCode); }
 
 std::int32_t TWndIndexer::GetReturnCode() const { return ReturnCode != 0 ? ReturnCode : GetStartCode(); }
 
@@ -359,12 +334,8 @@ void TWndIndexer::GoToRow(TIndexRow* row)
         return;
     TIndexRow* target = row;
     if (!ShowAll) {
-        target = nullptr;
-        for (int i = Rows->IndexOf(row) + 1; i > 0 && i < RowCount() && Row(i)->Level > row->Level; ++i)
-            if (Row(i)->Level == row->Level + 1 && Row(i)->Code > 0) {
-                target = Row(i);
-                break;
-            }
+        const int index = Rows->IndexOf(row);
+        target = RowOrNone(index >= 0 ? FirstPageUnder(*Rows, index) : -1);
         if (!target)
             return;
     }
@@ -373,11 +344,8 @@ void TWndIndexer::GoToRow(TIndexRow* row)
 
 void TWndIndexer::GoNextPage()
 {
-    for (int i = Rows->IndexOf(CurrentRow) + 1; i < RowCount(); ++i)
-        if (Row(i)->Code > 0) {
-            ActivateRow(Row(i));
-            return;
-        }
+    if (TIndexRow* row = RowOrNone(NextPageRow(*Rows, Rows->IndexOf(CurrentRow))))
+        ActivateRow(row);
 }
 
 void TWndIndexer::GoPreviousPage()
@@ -385,28 +353,13 @@ void TWndIndexer::GoPreviousPage()
     int from = CurrentRow ? Rows->IndexOf(CurrentRow) : -1;
     if (from < 0)
         from = RowCount();
-    for (int i = from - 1; i >= 0; --i)
-        if (Row(i)->Code > 0) {
-            ActivateRow(Row(i));
-            return;
-        }
+    if (TIndexRow* row = RowOrNone(PreviousPageRow(*Rows, from)))
+        ActivateRow(row);
 }
 
-std::int32_t TWndIndexer::FindCodeByNumber(std::int32_t number) const
-{
-    for (int i = 0; i < RowCount(); ++i)
-        if (Row(i)->Code != 0 && Row(i)->Position == number)
-            return Row(i)->Code;
-    return 0;
-}
+std::int32_t TWndIndexer::FindCodeByNumber(std::int32_t number) const { return CodeOfNumber(*Rows, number); }
 
-TIndexRow* TWndIndexer::GetBookRow() const
-{
-    for (int i = Rows->IndexOf(CurrentTopic); i >= 0; --i)
-        if (Row(i)->Level == 0)
-            return Row(i);
-    return nullptr;
-}
+TIndexRow* TWndIndexer::GetBookRow() const { return RowOrNone(BookOfRow(*Rows, Rows->IndexOf(CurrentTopic))); }
 
 // ---- Window ----
 

@@ -98,6 +98,7 @@ public:
     TIndexRow* GetBookRow() const;
 
     TIndexRow* Row(int index) const { return static_cast<TIndexRow*>(Rows->GetItem(index)); }
+    TIndexRow* RowOrNone(int index) const { return index >= 0 ? Row(index) : nullptr; }
     int RowCount() const { return Rows->Count(); }
 
 protected:
@@ -105,7 +106,6 @@ protected:
     // behind it skipped.
     int NextInWalk(int index) const;
     bool IsDisplayed(const TIndexRow* row) const { return ShowAll || row->Code == 0; }
-    bool IsTopicRow(int index) const;
     void SetHotRow(TIndexRow* row);
 
 private:

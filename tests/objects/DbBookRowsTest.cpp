@@ -35,7 +35,8 @@ protected:
                 "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx) VALUES (300, 3, 20, 1, 10);\n"
                 "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx) VALUES (301, 3, 11, 2, 20);\n"
                 "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, llamapag) VALUES (302, 3, 20, 3, 30, 4);\n"
-                "INSERT INTO script (codigo, nombre, syntax) VALUES (1, 'Marcar', 'PascalScript');\n"));
+                "INSERT INTO script (codigo, nombre, syntax) VALUES (1, 'Marcar', 'PascalScript');\n"
+                "INSERT INTO pagina (codigo, bloque, cab_pagina, pie_pagina, alias) VALUES (2, 1, 2, 3, 'bandas');\n"));
         ASSERT_TRUE(ConnectDatabases(nullptr));
     }
 
@@ -100,6 +101,54 @@ TEST_F(BookRowsTest, ABlocksRowsAreWholeBeforeTheyAreUsed)
     EXPECT_EQ(placements, (std::vector<int>{101, 102, 100}));
     EXPECT_EQ(rows[2].Content, QByteArray("png"));
     ExpectNoCursorOpen("after the block's rows were used");
+}
+
+// A page's rows come whole in one read, before anything is built from them: its own block and
+// both bands with their elements; a band whose block the caller holds is not read again.
+TEST_F(BookRowsTest, APagesRowsComeWholeInOneRead)
+{
+    const auto placements = [](const TBlockRows& rows) {
+        std::vector<int> codes;
+        for (const TElementRow& row : rows.Elements)
+            codes.push_back(row.Placement);
+        return codes;
+    };
+    const std::optional<TPageRows> rows = ReadPageRows(2, 0, 0);
+    ExpectNoCursorOpen("page rows");
+    ASSERT_TRUE(rows.has_value());
+    EXPECT_EQ(rows->Page.Alias, QStringLiteral("bandas"));
+    const struct {
+        const char* what;
+        const TBlockRows& band;
+        int code;
+        QString name;
+        std::vector<int> placements;
+    } bands[] = {
+        {"body", rows->Body, 1, QStringLiteral("Portada"), {101, 102, 100}},
+        {"header", rows->Header, 2, QStringLiteral("Segunda"), {103}},
+        {"footer", rows->Footer, 3, QStringLiteral("Repetida"), {300, 301, 302}},
+    };
+    for (const auto& band : bands) {
+        EXPECT_EQ(band.band.Code, band.code) << band.what;
+        ASSERT_TRUE(band.band.Block.has_value()) << band.what;
+        EXPECT_EQ(band.band.Block->Name, band.name) << band.what;
+        EXPECT_EQ(placements(band.band), band.placements) << band.what;
+    }
+
+    const std::optional<TPageRows> held = ReadPageRows(2, 2, 3);
+    ASSERT_TRUE(held.has_value());
+    EXPECT_EQ(held->Body.Code, 1);
+    for (const TBlockRows* band : {&held->Header, &held->Footer}) {
+        EXPECT_EQ(band->Code, 0);
+        EXPECT_FALSE(band->Block.has_value());
+        EXPECT_TRUE(band->Elements.empty());
+    }
+    const std::optional<TPageRows> bare = ReadPageRows(1, 0, 0);
+    ASSERT_TRUE(bare.has_value());
+    EXPECT_EQ(bare->Header.Code, 0);
+    EXPECT_EQ(bare->Footer.Code, 0);
+    EXPECT_FALSE(ReadPageRows(99, 0, 0).has_value());
+    ExpectNoCursorOpen("page rows of a missing page");
 }
 
 // An element placed more than once is read once per block: every placement still carries the

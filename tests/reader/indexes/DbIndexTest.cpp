@@ -1,20 +1,24 @@
 // The subjects index on the demo's two books, with a window of its own whose owner records the
-// commands the index sends.
+// commands the index sends, and the book window's reading order beside it.
 #include "controls/base/SharedResources.h"
 #include "db/demo/DemoBook.h"
 #include "objects/BaseDatos.h"
 #include "platform/win32/WinTest.h"
 #include "platform/win32/WinUser.h"
 #include "reader/settings/ReaderConfig.h"
+#include "reader/forms/SelectContent.h"
 #include "reader/indexes/WndIdxMateria.h"
+#include "reader/page/BookNavigator.h"
 #include "tests/fixtures/DbFixture.h"
 #include "windows/CommandCodes.h"
 #include "windows/MainStyleList.h"
 #include "windows/StyleList.h"
 #include "windows/WndScrollBar.h"
 
+#include <QTreeWidgetItem>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -258,6 +262,167 @@ TEST_F(ShortIndexTest, TheWheelScrollsOneRowPerNotch)
     Shown(205);
     const int last = index->VertBar->Position + index->VertBar->PageSize - 1;
     EXPECT_EQ(index->VisibleIndexOf(index->CurrentTopic), last);
+}
+
+// The reading order the book window's commands ask, beside the subjects index that displays the
+// same rows: the navigator must send the reader exactly where the index would.
+class NavigatorTest : public IndexTest {
+protected:
+    void SetUp() override
+    {
+        IndexTest::SetUp();
+        navigator.Load();
+    }
+    // The index shows the navigator's rows, as the book window fills it.
+    void FillIndexFromNavigator()
+    {
+        index->ClearRows();
+        navigator.CopyRows(*index->Rows);
+        index->UpdateRows();
+    }
+    void ShownToBoth(int code)
+    {
+        navigator.BlockShown(code);
+        Shown(code);
+    }
+    // The page the index asks for after that step of its own; 0 for none.
+    int IndexAnswer(void (TWndIndexer::*go)())
+    {
+        spy->Commands.clear();
+        (index->*go)();
+        const std::vector<std::intptr_t> asked = spy->Values(cmGoToBlock);
+        return asked.empty() ? 0 : int(asked.back());
+    }
+    std::vector<int> PageCodes() const
+    {
+        std::vector<int> codes;
+        for (int i = 0; i < index->RowCount(); ++i)
+            if (index->Row(i)->Code > 0)
+                codes.push_back(index->Row(i)->Code);
+        return codes;
+    }
+    // After every page of the order, each command goes where the subjects index would send it,
+    // the topic texts and the book are the index's, and every running number names the same page.
+    void ExpectTheIndexAgrees()
+    {
+        const std::vector<int> pages = PageCodes();
+        ASSERT_FALSE(pages.empty());
+        for (const int page : pages) {
+            SCOPED_TRACE(page);
+            ShownToBoth(page);
+            ASSERT_NE(navigator.ShownRow(), nullptr);
+            EXPECT_EQ(navigator.ShownRow()->Code, page);
+            EXPECT_EQ(navigator.NextPage(), IndexAnswer(&TWndIndexer::GoNextPage));
+            EXPECT_EQ(navigator.PreviousPage(), IndexAnswer(&TWndIndexer::GoPreviousPage));
+            EXPECT_EQ(navigator.NextTopic(), IndexAnswer(&TWndIndexer::GoNextTopic));
+            EXPECT_EQ(navigator.PreviousTopic(), IndexAnswer(&TWndIndexer::GoPreviousTopic));
+            QString previous, next, current;
+            std::int32_t number = 0;
+            index->GetTopicTexts(previous, next, current, number);
+            const TBookNavigator::TTopicTexts texts = navigator.TopicTexts();
+            EXPECT_EQ(texts.Previous, previous);
+            EXPECT_EQ(texts.Next, next);
+            EXPECT_EQ(texts.Current, current);
+            EXPECT_EQ(texts.Number, number);
+            ASSERT_NE(navigator.BookRow(), nullptr);
+            EXPECT_EQ(navigator.BookRow()->Caption, index->GetBookRow()->Caption);
+        }
+        for (int number = 0; number <= int(pages.size()) + 1; ++number)
+            EXPECT_EQ(navigator.PageOfNumber(number), index->FindCodeByNumber(number)) << number;
+    }
+
+    TBookNavigator navigator;
+};
+
+TEST_F(NavigatorTest, CommandsAtTheEndsOfTheBook)
+{
+    struct Step {
+        const char* name;
+        std::function<std::int32_t(TBookNavigator&)> go;
+        int shown;     // page on screen before the step, 0 for none yet
+        int expected;  // page to go to, 0 for none
+    };
+    const auto next = [](TBookNavigator& n) { return n.NextPage(); };
+    const auto previous = [](TBookNavigator& n) { return n.PreviousPage(); };
+    const auto nextTopic = [](TBookNavigator& n) { return n.NextTopic(); };
+    const auto previousTopic = [](TBookNavigator& n) { return n.PreviousTopic(); };
+    const std::vector<Step> steps = {
+        {"next page before any page", next, 0, 101},
+        {"previous page before any page", previous, 0, 205},
+        {"next page", next, 102, 103},
+        {"next page across sections", next, 300, 104},
+        {"next page across books", next, 360, 201},
+        {"next page at the end", next, 205, 0},
+        {"previous page at the start", previous, 101, 0},
+        {"previous page across books", previous, 201, 360},
+        {"next topic before any topic", nextTopic, 0, 101},
+        {"previous topic before any topic", previousTopic, 0, 101},
+        {"next topic", nextTopic, 104, 106},
+        {"previous topic", previousTopic, 106, 104},
+        {"previous topic from the first", previousTopic, 101, 0},
+        {"next topic from the last", nextTopic, 205, 0},
+        {"a page no row stands for keeps the place", next, 999, 101},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        navigator.Load();
+        if (step.shown)
+            navigator.BlockShown(step.shown);
+        EXPECT_EQ(step.go(navigator), step.expected);
+    }
+    EXPECT_EQ(navigator.StartPage(), 101);
+    EXPECT_EQ(navigator.ReturnPage(), 101);
+    EXPECT_EQ(navigator.PageOfNumber(13), 201);  // numbers run on across books
+    EXPECT_EQ(navigator.PageOfNumber(0), 0);
+    EXPECT_EQ(navigator.PageOfNumber(18), 0);
+}
+
+TEST_F(NavigatorTest, TopicTextsAndBookFollowTheShownPage)
+{
+    EXPECT_EQ(navigator.TopicTexts().Current, QString());
+    EXPECT_EQ(navigator.BookRow(), nullptr);
+    navigator.BlockShown(204);
+    const TBookNavigator::TTopicTexts texts = navigator.TopicTexts();
+    EXPECT_EQ(texts.Previous, QStringLiteral("Egipto"));
+    EXPECT_EQ(texts.Current, QStringLiteral("Grecia"));
+    EXPECT_EQ(texts.Next, QStringLiteral("Edad Media"));
+    EXPECT_EQ(texts.Number, 16);
+    ASSERT_NE(navigator.BookRow(), nullptr);
+    EXPECT_EQ(navigator.BookRow()->Caption, QStringLiteral("Historia"));
+}
+
+TEST_F(NavigatorTest, TheWholeBookGoesWhereTheSubjectsIndexWould)
+{
+    FillIndexFromNavigator();
+    ExpectTheIndexAgrees();
+}
+
+// The selection form fills the index with the ticked pages only; the navigator takes that order.
+TEST_F(NavigatorTest, AContentSelectionGoesWhereTheSubjectsIndexWould)
+{
+    TFormSelectContent form;
+    form.FormShow();
+    for (QTreeWidgetItem* node = form.VirtualTree->GetFirst(); node; node = form.VirtualTree->GetNext(node)) {
+        const TBasicNodeData* data = form.VirtualTree->GetNodeData(node);
+        if (data->Kind == nkPage && (data->Code == 102 || data->Code == 104 || data->Code == 105 || data->Code == 205))
+            node->setCheckState(0, Qt::Unchecked);
+    }
+    form.SetSubjectsIndex(index);
+    form.BtnOpenBookClick();
+    navigator.SetOrder(*index->Rows, index->StartCode, index->ReturnCode);
+    ExpectTheIndexAgrees();
+
+    navigator.SetOrder(*index->Rows, 0, 0);
+    EXPECT_EQ(navigator.StartPage(), 101);
+    EXPECT_EQ(navigator.PreviousPage(), 204);  // before any page: the last one kept
+    navigator.BlockShown(101);
+    EXPECT_EQ(navigator.NextPage(), 103);
+    navigator.BlockShown(103);
+    EXPECT_EQ(navigator.NextTopic(), 106);  // the section of 104 and 105 is gone
+    navigator.BlockShown(204);
+    EXPECT_EQ(navigator.NextPage(), 0);
+    EXPECT_EQ(navigator.NextTopic(), 0);
+    EXPECT_EQ(navigator.PageOfNumber(2), 103);
 }
 
 }  // namespace
