@@ -1,7 +1,7 @@
 #include "reader/book/DropDownFeature.h"
 
 #include "controls/dialogs/WndToolBar.h"
-#include "media/module/MediaModule.h"
+#include "media/core/MediaModule.h"
 #include "windows/CommandCodes.h"
 
 void TDropDownFeature::Register(TBookHost& host)

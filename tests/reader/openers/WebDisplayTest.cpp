@@ -4,7 +4,7 @@
 // close button, as the user gives them. The program runs on a virtual display of its own, made
 // before its application.
 #include "controls/widgets/CtrlButton.h"
-#include "media/module/MediaModule.h"
+#include "media/core/MediaModule.h"
 #include "media/viewers/FlashPlayer.h"
 #include "media/viewers/VisorFlash.h"
 #include "media/viewers/VisorForms.h"
