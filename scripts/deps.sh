@@ -3,7 +3,7 @@
 # (Flash movies, VRML worlds) pinned in package-lock.json.
 set -euo pipefail
 packages=(
-  cmake ninja-build g++ clang libclang-rt-14-dev lld pkg-config ccache
+  cmake ninja-build g++ clang libclang-rt-14-dev lld pkg-config ccache clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev libqt6printsupport6 qt6-translations-l10n qt6-svg-dev libemf2svg-dev

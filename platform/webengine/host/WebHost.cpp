@@ -104,7 +104,8 @@ void TWebHost::Handle(TWireMessage& message)
 {
     switch (message.Kind()) {
     case TWebWire::Settings:
-        ReadFields<bool, bool>(message, [&](bool blockPopups, bool lockDown) { profile_->Apply(blockPopups, lockDown); });
+        ReadFields<bool, bool>(message,
+                               [&](bool blockPopups, bool lockDown) { profile_->Apply(blockPopups, lockDown); });
         return;
     case TWebWire::Base: ReadFields<QString>(message, [&](const QString& host) { baseHost_ = host; }); return;
     case TWebWire::Reply:
@@ -115,9 +116,8 @@ void TWebHost::Handle(TWireMessage& message)
     quint32 id = 0;
     message.Fields() >> id;
     if (message.Kind() == TWebWire::Open) {
-        ReadFields<TWebViewOptions>(message, [&](TWebViewOptions options) {
-            views_[id] = std::make_unique<THostView>(*this, id, options);
-        });
+        ReadFields<TWebViewOptions>(
+            message, [&](TWebViewOptions options) { views_[id] = std::make_unique<THostView>(*this, id, options); });
         return;
     }
     if (THostView* view = View(id))

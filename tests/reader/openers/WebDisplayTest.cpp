@@ -26,9 +26,9 @@
 
 namespace {
 
-constexpr int kFlash = 34211;    // "piramide.swf", the film of the dictionary's "pirámide"
+constexpr int kFlash = 34211;       // "piramide.swf", the film of the dictionary's "pirámide"
 constexpr int kFlashVideo = 37005;  // "avion.flv", played by the video player inside the Flash form
-constexpr int kWebPage = 37001;  // "ladera\ladera.htm"
+constexpr int kWebPage = 37001;     // "ladera\ladera.htm"
 constexpr int kViewersPage = 370;
 // Only reached when what is waited for never comes.
 constexpr int kNeverMs = 30000;
