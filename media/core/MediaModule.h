@@ -12,6 +12,7 @@
 #include <QString>
 #include <cstdint>
 
+class TFlashToolHolder;
 class TFormToolFlash;
 class TWndToolButton;
 
@@ -31,10 +32,10 @@ struct TMediaEntries {
     bool (*PlayMemorySound)(const QByteArray& wave);
     void (*StopMemorySound)();
     void (*ShowImageElementAt)(HWND owner, std::int32_t elementCode, int left, int top, int width, int height);
-    // The small Flash form of an inline button, shown at the bounds given; the holder follows
-    // it from before it shows until it goes.
+    // The small Flash form of an inline button, shown at the bounds given; the holder holds it
+    // from before it shows until it goes.
     void (*OpenFlashTool)(HWND owner, std::int32_t elementCode, const QString& path, int options, const RECT& bounds,
-                          TFormToolFlash*& holder);
+                          TFlashToolHolder& holder);
     void (*CloseFlashTool)(TFormToolFlash* form);
     TWndToolButton* (*NewToolSound)();
 };

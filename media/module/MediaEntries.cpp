@@ -8,6 +8,7 @@
 #include "media/controls/CtrlDBReference.h"
 #include "media/controls/CtrlDBVisor.h"
 #include "media/controls/CtrlDBWebFile.h"
+#include "media/core/FlashToolHolder.h"
 #include "media/core/MediaModule.h"
 #include "media/players/MediaGraph.h"
 #include "media/players/MemorySound.h"
@@ -55,15 +56,11 @@ void EndWebContent()
 }
 
 void OpenFlashTool(HWND owner, std::int32_t elementCode, const QString& path, int options, const RECT& bounds,
-                   TFormToolFlash*& holder)
+                   TFlashToolHolder& holder)
 {
     auto* form = new TFormToolFlash(owner);
     form->SetBounds(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);
-    holder = form;
-    form->OnDestroy = [&holder, form] {
-        if (holder == form)
-            holder = nullptr;
-    };
+    form->OnDestroy = holder.Hold(form);
     form->SetScaleMode(2);
     form->Show(true);
     form->LoadMovie(elementCode, path, options);

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-class TFormToolFlash;
+class TFlashToolHolder;
 class TLstPagina;
 class TWndBase;
 class TWndContent;
@@ -41,8 +41,8 @@ public:
     virtual TWndBase* HostWindow() = 0;
     // The main form's native window, under which modal forms run.
     virtual HWND FormHandle() const = 0;
-    virtual TWndContent* Content() const = 0;
-    virtual TLstPagina* ShownPageView() const = 0;
+    virtual TWndContent* ContentWindow() const = 0;
+    virtual TLstPagina* PageView() const = 0;
     // The pane that command shows and hides; none when the book window has no such pane.
     virtual TWndIndexer* Pane(int toggleCode) const = 0;
     // The book's own row in the subjects index; none without one.
@@ -58,9 +58,9 @@ public:
     virtual void ShowPopup(TWndPopup* popup, const RECT& screenRect) = 0;
     // Both corners of a rectangle of the shown page on the screen.
     virtual RECT PageRectToScreen(const RECT& pageRect) = 0;
-    // Where the media module keeps the open Flash form of an inline button; it clears it when
-    // the form closes, and the host closes it when the page changes.
-    virtual TFormToolFlash*& FlashToolSlot() = 0;
+    // The open Flash form of an inline button, which the media module hands its new form; the
+    // form is forgotten when it closes, and the host closes it when the page changes.
+    virtual TFlashToolHolder& FlashTool() = 0;
 
 protected:
     ~TBookHost() = default;

@@ -36,7 +36,7 @@ void TEvaluationFeature::EvaluatePage()
         if (!GetActiveWindow())
             SetActiveWindow(form);
     });
-    TLstPagina* view = Host->ShownPageView();
+    TLstPagina* view = Host->PageView();
     double mark = 0;
     if (!view || !view->GetMark(mark))
         return;
@@ -52,7 +52,7 @@ void TEvaluationFeature::EvaluatePage()
             throw EFCreateError(QStringLiteral("No existe la carpeta %1").arg(ReaderSettings.ExamSaveFolder));
         UpdateWindow(form);
         TExamResult(*view).Write(book ? book->Caption : QString(), student.GetStudentName(), mark, folder);
-        if (TWndContent* content = Host->Content())
+        if (TWndContent* content = Host->ContentWindow())
             ::InvalidateRect(content->GetHandle(), nullptr, 0);
     }
     ShowMessageBox(form, LanguageText(QStringLiteral("TestResultNote")) + QStringLiteral(" <B>") + MarkText(mark),

@@ -1,5 +1,6 @@
 #include "reader/book/InlineButtonsFeature.h"
 
+#include "media/core/FlashToolHolder.h"
 #include "media/core/MediaClassRows.h"
 #include "media/core/MediaModule.h"
 #include "objects/BookRows.h"
@@ -30,7 +31,7 @@ void TInlineButtonsFeature::Register(TBookHost& host)
 void TInlineButtonsFeature::Press(TWndCommand& command)
 {
     const auto* record = dynamic_cast<const TWndButtonCommand*>(&command);
-    if (!record || Host->PopupOpen() || Host->FlashToolSlot())
+    if (!record || Host->PopupOpen() || Host->FlashTool())
         return;
     const auto info = ReadElementInfo(record->Element);
     if (!info)
@@ -44,7 +45,7 @@ void TInlineButtonsFeature::Press(TWndCommand& command)
         GetCursorPos(&cursor);
         const RECT bounds{cursor.x - width, cursor.y, cursor.x, cursor.y + height};
         Media().OpenFlashTool(Host->HostWindow()->GetHandle(), record->Element, info->Path, info->Options, bounds,
-                              Host->FlashToolSlot());
+                              Host->FlashTool());
         break;
     }
     case TInlinePress::ImageAt:

@@ -14,7 +14,7 @@ void TMarksFeature::Register(TBookHost& host)
     host.RegisterCommand(
         cmLastPageRead, [this](TWndCommand& command) { GoToLastPageRead(command); }, UsersWritable);
     const auto insertMode = [this](TWndCommand& command) {
-        if (TWndContent* content = Host->Content())
+        if (TWndContent* content = Host->ContentWindow())
             content->SetCursorMode(command.Code);
     };
     host.RegisterCommand(cmPlacePostit, insertMode, UsersWritable);
@@ -29,7 +29,7 @@ void TMarksFeature::GoToLastPageRead(TWndCommand& command)
 {
     // Without a page read before (none, or read-only mode) there is nowhere to go and nothing
     // to put in the history.
-    const int block = Host->Content() ? Host->Content()->GetLastVisited() : 0;
+    const int block = Host->ContentWindow() ? Host->ContentWindow()->GetLastVisited() : 0;
     if (block < 1)
         return;
     command.Code = cmGoToBlock;
@@ -46,26 +46,26 @@ void TMarksFeature::FindPostit()
     TWndFindPostit* finder = PostitFinder.Open([] { return new TWndFindPostit; });
     if (CurrentStyle)
         finder->ApplyStyle(CurrentStyle->FindPostit);
-    finder->User = Host->ShownPageView() ? Host->ShownPageView()->ReaderUser() : 0;
-    finder->SetOwner(Host->Content());
+    finder->User = Host->PageView() ? Host->PageView()->ReaderUser() : 0;
+    finder->SetOwner(Host->ContentWindow());
     finder->Show(true);
 }
 
 void TMarksFeature::FindReadingPoint()
 {
-    TLstPagina* view = Host->ShownPageView();
+    TLstPagina* view = Host->PageView();
     auto* dialog = new TWndFindPoint;
     dialog->User = view ? view->ReaderUser() : 0;
     int block = 0, y = 0;
-    RunModalDialog(dialog, Host->Content(), [&](TWndFindPoint& found, int result) {
+    RunModalDialog(dialog, Host->ContentWindow(), [&](TWndFindPoint& found, int result) {
         block = result == 1 ? found.Block : 0;
         y = found.Y;
     });
     if (block <= 0)
         return;
     // The reader asked for this place: on the page already shown it is scrolled into view.
-    TWndContent* content = Host->Content();
-    const TPagina* shown = Host->ShownPageView() ? Host->ShownPageView()->GetPagina() : nullptr;
+    TWndContent* content = Host->ContentWindow();
+    const TPagina* shown = Host->PageView() ? Host->PageView()->GetPagina() : nullptr;
     if (content && shown && shown->GetCode() == block) {
         content->ScrollToY(y);
     } else {

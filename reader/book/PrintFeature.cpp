@@ -24,7 +24,7 @@ void TPrintFeature::Print()
     }
     TFormBookPrint form;
     form.RememberOptions(Options);
-    TLstPagina* view = Host->ShownPageView();
+    TLstPagina* view = Host->PageView();
     TPagina* page = view ? view->GetPagina() : nullptr;
     form.ShownView = view;
     // The print button prints the page on screen: it starts ticked, the others can be added.

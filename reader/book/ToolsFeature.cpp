@@ -1,6 +1,7 @@
 #include "reader/book/ToolsFeature.h"
 
 #include "controls/dialogs/WndToolImage.h"
+#include "media/core/FlashToolHolder.h"
 #include "media/core/ImageElement.h"
 #include "platform/win32/WinUser.h"
 #include "reader/settings/ReaderConfig.h"
@@ -41,7 +42,7 @@ void TToolsFeature::ShowToolImage(TWndCommand& command)
 {
     const auto* record = dynamic_cast<const TWndToolImgCommand*>(&command);
     // An image pop-up over an open Flash tool form would sit under it and never close with it.
-    if (!record || Host->PopupOpen() || Host->FlashToolSlot())
+    if (!record || Host->PopupOpen() || Host->FlashTool())
         return;
     std::unique_ptr<Gdiplus::Image> image = LoadImageElement(record->Element);
     if (!image)

@@ -32,7 +32,7 @@ QString StretchModeKey(int mode)
 }
 
 TWndLibro::TWndLibro(TObject* form, HWND formWindow)
-    : TWndBase(formWindow), Navigator(std::make_unique<TBookNavigator>()), History(std::make_unique<THistoryList>()),
+    : TWndBase(formWindow), navigator_(std::make_unique<TBookNavigator>()), history_(std::make_unique<THistoryList>()),
       OwnerForm(form), formWindow_(formWindow)
 {
     RegisterCommands();
@@ -45,12 +45,13 @@ TWndLibro::TWndLibro(TObject* form, HWND formWindow)
 TWndLibro::~TWndLibro()
 {
     ClearBackgroundAudio();
+    flashTool_.Close();
     Features.clear();  // their windows speak to the content window, which goes with this window
     if (MediaStarted())
         Media().StopMemorySound();
     ClickSound.reset();
-    History.reset();
-    Scripts.reset();
+    history_.reset();
+    scripts_.reset();
 }
 
 QString TWndLibro::GetTypeName() const { return QStringLiteral("TWndLibro"); }
@@ -63,23 +64,23 @@ void TWndLibro::Build()
     auto view = std::make_unique<TLstPagina>();
     view->SetCentred(true);
     view->SetStretchMode(ReaderSettings.PageStretch);
-    PageView = view.get();
+    pageView_ = view.get();
     // Ours until it joins the children, after the bars and the indexes (the layout follows the
     // children's order).
     auto content = std::make_unique<TWndContent>(view.release());
-    ContentWindow = content.get();
-    PageView->LoadLanguage(0);
-    BottomBar = new TWndPanel;
-    BottomBar->SetOwner(this);
-    BottomBar->SetAlign(alBottom);
-    RightBar = new TWndPanel;
-    RightBar->SetOwner(this);
-    RightBar->SetAlign(alRight);
-    FollowShownPage(BottomBar);
-    FollowShownPage(RightBar);
+    contentWindow_ = content.get();
+    pageView_->LoadLanguage(0);
+    bottomBar_ = new TWndPanel;
+    bottomBar_->SetOwner(this);
+    bottomBar_->SetAlign(alBottom);
+    rightBar_ = new TWndPanel;
+    rightBar_->SetOwner(this);
+    rightBar_->SetAlign(alRight);
+    FollowShownPage(bottomBar_);
+    FollowShownPage(rightBar_);
     CreatePanes(indexWidth);
-    ContentWindow->SetAlign(alClient);
-    ContentWindow->SetOwner(this);
+    contentWindow_->SetAlign(alClient);
+    contentWindow_->SetOwner(this);
     content.release();
     BuildTopPanel();
     FillPanes();
@@ -95,13 +96,13 @@ void TWndLibro::CreatePanes(int indexWidth)
         pane->SetOwner(this);
         Panes.push_back({&paneClass, pane});
     }
-    SubjectsIndex = static_cast<TWndIdxMateria*>(Pane(cmSubjectsIndex));
+    subjectsIndex_ = static_cast<TWndIdxMateria*>(Pane(cmSubjectsIndex));
 }
 
 void TWndLibro::FillPanes()
 {
     for (const TPane& pane : Panes) {
-        if (pane.Window == SubjectsIndex)
+        if (pane.Window == subjectsIndex_)
             FillSubjectsIndex();
         else
             pane.Window->Reload(-1);
@@ -115,17 +116,17 @@ void TWndLibro::FillSubjectsIndex()
 {
     if (ReaderSettings.SelectContent) {
         TFormSelectContent form;
-        form.SetSubjectsIndex(SubjectsIndex);
+        form.SetSubjectsIndex(subjectsIndex_);
         form.exec();
-        Navigator->SetOrder(*SubjectsIndex->Rows, SubjectsIndex->StartCode, SubjectsIndex->ReturnCode);
+        navigator_->SetOrder(*subjectsIndex_->Rows, subjectsIndex_->StartCode, subjectsIndex_->ReturnCode);
         return;
     }
-    Navigator->Load();
-    SubjectsIndex->ClearRows();
-    Navigator->CopyRows(*SubjectsIndex->Rows);
-    SubjectsIndex->StartCode = Navigator->StoredStartCode();
-    SubjectsIndex->ReturnCode = Navigator->StoredReturnCode();
-    SubjectsIndex->UpdateRows();
+    navigator_->Load();
+    subjectsIndex_->ClearRows();
+    navigator_->CopyRows(*subjectsIndex_->Rows);
+    subjectsIndex_->StartCode = navigator_->StoredStartCode();
+    subjectsIndex_->ReturnCode = navigator_->StoredReturnCode();
+    subjectsIndex_->UpdateRows();
 }
 
 // ---- Tables ----
@@ -173,38 +174,38 @@ TWndIndexer* TWndLibro::Pane(int toggleCode) const
 bool TWndLibro::GoToBlock(std::int32_t block, int scrollY)
 {
     ClearBackgroundAudio();
-    CloseFlashToolForm();
-    if (ContentWindow)
-        ContentWindow->GoToBlock(block, 0, scrollY);
+    flashTool_.Close();
+    if (contentWindow_)
+        contentWindow_->GoToBlock(block, 0, scrollY);
     return true;
 }
 
 std::int32_t TWndLibro::GoToAlias(const QString& alias, int scrollY)
 {
     std::int32_t code = 0;
-    if (PageView)
-        code = PageView->FindPageByAlias(alias);
+    if (pageView_)
+        code = pageView_->FindPageByAlias(alias);
     return GoToBlock(code, scrollY) ? code : 0;
 }
 
 // Without a subjects index there is no book to start or return to.
 void TWndLibro::GoToCurrentSubject()
 {
-    if (SubjectsIndex)
-        ExecuteCommand(this, std::make_unique<TWndCommand>(this, cmGoToBlock, Navigator->StartPage()));
+    if (subjectsIndex_)
+        ExecuteCommand(this, std::make_unique<TWndCommand>(this, cmGoToBlock, navigator_->StartPage()));
     UpdateTopicBar();
 }
 
 void TWndLibro::GoHome()
 {
-    if (SubjectsIndex)
-        ExecuteCommand(this, std::make_unique<TWndCommand>(this, cmGoToBlock, Navigator->ReturnPage()));
+    if (subjectsIndex_)
+        ExecuteCommand(this, std::make_unique<TWndCommand>(this, cmGoToBlock, navigator_->ReturnPage()));
     UpdateTopicBar();
 }
 
 bool TWndLibro::GoToPageNumber(std::int32_t number)
 {
-    const std::int32_t code = Navigator->PageOfNumber(number);
+    const std::int32_t code = navigator_->PageOfNumber(number);
     if (code == 0)
         return false;
     GoToNavigated(code);
@@ -219,17 +220,17 @@ void TWndLibro::GoToNavigated(std::int32_t block)
 
 void TWndLibro::UpdateTopicBar()
 {
-    if (TopicBar && SubjectsIndex) {
-        const TBookNavigator::TTopicTexts texts = Navigator->TopicTexts();
-        TopicBar->SetTopics(texts.Previous, texts.Next, texts.Current, texts.Number);
+    if (topicBar_ && subjectsIndex_) {
+        const TBookNavigator::TTopicTexts texts = navigator_->TopicTexts();
+        topicBar_->SetTopics(texts.Previous, texts.Next, texts.Current, texts.Number);
     }
     RepaintBottomBar();
 }
 
 void TWndLibro::RepaintBottomBar()
 {
-    if (BottomBar)
-        BottomBar->Invalidate(false);
+    if (bottomBar_)
+        bottomBar_->Invalidate(false);
 }
 
 void TWndLibro::ToggleIndex(TWndIndexer* index)
@@ -249,10 +250,10 @@ void TWndLibro::ToggleIndex(TWndIndexer* index)
 
 void TWndLibro::UpdateHistoryButtons()
 {
-    if (HistoryBackButton)
-        HistoryBackButton->SetEnabled(CommandEnabled(cmHistoryBack));
-    if (HistoryForwardButton)
-        HistoryForwardButton->SetEnabled(CommandEnabled(cmHistoryForward));
+    if (historyBackButton_)
+        historyBackButton_->SetEnabled(CommandEnabled(cmHistoryBack));
+    if (historyForwardButton_)
+        historyForwardButton_->SetEnabled(CommandEnabled(cmHistoryForward));
     RepaintBottomBar();
 }
 
@@ -286,7 +287,7 @@ void TWndLibro::ShowToolButton(TWndBase* sender, TCtrlObject* button, TWndToolBu
     tool->SetOwner(this);
     tool->ForwardWindow = sender;
     tool->OpenerControl = button;
-    CurrentTool = tool;
+    currentTool_ = tool;
     CurrentToolAlive = tool->Liveness();
     tool->SetButtonDrawBack(true);
     tool->Show(true);
@@ -296,20 +297,20 @@ void TWndLibro::ShowPopup(TWndPopup* popup, const RECT& screenRect)
 {
     if (!popup)
         return;
-    CurrentPopup = popup;
+    currentPopup_ = popup;
     popup->HotRect = screenRect;
     popup->SetCloseDelay(0);
     // Pop-ups still open when the book window goes are freed with its child windows, after the
     // book window's own part is gone.
     popup->OnDestroy = [this, popup, alive = Liveness()] {
-        if (IsAlive(alive) && CurrentPopup == popup)
-            CurrentPopup = nullptr;
+        if (IsAlive(alive) && currentPopup_ == popup)
+            currentPopup_ = nullptr;
     };
 }
 
 void TWndLibro::AddHistory(std::int32_t block)
 {
-    History->Add(new THistoryItem(block));
+    history_->Add(new THistoryItem(block));
     UpdateHistoryButtons();
 }
 
@@ -330,53 +331,53 @@ bool TWndLibro::OpenElement(TWndCommand& command)
 
 void TWndLibro::RunNamedScript(const QString& name)
 {
-    if (!Scripts) {
-        Scripts = std::make_unique<TScriptManager>(GetHandle());
-        BindScripts(*Scripts);
+    if (!scripts_) {
+        scripts_ = std::make_unique<TScriptManager>(GetHandle());
+        BindScripts(*scripts_);
     }
-    Scripts->RunNamedScript(name, nullptr);
+    scripts_->RunNamedScript(name, nullptr);
 }
 
 float TWndLibro::GetZoom() const
 {
-    if (ContentWindow)
-        return ContentWindow->GetZoom();
+    if (contentWindow_)
+        return contentWindow_->GetZoom();
     return 1.0f;
 }
 
 void TWndLibro::SetZoom(float zoom)
 {
-    if (ContentWindow)
-        ContentWindow->SetZoom(zoom);
+    if (contentWindow_)
+        contentWindow_->SetZoom(zoom);
 }
 
 int TWndLibro::GetStretchMode() const
 {
-    if (ContentWindow)
-        return ContentWindow->GetStretchMode();
+    if (contentWindow_)
+        return contentWindow_->GetStretchMode();
     return 0;
 }
 
 bool TWndLibro::IsZoomActive() const
 {
-    if (ContentWindow)
-        return ContentWindow->IsZoomActive();
+    if (contentWindow_)
+        return contentWindow_->IsZoomActive();
     return false;
 }
 
 HWND TWndLibro::FormHandle() const { return formWindow_; }
 
-const TIndexRow* TWndLibro::BookRow() const { return Navigator->BookRow(); }
+const TIndexRow* TWndLibro::BookRow() const { return navigator_->BookRow(); }
 
 TPagina* TWndLibro::ScriptShownPage()
 {
-    if (PageView)
-        return PageView->GetPagina();
+    if (pageView_)
+        return pageView_->GetPagina();
     return nullptr;
 }
 
 void TWndLibro::ScriptRepaint()
 {
-    if (PageView)
-        PageView->RepaintNow();
+    if (pageView_)
+        pageView_->RepaintNow();
 }

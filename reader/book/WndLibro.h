@@ -9,6 +9,7 @@
 // marking, printing and inline buttons are features (reader/book/) that fill those tables and
 // own their windows.
 #include "controls/script/ScriptBook.h"
+#include "media/core/FlashToolHolder.h"
 #include "reader/book/BookFeature.h"
 #include "reader/book/CommandKey.h"
 #include "windows/CommandCodes.h"
@@ -50,29 +51,28 @@ public:
     TWndLibro(TObject* form, HWND formWindow);
     ~TWndLibro() override;
 
-    bool CommandBusy = false;
-    TLstPagina* PageView = nullptr;
-    TWndContent* ContentWindow = nullptr;
+    // ---- Parts of the window ----
+    // The content window's page view.
+    TLstPagina* PageView() const override { return pageView_; }
+    TWndContent* ContentWindow() const override { return contentWindow_; }
     // Where the page, topic, home and page-number commands go; told of every page shown.
-    std::unique_ptr<TBookNavigator> Navigator;
-    // The subjects pane, which displays the navigator's order; also one of the panes below.
-    TWndIdxMateria* SubjectsIndex = nullptr;
-    TWndPanel* BottomBar = nullptr;
-    TWndPanel* RightBar = nullptr;
-    TCtrlContent* TopicBar = nullptr;
-    std::unique_ptr<THistoryList> History;
-    TCtrlButton* HistoryBackButton = nullptr;
-    TCtrlButton* HistoryForwardButton = nullptr;
-    TWndPopup* CurrentPopup = nullptr;
-    // The small Flash form an inline button opened; it clears this when it closes.
-    TFormToolFlash* FlashToolForm = nullptr;
-    // The drop-down open under a bar button; it points at its button, so it goes with the bars.
-    TWndToolButton* CurrentTool = nullptr;
-    std::weak_ptr<const bool> CurrentToolAlive;
-    TObject* OwnerForm;
-    std::unique_ptr<TScriptManager> Scripts;
-    std::unique_ptr<QByteArray> ClickSound;
-    bool ClickSoundMissing = false;
+    TBookNavigator* Navigator() const { return navigator_.get(); }
+    // The subjects pane, which displays the navigator's order; also one of the panes.
+    TWndIdxMateria* SubjectsIndex() const { return subjectsIndex_; }
+    TWndPanel* BottomBar() const { return bottomBar_; }
+    TWndPanel* RightBar() const { return rightBar_; }
+    // On the bottom bar while the style shows it; none otherwise.
+    TCtrlContent* TopicBar() const { return topicBar_; }
+    THistoryList* History() const { return history_.get(); }
+    TCtrlButton* HistoryBackButton() const { return historyBackButton_; }
+    TCtrlButton* HistoryForwardButton() const { return historyForwardButton_; }
+    TWndPopup* CurrentPopup() const { return currentPopup_; }
+    // The small Flash form an inline button opened; none when it is not open.
+    TFormToolFlash* FlashToolForm() const { return flashTool_.Form(); }
+    // The drop-down open under a bar button; none when none is.
+    TWndToolButton* CurrentTool() const { return currentTool_; }
+    // Made on the first named script and kept; none before.
+    TScriptManager* Scripts() const { return scripts_.get(); }
 
     QString GetTypeName() const override;
     void HandleCommand(TWndCommand& command) override;
@@ -140,12 +140,10 @@ public:
     // ---- TBookHost ----
     TWndBase* HostWindow() override { return this; }
     HWND FormHandle() const override;
-    TWndContent* Content() const override { return ContentWindow; }
-    TLstPagina* ShownPageView() const override { return PageView; }
     const TIndexRow* BookRow() const override;
-    bool PopupOpen() const override { return CurrentPopup != nullptr; }
+    bool PopupOpen() const override { return currentPopup_ != nullptr; }
     RECT PageRectToScreen(const RECT& pageRect) override;
-    TFormToolFlash*& FlashToolSlot() override { return FlashToolForm; }
+    TFlashToolHolder& FlashTool() override { return flashTool_; }
 
     // ---- TScriptBook ----
     TWndBase* ScriptCommandWindow() override { return this; }
@@ -166,6 +164,27 @@ private:
         TWndBase* Window;
         std::weak_ptr<const bool> Alive;
     };
+    bool CommandBusy = false;
+    TLstPagina* pageView_ = nullptr;
+    TWndContent* contentWindow_ = nullptr;
+    std::unique_ptr<TBookNavigator> navigator_;
+    TWndIdxMateria* subjectsIndex_ = nullptr;
+    TWndPanel* bottomBar_ = nullptr;
+    TWndPanel* rightBar_ = nullptr;
+    TCtrlContent* topicBar_ = nullptr;
+    std::unique_ptr<THistoryList> history_;
+    TCtrlButton* historyBackButton_ = nullptr;
+    TCtrlButton* historyForwardButton_ = nullptr;
+    TWndPopup* currentPopup_ = nullptr;
+    // Cleared when the form closes itself; the form closes with the page and with this window.
+    TFlashToolHolder flashTool_;
+    // It points at its button, so it goes with the bars.
+    TWndToolButton* currentTool_ = nullptr;
+    std::weak_ptr<const bool> CurrentToolAlive;
+    TObject* OwnerForm;
+    std::unique_ptr<TScriptManager> scripts_;
+    std::unique_ptr<QByteArray> ClickSound;
+    bool ClickSoundMissing = false;
     HWND formWindow_;
     std::unordered_map<int, TCommandEntry> Commands;
     std::unordered_map<int, TElementOpener> Openers;
@@ -201,7 +220,6 @@ private:
     void HandleGoToPageDialog(TWndCommand& command);
     void HandleStretchMode();
     void CloseCurrentPopup();
-    void CloseFlashToolForm();
     void HandleToolTip(TWndCommand& command);
     void HandleIndexesToggle();
     void HandleBars(bool toggle);

@@ -45,15 +45,15 @@ void TWndLibro::BuildTopPanel()
 {
     if (!CurrentStyle)
         return;
-    const bool topicOpen = TopicBar && TopicBar->Expanded;
+    const bool topicOpen = topicBar_ && topicBar_->Expanded;
     if (IsAlive(CurrentToolAlive))
-        CurrentTool->Close();
-    CurrentTool = nullptr;
-    TopicBar = nullptr;
-    HistoryBackButton = HistoryForwardButton = nullptr;
-    BottomBar->ClearControls();
-    RightBar->ClearControls();
-    ContentWindow->ApplyStyle(CurrentStyle->PageContent);
+        currentTool_->Close();
+    currentTool_ = nullptr;
+    topicBar_ = nullptr;
+    historyBackButton_ = historyForwardButton_ = nullptr;
+    bottomBar_->ClearControls();
+    rightBar_->ClearControls();
+    contentWindow_->ApplyStyle(CurrentStyle->PageContent);
     for (const TPane& pane : Panes)
         pane.Window->ApplyStyle(pane.Class->Style(*CurrentStyle));
     BuildRightBar();
@@ -65,12 +65,12 @@ void TWndLibro::BuildTopPanel()
         topic->SetExpanded(topicOpen);
         topic->PreviousButton->SetVisible(topicOpen);
         topic->NextButton->SetVisible(topicOpen);
-        topic->SetOwnerWindow(BottomBar);
-        TopicBar = topic;
+        topic->SetOwnerWindow(bottomBar_);
+        topicBar_ = topic;
     }
-    TCtrlButton* previous = AddStyleButton(CurrentStyle->MainPanel.BtnPagePrev, BottomBar);
-    TCtrlButton* next = AddStyleButton(CurrentStyle->MainPanel.BtnPageNext, BottomBar);
-    PlacePageButtons(previous, next, 10, BottomBar->Height - 20);
+    TCtrlButton* previous = AddStyleButton(CurrentStyle->MainPanel.BtnPagePrev, bottomBar_);
+    TCtrlButton* next = AddStyleButton(CurrentStyle->MainPanel.BtnPageNext, bottomBar_);
+    PlacePageButtons(previous, next, 10, bottomBar_->Height - 20);
     Invalidate(false);
     AlignChildren();
 }
@@ -79,23 +79,23 @@ void TWndLibro::BuildRightBar()
 {
     TStyleToolPanel& tools = CurrentStyle->ToolPanel;
     TStyleMainPanel& main = CurrentStyle->MainPanel;
-    AddBaseImage(RightBar, 0, 160, QStringLiteral("ImgBaseHerr.png"));
+    AddBaseImage(rightBar_, 0, 160, QStringLiteral("ImgBaseHerr.png"));
     if (ReaderSettings.Pomerant && !main.BtnBookAutoEva.ImageFile.isEmpty())
         main.BtnBookAutoEva.Action = cmResultPlugin;
-    BottomBar->SetHeight(main.Height);
-    RightBar->SetWidth(tools.Width);
-    AddStyleButton(tools.BtnFind, RightBar);
-    AddStyleButton(tools.BtnInsert, RightBar);
-    AddStyleButton(tools.BtnZoom, RightBar);
-    AddStyleButton(tools.BtnHelp, RightBar);
-    AddBaseImage(RightBar, 0, 400, QStringLiteral("ImgBaseUtils.png"));
-    AddStyleButton(tools.BtnHome, RightBar);
-    AddStyleButton(tools.BtnSound, RightBar);
-    AddStyleButton(tools.BtnMail, RightBar);
-    AddStyleButton(tools.BtnMinim, RightBar);
-    AddStyleButton(tools.BtnClose, RightBar);
+    bottomBar_->SetHeight(main.Height);
+    rightBar_->SetWidth(tools.Width);
+    AddStyleButton(tools.BtnFind, rightBar_);
+    AddStyleButton(tools.BtnInsert, rightBar_);
+    AddStyleButton(tools.BtnZoom, rightBar_);
+    AddStyleButton(tools.BtnHelp, rightBar_);
+    AddBaseImage(rightBar_, 0, 400, QStringLiteral("ImgBaseUtils.png"));
+    AddStyleButton(tools.BtnHome, rightBar_);
+    AddStyleButton(tools.BtnSound, rightBar_);
+    AddStyleButton(tools.BtnMail, rightBar_);
+    AddStyleButton(tools.BtnMinim, rightBar_);
+    AddStyleButton(tools.BtnClose, rightBar_);
     if (ReaderSettings.ShowClock)
-        AddStyleButton(tools.BtnClock, RightBar);
+        AddStyleButton(tools.BtnClock, rightBar_);
 }
 
 void TWndLibro::BuildBottomBar()
@@ -108,15 +108,15 @@ void TWndLibro::BuildBottomBar()
     base->SetFillMode(kFillSolid);
     base->SetBackground(CurrentStyle->ColorTools);
     base->MoveTo(10, 10);
-    base->SetSize(Width - 20, BottomBar->Height - 20);
+    base->SetSize(Width - 20, bottomBar_->Height - 20);
     base->SetVisible(plain);
-    base->SetOwnerWindow(BottomBar);
+    base->SetOwnerWindow(bottomBar_);
     for (const TPane& pane : Panes)
         if (!pane.Class->ButtonShown || pane.Class->ButtonShown())
-            AddStyleButton(main.*pane.Class->Button, BottomBar);
+            AddStyleButton(main.*pane.Class->Button, bottomBar_);
     if (ReaderSettings.ShowHistory) {
-        HistoryBackButton = AddStyleButton(main.BtnHistPrev, BottomBar);
-        HistoryForwardButton = AddStyleButton(main.BtnHistNext, BottomBar);
+        historyBackButton_ = AddStyleButton(main.BtnHistPrev, bottomBar_);
+        historyForwardButton_ = AddStyleButton(main.BtnHistNext, bottomBar_);
     }
     if (main.Logotype.isEmpty() || !StylePackage)
         return;
@@ -128,10 +128,10 @@ void TWndLibro::BuildBottomBar()
     logo->SetBrdSize(0);
     logo->SetImage(std::move(picture));
     logo->RecalcNow();
-    const int left = SubjectsIndex ? SubjectsIndex->Width : 140;
-    const int right = Width - RightBar->Width;
-    logo->MoveTo(left + (right - left - logo->Width) / 2, (BottomBar->Height - logo->Height) / 2);
-    logo->SetOwnerWindow(BottomBar);
+    const int left = subjectsIndex_ ? subjectsIndex_->Width : 140;
+    const int right = Width - rightBar_->Width;
+    logo->MoveTo(left + (right - left - logo->Width) / 2, (bottomBar_->Height - logo->Height) / 2);
+    logo->SetOwnerWindow(bottomBar_);
 }
 
 void TWndLibro::PlacePageButtons(TCtrlButton* previous, TCtrlButton* next, int baseTop, int baseHeight)
@@ -149,12 +149,12 @@ void TWndLibro::PlacePageButtons(TCtrlButton* previous, TCtrlButton* next, int b
     panel->SetSize(width, height);
     panel->MoveTo(Width - 10 - width, baseTop + (baseHeight - height) / 2);
     // Behind the buttons: the panel goes first in the bar's list.
-    panel->SetOwnerWindow(BottomBar);
-    BottomBar->Controls->Move(BottomBar->Controls->IndexOf(panel), BottomBar->Controls->IndexOf(previous));
+    panel->SetOwnerWindow(bottomBar_);
+    bottomBar_->Controls->Move(bottomBar_->Controls->IndexOf(panel), bottomBar_->Controls->IndexOf(previous));
     previous->MoveTo(panel->Left + border, panel->Top + border);
     next->MoveTo(previous->Left + previous->Width, panel->Top + border);
-    if (TopicBar) {
-        TopicBar->SetSize(ReaderSettings.ShowHistory ? 512 : 650, TopicBar->Height);
-        TopicBar->MoveTo(panel->Left - TopicBar->Width, (BottomBar->Height - TopicBar->Height) / 2);
+    if (topicBar_) {
+        topicBar_->SetSize(ReaderSettings.ShowHistory ? 512 : 650, topicBar_->Height);
+        topicBar_->MoveTo(panel->Left - topicBar_->Width, (bottomBar_->Height - topicBar_->Height) / 2);
     }
 }

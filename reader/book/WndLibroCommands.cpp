@@ -64,9 +64,9 @@ void TWndLibro::RegisterCommands()
         RegisterCommand(code, on(&TWndLibro::HandleNavigation));
     RegisterCommand(
         cmHistoryForward, [this](TWndCommand&) { HandleHistoryStep(true); },
-        [this] { return History->Position < History->Count() - 1; });
+        [this] { return history_->Position < history_->Count() - 1; });
     RegisterCommand(
-        cmHistoryBack, [this](TWndCommand&) { HandleHistoryStep(false); }, [this] { return History->Position > 0; });
+        cmHistoryBack, [this](TWndCommand&) { HandleHistoryStep(false); }, [this] { return history_->Position > 0; });
     RegisterCommand(cmBlockShown, on(&TWndLibro::HandleBlockShown));
     for (const TBookPaneClass& pane : BookPaneClasses())
         RegisterCommand(pane.ToggleCode, [this, code = pane.ToggleCode](TWndCommand&) { ToggleIndex(Pane(code)); });
@@ -90,8 +90,8 @@ void TWndLibro::RegisterCommands()
     RegisterCommand(cmToolTip, on(&TWndLibro::HandleToolTip));
     // The outside plug-in answers the shown page; the command then goes on like any other.
     RegisterCommand(cmResultPlugin, [this](TWndCommand& command) {
-        if (ReaderSettings.Pomerant && PageView)
-            ApplyResultPlugin(*PageView, OwnerForm);
+        if (ReaderSettings.Pomerant && pageView_)
+            ApplyResultPlugin(*pageView_, OwnerForm);
         TWndBase::HandleCommand(command);
     });
     RegisterCommand(cmReserved, Ignore);
@@ -159,9 +159,9 @@ void TWndLibro::HandleGoToAlias(TWndCommand& command)
 
 void TWndLibro::HandleElementByAlias(TWndCommand& command)
 {
-    if (command.Text && PageView) {
+    if (command.Text && pageView_) {
         command.Code = cmOpenElement;
-        command.Value = PageView->FindElementByAlias(*command.Text);
+        command.Value = pageView_->FindElementByAlias(*command.Text);
         OpenElement(command);
     }
 }
@@ -182,11 +182,11 @@ void TWndLibro::HandleSelectStyle(TWndCommand& command)
 
 void TWndLibro::HandleTopicBar(TWndCommand& command)
 {
-    if (TopicBar) {
+    if (topicBar_) {
         if (command.Code == cmOpenTopicBar)
-            TopicBar->Expand();
+            topicBar_->Expand();
         else
-            TopicBar->Collapse();
+            topicBar_->Collapse();
     }
     RepaintBottomBar();
 }
@@ -195,13 +195,13 @@ void TWndLibro::HandleNavigation(TWndCommand& command)
 {
     PlayClick();
     if (command.Code == cmNextPage)
-        GoToNavigated(Navigator->NextPage());
+        GoToNavigated(navigator_->NextPage());
     else if (command.Code == cmPreviousPage)
-        GoToNavigated(Navigator->PreviousPage());
+        GoToNavigated(navigator_->PreviousPage());
     else if (command.Code == cmNextTopic)
-        GoToNavigated(Navigator->NextTopic());
+        GoToNavigated(navigator_->NextTopic());
     else
-        GoToNavigated(Navigator->PreviousTopic());
+        GoToNavigated(navigator_->PreviousTopic());
     if (command.Code == cmNextPage || command.Code == cmPreviousPage)
         UpdateTopicBar();
 }
@@ -209,7 +209,7 @@ void TWndLibro::HandleNavigation(TWndCommand& command)
 void TWndLibro::HandleHistoryStep(bool forward)
 {
     PlayClick();
-    THistoryItem* item = forward ? History->Forward() : History->Back();
+    THistoryItem* item = forward ? history_->Forward() : history_->Back();
     if (item && GoToBlock(item->Block, 0)) {
         UpdateTopicBar();
         UpdateHistoryButtons();
@@ -222,7 +222,7 @@ void TWndLibro::HandleBlockShown(TWndCommand& command)
         return;
     CommandBusy = true;
     const auto done = qScopeGuard([this] { CommandBusy = false; });
-    Navigator->BlockShown(std::int32_t(command.Value));
+    navigator_->BlockShown(std::int32_t(command.Value));
     for (const TPane& pane : Panes)
         pane.Window->HandleCommand(command);
     std::erase_if(ShownPageFollowers, [](const TFollower& follower) { return !IsAlive(follower.Alive); });
@@ -236,8 +236,8 @@ void TWndLibro::HandleZoom(int code)
 {
     if (code == cmMagnifier) {
         SetZoom(1.0f);
-        if (ContentWindow)
-            ContentWindow->ShowZoom(!ContentWindow->IsZoomActive());
+        if (contentWindow_)
+            contentWindow_->ShowZoom(!contentWindow_->IsZoomActive());
         return;
     }
     if (IsZoomActive())
@@ -254,8 +254,8 @@ void TWndLibro::HandleZoom(int code)
 void TWndLibro::HandleStretchMode()
 {
     const int mode = (GetStretchMode() + 1) % 4;
-    if (ContentWindow)
-        ContentWindow->SetStretchMode(mode);
+    if (contentWindow_)
+        contentWindow_->SetStretchMode(mode);
     POINT cursor;
     GetCursorPos(&cursor);
     CloseCurrentPopup();  // the new tip takes its place
@@ -289,10 +289,10 @@ void TWndLibro::ShowTool(TWndCommand& command, TWndToolButton* tool)
 void TWndLibro::HandleGoToPageDialog(TWndCommand& command)
 {
     int number = 0;
-    RunModalDialog(new TWndSelectPage, ContentWindow, [&number](TWndSelectPage& dialog, int result) {
+    RunModalDialog(new TWndSelectPage, contentWindow_, [&number](TWndSelectPage& dialog, int result) {
         number = result == 1 ? dialog.GetPageNumber() : 0;
     });
-    const std::int32_t code = number ? Navigator->PageOfNumber(number) : 0;
+    const std::int32_t code = number ? navigator_->PageOfNumber(number) : 0;
     if (code == 0)
         return;
     command.Code = cmGoToBlock;
@@ -306,13 +306,13 @@ void TWndLibro::HandleIndexesToggle()
     for (const TPane& pane : Panes)
         anyVisible = anyVisible || pane.Window->Visible;
     for (const TPane& pane : Panes)
-        pane.Window->SetVisible(!anyVisible && pane.Window == SubjectsIndex);
+        pane.Window->SetVisible(!anyVisible && pane.Window == subjectsIndex_);
     AlignChildren();
 }
 
 void TWndLibro::HandleBars(bool toggle)
 {
-    for (TWndPanel* bar : {BottomBar, RightBar})
+    for (TWndPanel* bar : {bottomBar_, rightBar_})
         if (bar)
             bar->SetVisible(toggle ? !bar->Visible : true);
     AlignChildren();

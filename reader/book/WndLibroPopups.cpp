@@ -4,24 +4,23 @@
 #include "reader/book/WndLibro.h"
 
 #include "controls/dialogs/WndPopup.h"
-#include "media/core/MediaModule.h"
 #include "platform/win32/WinUser.h"
 #include "reader/page/LstPagina.h"
 
 void TWndLibro::CloseCurrentPopup()
 {
-    TWndPopup* popup = CurrentPopup;
-    CurrentPopup = nullptr;
+    TWndPopup* popup = currentPopup_;
+    currentPopup_ = nullptr;
     if (popup)
         popup->Close();
 }
 
 RECT TWndLibro::PageRectToScreen(const RECT& pageRect)
 {
-    if (!PageView)
+    if (!pageView_)
         return pageRect;
-    const POINT topLeft = PageView->PageToScreen(POINT{pageRect.left, pageRect.top});
-    const POINT bottomRight = PageView->PageToScreen(POINT{pageRect.right, pageRect.bottom});
+    const POINT topLeft = pageView_->PageToScreen(POINT{pageRect.left, pageRect.top});
+    const POINT bottomRight = pageView_->PageToScreen(POINT{pageRect.right, pageRect.bottom});
     return RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
 }
 
@@ -30,16 +29,10 @@ RECT TWndLibro::PageRectToScreen(const RECT& pageRect)
 void TWndLibro::HandleToolTip(TWndCommand& command)
 {
     const auto* record = dynamic_cast<const TWndTipCommand*>(&command);
-    if (!record || CurrentPopup)
+    if (!record || currentPopup_)
         return;
     POINT cursor;
     GetCursorPos(&cursor);
     TWndToolTip* tip = ShowToolTip(this, cursor.x, cursor.y, nullptr, record->TipText);
     ShowPopup(tip, PageRectToScreen(record->Rect));
-}
-
-void TWndLibro::CloseFlashToolForm()
-{
-    if (TFormToolFlash* form = std::exchange(FlashToolForm, nullptr))
-        Media().CloseFlashTool(form);
 }

@@ -85,14 +85,14 @@ protected:
         auto record = std::make_unique<TWndTipCommand>(nullptr, cmDictionaryWord);
         record->TipText = word;
         record->Rect = pageRect;
-        TWndBase::ExecuteCommand(Book().ContentWindow, std::move(record));
+        TWndBase::ExecuteCommand(Book().ContentWindow(), std::move(record));
         ReportShown();
     }
-    TWndToolTxt* Popup() const { return dynamic_cast<TWndToolTxt*>(Book().CurrentPopup); }
+    TWndToolTxt* Popup() const { return dynamic_cast<TWndToolTxt*>(Book().CurrentPopup()); }
     void ClosePopup() const
     {
-        if (Book().CurrentPopup)
-            Book().CurrentPopup->Close();
+        if (Book().CurrentPopup())
+            Book().CurrentPopup()->Close();
         ReportShown();
     }
     static QString Entry(const char* word, const char* definition)
@@ -346,7 +346,7 @@ TEST_F(DictionaryTest, TheLookUpFindsTheEntryOfAPageWord)
 TEST_F(DictionaryTest, ADictionaryWordShowsOnePopupOverItsWordsAtATime)
 {
     const RECT words{100, 200, 180, 216};  // page units
-    const POINT inside = Book().PageView->PageToScreen(POINT{120, 208});
+    const POINT inside = Book().PageView()->PageToScreen(POINT{120, 208});
     SetCursorPos(inside.x, inside.y);
     Hover(QStringLiteral("Agua"), words);
     TWndToolTxt* popup = Popup();
@@ -355,7 +355,7 @@ TEST_F(DictionaryTest, ADictionaryWordShowsOnePopupOverItsWordsAtATime)
     EXPECT_TRUE(popup->DefinitionText->GetText().startsWith(QStringLiteral("<B><U>agua<u>:")));
     EXPECT_EQ(popup->Left, inside.x);
     EXPECT_EQ(popup->Top + popup->Height, inside.y) << "above the mouse";
-    const POINT topLeft = Book().PageView->PageToScreen(POINT{words.left, words.top});
+    const POINT topLeft = Book().PageView()->PageToScreen(POINT{words.left, words.top});
     EXPECT_EQ(popup->HotRect.left, topLeft.x);
     EXPECT_EQ(popup->HotRect.top, topLeft.y);
     EXPECT_EQ(popup->CloseDelay, 0);
@@ -363,15 +363,15 @@ TEST_F(DictionaryTest, ADictionaryWordShowsOnePopupOverItsWordsAtATime)
     Hover(QStringLiteral("hoja"), words);
     EXPECT_EQ(Popup(), popup) << "the open pop-up stays";
     ClosePopup();
-    EXPECT_EQ(Book().CurrentPopup, nullptr);
+    EXPECT_EQ(Book().CurrentPopup(), nullptr);
     Hover(QString::fromUtf8("volcán"), words);
     ASSERT_NE(Popup(), nullptr);
     EXPECT_EQ(Popup()->DefinitionText->GetText(), QString::fromUtf8("volcán")) << "not in the dictionary: the word";
     ClosePopup();
     Hover(QStringLiteral("  "), words);
-    EXPECT_EQ(Book().CurrentPopup, nullptr) << "no word, no pop-up";
+    EXPECT_EQ(Book().CurrentPopup(), nullptr) << "no word, no pop-up";
     Command(cmDictionaryWord);
-    EXPECT_EQ(Book().CurrentPopup, nullptr) << "no record, no pop-up";
+    EXPECT_EQ(Book().CurrentPopup(), nullptr) << "no record, no pop-up";
 }
 
 // The pop-up fits its text and opens above the point, kept on the screen (1280 × 1024).
@@ -420,7 +420,7 @@ TEST_F(DictionaryTest, ALinkNeverStartsAProgram)
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     auto record = std::make_unique<TWndTipCommand>(nullptr, cmOpenAddress);
     record->TipText = program;
-    TWndBase::ExecuteCommand(Book().ContentWindow, std::move(record));
+    TWndBase::ExecuteCommand(Book().ContentWindow(), std::move(record));
     Command(cmOpenAddress);  // no record: nothing
     ReportShown();
     QThread::msleep(300);
@@ -460,7 +460,7 @@ TEST_F(DictionaryTest, FromTheFindBoxToTheEntrysPageAndAWordsPopup)
     Command(cmGoToBlock, kWordsPage);
     ASSERT_EQ(CurrentBlock(), kWordsPage);
     auto* text =
-        dynamic_cast<TCtrlDBText*>(Book().PageView->GetPagina()->FindByName(QStringLiteral("Palabras marcadas")));
+        dynamic_cast<TCtrlDBText*>(Book().PageView()->GetPagina()->FindByName(QStringLiteral("Palabras marcadas")));
     ASSERT_NE(text, nullptr);
     // Where the page painted the word "hoja".
     POINT at{-1, -1};
@@ -470,7 +470,7 @@ TEST_F(DictionaryTest, FromTheFindBoxToTheEntrysPageAndAWordsPopup)
                 node && node->Word == "hoja")
                 at = POINT{px + 2, py + 2};
     ASSERT_GE(at.x, 0) << "the page marks the word";
-    const POINT screen = Book().PageView->PageToScreen(at);
+    const POINT screen = Book().PageView()->PageToScreen(at);
     SetCursorPos(screen.x, screen.y);
     TestMouse(WM_MOUSEMOVE, screen);
     for (const TTimerInfo& timer : TestTimers())

@@ -126,7 +126,7 @@ TEST_F(ExamFlowTest, AnExamFromItsPaneToItsMark)
 TEST_F(ExamFlowTest, MarkingThePageWritesTheStudentsResultDocument)
 {
     Command(cmGoToBlock, 300);
-    ASSERT_EQ(Book().PageView->GetPagina()->GetCode(), 300);
+    ASSERT_EQ(Book().PageView()->GetPagina()->GetCode(), 300);
     const struct {
         const char* what;
         bool accept;

@@ -78,8 +78,8 @@ protected:
         TestSetNow(QDateTime());
     }
 
-    TLstPagina& View() const { return *Book().PageView; }
-    TWndContent& Content() const { return *Book().ContentWindow; }
+    TLstPagina& View() const { return *Book().PageView(); }
+    TWndContent& Content() const { return *Book().ContentWindow(); }
     POINT OnScreen(int pageX, int pageY) const { return View().PageToScreen(POINT{pageX, pageY}); }
     POINT Centre(const TCtrlObject& c) const { return OnScreen(c.Left + c.Width / 2, c.Top + c.Height / 2); }
 
@@ -101,8 +101,8 @@ protected:
         TestAdvanceClock(int(GetDoubleClickTime()) + 1);
         TestMouse(WM_MOUSEMOVE, centre);
         ReportShown();
-        EXPECT_EQ(Book().CurrentPopup != nullptr, newTip) << "the title tip";
-        if (Book().CurrentPopup) {
+        EXPECT_EQ(Book().CurrentPopup() != nullptr, newTip) << "the title tip";
+        if (Book().CurrentPopup()) {
             TestMouse(WM_LBUTTONDOWN, centre);
             TestMouse(WM_LBUTTONUP, centre);
             ReportShown();

@@ -47,10 +47,10 @@ TEST_F(ReaderFixture, StartShowsTheStartPageAndTheIndexMarksItsSection)
     ASSERT_NE(Index().CurrentTopic, nullptr);
     EXPECT_EQ(Index().CurrentTopic->Caption, QStringLiteral("Las plantas"));
     EXPECT_TRUE(Index().CurrentTopic->Selected);
-    ASSERT_NE(Book().TopicBar, nullptr);
-    EXPECT_EQ(Book().TopicBar->PageNumber, 1);
-    EXPECT_TRUE(Book().TopicBar->PreviousButton->Enabled == false);  // no topic before the first
-    EXPECT_TRUE(Book().TopicBar->NextButton->Enabled);
+    ASSERT_NE(Book().TopicBar(), nullptr);
+    EXPECT_EQ(Book().TopicBar()->PageNumber, 1);
+    EXPECT_TRUE(Book().TopicBar()->PreviousButton->Enabled == false);  // no topic before the first
+    EXPECT_TRUE(Book().TopicBar()->NextButton->Enabled);
 }
 
 TEST_F(ReaderFixture, KeysMoveThroughTheBookAndTheHistoryStepsBack)
@@ -69,9 +69,9 @@ TEST_F(ReaderFixture, KeysMoveThroughTheBookAndTheHistoryStepsBack)
     EXPECT_EQ(CurrentBlock(), 103);
     Command(cmHistoryForward);
     EXPECT_EQ(CurrentBlock(), 104);
-    EXPECT_TRUE(Book().HistoryBackButton->Enabled);
-    EXPECT_TRUE(Book().HistoryForwardButton->Enabled);
-    EXPECT_EQ(Book().History->Count(), 7);  // steps add nothing
+    EXPECT_TRUE(Book().HistoryBackButton()->Enabled);
+    EXPECT_TRUE(Book().HistoryForwardButton()->Enabled);
+    EXPECT_EQ(Book().History()->Count(), 7);  // steps add nothing
 }
 
 TEST_F(ReaderFixture, NextPageWalksEveryPageOfBothBooksAndStopsAtTheEnd)
@@ -139,8 +139,8 @@ TEST_F(ReaderFixture, BarsAndIndexesToggle)
     for (const BarCase& c : bars) {
         SCOPED_TRACE(c.name);
         Command(c.code);
-        EXPECT_EQ(Book().BottomBar->Visible, c.bottom);
-        EXPECT_EQ(Book().RightBar->Visible, c.right);
+        EXPECT_EQ(Book().BottomBar()->Visible, c.bottom);
+        EXPECT_EQ(Book().RightBar()->Visible, c.right);
     }
     EXPECT_TRUE(Index().Visible);
     Command(cmIndexesToggle);
@@ -178,7 +178,7 @@ struct KeyCase {
 TEST_F(ReaderFixture, KeyTable)
 {
     ReportShown();
-    const auto bars = [](ReaderFixture& f) { return f.Book().BottomBar->Visible; };
+    const auto bars = [](ReaderFixture& f) { return f.Book().BottomBar()->Visible; };
     const std::vector<KeyCase> keys = {
         {"F5 hides the bars", VK_F5, false, [&](ReaderFixture& f) { return !bars(f); }},
         {"Esc shows them", VK_ESCAPE, false, bars},
@@ -239,13 +239,13 @@ TEST_F(ReaderFixture, TheKeyHookWaitsWhileAModalDialogRuns)
     QTimer::singleShot(0, [&] {
         SetFocus(dialog.GetHandle());  // a dialog's edit field, say
         Key(VK_NEXT);
-        countInside = Book().History->Count();
+        countInside = Book().History()->Count();
         dialog.SetModalResult(1);
     });
     EXPECT_EQ(dialog.ShowModal(), 1);
     EXPECT_EQ(countInside, 1);
     Key(VK_NEXT);
-    EXPECT_EQ(Book().History->Count(), 2);
+    EXPECT_EQ(Book().History()->Count(), 2);
 }
 
 TEST_F(ReaderFixture, CommandsWhoseWindowsComeLaterDoNothing)
@@ -258,7 +258,7 @@ TEST_F(ReaderFixture, CommandsWhoseWindowsComeLaterDoNothing)
         SCOPED_TRACE(code);
         Command(code);
         EXPECT_EQ(HistoryBlocks(), std::vector<int>{101});
-        EXPECT_TRUE(Book().BottomBar->Visible);
+        EXPECT_TRUE(Book().BottomBar()->Visible);
         EXPECT_TRUE(Index().Visible);
     }
 }
@@ -276,19 +276,19 @@ TEST_F(ReaderFixture, TheLayoutFollowsTheStyle)
     const TWndLibro& book = Book();
     EXPECT_EQ(book.Width, 1280);
     EXPECT_EQ(book.Height, 1024);
-    EXPECT_EQ(book.BottomBar->Top + book.BottomBar->Height, 1024);
-    EXPECT_EQ(book.BottomBar->Width, 1280);
-    EXPECT_EQ(book.RightBar->Left + book.RightBar->Width, 1280);
-    EXPECT_EQ(book.RightBar->Height, 1024 - book.BottomBar->Height);
+    EXPECT_EQ(book.BottomBar()->Top + book.BottomBar()->Height, 1024);
+    EXPECT_EQ(book.BottomBar()->Width, 1280);
+    EXPECT_EQ(book.RightBar()->Left + book.RightBar()->Width, 1280);
+    EXPECT_EQ(book.RightBar()->Height, 1024 - book.BottomBar()->Height);
     EXPECT_EQ(Index().Left, 0);
     EXPECT_EQ(Index().Width, 380);
-    ASSERT_NE(book.TopicBar, nullptr);
-    EXPECT_EQ(book.TopicBar->Width, 512);
-    EXPECT_EQ(book.TopicBar->Height, 58);
+    ASSERT_NE(book.TopicBar(), nullptr);
+    EXPECT_EQ(book.TopicBar()->Width, 512);
+    EXPECT_EQ(book.TopicBar()->Height, 58);
     // Right of the topic bar: the page buttons, 10 pixels from the edge.
     int rightmost = 0;
-    for (int i = 0; i < book.BottomBar->Controls->Count(); ++i) {
-        auto* control = dynamic_cast<TCtrlObject*>(book.BottomBar->GetControl(i));
+    for (int i = 0; i < book.BottomBar()->Controls->Count(); ++i) {
+        auto* control = dynamic_cast<TCtrlObject*>(book.BottomBar()->GetControl(i));
         rightmost = std::max(rightmost, control->Left + control->Width);
     }
     EXPECT_EQ(rightmost, 1280 - 10);
@@ -300,25 +300,25 @@ TEST_F(ReaderFixture, ScriptsFindTheBookWindowsCommands)
     const QString alias = QStringLiteral("polis");
     TWndBase::ExecuteCommand(BookWindow, std::make_unique<TWndCommand>(BookWindow, cmGoToAlias, 0, &alias));
     // The alias goes through the page view, which comes with the content window.
-    EXPECT_GE(Book().History->Count(), 1);
+    EXPECT_GE(Book().History()->Count(), 1);
 }
 
 // ---- the page on screen ----
 
 int ShownPage(const TWndLibro& book)
 {
-    const TPagina* page = book.PageView->GetPagina();
+    const TPagina* page = book.PageView()->GetPagina();
     return page ? page->PageCode : 0;
 }
 
 TCtrlObject* ControlNamed(const TWndLibro& book, const QString& name)
 {
-    return dynamic_cast<TCtrlObject*>(book.PageView->GetPagina()->FindByName(name));
+    return dynamic_cast<TCtrlObject*>(book.PageView()->GetPagina()->FindByName(name));
 }
 
 TCtrlObject* ControlOfType(const TWndLibro& book, int type)
 {
-    const TPagina& page = *book.PageView->GetPagina();
+    const TPagina& page = *book.PageView()->GetPagina();
     for (int i = 0; i < page.Count(); ++i)
         if (auto* field = dynamic_cast<TCtrlDBField*>(page.GetItem(i)); field && field->ElementType == type)
             return field;
@@ -328,7 +328,7 @@ TCtrlObject* ControlOfType(const TWndLibro& book, int type)
 // A click at a point of the page, in page units.
 void ClickPage(const TWndLibro& book, int x, int y)
 {
-    const POINT screen = book.PageView->PageToScreen(POINT{x, y});
+    const POINT screen = book.PageView()->PageToScreen(POINT{x, y});
     for (UINT message : {UINT(WM_MOUSEMOVE), UINT(WM_LBUTTONDOWN), UINT(WM_LBUTTONUP)})
         TestMouse(message, screen);
     TestProcessPosted();
@@ -350,9 +350,9 @@ TEST_F(ReaderFixture, TheStartPageIsOnScreenAndEveryStepShowsItsPage)
     EXPECT_EQ(CurrentBlock(), 204);
     EXPECT_EQ(Index().CurrentTopic->Caption, QStringLiteral("Grecia"));
     const QString unknown = QStringLiteral("no-existe");
-    const int items = Book().History->Count();
+    const int items = Book().History()->Count();
     TWndBase::ExecuteCommand(BookWindow, std::make_unique<TWndCommand>(BookWindow, cmGoToAlias, 0, &unknown));
-    EXPECT_EQ(Book().History->Count(), items);  // an alias that names no page adds nothing
+    EXPECT_EQ(Book().History()->Count(), items);  // an alias that names no page adds nothing
     EXPECT_EQ(ShownPage(Book()), 204);
 }
 
@@ -374,8 +374,8 @@ TEST_F(ReaderFixture, ALinkOnThePageGoesToItsPage)
     ClickPage(Book(), 480, 150);  // the photo of the stem links to the next page
     EXPECT_EQ(ShownPage(Book()), 102);
     EXPECT_EQ(HistoryBlocks(), (std::vector<int>{101, 102}));
-    EXPECT_TRUE(Book().HistoryBackButton->Enabled);
-    EXPECT_FALSE(Book().HistoryForwardButton->Enabled);
+    EXPECT_TRUE(Book().HistoryBackButton()->Enabled);
+    EXPECT_FALSE(Book().HistoryForwardButton()->Enabled);
 }
 
 TEST_F(ReaderFixture, ScriptButtonsChangeThePagesControls)
@@ -394,7 +394,7 @@ TEST_F(ReaderFixture, ScriptButtonsChangeThePagesControls)
     const int top = box->Top;
     ClickPage(Book(), 300, 336);  // "Clorofila": a named script
     EXPECT_EQ(box->Top, top + 40);
-    EXPECT_NE(Book().Scripts, nullptr);  // kept for the next named script
+    EXPECT_NE(Book().Scripts(), nullptr);  // kept for the next named script
     EXPECT_EQ(HistoryBlocks(), (std::vector<int>{101, 102}));
 }
 
@@ -417,7 +417,7 @@ TEST_F(ReaderFixture, ElementsOpenByTheirType)
 
 TEST_F(ReaderFixture, ZoomCommands)
 {
-    TWndContent& content = *Book().ContentWindow;
+    TWndContent& content = *Book().ContentWindow();
     for (int i = 0; i < 60; ++i)
         Command(cmZoomIn);
     EXPECT_NEAR(content.GetZoom(), 1.6, 0.001);
@@ -441,13 +441,13 @@ TEST_F(ReaderFixture, ZoomCommands)
 
 TEST_F(ReaderFixture, StretchModesTurnRoundWithATipNamingEach)
 {
-    TWndContent& content = *Book().ContentWindow;
+    TWndContent& content = *Book().ContentWindow();
     const int first = content.GetStretchMode();
     std::vector<QString> tips;
     for (int i = 0; i < 4; ++i) {
         Command(cmStretchMode);
-        ASSERT_NE(Book().CurrentPopup, nullptr);
-        tips.push_back(static_cast<TWndToolTip*>(Book().CurrentPopup)->Text);
+        ASSERT_NE(Book().CurrentPopup(), nullptr);
+        tips.push_back(static_cast<TWndToolTip*>(Book().CurrentPopup())->Text);
     }
     EXPECT_EQ(content.GetStretchMode(), first);
     EXPECT_EQ(tips, (std::vector<QString>{
@@ -481,11 +481,11 @@ TEST_F(ReaderFixture, DropDownsOpenUnderTheirButtons)
     ASSERT_NE(zoom, nullptr);
     const int children = Book().Children->Count();
     TWndBase::ExecuteCommand(BookWindow,
-                             std::make_unique<TWndCommand>(Book().RightBar, cmZoomTool, std::intptr_t(zoom)));
+                             std::make_unique<TWndCommand>(Book().RightBar(), cmZoomTool, std::intptr_t(zoom)));
     ASSERT_EQ(Book().Children->Count(), children + 1);
     auto* tool = static_cast<TWndBase*>(Book().Children->GetItem(children));
     POINT corner{zoom->Left + zoom->Width, zoom->Top};
-    ClientToScreen(Book().RightBar->GetHandle(), &corner);
+    ClientToScreen(Book().RightBar()->GetHandle(), &corner);
     RECT rect;
     GetWindowRect(tool->GetHandle(), &rect);
     EXPECT_EQ(rect.right, corner.x);
@@ -497,7 +497,7 @@ TEST_F(ReaderFixture, ADropDownCommandWhoseValueIsNoButtonOfTheBarStillOpens)
 {
     const int children = Book().Children->Count();
     TWndBase::ExecuteCommand(BookWindow,
-                             std::make_unique<TWndCommand>(Book().RightBar, cmZoomTool, std::intptr_t(12345)));
+                             std::make_unique<TWndCommand>(Book().RightBar(), cmZoomTool, std::intptr_t(12345)));
     EXPECT_EQ(Book().Children->Count(), children + 1);
 }
 
@@ -579,7 +579,7 @@ TEST_F(ReaderFixture, AnAddressTheDesktopCannotOpenIsTold)
          [&] {
              auto record = std::make_unique<TWndTipCommand>(nullptr, cmOpenAddress);
              record->TipText = QStringLiteral("https://example.org/mapa");
-             TWndBase::ExecuteCommand(Book().ContentWindow, std::move(record));
+             TWndBase::ExecuteCommand(Book().ContentWindow(), std::move(record));
          },
          "https://example.org/mapa"},
         {"the mail button", [&] { Command(cmMail); }, "mailto:lector@example.org"},
@@ -746,9 +746,9 @@ TEST_F(BookScriptTest, ScriptsTurnPagesAndGoToAliases)
 TEST_F(BookScriptTest, AScriptStoppedByTimeOrMemoryShowsItsErrorAndTheNextPageStillTurns)
 {
     Run("Adelante");
-    ASSERT_NE(Book().Scripts->Engine, nullptr);
-    Book().Scripts->Engine->SetMaxRunTime(1500);
-    Book().Scripts->Engine->SetMaxMemory(32 * 1024 * 1024);
+    ASSERT_NE(Book().Scripts()->Engine, nullptr);
+    Book().Scripts()->Engine->SetMaxRunTime(1500);
+    Book().Scripts()->Engine->SetMaxMemory(32 * 1024 * 1024);
     const struct {
         const char* script;
         const char* error;
@@ -763,7 +763,7 @@ TEST_F(BookScriptTest, AScriptStoppedByTimeOrMemoryShowsItsErrorAndTheNextPageSt
         EXPECT_EQ(boxes.Boxes()[0].caption, kScriptErrorCaption);
         EXPECT_TRUE(boxes.Boxes()[0].text.startsWith(QString::fromUtf8(c.error)))
             << boxes.Boxes()[0].text.toStdString();
-        EXPECT_LE(Book().History->Count(), kMaxHistoryItems);
+        EXPECT_LE(Book().History()->Count(), kMaxHistoryItems);
         const int shown = ShownPage(Book());
         Command(shown < 110 ? cmNextPage : cmPreviousPage);
         EXPECT_NE(ShownPage(Book()), shown) << c.script;
@@ -786,12 +786,12 @@ protected:
 TEST_F(PlainBookTest, TheIndexStartsHiddenAndTheBarsLeaveOutTheirParts)
 {
     EXPECT_FALSE(Index().Visible);
-    EXPECT_EQ(Book().ContentWindow->Left, 0);
-    EXPECT_EQ(Book().ContentWindow->Width, Book().Width - Book().RightBar->Width);
-    EXPECT_EQ(Book().TopicBar, nullptr);
-    EXPECT_EQ(Book().HistoryBackButton, nullptr);
-    for (int i = 0; i < Book().RightBar->Controls->Count(); ++i)
-        if (auto* button = dynamic_cast<TCtrlButton*>(Book().RightBar->GetControl(i)))
+    EXPECT_EQ(Book().ContentWindow()->Left, 0);
+    EXPECT_EQ(Book().ContentWindow()->Width, Book().Width - Book().RightBar()->Width);
+    EXPECT_EQ(Book().TopicBar(), nullptr);
+    EXPECT_EQ(Book().HistoryBackButton(), nullptr);
+    for (int i = 0; i < Book().RightBar()->Controls->Count(); ++i)
+        if (auto* button = dynamic_cast<TCtrlButton*>(Book().RightBar()->GetControl(i)))
             EXPECT_NE(button->Action, cmClock);
     // The commands that need the missing parts do nothing; the rest still work.
     Command(cmOpenTopicBar);
@@ -801,7 +801,7 @@ TEST_F(PlainBookTest, TheIndexStartsHiddenAndTheBarsLeaveOutTheirParts)
     EXPECT_EQ(HistoryBlocks(), (std::vector<int>{101, 102}));
     Key(VK_F4);
     EXPECT_TRUE(Index().Visible);
-    EXPECT_EQ(Book().ContentWindow->Left, Index().Width);
+    EXPECT_EQ(Book().ContentWindow()->Left, Index().Width);
 }
 
 // ---- a section with a book style of its own ----
@@ -840,31 +840,31 @@ TEST_F(StyledSectionTest, ThePagesSectionSwitchesTheBookStyleAndTheBarsAreRebuil
     // sets; bars built again from the new style carry none of them. (Addresses prove nothing:
     // a new control may be given the memory of a freed one.)
     const QString mark = QStringLiteral("built for style 0");
-    for (TWndPanel* bar : {Book().BottomBar, Book().RightBar})
+    for (TWndPanel* bar : {Book().BottomBar(), Book().RightBar()})
         for (int i = 0; i < bar->Controls->Count(); ++i) {
             auto* control = dynamic_cast<TCtrlObject*>(bar->GetControl(i));
             ASSERT_NE(control, nullptr);
             control->Hint = mark;
         }
-    ASSERT_NE(Book().TopicBar, nullptr);
-    ASSERT_EQ(Book().TopicBar->Hint, mark);
+    ASSERT_NE(Book().TopicBar(), nullptr);
+    ASSERT_EQ(Book().TopicBar()->Hint, mark);
     Command(cmGoToBlock, 204);
     EXPECT_EQ(MainStyles->CurrentCode, 7);
-    for (TWndPanel* bar : {Book().BottomBar, Book().RightBar}) {
+    for (TWndPanel* bar : {Book().BottomBar(), Book().RightBar()}) {
         EXPECT_GT(bar->Controls->Count(), 0);
         for (int i = 0; i < bar->Controls->Count(); ++i)
             EXPECT_NE(dynamic_cast<TCtrlObject&>(*bar->GetControl(i)).Hint, mark) << "control " << i << " kept";
     }
-    ASSERT_NE(Book().TopicBar, nullptr);
-    EXPECT_NE(Book().TopicBar->Hint, mark);
-    EXPECT_EQ(Book().TopicBar->PageNumber, 16);
+    ASSERT_NE(Book().TopicBar(), nullptr);
+    EXPECT_NE(Book().TopicBar()->Hint, mark);
+    EXPECT_EQ(Book().TopicBar()->PageNumber, 16);
     // The rebuilt history buttons show the history as it is.
-    EXPECT_TRUE(Book().HistoryBackButton->Enabled);
-    EXPECT_FALSE(Book().HistoryForwardButton->Enabled);
+    EXPECT_TRUE(Book().HistoryBackButton()->Enabled);
+    EXPECT_FALSE(Book().HistoryForwardButton()->Enabled);
     Command(cmHistoryBack);
     EXPECT_EQ(MainStyles->CurrentCode, 0);
-    EXPECT_FALSE(Book().HistoryBackButton->Enabled);
-    EXPECT_TRUE(Book().HistoryForwardButton->Enabled);
+    EXPECT_FALSE(Book().HistoryBackButton()->Enabled);
+    EXPECT_TRUE(Book().HistoryForwardButton()->Enabled);
 }
 
 // A drop-down open under a bar button goes with the bars it points into.
@@ -874,7 +874,7 @@ TEST_F(StyledSectionTest, ADropDownOpenWhenTheBarsAreRebuiltClosesWithThem)
     ASSERT_NE(zoom, nullptr);
     const int children = Book().Children->Count();
     TWndBase::ExecuteCommand(BookWindow,
-                             std::make_unique<TWndCommand>(Book().RightBar, cmZoomTool, std::intptr_t(zoom)));
+                             std::make_unique<TWndCommand>(Book().RightBar(), cmZoomTool, std::intptr_t(zoom)));
     ASSERT_EQ(Book().Children->Count(), children + 1);
     const HWND tool = static_cast<TWndBase*>(Book().Children->GetItem(children))->GetHandle();
     Command(cmGoToBlock, 204);  // a section with its own style: the bars are rebuilt

@@ -64,12 +64,12 @@ public:
 
     TWndLibro& Book() const { return *BookWindow; }
     FakeDisplay& Display() const { return **display; }
-    TWndIdxMateria& Index() const { return *BookWindow->SubjectsIndex; }
+    TWndIdxMateria& Index() const { return *BookWindow->SubjectsIndex(); }
     // The right-hand bar's button of that command; none when the bar has no such button.
     TCtrlButton* RightBarButton(int action) const
     {
-        for (int i = 0; i < Book().RightBar->Controls->Count(); ++i)
-            if (auto* button = dynamic_cast<TCtrlButton*>(Book().RightBar->GetControl(i));
+        for (int i = 0; i < Book().RightBar()->Controls->Count(); ++i)
+            if (auto* button = dynamic_cast<TCtrlButton*>(Book().RightBar()->GetControl(i));
                 button && button->Action == action)
                 return button;
         return nullptr;
@@ -79,13 +79,13 @@ public:
     std::vector<int> HistoryBlocks() const
     {
         std::vector<int> blocks;
-        for (int i = 0; i < Book().History->Count(); ++i)
-            blocks.push_back(Book().History->Item(i)->Block);
+        for (int i = 0; i < Book().History()->Count(); ++i)
+            blocks.push_back(Book().History()->Item(i)->Block);
         return blocks;
     }
     int CurrentBlock() const
     {
-        const THistoryList& history = *Book().History;
+        const THistoryList& history = *Book().History();
         return history.Count() ? history.Item(history.Position)->Block : 0;
     }
     // The content window reports the page it has shown itself; this runs what the event loop

@@ -3,6 +3,7 @@
 #include "tests/controls/dialogs/DialogTestSupport.h"
 
 #include "controls/dialogs/WndInputDialog.h"
+#include "media/core/FlashToolHolder.h"
 #include "reader/settings/ReaderConfig.h"
 #include "reader/book/BookFeature.h"
 #include "reader/book/OneWindow.h"
@@ -109,8 +110,8 @@ public:
     void FollowShownPage(TWndBase*) override {}
     TWndBase* HostWindow() override { return nullptr; }
     HWND FormHandle() const override { return nullptr; }
-    TWndContent* Content() const override { return nullptr; }
-    TLstPagina* ShownPageView() const override { return nullptr; }
+    TWndContent* ContentWindow() const override { return nullptr; }
+    TLstPagina* PageView() const override { return nullptr; }
     TWndIndexer* Pane(int) const override { return nullptr; }
     const TIndexRow* BookRow() const override { return nullptr; }
     void UpdateTopicBar() override {}
@@ -119,10 +120,10 @@ public:
     bool PopupOpen() const override { return false; }
     void ShowPopup(TWndPopup*, const RECT&) override {}
     RECT PageRectToScreen(const RECT& rect) override { return rect; }
-    TFormToolFlash*& FlashToolSlot() override { return flash; }
+    TFlashToolHolder& FlashTool() override { return flash; }
 
 private:
-    TFormToolFlash* flash = nullptr;
+    TFlashToolHolder flash;
 };
 
 TEST_F(BookFeatureTest, PrintingIsEnabledOnlyWhenTheSettingsAllowIt)

@@ -21,9 +21,9 @@ using readertest::ReaderFixture;
 TEST_F(ReaderFixture, TheBookWindowTurnsPagesWhereTheNavigatorSays)
 {
     ReportShown();
-    ASSERT_NE(Book().Navigator, nullptr);
-    ASSERT_NE(Book().Navigator->ShownRow(), nullptr);
-    EXPECT_EQ(Book().Navigator->ShownRow()->Code, 101);
+    ASSERT_NE(Book().Navigator(), nullptr);
+    ASSERT_NE(Book().Navigator()->ShownRow(), nullptr);
+    EXPECT_EQ(Book().Navigator()->ShownRow()->Code, 101);
     Index().ClearRows();
     Index().UpdateRows();
     Command(cmNextPage);
@@ -32,8 +32,8 @@ TEST_F(ReaderFixture, TheBookWindowTurnsPagesWhereTheNavigatorSays)
     EXPECT_TRUE(Book().GoToPageNumber(15));
     ReportShown();
     EXPECT_EQ(HistoryBlocks(), (std::vector<int>{101, 102, 103, 102, 203}));
-    EXPECT_EQ(Book().Navigator->ShownRow()->Code, 203);
-    EXPECT_EQ(Book().TopicBar->PageNumber, 15);
+    EXPECT_EQ(Book().Navigator()->ShownRow()->Code, 203);
+    EXPECT_EQ(Book().TopicBar()->PageNumber, 15);
     ASSERT_NE(Book().BookRow(), nullptr);
     EXPECT_EQ(Book().BookRow()->Caption, QStringLiteral("Historia"));
     Command(cmHome);
@@ -66,13 +66,13 @@ public:
 TEST_F(SelectedContentReader, TheCommandsFollowTheChosenPages)
 {
     ReportShown();
-    EXPECT_EQ(Book().Navigator->RowCount(), Index().RowCount());
+    EXPECT_EQ(Book().Navigator()->RowCount(), Index().RowCount());
     Command(cmNextPage);
     Command(cmNextTopic);
     EXPECT_TRUE(Book().GoToPageNumber(2));
     ReportShown();
     EXPECT_EQ(HistoryBlocks(), (std::vector<int>{101, 103, 106, 103}));
-    EXPECT_EQ(Book().TopicBar->PageNumber, 2);
+    EXPECT_EQ(Book().TopicBar()->PageNumber, 2);
     EXPECT_EQ(Index().CurrentTopic->Caption, QStringLiteral("Los animales"));
 }
 

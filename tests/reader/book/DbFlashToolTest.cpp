@@ -6,6 +6,8 @@
 #include "windows/ParaCommand.h"
 
 #include <functional>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -30,7 +32,7 @@ TEST_F(FlashToolTest, SizesFollowFourToThreeAndTheFormEndsAtTheCursor)
     for (const auto& c : cases) {
         SetCursorPos(700, 200);
         Press(kFlashElement, c.width, c.height);
-        TFormToolFlash* form = Book().FlashToolForm;
+        TFormToolFlash* form = Book().FlashToolForm();
         ASSERT_TRUE(form) << c.width << "x" << c.height;
         EXPECT_EQ(form->Width, c.expectedWidth);
         EXPECT_EQ(form->Height, c.expectedHeight + form->TitleHeight());
@@ -41,17 +43,17 @@ TEST_F(FlashToolTest, SizesFollowFourToThreeAndTheFormEndsAtTheCursor)
         EXPECT_TRUE(form->Player()->Movie().contains(u"__VideoPlayer__.swf"));
         // One at a time: a second press leaves the open form alone.
         Press(kFlashElement, 10, 10);
-        EXPECT_EQ(Book().FlashToolForm, form);
+        EXPECT_EQ(Book().FlashToolForm(), form);
         form->Close();
         TestProcessPosted();
-        EXPECT_FALSE(Book().FlashToolForm);
+        EXPECT_FALSE(Book().FlashToolForm());
     }
 }
 
 TEST_F(FlashToolTest, PopUpsWaitWhileTheFormIsOpen)
 {
     Press(kFlashElement, 0, 0);
-    TFormToolFlash* form = Book().FlashToolForm;
+    TFormToolFlash* form = Book().FlashToolForm();
     ASSERT_TRUE(form);
     const struct {
         const char* name;
@@ -66,23 +68,35 @@ TEST_F(FlashToolTest, PopUpsWaitWhileTheFormIsOpen)
     for (const auto& c : cases) {
         TWndBase::ExecuteCommand(&Book(), c.record());
         TestProcessPosted();
-        EXPECT_EQ(Book().CurrentPopup, nullptr) << c.name;
-        EXPECT_EQ(Book().FlashToolForm, form) << c.name;
+        EXPECT_EQ(Book().CurrentPopup(), nullptr) << c.name;
+        EXPECT_EQ(Book().FlashToolForm(), form) << c.name;
     }
     // Once the form is gone the same tool image shows its picture.
     form->Close();
     TestProcessPosted();
     TWndBase::ExecuteCommand(&Book(), cases[0].record());
-    EXPECT_NE(Book().CurrentPopup, nullptr);
+    EXPECT_NE(Book().CurrentPopup(), nullptr);
 }
 
 TEST_F(FlashToolTest, ThePageChangeClosesTheForm)
 {
     Press(kFlashElement, 0, 0);
-    ASSERT_TRUE(Book().FlashToolForm);
+    ASSERT_TRUE(Book().FlashToolForm());
     Book().GoToBlock(330, 0);
     TestProcessPosted();
-    EXPECT_FALSE(Book().FlashToolForm);
+    EXPECT_FALSE(Book().FlashToolForm());
+}
+
+// The main form frees the book window before its own window and the windows it owns go: the
+// form closes with the book window, and its end no longer reaches it.
+TEST_F(FlashToolTest, TheFormClosesWithTheBookWindow)
+{
+    Press(kFlashElement, 0, 0);
+    ASSERT_TRUE(Book().FlashToolForm());
+    const std::weak_ptr<const bool> alive = Book().FlashToolForm()->Liveness();
+    delete std::exchange(BookWindow, nullptr);
+    TestProcessPosted();
+    EXPECT_FALSE(IsAlive(alive));
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ RECT Intersection(const RECT& a, const RECT& b)
 
 class PageToolsTest : public ReaderFixture {
 protected:
-    TLstPagina& View() const { return *Book().PageView; }
+    TLstPagina& View() const { return *Book().PageView(); }
     template <class T = TCtrlObject>
     T* PageControl(const char* name) const
     {
@@ -198,7 +198,7 @@ TEST_F(PageToolsTest, CorregirIsNoLongerLitOnceTheMouseIsOverAnotherWindow)
     QCoreApplication::processEvents();
     ASSERT_EQ(boxes, 1);
     EXPECT_EQ(button->State, 1) << "still under the mouse";
-    const RECT content = ScreenRect(Book().ContentWindow->GetHandle());
+    const RECT content = ScreenRect(Book().ContentWindow()->GetHandle());
     const POINT beside{content.left - 20, (content.top + content.bottom) / 2};
     ASSERT_NE(WindowFromPoint(beside), View().Handle);
     TestMouse(WM_MOUSEMOVE, beside);
@@ -212,7 +212,7 @@ TEST_F(PageToolsTest, CorregirIsNoLongerLitOnceTheMouseIsOverAnotherWindow)
 TEST_F(PageToolsTest, AnswerFieldsSitOnTheirControlsInsideThePageArea)
 {
     Command(cmGoToBlock, kExercisePage);
-    TWndContent& content = *Book().ContentWindow;
+    TWndContent& content = *Book().ContentWindow();
     struct Case {
         const char* what;
         float zoom;
@@ -477,9 +477,9 @@ TEST_F(PageToolsTest, EachStretchModeTipReplacesTheLastAndFitsItsText)
     std::vector<std::weak_ptr<const bool>> tips;
     for (int i = 0; i < 4; ++i) {
         Key(VK_F3);
-        ASSERT_NE(Book().CurrentPopup, nullptr);
-        tips.push_back(Book().CurrentPopup->Liveness());
-        auto* tip = static_cast<TWndToolTip*>(Book().CurrentPopup);
+        ASSERT_NE(Book().CurrentPopup(), nullptr);
+        tips.push_back(Book().CurrentPopup()->Liveness());
+        auto* tip = static_cast<TWndToolTip*>(Book().CurrentPopup());
         ASSERT_NE(tip->Label, nullptr);
         ASSERT_NE(tip->CurrentStyle, nullptr);
         const RECT& margins = tip->CurrentStyle->BackInfo.ClRect;
@@ -516,7 +516,7 @@ TEST_F(PageToolsTest, TheStretchModeTipShowsAtThePointerAndGoesWhenTheMouseLeave
     QCoreApplication::sendEvent(window, &press);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_F3, Qt::NoModifier);
     QCoreApplication::sendEvent(window, &release);
-    auto* tip = dynamic_cast<TWndToolTip*>(Book().CurrentPopup);
+    auto* tip = dynamic_cast<TWndToolTip*>(Book().CurrentPopup());
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(tip->X, pointer.x);
     EXPECT_EQ(tip->Y, pointer.y);
@@ -527,7 +527,7 @@ TEST_F(PageToolsTest, TheStretchModeTipShowsAtThePointerAndGoesWhenTheMouseLeave
     TestMouse(WM_MOUSEMOVE, POINT{pointer.x + 200, pointer.y + 150});
     ReportShown();
     EXPECT_FALSE(IsAlive(life)) << "the tip stays after the mouse left";
-    EXPECT_EQ(Book().CurrentPopup, nullptr);
+    EXPECT_EQ(Book().CurrentPopup(), nullptr);
 }
 
 // A tool tip of the page's marked-up text shows at the mouse and stays while the mouse is over
@@ -542,11 +542,11 @@ TEST_F(PageToolsTest, ATextToolTipShowsOverItsWordsOneAtATime)
         record->TipText = text;
         record->Rect = words;
         // As the text control asks: through the content window that holds the page.
-        TWndBase::ExecuteCommand(Book().ContentWindow, std::move(record));
+        TWndBase::ExecuteCommand(Book().ContentWindow(), std::move(record));
         ReportShown();
     };
     hover(QStringLiteral("Respiran en el agua"));
-    auto* tip = dynamic_cast<TWndToolTip*>(Book().CurrentPopup);
+    auto* tip = dynamic_cast<TWndToolTip*>(Book().CurrentPopup());
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(tip->Text, QStringLiteral("Respiran en el agua"));
     EXPECT_EQ(tip->X, inside.x);
@@ -559,22 +559,22 @@ TEST_F(PageToolsTest, ATextToolTipShowsOverItsWordsOneAtATime)
     EXPECT_EQ(tip->CloseDelay, 0);
 
     hover(QStringLiteral("Otra"));
-    EXPECT_EQ(Book().CurrentPopup, tip) << "the open tip stays";
+    EXPECT_EQ(Book().CurrentPopup(), tip) << "the open tip stays";
     const std::weak_ptr<const bool> first = tip->Liveness();
     TestMouse(WM_MOUSEMOVE, inside);
     TestMouse(WM_MOUSEMOVE, POINT{bottomRight.x + 40, bottomRight.y + 40});
     ReportShown();
     EXPECT_FALSE(IsAlive(first)) << "the mouse left the words";
-    EXPECT_EQ(Book().CurrentPopup, nullptr);
+    EXPECT_EQ(Book().CurrentPopup(), nullptr);
     hover(QStringLiteral("Otra"));
-    ASSERT_NE(Book().CurrentPopup, nullptr);
-    EXPECT_EQ(static_cast<TWndToolTip*>(Book().CurrentPopup)->Text, QStringLiteral("Otra"));
+    ASSERT_NE(Book().CurrentPopup(), nullptr);
+    EXPECT_EQ(static_cast<TWndToolTip*>(Book().CurrentPopup())->Text, QStringLiteral("Otra"));
 
     // A command of that code without a tip record shows nothing.
-    Book().CurrentPopup->Close();
+    Book().CurrentPopup()->Close();
     ReportShown();
     Command(cmToolTip);
-    EXPECT_EQ(Book().CurrentPopup, nullptr);
+    EXPECT_EQ(Book().CurrentPopup(), nullptr);
 }
 
 // Ctrl+F12 opens the settings; the Ctrl key goes up while the dialog has the keyboard. The next
@@ -618,10 +618,10 @@ TEST_F(PageToolsTest, ABarButtonIsNoLongerHighlightedAfterItsDropDownClosed)
         TCtrlButton* opener = RightBarButton(c.opener);
         ASSERT_NE(opener, nullptr);
         POINT at{opener->Left + opener->Width / 2, opener->Top + opener->Height / 2};
-        ClientToScreen(Book().RightBar->GetHandle(), &at);
+        ClientToScreen(Book().RightBar()->GetHandle(), &at);
         Click(at);
-        ASSERT_NE(Book().CurrentTool, nullptr);
-        TWndToolButton* tool = Book().CurrentTool;
+        ASSERT_NE(Book().CurrentTool(), nullptr);
+        TWndToolButton* tool = Book().CurrentTool();
         TCtrlButton* button = nullptr;
         for (int i = 0; i < tool->Controls->Count(); ++i)
             if (auto* b = dynamic_cast<TCtrlButton*>(tool->GetControl(i)); b && b->Action == c.action)

@@ -80,16 +80,16 @@ TEST_F(ReaderFixture, AToolImageRunShowsItsPictureAboveTheCursorOnce)
         TWndBase::ExecuteCommand(BookWindow, std::move(record));
     };
     toolImage(999999);
-    EXPECT_EQ(Book().CurrentPopup, nullptr) << "no such picture: nothing";
+    EXPECT_EQ(Book().CurrentPopup(), nullptr) << "no such picture: nothing";
     toolImage(kToolPicture);
-    auto* popup = dynamic_cast<TWndToolImg*>(Book().CurrentPopup);
+    auto* popup = dynamic_cast<TWndToolImg*>(Book().CurrentPopup());
     ASSERT_NE(popup, nullptr);
     ASSERT_NE(popup->Frames.Image, nullptr);
     EXPECT_EQ(popup->Width, 120);
     EXPECT_EQ(popup->Height, int(120 * popup->Frames.Image->GetHeight() / popup->Frames.Image->GetWidth()));
     EXPECT_EQ(popup->CloseDelay, 0) << "open while the mouse stays on the run";
     toolImage(kToolPicture);
-    EXPECT_EQ(Book().CurrentPopup, popup) << "one pop-up at a time";
+    EXPECT_EQ(Book().CurrentPopup(), popup) << "one pop-up at a time";
 }
 
 // The start picture beside the program, with a caption in the settings.
@@ -112,7 +112,7 @@ protected:
             if (auto* splash = ActiveWindowOf<TWndSplash>()) {
                 ++Shown;
                 Caption = splash->Caption;
-                PageWhenShown = BookWindow && BookWindow->History->Count() ? CurrentBlock() : 0;
+                PageWhenShown = BookWindow && BookWindow->History()->Count() ? CurrentBlock() : 0;
                 splash->SetModalResult(kToolImageClose);
             }
         });
