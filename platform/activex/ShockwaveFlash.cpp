@@ -42,7 +42,7 @@ QString ScriptLiteral(const QJsonValue& value)
     return QString::fromUtf8(json.mid(1, json.size() - 2)).replace(u'<', QLatin1String("\\u003c"));
 }
 
-// The page that hosts the emulator. Settings come as one object; the page tells the control
+// The page that hosts the emulator (pages/flash.html). Settings come as one object; the page tells the control
 // through its view's host calls when the movie has loaded, when it cannot be played, when it
 // raises an FS command and when it calls one of the host functions a book movie uses. The
 // emulator draws the stage exactly into a box the page sizes for the scale mode, so the mode can
@@ -50,141 +50,11 @@ QString ScriptLiteral(const QJsonValue& value)
 // The emulator's own interface speaks English and links to its makers' site: its menu, overlays
 // and splash are switched off, the panels no setting reaches are hidden, and a movie it cannot
 // play (or an emulator that did not come) shows the program's notice in place of its error page.
-constexpr char kHostPage[] = R"(<!DOCTYPE html>
-<html><head><meta charset="utf-8">
-<style>
-html, body { margin: 0; width: 100%; height: 100%; overflow: hidden; }
-body { display: flex; align-items: center; justify-content: center; }
-#aviso { display: none; position: absolute; left: 0; top: 0; right: 0; bottom: 0; align-items: center;
-         justify-content: center; text-align: center; white-space: pre-line; color: #fff; background: #000;
-         font: 14px sans-serif; }
-</style>
-<script>%FETCH%</script>
-<script>window.RufflePlayer = { config: { publicPath: %SETTINGS%.emulator, polyfills: false } };</script>
-<script src="ruffle.js"></script>
-</head><body><div id="aviso"></div><script>
-"use strict";
-const settings = %SETTINGS%;
-const ownPanels = "#panic, #message-overlay, #hardware-acceleration-modal, #clipboard-modal { display: none !important; }";
-let host = null, player = null, failed = false, mode = settings.scaleMode, background = settings.background;
-function fail() {
-    if (failed) return;
-    failed = true;
-    if (player) player.remove();
-    player = null;
-    const aviso = document.getElementById("aviso");
-    aviso.textContent = "Flash\n" + settings.name + "\n\nNo se pudo abrir la película.";
-    aviso.style.display = "flex";
-    host.MovieFailed();
+QString HostPage()
+{
+    static const QString page = PageResource(QStringLiteral(":/activex/flash.html"));
+    return page;
 }
-function colour(value) { return "#" + value.toString(16).padStart(6, "0"); }
-function paintBackground() {
-    const movie = player && player.ruffle().metadata;
-    document.body.style.background = background >= 0 ? colour(background)
-        : movie && movie.backgroundColor ? movie.backgroundColor : "transparent";
-}
-function layout() {
-    if (!player) return;
-    const movie = player.ruffle().metadata;
-    let width = innerWidth, height = innerHeight;
-    if (movie && movie.width > 0 && movie.height > 0) {
-        if (mode === 3) { width = movie.width; height = movie.height; }
-        else if (mode !== 2) {
-            const scale = Math.min(width / movie.width, height / movie.height);
-            width = movie.width * scale; height = movie.height * scale;
-        }
-    }
-    player.style.width = width + "px";
-    player.style.height = height + "px";
-    paintBackground();
-}
-function escapeXml(text) {
-    return String(text).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
-        .replace(/"/g, "&quot;").replace(/'/g, "&apos;");
-}
-function toXml(value) {
-    if (value === null) return "<null/>";
-    if (value === undefined) return "<undefined/>";
-    if (value === true) return "<true/>";
-    if (value === false) return "<false/>";
-    if (typeof value === "number") return "<number>" + value + "</number>";
-    if (Array.isArray(value))
-        return "<array>" + value.map((item, i) => '<property id="' + i + '">' + toXml(item) + "</property>").join("") + "</array>";
-    if (typeof value === "object")
-        return "<object>" + Object.keys(value).map(key => '<property id="' + escapeXml(key) + '">' + toXml(value[key]) + "</property>").join("") + "</object>";
-    return "<string>" + escapeXml(value) + "</string>";
-}
-function fromXml(node) {
-    if (!node) return undefined;
-    switch (node.nodeName) {
-    case "number": return Number(node.textContent);
-    case "string": return node.textContent;
-    case "true": return true;
-    case "false": return false;
-    case "null": return null;
-    case "array": return Array.from(node.children, property => fromXml(property.firstElementChild));
-    case "object": {
-        const object = {};
-        for (const property of node.children) object[property.getAttribute("id")] = fromXml(property.firstElementChild);
-        return object;
-    }
-    default: return undefined;
-    }
-}
-window.kovFlash = {
-    callFunction(request) {
-        const invoke = new DOMParser().parseFromString(request, "application/xml").documentElement;
-        if (!player || invoke.nodeName !== "invoke") return "";
-        const args = Array.from(invoke.children).find(node => node.nodeName === "arguments");
-        const values = args ? Array.from(args.children, fromXml) : [];
-        try { return toXml(player.ruffle().callExternalInterface(invoke.getAttribute("name"), ...values)); }
-        catch (error) { return ""; }
-    },
-    setScaleMode(value) { mode = value; layout(); },
-    setBackground(value) { background = value; paintBackground(); },
-    stop() { if (player) player.ruffle().suspend(); },
-};
-// What a book movie calls on its host; the answer it gets is always undefined.
-for (const name of ["BookCommand", "getVideoData"]) {
-    window[name] = (...args) => {
-        host.FlashCall('<invoke name="' + name + '" returntype="xml"><arguments>' + args.map(toXml).join("") +
-                       "</arguments></invoke>");
-    };
-}
-function start() {
-    if (typeof window.RufflePlayer.newest !== "function") return fail();
-    player = window.RufflePlayer.newest().createPlayer();
-    const panels = document.createElement("style");
-    panels.textContent = ownPanels;
-    player.shadowRoot.appendChild(panels);
-    new MutationObserver(() => { if (player && player.shadowRoot.getElementById("panic")) fail(); })
-        .observe(player.shadowRoot, { childList: true, subtree: true });
-    document.body.appendChild(player);
-    layout();
-    addEventListener("resize", layout);
-    player.addEventListener("loadedmetadata", layout);
-    player.addEventListener("loadeddata", () => host.ReadyStateChange(4));
-    player.onFSCommand = (command, args) => { host.FSCommand(String(command), String(args)); return true; };
-    player.ruffle().load({
-        url: settings.movie, allowScriptAccess: true, allowNetworking: "all", openUrlMode: "deny",
-        autoplay: "on", unmuteOverlay: "hidden", splashScreen: false, letterbox: "off",
-        scale: "exactFit", contextMenu: "off", showSwfDownload: false,
-        warnOnUnsupportedContent: false, logLevel: "error",
-        backgroundColor: background >= 0 ? colour(background) : null,
-    }).catch(fail);
-}
-new QWebChannel(qt.webChannelTransport, channel => {
-    const post = channel.objects.host;
-    host = {
-        ReadyStateChange: state => post.Post("ReadyStateChange", [String(state)]),
-        FSCommand: (command, args) => post.Post("FSCommand", [command, args]),
-        FlashCall: request => post.Post("FlashCall", [request]),
-        MovieFailed: () => post.Post("MovieFailed", []),
-    };
-    start();
-});
-</script></body></html>
-)";
 
 }  // namespace
 
@@ -273,7 +143,7 @@ void TShockwaveFlash::LoadHostPage()
         {QStringLiteral("scaleMode"), scaleMode_},
         {QStringLiteral("background"), backgroundColor_},
     };
-    QString page = QString::fromUtf8(kHostPage);
+    QString page = HostPage();
     page.replace(QLatin1String("%FETCH%"), InternalFetchScript());
     page.replace(QLatin1String("%SETTINGS%"), ScriptLiteral(settings));
     view->SetHtml(page, QUrl(EngineAddress(emulatorUrl_)));

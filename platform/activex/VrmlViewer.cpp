@@ -16,48 +16,15 @@ QString Attribute(const QString& text) { return text.toHtmlEscaped(); }
 
 }  // namespace
 
+// The world's page (pages/vrml.html). The browser fetches the world, what it inlines and its own
+// helpers through the page's fetch. A page that cannot draw stays so: a later event of the browser
+// does not hide it. A browser script that did not come, or came empty, leaves no browser.
 QString VrmlWorldPage(const QString& playerScript, const QString& worldUrl)
 {
+    static const QString page =
+        PageResource(QStringLiteral(":/activex/vrml.html")).replace(QLatin1String("%FETCH%"), InternalFetchScript());
     const QString name = QUrl(worldUrl).fileName();
-    return QStringLiteral(
-               "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><style>\n"
-               "html, body { margin: 0; width: 100%; height: 100%; overflow: hidden; background: #000; }\n"
-               "x3d-canvas { display: block; width: 100%; height: 100%; }\n"
-               "#aviso { display: none; position: absolute; left: 0; top: 0; right: 0; bottom: 0; align-items: center;"
-               " justify-content: center; text-align: center; white-space: pre-line; color: #fff; background: #000;"
-               " font: 14px sans-serif; }\n"
-               "</style><script>\n") +
-           // The browser fetches the world, what it inlines and its own helpers.
-           InternalFetchScript() +
-           QStringLiteral(
-               // A page that cannot draw stays so: a later event of the browser does not hide it.
-               "function informar(estado, texto) {\n"
-               "  if (document.title === '%4') return;\n"
-               "  document.title = estado;\n"
-               "  if (!texto) return;\n"
-               "  const aviso = document.getElementById('aviso');\n"
-               "  aviso.textContent = 'VRML\\n' + aviso.dataset.nombre + '\\n\\n' + texto;\n"
-               "  aviso.style.display = 'flex';\n"
-               "}\n"
-               "function conWebGL() {\n"
-               "  const lienzo = document.createElement('canvas');\n"
-               "  return !!(lienzo.getContext('webgl2') || lienzo.getContext('webgl'));\n"
-               "}\n"
-               "const noAbre = 'No se pudo abrir el mundo.';\n"
-               "const noDibuja = 'Este equipo no puede dibujar mundos en 3D: no ofrece WebGL.';\n"
-               "</script><script src=\"%1\" onerror=\"informar('%3', noAbre)\"></script></head>\n"
-               "<body><x3d-canvas id=\"mundo\" src=\"%2\"></x3d-canvas><div id=\"aviso\" data-nombre=\"%5\"></div>\n"
-               "<script>\n"
-               "const mundo = document.getElementById('mundo');\n"
-               "mundo.addEventListener('load', () => informar('%6', ''));\n"
-               "mundo.addEventListener('error', () => informar('%3', noAbre));\n"
-               // A browser script that did not come, or came empty, leaves no browser.
-               "if (typeof X3D !== 'function')\n"
-               "  informar('%3', noAbre);\n"
-               "else\n"
-               "  X3D(() => {}, () => informar(conWebGL() ? '%3' : '%4', conWebGL() ? noAbre : noDibuja));\n"
-               "</script></body></html>\n")
-               .arg(Attribute(playerScript), Attribute(worldUrl), QLatin1String(kFailed), QLatin1String(kNoGraphics),
+    return page.arg(Attribute(playerScript), Attribute(worldUrl), QLatin1String(kFailed), QLatin1String(kNoGraphics),
                     Attribute(name), QLatin1String(kLoaded));
 }
 

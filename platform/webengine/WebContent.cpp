@@ -4,6 +4,7 @@
 #include "platform/webengine/WebWire.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QUrl>
 
 #include <utility>
@@ -106,30 +107,19 @@ QByteArray WebStateMessages()
            WireMessage(TWebWire::Base, state.BaseHost);
 }
 
+QString PageResource(const QString& path)
+{
+    QFile file(path);
+    // Every page and script is built into the program: one that is missing is a broken build.
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("Missing page resource %s", qUtf8Printable(path));
+    return QString::fromUtf8(file.readAll());
+}
+
 QString InternalFetchScript()
 {
-    return QStringLiteral(R"((() => {
-    const ownFetch = window.fetch.bind(window);
-    const internal = new URL(document.baseURI).protocol;
-    window.fetch = (resource, options) => {
-        const url = new URL(resource instanceof Request ? resource.url : String(resource), document.baseURI);
-        if (url.protocol !== internal) return ownFetch(resource, options);
-        return new Promise((resolve, reject) => {
-            const request = new XMLHttpRequest();
-            request.open("GET", url.href);
-            request.responseType = "arraybuffer";
-            request.onload = () => {
-                if (!request.response || request.response.byteLength === 0)
-                    return reject(new TypeError("Failed to fetch " + url.href));
-                resolve(new Response(request.response, { status: request.status || 200,
-                    headers: { "Content-Type": request.getResponseHeader("Content-Type") || "" } }));
-            };
-            request.onerror = () => reject(new TypeError("Failed to fetch " + url.href));
-            request.send();
-        });
-    };
-})();
-)");
+    static const QString script = PageResource(QStringLiteral(":/webengine/fetch.js"));
+    return script;
 }
 
 QString EngineAddress(const QString& url)

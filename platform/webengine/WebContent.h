@@ -31,10 +31,12 @@ void RemoveWebContentHandler();
 // same host and path); any other address unchanged. A page the program writes in memory takes
 // it as its base, so that it shares the origin of the internal content it loads.
 QString EngineAddress(const QString& url);
-// A page script that sends the page's fetches of addresses of the program's own scheme (which the
-// engine's fetch refuses) through a request of the page, which takes them; an empty answer, the
-// program's answer for content it does not have, fails as a missing file does.
+// A page script (fetch.js) that sends the page's fetches of addresses of the program's own scheme
+// (which the engine's fetch refuses) through a request of the page, which takes them; an empty
+// answer, the program's answer for content it does not have, fails as a missing file does.
 QString InternalFetchScript();
+// The text of a page or script built into the program as a resource (":/...").
+QString PageResource(const QString& path);
 // Asks the installed handler for one internal address, as a page would, for viewers that read
 // content themselves; done runs once on the GUI thread (ok false when it was refused). False,
 // and done never runs, when the address is not internal or no handler is installed.

@@ -6,6 +6,7 @@
 #include "media/core/MediaOpeners.h"
 #include "platform/vcl/SysUtils.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -52,4 +53,24 @@ TEST(MediaModule, TheLoadedModuleOpensEachMediaElementType)
         EXPECT_NO_THROW(OpenMediaElement(type, {nullptr, nullptr, 1})) << type;
     EXPECT_THROW(OpenMediaElement(etText, {nullptr, nullptr, 1}), Exception);
     EXPECT_THROW(RegisterMediaOpener(etText, [](const TElementOpening&) {}), Exception);
+}
+
+// The pages the module's viewers write are resources of the module itself: the program that
+// loads it carries none of them.
+TEST(MediaModule, TheLoadedModuleCarriesThePagesItsViewersWrite)
+{
+    ASSERT_NO_THROW(Media());
+    const struct {
+        const char* Path;
+        const char* Line;
+    } pages[] = {
+        {":/activex/flash.html", "<script>%FETCH%</script>"},
+        {":/activex/vrml.html", "<body><x3d-canvas id=\"mundo\" src=\"%2\"></x3d-canvas>"},
+        {":/webengine/fetch.js", "    const ownFetch = window.fetch.bind(window);"},
+    };
+    for (const auto& page : pages) {
+        QFile file(QString::fromLatin1(page.Path));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << page.Path;
+        EXPECT_TRUE(file.readAll().contains(page.Line)) << page.Path;
+    }
 }

@@ -223,6 +223,15 @@ TEST_F(WebContentTest, OnTheNetworkNoConnectionLeavesByTheEnginesOwnWays)
     EXPECT_FALSE(listener.DatagramsCame());
 }
 
+// The fetch shim is built into every program that shows pages, read once and kept.
+TEST(PageResource, TheFetchScriptIsBuiltIn)
+{
+    const QString script = InternalFetchScript();
+    EXPECT_TRUE(script.startsWith(u"(() => {\n    const ownFetch = window.fetch.bind(window);\n"));
+    EXPECT_TRUE(script.endsWith(u"})();\n"));
+    EXPECT_EQ(script, PageResource(QStringLiteral(":/webengine/fetch.js")));
+}
+
 // A document the program writes itself (the page around an office document) is no request.
 TEST_F(WebContentTest, ADocumentTheProgramWritesItselfStillLoads)
 {
