@@ -234,6 +234,19 @@ protected:
         QTimer::singleShot(60000, &loop, &QEventLoop::quit);
         loop.exec();
     }
+    // The control of a dictionary movie, attached to the host as its page attaches it.
+    bool Play(TCtrlDBFlash& flash, int code, const QString& path)
+    {
+        flash.ElementCode = code;
+        flash.ElementPath = path;
+        flash.SetFlags(kFlagVisible);
+        return flash.Attach(&host, host.GetHandle()) && flash.Player();
+    }
+    // A pixel of what the movie shows now.
+    static auto PixelOf(TCtrlDBFlash& flash)
+    {
+        return [&flash](int x, int y) { return flash.Player()->Snapshot().pixelColor(x, y); };
+    }
     TWndBasic host;
 
 private:
@@ -268,13 +281,9 @@ TEST_F(DemoFlashTest, TheFlashMoviePlaysInTheEmulator)
 TEST_F(DemoFlashTest, ThePyramidIsBuiltLayerByLayer)
 {
     TCtrlDBFlash flash;
-    flash.ElementCode = 34211;
-    flash.ElementPath = QStringLiteral("piramide.swf");
-    flash.SetFlags(kFlagVisible);
-    ASSERT_TRUE(flash.Attach(&host, host.GetHandle()));
-    ASSERT_TRUE(flash.Player());
+    ASSERT_TRUE(Play(flash, 34211, QStringLiteral("piramide.swf")));
     const QColor sky(135, 190, 235), sand(225, 195, 120), stone(200, 160, 80);
-    const auto pixel = [&flash](int x, int y) { return flash.Player()->Snapshot().pixelColor(x, y); };
+    const auto pixel = PixelOf(flash);
     bool topLaid = false, topAway = false;
     WaitUntil([&] {
         if (!flash.Ready || pixel(5, 5) != sky || pixel(5, 230) != sand || pixel(160, 173) != stone)
@@ -299,14 +308,10 @@ TEST_F(DemoFlashTest, ThePyramidIsBuiltLayerByLayer)
 TEST_F(DemoFlashTest, TheWaterCycleRainsOverTheLand)
 {
     TCtrlDBFlash flash;
-    flash.ElementCode = 34210;
-    flash.ElementPath = QStringLiteral("ciclo.swf");
-    flash.SetFlags(kFlagVisible);
-    ASSERT_TRUE(flash.Attach(&host, host.GetHandle()));
-    ASSERT_TRUE(flash.Player());
+    ASSERT_TRUE(Play(flash, 34210, QStringLiteral("ciclo.swf")));
     const QColor sky(135, 190, 235), sea(40, 100, 190), land(90, 160, 70), cloud(250, 250, 250), vapour(200, 225, 245),
         rain(30, 80, 200);
-    const auto pixel = [&flash](int x, int y) { return flash.Player()->Snapshot().pixelColor(x, y); };
+    const auto pixel = PixelOf(flash);
     bool cloudSeen = false, cloudGone = false, vapourSeen = false, rainSeen = false;
     WaitUntil([&] {
         if (!flash.Ready || pixel(5, 230) != sea || pixel(315, 230) != land)
