@@ -24,7 +24,11 @@ build=${KOV_BUILD_DIR:-build-ci}
 # cold 2-core build linking them (about five times what lld takes). Line tables are all the
 # sanitizers' reports need, and full debug information makes every object a fifth larger.
 lld="-fuse-ld=lld" g="-gline-tables-only"
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOV_FUZZ=ON \
+# A unity build compiles eight files of a target as one: the test files and most libraries share
+# most of their headers, and a cold 2-core build spent half its time reading them again. The
+# libraries whose files repeat file-local names opt out (UNITY_BUILD OFF); a new clash between two
+# files of any other target fails here, not in a developer's file-by-file build.
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOV_FUZZ=ON -DCMAKE_UNITY_BUILD=ON \
   -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
   -DCMAKE_EXE_LINKER_FLAGS="$lld" -DCMAKE_SHARED_LINKER_FLAGS="$lld" -DCMAKE_MODULE_LINKER_FLAGS="$lld" \
   -DCMAKE_C_FLAGS_DEBUG="$g" -DCMAKE_CXX_FLAGS_DEBUG="$g" >/dev/null

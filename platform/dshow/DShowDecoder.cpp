@@ -11,7 +11,6 @@ extern "C" {
 
 namespace {
 
-constexpr REFERENCE_TIME kUnitsPerSecond = 10'000'000;
 constexpr AVRational kUnitBase{1, int(kUnitsPerSecond)};
 
 AVCodecID CodecOf(const AVCodecTag* table, unsigned tag)

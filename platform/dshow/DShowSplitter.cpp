@@ -13,9 +13,6 @@ extern "C" {
 namespace {
 
 constexpr int kIoBufferSize = 32768;
-constexpr REFERENCE_TIME kUnitsPerSecond = 10'000'000;
-// Going backwards, a picture every eighth of a second of the clock at most.
-constexpr REFERENCE_TIME kBackStepClock = kUnitsPerSecond / 8;
 
 REFERENCE_TIME ToMediaTime(std::int64_t value, AVRational base)
 {

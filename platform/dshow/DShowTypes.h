@@ -9,6 +9,9 @@
 
 using HRESULT = std::int32_t;
 using REFERENCE_TIME = std::int64_t;  // 100-ns units
+constexpr REFERENCE_TIME kUnitsPerSecond = 10'000'000;
+// Playing backwards, a source sends a picture every eighth of a second of the clock at most.
+constexpr REFERENCE_TIME kBackStepClock = kUnitsPerSecond / 8;
 using OAFilterState = long;
 
 constexpr HRESULT S_OK = 0;

@@ -19,10 +19,7 @@ extern "C" {
 
 namespace {
 
-constexpr REFERENCE_TIME kUnitsPerSecond = 10'000'000;
-// Going backwards, a key frame every eighth of a second of the clock at most.
-constexpr REFERENCE_TIME kBackStepClock = kUnitsPerSecond / 8;
-constexpr int kIoBufferSize = 64 * 1024;
+constexpr int kReaderIoBufferSize = 64 * 1024;
 
 std::mutex factoryMutex;
 TWMReaderFactory readerFactory;
@@ -321,9 +318,9 @@ HRESULT TAvWMReader::OpenStream(IStream* stream, IWMReaderCallback* callback, vo
 
 HRESULT TAvWMReader::Parse()
 {
-    auto* buffer = static_cast<std::uint8_t*>(av_malloc(kIoBufferSize));
-    io_ =
-        buffer ? avio_alloc_context(buffer, kIoBufferSize, 0, source_.Get(), ReadPacket, nullptr, SeekStream) : nullptr;
+    auto* buffer = static_cast<std::uint8_t*>(av_malloc(kReaderIoBufferSize));
+    io_ = buffer ? avio_alloc_context(buffer, kReaderIoBufferSize, 0, source_.Get(), ReadPacket, nullptr, SeekStream)
+                 : nullptr;
     if (!io_) {
         av_free(buffer);
         return E_OUTOFMEMORY;

@@ -2,7 +2,7 @@
 
 namespace {
 
-bool IsReserved(const QString& word)
+bool IsCppReserved(const QString& word)
 {
     static const QStringList words = {
         QStringLiteral("if"),     QStringLiteral("else"),     QStringLiteral("while"),   QStringLiteral("do"),
@@ -13,13 +13,6 @@ bool IsReserved(const QString& word)
         QStringLiteral("const"),
     };
     return words.contains(word);
-}
-
-template <typename T>
-std::unique_ptr<T> At(std::unique_ptr<T> node, const TScriptPos& pos)
-{
-    node->pos = pos;
-    return node;
 }
 
 struct TBinaryLevel {
@@ -49,7 +42,7 @@ const std::vector<TBinaryLevel>& BinaryLevels()
 QString TCppParser::ExpectIdent()
 {
     const TScriptToken t = Peek();
-    if (t.kind != TScriptToken::Ident || IsReserved(t.Key()))
+    if (t.kind != TScriptToken::Ident || IsCppReserved(t.Key()))
         Fail(QStringLiteral("Identifier expected"));
     return Next().Text();
 }
@@ -57,7 +50,7 @@ QString TCppParser::ExpectIdent()
 bool TCppParser::AtDeclaration() const
 {
     const TScriptToken t = Peek();
-    return t.kind == TScriptToken::Ident && Peek(1).kind == TScriptToken::Ident && !IsReserved(Peek(1).Key()) &&
+    return t.kind == TScriptToken::Ident && Peek(1).kind == TScriptToken::Ident && !IsCppReserved(Peek(1).Key()) &&
            (t.IsWord("void") || c_.IsTypeName(t.Text()));
 }
 
@@ -602,7 +595,7 @@ TExprPtr TCppParser::ParsePrimary()
         Expect(")");
         return c_.Cast(t.Text(), std::move(operand), t.pos);
     }
-    if (t.kind == TScriptToken::Ident && !IsReserved(t.Key())) {
+    if (t.kind == TScriptToken::Ident && !IsCppReserved(t.Key())) {
         TExprPtr e = ParseDesignator();
         const TScriptToken op = Peek();
         if (!op.Is("++") && !op.Is("--"))

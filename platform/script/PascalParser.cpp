@@ -2,7 +2,7 @@
 
 namespace {
 
-bool IsReserved(const QString& word)
+bool IsPascalReserved(const QString& word)
 {
     static const QStringList words = {
         QStringLiteral("and"),   QStringLiteral("begin"),     QStringLiteral("case"),     QStringLiteral("const"),
@@ -19,19 +19,12 @@ bool IsReserved(const QString& word)
     return words.contains(word);
 }
 
-template <typename T>
-std::unique_ptr<T> At(std::unique_ptr<T> node, const TScriptPos& pos)
-{
-    node->pos = pos;
-    return node;
-}
-
 }  // namespace
 
 QString TPascalParser::ExpectIdent()
 {
     const TScriptToken t = Peek();
-    if (t.kind != TScriptToken::Ident || IsReserved(t.Key()))
+    if (t.kind != TScriptToken::Ident || IsPascalReserved(t.Key()))
         Fail(QStringLiteral("Identifier expected"));
     return Next().Text();
 }
@@ -98,7 +91,7 @@ void TPascalParser::ParseConstSection()
         Expect("=");
         c_.DeclareConstant(name, ParseConstValue(type), pos);
         Expect(";");
-    } while (Peek().kind == TScriptToken::Ident && !IsReserved(Peek().Key()));
+    } while (Peek().kind == TScriptToken::Ident && !IsPascalReserved(Peek().Key()));
 }
 
 // A constant of the type: arrays are written "(A, B, C)", one level of parentheses per dimension.
@@ -138,7 +131,7 @@ void TPascalParser::ParseTypeSection()
         Expect("=");
         c_.DeclareType(name, ParseType(), pos);
         Expect(";");
-    } while (Peek().kind == TScriptToken::Ident && !IsReserved(Peek().Key()));
+    } while (Peek().kind == TScriptToken::Ident && !IsPascalReserved(Peek().Key()));
 }
 
 qint64 TPascalParser::ParseConstInteger()
@@ -237,7 +230,7 @@ void TPascalParser::ParseVarSection(TStmtList* localInits)
                 c_.AddInit(std::move(assign));
         }
         Expect(";");
-    } while (Peek().kind == TScriptToken::Ident && !IsReserved(Peek().Key()));
+    } while (Peek().kind == TScriptToken::Ident && !IsPascalReserved(Peek().Key()));
 }
 
 std::vector<TScriptParam> TPascalParser::ParseParams()
@@ -379,7 +372,7 @@ TStmtPtr TPascalParser::ParseStatement()
         }
         return s;
     }
-    if ((t.kind == TScriptToken::Ident && !IsReserved(t.Key())) || t.Is("("))
+    if ((t.kind == TScriptToken::Ident && !IsPascalReserved(t.Key())) || t.Is("("))
         return ParseSimpleStatement();
     Fail(QStringLiteral("Statement expected"));
 }
@@ -682,7 +675,7 @@ TExprPtr TPascalParser::ParseFactor()
     } else if (t.Is("[")) {
         Next();
         return ParseSetOrArray(t.pos);
-    } else if (t.kind == TScriptToken::Ident && !IsReserved(t.Key())) {
+    } else if (t.kind == TScriptToken::Ident && !IsPascalReserved(t.Key())) {
         return ParseDesignator();
     } else {
         Fail(QStringLiteral("Expression expected"));

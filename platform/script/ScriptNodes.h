@@ -250,6 +250,14 @@ struct TBinaryExpr : TExpr {
 // The node for "left op right": real arithmetic gets a node of its own per operator.
 TExprPtr NewBinaryExpr(TScriptOp op, TExprPtr left, TExprPtr right, const TScriptPos& pos);
 
+// A node a front end just made, at the place of the source it came from.
+template <typename T>
+std::unique_ptr<T> At(std::unique_ptr<T> node, const TScriptPos& pos)
+{
+    node->pos = pos;
+    return node;
+}
+
 struct TCallExpr : TExpr {
     const TScriptRoutine* routine;
     TExprList args;

@@ -1,4 +1,5 @@
 // Frames painted and probed by pixel, their property text and their image.
+#include "tests/controls/PixelColours.h"
 #include "tests/controls/CtrlTestSupport.h"
 
 #include "controls/base/CtrlMarco.h"
@@ -13,9 +14,6 @@ using namespace kovtest;
 namespace {
 
 using CtrlMarcoTest = SharedResourcesTest;
-
-constexpr quint32 kWhite = 0xFFFFFF;
-constexpr quint32 kBlack = 0x000000;
 
 quint32 Rgb(TColor color) { return ColorToGdiColor(color, 255) & 0xFFFFFFu; }
 

@@ -1,6 +1,7 @@
 // Windows painted in the look of the demo's default style package, loaded as style 0 the way the
 // reader loads it: a panel over the textured book background with a button from its style, and
 // a window framed by the input dialog's nine-grid.
+#include "tests/controls/PixelColours.h"
 #include "tests/controls/CtrlTestSupport.h"
 #include "tests/fixtures/TestSupport.h"
 
@@ -19,8 +20,6 @@
 using namespace kovtest;
 
 namespace {
-
-const quint32 kSurface = 0xDFEEEA, kFrame = 0x2F5D62;
 
 class DemoStyleWindowTest : public SharedResourcesTest {
 protected:

@@ -1,6 +1,7 @@
 // The image control: natural and scaled sizes from the element flags, the viewer's tool bar, the
 // view arithmetic of its mouse tools and commands on known pictures, turning, animation, and
 // printing into a PDF file whose pages and heading are checked.
+#include "tests/controls/PixelColours.h"
 #include "tests/controls/CtrlTestSupport.h"
 #include "tests/fixtures/FakeTextMeasurer.h"
 #include "tests/fixtures/PdfRead.h"
@@ -26,8 +27,6 @@
 using namespace kovtest;
 
 namespace {
-
-constexpr quint32 kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kYellow = 0xFFFF00;
 
 // A PNG whose quarters are red (top left), green (top right), blue (bottom left) and yellow.
 QByteArray QuarteredPicture(int width, int height)

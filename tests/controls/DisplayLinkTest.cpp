@@ -1,6 +1,7 @@
 // Links and labels that follow their link state: the state border and offsets of hot areas, and
 // the label's per-state colours, measuring and alignment, probed by pixel on a canvas and by the
 // draws an exact text measurer records.
+#include "tests/controls/PixelColours.h"
 #include "tests/controls/CtrlTestSupport.h"
 #include "tests/fixtures/FakeTextMeasurer.h"
 
@@ -14,14 +15,6 @@
 using namespace kovtest;
 
 namespace {
-
-constexpr quint32 kWhite = 0xFFFFFF;
-constexpr quint32 kGrey = 0x808080;
-constexpr quint32 kRed = 0xFF0000;
-constexpr quint32 kBlue = 0x0000FF;
-// Stored colours keep red in the low byte.
-constexpr TColor kStoredRed = 0x0000FF;
-constexpr TColor kStoredBlue = 0xFF0000;
 
 template <class T>
 void RoundTrip(const T& from, T& to)

@@ -1,5 +1,6 @@
 // Shapes and panels: the sizes a recalculation fits, polygon corners worked out by hand, and the
 // lines, borders, fills and gradients probed by pixel.
+#include "tests/controls/PixelColours.h"
 #include "tests/controls/CtrlTestSupport.h"
 
 #include "controls/base/ControlClass.h"
@@ -13,14 +14,6 @@
 using namespace kovtest;
 
 namespace {
-
-constexpr quint32 kWhite = 0xFFFFFF;
-constexpr quint32 kBlack = 0x000000;
-constexpr quint32 kRed = 0xFF0000;
-constexpr quint32 kBlue = 0x0000FF;
-constexpr TColor kStoredRed = 0x0000FF;
-constexpr TColor kStoredBlue = 0xFF0000;
-constexpr TColor kStoredGreen = 0x00FF00;
 
 int Red(quint32 rgb) { return int(rgb >> 16) & 0xFF; }
 int Blue(quint32 rgb) { return int(rgb) & 0xFF; }

@@ -48,24 +48,6 @@ std::unique_ptr<Gdiplus::Bitmap> Decode(const QImage& image)
     return ImageFromStream(std::move(buffer));
 }
 
-// The object's block as the object text format writes it.
-QString SavedText(const TBaseObject& object)
-{
-    TProjectStream stream;
-    object.WriteBlock(stream);
-    return stream.Text();
-}
-
-// Saves one object and reads the saved text into another.
-void LoadSaved(const TBaseObject& from, TBaseObject& to)
-{
-    QBuffer saved;
-    saved.open(QIODevice::ReadWrite);
-    from.SaveToStream(saved);
-    saved.seek(0);
-    to.LoadFromStream(saved);
-}
-
 struct TSeen {
     int Code;
     std::intptr_t Value;

@@ -1,6 +1,7 @@
 // Widgets dressed from the demo's default style package and painted into images probed by
 // pixel: a dialog button in each state, the list box's scroll bar, a player's track bar and a
 // panel filled with a dialog frame.
+#include "tests/controls/PixelColours.h"
 #include "tests/controls/CtrlTestSupport.h"
 #include "tests/fixtures/TestSupport.h"
 
@@ -18,8 +19,6 @@ using namespace kovtest;
 
 namespace {
 
-// The demo look's colours.
-const quint32 kSurface = 0xDFEEEA, kMid = 0xA7C4BC, kAccent = 0xF2A154, kFrame = 0x2F5D62, kDisabled = 0xD8D8D8;
 const quint32 kHover = QColor(0xF2, 0xA1, 0x54).lighter(130).rgb() & 0xFFFFFF;
 
 class DemoStyleWidgetTest : public SharedResourcesTest {

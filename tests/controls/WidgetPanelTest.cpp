@@ -1,5 +1,6 @@
 // Panels and image controls painted and probed by pixel, their sizing rules, and captions drawn
 // word-wrapped in a rectangle against the fake measurer.
+#include "tests/controls/PixelColours.h"
 #include "tests/controls/CtrlTestSupport.h"
 #include "tests/controls/WidgetTestSupport.h"
 #include "tests/fixtures/FakeTextMeasurer.h"
@@ -11,17 +12,6 @@
 using namespace kovtest;
 
 namespace {
-
-constexpr QRgb kRed = 0xFF0000, kBlue = 0x0000FF;
-
-void LoadSaved(const TBaseObject& from, TBaseObject& to)
-{
-    QBuffer saved;
-    saved.open(QIODevice::ReadWrite);
-    from.SaveToStream(saved);
-    saved.seek(0);
-    to.LoadFromStream(saved);
-}
 
 int Brightness(quint32 rgb) { return int((rgb >> 16) & 0xFF) + int((rgb >> 8) & 0xFF) + int(rgb & 0xFF); }
 

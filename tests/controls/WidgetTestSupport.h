@@ -5,6 +5,8 @@
 #include "tests/windows/WindowsTestSupport.h"
 
 #include "objects/GdiHelpers.h"
+#include "objects/ListObject.h"
+#include "objects/ProjectStream.h"
 #include "windows/FileListItem.h"
 #include "windows/MainStyleList.h"
 
@@ -17,6 +19,24 @@
 #include <vector>
 
 namespace kovtest {
+
+// The object's block as the object text format writes it.
+inline QString SavedText(const TBaseObject& object)
+{
+    TProjectStream stream;
+    object.WriteBlock(stream);
+    return stream.Text();
+}
+
+// Saves one object and reads the saved text into another.
+inline void LoadSaved(const TBaseObject& from, TBaseObject& to)
+{
+    QBuffer saved;
+    saved.open(QIODevice::ReadWrite);
+    from.SaveToStream(saved);
+    saved.seek(0);
+    to.LoadFromStream(saved);
+}
 
 // Pieces of a strip, each length pixels along it in its own colour.
 struct TStripPiece {

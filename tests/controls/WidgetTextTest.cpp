@@ -1,6 +1,7 @@
 // The rich-text and label controls against the exact fake measurer: sizes, alignment, clipping,
 // background, the drawn length without trailing line breaks, and their object texts.
 #include "tests/controls/CtrlTestSupport.h"
+#include "tests/controls/WidgetTestSupport.h"
 #include "tests/fixtures/FakeTextMeasurer.h"
 
 #include "controls/base/CtrlFactory.h"
@@ -15,22 +16,6 @@
 using namespace kovtest;
 
 namespace {
-
-void LoadSaved(const TBaseObject& from, TBaseObject& to)
-{
-    QBuffer saved;
-    saved.open(QIODevice::ReadWrite);
-    from.SaveToStream(saved);
-    saved.seek(0);
-    to.LoadFromStream(saved);
-}
-
-QString SavedText(const TBaseObject& object)
-{
-    TProjectStream stream;
-    object.WriteBlock(stream);
-    return stream.Text();
-}
 
 class LabelTest : public SharedResourcesTest {
 protected:

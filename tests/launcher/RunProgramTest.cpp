@@ -29,7 +29,7 @@ QString WriteReporter(const QString& path, int exitCode = 0)
 // A program that stays until it is killed.
 QString WriteSleeper(const QString& path) { return WriteScript(path, "exec sleep 600"); }
 
-bool Running(pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) == 0; }
+bool ChildRunning(pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) == 0; }
 
 void Stop(pid_t pid)
 {
@@ -96,7 +96,7 @@ TEST(RunProgramTest, ZeroWaitLeavesTheProgramRunning)
     EXPECT_FALSE(run.ended);
     ASSERT_TRUE(WaitFor([&] { return FileBytes(dir.File("pid")).endsWith('\n'); }));
     const pid_t pid = FileBytes(dir.File("pid")).trimmed().toInt();
-    EXPECT_TRUE(Running(pid));
+    EXPECT_TRUE(ChildRunning(pid));
     Stop(pid);
 }
 
@@ -115,7 +115,7 @@ TEST(RunProgramTest, QuietWaitEndsWhileTheProgramRuns)
     ASSERT_TRUE(program);
     TProgramWait wait(*program, 1);
     EXPECT_FALSE(wait.Run());
-    EXPECT_TRUE(Running(program->pid));
+    EXPECT_TRUE(ChildRunning(program->pid));
     Stop(program->pid);
     ::close(program->pidfd);
 }

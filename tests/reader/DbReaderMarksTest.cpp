@@ -18,6 +18,7 @@
 #include "reader/page/WndContent.h"
 #include "reader/page/WndPoint.h"
 #include "reader/page/WndPostit.h"
+#include "tests/fixtures/NativeModal.h"
 #include "tests/reader/ReaderFixture.h"
 #include "windows/Paragraph.h"
 #include "windows/WndScrollBar.h"
@@ -29,43 +30,12 @@
 
 using readertest::ReaderFixture;
 
+using kovtest::AnswerModal;
+
 namespace {
 
 constexpr int kMarksPage = 102;
 const QDateTime kFirstRun(QDate(2026, 5, 4), QTime(9, 0));
-
-template <class T>
-T* ActiveWindowObject()
-{
-    return dynamic_cast<T*>(reinterpret_cast<TNativeWindow*>(GetWindowLongPtrW(GetActiveWindow(), GWLP_USERDATA)));
-}
-
-// Runs the action and answers the first modal window of type T that it opens, from inside the
-// modal's own loop; false when no such window came. A window that never comes cannot hang the
-// test: after two seconds the active window is closed.
-template <class T>
-bool AnswerModal(const std::function<void()>& action, const std::function<void(T&)>& answer)
-{
-    bool answered = false;
-    int tries = 0;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (T* window = ActiveWindowObject<T>(); window && ModalLoopDepth() > 0) {
-            poll.stop();
-            answered = true;
-            answer(*window);
-        } else if (++tries > 200) {
-            poll.stop();
-            if (ModalLoopDepth() > 0)
-                PostMessageW(GetActiveWindow(), WM_CLOSE, 0, 0);
-        }
-    });
-    poll.start();
-    action();
-    poll.stop();
-    return answered;
-}
 
 class ReaderMarksTest : public ReaderFixture {
 public:

@@ -9,41 +9,16 @@
 #include "reader/page/UserMarks.h"
 #include "reader/page/WndPoint.h"
 #include "reader/page/WndPostit.h"
+#include "tests/fixtures/NativeModal.h"
 #include "tests/fixtures/DatabaseTest.h"
 
 #include <QTimer>
 #include <functional>
 #include <memory>
 
+using kovtest::AnswerModal;
+
 namespace {
-
-template <class T>
-T* ActiveWindowObject()
-{
-    return dynamic_cast<T*>(reinterpret_cast<TNativeWindow*>(GetWindowLongPtrW(GetActiveWindow(), GWLP_USERDATA)));
-}
-
-// Answers the first modal window of type T that opens during the action (closes whatever is
-// active after two seconds, so that no test hangs).
-template <class T>
-void AnswerDuring(const std::function<void()>& action, const std::function<void(T&)>& answer)
-{
-    int tries = 0;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (T* window = ActiveWindowObject<T>(); window && ModalLoopDepth() > 0) {
-            poll.stop();
-            answer(*window);
-        } else if (++tries > 200) {
-            poll.stop();
-            if (ModalLoopDepth() > 0)
-                PostMessageW(GetActiveWindow(), WM_CLOSE, 0, 0);
-        }
-    });
-    poll.start();
-    action();
-}
 
 void Press(TWndBase& window, int code)
 {
@@ -76,11 +51,11 @@ protected:
     std::unique_ptr<TCtrlToolPostit> PlacePostit()
     {
         std::unique_ptr<TCtrlToolPostit> marker;
-        AnswerDuring<TWndEditPostit>([&] { marker.reset(InsertPostit(nullptr, 1, &page, 100, 200)); },
-                                     [](TWndEditPostit& dialog) {
-                                         dialog.SetText(QStringLiteral("Nota"));
-                                         Press(dialog, kDialogAccept);
-                                     });
+        AnswerModal<TWndEditPostit>([&] { marker.reset(InsertPostit(nullptr, 1, &page, 100, 200)); },
+                                    [](TWndEditPostit& dialog) {
+                                        dialog.SetText(QStringLiteral("Nota"));
+                                        Press(dialog, kDialogAccept);
+                                    });
         return marker;
     }
 
@@ -108,20 +83,20 @@ TEST_F(UserMarksTest, ANoteNeedsATitleAndAText)
 {
     Connect();
     std::unique_ptr<TCtrlToolPostit> marker;
-    AnswerDuring<TWndEditPostit>([&] { marker.reset(InsertPostit(nullptr, 1, &page, 100, 200)); },
-                                 [](TWndEditPostit& dialog) {
-                                     EXPECT_FALSE(dialog.AcceptButton->Enabled);
-                                     Press(dialog, kDialogAccept);
-                                     EXPECT_EQ(dialog.ModalResult, 0);
-                                     dialog.SetTitle(QString());
-                                     dialog.SetText(QStringLiteral("Texto"));
-                                     Press(dialog, kDialogAccept);
-                                     EXPECT_EQ(dialog.ModalResult, 0);
-                                     dialog.SetTitle(QString(200, u'a'));
-                                     EXPECT_EQ(dialog.GetTitle().size(), 128);
-                                     EXPECT_TRUE(dialog.AcceptButton->Enabled);
-                                     Press(dialog, kDialogAccept);
-                                 });
+    AnswerModal<TWndEditPostit>([&] { marker.reset(InsertPostit(nullptr, 1, &page, 100, 200)); },
+                                [](TWndEditPostit& dialog) {
+                                    EXPECT_FALSE(dialog.AcceptButton->Enabled);
+                                    Press(dialog, kDialogAccept);
+                                    EXPECT_EQ(dialog.ModalResult, 0);
+                                    dialog.SetTitle(QString());
+                                    dialog.SetText(QStringLiteral("Texto"));
+                                    Press(dialog, kDialogAccept);
+                                    EXPECT_EQ(dialog.ModalResult, 0);
+                                    dialog.SetTitle(QString(200, u'a'));
+                                    EXPECT_EQ(dialog.GetTitle().size(), 128);
+                                    EXPECT_TRUE(dialog.AcceptButton->Enabled);
+                                    Press(dialog, kDialogAccept);
+                                });
     ASSERT_TRUE(marker);
     EXPECT_EQ(ReadPostitText(marker->Code)->Title, QString(128, u'a'));
 }
@@ -141,8 +116,8 @@ TEST_F(UserMarksTest, NoCodeFromTheGeneratorMakesNoNote)
         Connect();
         EXPECT_FALSE(PlacePostit());
         TCtrlToolPoint* point = nullptr;
-        AnswerDuring<TWndEditPoint>([&] { point = InsertReadingPoint(nullptr, 1, &page, 10, 10); },
-                                    [](TWndEditPoint& dialog) { Press(dialog, kDialogAccept); });
+        AnswerModal<TWndEditPoint>([&] { point = InsertReadingPoint(nullptr, 1, &page, 10, 10); },
+                                   [](TWndEditPoint& dialog) { Press(dialog, kDialogAccept); });
         EXPECT_EQ(point, nullptr);
         EXPECT_TRUE(ReadPostitCodes(1).empty());
         EXPECT_TRUE(ReadReadingPointNames(1).empty());
@@ -156,11 +131,11 @@ TEST_F(UserMarksTest, ANewReadingPointsDeleteChoiceStoresNothing)
     for (const int button : {200, kDialogCancel, kDialogClose}) {
         SCOPED_TRACE(button);
         TCtrlToolPoint* point = nullptr;
-        AnswerDuring<TWndEditPoint>([&] { point = InsertReadingPoint(nullptr, 1, &page, 10, 10); },
-                                    [button](TWndEditPoint& dialog) {
-                                        EXPECT_EQ(dialog.GetText(), QStringLiteral("Las hojas"));
-                                        Press(dialog, button);
-                                    });
+        AnswerModal<TWndEditPoint>([&] { point = InsertReadingPoint(nullptr, 1, &page, 10, 10); },
+                                   [button](TWndEditPoint& dialog) {
+                                       EXPECT_EQ(dialog.GetText(), QStringLiteral("Las hojas"));
+                                       Press(dialog, button);
+                                   });
         EXPECT_EQ(point, nullptr);
     }
     EXPECT_TRUE(ReadReadingPointNames(1).empty());

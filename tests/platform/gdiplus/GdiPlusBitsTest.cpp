@@ -7,6 +7,8 @@
 
 #include <QBuffer>
 #include <QImage>
+#include "tests/platform/gdiplus/GdiPlusTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,6 +16,7 @@
 #include <vector>
 
 using namespace Gdiplus;
+using namespace kovtest;
 
 namespace {
 
@@ -36,13 +39,6 @@ void Fill(Bitmap& bitmap)
         for (int x = 0; x < int(data.Width); ++x)
             reinterpret_cast<std::uint32_t*>(Row(data, y))[x] = Pattern(x, y);
     ASSERT_EQ(bitmap.UnlockBits(&data), Ok);
-}
-
-ARGB PixelAt(Bitmap& bitmap, int x, int y)
-{
-    Color color;
-    EXPECT_EQ(bitmap.GetPixel(x, y, &color), Ok);
-    return color.GetValue();
 }
 
 }  // namespace

@@ -1,23 +1,14 @@
 #include "platform/gdiplus/GdiPlusGraphics.h"
 #include "platform/gdiplus/GdiPlusPainter.h"
 
+#include "tests/platform/gdiplus/GdiPlusTestSupport.h"
+
 #include <gtest/gtest.h>
 
 using namespace Gdiplus;
+using namespace kovtest;
 
 namespace {
-
-constexpr ARGB White = 0xFFFFFFFF;
-constexpr ARGB Red = 0xFFFF0000;
-constexpr ARGB Green = 0xFF00FF00;
-constexpr ARGB Blue = 0xFF0000FF;
-
-ARGB PixelAt(Bitmap& bitmap, int x, int y)
-{
-    Color colour;
-    EXPECT_EQ(bitmap.GetPixel(x, y, &colour), Ok) << x << "," << y;
-    return colour.GetValue();
-}
 
 // A 20x20 white bitmap.
 std::unique_ptr<Bitmap> WhiteCanvas()

@@ -2,31 +2,15 @@
 // and refusals of what cannot be a figure.
 #include "platform/gdiplus/GdiPlusPath.h"
 
+#include "tests/platform/gdiplus/GdiPlusTestSupport.h"
+
 #include <gtest/gtest.h>
 #include <memory>
 
 using namespace Gdiplus;
+using namespace kovtest;
 
 namespace {
-
-constexpr ARGB White = 0xFFFFFFFF;
-constexpr ARGB Red = 0xFFFF0000;
-
-struct Canvas {
-    Canvas() : bitmap(60, 60, PixelFormat32bppARGB), graphics(std::make_unique<Graphics>(&bitmap))
-    {
-        graphics->Clear(Color(White));
-    }
-    ARGB At(int x, int y)
-    {
-        graphics.reset();
-        Color c;
-        bitmap.GetPixel(x, y, &c);
-        return c.GetValue();
-    }
-    Bitmap bitmap;
-    std::unique_ptr<Graphics> graphics;
-};
 
 // Two squares in one outline, the inner one traced the same way round: the alternate rule
 // leaves the inner one empty, the winding rule fills it.
@@ -39,7 +23,7 @@ TEST(GdiPlusPathTest, FillRulesOfAPolygon)
         ARGB Centre;
     };
     for (const Case& c : {Case{FillModeAlternate, White}, Case{FillModeWinding, Red}}) {
-        Canvas canvas;
+        Canvas canvas(60);
         SolidBrush red{Color(Red)};
         EXPECT_EQ(FillPolygon(canvas.graphics.get(), &red, points, 10, c.Mode), Ok);
         EXPECT_EQ(canvas.At(15, 30), Red) << c.Mode;
@@ -50,7 +34,7 @@ TEST(GdiPlusPathTest, FillRulesOfAPolygon)
 // A half circle from 90 degrees through 180 runs over the left half (y grows downwards).
 TEST(GdiPlusPathTest, ArcsTurnClockwise)
 {
-    Canvas canvas;
+    Canvas canvas(60);
     GraphicsPath path;
     EXPECT_EQ(path.AddArc(10, 10, 40, 40, 90, 180), Ok);
     path.CloseFigure();
@@ -62,7 +46,7 @@ TEST(GdiPlusPathTest, ArcsTurnClockwise)
 
 TEST(GdiPlusPathTest, RefusesWhatIsNoFigure)
 {
-    Canvas canvas;
+    Canvas canvas(60);
     SolidBrush red{Color(Red)};
     const PointF two[] = {{1, 1}, {5, 5}};
     EXPECT_EQ(FillPolygon(canvas.graphics.get(), &red, two, 2), InvalidParameter);

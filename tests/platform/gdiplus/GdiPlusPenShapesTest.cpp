@@ -2,31 +2,15 @@
 // they cover, probed by pixel.
 #include "platform/gdiplus/GdiPlusPath.h"
 
+#include "tests/platform/gdiplus/GdiPlusTestSupport.h"
+
 #include <gtest/gtest.h>
 #include <memory>
 
 using namespace Gdiplus;
+using namespace kovtest;
 
 namespace {
-
-constexpr ARGB White = 0xFFFFFFFF;
-constexpr ARGB Blue = 0xFF0000FF;
-
-struct Canvas {
-    Canvas() : bitmap(80, 80, PixelFormat32bppARGB), graphics(std::make_unique<Graphics>(&bitmap))
-    {
-        graphics->Clear(Color(White));
-    }
-    ARGB At(int x, int y)
-    {
-        graphics.reset();
-        Color c;
-        bitmap.GetPixel(x, y, &c);
-        return c.GetValue();
-    }
-    Bitmap bitmap;
-    std::unique_ptr<Graphics> graphics;
-};
 
 TEST(GdiPlusPenShapesTest, InsetPensKeepTheOutlineInsideEveryFigure)
 {
@@ -34,7 +18,7 @@ TEST(GdiPlusPenShapesTest, InsetPensKeepTheOutlineInsideEveryFigure)
     for (const Figure figure : {Rectangle, Ellipse, Polygon}) {
         SCOPED_TRACE(int(figure));
         for (const PenAlignment alignment : {PenAlignmentCenter, PenAlignmentInset}) {
-            Canvas canvas;
+            Canvas canvas(80);
             Pen pen(Color(Blue), 6);
             EXPECT_EQ(pen.SetAlignment(alignment), Ok);
             const PointF square[] = {{10, 10}, {70, 10}, {70, 70}, {10, 70}};
@@ -60,7 +44,7 @@ TEST(GdiPlusPenShapesTest, InsetPensKeepTheOutlineInsideEveryFigure)
 
 TEST(GdiPlusPenShapesTest, EllipsesFillTheInscribedFigure)
 {
-    Canvas canvas;
+    Canvas canvas(80);
     SolidBrush blue{Color(Blue)};
     EXPECT_EQ(FillEllipse(canvas.graphics.get(), &blue, 10, 20, 60, 40), Ok);
     EXPECT_EQ(canvas.At(40, 40), Blue);
@@ -85,7 +69,7 @@ TEST(GdiPlusPenShapesTest, LineCapsReachBeyondTheEnds)
         {LineCap(0x55), White, White},
     };
     for (const Case& c : cases) {
-        Canvas canvas;
+        Canvas canvas(80);
         Pen pen(Color(Blue), 8);
         pen.SetEndCap(c.Cap);
         EXPECT_EQ(pen.GetEndCap(), c.Cap);
@@ -96,7 +80,7 @@ TEST(GdiPlusPenShapesTest, LineCapsReachBeyondTheEnds)
         EXPECT_EQ(canvas.At(16, 40), White) << "the start keeps its flat end";
     }
     // The arrow's tip is at the end; it is twice the pen wide where it meets the line.
-    Canvas canvas;
+    Canvas canvas(80);
     Pen pen(Color(Blue), 8);
     pen.SetStartCap(LineCapArrowAnchor);
     canvas.graphics->DrawLine(&pen, 20, 40, 60, 40);

@@ -21,7 +21,7 @@
 
 namespace {
 
-const QString kBase = QStringLiteral("http://vista.invalid/");
+const QString kViewBase = QStringLiteral("http://vista.invalid/");
 
 // Content of megabytes, each of its pieces different; made once, as making it is slow in a
 // sanitizer build.
@@ -66,16 +66,16 @@ class WebViewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        InstallWebContentHandler(kBase, [](std::shared_ptr<TWebRequest> request) {
-            if (request->Url() == kBase + "rojo.htm")
+        InstallWebContentHandler(kViewBase, [](std::shared_ptr<TWebRequest> request) {
+            if (request->Url() == kViewBase + "rojo.htm")
                 request->Reply("text/html", "<html><body style='margin:0;background:rgb(255,0,0)'>"
                                             "<div style='position:absolute;left:100px;top:50px;width:60px;"
                                             "height:40px;background:rgb(0,0,255)'></div></body></html>");
-            else if (request->Url() == kBase + "grande.txt")
+            else if (request->Url() == kViewBase + "grande.txt")
                 request->Reply("text/plain", Large());
-            else if (request->Url() == kBase + "leido.txt")
+            else if (request->Url() == kViewBase + "leido.txt")
                 request->ReplyStream("text/plain", std::make_unique<TPieceDevice>(Large(), Large().size()));
-            else if (request->Url() == kBase + "cortado.txt")
+            else if (request->Url() == kViewBase + "cortado.txt")
                 request->ReplyStream("text/plain", std::make_unique<TPieceDevice>(Large(), Large().size() + 1));
             else
                 request->Fail();
@@ -139,7 +139,7 @@ protected:
 // The point of the helper: the engine's libraries never come into the program.
 TEST_F(WebViewTest, TheProgramNeverLoadsTheEngine)
 {
-    ASSERT_TRUE(Load(kBase + "rojo.htm"));
+    ASSERT_TRUE(Load(kViewBase + "rojo.htm"));
     QFile maps(QStringLiteral("/proc/self/maps"));
     ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
     const QByteArray mapped = maps.readAll();
@@ -152,7 +152,7 @@ TEST_F(WebViewTest, TheProgramNeverLoadsTheEngine)
 // page shows too.
 TEST_F(WebViewTest, ShowsWhatThePageDrawsAndItsChanges)
 {
-    ASSERT_TRUE(Load(kBase + "rojo.htm"));
+    ASSERT_TRUE(Load(kViewBase + "rojo.htm"));
     // The engine may show the page's background before its box: each frame is waited for whole.
     const auto shows = [&](QRgb background) {
         return Pixel(*view, {10, 10}) == background && Pixel(*view, {130, 70}) == qRgb(0, 0, 255);
@@ -169,7 +169,7 @@ TEST_F(WebViewTest, ShowsWhatThePageDrawsAndItsChanges)
 // is sent, however little each read of it gives.
 TEST_F(WebViewTest, LargeContentReachesThePageWhole)
 {
-    ASSERT_TRUE(Load(kBase + "rojo.htm"));
+    ASSERT_TRUE(Load(kViewBase + "rojo.htm"));
     const QByteArray large = Large();
     for (const char* name : {"grande.txt", "leido.txt"})
         EXPECT_EQ(Run(QStringLiteral("(() => { const x = new XMLHttpRequest(); x.open('GET', '%1', false); x.send();"
@@ -183,7 +183,7 @@ TEST_F(WebViewTest, LargeContentReachesThePageWhole)
 // reading it would put out of step, is replaced, and the page comes back.
 TEST_F(WebViewTest, ContentShorterThanItsSizeReplacesTheHelper)
 {
-    ASSERT_TRUE(Load(kBase + "rojo.htm"));
+    ASSERT_TRUE(Load(kViewBase + "rojo.htm"));
     const std::vector<pid_t> before = kovtest::WebHelpers();
     ASSERT_EQ(before.size(), 1u);
     bool loadedAgain = false;
@@ -202,7 +202,7 @@ TEST_F(WebViewTest, ContentShorterThanItsSizeReplacesTheHelper)
 // wait their turn in the helper.
 TEST_F(WebViewTest, APageAskingForThousandsOfFilesIsServedAFewAtATime)
 {
-    ASSERT_TRUE(Load(kBase + "rojo.htm"));
+    ASSERT_TRUE(Load(kViewBase + "rojo.htm"));
     constexpr int kFiles = 2000;
     // Requests asked and not answered yet: held at first, then answered once the helper's message
     // has been handled, as the protocol's worker answers.
@@ -216,7 +216,7 @@ TEST_F(WebViewTest, APageAskingForThousandsOfFilesIsServedAFewAtATime)
     };
     // Answers still to come end with the test.
     QObject answers;
-    InstallWebContentHandler(kBase, [&](std::shared_ptr<TWebRequest> request) {
+    InstallWebContentHandler(kViewBase, [&](std::shared_ptr<TWebRequest> request) {
         order.push_back(request->Url().section('?', 1).toInt());
         unanswered.push_back(std::move(request));
         most = std::max(most, unanswered.size());
@@ -251,7 +251,7 @@ TEST_F(WebViewTest, APageAskingForThousandsOfFilesIsServedAFewAtATime)
 // A click on the page's field and the keys typed then reach the page.
 TEST_F(WebViewTest, TheMouseAndKeysReachThePage)
 {
-    ASSERT_TRUE(Load(kBase + "campo.htm",
+    ASSERT_TRUE(Load(kViewBase + "campo.htm",
                      "<html><body style='margin:0;background:rgb(255,255,0)'><input id='campo' "
                      "style='position:absolute;left:0;top:0;"
                      "width:200px;height:40px' onclick='document.title = \"pulsado\"'></body></html>"));
@@ -275,14 +275,14 @@ TEST_F(WebViewTest, TheMouseAndKeysReachThePage)
 // The helper goes a few seconds after the last view and starts again with the next one.
 TEST_F(WebViewTest, TheHelperEndsAfterTheLastViewAndStartsWithTheNext)
 {
-    ASSERT_TRUE(Load(kBase + "rojo.htm"));
+    ASSERT_TRUE(Load(kViewBase + "rojo.htm"));
     ASSERT_EQ(kovtest::WebHelpers().size(), 1u);
     view.reset();
     EXPECT_TRUE(kovtest::WaitFor([] { return kovtest::WebHelpers().empty(); }, 60000));
     view = std::make_unique<TWebView>();
     view->resize(240, 160);
     view->show();
-    ASSERT_TRUE(Load(kBase + "rojo.htm"));
+    ASSERT_TRUE(Load(kViewBase + "rojo.htm"));
     EXPECT_EQ(kovtest::WebHelpers().size(), 1u);
 }
 
@@ -290,7 +290,7 @@ TEST_F(WebViewTest, TheHelperEndsAfterTheLastViewAndStartsWithTheNext)
 // helper shows the page again.
 TEST_F(WebViewTest, AHelperThatEndsIsReplacedAndThePageComesBack)
 {
-    ASSERT_TRUE(Load(kBase + "rojo.htm"));
+    ASSERT_TRUE(Load(kViewBase + "rojo.htm"));
     ASSERT_TRUE(kovtest::WaitFor([&] { return Pixel(*view, {10, 10}) == qRgb(255, 0, 0); }, 30000));
     const std::vector<pid_t> helpers = kovtest::WebHelpers();
     ASSERT_EQ(helpers.size(), 1u);
