@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs each briefly (KOV_FUZZ_SECONDS, default 20).
+# Builds the libFuzzer targets with clang and runs each briefly (KOV_FUZZ_SECONDS, default 20),
+# as many at once as there are cores.
 # An existing build folder (KOV_FUZZ_DIR, e.g. the one scripts/test.sh made) is reused as it is.
 set -euo pipefail
 # --long [name...]: the long runs that grow the committed corpora (scripts/fuzz-long.sh).
@@ -13,12 +14,35 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 cmake --build "$build" -j "$(nproc)" --target fuzzers
 export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
-for fuzzer in "$build"/tests/fuzz/fuzz_*; do
-  [ -f "$fuzzer" ] && [ -x "$fuzzer" ] || continue
-  corpus=$(mktemp -d)
-  echo "fuzzing $(basename "$fuzzer") for ${seconds}s"
+# The targets run side by side, one per core: each still has its own seconds of a whole core.
+logs=$(mktemp -d)
+fuzz_one() {
+  local fuzzer=$1 name corpus seeds status=0
   name=$(basename "$fuzzer"); seeds=tests/fuzz/corpus/${name#fuzz_}
   [ -d "$seeds" ] || seeds=""
-  "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 "$corpus" $seeds 2>&1 | tail -n 1
+  corpus=$(mktemp -d)
+  "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 "$corpus" $seeds >"$logs/$name.log" 2>&1 || status=$?
   rm -rf "$corpus"
+  echo "$status" >"$logs/$name.status"
+}
+fuzzers=()
+for fuzzer in "$build"/tests/fuzz/fuzz_*; do
+  [ -f "$fuzzer" ] && [ -x "$fuzzer" ] || continue
+  fuzzers+=("$fuzzer")
+  while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do wait -n || true; done
+  fuzz_one "$fuzzer" &
 done
+wait
+failed=0
+for fuzzer in "${fuzzers[@]}"; do
+  name=$(basename "$fuzzer")
+  echo "fuzzing $name for ${seconds}s"
+  if [ "$(cat "$logs/$name.status")" = 0 ]; then
+    tail -n 1 "$logs/$name.log"
+  else
+    tail -n 40 "$logs/$name.log"
+    failed=1
+  fi
+done
+rm -rf "$logs"
+exit "$failed"
