@@ -10,8 +10,9 @@ packages=(
   qt6-webengine-dev qt6-pdf-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
   fonts-liberation2 fonts-dejavu-core fonts-droid-fallback poppler-utils
-  libx11-dev libxrandr-dev libxtst-dev qt6-qpa-plugins xvfb twm imagemagick
+  libx11-dev libxrandr-dev libxtst-dev qt6-qpa-plugins xvfb twm xfonts-base
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev qt6-multimedia-dev libasound2-dev
+  gstreamer1.0-plugins-base fonts-urw-base35 fonts-noto-mono
   libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-impress-nogui
 )
 # Node's package manager is only needed to lay the web players; an installed one is kept.
@@ -23,7 +24,9 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
   sudo=""; [ "$(id -u)" -eq 0 ] || sudo="sudo"
   $sudo apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "${missing[@]}"
+  # What the packages only recommend is left out: about a hundred more packages (drivers, desktop
+  # themes, document tools) that nothing here uses; the few that matter are named above.
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
 # The web players come from the lock file alone, and again only when it changed.
