@@ -1,9 +1,11 @@
 # kov_add_test(<name> SOURCES ... LIBS ... [DATABASE])
-# One GoogleTest executable; every test runs headless on Qt's offscreen platform.
+# One GoogleTest executable; every test runs headless on Qt's offscreen platform. CTest runs it
+# in shards of at most KOV_CASES_PER_SHARD cases, each shard one process (cmake/TestShards.cmake);
+# to run one case, run the program with --gtest_filter.
 # DATABASE: the executable attaches Firebird's embedded engine, whose exit path trips
 # LeakSanitizer; leak checking is switched off there, every other ASan check stays on.
-include(GoogleTest)
 find_package(GTest REQUIRED)
+set(KOV_CASES_PER_SHARD 20 CACHE STRING "Test cases that CTest runs in one process")
 
 function(kov_add_test name)
   cmake_parse_arguments(T "DATABASE" "" "SOURCES;LIBS" ${ARGN})
@@ -13,7 +15,8 @@ function(kov_add_test name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${T_LIBS} kov_test_main GTest::gtest GTest::gmock)
-  # Listing a big test program under a loaded machine can take longer than the default 5 s.
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_shards.cmake")
+  file(GENERATE OUTPUT "${include_file}" CONTENT
+    "include([==[${CMAKE_SOURCE_DIR}/cmake/TestShards.cmake]==])\nkov_add_test_shards([==[${name}]==] [==[$<TARGET_FILE:${name}>]==] ${KOV_CASES_PER_SHARD})\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
