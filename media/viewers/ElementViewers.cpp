@@ -42,7 +42,7 @@ void ShowPicture(HWND owner, std::int32_t elementCode, TWndToolImage& window)
     window.ShowModal();
 }
 
-QString Extension(const QString& name)
+QString LowerExtension(const QString& name)
 {
     const qsizetype dot = name.lastIndexOf(u'.');
     return dot < 0 ? QString() : name.mid(dot).toLower();
@@ -51,7 +51,7 @@ QString Extension(const QString& name)
 // What the reader never starts: a file without a type, or one named as a program.
 bool IsRefusedName(const QString& name)
 {
-    const QString extension = Extension(name);
+    const QString extension = LowerExtension(name);
     return extension.isEmpty() || extension == u"." || extension == u".exe";
 }
 
@@ -154,7 +154,7 @@ TFormVisorWebFile* OpenWebFileElement(HWND owner, std::int32_t elementCode, cons
         OpenAlternatives(path);
         return nullptr;
     }
-    const QString extension = Extension(ExtractFileName(path));
+    const QString extension = LowerExtension(ExtractFileName(path));
     if (extension == u".co" || extension == u".wrl" || extension == u".htm" || extension == u".html")
         return OpenInWebViewer(owner, elementCode, path, options);
     const QString name = SafeFileName(ExtractFileName(path), false);
