@@ -21,6 +21,7 @@
 #include "objects/SqlHandle.h"
 #include "platform/gdiplus/GdiPlusGraphics.h"
 #include "platform/script/ScriptEngine.h"
+#include "tests/fixtures/DemoDatabases.h"
 #include "tests/fixtures/DatabaseTest.h"
 #include "windows/WndBase.h"
 
@@ -771,7 +772,7 @@ protected:
         SetControlCreator(QStringLiteral("TCtrlDBCheckBox"),
                           [] { return static_cast<TCtrlObject*>(new TScriptTestAnswer); });
         CreateSharedResources();
-        BuildDemoDatabases(dir.Path());
+        kovtest::LayDemoDatabases(dir.Path());
         ASSERT_TRUE(ConnectDatabases(nullptr));
         book.Page.LoadFromDatabase(102);
         book.BindScripts(manager);

@@ -14,6 +14,7 @@
 #include "reader/book/History.h"
 #include "reader/book/WndLibro.h"
 #include "reader/indexes/WndIdxMateria.h"
+#include "tests/fixtures/DemoDatabases.h"
 #include "tests/fixtures/TestSupport.h"
 #include "tests/reader/app/FakeDisplay.h"
 
@@ -34,7 +35,7 @@ public:
 
     void SetUp() override
     {
-        BuildDemoDatabases(dir.Path());
+        kovtest::LayDemoDatabases(dir.Path());
         SetConfigDefaults();
         DataSettings.Book.FileName = dir.File(QStringLiteral("libro.fdb"));
         DataSettings.Users.FileName = dir.File(QStringLiteral("usuarios.fdb"));

@@ -7,6 +7,7 @@
 #include "platform/win32/WinTest.h"
 #include "reader/settings/ReaderConfig.h"
 #include "reader/indexes/WndIdxExamen.h"
+#include "tests/fixtures/DemoDatabases.h"
 #include "tests/fixtures/DbFixture.h"
 #include "windows/CommandCodes.h"
 #include "windows/MainStyleList.h"
@@ -30,7 +31,7 @@ class ExamsIndexTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        BuildDemoDatabases(dir.Path());
+        kovtest::LayDemoDatabases(dir.Path());
         SetConfigDefaults();
         DataSettings.Book.FileName = dir.File(QStringLiteral("libro.fdb"));
         DataSettings.Users.FileName = dir.File(QStringLiteral("usuarios.fdb"));

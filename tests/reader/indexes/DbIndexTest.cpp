@@ -9,6 +9,7 @@
 #include "reader/forms/SelectContent.h"
 #include "reader/indexes/WndIdxMateria.h"
 #include "reader/page/BookNavigator.h"
+#include "tests/fixtures/DemoDatabases.h"
 #include "tests/fixtures/DbFixture.h"
 #include "windows/CommandCodes.h"
 #include "windows/MainStyleList.h"
@@ -43,7 +44,7 @@ class IndexTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        BuildDemoDatabases(dir.Path());
+        kovtest::LayDemoDatabases(dir.Path());
         // A style on "Grecia", a section two levels down in the second book.
         kovtest::RunScript(dir.File(QStringLiteral("libro.fdb")),
                            QStringLiteral("UPDATE seccion SET estilo = 7 WHERE codigo = 11;"));

@@ -10,6 +10,7 @@
 #include "reader/settings/ReaderConfig.h"
 #include "reader/forms/FormExamenPrincipal.h"
 #include "reader/tools/WndExamen.h"
+#include "tests/fixtures/DemoDatabases.h"
 #include "tests/controls/CtrlTestSupport.h"
 #include "tests/fixtures/DbFixture.h"
 #include "windows/MainStyleList.h"
@@ -48,7 +49,7 @@ protected:
     void SetUp() override
     {
         QLocale::setDefault(QLocale::c());
-        BuildDemoDatabases(dir.Path());
+        kovtest::LayDemoDatabases(dir.Path());
         SetConfigDefaults();
         DataSettings.Book.FileName = dir.File(QStringLiteral("libro.fdb"));
         DataSettings.Users.FileName = dir.File(QStringLiteral("usuarios.fdb"));
