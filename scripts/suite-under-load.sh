@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test program of a built tree as one process each, round after round, on two cores
 # kept busy by two stress-ng workers: races that a quiet machine hides show up here, and a whole
-# program in one process also finds state that one test leaves to the next (CTest gives each test
-# its own process). Usage: scripts/suite-under-load.sh <build dir> <two cores, e.g. 4,5> <rounds> <log dir>
+# program in one process also finds state that one test leaves to the next (CTest runs a program
+# in shards of a few cases, each shard a process of its own). Usage: scripts/suite-under-load.sh <build dir> <two cores, e.g. 4,5> <rounds> <log dir>
 # Each program's output goes to <log dir>/round-N/<program>.log; <log dir>/summary.txt gets one
 # line per program and round with its exit code and seconds. Exits non-zero if any run failed.
 set -uo pipefail
