@@ -1,7 +1,7 @@
 # Read by CTest, from each test program's include file: lists the program's cases and adds one
 # CTest test per shard of at most <per_shard> cases, each shard a process of its own (GoogleTest's
 # GTEST_TOTAL_SHARDS and GTEST_SHARD_INDEX). Starting a sanitized program, its application and
-# its fixtures' helpers once per case cost the 2-core CI more than half of its test time. The
+# its fixtures' helpers once per case took about two fifths of the tests' processor time. The
 # count is kept beside the program and listed again only when the program is newer.
 function(kov_add_test_shards name program per_shard)
   set(count_file "${program}.cases")

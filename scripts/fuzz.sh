@@ -14,7 +14,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 cmake --build "$build" -j "$(nproc)" --target fuzzers
 export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
-# The targets run side by side, one per core: each still has its own seconds of a whole core.
+# The targets run side by side, as many as there are cores, each for its own seconds.
 logs=$(mktemp -d)
 fuzz_one() {
   local fuzzer=$1 name corpus seeds status=0
