@@ -67,6 +67,18 @@ void WriteAs(TProjectStream& stream, const QString& name, const QString& type, c
 
 }  // namespace
 
+TControlClass DescribeRowClass(const char* name, const char* ancestor, bool inFactory, TElementType type)
+{
+    TControlClass cls;
+    cls.Name = QString::fromLatin1(name);
+    cls.Ancestor = QString::fromLatin1(ancestor);
+    cls.Scripted = !cls.Ancestor.isEmpty();
+    cls.InFactory = inFactory;
+    if (type >= 0)
+        cls.ElementTypes = {type};
+    return cls;
+}
+
 bool RegisterControlClass(const TControlClass& descriptor)
 {
     for (const TControlClass*& cls : Registry()) {

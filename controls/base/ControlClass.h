@@ -78,6 +78,11 @@ struct TControlClass {
     const TControlClass* Base = nullptr;
 };
 
+// The descriptor of a class known from a table row: its name, the ancestor scripts see it under
+// (empty: scripts do not see it), whether the factories create it, and its element type (negative:
+// none).
+TControlClass DescribeRowClass(const char* name, const char* ancestor, bool inFactory, TElementType type);
+
 // Adds the descriptor, which must live as long as the program; false when a class of that name
 // is registered already (the first one stays, except that a class's own descriptor replaces a
 // pending one).

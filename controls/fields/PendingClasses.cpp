@@ -28,14 +28,8 @@ constexpr TPendingRow kPending[] = {
 
 TControlClass Describe(const TPendingRow& row)
 {
-    TControlClass cls;
-    cls.Name = QString::fromLatin1(row.Name);
-    cls.Ancestor = QString::fromLatin1(row.Ancestor);
-    cls.Scripted = !cls.Ancestor.isEmpty();
-    cls.InFactory = row.InFactory;
+    TControlClass cls = DescribeRowClass(row.Name, row.Ancestor, row.InFactory, row.Type);
     cls.Pending = true;
-    if (row.Type != kNone)
-        cls.ElementTypes = {row.Type};
     return cls;
 }
 

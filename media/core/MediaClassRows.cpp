@@ -45,14 +45,7 @@ TInlinePress MediaInlinePress(TElementType type)
 
 TControlClass DescribeMediaClass(const TMediaKindRow& row)
 {
-    TControlClass cls;
-    cls.Name = QString::fromLatin1(row.Name);
-    cls.Ancestor = QString::fromLatin1(row.Ancestor);
-    cls.Scripted = !cls.Ancestor.isEmpty();
-    cls.InFactory = row.InFactory;
-    if (row.Type >= 0)
-        cls.ElementTypes = {row.Type};
-    return cls;
+    return DescribeRowClass(row.Name, row.Ancestor, row.InFactory, row.Type);
 }
 
 TControlClass DescribeMediaClass(QStringView name)
