@@ -2,6 +2,7 @@
 
 #include "objects/FileUtils.h"
 #include "objects/MsgUtils.h"
+#include "platform/ibx/IBEngine.h"
 #include "platform/vcl/SysUtils.h"
 
 #include <QDir>
@@ -87,6 +88,45 @@ void ShowErrorBox(const QString& text)
     MessageBoxHook(owner, text, kErrorCaption, 0, MB_ICONERROR);
 }
 
+namespace {
+
+QString HolderText(const TLockHolder& holder)
+{
+    if (holder.Pid <= 0)
+        return QStringLiteral("otro programa");
+    const QString name = holder.Name.isEmpty() ? QStringLiteral("?") : holder.Name;
+    return QStringLiteral("otro programa (%1, proceso %2)").arg(name).arg(holder.Pid);
+}
+
+QString EngineErrorText(const EEngineError& error)
+{
+    switch (error.Fault) {
+    case TEngineFault::LockFolder:
+        return QStringLiteral("El motor de bases de datos no puede escribir en su carpeta de bloqueos %1. Dé "
+                              "permiso de escritura en ella a este usuario o indique otra carpeta en la variable "
+                              "de entorno FIREBIRD_LOCK.")
+            .arg(error.Subject);
+    case TEngineFault::InUse:
+        return QStringLiteral("La base de datos %1 está abierta en %2. Ciérrelo y vuelva a abrir el libro.")
+            .arg(error.Subject, HolderText(error.Holder));
+    case TEngineFault::Busy: break;
+    }
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(ibx::EngineWait()).count();
+    return QStringLiteral("El motor de bases de datos ha esperado más de %1 segundos a %2, que lo tiene ocupado; "
+                          "no se ha podido usar la base de datos %3.")
+        .arg(seconds)
+        .arg(HolderText(error.Holder), error.Subject);
+}
+
+}  // namespace
+
+QString DatabaseErrorText(const Exception& error)
+{
+    if (const auto* engine = dynamic_cast<const EEngineError*>(&error))
+        return EngineErrorText(*engine);
+    return error.Message();
+}
+
 TModuloDatos::TModuloDatos()
 {
     IBDatabase1.SetDefaultTransaction(&TransDefault1);
@@ -107,6 +147,9 @@ TModuloDatos::~TModuloDatos()
 {
     try {
         CloseDatabases();
+    } catch (const EEngineError& e) {
+        // The reader ends in any case; the user learns why it took so long.
+        ShowErrorBox(DatabaseErrorText(e));
     } catch (const std::exception&) {
         // The process is ending; both connections are closed whatever the commit said.
     }
@@ -126,7 +169,7 @@ void TModuloDatos::OpenDatabases()
             TransDefault2.StartTransaction();
         }
     } catch (const Exception& e) {
-        ShowErrorBox(e.Message());
+        ShowErrorBox(DatabaseErrorText(e));
         try {
             CloseDatabases();
         } catch (const Exception&) {
@@ -213,7 +256,7 @@ bool ConnectDatabases(HWND owner)
         if (!module->CheckVersions())
             module->CloseDatabases();
     } catch (const Exception& e) {
-        MessageBoxHook(owner, e.Message(), kErrorCaption, 0, MB_ICONERROR);
+        MessageBoxHook(owner, DatabaseErrorText(e), kErrorCaption, 0, MB_ICONERROR);
         try {
             module->CloseDatabases();
         } catch (const Exception&) {

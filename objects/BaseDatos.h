@@ -5,6 +5,7 @@
 #include "platform/ibx/IBDatabase.h"
 #include "platform/ibx/IBSQL.h"
 #include "platform/ibx/IBStoredProc.h"
+#include "platform/vcl/SysUtils.h"
 #include "platform/win32/WinTypes.h"
 #include <QString>
 #include <cstdint>
@@ -99,3 +100,7 @@ bool ConnectDatabases(HWND owner);
 // The next value of a users-database generator (203 post-its, 204 reading points).
 std::int32_t NextGeneratorValue(std::int32_t generator);
 void ShowErrorBox(const QString& text);
+// What a database failure tells the user: the engine's reasons that concern this machine rather
+// than the book (its lock folder, another program holding the file or the engine) in the
+// reader's words, any other failure in the client library's.
+QString DatabaseErrorText(const Exception& error);

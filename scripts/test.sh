@@ -13,6 +13,13 @@ stage() {
 }
 
 bash scripts/deps.sh
+# Some tests run the reader as people do, as users who are not root; run as root, the tests start
+# those programs as these two users.
+if [ "$(id -u)" -eq 0 ]; then
+  for user in kov-lector1 kov-lector2; do
+    id "$user" >/dev/null 2>&1 || useradd --create-home --shell /usr/sbin/nologin "$user"
+  done
+fi
 stage packages
 
 # The compiler cache is keyed on paths relative to the tree, so a fresh clone in another folder

@@ -130,14 +130,7 @@ void TIBDatabase::Open()
     if (name_.isEmpty())
         ibx::Fail(QStringLiteral("Database name is missing"));
     ibx::UseLoadedIcuForEngine();
-    const std::string path = ConnectionBytes();
-    const std::string dpb = ParamBlock();
-    ISC_STATUS_ARRAY status;
-    isc_attach_database(status, short(path.size()), path.c_str(), &handle_, short(dpb.size()), dpb.data());
-    if (status[0] == 1 && status[1] != 0) {
-        handle_ = 0;
-        ibx::Check(status);
-    }
+    ibx::detail::CallEngine(ibx::detail::TEngineCall::Attach, ConnectionBytes(), ParamBlock(), handle_);
 }
 
 void TIBDatabase::CreateDatabase()
@@ -152,12 +145,7 @@ void TIBDatabase::CreateDatabase()
     dpb += char(4);
     dpb.append("\x03\x00\x00\x00", 4);
     AppendItem(dpb, isc_dpb_set_db_charset, QStringLiteral("UTF8"));
-    ISC_STATUS_ARRAY status;
-    isc_create_database(status, short(path.size()), path.c_str(), &handle_, short(dpb.size()), dpb.data(), 0);
-    if (status[0] == 1 && status[1] != 0) {
-        handle_ = 0;
-        ibx::Check(status);
-    }
+    ibx::detail::CallEngine(ibx::detail::TEngineCall::Create, path, dpb, handle_);
 }
 
 void TIBDatabase::Close()
@@ -175,10 +163,8 @@ void TIBDatabase::Close()
             }
         }
     }
-    ISC_STATUS_ARRAY status;
-    isc_detach_database(status, &handle_);
-    handle_ = 0;  // a failed detach leaves nothing usable behind
-    ibx::Check(status);
+    // A failed detach leaves nothing usable behind: the handle is cleared either way.
+    ibx::detail::CallEngine(ibx::detail::TEngineCall::Detach, ConnectionBytes(), {}, handle_);
 }
 
 void TIBDatabase::CheckConnected() const

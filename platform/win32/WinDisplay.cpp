@@ -9,6 +9,8 @@
 #ifdef KOV_HAVE_XRANDR
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
+#include <poll.h>
+#include <sys/socket.h>
 #endif
 
 namespace {
@@ -47,11 +49,17 @@ public:
 class TXRandrDisplayService : public TDisplayService {
 public:
     explicit TXRandrDisplayService(Display* display) : display_(display) {}
-    ~TXRandrDisplayService() override { XCloseDisplay(display_); }
+    ~TXRandrDisplayService() override
+    {
+        if (Alive())
+            XCloseDisplay(display_);
+    }
 
     TDisplayMode Current() override
     {
         TDisplayMode mode = QtCurrentMode();
+        if (!Alive())
+            return mode;
         Window root = DefaultRootWindow(display_);
         if (XRRScreenConfiguration* config = XRRGetScreenInfo(display_, root)) {
             Rotation rotation;
@@ -80,6 +88,8 @@ public:
 
     bool ApplyMode(const TDisplayMode& mode) override
     {
+        if (!Alive())
+            return false;
         Window root = DefaultRootWindow(display_);
         XRRScreenConfiguration* config = XRRGetScreenInfo(display_, root);
         if (!config)
@@ -114,9 +124,22 @@ public:
     }
 
 private:
+    // Whether the X server still holds the connection. Xlib answers any request on a connection
+    // the server has closed by ending the process from its error handler, even from inside exit.
+    bool Alive() const
+    {
+        pollfd connection{XConnectionNumber(display_), POLLIN, 0};
+        if (::poll(&connection, 1, 0) < 0 || (connection.revents & (POLLHUP | POLLERR | POLLNVAL)))
+            return false;
+        char byte;
+        return !(connection.revents & POLLIN) || ::recv(connection.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
+    }
+
     std::vector<TDisplayMode> Modes()
     {
         std::vector<TDisplayMode> modes;
+        if (!Alive())
+            return modes;
         XRRScreenConfiguration* config = XRRGetScreenInfo(display_, DefaultRootWindow(display_));
         if (!config)
             return modes;
@@ -147,10 +170,11 @@ std::unique_ptr<TDisplayService> MakeDefaultService()
     return std::make_unique<TQtDisplayService>();
 }
 
+// Never freed at exit: the display may be gone by then, and the system closes the connection.
 std::unique_ptr<TDisplayService>& ServiceSlot()
 {
-    static std::unique_ptr<TDisplayService> service;
-    return service;
+    static auto* service = new std::unique_ptr<TDisplayService>;
+    return *service;
 }
 
 }  // namespace

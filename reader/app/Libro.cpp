@@ -24,6 +24,8 @@
 #include <unistd.h>
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cstdio>
 #include <exception>
 #include <memory>
 
@@ -78,6 +80,43 @@ private:
     std::unique_ptr<QSocketNotifier> notifier_;
 };
 
+// Armed for the reader's whole life: see EndBeforeExitHandlers.
+class TExitGuard {
+public:
+    explicit TExitGuard(const QString& configPath)
+    {
+        ConfigPath() = configPath;
+        armed.store(true);
+    }
+    ~TExitGuard() { armed.store(false); }
+    TExitGuard(const TExitGuard&) = delete;
+    TExitGuard& operator=(const TExitGuard&) = delete;
+
+    static void EndNow()
+    {
+        if (!armed.exchange(false))
+            return;
+        SaveReaderConfig(ConfigPath());
+        if (ModuloDatos) {
+            try {
+                ModuloDatos->CloseDatabases();
+            } catch (const Exception& e) {
+                std::fprintf(stderr, "%s\n", qPrintable(DatabaseErrorText(e)));
+            }
+        }
+        std::fflush(nullptr);
+        ::_exit(1);
+    }
+
+private:
+    static QString& ConfigPath()
+    {
+        static QString path;
+        return path;
+    }
+    static inline std::atomic<bool> armed{false};
+};
+
 // Errors that leave a window's handler end in the application's exception box.
 void ShowLoopException(const std::exception& error)
 {
@@ -117,6 +156,8 @@ void RunReader(std::unique_ptr<TModuloDatos>& module)
 }
 
 }  // namespace
+
+void EndBeforeExitHandlers() { TExitGuard::EndNow(); }
 
 void ShowUncaughtException()
 {
@@ -166,6 +207,7 @@ int LibroMain(const QString& executablePath, const QStringList& arguments)
     SingleInstanceMutex = &instance;
     MarkStartupStage(kStageSettings);
 
+    const TExitGuard guard(configPath);
     std::unique_ptr<TModuloDatos> module;
     try {
         if (IsConfigSwitch(arguments))

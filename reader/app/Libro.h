@@ -18,6 +18,15 @@ bool IsConfigSwitch(const QStringList& arguments);
 // either, so the address is set to one that fails at once. Called before the application object.
 void KeepSessionBusUnlaunched();
 
+// A library ends the process with exit() when the display goes away (Qt when its X connection
+// breaks, Xlib on an I/O error), from inside its own event handling. The exit handlers that
+// would follow are not safe from there: the database engine's shutdown blocks every other reader
+// of the machine while it waits on this one, and whatever closes its connection to the dead
+// display ends the process a second time from inside exit. So while LibroMain runs, an exit that
+// is not its own end comes here first: the settings are saved, the databases closed, and the
+// process ends at once. Returns when LibroMain is not running.
+void EndBeforeExitHandlers();
+
 // Inside a handler: shows what was caught, whatever it is, as an error box.
 void ShowUncaughtException();
 

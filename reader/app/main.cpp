@@ -1,8 +1,22 @@
 // The reader program.
+#include "platform/ibx/IBEngine.h"
 #include "reader/app/Libro.h"
 #include "reader/app/StartupTrace.h"
 
 #include <QApplication>
+#include <cstdio>
+#include <dlfcn.h>
+#include <unistd.h>
+
+// Stands in front of the C library's exit for every library of the process (the executable
+// exports its symbols), so that an exit while the reader runs ends it the reader's way.
+extern "C" void exit(int status) noexcept
+{
+    EndBeforeExitHandlers();
+    static const auto next = reinterpret_cast<void (*)(int)>(dlsym(RTLD_NEXT, "exit"));
+    next(status);
+    __builtin_unreachable();
+}
 
 int main(int argc, char** argv)
 {
@@ -11,7 +25,14 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     MarkStartupStage(kStageQt);
     try {
-        return LibroMain(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
+        const int code = LibroMain(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
+        // An engine call still blocked by another process would block the engine's own exit
+        // handlers too: the reader has said so and saved what it could, and leaves at once.
+        if (ibx::AbandonedEngineCalls() > 0) {
+            std::fflush(nullptr);
+            ::_exit(code);
+        }
+        return code;
     } catch (...) {
         // The last handler: what escapes everything else is reported, never left to abort.
         ShowUncaughtException();

@@ -1,7 +1,9 @@
 // The data module on real embedded databases made from the schemas at test time.
 #include "objects/FileUtils.h"
 #include "objects/SqlHandle.h"
+#include "platform/ibx/IBEngine.h"
 #include "tests/fixtures/DatabaseTest.h"
+#include "tests/fixtures/IsqlSession.h"
 
 #include <QFile>
 
@@ -97,6 +99,22 @@ TEST_F(ModuloDatosTest, AMissingDatabaseShowsTheClientMessageOnceAndClosesBoth)
     ExpectClosed(module);
 }
 
+// The user learns which program to close, in the reader's words, and the reader opens nothing.
+TEST_F(ModuloDatosTest, ADatabaseOpenInAnotherProgramIsNamedAndBothAreClosed)
+{
+    kovtest::TIsqlSession other(usersPath);
+    ASSERT_TRUE(other.Answers()) << other.Output().toStdString();
+    TModuloDatos module;
+    EXPECT_FALSE(ConnectDatabases(nullptr));
+    EXPECT_EQ(kovtest::ShownTexts(),
+              QStringList{QStringLiteral("La base de datos %1 está abierta en otro programa (isql-fb, proceso %2). "
+                                         "Ciérrelo y vuelva a abrir el libro.")
+                              .arg(usersPath)
+                              .arg(other.Pid())});
+    ExpectClosed(module);
+    EXPECT_TRUE(other.Answers());
+}
+
 TEST_F(ModuloDatosTest, AReadOnlyUsersFileIsNeitherOpenedNorJudged)
 {
     SetVersion(usersPath, 0x10004);  // would fail if it were judged
@@ -164,6 +182,38 @@ TEST_F(ModuloDatosTest, CloseCommitsAndAFailedCommitStillDisconnectsBoth)
     EXPECT_THROW(module.CloseDatabases(), EDatabaseError);
     EXPECT_FALSE(module.IBDatabase1.Connected());
     EXPECT_FALSE(module.IBDatabase2.Connected());
+}
+
+// What the engine's reasons that concern the machine, not the book, tell the user; every other
+// failure keeps the client library's text.
+TEST(DatabaseErrorTextTest, EngineFaultsInTheReadersWords)
+{
+    const TLockHolder isql{4321, QStringLiteral("isql-fb")};
+    const struct {
+        const Exception& Error;
+        QString Text;
+    } cases[] = {
+        {EEngineError(TEngineFault::LockFolder, QStringLiteral("Permission denied"), QStringLiteral("/tmp/firebird")),
+         QStringLiteral("El motor de bases de datos no puede escribir en su carpeta de bloqueos /tmp/firebird. Dé "
+                        "permiso de escritura en ella a este usuario o indique otra carpeta en la variable de "
+                        "entorno FIREBIRD_LOCK.")},
+        {EEngineError(TEngineFault::InUse, QStringLiteral("lock"), QStringLiteral("/b/libro.fdb"), isql),
+         QStringLiteral("La base de datos /b/libro.fdb está abierta en otro programa (isql-fb, proceso 4321). "
+                        "Ciérrelo y vuelva a abrir el libro.")},
+        {EEngineError(TEngineFault::InUse, QStringLiteral("lock"), QStringLiteral("/b/libro.fdb")),
+         QStringLiteral("La base de datos /b/libro.fdb está abierta en otro programa. Ciérrelo y vuelva a abrir el "
+                        "libro.")},
+        {EEngineError(TEngineFault::Busy, QStringLiteral("late"), QStringLiteral("/b/libro.fdb"), isql),
+         QStringLiteral("El motor de bases de datos ha esperado más de 30 segundos a otro programa (isql-fb, proceso "
+                        "4321), que lo tiene ocupado; no se ha podido usar la base de datos /b/libro.fdb.")},
+        {EEngineError(TEngineFault::Busy, QStringLiteral("late"), QStringLiteral("srv:/b/libro.fdb")),
+         QStringLiteral("El motor de bases de datos ha esperado más de 30 segundos a otro programa, que lo tiene "
+                        "ocupado; no se ha podido usar la base de datos srv:/b/libro.fdb.")},
+        {EDatabaseError(QStringLiteral("I/O error during \"open\" operation")),
+         QStringLiteral("I/O error during \"open\" operation")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DatabaseErrorText(c.Error), c.Text);
 }
 
 TEST(DatabaseNames, BuildDatabaseNameTable)

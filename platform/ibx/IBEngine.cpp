@@ -1,0 +1,251 @@
+#include "platform/ibx/IBEngine.h"
+
+#include "platform/ibx/IBError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+EEngineError::EEngineError(TEngineFault fault, const QString& message, const QString& subject,
+                           const TLockHolder& holder)
+    : EDatabaseError(message), Fault(fault), Subject(subject), Holder(holder)
+{
+}
+
+namespace {
+
+// The files the engine shares between its processes: the init lock, the lock and event tables,
+// the trace and monitoring files.
+bool IsEngineFile(const QString& name)
+{
+    static const QStringList prefixes = {QStringLiteral("fb_init"),   QStringLiteral("fb_lock_"),
+                                         QStringLiteral("fb_event_"), QStringLiteral("fb12_"),
+                                         QStringLiteral("fb_trace"),  QStringLiteral("fb_snap")};
+    return std::any_of(prefixes.begin(), prefixes.end(), [&](const QString& p) { return name.startsWith(p); });
+}
+
+bool Accessible(const QString& path, int mode) { return ::access(QFile::encodeName(path).constData(), mode) == 0; }
+
+QString ChooseLockFolder()
+{
+    const QString set = qEnvironmentVariable("FIREBIRD_LOCK");
+    if (!set.isEmpty())
+        return set;
+    if (ibx::EngineFolderUsable(ibx::MachineLockFolder))
+        return ibx::MachineLockFolder;
+    // The runtime folder is the user's alone (Qt makes it 0700 and refuses one owned by another).
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (runtime.isEmpty())
+        return ibx::MachineLockFolder;  // nowhere better: the attach reports the folder
+    const QString own = runtime + QStringLiteral("/firebird");
+    ::mkdir(QFile::encodeName(own).constData(), 0700);
+    return own;
+}
+
+std::chrono::milliseconds& WaitSetting()
+{
+    static std::chrono::milliseconds wait{30000};
+    return wait;
+}
+
+std::atomic<int> abandonedCalls{0};
+
+QString ProcessName(pid_t pid)
+{
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    if (!comm.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLocal8Bit(comm.readAll()).trimmed();
+}
+
+bool IsLocalName(const std::string& name) { return !name.empty() && name[0] == '/'; }
+
+}  // namespace
+
+namespace ibx {
+
+QString EngineLockFolder()
+{
+    static const QString folder = [] {
+        const QString chosen = ChooseLockFolder();
+        qputenv("FIREBIRD_LOCK", QFile::encodeName(chosen));
+        return chosen;
+    }();
+    return folder;
+}
+
+bool EngineFolderUsable(const QString& folder)
+{
+    struct stat info;
+    if (::lstat(QFile::encodeName(folder).constData(), &info) != 0)
+        return errno == ENOENT && Accessible(QFileInfo(folder).absolutePath(), W_OK | X_OK);
+    if (!S_ISDIR(info.st_mode) || !Accessible(folder, R_OK | W_OK | X_OK))
+        return false;
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    return std::all_of(names.begin(), names.end(), [&](const QString& name) {
+        return !IsEngineFile(name) || Accessible(folder + QLatin1Char('/') + name, R_OK | W_OK);
+    });
+}
+
+QList<TLockHolder> LockHolders(const QString& file)
+{
+    QList<TLockHolder> holders;
+    struct stat info;
+    if (::stat(QFile::encodeName(file).constData(), &info) != 0)
+        return holders;
+    // "1: FLOCK  ADVISORY  WRITE 1234 fe:01:5678 0 EOF"; a waiting lock has "->" after the number.
+    const QString device = QStringLiteral("%1:%2:%3")
+                               .arg(major(info.st_dev), 2, 16, QLatin1Char('0'))
+                               .arg(minor(info.st_dev), 2, 16, QLatin1Char('0'))
+                               .arg(quint64(info.st_ino));
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return holders;
+    for (const QByteArray& line : locks.readAll().split('\n')) {
+        const QStringList fields = QString::fromLatin1(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (fields.size() < 6 || fields[1] == QLatin1String("->") || fields[5] != device)
+            continue;
+        const pid_t pid = fields[4].toInt();
+        if (pid <= 0 || pid == ::getpid())
+            continue;
+        if (std::none_of(holders.begin(), holders.end(), [pid](const TLockHolder& h) { return h.Pid == pid; }))
+            holders.append(TLockHolder{pid, ProcessName(pid)});
+    }
+    return holders;
+}
+
+std::chrono::milliseconds EngineWait() { return WaitSetting(); }
+
+void SetEngineWait(std::chrono::milliseconds wait) { WaitSetting() = wait; }
+
+int AbandonedEngineCalls() { return abandonedCalls.load(); }
+
+}  // namespace ibx
+
+namespace ibx::detail {
+
+namespace {
+
+// What a call on the engine's thread leaves for its caller, kept alive by whichever of the two
+// ends last. The engine's texts are read on its thread, where its status strings live.
+struct TCallState {
+    std::mutex Mutex;
+    std::condition_variable Done;
+    bool Finished = false;
+    bool Abandoned = false;
+    std::string Path, Dpb;
+    isc_db_handle Handle = 0;
+    bool Failed = false;
+    std::vector<ISC_STATUS> Codes;
+    QString Text;
+};
+
+void RunCall(TEngineCall kind, TCallState& state)
+{
+    ISC_STATUS_ARRAY status{};
+    const short pathSize = short(state.Path.size()), dpbSize = short(state.Dpb.size());
+    switch (kind) {
+    case TEngineCall::Attach:
+        isc_attach_database(status, pathSize, state.Path.c_str(), &state.Handle, dpbSize, state.Dpb.data());
+        break;
+    case TEngineCall::Create:
+        isc_create_database(status, pathSize, state.Path.c_str(), &state.Handle, dpbSize, state.Dpb.data(), 0);
+        break;
+    case TEngineCall::Detach: isc_detach_database(status, &state.Handle); break;
+    }
+    state.Failed = status[0] == 1 && status[1] != 0;
+    if (!state.Failed)
+        return;
+    for (const ISC_STATUS* item = status; *item != isc_arg_end; item += 2) {
+        if (item[0] == isc_arg_gds)
+            state.Codes.push_back(item[1]);
+        else if (item[0] == isc_arg_cstring)
+            ++item;  // length, pointer
+    }
+    state.Text = StatusText(status);
+    state.Handle = 0;
+}
+
+void RunOnOwnThread(TEngineCall kind, const std::shared_ptr<TCallState>& state)
+{
+    RunCall(kind, *state);
+    std::unique_lock lock(state->Mutex);
+    state->Finished = true;
+    if (!state->Abandoned) {
+        state->Done.notify_all();
+        return;
+    }
+    lock.unlock();
+    // Nobody owns what an attach opened after its caller gave up on it.
+    if (kind != TEngineCall::Detach && state->Handle) {
+        ISC_STATUS_ARRAY status;
+        isc_detach_database(status, &state->Handle);
+    }
+    abandonedCalls.fetch_sub(1);
+}
+
+TLockHolder FirstHolder(const QStringList& files)
+{
+    for (const QString& file : files) {
+        const QList<TLockHolder> holders = LockHolders(file);
+        if (!holders.isEmpty())
+            return holders.first();
+    }
+    return {};
+}
+
+[[noreturn]] void RaiseFailure(const TCallState& state, const QString& file, bool local)
+{
+    const auto has = [&](ISC_STATUS code) {
+        return std::find(state.Codes.begin(), state.Codes.end(), code) != state.Codes.end();
+    };
+    if (local && has(isc_already_opened))
+        throw EEngineError(TEngineFault::InUse, state.Text, file, FirstHolder({file}));
+    const QString folder = EngineLockFolder();
+    if (local && !EngineFolderUsable(folder))
+        throw EEngineError(TEngineFault::LockFolder, state.Text, folder);
+    Fail(state.Text);
+}
+
+}  // namespace
+
+void CallEngine(TEngineCall kind, const std::string& path, const std::string& dpb, isc_db_handle& handle)
+{
+    const bool local = IsLocalName(path);
+    if (local)
+        EngineLockFolder();  // before the engine first reads it
+    auto state = std::make_shared<TCallState>();
+    state->Path = path;
+    state->Dpb = dpb;
+    state->Handle = handle;
+    std::thread(RunOnOwnThread, kind, state).detach();
+    std::unique_lock lock(state->Mutex);
+    if (!state->Done.wait_for(lock, EngineWait(), [&] { return state->Finished; })) {
+        state->Abandoned = true;
+        abandonedCalls.fetch_add(1);
+        lock.unlock();
+        if (kind == TEngineCall::Detach)
+            handle = 0;  // given up: the engine ends the attachment with the process
+        const QString file = QString::fromStdString(path);
+        const TLockHolder holder =
+            local ? FirstHolder({file, EngineLockFolder() + QStringLiteral("/fb_init")}) : TLockHolder{};
+        throw EEngineError(TEngineFault::Busy, QStringLiteral("The database engine did not answer in time"), file,
+                           holder);
+    }
+    handle = kind == TEngineCall::Detach ? 0 : state->Handle;
+    if (state->Failed)
+        RaiseFailure(*state, QString::fromStdString(path), local);
+}
+
+}  // namespace ibx::detail
