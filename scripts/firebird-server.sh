@@ -2,7 +2,8 @@
 # Makes sure the local Firebird server answers where the server-path tests connect (port 3050 of
 # "localhost", by whichever address that name resolves to) and accepts the SYSDBA login its
 # package wrote to /etc/firebird/3.0/SYSDBA.password. Starts the server when it does not answer
-# and waits a bounded time; fails with a clear message otherwise.
+# and waits a bounded time; fails with a clear message otherwise. With --password it then prints
+# that password alone, for the tests of a user who cannot read the file (only root can).
 set -euo pipefail
 sudo=""; [ "$(id -u)" -eq 0 ] || sudo="sudo"
 passwords=/etc/firebird/3.0/SYSDBA.password
@@ -32,7 +33,7 @@ pw=$(password)
 if ! logs_in "$pw"; then
   # The package writes the password file, but sets the password in the security database only
   # when it could start the server while installing (it cannot in a container or chroot).
-  echo "Setting the SYSDBA password of the local Firebird server from $passwords"
+  echo "Setting the SYSDBA password of the local Firebird server from $passwords" >&2
   start stop
   echo "create or alter user sysdba password '${pw//\'/\'\'}';" | $sudo isql-fb -q -user sysdba "$security" >/dev/null
   $sudo chown -R firebird:firebird /var/lib/firebird/3.0/system
@@ -40,3 +41,4 @@ if ! logs_in "$pw"; then
   wait_until_it_answers
   logs_in "$pw" || fail "The local Firebird server refuses the SYSDBA login of $passwords."
 fi
+[ "${1:-}" != --password ] || printf '%s\n' "$pw"

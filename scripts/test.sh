@@ -43,7 +43,10 @@ cmake --build "$build" -j "$(nproc)"
 stage build
 
 if [ "${KOV_NO_SERVER_TESTS:-0}" != 1 ]; then
-  bash scripts/firebird-server.sh
+  # The server-path tests log in as the server's administrator, whose password file only root can
+  # read: it is handed to them in their environment, never written anywhere.
+  KOV_SERVER_PASSWORD=$(bash scripts/firebird-server.sh --password)
+  export KOV_SERVER_PASSWORD
   stage server
 fi
 

@@ -17,9 +17,12 @@
 
 namespace {
 
-// The server keeps its administrator password where its package put it.
+// The server keeps its administrator password where its package put it, which only root can
+// read; scripts/test.sh hands it to the tests of other users in KOV_SERVER_PASSWORD.
 QString ServerPassword()
 {
+    if (const QString given = qEnvironmentVariable("KOV_SERVER_PASSWORD"); !given.isEmpty())
+        return given;
     QFile file(QStringLiteral("/etc/firebird/3.0/SYSDBA.password"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -46,7 +49,8 @@ protected:
         if (qEnvironmentVariableIntValue("KOV_NO_SERVER_TESTS") == 1)
             GTEST_SKIP() << "KOV_NO_SERVER_TESTS=1";
         password = ServerPassword();
-        ASSERT_FALSE(password.isEmpty()) << "no /etc/firebird/3.0/SYSDBA.password: is firebird3.0-server installed?";
+        ASSERT_FALSE(password.isEmpty())
+            << "no /etc/firebird/3.0/SYSDBA.password (or KOV_SERVER_PASSWORD): is firebird3.0-server installed?";
         ASSERT_TRUE(ServerListens()) << "no Firebird server answers on " << kServerHost.toStdString()
                                      << ":3050 (scripts/test.sh starts it; KOV_NO_SERVER_TESTS=1 skips)";
         // The server runs as its own user: the folder must be open to it.
