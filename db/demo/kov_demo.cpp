@@ -8,6 +8,7 @@
 #include "db/demo/DemoBook.h"
 #include "db/demo/DemoMarks.h"
 #include "db/demo/DemoStyle.h"
+#include "objects/BaseDatos.h"
 #include "platform/vcl/SysUtils.h"
 
 #include <QGuiApplication>
@@ -57,7 +58,7 @@ int main(int argc, char* argv[])
         }
         BuildDemoDatabases(args[1]);
     } catch (const Exception& e) {
-        std::fprintf(stderr, "kov_demo: %s\n", qPrintable(e.Message()));
+        std::fprintf(stderr, "kov_demo: %s\n", qPrintable(DatabaseErrorText(e)));
         return 1;
     }
     std::printf("Demo databases written to %s\n", qPrintable(QDir(args[1]).absolutePath()));

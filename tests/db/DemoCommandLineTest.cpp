@@ -1,8 +1,11 @@
 // The demo builder's command line: what it does not know it refuses with its usage alone, and
-// writes nothing.
+// writes nothing. It builds the demo for any user, and says in Spanish why the engine cannot.
+#include "tests/fixtures/TestAccounts.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -35,6 +38,51 @@ TEST(DemoCommandLine, UnknownOptionsAndWrongCountsAreRefusedWithTheUsageAndWrite
         EXPECT_TRUE(demo.readAllStandardError().startsWith("usage: kov_demo <folder>"));
         EXPECT_TRUE(QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
     }
+}
+
+// A user who is not root builds the demo beside the server, whose machine-wide lock folder is
+// closed to others; a lock folder the user set and cannot write is named. Run as root, the builder
+// runs as the first test user, from a copy of its own in a folder given to that user.
+TEST(DemoCommandLine, AUserWhoIsNotRootBuildsTheDemoOrLearnsWhyNot)
+{
+    const std::vector<kovtest::TAccount> accounts = kovtest::TestAccounts();
+    ASSERT_FALSE(accounts.empty()) << kovtest::kNoTestAccounts;
+    const kovtest::TAccount user = accounts.front();
+    QTemporaryDir closed;  // root's or the user's own, made unwritable
+    ASSERT_EQ(::chmod(QFile::encodeName(closed.path()).constData(), 0500), 0);
+    const struct {
+        QString LockFolder;  // empty: none set
+        int Code;
+        QString Says;
+    } cases[] = {
+        {QString(), 0, QStringLiteral("Demo databases written to")},
+        {closed.path(), 1,
+         QStringLiteral("El motor de bases de datos no puede escribir en su carpeta de bloqueos %1.")
+             .arg(closed.path())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.LockFolder.toStdString());
+        QTemporaryDir work;
+        const QString demo = work.filePath(QStringLiteral("kov_demo"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KOV_DEMO_EXE), demo));
+        ASSERT_TRUE(QDir(work.path()).mkdir(QStringLiteral("demo")));
+        ASSERT_TRUE(kovtest::GiveTo(work.path(), user));
+        QProcess builder;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), user.Home);
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), work.path());
+        environment.remove(QStringLiteral("FIREBIRD_LOCK"));
+        if (!c.LockFolder.isEmpty())
+            environment.insert(QStringLiteral("FIREBIRD_LOCK"), c.LockFolder);
+        builder.setProcessEnvironment(environment);
+        builder.setChildProcessModifier([user] { kovtest::BecomeInChild(user); });
+        builder.start(demo, {work.filePath(QStringLiteral("demo"))});
+        ASSERT_TRUE(builder.waitForFinished(-1));
+        const QString output = QString::fromLocal8Bit(builder.readAllStandardOutput() + builder.readAllStandardError());
+        EXPECT_EQ(builder.exitCode(), c.Code) << output.toStdString();
+        EXPECT_TRUE(output.contains(c.Says)) << output.toStdString();
+    }
+    ::chmod(QFile::encodeName(closed.path()).constData(), 0700);
 }
 
 }  // namespace
