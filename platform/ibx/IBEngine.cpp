@@ -69,7 +69,13 @@ QString ProcessName(pid_t pid)
     return QString::fromLocal8Bit(comm.readAll()).trimmed();
 }
 
-bool IsLocalName(const std::string& name) { return !name.empty() && name[0] == '/'; }
+// A name without a host part ("host:path"; a drive letter is no host) is opened in this process.
+bool IsLocalName(const std::string& name)
+{
+    const size_t colon = name.find(':');
+    const size_t slash = name.find('/');
+    return colon == std::string::npos || colon == 1 || (slash != std::string::npos && slash < colon);
+}
 
 }  // namespace
 
@@ -223,8 +229,7 @@ TLockHolder FirstHolder(const QStringList& files)
 void CallEngine(TEngineCall kind, const std::string& path, const std::string& dpb, isc_db_handle& handle)
 {
     const bool local = IsLocalName(path);
-    if (local)
-        EngineLockFolder();  // before the engine first reads it
+    EngineLockFolder();  // before the client library first reads it, whatever it connects to
     auto state = std::make_shared<TCallState>();
     state->Path = path;
     state->Dpb = dpb;
