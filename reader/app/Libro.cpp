@@ -127,9 +127,9 @@ void ShowLoopException(const std::exception& error)
 
 // The normal mode: the data module lives until the reader ends; the main form until its loop
 // ends.
-void RunReader(std::unique_ptr<TModuloDatos>& module)
+void RunReader(std::unique_ptr<TModuloDatos>& module, std::unique_ptr<TTerminationWatch>& watch)
 {
-    TTerminationWatch watch;
+    watch = std::make_unique<TTerminationWatch>();
     module = std::make_unique<TModuloDatos>();
     CreateSharedResources();
     MarkStartupStage(kStageResources);
@@ -148,7 +148,7 @@ void RunReader(std::unique_ptr<TModuloDatos>& module)
     TFormLibroPrincipal form;
     if (!module->IsConnected())
         return;  // the data module has told the user why
-    watch.Arm();
+    watch->Arm();
     SetExceptionHandler(ShowLoopException);
     form.Show();
     QCoreApplication::exec();
@@ -208,12 +208,16 @@ int LibroMain(const QString& executablePath, const QStringList& arguments)
     MarkStartupStage(kStageSettings);
 
     const TExitGuard guard(configPath);
+    // A second request to end that comes while the reader closes (a logout sends more than one)
+    // is heard until the settings are saved and the databases closed, instead of ending the
+    // process half-way.
+    std::unique_ptr<TTerminationWatch> watch;
     std::unique_ptr<TModuloDatos> module;
     try {
         if (IsConfigSwitch(arguments))
             RunConfigurationOnly();
         else
-            RunReader(module);
+            RunReader(module, watch);
     } catch (...) {
         ShowUncaughtException();
     }
