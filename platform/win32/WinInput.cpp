@@ -57,15 +57,27 @@ struct TSizing {
     POINT minimum;    // the smallest size it accepts
 } sizing;
 
+constexpr std::pair<Qt::KeyboardModifier, UINT> modifierKeys[] = {
+    {Qt::ShiftModifier, VK_SHIFT}, {Qt::ControlModifier, VK_CONTROL}, {Qt::AltModifier, VK_MENU}};
+
 // The modifier keys as Qt reports them with an event: a release that went to a window of
 // another toolkit (a Qt dialog) leaves no key down here. The event's own key is left to it.
 void FollowModifiers(Qt::KeyboardModifiers modifiers, UINT eventKey = 0)
 {
-    const std::pair<Qt::KeyboardModifier, UINT> keys[] = {
-        {Qt::ShiftModifier, VK_SHIFT}, {Qt::ControlModifier, VK_CONTROL}, {Qt::AltModifier, VK_MENU}};
-    for (const auto& [modifier, virtualKey] : keys)
+    for (const auto& [modifier, virtualKey] : modifierKeys)
         if (virtualKey != eventKey)
             keyDown[virtualKey] = modifiers.testFlag(modifier);
+}
+
+// Lets go of the modifier keys Qt no longer reports as held, and only that: where Qt cannot ask
+// the keyboard (offscreen) it reports the modifiers of the last key press it was handed, the
+// layer's own presses into fields among them, and never hears of their release. A key that does
+// go down reaches the layer with the next event's modifiers anyway.
+void FollowReleasedModifiers(Qt::KeyboardModifiers held)
+{
+    for (const auto& [modifier, virtualKey] : modifierKeys)
+        if (!held.testFlag(modifier))
+            keyDown[virtualKey] = false;
 }
 
 // Where the pointer is, as the windowing system reports it: a key pressed before the mouse moved
@@ -105,7 +117,7 @@ protected:
     {
         // Keys released while another application or a Qt dialog had the keyboard never came here.
         if (e->type() == QEvent::WindowActivate)
-            FollowModifiers(QGuiApplication::queryKeyboardModifiers());
+            FollowReleasedModifiers(QGuiApplication::queryKeyboardModifiers());
         return QWidget::event(e);
     }
     void paintEvent(QPaintEvent*) override

@@ -5,6 +5,7 @@
 #include "platform/win32/WinTest.h"
 #include "platform/win32/WinUser.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -201,6 +202,30 @@ TEST_F(WinEditTest, TabInAOneLineFieldAsksTheParentForTheNextField)
         EXPECT_TRUE(hostKeys.empty()) << c.style;
         DestroyWindow(edit);
     }
+}
+
+// Keys typed into a field reach Qt as key presses of our own, whose modifiers Qt keeps as the
+// keyboard's until the next press: it never hears of their release. Where it cannot ask the
+// keyboard (offscreen) it reports them as held from then on. Ctrl let go in a field stays up when
+// a window is activated afterwards, and the next letter is typed, not taken as Ctrl and a letter.
+TEST_F(WinEditTest, AModifierLetGoInAFieldStaysUpWhenAWindowIsActivated)
+{
+    HWND edit = Edit(0);
+    SetFocus(edit);
+    for (const bool down : {true, false}) {
+        TestKey(VK_CONTROL, down);
+        TestKey(VK_NEXT, down);
+    }
+    ASSERT_GE(GetKeyState(VK_CONTROL), 0);
+    HWND other = CreateWindowExW(0, u"EditHost", u"", WS_POPUP | WS_VISIBLE, 400, 10, 100, 100, nullptr, nullptr,
+                                 nullptr, nullptr);
+    SetActiveWindow(host);
+    QCoreApplication::processEvents();
+    EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+    Type(edit, QStringLiteral("a"));
+    EXPECT_EQ(TextOf(edit), QStringLiteral("a"));
+    DestroyWindow(other);
+    DestroyWindow(edit);
 }
 
 TEST_F(WinEditTest, TheParentChoosesTheFieldsColours)

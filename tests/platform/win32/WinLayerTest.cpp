@@ -512,8 +512,8 @@ TEST_F(WinLayerTest, BitBltStoresWhatTheSourceCompositionStores)
 }
 
 // A release that went to a window of another toolkit (a Qt dialog) never reached the layer: the
-// modifiers Qt reports with the next key, the next mouse event or an activation put the key
-// states right again.
+// modifiers Qt reports with the next key or the next mouse event put the key states right again,
+// and so does an activation for the keys Qt reports let go.
 TEST_F(WinLayerTest, KeyStatesFollowTheModifiersQtReports)
 {
     HWND top = Top(0, 0, 100, 100);
@@ -546,13 +546,16 @@ TEST_F(WinLayerTest, KeyStatesFollowTheModifiersQtReports)
         EXPECT_EQ(GetKeyState(VK_CONTROL) < 0, step.ctrl) << step.what;
         EXPECT_EQ(GetKeyState(VK_SHIFT) < 0, step.shift) << step.what;
     }
-    // Activated while the layer still thinks Ctrl is down: the keys Qt reports as held now.
+    // Activated while the layer still thinks Ctrl is down: Qt reports it let go. Qt still reports
+    // Shift from the last key press it was handed, which the move since had up: an activation
+    // lets keys go, it never holds one down.
     TestKey(VK_CONTROL, true);
     send(QEvent(QEvent::WindowActivate));
     const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
     ASSERT_FALSE(held.testFlag(Qt::ControlModifier));
+    ASSERT_TRUE(held.testFlag(Qt::ShiftModifier));
     EXPECT_GE(GetKeyState(VK_CONTROL), 0);
-    EXPECT_EQ(GetKeyState(VK_SHIFT) < 0, held.testFlag(Qt::ShiftModifier));
+    EXPECT_GE(GetKeyState(VK_SHIFT), 0);
     ASSERT_NE(Last(top, WM_KEYDOWN), nullptr);
     TestMouse(WM_LBUTTONUP, POINT{10, 10});
 }
