@@ -21,12 +21,27 @@ std::vector<TControlClass> DeferredClasses()
     return deferred;
 }
 
+// The placeholders as they stood before the module loaded. It loads once in the process, in
+// whichever case first needs it, so every case takes them before it starts.
+const std::vector<TControlClass>& Placeholders()
+{
+    static const std::vector<TControlClass> placeholders = [] {
+        LoadMediaForUnknownClasses();
+        return DeferredClasses();
+    }();
+    return placeholders;
+}
+
+class MediaModule : public ::testing::Test {
+protected:
+    void SetUp() override { Placeholders(); }
+};
+
 }  // namespace
 
-TEST(MediaModule, EachClassOfTheLoadedModuleMatchesItsPlaceholder)
+TEST_F(MediaModule, EachClassOfTheLoadedModuleMatchesItsPlaceholder)
 {
-    LoadMediaForUnknownClasses();
-    const std::vector<TControlClass> placeholders = DeferredClasses();
+    const std::vector<TControlClass>& placeholders = Placeholders();
     ASSERT_EQ(placeholders.size(), MediaClassRows().size());
     ASSERT_NO_THROW(Media());
     EXPECT_TRUE(DeferredClasses().empty());
@@ -47,7 +62,7 @@ TEST(MediaModule, EachClassOfTheLoadedModuleMatchesItsPlaceholder)
 
 // Each media type opens through the opener the module registered as it loaded: with no book
 // attached they open nothing, where a type without an opener is an error.
-TEST(MediaModule, TheLoadedModuleOpensEachMediaElementType)
+TEST_F(MediaModule, TheLoadedModuleOpensEachMediaElementType)
 {
     for (const TElementType type : MediaElementTypes())
         EXPECT_NO_THROW(OpenMediaElement(type, {nullptr, nullptr, 1})) << type;
@@ -57,7 +72,7 @@ TEST(MediaModule, TheLoadedModuleOpensEachMediaElementType)
 
 // The pages the module's viewers write are resources of the module itself: the program that
 // loads it carries none of them.
-TEST(MediaModule, TheLoadedModuleCarriesThePagesItsViewersWrite)
+TEST_F(MediaModule, TheLoadedModuleCarriesThePagesItsViewersWrite)
 {
     ASSERT_NO_THROW(Media());
     const struct {
