@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything once with clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer (that one build gives both the tests and the fuzz targets), starts
-# the Firebird server the server-path tests use, runs every test through CTest, then fuzzes the
-# parsers of outside input for a short while. Prints the time of each stage.
+# the Firebird server the server-path tests use, runs every test through CTest and the reader's
+# database tests once more in shuffled order, then fuzzes the parsers of outside input for a short
+# while. Prints the time of each stage.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$SECONDS
@@ -53,6 +54,15 @@ fi
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 stage tests
+
+# CTest's shards run the cases in one fixed order, so a case that leaves state behind may never
+# meet the case it breaks. The reader's database tests, which share the most (the window layer,
+# the reader's settings, the media module), run once more as one process in an order of their
+# own; the seed printed repeats it with --gtest_random_seed.
+seed=$((RANDOM % 99999 + 1))
+echo "test_reader_db in shuffled order: --gtest_shuffle --gtest_random_seed=$seed"
+"$build/tests/reader/test_reader_db" --gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1
+stage shuffled
 
 KOV_FUZZ_DIR="$build" bash scripts/fuzz.sh
 stage fuzzing
