@@ -58,10 +58,12 @@ stage tests
 # CTest's shards run the cases in one fixed order, so a case that leaves state behind may never
 # meet the case it breaks. The reader's database tests, which share the most (the window layer,
 # the reader's settings, the media module), run once more as one process in an order of their
-# own; the seed printed repeats it with --gtest_random_seed.
+# own; the seed printed repeats it with --gtest_random_seed. The sanitized program took 70 s
+# whole on 8 busy cores; a modal window left open by a failed answer would wait forever, hence
+# the limit.
 seed=$((RANDOM % 99999 + 1))
 echo "test_reader_db in shuffled order: --gtest_shuffle --gtest_random_seed=$seed"
-"$build/tests/reader/test_reader_db" --gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1
+timeout 1200 "$build/tests/reader/test_reader_db" --gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1
 stage shuffled
 
 KOV_FUZZ_DIR="$build" bash scripts/fuzz.sh
