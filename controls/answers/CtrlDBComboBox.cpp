@@ -71,11 +71,13 @@ void TCtrlDBComboBox::Activate()
     TCtrlDBTestObj::Activate();
     if (HostedChild) {
         SetFieldColour(HostedChild, Background);
-        font_.Apply(HostedChild, Font);
+        font_.Apply(HostedChild, Font, Zoom);
         FillItems();
     }
     PlaceChild();
 }
+
+void TCtrlDBComboBox::ZoomChanged() { font_.Apply(HostedChild, Font, Zoom); }
 
 void TCtrlDBComboBox::FillItems()
 {

@@ -24,6 +24,7 @@ public:
     // ---- TCtrlDBField ----
     HWND CreateControl(TObject* ownerComponent) override;
     void Activate() override;
+    void ZoomChanged() override;
 
     // ---- TCtrlDBTestObj ----
     bool EvaluateAnswer(double& maximum, double& obtained) override;

@@ -127,12 +127,14 @@ void TCtrlDBEdit::Activate()
     if (HostedChild) {
         SetFieldColour(HostedChild, Background);
         SetFieldReadOnly(HostedChild, IsFieldReadOnly(*this));
-        font_.Apply(HostedChild, Font);
+        font_.Apply(HostedChild, Font, Zoom);
         if (IsFieldReadOnly(*this) && Values.Count() > 0)
             SetFieldText(HostedChild, Values.Get(0));
     }
     PlaceChild();
 }
+
+void TCtrlDBEdit::ZoomChanged() { font_.Apply(HostedChild, Font, Zoom); }
 
 void TCtrlDBEdit::PaintSnapshot(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int)
 {
@@ -243,10 +245,12 @@ void TCtrlDBMemo::Activate()
     if (HostedChild) {
         SetFieldColour(HostedChild, Background);
         SetFieldReadOnly(HostedChild, IsFieldReadOnly(*this));
-        font_.Apply(HostedChild, Font);
+        font_.Apply(HostedChild, Font, Zoom);
     }
     PlaceChild();
 }
+
+void TCtrlDBMemo::ZoomChanged() { font_.Apply(HostedChild, Font, Zoom); }
 
 // The picture grows with the text: the box is as high as the text wrapped at the width, as the
 // field itself wraps it (a long line typed without line feeds is several lines there too).

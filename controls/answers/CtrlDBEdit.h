@@ -35,6 +35,7 @@ public:
     // Colour, font and read-only state; a ReadOnly field, or one in edit mode, shows the first
     // accepted answer.
     void Activate() override;
+    void ZoomChanged() override;
 
     // ---- TCtrlDBTestObj ----
     bool EvaluateAnswer(double& maximum, double& obtained) override;
@@ -66,6 +67,7 @@ public:
     HWND CreateControl(TObject* ownerComponent) override;
     // Colour, font and read-only state; no solution is shown.
     void Activate() override;
+    void ZoomChanged() override;
     // Only the maximum grows: a free answer is never marked right or wrong.
     bool EvaluateAnswer(double& maximum, double& obtained) override;
     void SetAnswer(const QString& answer) override;

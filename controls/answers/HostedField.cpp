@@ -11,8 +11,6 @@
 #include "windows/TextFont.h"
 #include "windows/WndBase.h"
 
-#include <cmath>
-
 HWND CreateHostedField(HWND hostWindow, LPCWSTR className, DWORD style)
 {
     if (!hostWindow)
@@ -29,10 +27,10 @@ THostedFont::~THostedFont()
         DeleteObject(handle_);
 }
 
-void THostedFont::Apply(HWND field, const TTextFont& font)
+void THostedFont::Apply(HWND field, const TTextFont& font, float zoom)
 {
-    constexpr int kPointsPerInch = 72;
-    const int height = -int(std::lround(double(font.GetSize()) * ScreenPixelsPerInch() / kPointsPerInch));
+    constexpr double kPointsPerInch = 72;
+    const int height = -RoundToCoordinate(double(font.GetSize()) * ScreenPixelsPerInch() / kPointsPerInch * zoom);
     const QString face = font.GetFace();
     const HFONT made = CreateFontW(height, 0, 0, 0, font.GetBold() ? 700 : 400, font.GetItalic(), font.GetUnderline(),
                                    font.GetStrikeout(), 1, 0, 0, 0, 0, reinterpret_cast<LPCWSTR>(face.utf16()));

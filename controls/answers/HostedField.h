@@ -23,8 +23,9 @@ public:
     THostedFont(const THostedFont&) = delete;
     THostedFont& operator=(const THostedFont&) = delete;
     ~THostedFont();
-    // Gives the field a font like the text font (the previous one is freed once replaced).
-    void Apply(HWND field, const TTextFont& font);
+    // Gives the field a font like the text font at the view's zoom, so that what the reader typed
+    // grows and shrinks with the field's box (the previous font is freed once replaced).
+    void Apply(HWND field, const TTextFont& font, float zoom);
 
 private:
     HFONT handle_ = nullptr;

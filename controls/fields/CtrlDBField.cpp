@@ -201,15 +201,20 @@ void TCtrlDBField::GetFrameMargins(POINT& topLeft, POINT& bottomRight) const
 
 void TCtrlDBField::SetViewport(int scrollX, int scrollY, float zoom)
 {
+    const bool rezoomed = zoom != Zoom;
     ScrollX = scrollX;
     ScrollY = scrollY;
     Zoom = zoom;
+    if (rezoomed && HostedChild)
+        ZoomChanged();
     PlaceChild();
 }
 
 HWND TCtrlDBField::CreateControl(TObject*) { return nullptr; }
 
 void TCtrlDBField::Activate() {}
+
+void TCtrlDBField::ZoomChanged() {}
 
 void TCtrlDBField::ReadPosition(const TElementRow& row)
 {

@@ -90,6 +90,9 @@ public:
     // The hosted child for the host window, owned by this control; none for drawn controls.
     virtual HWND CreateControl(TObject* ownerComponent);
     virtual void Activate();
+    // The view's zoom changed while the hosted child exists, before the child takes its new box:
+    // a child that shows text in the control's font scales it as the page's own text scales.
+    virtual void ZoomChanged();
     virtual void ReadPosition(const TElementRow& row);
     virtual void ReadElement(const TElementRow& row);
     virtual void ReadContent(const TElementRow& row);

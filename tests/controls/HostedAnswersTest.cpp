@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <vector>
+
 using namespace kovtest;
 
 namespace {
@@ -316,6 +318,44 @@ TEST_F(HostedAnswersTest, ReadOnlyComboBoxIsDisabledAndShowsTheCorrectOption)
     EXPECT_EQ(combo->ItemIndex(), 2);
     EXPECT_EQ(Text(combo), u"B");
     EXPECT_EQ(outside->ItemIndex(), -1) << "an OptIndex outside the list selects nothing";
+}
+
+// ---------------------------------------------------------------- zoom
+
+// What the reader typed grows and shrinks with its field when the page is zoomed, as the page's
+// own text does; a field shown on a page that is already zoomed starts at that zoom.
+TEST_F(HostedAnswersTest, TypedTextScalesWithTheZoom)
+{
+    TestSetScreenPixelsPerInch(96);
+    auto* edit = Add<TCtrlDBEdit>(10, 10);
+    auto* memo = Add<TCtrlDBMemo>(10, 60);
+    auto* combo = Colours(Add<TCtrlDBComboBox>(150, 10));
+    const std::vector<std::pair<const char*, TCtrlDBTestObj*>> fields{
+        {"edit", edit}, {"memo", memo}, {"combo box", combo}};
+    for (const auto& [name, c] : fields)
+        c->Font.SetSize(12);  // 16 pixels at zoom 1
+    AttachAll();
+    const auto pixels = [](TCtrlDBTestObj* c) { return TestWindowWidget(c->HostedChild)->font().pixelSize(); };
+    struct Case {
+        float Zoom;
+        int Pixels;
+    };
+    for (const Case& k : {Case{1.3f, 21}, Case{2.0f, 32}, Case{0.5f, 8}, Case{1.0f, 16}}) {
+        list.SetViewport(0, 0, k.Zoom);
+        for (const auto& [name, c] : fields)
+            EXPECT_EQ(pixels(c), k.Pixels) << name << " at " << k.Zoom;
+    }
+    // Scrolling keeps the font the field has.
+    const LRESULT font = SendMessageW(edit->HostedChild, WM_GETFONT, 0, 0);
+    list.SetViewport(5, 40, 1.0f);
+    EXPECT_EQ(SendMessageW(edit->HostedChild, WM_GETFONT, 0, 0), font);
+
+    list.DetachAll();
+    list.SetViewport(0, 0, 1.3f);
+    AttachAll();
+    for (const auto& [name, c] : fields)
+        EXPECT_EQ(pixels(c), 21) << name << " attached at 1.3";
+    TestSetScreenPixelsPerInch(0);
 }
 
 // ---------------------------------------------------------------- stored answers

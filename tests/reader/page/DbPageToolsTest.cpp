@@ -34,6 +34,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <cmath>
+#include <map>
+#include <string>
 
 using readertest::ReaderFixture;
 
@@ -260,6 +262,53 @@ TEST_F(PageToolsTest, AnswerFieldsSitOnTheirControlsInsideThePageArea)
     const QImage picture = edit->grab().toImage();
     EXPECT_NE(picture.pixelColor(0, picture.height() / 2),
               picture.pixelColor(picture.width() / 2, picture.height() / 2));
+}
+
+// F6 enlarges the page and the answers typed on it alike: the text in each field grows with the
+// field's box, as the page's own text does, and a second F6 brings it back.
+TEST_F(PageToolsTest, F6ZoomsTheTypedAnswersWithTheirFields)
+{
+    Command(cmGoToBlock, kExercisePage);
+    Type("Capital de Francia", QStringLiteral("París"));
+    Type("Patas de una araña", QStringLiteral("8"));
+    Type("Número pi", QStringLiteral("3,14"));
+    Type("Qué es un vertebrado", QStringLiteral("Tienen columna"));
+    SendMessageW(PageControl<TCtrlDBField>("La gallina es un")->HostedChild, CB_SETCURSEL, 2, 0);
+    const char* const fields[] = {"Capital de Francia", "Patas de una araña", "Número pi", "Qué es un vertebrado",
+                                  "La gallina es un"};
+    const auto widget = [this](const char* name) {
+        return TestWindowWidget(PageControl<TCtrlDBField>(name)->HostedChild);
+    };
+    // How tall the typed text inks in the field's picture.
+    const auto inkHeight = [&](const char* name) {
+        const QImage picture = widget(name)->grab().toImage();
+        int top = picture.height(), bottom = -1;
+        for (int y = 3; y < picture.height() - 3; ++y)
+            for (int x = 3; x < picture.width() - 3; ++x)
+                if (qGray(picture.pixel(x, y)) < 96) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        return bottom - top + 1;
+    };
+    std::map<std::string, int> normal;
+    for (const char* name : fields)
+        normal[name] = widget(name)->font().pixelSize();
+    const int normalInk = inkHeight("Capital de Francia");
+    ASSERT_GT(normalInk, 5);
+
+    Key(VK_F6);
+    ASSERT_EQ(Book().ContentWindow()->GetZoom(), 1.3f);
+    for (const char* name : fields)
+        EXPECT_NEAR(widget(name)->font().pixelSize(), normal[name] * 1.3, 1) << name;
+    EXPECT_GT(inkHeight("Capital de Francia"), normalInk) << "París shows larger";
+
+    Key(VK_F6);
+    ASSERT_EQ(Book().ContentWindow()->GetZoom(), 1.0f);
+    for (const char* name : fields)
+        EXPECT_EQ(widget(name)->font().pixelSize(), normal[name]) << name;
+    EXPECT_EQ(inkHeight("Capital de Francia"), normalInk);
+    EXPECT_EQ(GetControlText(PageControl<TCtrlDBField>("Capital de Francia")->HostedChild), u"París");
 }
 
 class PrintPageTest : public PageToolsTest {
