@@ -100,7 +100,7 @@ int TCtrlDBComboBox::ItemIndex() const { return HostedChild ? int(SendMessageW(H
 void TCtrlDBComboBox::PaintSnapshot(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int)
 {
     if (HostedChild)
-        PaintFieldPicture(graphics, Left - offsetX, Top - offsetY, Width, Height, Background, Font,
+        PaintFieldPicture(graphics, HostedChild, Left - offsetX, Top - offsetY, Width, Height, Background, Font,
                           FieldText(HostedChild));
 }
 

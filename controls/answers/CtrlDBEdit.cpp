@@ -139,7 +139,7 @@ void TCtrlDBEdit::ZoomChanged() { font_.Apply(HostedChild, Font, Zoom); }
 void TCtrlDBEdit::PaintSnapshot(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int)
 {
     if (HostedChild)
-        PaintFieldPicture(graphics, Left - offsetX, Top - offsetY, Width, Height, Background, Font,
+        PaintFieldPicture(graphics, HostedChild, Left - offsetX, Top - offsetY, Width, Height, Background, Font,
                           FieldText(HostedChild));
 }
 
@@ -252,22 +252,26 @@ void TCtrlDBMemo::Activate()
 
 void TCtrlDBMemo::ZoomChanged() { font_.Apply(HostedChild, Font, Zoom); }
 
-// The picture grows with the text: the box is as high as the text wrapped at the width, as the
-// field itself wraps it (a long line typed without line feeds is several lines there too).
+// The picture grows with the text: the box is as high as the text wrapped where the memo wraps
+// it (a long line typed without line feeds is several lines there too), with the margins the
+// memo keeps around its lines.
 void TCtrlDBMemo::PaintSnapshot(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int)
 {
     if (!HostedChild)
         return;
-    const QString text = WrapTextLines(graphics, FieldText(HostedChild), Font.GetFont(), float(Width)).join(u'\n');
-    Gdiplus::RectF box;
-    Gdiplus::MeasureString(graphics, text, Font.GetFont(),
-                           Gdiplus::RectF(float(Left - offsetX), float(Top - offsetY), float(Width), 0), nullptr, &box);
-    box.Width = float(Width);
+    const Gdiplus::RectF field(float(Left - offsetX), float(Top - offsetY), float(Width), float(Height));
+    const Gdiplus::RectF area = FieldTextArea(HostedChild, field);
+    const QString text = WrapTextLines(graphics, FieldText(HostedChild), Font.GetFont(), area.Width).join(u'\n');
+    const Gdiplus::PointF origin(area.X, area.Y);
+    Gdiplus::RectF lines;
+    Gdiplus::MeasureString(graphics, text, Font.GetFont(), origin, nullptr, &lines);
+    const float margins = (area.Y - field.Y) + (field.GetBottom() - area.GetBottom());
+    const Gdiplus::RectF box(field.X, field.Y, field.Width, lines.Height + margins);
     Gdiplus::SolidBrush fill(Gdiplus::Color(ColorToGdiColor(Background, 255)));
     graphics->FillRectangle(&fill, box);
     if (Shared.BlackPen)
         graphics->DrawRectangle(Shared.BlackPen, box);
-    Gdiplus::DrawString(graphics, text, Font.GetFont(), box, nullptr, Font.GetBrush());
+    Gdiplus::DrawString(graphics, text, Font.GetFont(), origin, nullptr, Font.GetBrush());
 }
 
 bool TCtrlDBMemo::EvaluateAnswer(double& maximum, double&)

@@ -10,6 +10,7 @@
 class TTextFont;
 namespace Gdiplus {
 class Graphics;
+struct RectF;
 }
 
 // A native field of the class with a sunken edge as a hidden child of the host window, or none
@@ -39,7 +40,12 @@ void SetFieldText(HWND field, const QString& text);
 // The text of one field into another, when both exist.
 void CopyFieldText(HWND to, HWND from);
 
-// The field drawn as a picture: the box filled with its colour and outlined in black, the text
-// from its top-left corner, clipped to the box.
-void PaintFieldPicture(Gdiplus::Graphics* graphics, int x, int y, int width, int height, TColor colour, TTextFont& font,
-                       const QString& text);
+// Where the field lays out its text, in the units of the box the field shows: the field's own
+// rectangle scaled from the field's size to the box.
+Gdiplus::RectF FieldTextArea(HWND field, const Gdiplus::RectF& box);
+
+// A one-line field drawn as a picture, as the field shows itself: the box filled with its colour
+// and outlined in black, the text where the field lays it out (the line centred in its height)
+// and clipped there, and a combo box's arrow where the combo box draws it.
+void PaintFieldPicture(Gdiplus::Graphics* graphics, HWND field, int x, int y, int width, int height, TColor colour,
+                       TTextFont& font, const QString& text);

@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include <optional>
 
@@ -28,6 +30,24 @@ public:
     }
 
     HFONT Font = nullptr;  // as given by WM_SETFONT; the caller owns it
+
+    // Where the chosen item's text and the drop-down arrow show, as the style lays them out; the
+    // label keeps one pixel off either side of its field.
+    void Layout(COMBOBOXINFO& info) const
+    {
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        const auto place = [&](QStyle::SubControl part) {
+            return style()->subControlRect(QStyle::CC_ComboBox, &option, part, this);
+        };
+        const QRect item = place(QStyle::SC_ComboBoxEditField).adjusted(1, 0, -1, 0);
+        const QRect arrow = place(QStyle::SC_ComboBoxArrow);
+        info.rcItem = RECT{item.left(), item.top(), item.right() + 1, item.bottom() + 1};
+        info.rcButton = RECT{arrow.left(), arrow.top(), arrow.right() + 1, arrow.bottom() + 1};
+        info.stateButton = 0;
+        info.hwndCombo = hwnd_;
+        info.hwndItem = info.hwndList = nullptr;
+    }
 
     void SetOwnColour(std::optional<TColor> colour)
     {
@@ -103,6 +123,12 @@ LRESULT ComboWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_GETFONT: return LRESULT(combo->Font);
+    case CB_GETCOMBOBOXINFO:
+        if (auto* info = reinterpret_cast<COMBOBOXINFO*>(lParam)) {
+            combo->Layout(*info);
+            return 1;
+        }
+        return 0;
     case EM_SETBKGNDCOLOR: combo->SetOwnColour(wParam ? std::nullopt : std::optional<TColor>(TColor(lParam))); return 0;
     default: return DefWindowProcW(hwnd, message, wParam, lParam);
     }

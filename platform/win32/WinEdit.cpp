@@ -12,6 +12,8 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTextBlock>
 
 #include <optional>
@@ -131,6 +133,17 @@ public:
         connect(this, &QLineEdit::textChanged, this, [hwnd] { Notify(hwnd, EN_CHANGE); });
     }
 
+    // Where the line edit draws its text: inside its frame and text margins, less the fixed gap
+    // it keeps on either side of the line.
+    QRect TextRect() const
+    {
+        constexpr int kLineGap = 2;
+        QStyleOptionFrame panel;
+        initStyleOption(&panel);
+        const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
+        return contents.marginsRemoved(textMargins()).adjusted(kLineGap, 0, -kLineGap, 0);
+    }
+
 protected:
     // A one-line field has no use for Tab: as in a dialog, it asks the window it sits on to move
     // the focus on (backwards with Shift).
@@ -169,6 +182,19 @@ public:
         settingText_ = false;
     }
     QString Text() const { return toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")); }
+    // Where the lines are laid out: inside the frame, left of a scroll bar that always shows, less
+    // the document's margin. Worked out from the frame, as a field not yet shown has not placed
+    // its viewport.
+    QRect TextRect() const
+    {
+        QRect area = contentsRect();
+        if (verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
+            area.setRight(area.right() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
+        if (horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
+            area.setBottom(area.bottom() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
+        const int margin = int(document()->documentMargin());
+        return area.adjusted(margin, margin, -margin, -margin);
+    }
     // Room left for typing, counting the selection that the typing replaces.
     qsizetype Room() const
     {
@@ -237,6 +263,12 @@ bool CommonFieldMessage(Widget* field, UINT message, WPARAM wParam, LPARAM lPara
         return true;
     }
     case WM_GETFONT: result = LRESULT(field->Font); return true;
+    case EM_GETRECT:
+        if (auto* out = reinterpret_cast<RECT*>(lParam)) {
+            const QRect r = field->TextRect();
+            *out = RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+        }
+        return true;
     // The style keeps ES_READONLY in step, as the system does.
     case EM_SETREADONLY:
         field->setReadOnly(wParam != 0);

@@ -209,6 +209,9 @@ constexpr UINT EM_LIMITTEXT = 0x00C5;
 constexpr UINT EM_SETLIMITTEXT = EM_LIMITTEXT;
 constexpr UINT EM_GETLIMITTEXT = 0x00D5;
 constexpr UINT EM_SETREADONLY = 0x00CF;
+// The rectangle the field lays its text out in (lParam: RECT*), in its client coordinates: inside
+// its frame and the margins it keeps; a one-line field centres its line in it vertically.
+constexpr UINT EM_GETRECT = 0x00B2;
 // A field's own background colour (lParam), used where its parent chooses none; wParam non-zero
 // goes back to the window colour. Combo boxes take it too.
 constexpr UINT EM_SETBKGNDCOLOR = 0x0443;
@@ -222,6 +225,18 @@ constexpr UINT CB_GETLBTEXTLEN = 0x0149;
 constexpr UINT CB_RESETCONTENT = 0x014B;
 constexpr UINT CB_SETCURSEL = 0x014E;
 constexpr LRESULT CB_ERR = -1;
+// Where a combo box shows the chosen item's text and its drop-down arrow (lParam: COMBOBOXINFO*,
+// client coordinates); answers non-zero.
+constexpr UINT CB_GETCOMBOBOXINFO = 0x0164;
+struct COMBOBOXINFO {
+    DWORD cbSize = sizeof(COMBOBOXINFO);
+    RECT rcItem;
+    RECT rcButton;
+    DWORD stateButton = 0;
+    HWND hwndCombo = nullptr;
+    HWND hwndItem = nullptr;
+    HWND hwndList = nullptr;
+};
 // Notification of a COMBOBOX in the high word of WM_COMMAND's wParam: the reader chose an item.
 constexpr WORD CBN_SELCHANGE = 1;
 // Notification of an EDIT in the high word of WM_COMMAND's wParam (the low word is its id).

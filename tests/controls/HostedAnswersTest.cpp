@@ -12,6 +12,7 @@
 #include "windows/WndBase.h"
 
 #include <QBuffer>
+#include <QImage>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -441,6 +442,63 @@ TEST_F(HostedAnswersTest, SnapshotsPaintTheFieldsWithoutTheNativeWindows)
     // The memo's box follows its six lines, past the control's own height of 88.
     EXPECT_EQ(canvas.Pixel(105, 145), 0x00FFFFu);
     EXPECT_EQ(canvas.Pixel(150, 145), 0xFFFFFFu) << "and not past its width";
+}
+
+// The picture of each field, which the printed page and the result document show, puts the text
+// where the field shows it on screen, off its frame, and a combo box's arrow where the combo box
+// has it.
+TEST_F(HostedAnswersTest, PicturesShowTheTextAndTheArrowWhereTheFieldsDo)
+{
+    TestSetScreenPixelsPerInch(96);
+    auto* edit = Add<TCtrlDBEdit>(10, 10);
+    edit->SetWidth(120);
+    auto* combo = Colours(Add<TCtrlDBComboBox>(150, 10));
+    combo->SetWidth(120);
+    auto* memo = Add<TCtrlDBMemo>(10, 60);
+    memo->SetWidth(200);
+    AttachAll();
+    Type(edit, QStringLiteral("París"));
+    SendMessageW(combo->HostedChild, CB_SETCURSEL, 2, 0);
+    Type(memo, QStringLiteral("Tienen columna"));
+    TCanvas canvas(300, 200);
+    list.PaintSnapshot(canvas.Graphics.get(), 0, 0, RECT{0, 0, 300, 200});
+    QImage picture(300, 200, QImage::Format_RGB32);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x)
+            picture.setPixel(x, y, canvas.Pixel(x, y));
+    // The dark pixels of a box's inside (its outline left out), relative to its corner.
+    const auto inkIn = [](const QImage& image, QRect box) {
+        QRect ink;
+        for (int y = box.top() + 1; y < box.bottom(); ++y)
+            for (int x = box.left() + 1; x < box.right(); ++x)
+                if (qGray(image.pixel(x, y)) < 100)
+                    ink |= QRect(x - box.left(), y - box.top(), 1, 1);
+        return ink;
+    };
+    const struct {
+        const char* what;
+        TCtrlDBTestObj* control;
+        int textWidth;  // columns of the box that hold text, from its left
+    } cases[] = {{"edit", edit, 120}, {"combo box", combo, 90}, {"memo", memo, 170}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QImage screen = TestWindowWidget(c.control->HostedChild)->grab().toImage();
+        // The first line, above the bottom of the memo's box.
+        const int rows = std::min(c.control->Height, 24);
+        const QRect onScreen = inkIn(screen, QRect(0, 0, c.textWidth, rows));
+        const QRect pictured = inkIn(picture, QRect(c.control->Left, c.control->Top, c.textWidth, rows));
+        ASSERT_FALSE(onScreen.isEmpty());
+        ASSERT_FALSE(pictured.isEmpty());
+        EXPECT_GE(pictured.left(), 3) << "off the frame";
+        EXPECT_NEAR(pictured.left(), onScreen.left(), 1);
+        EXPECT_NEAR(pictured.top(), onScreen.top(), 2);
+    }
+    // The arrow: ink in the right end of the combo box, on screen and in the picture.
+    const QImage screen = TestWindowWidget(combo->HostedChild)->grab().toImage();
+    const QRect arrowEnd(combo->Width - 24, 0, 24, combo->Height);
+    EXPECT_FALSE(inkIn(screen, arrowEnd).isEmpty());
+    EXPECT_FALSE(inkIn(picture, arrowEnd.translated(combo->Left, combo->Top)).isEmpty());
+    TestSetScreenPixelsPerInch(0);
 }
 
 // A memo typed as one long line shows in its picture (the result document's) as the field shows

@@ -11,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -175,6 +177,74 @@ TEST_F(WinFieldsTest, ReadOnlyFieldsRefuseTyping)
         EXPECT_EQ(TextOf(field), u"a");
     }
     EXPECT_TRUE(static_cast<QLineEdit*>(TestWindowWidget(line))->isEnabled());
+}
+
+// Where the text is dark in a field's picture, within the columns given.
+QRect InkOf(const QImage& picture, int fromX, int toX)
+{
+    QRect ink;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = fromX; x < toX; ++x)
+            if (qGray(picture.pixel(x, y)) < 100)
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+QRect ToQRect(const RECT& r) { return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)); }
+
+// A field tells where it lays out its text, and a combo box where its arrow is: the pictures the
+// program draws of its fields for printing put them where the reader saw them.
+TEST_F(WinFieldsTest, FieldsTellWhereTheyShowTheirTextAndArrow)
+{
+    const HFONT font = CreateFontW(-15, 0, 0, 0, 400, 0, 0, 0, 1, 0, 0, 0, 0, u"Liberation Sans");
+    struct Case {
+        const char* what;
+        LPCWSTR className;
+        DWORD style, exStyle;
+        int height;
+    } cases[] = {
+        {"line with a sunken edge", u"EDIT", 0, WS_EX_CLIENTEDGE, 25},
+        {"plain line", u"EDIT", 0, 0, 25},
+        {"memo with a scroll bar", u"EDIT", ES_MULTILINE | WS_VSCROLL, WS_EX_CLIENTEDGE, 60},
+        {"combo box", u"COMBOBOX", CBS_DROPDOWNLIST, WS_EX_CLIENTEDGE, 24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND field = CreateWindowExW(c.exStyle, c.className, u"", WS_CHILD | WS_VISIBLE | c.style, 0, 0, 120, c.height,
+                                     host, nullptr, nullptr, nullptr);
+        SendMessageW(field, WM_SETFONT, WPARAM(font), 1);
+        RECT text{-1, -1, -1, -1};
+        std::optional<QRect> arrow;
+        if (c.className == std::u16string_view(u"COMBOBOX")) {
+            SendMessageW(field, CB_ADDSTRING, 0, LPARAM(u"Wo"));
+            SendMessageW(field, CB_SETCURSEL, 0, 0);
+            COMBOBOXINFO info;
+            ASSERT_NE(SendMessageW(field, CB_GETCOMBOBOXINFO, 0, LPARAM(&info)), 0);
+            text = info.rcItem;
+            arrow = ToQRect(info.rcButton);
+        } else {
+            SetWindowTextW(field, u"Wo");
+            SendMessageW(field, EM_GETRECT, 0, LPARAM(&text));
+        }
+        const QRect area = ToQRect(text);
+        ASSERT_TRUE(QRect(0, 0, 120, c.height).contains(area)) << text.left << "," << text.top;
+        const QImage picture = TestWindowWidget(field)->grab().toImage();
+        // Left of the arrow or the memo's scroll bar.
+        const QRect ink = InkOf(picture, 0, arrow ? arrow->left() : area.right() + 1);
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_GE(ink.left(), area.left());
+        EXPECT_LE(ink.left(), area.left() + 2) << "the text starts where the field says";
+        EXPECT_TRUE(area.contains(ink)) << ink.top() << "-" << ink.bottom() << " in " << area.top() << "-"
+                                        << area.bottom();
+        if (arrow) {
+            EXPECT_GT(arrow->left(), area.left());
+            EXPECT_LE(arrow->right(), 119);
+            EXPECT_TRUE(arrow->contains(InkOf(picture, arrow->left(), arrow->right() + 1))) << "the arrow is there";
+            EXPECT_FALSE(InkOf(picture, arrow->left(), arrow->right() + 1).isEmpty());
+        }
+        DestroyWindow(field);
+    }
+    EXPECT_EQ(DeleteObject(font), 1);
 }
 
 // A field's own colour shows where the parent chooses none; the parent's choice wins.

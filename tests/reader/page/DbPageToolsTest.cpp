@@ -423,6 +423,46 @@ TEST_F(PrintPageTest, APrintedExercisePageHasItsAnswerFields)
     }
 }
 
+// On paper the answers keep the inner margin the fields give them on screen, clear of the
+// fields' frames, and the combo box keeps its arrow.
+TEST_F(PrintPageTest, PrintedFieldsShowTheirTextAndArrowAsOnScreen)
+{
+    Command(cmGoToBlock, kExercisePage);
+    Type("Capital de Francia", QStringLiteral("París"));
+    Type("Patas de una araña", QStringLiteral("8"));
+    SendMessageW(PageControl<TCtrlDBField>("La gallina es un")->HostedChild, CB_SETCURSEL, 2, 0);
+    PrintWithTheButton();
+    const QImage sheet = Sheet();
+    ASSERT_FALSE(sheet.isNull());
+    // The dark pixels inside a box (its outline left out), relative to its corner; a box on the
+    // sheet is given in page units.
+    const auto inkIn = [](const QImage& image, QRect box, QPoint (*place)(int, int)) {
+        QRect ink;
+        for (int y = box.top() + 1; y < box.bottom(); ++y)
+            for (int x = box.left() + 1; x < box.right(); ++x)
+                if (qGray(image.pixel(place(x, y))) < 100)
+                    ink |= QRect(x - box.left(), y - box.top(), 1, 1);
+        return ink;
+    };
+    const auto asIs = [](int x, int y) { return QPoint(x, y); };
+    for (const char* name : {"Capital de Francia", "Patas de una araña", "La gallina es un"}) {
+        SCOPED_TRACE(name);
+        const auto* field = PageControl<TCtrlDBField>(name);
+        const QImage screen = TestWindowWidget(field->HostedChild)->grab().toImage();
+        const int textWidth = field->Width - 24;  // left of a combo box's arrow
+        const QRect onScreen = inkIn(screen, QRect(0, 0, textWidth, screen.height()), asIs);
+        const QRect printed = inkIn(sheet, QRect(field->Left, field->Top, textWidth, field->Height), OnSheet);
+        ASSERT_FALSE(onScreen.isEmpty());
+        ASSERT_FALSE(printed.isEmpty());
+        EXPECT_GE(printed.left(), 3) << "clear of the frame";
+        EXPECT_NEAR(printed.left(), onScreen.left(), 1);
+        EXPECT_NEAR(printed.top(), onScreen.top(), 2);
+    }
+    const auto* combo = PageControl<TCtrlDBField>("La gallina es un");
+    const QRect arrowEnd(combo->Left + combo->Width - 24, combo->Top, 24, combo->Height);
+    EXPECT_FALSE(inkIn(sheet, arrowEnd, OnSheet).isEmpty()) << "the combo box's arrow";
+}
+
 // The page on screen prints with the answers the reader gave there, as the result document
 // draws them: the typed texts, the combo box's choice, the ticked box, the chosen option and the
 // arrow of the joined blocks.
