@@ -1,5 +1,6 @@
 // The launcher program.
 #include "launcher/Kelvadrin.h"
+#include "platform/win32/WinTitles.h"
 
 #include <QApplication>
 #include <memory>
@@ -10,9 +11,10 @@ int main(int argc, char** argv)
     // without a display the launcher can only write its messages.
     const bool gui = DisplayUsable(QProcessEnvironment::systemEnvironment());
     std::unique_ptr<QCoreApplication> application;
-    if (gui)
+    if (gui) {
         application = std::make_unique<QApplication>(argc, argv);
-    else
+        NameWindowsForEveryManager();
+    } else
         application = std::make_unique<QCoreApplication>(argc, argv);
     TLinuxProbe probe;
     return LauncherMain(QCoreApplication::applicationFilePath(), probe, gui);

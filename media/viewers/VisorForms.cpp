@@ -10,6 +10,9 @@
 
 namespace {
 
+// The rounded ends of the title strip, which the strip's middle is stretched between.
+constexpr int kStripEnd = 12;
+
 TCtrlButton* NewTitleButton(Gdiplus::Bitmap* image, int command)
 {
     auto* button = new TCtrlButton;
@@ -41,6 +44,13 @@ TFormVisorFiles::TFormVisorFiles(HWND ownerWindow) : TFormVisorBase(ownerWindow)
         BtnMaxim = add(NewTitleButton(StyleImages.FlashMaxim.get(), kVisorCmdMaximize));
         BtnMinim = add(NewTitleButton(StyleImages.FlashMinim.get(), kVisorCmdRestore));
     }
+    // Shrunk by a border, the form keeps its title strip and its buttons whole, and a border
+    // below them to grow it again by.
+    const int h = TitleHeight();
+    int buttons = BtnClose->Width + std::max(0, (h - BtnClose->Height) / 2);
+    if (BtnMaxim)
+        buttons += 2 + BtnMaxim->Width;
+    Constraints = {buttons + 2 * kStripEnd, h + 2 * kVisorBorder};
 }
 
 TFormVisorFiles::~TFormVisorFiles()
@@ -121,8 +131,11 @@ void TFormVisorFiles::Resize(int width, int height)
         BtnMinim->Top = BtnMaxim->Top;
         BtnMinim->SetVisible(maximized);
     }
+    // The layer draws no frame: a restored form keeps a frame of its own around the viewer, so
+    // that its borders lie on the form, where the pointer finds them, not on the viewer's window.
+    const int frame = maximized ? 0 : kVisorBorder;
     if (TOleControlEx* viewer = Viewer())
-        viewer->SetBounds(0, h, width, std::max(0, height - h));
+        viewer->SetBounds(frame, h, std::max(0, width - 2 * frame), std::max(0, height - h - frame));
     Invalidate(false);
 }
 
@@ -131,7 +144,7 @@ void TFormVisorFiles::PaintWindow(Gdiplus::Graphics* graphics)
     const int h = TitleHeight();
     if (Gdiplus::Bitmap* strip = StyleImages.FlashWnd.get()) {
         const int w = int(strip->GetWidth());
-        const int side = std::min(12, w / 2);
+        const int side = std::min(kStripEnd, w / 2);
         graphics->DrawImage(strip, Gdiplus::Rect(0, 0, side, h), 0, 0, side, h, Gdiplus::UnitPixel);
         graphics->DrawImage(strip, Gdiplus::Rect(side, 0, std::max(0, Width - 2 * side), h), side, 0, w - 2 * side, h,
                             Gdiplus::UnitPixel);

@@ -2,6 +2,7 @@
 // capture, key state, mouse and keyboard routing, cursors and the screen.
 #include "platform/win32/WinState.h"
 #include "platform/win32/WinTest.h"
+#include "platform/win32/WinTitles.h"
 #include "platform/win32/WinTracking.h"
 
 #include <QCloseEvent>
@@ -42,11 +43,13 @@ bool clockFrozen = false;
 qint64 frozenAt = 0;
 
 struct TLastPress {
-    HWND hwnd = nullptr;
+    HWND hwnd = nullptr;  // null also once the window has been destroyed
     UINT message = 0;
     DWORD time = 0;
     POINT pt;
 } lastPress;
+// The release that ends a press the layer let go by (WM_LBUTTONUP or WM_RBUTTONUP), or 0.
+UINT releaseDropped = 0;
 
 // A window being resized by one of its borders, from the press to the release.
 struct TSizing {
@@ -207,6 +210,19 @@ UINT PressMessage(HWND target, UINT message, POINT screen)
     return message;
 }
 
+// Whether a press is the second half of a double click whose first went to a window that has
+// closed since (its close button, say): a maximised viewer closed by the first click leaves the
+// book's own close button under the second, and a double click out of habit would end the reader.
+bool SecondPressOfAGoneWindow(HWND target, UINT message, POINT screen)
+{
+    const TLastPress first = lastPress;
+    if (first.message != message || first.hwnd == target || (first.hwnd && IsWindowVisible(first.hwnd)))
+        return false;
+    return LayerClock() - first.time <= GetDoubleClickTime() &&
+           std::abs(screen.x - first.pt.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+           std::abs(screen.y - first.pt.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+}
+
 WPARAM MouseKeys()
 {
     WPARAM keys = 0;
@@ -334,6 +350,7 @@ QWidget* CreateWidget(TWindowRecord& rec)
             : new TWinWidget(rec.handle, parent, parent ? Qt::Widget : Qt::Window | Qt::FramelessWindowHint,
                              parent && (rec.exStyle & WS_EX_TRANSPARENT));
     if (!parent) {
+        NameWindowsForEveryManager();
         widget->setAttribute(Qt::WA_ShowWithoutActivating);
         if (rec.exStyle & WS_EX_LAYERED)
             widget->setAttribute(Qt::WA_TranslucentBackground);
@@ -365,8 +382,9 @@ void ForgetWindowInput(HWND hwnd)
         captureWnd = nullptr;
     if (IsInside(focusWnd, hwnd))
         focusWnd = nullptr;
+    // The press stays known as one whose window went, for the double click it may begin.
     if (IsInside(lastPress.hwnd, hwnd))
-        lastPress = TLastPress();
+        lastPress.hwnd = nullptr;
     if (IsInside(leaveTracked, hwnd))
         leaveTracked = nullptr;
     if (IsInside(sizing.hwnd, hwnd))
@@ -492,9 +510,18 @@ void InputMouse(UINT message, POINT screen, int wheelDelta)
     }
     if (TakenBySizing(message, screen))
         return;
+    if (message == releaseDropped) {
+        releaseDropped = 0;
+        return;
+    }
     const HWND target = MouseTarget(screen);
     if (!target)
         return;
+    if ((message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) && SecondPressOfAGoneWindow(target, message, screen)) {
+        lastPress = TLastPress();
+        releaseDropped = message + 1;
+        return;
+    }
     if (message == WM_LBUTTONDOWN && StartSizing(target, screen))
         return;
     if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN)
@@ -802,7 +829,12 @@ void TestKey(UINT virtualKey, bool down, const QString& text)
     Guarded([&] { InputKey(virtualKey, down, text); });
 }
 
-void TestReleaseKeys() { keyDown.fill(false); }
+void TestReleaseKeys()
+{
+    keyDown.fill(false);
+    lastPress = TLastPress();
+    releaseDropped = 0;
+}
 
 DWORD GetTickCount() { return LayerClock(); }
 

@@ -306,6 +306,58 @@ TEST_F(WinLayerTest, TheLayerMakesDoubleClicksForClassesThatWantThem)
     EXPECT_TRUE(GetKeyState(VK_LBUTTON) >= 0);
 }
 
+// A window closed by the first click of a double click (a maximised viewer's close button) leaves
+// another window under the second: that press and its release go nowhere, so they cannot press
+// what lies there (the book's own close button). A click of its own still reaches it.
+TEST_F(WinLayerTest, TheSecondClickOfADoubleClickOnAWindowThatWentReachesNothing)
+{
+    enum class Gone { Destroyed, Hidden, Stays };
+    struct Case {
+        const char* name;
+        Gone first;
+        int laterMs;   // from the first press to the second
+        int offset;    // of the second press from the first, in pixels
+        bool reaches;  // whether the window beneath hears the second click
+    } cases[] = {
+        {"destroyed", Gone::Destroyed, 100, 1, false},
+        {"hidden", Gone::Hidden, 100, 1, false},
+        {"still shown", Gone::Stays, 100, 1, true},
+        {"too late", Gone::Destroyed, int(GetDoubleClickTime()) + 1, 1, true},
+        {"too far", Gone::Destroyed, 100, GetSystemMetrics(SM_CXDOUBLECLK) + 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND beneath = Top(0, 0, 300, 300, u"LogPlain");
+        HWND first = Top(0, 0, 100, 100);
+        TestAdvanceClock(int(GetDoubleClickTime()) + 1);
+        TestMouse(WM_LBUTTONDOWN, {50, 50});
+        TestMouse(WM_LBUTTONUP, {50, 50});
+        if (c.first == Gone::Destroyed)
+            DestroyWindow(first);
+        else if (c.first == Gone::Hidden)
+            ShowWindow(first, SW_HIDE);
+        else
+            SetWindowPos(first, nullptr, 200, 200, 100, 100, SWP_NOZORDER);
+        TestAdvanceClock(c.laterMs);
+        logged.clear();
+        const POINT second{50 + c.offset, 50};
+        TestMouse(WM_LBUTTONDOWN, second);
+        TestMouse(WM_LBUTTONUP, second);
+        EXPECT_EQ(Last(beneath, WM_LBUTTONDOWN) != nullptr, c.reaches);
+        EXPECT_EQ(Last(beneath, WM_LBUTTONUP) != nullptr, c.reaches);
+        EXPECT_TRUE(GetKeyState(VK_LBUTTON) >= 0);
+        // The next click, a double click's time later, is the window's own.
+        TestAdvanceClock(int(GetDoubleClickTime()) + 1);
+        logged.clear();
+        TestMouse(WM_LBUTTONDOWN, second);
+        TestMouse(WM_LBUTTONUP, second);
+        EXPECT_NE(Last(beneath, WM_LBUTTONDOWN), nullptr);
+        EXPECT_NE(Last(beneath, WM_LBUTTONUP), nullptr);
+        DestroyWindow(first);
+        DestroyWindow(beneath);
+    }
+}
+
 TEST_F(WinLayerTest, KeysGoToTheFocusAndCharactersFollowAsPostedMessages)
 {
     HWND top = Top(0, 0, 100, 100);

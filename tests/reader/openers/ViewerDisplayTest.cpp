@@ -1,0 +1,276 @@
+// A viewer form of the book (a Flash movie) on a real X display, with and without a window
+// manager, as the user's pointer meets it: a double click on its close button, its borders and
+// the pointer over them, its name for the window manager. The program runs on a virtual display
+// of its own, made before its application.
+#include "controls/widgets/CtrlButton.h"
+#include "media/core/MediaModule.h"
+#include "media/viewers/VisorForms.h"
+#include "platform/win32/WinEmbed.h"
+#include "tests/controls/dialogs/DialogTestSupport.h"
+#include "tests/fixtures/EventWait.h"
+#include "tests/fixtures/MessageBoxes.h"
+#include "tests/fixtures/XDisplay.h"
+#include "tests/reader/ReaderFixture.h"
+#include "windows/CommandCodes.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QProcess>
+#include <QWidget>
+#include <clocale>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kFlash = 34211;  // "piramide.swf", the film of the dictionary's "pirámide"
+// Only reached when what is waited for never comes.
+constexpr int kNeverMs = 30000;
+// A point of the book's bottom bar, where no viewer lies.
+constexpr QPoint kRestingPoint{640, 1000};
+
+kovtest::TXClient* TheDisplay = nullptr;
+
+bool WaitFor(const std::function<bool()>& condition) { return kovtest::WaitFor(condition, kNeverMs); }
+
+unsigned long XWindow(HWND hwnd) { return WindowWidget(hwnd)->window()->winId(); }
+
+QPoint LayerCursor()
+{
+    POINT at{};
+    GetCursorPos(&at);
+    return {at.x, at.y};
+}
+
+class ViewerDisplayTest : public readertest::ReaderFixture, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(TheDisplay && TheDisplay->Connected());
+        if (GetParam()) {
+            manager.start(QStringLiteral("twm"), {});
+            ASSERT_TRUE(WaitFor([] { return TheDisplay->Managed(); })) << "the window manager did not start";
+        }
+        ReaderFixture::SetUp();
+        PreloadMedia();
+    }
+    void TearDown() override
+    {
+        TestFreezeClock(false);
+        for (const kovtest::ShownBox& box : kovtest::ShownBoxes())
+            ADD_FAILURE() << "a message was shown: " << box.text.toStdString();
+        ReaderFixture::TearDown();
+        if (manager.state() != QProcess::NotRunning) {
+            manager.terminate();
+            manager.waitForFinished();
+        }
+    }
+
+    // The film's viewer form, opened maximised as the book opens it, once the server shows it.
+    TFormVisorFiles* OpenViewer()
+    {
+        Command(cmOpenElement, kFlash);
+        auto* viewer = kovtest::WindowObject<TFormVisorFiles>(GetActiveWindow());
+        return viewer && ShownAt(*viewer, {viewer->Width / 2, viewer->Height / 2}) ? viewer : nullptr;
+    }
+    // The same form restored to its normal size, in the middle of the screen.
+    TFormVisorFiles* RestoredViewer()
+    {
+        TFormVisorFiles* viewer = OpenViewer();
+        if (!viewer)
+            return nullptr;
+        viewer->SetWindowState(TWindowState::Normal);
+        return ShownAt(*viewer, {viewer->Width - 1, viewer->Height - 1}) ? viewer : nullptr;
+    }
+    // Where a point of the form is on the screen.
+    static QPoint OnScreen(TFormVisorFiles& viewer, QPoint at) { return WindowWidget(viewer.GetHandle())->mapToGlobal(at); }
+    // The server shows the form at that point of it, where Qt places it (a window manager may
+    // have moved it since).
+    static bool ShownAt(TFormVisorFiles& viewer, QPoint at)
+    {
+        return WaitFor([&] { return TheDisplay->Shows(XWindow(viewer.GetHandle()), OnScreen(viewer, at)); });
+    }
+    // Every input the server has sent so far has reached the reader: a move sent after it has.
+    static void Settle()
+    {
+        static int turn = 0;
+        QPoint at = kRestingPoint + QPoint(++turn % 8, 0);
+        if (LayerCursor() == at)
+            at.rx() += 8;
+        TheDisplay->MoveTo(at);
+        ASSERT_TRUE(WaitFor([&] { return LayerCursor() == at; })) << "the pointer never reached the reader";
+        TestProcessPosted();
+    }
+    // The server's picture of one of Qt's own pointers, shown over a window of the test's: first
+    // none, then that one, so the picture read is the one asked for.
+    static QImage QtCursor(Qt::CursorShape shape)
+    {
+        const auto none = [](const QImage& image) {
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qAlpha(image.pixel(x, y)) != 0)
+                        return false;
+            return true;
+        };
+        QWidget probe(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        probe.setCursor(Qt::BlankCursor);
+        probe.setGeometry(0, 0, 40, 40);
+        probe.show();
+        if (!WaitFor([&] { return TheDisplay->Shows(probe.winId(), probe.mapToGlobal(QPoint(20, 20))); }))
+            return {};
+        TheDisplay->MoveTo(probe.mapToGlobal(QPoint(20, 20)));
+        if (!WaitFor([&] { return none(TheDisplay->Cursor()); }))
+            return {};
+        probe.setCursor(shape);
+        QImage shown;
+        WaitFor([&] {
+            shown = TheDisplay->Cursor();
+            return !none(shown);
+        });
+        return shown;
+    }
+
+    QProcess manager;
+    // A message the reader shows is answered at once and fails the case, instead of waiting.
+    kovtest::ScriptedMessageBox boxes;
+};
+
+// The first click closes the maximised viewer; the second lands where the book's own close
+// button lies, and must not end the reader. A click of its own there does.
+TEST_P(ViewerDisplayTest, ADoubleClickOnAMaximisedViewersCloseButtonLeavesTheReaderOpen)
+{
+    TFormVisorFiles* viewer = OpenViewer();
+    ASSERT_TRUE(viewer);
+    ASSERT_EQ(viewer->WindowState, TWindowState::Maximized);
+    const TCtrlButton& close = *viewer->BtnClose;
+    const QPoint button{close.Left + close.Width / 2, close.Top + close.Height / 2};
+    ASSERT_TRUE(ShownAt(*viewer, button));
+    const QPoint at = OnScreen(*viewer, button);
+    const HWND handle = viewer->GetHandle();
+    // However slowly this machine answers, the second click comes within a double click's time.
+    TestFreezeClock(true);
+    TheDisplay->Click(at);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(handle); })) << "the close button did not close the viewer";
+    ASSERT_TRUE(WaitFor([&] { return TheDisplay->Shows(XWindow(form->Handle), at); }));
+    TheDisplay->Click(at);
+    Settle();
+    EXPECT_NE(BookWindow, nullptr);
+    EXPECT_FALSE(ApplicationTerminated());
+
+    TestAdvanceClock(int(GetDoubleClickTime()) + 1);
+    TheDisplay->Click(at);
+    EXPECT_TRUE(WaitFor([] { return BookWindow == nullptr; })) << "the book's close button is not under the viewer's";
+}
+
+// Shrunk by its corner as far as the pointer goes, the form keeps its title strip and every
+// title button whole on the screen, and a border below them.
+TEST_P(ViewerDisplayTest, AViewerShrunkByItsCornerKeepsItsTitleStripAndButtons)
+{
+    TFormVisorFiles* viewer = RestoredViewer();
+    ASSERT_TRUE(viewer);
+    const QPoint corner = OnScreen(*viewer, {viewer->Width - 2, viewer->Height - 2});
+    const QPoint origin = OnScreen(*viewer, {0, 0});
+    TheDisplay->MoveTo(corner);
+    TheDisplay->Button(true);
+    for (int step = 1; step <= 4; ++step)
+        TheDisplay->MoveTo(corner + (origin - QPoint(60, 60) - corner) * step / 4);
+    TheDisplay->Button(false);
+    Settle();
+    EXPECT_LT(viewer->Width, 640) << "the corner did not resize the form";
+    EXPECT_GE(viewer->Height, viewer->TitleHeight() + kVisorBorder);
+    for (const TCtrlButton* button : {viewer->BtnClose, viewer->BtnMaxim}) {
+        if (!button)
+            continue;
+        EXPECT_GE(button->Left, 0);
+        EXPECT_LE(button->Left + button->Width, viewer->Width);
+        EXPECT_LE(button->Top + button->Height, viewer->TitleHeight());
+        EXPECT_TRUE(ShownAt(*viewer, {button->Left + button->Width / 2, button->Top + button->Height / 2}));
+    }
+    if (viewer->BtnMaxim)
+        EXPECT_LE(viewer->BtnMaxim->Left + viewer->BtnMaxim->Width, viewer->BtnClose->Left);
+}
+
+// The pointer the server shows over each border is the resize arrow of that border, also over
+// the sides where the movie lies, and it stays while the border is dragged.
+TEST_P(ViewerDisplayTest, TheBordersOfARestoredViewerShowTheirResizePointer)
+{
+    const QImage arrow = QtCursor(Qt::ArrowCursor);
+    const QImage across = QtCursor(Qt::SizeHorCursor);
+    const QImage upDown = QtCursor(Qt::SizeVerCursor);
+    const QImage diagonal = QtCursor(Qt::SizeFDiagCursor);
+    const QImage otherDiagonal = QtCursor(Qt::SizeBDiagCursor);
+    ASSERT_FALSE(arrow.isNull() || across.isNull() || upDown.isNull() || diagonal.isNull() || otherDiagonal.isNull());
+    ASSERT_NE(across, arrow);
+    TFormVisorFiles* viewer = RestoredViewer();
+    ASSERT_TRUE(viewer);
+    const int w = viewer->Width, h = viewer->Height, middle = (viewer->TitleHeight() + h) / 2;
+    const struct {
+        const char* where;
+        QPoint at;
+        const QImage& pointer;
+    } cases[] = {
+        {"left", {1, middle}, across},         {"right", {w - 2, middle}, across},
+        {"top", {w / 3, 1}, upDown},           {"bottom", {w / 2, h - 2}, upDown},
+        {"bottom right", {w - 2, h - 2}, diagonal}, {"bottom left", {1, h - 2}, otherDiagonal},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        TheDisplay->MoveTo(OnScreen(*viewer, c.at));
+        EXPECT_TRUE(WaitFor([&] { return TheDisplay->Cursor() == c.pointer; }));
+    }
+    const QPoint corner = OnScreen(*viewer, {w - 2, h - 2});
+    TheDisplay->MoveTo(corner);
+    TheDisplay->Button(true);
+    for (const QPoint by : {QPoint(30, 20), QPoint(-40, -30)}) {
+        TheDisplay->MoveTo(corner + by);
+        EXPECT_TRUE(WaitFor([&] { return viewer->Width == w + by.x(); })) << "the corner did not follow";
+        EXPECT_EQ(TheDisplay->Cursor(), diagonal) << "while dragging by " << by.x() << ", " << by.y();
+    }
+    TheDisplay->Button(false);
+    Settle();
+}
+
+// Older window managers (twm) title a window by WM_NAME only: ours carry the name newer ones show.
+TEST_P(ViewerDisplayTest, OurWindowsCarryTheirNameForEveryWindowManager)
+{
+    TFormVisorFiles* viewer = RestoredViewer();
+    ASSERT_TRUE(viewer);
+    for (const HWND window : {viewer->GetHandle(), form->Handle}) {
+        const unsigned long id = XWindow(window);
+        EXPECT_FALSE(TheDisplay->Name(id).isEmpty());
+        EXPECT_EQ(TheDisplay->OlderName(id), TheDisplay->Name(id));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, ViewerDisplayTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "UnderAWindowManager" : "WithoutAWindowManager"; });
+
+}  // namespace
+
+// The program's display is made before its application, so this program has a main of its own
+// (the test library's is not linked in).
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    qputenv("LC_ALL", "C.UTF-8");
+    std::setlocale(LC_ALL, "C.UTF-8");
+    std::unique_ptr<kovtest::TXServer> server;
+    if (!GTEST_FLAG_GET(list_tests)) {
+        server = std::make_unique<kovtest::TXServer>(1280, 1024);
+        if (server->Name().isEmpty()) {
+            std::fprintf(stderr, "The virtual X display (Xvfb) did not start\n");
+            return 1;
+        }
+        qputenv("DISPLAY", server->Name().toLatin1());
+        qunsetenv("WAYLAND_DISPLAY");
+    }
+    qputenv("QT_QPA_PLATFORM", server ? "xcb" : "offscreen");
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale::c());
+    std::unique_ptr<kovtest::TXClient> client;
+    if (server) {
+        client = std::make_unique<kovtest::TXClient>(server->Name());
+        TheDisplay = client.get();
+    }
+    return RUN_ALL_TESTS();
+}
