@@ -468,11 +468,27 @@ bool TWndIndexer::MouseMove(int x, int y)
     }
     SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(sizing ? IDC_SIZEWE : IDC_ARROW)));
     const bool hold = activity || HotRow || Resizing;
-    if (hold && GetCapture() != Handle)
+    if (hold && GetCapture() != Handle) {
         SetCapture(GetHandle());
-    else if (!hold && GetCapture() == Handle)
+    } else if (!hold && GetCapture() == Handle) {
         ReleaseCapture();
+        PassMoveOn();
+    }
     return activity || HotRow != oldHot;
+}
+
+// While the pane held the capture, the pointer's first move over another window came here: the
+// window under it never saw it. A bar button just below the pane would then be pressed without
+// having been entered, and stay lit after the pointer left it, as it never asked to hear so.
+void TWndIndexer::PassMoveOn() const
+{
+    POINT cursor;
+    GetCursorPos(&cursor);
+    const HWND under = WindowFromPoint(cursor);
+    if (!under || under == Handle || GetCapture())
+        return;
+    ScreenToClient(under, &cursor);
+    SendMessageW(under, WM_MOUSEMOVE, 0, MAKELPARAM(cursor.x, cursor.y));
 }
 
 bool TWndIndexer::MouseDown(int x, int y)

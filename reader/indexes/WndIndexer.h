@@ -114,6 +114,8 @@ private:
     std::vector<char> FindGroupsWithChildren() const;
     bool OnGrip(int x) const;
     bool PointIsOwn() const;
+    // Hands the move that let the capture go to the window now under the pointer.
+    void PassMoveOn() const;
     void PaintLogo(Gdiplus::Graphics* graphics);
 
     std::vector<char> GroupsWithChildren;  // filled while MeasureRows runs

@@ -15,6 +15,7 @@
 #include "reader/app/Libro.h"
 #include "reader/book/CtrlContent.h"
 #include "reader/book/History.h"
+#include "reader/indexes/WndIndexer.h"
 #include "reader/page/LstPagina.h"
 #include "reader/page/WndContent.h"
 #include "tests/controls/dialogs/DialogTestSupport.h"
@@ -166,6 +167,62 @@ TEST_F(ReaderFixture, BarsAndIndexesToggle)
     // The book window has no exams pane: its command does nothing.
     Command(cmExamsIndex);
     EXPECT_TRUE(Index().Visible);
+}
+
+// The pointer goes from a row of the pane on show straight onto another pane's button below it
+// and clicks: that pane takes the place of the first, and its button is lit only while the
+// pointer stays on it.
+TEST_F(ReaderFixture, APanesButtonIsLitOnlyWhileThePointerIsOnIt)
+{
+    const auto button = [this](int code) -> TCtrlButton* {
+        for (int i = 0; i < Book().BottomBar()->Controls->Count(); ++i)
+            if (auto* b = dynamic_cast<TCtrlButton*>(Book().BottomBar()->GetControl(i)); b && b->Action == code)
+                return b;
+        return nullptr;
+    };
+    const auto onScreen = [this](TWndBase& window, int x, int y) {
+        POINT p{x, y};
+        ClientToScreen(window.GetHandle(), &p);
+        return p;
+    };
+    const struct {
+        const char* what;
+        int shown, pressed;
+    } cases[] = {
+        {"from the dictionary to the index", cmDictionaryIndex, cmSubjectsIndex},
+        {"from the index to the dictionary", cmSubjectsIndex, cmDictionaryIndex},
+        {"from the animations to the index", cmAnimationsIndex, cmSubjectsIndex},
+    };
+    ReportShown();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TWndIndexer& from = *Book().Pane(c.shown);
+        if (!from.Visible)
+            Command(c.shown);
+        ASSERT_TRUE(from.Visible);
+        ASSERT_GT(from.RowCount(), 0);
+        TestMouse(WM_MOUSEMOVE, onScreen(from, from.Margins.left + from.Row(0)->Indent + 3, from.Margins.top + 9));
+        ASSERT_EQ(GetCapture(), from.GetHandle()) << "the pane holds the pointer over its row";
+
+        TCtrlButton* pressed = button(c.pressed);
+        ASSERT_NE(pressed, nullptr);
+        const POINT at = onScreen(*Book().BottomBar(), pressed->Left + pressed->Width / 2,
+                                  pressed->Top + pressed->Height / 2);
+        TestAdvanceClock(int(GetDoubleClickTime()) + 1);
+        TestMouse(WM_MOUSEMOVE, at);
+        TestMouse(WM_LBUTTONDOWN, at);
+        TestMouse(WM_LBUTTONUP, at);
+        ReportShown();
+        EXPECT_TRUE(Book().Pane(c.pressed)->Visible);
+        EXPECT_FALSE(from.Visible);
+        EXPECT_EQ(pressed->State, kStateHover) << "under the pointer";
+
+        TestMouse(WM_MOUSEMOVE, POINT{at.x, at.y - 300});
+        ReportShown();
+        for (int i = 0; i < Book().BottomBar()->Controls->Count(); ++i)
+            if (auto* b = dynamic_cast<TCtrlButton*>(Book().BottomBar()->GetControl(i)))
+                EXPECT_EQ(b->State, kStateNormal) << "button of command " << b->Action;
+    }
 }
 
 struct KeyCase {
