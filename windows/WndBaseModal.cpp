@@ -1,5 +1,6 @@
 #include "windows/WndBase.h"
 
+#include "platform/win32/WinDialogs.h"
 #include "platform/win32/WinUser.h"
 
 #include <QScopeGuard>
@@ -16,6 +17,15 @@ int TWndBase::ShowModal()
 {
     ++modalLoops;
     const auto countDown = qScopeGuard([] { --modalLoops; });
+    // Over a Qt dialog's own modal loop the window joins Qt's modality, which it can only do
+    // while hidden: it is made hidden first and shown below as it otherwise would be.
+    bool overQtModal = false;
+    if (QtWindowIsModal()) {
+        if (!Handle)
+            Visible = false;
+        overQtModal = JoinQtModality(GetHandle());
+    }
+    const HWND hwnd = Handle;
     Show(true);
     const std::weak_ptr<const bool> life = Liveness();
     TWndBase* owner = Owner;
@@ -40,6 +50,8 @@ int TWndBase::ShowModal()
         ReleaseFromModal(owner, ownerLife, parent, wasEnabled, previousActive);
         if (IsAlive(life))
             Show(false);
+        if (overQtModal)
+            LeaveQtModality(hwnd);
     });
     // A window freed meanwhile (its owner went, say) ends the loop as a cancel.
     while (IsAlive(life) && ModalResult == 0) {

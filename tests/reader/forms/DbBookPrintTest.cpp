@@ -1,6 +1,7 @@
 // Page printing and dictionary printing into PDF files (the print dialog answered by a path),
 // read back with the system's PDF tools: how many sheets, and which footers they carry.
 #include "controls/base/SharedResources.h"
+#include "controls/dialogs/WndDialogBox.h"
 #include "objects/BaseDatos.h"
 #include "objects/ConnectionIBX.h"
 #include "objects/SqlHandle.h"
@@ -10,6 +11,7 @@
 #include "reader/forms/PrintDictionary.h"
 #include "reader/indexes/WndIdxDiccion.h"
 #include "tests/fixtures/DatabaseTest.h"
+#include "tests/fixtures/NativeModal.h"
 #include "windows/Language.h"
 
 #include <QCheckBox>
@@ -22,7 +24,11 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -254,6 +260,93 @@ TEST_F(BookPrintFormTest, PrintingWithNoPageTickedSaysSo)
     EXPECT_EQ(kovtest::ScriptedMessageBox::Boxes()[0].text, kNoPageTicked);
     EXPECT_EQ(dialogs, 0);
     EXPECT_FALSE(QFile::exists(pdf));
+}
+
+// The program's styled box for a message; a message asked while one shows (the form printing
+// again behind it) is only counted.
+class StyledBoxes {
+public:
+    StyledBoxes() : previous_(MessageBoxHook) { MessageBoxHook = &Show; }
+    ~StyledBoxes() { MessageBoxHook = previous_; }
+    StyledBoxes(const StyledBoxes&) = delete;
+    StyledBoxes& operator=(const StyledBoxes&) = delete;
+
+    static inline std::vector<int> answers;
+    static inline int askedBehind = 0;
+
+private:
+    static int Show(HWND owner, const QString& text, const QString& caption, int width, UINT flags)
+    {
+        if (showing) {
+            ++askedBehind;
+            return IDOK;
+        }
+        showing = true;
+        answers.push_back(ShowMessageBox(owner, text, caption, width, flags));
+        showing = false;
+        return answers.back();
+    }
+    static inline bool showing = false;
+    TMessageBoxFunc previous_;
+};
+
+// A key as the window system hands it: to the window that has the keyboard.
+void TypeKey(Qt::Key key)
+{
+    QWindow* focused = QGuiApplication::focusWindow();
+    ASSERT_NE(focused, nullptr) << "no window has the keyboard";
+    QTest::keyClick(focused, key);
+}
+
+// A message the form asks for is modal over the form, as the form is over the book: the keys the
+// window system hands to the focused window answer the message, the form takes no click and no
+// key while it shows, and the form has the keyboard back once it is answered.
+TEST_F(BookPrintFormTest, AMessageOfTheFormTakesTheKeyboardAndHoldsTheFormUntilAnswered)
+{
+    StyledBoxes boxes;
+    StyledBoxes::answers.clear();
+    StyledBoxes::askedBehind = 0;
+    TickOnly({});
+    form->setWindowModality(Qt::ApplicationModal);  // as the book window shows it
+    form->show();
+    form->activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QGuiApplication::focusWindow(), form->windowHandle());
+    const struct {
+        const char* name;
+        Qt::Key key;
+        int answer;
+    } cases[] = {{"Enter", Qt::Key_Return, IDOK}, {"Esc", Qt::Key_Escape, IDCANCEL}};
+    for (const auto& c : cases) {
+        bool shown = false;
+        // Runs inside the message's loop; goes with this round if the message never came.
+        QTimer inside;
+        inside.setSingleShot(true);
+        QObject::connect(&inside, &QTimer::timeout, [&] {
+            auto* box = kovtest::ActiveWindowObject<TWndDialogBox>();
+            ASSERT_NE(box, nullptr);
+            shown = true;
+            const std::weak_ptr<const bool> life = box->Liveness();
+            QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {},
+                              form->BtnPrint->mapTo(form.get(), form->BtnPrint->rect().center()));
+            EXPECT_EQ(StyledBoxes::askedBehind, 0) << "the form behind took a click";
+            TypeKey(c.key);
+            if (IsAlive(life) && box->ModalResult == 0) {
+                ADD_FAILURE() << c.name << " did not reach the message";
+                box->SetModalResult(-1);
+            }
+        });
+        inside.start(0);
+        TypeKey(Qt::Key_Return);  // the form's default button
+        EXPECT_TRUE(shown) << c.name;
+        ASSERT_EQ(StyledBoxes::answers.size(), 1u) << c.name;
+        EXPECT_EQ(StyledBoxes::answers[0], c.answer) << c.name;
+        EXPECT_EQ(StyledBoxes::askedBehind, 0) << c.name;
+        EXPECT_EQ(QGuiApplication::focusWindow(), form->windowHandle()) << c.name << ": the form has the keyboard back";
+        StyledBoxes::answers.clear();
+        StyledBoxes::askedBehind = 0;
+    }
+    EXPECT_EQ(dialogs, 0);
 }
 
 TEST_F(BookPrintFormTest, MarginsMustBeNumbersAndAreLabelledAsTheyAreUsed)
