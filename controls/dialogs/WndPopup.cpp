@@ -20,6 +20,18 @@ const bool registered = [] {
     return true;
 }();
 
+// The window a press at the screen point goes to: the one holding the mouse, else the window
+// under the point, a disabled child passing it to its parent.
+HWND PressTarget(POINT screen)
+{
+    if (const HWND capture = GetCapture())
+        return capture;
+    HWND target = WindowFromPoint(screen);
+    while (target && !IsWindowEnabled(target))
+        target = (GetWindowLongPtrW(target, GWL_STYLE) & WS_CHILD) ? GetParent(target) : nullptr;
+    return target;
+}
+
 }  // namespace
 
 // ---- TWndPopup ----
@@ -220,15 +232,20 @@ void TWndToolTip::PaintBackground(Gdiplus::Graphics* graphics)
         TWndPopup::PaintBackground(graphics);
 }
 
-// The tip goes first, then the window below it gets the press at the same screen point: that
-// window may close (and free the tip with it) while handling the press.
+// A tip never takes a click meant for what it describes: it goes first, then the press goes where
+// it would have gone without the tip, at the same screen point (the window under it may be a
+// child of the tip's owner, as the page is of the book window). That window may close (and free
+// the tip with it) while handling the press.
 bool TWndToolTip::MouseDown(int x, int y)
 {
-    TWndBase* forward = ForwardWindow;
-    const POINT point = forward ? ClientPointIn(forward->GetHandle(), x, y) : POINT{0, 0};
+    POINT screen{x, y};
+    ClientToScreen(GetHandle(), &screen);
     Close();
-    if (forward)
-        forward->MouseDown(point.x, point.y);
+    if (const HWND target = PressTarget(screen)) {
+        POINT client = screen;
+        ScreenToClient(target, &client);
+        SendMessageW(target, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(client.x, client.y));
+    }
     return false;
 }
 
@@ -238,7 +255,6 @@ TWndToolTip* ShowToolTip(TWndBase* window, int x, int y, TWndControl*, const QSt
     tip->SetX(x);
     tip->SetY(y);
     tip->SetText(text);
-    tip->ForwardWindow = window;
     tip->SetOwner(window);
     tip->Show(true);
     return tip;

@@ -62,6 +62,6 @@ public:
     bool MouseDown(int x, int y) override;
 };
 
-// A tip for the text at the screen point, owned by the window, which receives presses on it.
-// The control is not used.
+// A tip for the text at the screen point, owned by the window; a press on it closes it and goes
+// on to the window under it. The control is not used.
 TWndToolTip* ShowToolTip(TWndBase* window, int x, int y, TWndControl* control, const QString& text);

@@ -6,6 +6,7 @@
 #include "controls/answers/CtrlDBCheckBox.h"
 #include "controls/base/CtrlList.h"
 #include "controls/dialogs/WndDialogBox.h"
+#include "controls/dialogs/WndPopup.h"
 #include "controls/fields/CtrlDBField.h"
 #include "controls/records/Pagina.h"
 #include "controls/widgets/CtrlListBox.h"
@@ -27,6 +28,7 @@
 #include <QFile>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 using readertest::ReaderFixture;
 
@@ -63,21 +65,14 @@ protected:
     }
 
     // Over a marker the reader sees its title at once. The tip holds the mouse, as every tip of
-    // the book window does, until a click closes it; the reader's next press reaches the marker.
-    // A pointer that has not left the marker since gets no second tip.
+    // the book window does, but takes no press: the reader's press reaches the marker. A pointer
+    // that has not left the marker since gets no second tip.
     void HoverMarker(const TCtrlToolBase& marker, bool newTip = true) const
     {
-        const POINT centre = Centre(marker);
         TestAdvanceClock(int(GetDoubleClickTime()) + 1);
-        TestMouse(WM_MOUSEMOVE, centre);
+        TestMouse(WM_MOUSEMOVE, Centre(marker));
         ReportShown();
         EXPECT_EQ(Book().CurrentPopup() != nullptr, newTip) << "the title tip";
-        if (Book().CurrentPopup()) {
-            TestMouse(WM_LBUTTONDOWN, centre);
-            TestMouse(WM_LBUTTONUP, centre);
-            ReportShown();
-        }
-        TestAdvanceClock(int(GetDoubleClickTime()) + 1);
     }
 
     template <class T>
@@ -220,6 +215,30 @@ TEST_F(ReaderMarksTest, APostitIsPlacedDraggedEditedFoundAndDeleted)
     EXPECT_TRUE(Markers<TCtrlToolPostit>().empty());
     EXPECT_TRUE(Finder()->ListBox->GetItems().isEmpty());
     EXPECT_TRUE(found->Codes.empty());
+}
+
+// The title tip lies over part of its marker: a click there opens the post-it, as a click on
+// the marker does, and the tip goes.
+TEST_F(ReaderMarksTest, AClickWhereTheTitleTipLiesOverItsMarkerOpensThePostit)
+{
+    Command(cmGoToBlock, kMarksPage);
+    TCtrlToolPostit* marker = PlacePostit(200, 300, QStringLiteral("Mi nota"), QStringLiteral("Texto"));
+    ASSERT_NE(marker, nullptr);
+    HoverMarker(*marker);
+    const TWndPopup* tip = Book().CurrentPopup();
+    ASSERT_NE(tip, nullptr);
+    // The first point down the marker's middle that the tip covers.
+    std::optional<POINT> covered;
+    for (int y = marker->Top; y < marker->Top + marker->Height && !covered; ++y)
+        if (const POINT at = OnScreen(marker->Left + marker->Width / 2, y); WindowFromPoint(at) == tip->Handle)
+            covered = at;
+    ASSERT_TRUE(covered) << "the tip covers none of its marker";
+    TestMouse(WM_LBUTTONDOWN, *covered);
+    TestMouse(WM_LBUTTONUP, *covered);
+    ReportShown();
+    EXPECT_EQ(Book().CurrentPopup(), nullptr);
+    ASSERT_NE(marker->NoteWindow, nullptr);
+    EXPECT_EQ(marker->NoteWindow->TitleLabel->Text, QStringLiteral("Mi nota"));
 }
 
 // The note window shows the post-it's text under its title.

@@ -138,17 +138,41 @@ TEST_F(PopupTest, MovingSixPixelsKeepsATipAndSevenCloseIt)
     }
 }
 
+// A window of the tip's owner's own, as the page is a window inside the book window.
+class TRecordingChild : public TRecordingWindow {
+public:
+    void CreateParams(DWORD& style, DWORD&) override { style = WS_CHILD | WS_VISIBLE; }
+};
+
+// The tip takes no click meant for what lies under it: the window there gets the press, be it
+// the tip's owner or a window inside it.
 TEST_F(PopupTest, APressOnATipClosesItAndReachesTheWindowBelowAtTheSamePoint)
 {
-    TWndToolTip* tip = ShowToolTip(&owner, 500, 400, nullptr, QStringLiteral("Texto"));
-    const std::weak_ptr<const bool> life = tip->Liveness();
-    const POINT at{tip->Left + 5, tip->Top + 5};
-    TestMouse(WM_LBUTTONDOWN, at);
-    EXPECT_FALSE(IsAlive(life));
-    ASSERT_EQ(owner.Presses.size(), 1u);
-    EXPECT_EQ(owner.Presses[0].x, at.x);
-    EXPECT_EQ(owner.Presses[0].y, at.y);
-    TestMouse(WM_LBUTTONUP, at);
+    auto* page = new TRecordingChild;  // freed with the owner
+    page->SetBounds(300, 200, 400, 300);
+    owner.AddChild(page);
+    page->Show(true);
+    const struct {
+        const char* what;
+        int x, y;  // the tip's point on the screen
+        TRecordingWindow* below;
+        POINT origin;  // of the window below, on the screen
+    } cases[] = {{"the owner", 800, 600, &owner, {0, 0}}, {"a window inside it", 500, 400, page, {300, 200}}};
+    for (const auto& c : cases) {
+        owner.Presses.clear();
+        page->Presses.clear();
+        TWndToolTip* tip = ShowToolTip(&owner, c.x, c.y, nullptr, QStringLiteral("Texto"));
+        const std::weak_ptr<const bool> life = tip->Liveness();
+        const POINT at{tip->Left + 5, tip->Top + 5};
+        ASSERT_EQ(WindowFromPoint(at), tip->Handle) << c.what;
+        TestMouse(WM_LBUTTONDOWN, at);
+        EXPECT_FALSE(IsAlive(life)) << c.what;
+        ASSERT_EQ(c.below->Presses.size(), 1u) << c.what;
+        EXPECT_EQ(c.below->Presses[0].x, at.x - c.origin.x) << c.what;
+        EXPECT_EQ(c.below->Presses[0].y, at.y - c.origin.y) << c.what;
+        EXPECT_EQ(owner.Presses.size() + page->Presses.size(), 1u) << c.what;
+        TestMouse(WM_LBUTTONUP, at);
+    }
 }
 
 TEST_F(PopupTest, InsideItsHotRectangleAPopupFollowsTheMouseAndLeavingItCloses)
@@ -190,7 +214,7 @@ TEST_F(PopupTest, TheWindowBaseShowsItsHintsInATip)
     auto* tip = dynamic_cast<TWndToolTip*>(owner.Children->GetItem(0));
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(tip->Text, QStringLiteral("Pista"));
-    EXPECT_EQ(tip->ForwardWindow, &owner);
+    EXPECT_EQ(tip->Owner, &owner);
     // A second text is wrapped at the full width again, not at the first text's.
     tip->SetText(QStringLiteral("Un texto bastante más largo que el primero"));
     EXPECT_GT(tip->Label->Width, 100);
