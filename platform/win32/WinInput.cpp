@@ -47,6 +47,7 @@ struct TLastPress {
     UINT message = 0;
     DWORD time = 0;
     POINT pt;
+    bool clicked = false;  // its release came while its window was still shown
 } lastPress;
 // The release that ends a press the layer let go by (WM_LBUTTONUP or WM_RBUTTONUP), or 0.
 UINT releaseDropped = 0;
@@ -210,13 +211,15 @@ UINT PressMessage(HWND target, UINT message, POINT screen)
     return message;
 }
 
-// Whether a press is the second half of a double click whose first went to a window that has
-// closed since (its close button, say): a maximised viewer closed by the first click leaves the
-// book's own close button under the second, and a double click out of habit would end the reader.
+// Whether a press is the second half of a double click whose first click went wholly to a window
+// that has closed since (by its close button, say): a maximised viewer closed by the first click
+// leaves the book's own close button under the second, and a double click out of habit would end
+// the reader. A window that went at the press itself (a tip) handed that press on.
 bool SecondPressOfAGoneWindow(HWND target, UINT message, POINT screen)
 {
     const TLastPress first = lastPress;
-    if (first.message != message || first.hwnd == target || (first.hwnd && IsWindowVisible(first.hwnd)))
+    if (first.message != message || !first.clicked || first.hwnd == target ||
+        (first.hwnd && IsWindowVisible(first.hwnd)))
         return false;
     return LayerClock() - first.time <= GetDoubleClickTime() &&
            std::abs(screen.x - first.pt.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
@@ -514,6 +517,8 @@ void InputMouse(UINT message, POINT screen, int wheelDelta)
         releaseDropped = 0;
         return;
     }
+    if (message == lastPress.message + 1 && lastPress.hwnd && IsWindowVisible(lastPress.hwnd))
+        lastPress.clicked = true;
     const HWND target = MouseTarget(screen);
     if (!target)
         return;
@@ -531,7 +536,9 @@ void InputMouse(UINT message, POINT screen, int wheelDelta)
         if (!IsWindow(target))
             return;
         SendMessageW(target, WM_SETCURSOR, WPARAM(target), MAKELPARAM(int(hit), int(WM_MOUSEMOVE)));
-        if (!IsWindow(target))
+        // A border stands for the frame the layer does not draw: what lies under it hears
+        // nothing of the move, as over a frame, and cannot put its own pointer back.
+        if (!IsWindow(target) || IsSizingBorder(hit))
             return;
     }
     POINT client = screen;

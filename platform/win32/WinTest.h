@@ -24,9 +24,10 @@ void TestMouseAt(HWND hwnd, UINT message, int x, int y);
 // A key going down (with the characters it types, delivered as posted WM_CHAR) or up, sent to the
 // window with the focus.
 void TestKey(UINT virtualKey, bool down, const QString& text = QString());
-// Lets go of every key and mouse button the layer holds down. The layer's input state lives as
-// long as the process: a test that ends with a key held would otherwise hand it to the next
-// test, whose TestKey then types with that modifier.
+// Lets go of every key and mouse button the layer holds down and forgets the last press. The
+// layer's input state lives as long as the process: a test that ends with a key held would
+// otherwise hand it to the next test, whose TestKey then types with that modifier, and a click
+// on a window it closed would make the next test's first click the second of a double click.
 void TestReleaseKeys();
 // Hands one message to a window as the event loop would (exceptions go to the handler).
 void TestInjectMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

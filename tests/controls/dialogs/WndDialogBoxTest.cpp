@@ -25,8 +25,11 @@ std::vector<TCtrlButton*> Buttons(TWndDialogBox& box)
     return buttons;
 }
 
+// A click of its own: the boxes of one case follow each other at one place, and a click within a
+// double click's time of the one that closed the box before would be its second half.
 void ClickButton(TWndBase& window, TCtrlButton& button)
 {
+    TestAdvanceClock(int(GetDoubleClickTime()) + 1);
     Click(window.Handle, button.Left + button.Width / 2, button.Top + button.Height / 2);
 }
 

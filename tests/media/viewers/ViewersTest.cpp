@@ -572,7 +572,14 @@ TEST_F(ViewersTest, HostedViewerGoesBackToItsWindowWhenTheFormLetsItGo)
     form->SetViewer(viewer);
     EXPECT_EQ(GetParent(viewer->Handle()), form->GetHandle());
     EXPECT_EQ(viewer->Top, form->TitleHeight());
+    // Restored, the form keeps its borders for itself; maximised, the viewer takes its width.
+    EXPECT_EQ(viewer->Left, kVisorBorder);
+    EXPECT_EQ(viewer->Width, form->Width - 2 * kVisorBorder);
+    EXPECT_EQ(viewer->Top + viewer->Height, form->Height - kVisorBorder);
+    form->SetWindowState(TWindowState::Maximized);
+    EXPECT_EQ(viewer->Left, 0);
     EXPECT_EQ(viewer->Width, form->Width);
+    EXPECT_EQ(viewer->Top + viewer->Height, form->Height);
     form->SetViewer(nullptr);
     EXPECT_EQ(GetParent(viewer->Handle()), hostHandle);
     EXPECT_EQ(viewer->Left, 10);

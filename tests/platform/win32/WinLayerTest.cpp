@@ -63,6 +63,35 @@ LRESULT BlueProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
+// Logs like LoggingProc; its right-hand 5 pixels are a border it can be resized by.
+LRESULT BorderedProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCHITTEST) {
+        RECT r{};
+        GetWindowRect(hwnd, &r);
+        return GET_X_LPARAM(lParam) >= r.right - 5 ? LRESULT(HTRIGHT) : LRESULT(HTCLIENT);
+    }
+    return LoggingProc(hwnd, message, wParam, lParam);
+}
+
+// Logs like LoggingProc and shows the plain arrow wherever the mouse moves over it, as a movie
+// shows its pointer again.
+LRESULT ArrowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_MOUSEMOVE)
+        SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(IDC_ARROW)));
+    return LoggingProc(hwnd, message, wParam, lParam);
+}
+
+// Logs like LoggingProc and goes at the press, as a tip does.
+LRESULT GoesOnPressProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = LoggingProc(hwnd, message, wParam, lParam);
+    if (message == WM_LBUTTONDOWN)
+        DestroyWindow(hwnd);
+    return result;
+}
+
 void RegisterTestClasses()
 {
     static bool done = false;
@@ -78,6 +107,15 @@ void RegisterTestClasses()
     RegisterClassW(&wc);
     wc.lpfnWndProc = BlueProc;
     wc.lpszClassName = u"PaintBlue";
+    RegisterClassW(&wc);
+    wc.lpfnWndProc = BorderedProc;
+    wc.lpszClassName = u"Bordered";
+    RegisterClassW(&wc);
+    wc.lpfnWndProc = ArrowProc;
+    wc.lpszClassName = u"Arrow";
+    RegisterClassW(&wc);
+    wc.lpfnWndProc = GoesOnPressProc;
+    wc.lpszClassName = u"GoesOnPress";
     RegisterClassW(&wc);
     done = true;
 }
@@ -311,7 +349,7 @@ TEST_F(WinLayerTest, TheLayerMakesDoubleClicksForClassesThatWantThem)
 // what lies there (the book's own close button). A click of its own still reaches it.
 TEST_F(WinLayerTest, TheSecondClickOfADoubleClickOnAWindowThatWentReachesNothing)
 {
-    enum class Gone { Destroyed, Hidden, Stays };
+    enum class Gone { Destroyed, Hidden, Stays, AtThePress };
     struct Case {
         const char* name;
         Gone first;
@@ -322,13 +360,14 @@ TEST_F(WinLayerTest, TheSecondClickOfADoubleClickOnAWindowThatWentReachesNothing
         {"destroyed", Gone::Destroyed, 100, 1, false},
         {"hidden", Gone::Hidden, 100, 1, false},
         {"still shown", Gone::Stays, 100, 1, true},
+        {"gone at its press, as a tip", Gone::AtThePress, 100, 1, true},
         {"too late", Gone::Destroyed, int(GetDoubleClickTime()) + 1, 1, true},
         {"too far", Gone::Destroyed, 100, GetSystemMetrics(SM_CXDOUBLECLK) + 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HWND beneath = Top(0, 0, 300, 300, u"LogPlain");
-        HWND first = Top(0, 0, 100, 100);
+        HWND first = Top(0, 0, 100, 100, c.first == Gone::AtThePress ? u"GoesOnPress" : u"LogDbl");
         TestAdvanceClock(int(GetDoubleClickTime()) + 1);
         TestMouse(WM_LBUTTONDOWN, {50, 50});
         TestMouse(WM_LBUTTONUP, {50, 50});
@@ -336,7 +375,7 @@ TEST_F(WinLayerTest, TheSecondClickOfADoubleClickOnAWindowThatWentReachesNothing
             DestroyWindow(first);
         else if (c.first == Gone::Hidden)
             ShowWindow(first, SW_HIDE);
-        else
+        else if (c.first == Gone::Stays)
             SetWindowPos(first, nullptr, 200, 200, 100, 100, SWP_NOZORDER);
         TestAdvanceClock(c.laterMs);
         logged.clear();
@@ -355,6 +394,34 @@ TEST_F(WinLayerTest, TheSecondClickOfADoubleClickOnAWindowThatWentReachesNothing
         EXPECT_NE(Last(beneath, WM_LBUTTONUP), nullptr);
         DestroyWindow(first);
         DestroyWindow(beneath);
+    }
+}
+
+// A window's border lies over its children, as the frame the layer does not draw: over it the
+// pointer shows the border, and the child beneath hears no move that could show its own.
+TEST_F(WinLayerTest, OverABorderTheChildBeneathHearsNoMoveAndThePointerShowsTheBorder)
+{
+    HWND top = Top(100, 100, 300, 200, u"Bordered");
+    HWND child = Child(top, 0, 0, 300, 200, u"Arrow");
+    const HCURSOR arrow = LoadCursorW(nullptr, MAKEINTRESOURCEW(IDC_ARROW));
+    const HCURSOR across = LoadCursorW(nullptr, MAKEINTRESOURCEW(IDC_SIZEWE));
+    const struct {
+        const char* where;
+        POINT at;
+        bool childMoves;
+        HCURSOR pointer;
+    } cases[] = {
+        {"inside", {250, 200}, true, arrow},
+        {"on the border", {398, 200}, false, across},
+        {"back inside", {390, 200}, true, arrow},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        logged.clear();
+        TestMouse(WM_MOUSEMOVE, c.at);
+        EXPECT_NE(Last(child, WM_SETCURSOR), nullptr);
+        EXPECT_EQ(Last(child, WM_MOUSEMOVE) != nullptr, c.childMoves);
+        EXPECT_EQ(GetCursor(), c.pointer);
     }
 }
 

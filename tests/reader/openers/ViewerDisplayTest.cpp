@@ -3,6 +3,7 @@
 // the pointer over them, its name for the window manager. The program runs on a virtual display
 // of its own, made before its application.
 #include "controls/widgets/CtrlButton.h"
+#include "db/demo/DemoMedia.h"
 #include "media/core/MediaModule.h"
 #include "media/viewers/VisorForms.h"
 #include "platform/win32/WinEmbed.h"
@@ -14,6 +15,7 @@
 #include "windows/CommandCodes.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLocale>
 #include <QProcess>
 #include <QWidget>
@@ -24,6 +26,7 @@
 namespace {
 
 constexpr int kFlash = 34211;  // "piramide.swf", the film of the dictionary's "pirámide"
+constexpr int kMovie = 34201;  // "Crecimiento de una planta", played in the movie form
 // Only reached when what is waited for never comes.
 constexpr int kNeverMs = 30000;
 // A point of the book's bottom bar, where no viewer lies.
@@ -42,6 +45,11 @@ QPoint LayerCursor()
     return {at.x, at.y};
 }
 
+// The pointers of the borders: left and right, top and bottom, the two diagonals.
+struct TBorderPointers {
+    QImage across, upDown, diagonal, otherDiagonal;
+};
+
 class ViewerDisplayTest : public readertest::ReaderFixture, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override
@@ -53,6 +61,12 @@ protected:
         }
         ReaderFixture::SetUp();
         PreloadMedia();
+        // The book's movies play the clip of the data folder, as the demo's set-up lays it.
+        QFile clip(dir.File(QStringLiteral("paisaje.avi")));
+        ASSERT_TRUE(clip.open(QIODevice::WriteOnly));
+        clip.write(DemoLandscapeVideo());
+        clip.close();
+        DataSettings.DataFolder = dir.Path();
     }
     void TearDown() override
     {
@@ -66,27 +80,29 @@ protected:
         }
     }
 
-    // The film's viewer form, opened maximised as the book opens it, once the server shows it.
-    TFormVisorFiles* OpenViewer()
+    // The element's viewer form, opened maximised as the book opens it, once the server shows it.
+    template <typename Form = TFormVisorFiles>
+    Form* OpenViewer(int code = kFlash)
     {
-        Command(cmOpenElement, kFlash);
-        auto* viewer = kovtest::WindowObject<TFormVisorFiles>(GetActiveWindow());
+        Command(cmOpenElement, code);
+        auto* viewer = kovtest::WindowObject<Form>(GetActiveWindow());
         return viewer && ShownAt(*viewer, {viewer->Width / 2, viewer->Height / 2}) ? viewer : nullptr;
     }
-    // The same form restored to its normal size, in the middle of the screen.
-    TFormVisorFiles* RestoredViewer()
+    // The same form restored to its normal size.
+    template <typename Form = TFormVisorFiles>
+    Form* RestoredViewer(int code = kFlash)
     {
-        TFormVisorFiles* viewer = OpenViewer();
+        Form* viewer = OpenViewer<Form>(code);
         if (!viewer)
             return nullptr;
         viewer->SetWindowState(TWindowState::Normal);
         return ShownAt(*viewer, {viewer->Width - 1, viewer->Height - 1}) ? viewer : nullptr;
     }
     // Where a point of the form is on the screen.
-    static QPoint OnScreen(TFormVisorFiles& viewer, QPoint at) { return WindowWidget(viewer.GetHandle())->mapToGlobal(at); }
+    static QPoint OnScreen(TFormVisorBase& viewer, QPoint at) { return WindowWidget(viewer.GetHandle())->mapToGlobal(at); }
     // The server shows the form at that point of it, where Qt places it (a window manager may
     // have moved it since).
-    static bool ShownAt(TFormVisorFiles& viewer, QPoint at)
+    static bool ShownAt(TFormVisorBase& viewer, QPoint at)
     {
         return WaitFor([&] { return TheDisplay->Shows(XWindow(viewer.GetHandle()), OnScreen(viewer, at)); });
     }
@@ -128,6 +144,37 @@ protected:
             return !none(shown);
         });
         return shown;
+    }
+
+    // Over each border of the form the server shows that border's pointer, and the one of the
+    // corner while it is dragged.
+    static void CheckBorderPointers(TFormVisorBase& viewer, const TBorderPointers& p)
+    {
+        const int w = viewer.Width, h = viewer.Height, middle = h / 2;
+        const struct {
+            const char* where;
+            QPoint at;
+            const QImage& pointer;
+        } cases[] = {
+            {"left", {1, middle}, p.across},         {"right", {w - 2, middle}, p.across},
+            {"top", {w / 3, 1}, p.upDown},           {"bottom", {w / 2, h - 2}, p.upDown},
+            {"bottom right", {w - 2, h - 2}, p.diagonal}, {"bottom left", {1, h - 2}, p.otherDiagonal},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.where);
+            TheDisplay->MoveTo(OnScreen(viewer, c.at));
+            EXPECT_TRUE(WaitFor([&] { return TheDisplay->Cursor() == c.pointer; }));
+        }
+        const QPoint corner = OnScreen(viewer, {w - 2, h - 2});
+        TheDisplay->MoveTo(corner);
+        TheDisplay->Button(true);
+        for (const QPoint by : {QPoint(30, 20), QPoint(-40, -30)}) {
+            TheDisplay->MoveTo(corner + by);
+            EXPECT_TRUE(WaitFor([&] { return viewer.Width == w + by.x(); })) << "the corner did not follow";
+            EXPECT_EQ(TheDisplay->Cursor(), p.diagonal) << "while dragging by " << by.x() << ", " << by.y();
+        }
+        TheDisplay->Button(false);
+        Settle();
     }
 
     QProcess manager;
@@ -190,9 +237,9 @@ TEST_P(ViewerDisplayTest, AViewerShrunkByItsCornerKeepsItsTitleStripAndButtons)
         EXPECT_LE(viewer->BtnMaxim->Left + viewer->BtnMaxim->Width, viewer->BtnClose->Left);
 }
 
-// The pointer the server shows over each border is the resize arrow of that border, also over
-// the sides where the movie lies, and it stays while the border is dragged.
-TEST_P(ViewerDisplayTest, TheBordersOfARestoredViewerShowTheirResizePointer)
+// The pointer the server shows over each border is the resize arrow of that border, also where
+// the Flash movie or the movie's own window lies, and it stays while the border is dragged.
+TEST_P(ViewerDisplayTest, TheBordersOfRestoredViewersShowTheirResizePointer)
 {
     const QImage arrow = QtCursor(Qt::ArrowCursor);
     const QImage across = QtCursor(Qt::SizeHorCursor);
@@ -201,33 +248,14 @@ TEST_P(ViewerDisplayTest, TheBordersOfARestoredViewerShowTheirResizePointer)
     const QImage otherDiagonal = QtCursor(Qt::SizeBDiagCursor);
     ASSERT_FALSE(arrow.isNull() || across.isNull() || upDown.isNull() || diagonal.isNull() || otherDiagonal.isNull());
     ASSERT_NE(across, arrow);
-    TFormVisorFiles* viewer = RestoredViewer();
-    ASSERT_TRUE(viewer);
-    const int w = viewer->Width, h = viewer->Height, middle = (viewer->TitleHeight() + h) / 2;
-    const struct {
-        const char* where;
-        QPoint at;
-        const QImage& pointer;
-    } cases[] = {
-        {"left", {1, middle}, across},         {"right", {w - 2, middle}, across},
-        {"top", {w / 3, 1}, upDown},           {"bottom", {w / 2, h - 2}, upDown},
-        {"bottom right", {w - 2, h - 2}, diagonal}, {"bottom left", {1, h - 2}, otherDiagonal},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.where);
-        TheDisplay->MoveTo(OnScreen(*viewer, c.at));
-        EXPECT_TRUE(WaitFor([&] { return TheDisplay->Cursor() == c.pointer; }));
+    for (const int code : {kFlash, kMovie}) {
+        SCOPED_TRACE(code);
+        TFormVisorBase* viewer = RestoredViewer<TFormVisorBase>(code);
+        ASSERT_TRUE(viewer);
+        CheckBorderPointers(*viewer, {across, upDown, diagonal, otherDiagonal});
+        viewer->Close();
+        TestProcessPosted();
     }
-    const QPoint corner = OnScreen(*viewer, {w - 2, h - 2});
-    TheDisplay->MoveTo(corner);
-    TheDisplay->Button(true);
-    for (const QPoint by : {QPoint(30, 20), QPoint(-40, -30)}) {
-        TheDisplay->MoveTo(corner + by);
-        EXPECT_TRUE(WaitFor([&] { return viewer->Width == w + by.x(); })) << "the corner did not follow";
-        EXPECT_EQ(TheDisplay->Cursor(), diagonal) << "while dragging by " << by.x() << ", " << by.y();
-    }
-    TheDisplay->Button(false);
-    Settle();
 }
 
 // Older window managers (twm) title a window by WM_NAME only: ours carry the name newer ones show.
