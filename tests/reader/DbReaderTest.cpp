@@ -206,8 +206,8 @@ TEST_F(ReaderFixture, APanesButtonIsLitOnlyWhileThePointerIsOnIt)
 
         TCtrlButton* pressed = button(c.pressed);
         ASSERT_NE(pressed, nullptr);
-        const POINT at = onScreen(*Book().BottomBar(), pressed->Left + pressed->Width / 2,
-                                  pressed->Top + pressed->Height / 2);
+        const POINT at =
+            onScreen(*Book().BottomBar(), pressed->Left + pressed->Width / 2, pressed->Top + pressed->Height / 2);
         TestAdvanceClock(int(GetDoubleClickTime()) + 1);
         TestMouse(WM_MOUSEMOVE, at);
         TestMouse(WM_LBUTTONDOWN, at);

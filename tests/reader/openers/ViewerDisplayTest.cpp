@@ -99,7 +99,10 @@ protected:
         return ShownAt(*viewer, {viewer->Width - 1, viewer->Height - 1}) ? viewer : nullptr;
     }
     // Where a point of the form is on the screen.
-    static QPoint OnScreen(TFormVisorBase& viewer, QPoint at) { return WindowWidget(viewer.GetHandle())->mapToGlobal(at); }
+    static QPoint OnScreen(TFormVisorBase& viewer, QPoint at)
+    {
+        return WindowWidget(viewer.GetHandle())->mapToGlobal(at);
+    }
     // The server shows the form at that point of it, where Qt places it (a window manager may
     // have moved it since).
     static bool ShownAt(TFormVisorBase& viewer, QPoint at)
@@ -156,9 +159,12 @@ protected:
             QPoint at;
             const QImage& pointer;
         } cases[] = {
-            {"left", {1, middle}, p.across},         {"right", {w - 2, middle}, p.across},
-            {"top", {w / 3, 1}, p.upDown},           {"bottom", {w / 2, h - 2}, p.upDown},
-            {"bottom right", {w - 2, h - 2}, p.diagonal}, {"bottom left", {1, h - 2}, p.otherDiagonal},
+            {"left", {1, middle}, p.across},
+            {"right", {w - 2, middle}, p.across},
+            {"top", {w / 3, 1}, p.upDown},
+            {"bottom", {w / 2, h - 2}, p.upDown},
+            {"bottom right", {w - 2, h - 2}, p.diagonal},
+            {"bottom left", {1, h - 2}, p.otherDiagonal},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.where);
