@@ -103,11 +103,15 @@ protected:
     {
         return WindowWidget(viewer.GetHandle())->mapToGlobal(at);
     }
-    // The server shows the form at that point of it, where Qt places it (a window manager may
-    // have moved it since).
+    // The server shows the form at that point of it, once it has the form where the reader put it
+    // (a window manager places it after the reader asks).
     static bool ShownAt(TFormVisorBase& viewer, QPoint at)
     {
-        return WaitFor([&] { return TheDisplay->Shows(XWindow(viewer.GetHandle()), OnScreen(viewer, at)); });
+        const unsigned long window = XWindow(viewer.GetHandle());
+        return WaitFor([&] {
+            return TheDisplay->Bounds(window) == QRect(OnScreen(viewer, {0, 0}), QSize(viewer.Width, viewer.Height)) &&
+                   TheDisplay->Shows(window, OnScreen(viewer, at));
+        });
     }
     // Every input the server has sent so far has reached the reader: a move sent after it has.
     static void Settle()
