@@ -20,18 +20,6 @@ const bool registered = [] {
     return true;
 }();
 
-// The window a press at the screen point goes to: the one holding the mouse, else the window
-// under the point, a disabled child passing it to its parent.
-HWND PressTarget(POINT screen)
-{
-    if (const HWND capture = GetCapture())
-        return capture;
-    HWND target = WindowFromPoint(screen);
-    while (target && !IsWindowEnabled(target))
-        target = (GetWindowLongPtrW(target, GWL_STYLE) & WS_CHILD) ? GetParent(target) : nullptr;
-    return target;
-}
-
 }  // namespace
 
 // ---- TWndPopup ----
@@ -241,7 +229,7 @@ bool TWndToolTip::MouseDown(int x, int y)
     POINT screen{x, y};
     ClientToScreen(GetHandle(), &screen);
     Close();
-    if (const HWND target = PressTarget(screen)) {
+    if (const HWND target = MouseTargetFromPoint(screen)) {
         POINT client = screen;
         ScreenToClient(target, &client);
         SendMessageW(target, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(client.x, client.y));

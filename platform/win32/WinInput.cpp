@@ -195,19 +195,22 @@ private:
     bool transparent_;
 };
 
+// Whether a press of that button comes within a double click's time and distance of the last.
+bool PairsWithLastPress(UINT message, POINT screen)
+{
+    return lastPress.message == message && LayerClock() - lastPress.time <= GetDoubleClickTime() &&
+           std::abs(screen.x - lastPress.pt.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+           std::abs(screen.y - lastPress.pt.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+}
+
 UINT PressMessage(HWND target, UINT message, POINT screen)
 {
     const TWindowRecord* rec = Find(target);
-    const DWORD now = LayerClock();
-    const int slopX = GetSystemMetrics(SM_CXDOUBLECLK) / 2;
-    const int slopY = GetSystemMetrics(SM_CYDOUBLECLK) / 2;
-    if ((rec->windowClass->style & CS_DBLCLKS) && lastPress.hwnd == target && lastPress.message == message &&
-        now - lastPress.time <= GetDoubleClickTime() && std::abs(screen.x - lastPress.pt.x) <= slopX &&
-        std::abs(screen.y - lastPress.pt.y) <= slopY) {
+    if ((rec->windowClass->style & CS_DBLCLKS) && lastPress.hwnd == target && PairsWithLastPress(message, screen)) {
         lastPress = TLastPress();
         return message == WM_LBUTTONDOWN ? WM_LBUTTONDBLCLK : WM_RBUTTONDBLCLK;
     }
-    lastPress = {target, message, now, screen};
+    lastPress = {target, message, LayerClock(), screen};
     return message;
 }
 
@@ -217,13 +220,8 @@ UINT PressMessage(HWND target, UINT message, POINT screen)
 // the reader. A window that went at the press itself (a tip) handed that press on.
 bool SecondPressOfAGoneWindow(HWND target, UINT message, POINT screen)
 {
-    const TLastPress first = lastPress;
-    if (first.message != message || !first.clicked || first.hwnd == target ||
-        (first.hwnd && IsWindowVisible(first.hwnd)))
-        return false;
-    return LayerClock() - first.time <= GetDoubleClickTime() &&
-           std::abs(screen.x - first.pt.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
-           std::abs(screen.y - first.pt.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+    return lastPress.clicked && lastPress.hwnd != target && !(lastPress.hwnd && IsWindowVisible(lastPress.hwnd)) &&
+           PairsWithLastPress(message, screen);
 }
 
 WPARAM MouseKeys()
@@ -886,3 +884,5 @@ QImage TestCursorImage(HCURSOR cursor, POINT* hotSpot)
         *hotSpot = POINT{cursor->cursor.hotSpot().x(), cursor->cursor.hotSpot().y()};
     return cursor->cursor.pixmap().toImage();
 }
+
+HWND MouseTargetFromPoint(POINT point) { return winlayer::MouseTarget(point); }

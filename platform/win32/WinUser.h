@@ -93,6 +93,9 @@ BOOL ClientToScreen(HWND hwnd, POINT* point);
 BOOL ScreenToClient(HWND hwnd, POINT* point);
 // The deepest visible window under a screen point, or null.
 HWND WindowFromPoint(POINT point);
+// The window a press at a screen point goes to: the one holding the mouse, else the window under
+// it, a disabled child passing it to its parent; null where a disabled top-level window lies.
+HWND MouseTargetFromPoint(POINT point);
 
 BOOL SetWindowTextW(HWND hwnd, LPCWSTR text);
 int GetWindowTextW(HWND hwnd, LPWSTR buffer, int maxCount);

@@ -4,37 +4,25 @@
 // of its own, made before its application.
 #include "controls/widgets/CtrlButton.h"
 #include "db/demo/DemoMedia.h"
-#include "media/core/MediaModule.h"
 #include "media/viewers/VisorForms.h"
 #include "platform/win32/WinEmbed.h"
 #include "tests/controls/dialogs/DialogTestSupport.h"
-#include "tests/fixtures/EventWait.h"
-#include "tests/fixtures/MessageBoxes.h"
-#include "tests/fixtures/XDisplay.h"
-#include "tests/reader/ReaderFixture.h"
+#include "tests/reader/openers/DisplayReaderFixture.h"
 #include "windows/CommandCodes.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QLocale>
-#include <QProcess>
 #include <QWidget>
-#include <clocale>
-#include <cstdio>
-#include <memory>
 
 namespace {
 
 constexpr int kFlash = 34211;  // "piramide.swf", the film of the dictionary's "pirámide"
 constexpr int kMovie = 34201;  // "Crecimiento de una planta", played in the movie form
-// Only reached when what is waited for never comes.
-constexpr int kNeverMs = 30000;
 // A point of the book's bottom bar, where no viewer lies.
 constexpr QPoint kRestingPoint{640, 1000};
 
-kovtest::TXClient* TheDisplay = nullptr;
-
-bool WaitFor(const std::function<bool()>& condition) { return kovtest::WaitFor(condition, kNeverMs); }
+using readertest::TheDisplay;
+using readertest::WaitFor;
 
 unsigned long XWindow(HWND hwnd) { return WindowWidget(hwnd)->window()->winId(); }
 
@@ -50,17 +38,11 @@ struct TBorderPointers {
     QImage across, upDown, diagonal, otherDiagonal;
 };
 
-class ViewerDisplayTest : public readertest::ReaderFixture, public ::testing::WithParamInterface<bool> {
+class ViewerDisplayTest : public readertest::DisplayReaderFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(TheDisplay && TheDisplay->Connected());
-        if (GetParam()) {
-            manager.start(QStringLiteral("twm"), {});
-            ASSERT_TRUE(WaitFor([] { return TheDisplay->Managed(); })) << "the window manager did not start";
-        }
-        ReaderFixture::SetUp();
-        PreloadMedia();
+        DisplayReaderFixture::SetUp();
         // The book's movies play the clip of the data folder, as the demo's set-up lays it.
         QFile clip(dir.File(QStringLiteral("paisaje.avi")));
         ASSERT_TRUE(clip.open(QIODevice::WriteOnly));
@@ -71,13 +53,7 @@ protected:
     void TearDown() override
     {
         TestFreezeClock(false);
-        for (const kovtest::ShownBox& box : kovtest::ShownBoxes())
-            ADD_FAILURE() << "a message was shown: " << box.text.toStdString();
-        ReaderFixture::TearDown();
-        if (manager.state() != QProcess::NotRunning) {
-            manager.terminate();
-            manager.waitForFinished();
-        }
+        DisplayReaderFixture::TearDown();
     }
 
     // The element's viewer form, opened maximised as the book opens it, once the server shows it.
@@ -186,10 +162,6 @@ protected:
         TheDisplay->Button(false);
         Settle();
     }
-
-    QProcess manager;
-    // A message the reader shows is answered at once and fails the case, instead of waiting.
-    kovtest::ScriptedMessageBox boxes;
 };
 
 // The first click closes the maximised viewer; the second lands where the book's own close
@@ -280,35 +252,8 @@ TEST_P(ViewerDisplayTest, OurWindowsCarryTheirNameForEveryWindowManager)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(, ViewerDisplayTest, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "UnderAWindowManager" : "WithoutAWindowManager"; });
+INSTANTIATE_TEST_SUITE_P(, ViewerDisplayTest, ::testing::Bool(), readertest::DisplayCaseName);
 
 }  // namespace
 
-// The program's display is made before its application, so this program has a main of its own
-// (the test library's is not linked in).
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    qputenv("LC_ALL", "C.UTF-8");
-    std::setlocale(LC_ALL, "C.UTF-8");
-    std::unique_ptr<kovtest::TXServer> server;
-    if (!GTEST_FLAG_GET(list_tests)) {
-        server = std::make_unique<kovtest::TXServer>(1280, 1024);
-        if (server->Name().isEmpty()) {
-            std::fprintf(stderr, "The virtual X display (Xvfb) did not start\n");
-            return 1;
-        }
-        qputenv("DISPLAY", server->Name().toLatin1());
-        qunsetenv("WAYLAND_DISPLAY");
-    }
-    qputenv("QT_QPA_PLATFORM", server ? "xcb" : "offscreen");
-    QApplication app(argc, argv);
-    QLocale::setDefault(QLocale::c());
-    std::unique_ptr<kovtest::TXClient> client;
-    if (server) {
-        client = std::make_unique<kovtest::TXClient>(server->Name());
-        TheDisplay = client.get();
-    }
-    return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return readertest::RunOnOwnDisplay(argc, argv); }

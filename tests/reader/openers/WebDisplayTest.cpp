@@ -4,25 +4,16 @@
 // close button, as the user gives them. The program runs on a virtual display of its own, made
 // before its application.
 #include "controls/widgets/CtrlButton.h"
-#include "media/core/MediaModule.h"
 #include "media/viewers/FlashPlayer.h"
 #include "media/viewers/VisorFlash.h"
 #include "media/viewers/VisorForms.h"
 #include "platform/webengine/WebView.h"
 #include "platform/win32/WinEmbed.h"
 #include "tests/controls/dialogs/DialogTestSupport.h"
-#include "tests/fixtures/EventWait.h"
-#include "tests/fixtures/MessageBoxes.h"
-#include "tests/fixtures/XDisplay.h"
-#include "tests/reader/ReaderFixture.h"
+#include "tests/reader/openers/DisplayReaderFixture.h"
 #include "windows/CommandCodes.h"
 
 #include <QApplication>
-#include <QLocale>
-#include <QProcess>
-#include <clocale>
-#include <cstdio>
-#include <memory>
 
 namespace {
 
@@ -30,38 +21,12 @@ constexpr int kFlash = 34211;       // "piramide.swf", the film of the dictionar
 constexpr int kFlashVideo = 37005;  // "avion.flv", played by the video player inside the Flash form
 constexpr int kWebPage = 37001;     // "ladera\ladera.htm"
 constexpr int kViewersPage = 370;
-// Only reached when what is waited for never comes.
-constexpr int kNeverMs = 30000;
 
-kovtest::TXClient* TheDisplay = nullptr;
+using readertest::TheDisplay;
+using readertest::WaitFor;
 
-bool WaitFor(const std::function<bool()>& condition) { return kovtest::WaitFor(condition, kNeverMs); }
-
-class WebDisplayTest : public readertest::ReaderFixture, public ::testing::WithParamInterface<bool> {
+class WebDisplayTest : public readertest::DisplayReaderFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(TheDisplay && TheDisplay->Connected());
-        if (GetParam()) {
-            manager.start(QStringLiteral("twm"), {});
-            ASSERT_TRUE(WaitFor([] { return TheDisplay->Managed(); })) << "the window manager did not start";
-        }
-        ReaderFixture::SetUp();
-        // The reader starts its media module once its first page is painted; a page's web views
-        // and Office documents are served through it.
-        PreloadMedia();
-    }
-    void TearDown() override
-    {
-        for (const kovtest::ShownBox& box : kovtest::ShownBoxes())
-            ADD_FAILURE() << "a message was shown: " << box.text.toStdString();
-        ReaderFixture::TearDown();
-        if (manager.state() != QProcess::NotRunning) {
-            manager.terminate();
-            manager.waitForFinished();
-        }
-    }
-
     // The element's viewer form in front, once the helper has taken in all its page was given.
     TFormVisorFiles* Open(int code)
     {
@@ -88,10 +53,6 @@ protected:
         DestroyWindow(form);
         return false;
     }
-
-    QProcess manager;
-    // A message the reader shows is answered at once and fails the case, instead of waiting.
-    kovtest::ScriptedMessageBox boxes;
 };
 
 TEST_P(WebDisplayTest, TheHelperShowsNoWindowAndTheFormTakesEscAndItsCloseButton)
@@ -137,35 +98,8 @@ TEST_P(WebDisplayTest, TheViewersPageShowsNoWindowOfTheHelper)
     EXPECT_EQ(TheDisplay->ShownWindows("LibroWeb"), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(, WebDisplayTest, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "UnderAWindowManager" : "WithoutAWindowManager"; });
+INSTANTIATE_TEST_SUITE_P(, WebDisplayTest, ::testing::Bool(), readertest::DisplayCaseName);
 
 }  // namespace
 
-// The program's display is made before its application, so this program has a main of its own
-// (the test library's is not linked in).
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    qputenv("LC_ALL", "C.UTF-8");
-    std::setlocale(LC_ALL, "C.UTF-8");
-    std::unique_ptr<kovtest::TXServer> server;
-    if (!GTEST_FLAG_GET(list_tests)) {
-        server = std::make_unique<kovtest::TXServer>(1280, 1024);
-        if (server->Name().isEmpty()) {
-            std::fprintf(stderr, "The virtual X display (Xvfb) did not start\n");
-            return 1;
-        }
-        qputenv("DISPLAY", server->Name().toLatin1());
-        qunsetenv("WAYLAND_DISPLAY");
-    }
-    qputenv("QT_QPA_PLATFORM", server ? "xcb" : "offscreen");
-    QApplication app(argc, argv);
-    QLocale::setDefault(QLocale::c());
-    std::unique_ptr<kovtest::TXClient> client;
-    if (server) {
-        client = std::make_unique<kovtest::TXClient>(server->Name());
-        TheDisplay = client.get();
-    }
-    return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return readertest::RunOnOwnDisplay(argc, argv); }
