@@ -1,5 +1,6 @@
 // The launcher program.
 #include "launcher/Kelvadrin.h"
+#include "platform/shell/PrivateFolder.h"
 #include "platform/win32/WinTitles.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 
 int main(int argc, char** argv)
 {
+    ProvideRuntimeFolder();
     // Qt gives up the process when it cannot open a display, so the question comes first;
     // without a display the launcher can only write its messages.
     const bool gui = DisplayUsable(QProcessEnvironment::systemEnvironment());

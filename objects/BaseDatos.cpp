@@ -106,6 +106,10 @@ QString EngineErrorText(const EEngineError& error)
                               "permiso de escritura en ella a este usuario o indique otra carpeta en la variable "
                               "de entorno FIREBIRD_LOCK.")
             .arg(error.Subject);
+    case TEngineFault::OwnFolder:
+        return QStringLiteral("El motor de bases de datos no tiene una carpeta de bloqueos propia de este usuario: %1. "
+                              "Corrija esa carpeta o indique otra en la variable de entorno FIREBIRD_LOCK.")
+            .arg(error.Message());
     case TEngineFault::InUse:
         return QStringLiteral("La base de datos %1 está abierta en %2. Ciérrelo y vuelva a abrir el libro.")
             .arg(error.Subject, HolderText(error.Holder));
@@ -180,6 +184,7 @@ void TModuloDatos::OpenDatabases()
 
 void TModuloDatos::CloseDatabases()
 {
+    const ibx::TEngineDeadline oneWait;
     std::exception_ptr failure;
     auto commit = [&failure](TIBTransaction& transaction) {
         try {

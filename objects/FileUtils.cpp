@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <array>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -82,10 +83,37 @@ QString ExtractFileName(const QString& path)
     return path.mid(cut + 1);
 }
 
+namespace {
+
+// Made on first use only, from whichever thread first writes a file for a viewer.
+struct TTempFolder {
+    std::mutex Mutex;
+    std::unique_ptr<QTemporaryDir> Folder;
+};
+
+TTempFolder& TempFolder()
+{
+    static TTempFolder temp;
+    return temp;
+}
+
+}  // namespace
+
 QString PrivateTempFolder()
 {
-    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/libro-XXXXXX"));
-    return folder.isValid() ? folder.path() : QString();
+    TTempFolder& temp = TempFolder();
+    const std::lock_guard lock(temp.Mutex);
+    if (!temp.Folder)
+        temp.Folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/libro-XXXXXX"));
+    return temp.Folder->isValid() ? temp.Folder->path() : QString();
+}
+
+void RemovePrivateTempFolder()
+{
+    TTempFolder& temp = TempFolder();
+    const std::lock_guard lock(temp.Mutex);
+    if (temp.Folder)
+        temp.Folder->remove();
 }
 
 QString PrivateTempSubfolder(const QString& name)

@@ -43,6 +43,8 @@ std::unique_ptr<QFile> OpenContentFile(const QString& path);
 // The process's one private temporary folder (owner-only, removed at exit): every file written
 // for viewers, styles and fonts goes below it. Empty when it cannot be made.
 QString PrivateTempFolder();
+// Removes that folder now, for an end that leaves without the exit handlers that would.
+void RemovePrivateTempFolder();
 // The folder of that name below the private temporary folder, made owner-only when it is
 // missing; empty when it cannot be made.
 QString PrivateTempSubfolder(const QString& name);

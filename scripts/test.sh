@@ -43,16 +43,19 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -D
 cmake --build "$build" -j "$(nproc)"
 stage build
 
+# The server-path tests log in as the server's administrator, whose password file only root can
+# read. The password stays in this script's own variable and is handed to those tests alone, in
+# the environment of their run: the other tests start programs as other users of the machine,
+# which could read it there, and it is never written anywhere.
+server_password=""
 if [ "${KOV_NO_SERVER_TESTS:-0}" != 1 ]; then
-  # The server-path tests log in as the server's administrator, whose password file only root can
-  # read: it is handed to them in their environment, never written anywhere.
-  KOV_SERVER_PASSWORD=$(bash scripts/firebird-server.sh --password)
-  export KOV_SERVER_PASSWORD
+  server_password=$(bash scripts/firebird-server.sh --password)
   stage server
 fi
 
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -LE server
+KOV_SERVER_PASSWORD="$server_password" ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -L server
 stage tests
 
 # CTest's shards run the cases in one fixed order, so a case that leaves state behind may never

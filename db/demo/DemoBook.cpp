@@ -18,6 +18,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QtEndian>
 #include <QFile>
 #include <QVariant>
@@ -1097,8 +1098,14 @@ void BuildDemoDatabases(const QString& folder)
     const QString users = dir.absoluteFilePath(QStringLiteral("usuarios.fdb"));
     const QString bookNew = book + QStringLiteral(".new");
     const QString usersNew = users + QStringLiteral(".new");
-    QFile::remove(bookNew);
-    QFile::remove(usersNew);
+    const auto removeHalfWritten = [&] {
+        QFile::remove(bookNew);
+        QFile::remove(usersNew);
+    };
+    removeHalfWritten();
+    // A failure half-way leaves neither half-written database behind; after the replacements
+    // there is nothing left to remove.
+    const auto atEnd = qScopeGuard(removeHalfWritten);
 
     CreateBookDatabase(bookNew, kUser, kPassword);
     FillDemoBookFile(bookNew, kUser, kPassword);

@@ -9,11 +9,14 @@
 #include "db/demo/DemoMarks.h"
 #include "db/demo/DemoStyle.h"
 #include "objects/BaseDatos.h"
+#include "platform/ibx/IBEngine.h"
+#include "platform/shell/PrivateFolder.h"
 #include "platform/vcl/SysUtils.h"
 
 #include <QGuiApplication>
 #include <QDir>
 #include <cstdio>
+#include <unistd.h>
 
 // The embedded engine's exit path trips LeakSanitizer in sanitizer builds; the other checks
 // stay on. Without a sanitizer nothing reads this.
@@ -40,6 +43,7 @@ int main(int argc, char* argv[])
     // needs none, and its usage comes alone, without what the platform says as it starts.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    ProvideRuntimeFolder();
     QGuiApplication app(argc, argv);
     try {
         if (styleOnly) {
@@ -59,6 +63,12 @@ int main(int argc, char* argv[])
         BuildDemoDatabases(args[1]);
     } catch (const Exception& e) {
         std::fprintf(stderr, "kov_demo: %s\n", qPrintable(DatabaseErrorText(e)));
+        // An engine call still blocked by another program would block the engine's own exit
+        // handlers too: what it half wrote is gone already, and the builder leaves at once.
+        if (ibx::AbandonedEngineCalls() > 0) {
+            std::fflush(nullptr);
+            ::_exit(1);
+        }
         return 1;
     }
     std::printf("Demo databases written to %s\n", qPrintable(QDir(args[1]).absolutePath()));

@@ -4,6 +4,7 @@
 #include "media/players/MovieWindow.h"
 #include "objects/BaseDatos.h"
 #include "objects/BookRows.h"
+#include "objects/SettingsKeepers.h"
 #include "platform/win32/WinUser.h"
 #include "windows/MainStyleList.h"
 #include "windows/StyleList.h"
@@ -54,6 +55,7 @@ TFormVisorVideo::TFormVisorVideo(HWND ownerWindow, bool tile, TPlayerSettings& s
     Height = 360;
     // The smallest the movie form becomes, however it is resized or tiled.
     Constraints = {350, 240};
+    keeper_ = KeepSettingsOf([this] { FormClose(); });
     if (!tile)
         return;
     if (PlayerFormCount() < kMaxPlayerForms) {
@@ -65,6 +67,7 @@ TFormVisorVideo::TFormVisorVideo(HWND ownerWindow, bool tile, TPlayerSettings& s
 
 TFormVisorVideo::~TFormVisorVideo()
 {
+    ForgetSettingsKeeper(keeper_);
     Detach();
     if (listed_)
         Forms().erase(std::find(Forms().begin(), Forms().end(), this));

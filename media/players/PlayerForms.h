@@ -43,6 +43,8 @@ private:
     std::weak_ptr<const bool> windowAlive_;
     HWND formerParent_ = nullptr;
     bool listed_ = false;
+    // An end that cannot close the form still keeps its stretch choice.
+    int keeper_ = 0;
 };
 
 int PlayerFormCount();

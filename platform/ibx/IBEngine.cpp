@@ -1,16 +1,18 @@
 #include "platform/ibx/IBEngine.h"
 
 #include "platform/ibx/IBError.h"
+#include "platform/shell/PrivateFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <pwd.h>
 #include <thread>
 #include <vector>
 #include <sys/stat.h>
@@ -37,20 +39,44 @@ bool IsEngineFile(const QString& name)
 
 bool Accessible(const QString& path, int mode) { return ::access(QFile::encodeName(path).constData(), mode) == 0; }
 
-QString ChooseLockFolder()
+// The engine files already in the folder are all open to this user.
+bool EngineFilesOpen(const QString& folder)
+{
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    return std::all_of(names.begin(), names.end(), [&](const QString& name) {
+        return !IsEngineFile(name) || Accessible(folder + QLatin1Char('/') + name, R_OK | W_OK);
+    });
+}
+
+struct TLockFolderChoice {
+    QString Folder;
+    QString Fault;
+};
+
+TLockFolderChoice ChooseLockFolder()
 {
     const QString set = qEnvironmentVariable("FIREBIRD_LOCK");
     if (!set.isEmpty())
-        return set;
-    if (ibx::EngineFolderUsable(ibx::MachineLockFolder))
-        return ibx::MachineLockFolder;
-    // The runtime folder is the user's alone (Qt makes it 0700 and refuses one owned by another).
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (runtime.isEmpty())
-        return ibx::MachineLockFolder;  // nowhere better: the attach reports the folder
-    const QString own = runtime + QStringLiteral("/firebird");
-    ::mkdir(QFile::encodeName(own).constData(), 0700);
-    return own;
+        return {set, QString()};
+    if (ibx::MachineFolderUsable(ibx::MachineLockFolder))
+        return {ibx::MachineLockFolder, QString()};
+    const TPrivateFolder own = PrivateSubfolder(UserRuntimeFolder(), QStringLiteral("firebird"));
+    if (!own.Path.isEmpty())
+        return {own.Path, QString()};
+    // No folder of the user's own: the engine still gets one that no user can make, so that it
+    // never falls back on its default in /tmp, and every local database is refused with the
+    // fault before the engine is asked.
+    return {QStringLiteral("/nonexistent/firebird"), own.Fault};
+}
+
+const TLockFolderChoice& LockFolderChoice()
+{
+    static const TLockFolderChoice choice = [] {
+        TLockFolderChoice chosen = ChooseLockFolder();
+        qputenv("FIREBIRD_LOCK", QFile::encodeName(chosen.Folder));
+        return chosen;
+    }();
+    return choice;
 }
 
 std::chrono::milliseconds& WaitSetting()
@@ -60,6 +86,14 @@ std::chrono::milliseconds& WaitSetting()
 }
 
 std::atomic<int> abandonedCalls{0};
+
+thread_local std::optional<std::chrono::steady_clock::time_point> sharedDeadline;
+
+std::chrono::steady_clock::time_point CallDeadline()
+{
+    const auto own = std::chrono::steady_clock::now() + ibx::EngineWait();
+    return sharedDeadline ? std::min(own, *sharedDeadline) : own;
+}
 
 QString ProcessName(pid_t pid)
 {
@@ -81,27 +115,28 @@ bool IsLocalName(const std::string& name)
 
 namespace ibx {
 
-QString EngineLockFolder()
+QString EngineLockFolder() { return LockFolderChoice().Folder; }
+
+QString EngineLockFolderFault() { return LockFolderChoice().Fault; }
+
+bool MachineFolderUsable(const QString& folder)
 {
-    static const QString folder = [] {
-        const QString chosen = ChooseLockFolder();
-        qputenv("FIREBIRD_LOCK", QFile::encodeName(chosen));
-        return chosen;
-    }();
-    return folder;
+    struct stat info;
+    if (::lstat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return false;
+    const passwd* engine = ::getpwnam("firebird");
+    const bool trusted = info.st_uid == 0 || (engine && info.st_uid == engine->pw_uid);
+    if (!trusted || (info.st_mode & S_IWOTH) != 0)
+        return false;
+    return Accessible(folder, R_OK | W_OK | X_OK) && EngineFilesOpen(folder);
 }
 
-bool EngineFolderUsable(const QString& folder)
+bool EngineFolderWritable(const QString& folder)
 {
     struct stat info;
     if (::lstat(QFile::encodeName(folder).constData(), &info) != 0)
         return errno == ENOENT && Accessible(QFileInfo(folder).absolutePath(), W_OK | X_OK);
-    if (!S_ISDIR(info.st_mode) || !Accessible(folder, R_OK | W_OK | X_OK))
-        return false;
-    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    return std::all_of(names.begin(), names.end(), [&](const QString& name) {
-        return !IsEngineFile(name) || Accessible(folder + QLatin1Char('/') + name, R_OK | W_OK);
-    });
+    return S_ISDIR(info.st_mode) && Accessible(folder, R_OK | W_OK | X_OK) && EngineFilesOpen(folder);
 }
 
 QList<TLockHolder> LockHolders(const QString& file)
@@ -136,6 +171,18 @@ std::chrono::milliseconds EngineWait() { return WaitSetting(); }
 void SetEngineWait(std::chrono::milliseconds wait) { WaitSetting() = wait; }
 
 int AbandonedEngineCalls() { return abandonedCalls.load(); }
+
+TEngineDeadline::TEngineDeadline() : outer_(!sharedDeadline)
+{
+    if (outer_)
+        sharedDeadline = std::chrono::steady_clock::now() + EngineWait();
+}
+
+TEngineDeadline::~TEngineDeadline()
+{
+    if (outer_)
+        sharedDeadline.reset();
+}
 
 }  // namespace ibx
 
@@ -219,7 +266,7 @@ TLockHolder FirstHolder(const QStringList& files)
     if (local && has(isc_already_opened))
         throw EEngineError(TEngineFault::InUse, state.Text, file, FirstHolder({file}));
     const QString folder = EngineLockFolder();
-    if (local && !EngineFolderUsable(folder))
+    if (local && !EngineFolderWritable(folder))
         throw EEngineError(TEngineFault::LockFolder, state.Text, folder);
     Fail(state.Text);
 }
@@ -230,13 +277,15 @@ void CallEngine(TEngineCall kind, const std::string& path, const std::string& dp
 {
     const bool local = IsLocalName(path);
     EngineLockFolder();  // before the client library first reads it, whatever it connects to
+    if (local && !EngineLockFolderFault().isEmpty())
+        throw EEngineError(TEngineFault::OwnFolder, EngineLockFolderFault(), EngineLockFolder());
     auto state = std::make_shared<TCallState>();
     state->Path = path;
     state->Dpb = dpb;
     state->Handle = handle;
     std::thread(RunOnOwnThread, kind, state).detach();
     std::unique_lock lock(state->Mutex);
-    if (!state->Done.wait_for(lock, EngineWait(), [&] { return state->Finished; })) {
+    if (!state->Done.wait_until(lock, CallDeadline(), [&] { return state->Finished; })) {
         state->Abandoned = true;
         abandonedCalls.fetch_add(1);
         lock.unlock();

@@ -1,12 +1,13 @@
 #pragma once
 // The embedded engine as one process among others on a shared machine. It keeps its lock files
-// in one folder that every process of the engine must be able to write (FIREBIRD_LOCK, by
-// default the machine-wide "/tmp/firebird", which the server package makes firebird:firebird
-// 0770); this process takes a folder of the user's own when that one is closed to it. Attaching,
-// creating and detaching take the engine's machine-wide init lock and the database file's lock,
-// so a process that hangs elsewhere would hold this one too: those calls wait a bounded time and
-// then name what holds them. A database file stays one process's at a time whatever folders the
-// processes use: the engine locks the file itself for as long as one process has it open.
+// in one folder shared by the processes that use it: FIREBIRD_LOCK when the user sets it; else
+// the machine-wide "/tmp/firebird" that the server package makes firebird:firebird 0770, but
+// only as that package left it, since a name in /tmp can be made by any user; else a folder of
+// the user's own. Attaching, creating and detaching take the engine's machine-wide init lock and
+// the database file's lock, so a process that hangs elsewhere would hold this one too: those
+// calls wait a bounded time and then name what holds them. A database file stays one process's
+// at a time whatever folders the processes use: the engine locks the file itself for as long as
+// one process has it open.
 #include "platform/vcl/SysUtils.h"
 
 #include <QList>
@@ -22,6 +23,7 @@ struct TLockHolder {
 
 enum class TEngineFault {
     LockFolder,  // the engine cannot write its lock folder
+    OwnFolder,   // no lock folder of the user's own could be had (Message says why)
     InUse,       // another process has the database file open
     Busy,        // another process held the engine longer than the wait allows
 };
@@ -42,12 +44,20 @@ namespace ibx {
 inline const QString MachineLockFolder = QStringLiteral("/tmp/firebird");
 
 // The lock folder of this process's engine, chosen once before the engine first runs: the one
-// the user set in FIREBIRD_LOCK; else the machine-wide folder when this user can use it; else
-// "firebird" in the user's private runtime folder. Kept in FIREBIRD_LOCK for the engine.
+// the user set in FIREBIRD_LOCK; else the machine-wide folder when MachineFolderUsable says so;
+// else "firebird" in the user's private runtime folder. Kept in FIREBIRD_LOCK for the engine.
 QString EngineLockFolder();
-// Whether this user can keep the engine's lock files in the folder: a folder it may make, or one
-// it can write whose engine files ("fb*") it can all read and write.
-bool EngineFolderUsable(const QString& folder);
+// Why the engine may not use the folder chosen (no private folder could be had), empty when it
+// may; a local database is then refused without asking the engine.
+QString EngineLockFolderFault();
+// Whether this user may share the machine-wide lock folder: it is there already as a real folder
+// (not a link) of root or the engine's account, no other user may make names in it unless its
+// owner gave them its group, this user may use it as that owner meant, and the engine files in it
+// are open to this user. The folder is never made here: whoever makes it owns it.
+bool MachineFolderUsable(const QString& folder);
+// Whether this user can write the engine's lock files in a folder given to the engine: one it
+// may make, or one it can write whose engine files ("fb*") it can all read and write.
+bool EngineFolderWritable(const QString& folder);
 
 // The other processes that hold a lock on the file, from the kernel's table of file locks.
 QList<TLockHolder> LockHolders(const QString& file);
@@ -55,6 +65,20 @@ QList<TLockHolder> LockHolders(const QString& file);
 // How long an attach, create or detach waits for the engine (30 s unless set).
 std::chrono::milliseconds EngineWait();
 void SetEngineWait(std::chrono::milliseconds wait);
+// While one lives, the engine calls this thread makes share one wait, counted from the first
+// guard: closing both of the reader's databases while another program holds the engine gives up
+// after one wait, not after one per database.
+class TEngineDeadline {
+public:
+    TEngineDeadline();
+    ~TEngineDeadline();
+    TEngineDeadline(const TEngineDeadline&) = delete;
+    TEngineDeadline& operator=(const TEngineDeadline&) = delete;
+
+private:
+    bool outer_;
+};
+
 // Engine calls that outlived their wait and are still blocked: while there are any, the process
 // must end without the engine's own exit handlers, which would block on the same lock.
 int AbandonedEngineCalls();

@@ -1,8 +1,9 @@
 #include "platform/shell/SingleInstance.h"
 
+#include "platform/shell/PrivateFolder.h"
+
 #include <QDir>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QtEndian>
 #include <memory>
 #include <unistd.h>
@@ -16,11 +17,7 @@ QString UserTag(const QString& name) { return name + u'-' + QString::number(::ge
 
 }  // namespace
 
-QString InstanceFolder()
-{
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return folder.isEmpty() ? QDir::tempPath() : folder;
-}
+QString InstanceFolder() { return UserRuntimeFolder().Path; }
 
 QString InstanceLockPath(const QString& name, const QString& folder)
 {
@@ -59,8 +56,14 @@ TSingleInstance::~TSingleInstance()
 
 bool TSingleInstance::Acquire()
 {
-    if (!lock_.tryLock(0))
+    fault_ = folder_.isEmpty() ? UserRuntimeFolder().Fault : PrivateFolderFault(folder_);
+    if (!fault_.isEmpty())
         return false;
+    if (!lock_.tryLock(0)) {
+        if (lock_.error() != QLockFile::LockFailedError)
+            fault_ = QStringLiteral("no se puede bloquear %1").arg(InstanceLockPath(name_, folder_));
+        return false;
+    }
     // The socket file of a reader that ended abnormally is left behind; the lock says it is dead.
     const QString socket = InstanceSocketPath(name_, folder_);
     QLocalServer::removeServer(socket);

@@ -1,6 +1,8 @@
 #pragma once
 // One reader per user: a lock file held while the program runs, and a local socket on which
-// the running program hears the restore request of a program started after it.
+// the running program hears the restore request of a program started after it. Both live in the
+// user's private runtime folder, so that no other user can make them and so decide whether this
+// user's program starts.
 #include <QByteArray>
 #include <QLocalServer>
 #include <QLockFile>
@@ -11,7 +13,8 @@
 // The name both the reader and the launcher lock and listen under.
 inline const QString SingleInstanceName = QStringLiteral("KOV_BOOK_VIEWER");
 
-// The user's private runtime folder, where the lock and the socket live.
+// The user's private runtime folder, where the lock and the socket live; empty when there is
+// none (TSingleInstance::Fault then says why).
 QString InstanceFolder();
 // The lock file and the socket of a name in a folder; both carry the user's id.
 QString InstanceLockPath(const QString& name, const QString& folder);
@@ -26,8 +29,12 @@ public:
     ~TSingleInstance() override;
 
     // True when no other program holds the name: the lock is kept until destruction and
-    // restore requests are heard from then on. False when another program runs.
+    // restore requests are heard from then on. False when another program runs, or when the
+    // name could not be checked at all (Fault says why).
     bool Acquire();
+    // Why the name could not be checked: the folder at fault and what went wrong, in the user's
+    // words; empty when Acquire took the name or found it held by another program.
+    QString Fault() const { return fault_; }
 
     // Called on the GUI thread for each restore request; the main form restores and raises
     // its window here. Empty: the request has no effect.
@@ -38,6 +45,7 @@ private:
 
     QString name_;
     QString folder_;
+    QString fault_;
     QLockFile lock_;
     QLocalServer server_;
 };

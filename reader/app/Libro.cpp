@@ -7,6 +7,7 @@
 #include "platform/shell/SingleInstance.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/win32/WinUser.h"
+#include "reader/app/ExitGuard.h"
 #include "reader/app/LibroPrincipal.h"
 #include "reader/app/QtTranslations.h"
 #include "reader/settings/ReaderConfig.h"
@@ -24,8 +25,6 @@
 #include <unistd.h>
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <cstdio>
 #include <exception>
 #include <memory>
 
@@ -80,43 +79,6 @@ private:
     std::unique_ptr<QSocketNotifier> notifier_;
 };
 
-// Armed for the reader's whole life: see EndBeforeExitHandlers.
-class TExitGuard {
-public:
-    explicit TExitGuard(const QString& configPath)
-    {
-        ConfigPath() = configPath;
-        armed.store(true);
-    }
-    ~TExitGuard() { armed.store(false); }
-    TExitGuard(const TExitGuard&) = delete;
-    TExitGuard& operator=(const TExitGuard&) = delete;
-
-    static void EndNow()
-    {
-        if (!armed.exchange(false))
-            return;
-        SaveReaderConfig(ConfigPath());
-        if (ModuloDatos) {
-            try {
-                ModuloDatos->CloseDatabases();
-            } catch (const Exception& e) {
-                std::fprintf(stderr, "%s\n", qPrintable(DatabaseErrorText(e)));
-            }
-        }
-        std::fflush(nullptr);
-        ::_exit(1);
-    }
-
-private:
-    static QString& ConfigPath()
-    {
-        static QString path;
-        return path;
-    }
-    static inline std::atomic<bool> armed{false};
-};
-
 // Errors that leave a window's handler end in the application's exception box.
 void ShowLoopException(const std::exception& error)
 {
@@ -127,7 +89,7 @@ void ShowLoopException(const std::exception& error)
 
 // The normal mode: the data module lives until the reader ends; the main form until its loop
 // ends.
-void RunReader(std::unique_ptr<TModuloDatos>& module, std::unique_ptr<TTerminationWatch>& watch)
+void RunReader(std::unique_ptr<TModuloDatos>& module, std::unique_ptr<TTerminationWatch>& watch, TExitGuard& guard)
 {
     watch = std::make_unique<TTerminationWatch>();
     module = std::make_unique<TModuloDatos>();
@@ -148,6 +110,7 @@ void RunReader(std::unique_ptr<TModuloDatos>& module, std::unique_ptr<TTerminati
     TFormLibroPrincipal form;
     if (!module->IsConnected())
         return;  // the data module has told the user why
+    guard.SaveSettings();
     watch->Arm();
     SetExceptionHandler(ShowLoopException);
     form.Show();
@@ -156,8 +119,6 @@ void RunReader(std::unique_ptr<TModuloDatos>& module, std::unique_ptr<TTerminati
 }
 
 }  // namespace
-
-void EndBeforeExitHandlers() { TExitGuard::EndNow(); }
 
 void ShowUncaughtException()
 {
@@ -200,6 +161,15 @@ int LibroMain(const QString& executablePath, const QStringList& arguments)
 
     TSingleInstance instance;
     if (!instance.Acquire()) {
+        if (!instance.Fault().isEmpty()) {
+            MessageBoxHook(nullptr,
+                           QStringLiteral("No se puede saber si el lector ya está abierto: %1. Corrija esa carpeta o "
+                                          "indique una carpeta propia de este usuario en la variable de entorno "
+                                          "XDG_RUNTIME_DIR.")
+                               .arg(instance.Fault()),
+                           QStringLiteral("Error"), 0, MB_ICONERROR);
+            return 1;
+        }
         // Another reader runs: bring it forward and leave everything, the settings included, alone.
         SendRestoreRequest();
         return 0;
@@ -207,24 +177,27 @@ int LibroMain(const QString& executablePath, const QStringList& arguments)
     SingleInstanceMutex = &instance;
     MarkStartupStage(kStageSettings);
 
-    const TExitGuard guard(configPath);
+    TExitGuard guard(configPath);
     // A second request to end that comes while the reader closes (a logout sends more than one)
     // is heard until the settings are saved and the databases closed, instead of ending the
     // process half-way.
     std::unique_ptr<TTerminationWatch> watch;
     std::unique_ptr<TModuloDatos> module;
     try {
-        if (IsConfigSwitch(arguments))
+        if (IsConfigSwitch(arguments)) {
+            guard.SaveSettings();
             RunConfigurationOnly();
-        else
-            RunReader(module, watch);
+        } else {
+            RunReader(module, watch, guard);
+        }
     } catch (...) {
         ShowUncaughtException();
     }
     // Every graph has gone with the windows that played it.
     if (MediaStarted())
         Media().ReleaseDecoderLibraries();
-    SaveReaderConfig(configPath);
+    if (guard.SavesSettings())
+        SaveReaderConfig(configPath);
     SingleInstanceMutex = nullptr;
     return 0;
 }

@@ -18,15 +18,6 @@ bool IsConfigSwitch(const QStringList& arguments);
 // either, so the address is set to one that fails at once. Called before the application object.
 void KeepSessionBusUnlaunched();
 
-// A library ends the process with exit() when the display goes away (Qt when its X connection
-// breaks, Xlib on an I/O error), from inside its own event handling. The exit handlers that
-// would follow are not safe from there: the database engine's shutdown blocks every other reader
-// of the machine while it waits on this one, and whatever closes its connection to the dead
-// display ends the process a second time from inside exit. So while LibroMain runs, an exit that
-// is not its own end comes here first: the settings are saved, the databases closed, and the
-// process ends at once. Returns when LibroMain is not running.
-void EndBeforeExitHandlers();
-
 // Inside a handler: shows what was caught, whatever it is, as an error box.
 void ShowUncaughtException();
 
@@ -34,5 +25,8 @@ void ShowUncaughtException();
 void RunConfigurationOnly();
 
 // The whole life of the reader started from that executable with those arguments (the program
-// name not included). Needs the application object; returns 0 in every case.
+// name not included). Needs the application object. Returns 0, or 1 when the reader cannot tell
+// whether another one runs (it says why). The settings are saved at the end only when the book
+// was opened or the settings form shown: a reader refused its book leaves them to the reader that
+// has it.
 int LibroMain(const QString& executablePath, const QStringList& arguments);

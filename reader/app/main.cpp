@@ -1,5 +1,8 @@
 // The reader program.
+#include "objects/FileUtils.h"
 #include "platform/ibx/IBEngine.h"
+#include "platform/shell/PrivateFolder.h"
+#include "reader/app/ExitGuard.h"
 #include "reader/app/Libro.h"
 #include "reader/app/StartupTrace.h"
 
@@ -12,7 +15,7 @@
 // exports its symbols), so that an exit while the reader runs ends it the reader's way.
 extern "C" void exit(int status) noexcept
 {
-    EndBeforeExitHandlers();
+    TExitGuard::EndNow(status);
     static const auto next = reinterpret_cast<void (*)(int)>(dlsym(RTLD_NEXT, "exit"));
     next(status);
     __builtin_unreachable();
@@ -22,6 +25,7 @@ int main(int argc, char** argv)
 {
     MarkStartupStage(kStageMain);
     KeepSessionBusUnlaunched();
+    ProvideRuntimeFolder();
     QApplication application(argc, argv);
     MarkStartupStage(kStageQt);
     try {
@@ -29,6 +33,7 @@ int main(int argc, char** argv)
         // An engine call still blocked by another process would block the engine's own exit
         // handlers too: the reader has said so and saved what it could, and leaves at once.
         if (ibx::AbandonedEngineCalls() > 0) {
+            RemovePrivateTempFolder();
             std::fflush(nullptr);
             ::_exit(code);
         }

@@ -3,12 +3,21 @@
 #include "controls/dialogs/WndToolImage.h"
 #include "media/core/FlashToolHolder.h"
 #include "media/core/ImageElement.h"
+#include "objects/SettingsKeepers.h"
 #include "platform/win32/WinUser.h"
 #include "reader/settings/ReaderConfig.h"
 #include "windows/CommandCodes.h"
 #include "windows/MainStyleList.h"
 #include "windows/ParaCommand.h"
 #include "windows/StyleList.h"
+
+// A clock still open when the book window goes closes as its command closes it, so that it
+// stores its place while it is whole, not from inside its destruction.
+TToolsFeature::~TToolsFeature()
+{
+    if (TWndClock* open = Clock.Get())
+        open->DestroyHandle();
+}
 
 void TToolsFeature::Register(TBookHost& host)
 {
@@ -30,10 +39,15 @@ void TToolsFeature::ToggleClock()
     // A place with a zero coordinate was never stored: the clock keeps its own.
     if (ReaderSettings.ClockX != 0 && ReaderSettings.ClockY != 0)
         clock->SetPosition(ReaderSettings.ClockX, ReaderSettings.ClockY);
-    clock->OnDestroy = [clock] {
+    const auto store = [clock] {
         ReaderSettings.ClockX = clock->Left;
         ReaderSettings.ClockY = clock->Top;
         ReaderSettings.ClockM = clock->Minimised;
+    };
+    const int keeper = KeepSettingsOf(store);
+    clock->OnDestroy = [store, keeper] {
+        store();
+        ForgetSettingsKeeper(keeper);
     };
     clock->Show(true);
 }

@@ -8,6 +8,7 @@
 
 class TToolsFeature : public TBookFeature {
 public:
+    ~TToolsFeature() override;
     void Register(TBookHost& host) override;
     // The open clock; none while it is closed.
     TWndClock* ClockWindow() const { return Clock.Get(); }

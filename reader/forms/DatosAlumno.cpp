@@ -1,5 +1,7 @@
 #include "reader/forms/DatosAlumno.h"
 
+#include "reader/forms/NamedWidget.h"
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,13 +20,6 @@ TStudent& Remembered()
 {
     static TStudent student;
     return student;
-}
-
-template <class T>
-T* Named(T* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
 }
 
 QLabel* RightLabel(const QString& text, const QString& name)

@@ -3,6 +3,7 @@
 #include "objects/BaseDatos.h"
 #include "objects/FileUtils.h"
 #include "platform/shell/Shell.h"
+#include "reader/forms/NamedWidget.h"
 #include "reader/settings/FolderMacros.h"
 #include "reader/settings/ReaderConfig.h"
 
@@ -26,13 +27,6 @@
 namespace {
 
 const QString FindDatabaseHint = QStringLiteral("Buscar la base de datos");
-
-template <class T>
-T* Named(T* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
 
 QToolButton* BrowseButton(const QString& name, const QString& hint)
 {

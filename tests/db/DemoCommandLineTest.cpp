@@ -1,5 +1,6 @@
 // The demo builder's command line: what it does not know it refuses with its usage alone, and
 // writes nothing. It builds the demo for any user, and says in Spanish why the engine cannot.
+#include "tests/fixtures/InitLockHolder.h"
 #include "tests/fixtures/TestAccounts.h"
 
 #include <QDir>
@@ -68,10 +69,8 @@ TEST(DemoCommandLine, AUserWhoIsNotRootBuildsTheDemoOrLearnsWhyNot)
         ASSERT_TRUE(QDir(work.path()).mkdir(QStringLiteral("demo")));
         ASSERT_TRUE(kovtest::GiveTo(work.path(), user));
         QProcess builder;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), user.Home);
+        QProcessEnvironment environment = kovtest::AccountEnvironment(user);
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), work.path());
-        environment.remove(QStringLiteral("FIREBIRD_LOCK"));
         if (!c.LockFolder.isEmpty())
             environment.insert(QStringLiteral("FIREBIRD_LOCK"), c.LockFolder);
         builder.setProcessEnvironment(environment);
@@ -83,6 +82,33 @@ TEST(DemoCommandLine, AUserWhoIsNotRootBuildsTheDemoOrLearnsWhyNot)
         EXPECT_TRUE(output.contains(c.Says)) << output.toStdString();
     }
     ::chmod(QFile::encodeName(closed.path()).constData(), 0700);
+}
+
+// Another program holds the engine's init lock for longer than the engine waits: the builder says
+// so, ends at once with a failure, and leaves no half-written database behind, without waiting
+// for that program to let go.
+TEST(DemoCommandLine, AnEngineHeldByAnotherProgramEndsTheBuilderAtOnceWithNothingHalfWritten)
+{
+    QTemporaryDir locks, work;
+    kovtest::TInitLockHolder holder(locks.path());
+    ASSERT_TRUE(holder.Holds());
+    QProcess builder;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FIREBIRD_LOCK"), locks.path());
+    builder.setProcessEnvironment(environment);
+    builder.start(QStringLiteral(KOV_DEMO_EXE), {work.path()});
+    // The engine waits 30 s; the builder must end while the holder still holds the lock.
+    const bool ended = builder.waitForFinished(120000);
+    holder.Release();
+    ASSERT_TRUE(ended) << "the builder waited for the holder";
+    const QString output = QString::fromLocal8Bit(builder.readAllStandardOutput() + builder.readAllStandardError());
+    EXPECT_EQ(builder.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(builder.exitCode(), 1) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("El motor de bases de datos ha esperado más de 30 segundos a otro "
+                                               "programa (flock, proceso %1)")
+                                    .arg(holder.Pid())))
+        << output.toStdString();
+    EXPECT_EQ(QDir(work.path()).entryList({QStringLiteral("*.new")}, QDir::Files), QStringList());
 }
 
 }  // namespace

@@ -3,13 +3,24 @@
 #include "objects/SqlHandle.h"
 #include "platform/ibx/IBEngine.h"
 #include "tests/fixtures/DatabaseTest.h"
+#include "tests/fixtures/InitLockHolder.h"
 #include "tests/fixtures/IsqlSession.h"
 
 #include <QFile>
+#include <QTemporaryDir>
+#include <chrono>
 
 namespace {
 
 using kovtest::ShownBoxes;
+
+// This program's engine keeps its locks in a folder of its own, so that a test may hold them
+// without holding any other program. Set before the engine first runs.
+struct TOwnLockFolder {
+    TOwnLockFolder() { qputenv("FIREBIRD_LOCK", QFile::encodeName(Dir.path())); }
+    QTemporaryDir Dir;
+};
+const TOwnLockFolder ownLockFolder;
 
 class ModuloDatosTest : public kovtest::DatabaseTest {
 protected:
@@ -115,6 +126,35 @@ TEST_F(ModuloDatosTest, ADatabaseOpenInAnotherProgramIsNamedAndBothAreClosed)
     EXPECT_TRUE(other.Answers());
 }
 
+// Closing the book and the users database while another program holds the engine gives up
+// after one engine wait for both, not one per database, and says so once.
+TEST_F(ModuloDatosTest, ACloseWhileAnotherProgramHoldsTheEngineWaitsOnceForBoth)
+{
+    TModuloDatos module;
+    ASSERT_TRUE(ConnectDatabases(nullptr));
+    kovtest::TInitLockHolder holder(ownLockFolder.Dir.path());
+    ASSERT_TRUE(holder.Holds());
+
+    const auto wait = ibx::EngineWait();
+    ibx::SetEngineWait(std::chrono::milliseconds(4000));
+    const auto started = std::chrono::steady_clock::now();
+    try {
+        module.CloseDatabases();
+        ADD_FAILURE() << "the close did not give up";
+    } catch (const EEngineError& e) {
+        EXPECT_EQ(e.Fault, TEngineFault::Busy);
+        EXPECT_EQ(e.Holder.Pid, holder.Pid());
+    }
+    const auto elapsed = std::chrono::steady_clock::now() - started;
+    ibx::SetEngineWait(wait);
+    // A wait for each database would take 8 s; one for both takes 4.
+    EXPECT_LT(elapsed, std::chrono::milliseconds(6000));
+    ExpectClosed(module);
+
+    holder.Release();
+    EXPECT_TRUE(kovtest::WaitFor([] { return ibx::AbandonedEngineCalls() == 0; }, 60000));
+}
+
 TEST_F(ModuloDatosTest, AReadOnlyUsersFileIsNeitherOpenedNorJudged)
 {
     SetVersion(usersPath, 0x10004);  // would fail if it were judged
@@ -197,6 +237,12 @@ TEST(DatabaseErrorTextTest, EngineFaultsInTheReadersWords)
          QStringLiteral("El motor de bases de datos no puede escribir en su carpeta de bloqueos /tmp/firebird. Dé "
                         "permiso de escritura en ella a este usuario o indique otra carpeta en la variable de "
                         "entorno FIREBIRD_LOCK.")},
+        {EEngineError(TEngineFault::OwnFolder,
+                      QStringLiteral("/home/ana/.cache/libro-runtime es un enlace, no una carpeta"),
+                      QStringLiteral("/home/ana/.cache/libro-runtime/firebird")),
+         QStringLiteral("El motor de bases de datos no tiene una carpeta de bloqueos propia de este usuario: "
+                        "/home/ana/.cache/libro-runtime es un enlace, no una carpeta. Corrija esa carpeta o indique "
+                        "otra en la variable de entorno FIREBIRD_LOCK.")},
         {EEngineError(TEngineFault::InUse, QStringLiteral("lock"), QStringLiteral("/b/libro.fdb"), isql),
          QStringLiteral("La base de datos /b/libro.fdb está abierta en otro programa (isql-fb, proceso 4321). "
                         "Ciérrelo y vuelva a abrir el libro.")},

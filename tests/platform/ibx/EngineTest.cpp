@@ -4,12 +4,14 @@
 #include "platform/ibx/IBEngine.h"
 #include "tests/fixtures/DbFixture.h"
 #include "tests/fixtures/EventWait.h"
+#include "tests/fixtures/InitLockHolder.h"
 #include "tests/fixtures/IsqlSession.h"
 #include "tests/fixtures/TestAccounts.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <functional>
 #include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -50,6 +52,21 @@ std::optional<EEngineError> OpenError(const QString& path)
     return std::nullopt;
 }
 
+// The check as the user makes it: run by root, in a child that has become the user; false when
+// the child could not tell.
+bool AsUser(const kovtest::TAccount& user, const std::function<bool()>& check)
+{
+    if (!kovtest::RunningAsRoot())
+        return check();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        kovtest::BecomeInChild(user);
+        ::_exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 }  // namespace
 
 TEST(EngineLockFolderTest, TheFolderTheUserSetIsKept)
@@ -60,10 +77,10 @@ TEST(EngineLockFolderTest, TheFolderTheUserSetIsKept)
     EXPECT_TRUE(QFile::exists(ownLockFolder.Dir.filePath(QStringLiteral("fb_init"))));
 }
 
-// Whether a user who is not root can keep the engine's locks in a folder. Run as root, each
-// check runs in a child that has become the first test user; the folders are made by root for
-// that user or for another account ("nobody"), as the server package and other users leave them.
-TEST(EngineLockFolderTest, FoldersAUserCanAndCannotUse)
+// Whether a user who is not root can write the engine's locks in a folder it was given. Run as
+// root, each check runs in a child that has become the first test user; the folders are made by
+// root for that user or for another account ("nobody").
+TEST(EngineLockFolderTest, FoldersAUserCanAndCannotWrite)
 {
     const std::vector<kovtest::TAccount> accounts = kovtest::TestAccounts();
     ASSERT_FALSE(accounts.empty()) << kovtest::kNoTestAccounts;
@@ -141,20 +158,81 @@ TEST(EngineLockFolderTest, FoldersAUserCanAndCannotUse)
                 ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), owner.Uid, owner.Gid), 0);
             ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.Mode), 0);
         }
-        if (!root) {
-            EXPECT_EQ(ibx::EngineFolderUsable(folder), c.Usable);
+        EXPECT_EQ(AsUser(user, [&] { return ibx::EngineFolderWritable(folder); }), c.Usable);
+        if (!root)
             ::chmod(QFile::encodeName(folder).constData(), 0700);  // so that the folder can be removed
+    }
+}
+
+// Whether a user shares the machine-wide lock folder: only as the server package or root left
+// it, since any user can make that name in /tmp first. Run as root, the folders are laid by root
+// and judged in a child that has become the first test user; run by that user, only the cases
+// it can lay itself.
+TEST(EngineLockFolderTest, TheMachineFolderIsSharedOnlyAsItsOwnerLeftIt)
+{
+    const std::vector<kovtest::TAccount> accounts = kovtest::TestAccounts();
+    ASSERT_FALSE(accounts.empty()) << kovtest::kNoTestAccounts;
+    const kovtest::TAccount user = accounts.front();
+    const bool root = kovtest::RunningAsRoot();
+    const std::optional<kovtest::TAccount> server = kovtest::AccountOf(::getpwnam("firebird"));
+    const std::optional<kovtest::TAccount> nobody = kovtest::AccountOf(::getpwnam("nobody"));
+    enum TOwner { Root, Server, User, Nobody };
+    enum TGroup { RootGroup, ServerGroup, UserGroup };
+    const auto uid = [&](TOwner owner) {
+        return owner == Root ? uid_t(0) : owner == Server ? server->Uid : owner == User ? user.Uid : nobody->Uid;
+    };
+    const auto gid = [&](TGroup group) {
+        return group == RootGroup ? gid_t(0) : group == ServerGroup ? server->Gid : user.Gid;
+    };
+    const struct {
+        const char* Case;
+        bool NeedsRoot;
+        TOwner Owner;
+        TGroup Group;
+        mode_t Mode;          // 0: no folder at all
+        bool Link;            // the name is a link to the folder
+        bool LockedInitFile;  // an init lock of root's that the user cannot open
+        bool Usable;
+    } cases[] = {
+        {"no folder: never made here, whoever could make it", false, User, UserGroup, 0, false, false, false},
+        {"the user's own folder", false, User, UserGroup, 0700, false, false, false},
+        {"root's folder given to the user's group", true, Root, UserGroup, 0770, false, false, true},
+        {"the server's folder given to the user's group", true, Server, UserGroup, 0770, false, false, true},
+        {"the server's folder, the user not of its group", true, Server, ServerGroup, 0770, false, false, false},
+        {"root's folder closed to the user", true, Root, RootGroup, 0755, false, false, false},
+        {"root's folder open to all, as /tmp is", true, Root, RootGroup, 01777, false, false, false},
+        {"root's folder open to all", true, Root, RootGroup, 0777, false, false, false},
+        {"another user's folder open to all", true, Nobody, RootGroup, 0777, false, false, false},
+        {"a link to root's folder given to the user's group", true, Root, UserGroup, 0770, true, false, false},
+        {"root's folder given to the user's group, with an init lock it cannot open", true, Root, UserGroup, 0770,
+         false, true, false},
+    };
+    for (const auto& c : cases) {
+        if (c.NeedsRoot && !root)
             continue;
+        if (c.Owner == Server && !server)
+            continue;
+        SCOPED_TRACE(c.Case);
+        kovtest::TempDir parent;
+        ASSERT_EQ(::chmod(QFile::encodeName(parent.Path()).constData(), 0755), 0);
+        const QString real = parent.File(QStringLiteral("real"));
+        const QString folder = c.Link ? parent.File(QStringLiteral("firebird")) : real;
+        if (c.Mode != 0) {
+            ASSERT_TRUE(QDir().mkdir(real));
+            if (c.LockedInitFile) {
+                QFile init(real + QStringLiteral("/fb_init"));
+                ASSERT_TRUE(init.open(QIODevice::WriteOnly));
+                init.close();
+                ASSERT_EQ(::chmod(QFile::encodeName(init.fileName()).constData(), 0600), 0);
+            }
+            if (root)
+                ASSERT_EQ(::chown(QFile::encodeName(real).constData(), uid(c.Owner), gid(c.Group)), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), c.Mode), 0);
+            if (c.Link)
+                ASSERT_TRUE(QFile::link(real, folder));
         }
-        const pid_t child = ::fork();
-        if (child == 0) {
-            kovtest::BecomeInChild(user);
-            ::_exit(ibx::EngineFolderUsable(folder) ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status) == 0, c.Usable);
+        EXPECT_EQ(AsUser(user, [&] { return ibx::MachineFolderUsable(folder); }), c.Usable);
+        EXPECT_FALSE(c.Mode == 0 && QFile::exists(folder)) << "the folder was made";
     }
 }
 
@@ -188,11 +266,8 @@ TEST(EngineTest, AnEngineHeldByAnotherProcessIsWaitedForABoundedTime)
 {
     kovtest::TempDir dir;
     const QString path = NewDatabase(dir, QStringLiteral("libro.fdb"));
-    QProcess holder;
-    holder.start(QStringLiteral("flock"),
-                 {QStringLiteral("-o"), ownLockFolder.Dir.filePath(QStringLiteral("fb_init")), QStringLiteral("cat")});
-    holder.write("held\n");
-    ASSERT_TRUE(kovtest::WaitFor([&] { return holder.waitForReadyRead(100) || holder.bytesAvailable() > 0; }, 30000));
+    kovtest::TInitLockHolder holder(ownLockFolder.Dir.path());
+    ASSERT_TRUE(holder.Holds());
 
     const auto wait = ibx::EngineWait();
     ibx::SetEngineWait(std::chrono::milliseconds(1000));
@@ -200,12 +275,11 @@ TEST(EngineTest, AnEngineHeldByAnotherProcessIsWaitedForABoundedTime)
     ibx::SetEngineWait(wait);
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->Fault, TEngineFault::Busy);
-    EXPECT_EQ(error->Holder.Pid, holder.processId());
+    EXPECT_EQ(error->Holder.Pid, holder.Pid());
     EXPECT_EQ(error->Holder.Name, QStringLiteral("flock"));
     EXPECT_EQ(ibx::AbandonedEngineCalls(), 1);
 
-    holder.closeWriteChannel();
-    ASSERT_TRUE(holder.waitForFinished());
+    holder.Release();
     EXPECT_TRUE(kovtest::WaitFor([] { return ibx::AbandonedEngineCalls() == 0; }, 60000));
     EXPECT_FALSE(OpenError(path).has_value());
 }

@@ -18,7 +18,7 @@
 namespace {
 
 // The server keeps its administrator password where its package put it, which only root can
-// read; scripts/test.sh hands it to the tests of other users in KOV_SERVER_PASSWORD.
+// read; for a user who cannot, scripts/test.sh hands it to these tests alone in KOV_SERVER_PASSWORD.
 QString ServerPassword()
 {
     if (const QString given = qEnvironmentVariable("KOV_SERVER_PASSWORD"); !given.isEmpty())

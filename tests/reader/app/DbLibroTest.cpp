@@ -1,5 +1,6 @@
 #include "objects/BaseDatos.h"
 #include "reader/app/Libro.h"
+#include "tests/fixtures/IsqlSession.h"
 #include "tests/reader/app/ReaderProcess.h"
 
 #include <gtest/gtest.h>
@@ -81,18 +82,35 @@ TEST(DbLibroTest, TheStartupTraceMarksTheFirstPageOnceAfterTheOtherStages)
     EXPECT_EQ(stages.value(stages.size() - 1), "page");
 }
 
-TEST(DbLibroTest, DatabaseThatCannotBeOpenedIsReportedAndTheSettingsAreStillSaved)
+// A reader that never opens its book says why and saves nothing: another reader that has the
+// book may have saved its own settings meanwhile, and they stay.
+TEST(DbLibroTest, AReaderThatCannotOpenItsBookSaysWhyAndLeavesTheSettingsAlone)
 {
     readertest::ScopedRuntimeFolder runtime;
-    readertest::RecordingMessageBox boxes;
-    kovtest::TempDir folder;
-    readertest::WriteConfig(folder.File("Libro.cfg"), {"Database.FileName=/no/such/libro.fdb", "ClockX=12"});
+    kovtest::TempDir missing, held;
+    readertest::WriteConfig(missing.File("Libro.cfg"), {"Database.FileName=/no/such/libro.fdb", "ClockX=12"});
+    PrepareReader(held, {"ClockX=12"});
+    kovtest::TIsqlSession other(held.File("libro.fdb"));
+    ASSERT_TRUE(other.Answers()) << other.Output().toStdString();
+    const struct {
+        const char* Case;
+        const kovtest::TempDir& Folder;
+        const char* Says;
+    } cases[] = {
+        {"a book that is not there", missing, "/no/such/libro.fdb"},
+        {"a book open in another program", held, "está abierta en otro programa"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        readertest::RecordingMessageBox boxes;
+        const QByteArray before = readertest::FileBytes(c.Folder.File("Libro.cfg"));
 
-    EXPECT_EQ(LibroMain(folder.File("Libro"), {"/configx"}), 0);
-    ASSERT_FALSE(boxes.Boxes().empty());
-    EXPECT_EQ(boxes.Boxes().front().caption, "Error");
-    EXPECT_EQ(ModuloDatos, nullptr);
-    const QStringList saved = ConfigLines(folder.File("Libro.cfg"));
-    EXPECT_TRUE(saved.contains("ClockX=12"));
-    EXPECT_TRUE(saved.contains("HttpPort=8998"));
+        EXPECT_EQ(LibroMain(c.Folder.File("Libro"), {}), 0);
+        ASSERT_FALSE(boxes.Boxes().empty());
+        EXPECT_EQ(boxes.Boxes().front().caption, "Error");
+        EXPECT_TRUE(boxes.Boxes().front().text.contains(QString::fromUtf8(c.Says)))
+            << boxes.Boxes().front().text.toStdString();
+        EXPECT_EQ(ModuloDatos, nullptr);
+        EXPECT_EQ(readertest::FileBytes(c.Folder.File("Libro.cfg")), before);
+    }
 }

@@ -10,6 +10,7 @@
 #include "tests/reader/ReaderTestSupport.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -213,6 +214,35 @@ TEST_F(LibroMainTest, NameIsFreeAgainAfterTheRun)
     EXPECT_EQ(SingleInstanceMutex, nullptr);
     TSingleInstance next;
     EXPECT_TRUE(next.Acquire());
+}
+
+// Without a folder of the user's own for the single-instance lock, the reader says which folder is
+// at fault and what to do, and ends with a failure, its settings untouched.
+TEST(LibroMainFaultTest, NoPrivateRuntimeFolderIsNamedAndEndsTheRun)
+{
+    readertest::RecordingMessageBox boxes;
+    kovtest::TempDir home, runtime, dir;
+    ASSERT_TRUE(QFile::setPermissions(runtime.Path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                          QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                          QFileDevice::WriteOther | QFileDevice::ExeOther));
+    ASSERT_TRUE(QDir().mkpath(home.File(".cache")));
+    ASSERT_TRUE(QFile::link(runtime.Path(), home.File(".cache/libro-runtime")));
+    kovtest::ScopedEnv homeVariable("HOME", home.Path());
+    kovtest::ScopedEnv runtimeVariable("XDG_RUNTIME_DIR", runtime.Path());
+    kovtest::ScopedEnv cacheVariable("XDG_CACHE_HOME", QString());
+    qunsetenv("XDG_CACHE_HOME");
+    readertest::WriteConfig(dir.File("Libro.cfg"), {"ClockX=5"});
+    const QByteArray before = readertest::FileBytes(dir.File("Libro.cfg"));
+
+    EXPECT_EQ(LibroMain(dir.File("Libro"), {}), 1);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].caption, "Error");
+    EXPECT_EQ(boxes.Boxes()[0].text,
+              QStringLiteral("No se puede saber si el lector ya está abierto: %1 es un enlace, no una carpeta. Corrija "
+                             "esa carpeta o indique una carpeta propia de este usuario en la variable de entorno "
+                             "XDG_RUNTIME_DIR.")
+                  .arg(home.File(".cache/libro-runtime")));
+    EXPECT_EQ(readertest::FileBytes(dir.File("Libro.cfg")), before);
 }
 
 TEST_F(LibroMainTest, RunningReaderMakesTheRunEndAtOnce)

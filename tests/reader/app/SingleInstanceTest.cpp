@@ -2,6 +2,7 @@
 #include "tests/reader/ReaderTestSupport.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
@@ -23,6 +24,33 @@ TEST(SingleInstanceTest, SecondHolderOfTheNameIsRefusedUntilTheFirstEnds)
 
     first.reset();
     EXPECT_TRUE(second.Acquire());
+}
+
+// Only a folder that is this user's alone may decide whether the program runs: a lock or a socket
+// another user could make there would stop it. A folder at fault is named, and taken for no
+// running program.
+TEST(SingleInstanceTest, AFolderOpenToOthersOrALinkIsAFaultNotARunningProgram)
+{
+    kovtest::TempDir base;
+    const QString open = base.File("abierta"), link = base.File("enlace"), own = base.File("propia");
+    ASSERT_TRUE(QDir().mkdir(open) && QDir().mkdir(own));
+    ASSERT_TRUE(QFile::setPermissions(open, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                                QFileDevice::ReadOther | QFileDevice::WriteOther |
+                                                QFileDevice::ExeOther));
+    ASSERT_TRUE(QFile::setPermissions(own, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    ASSERT_TRUE(QFile::link(own, link));
+    for (const QString& folder : {open, link}) {
+        SCOPED_TRACE(folder.toStdString());
+        TSingleInstance instance(SingleInstanceName, folder);
+        EXPECT_FALSE(instance.Acquire());
+        EXPECT_TRUE(instance.Fault().contains(folder)) << instance.Fault().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(InstanceLockPath(SingleInstanceName, folder)));
+    }
+    TSingleInstance first(SingleInstanceName, own), second(SingleInstanceName, own);
+    ASSERT_TRUE(first.Acquire());
+    EXPECT_EQ(first.Fault(), QString());
+    EXPECT_FALSE(second.Acquire());
+    EXPECT_EQ(second.Fault(), QString()) << "held by a running program: no fault";
 }
 
 TEST(SingleInstanceTest, NamesCarryTheUser)

@@ -1,57 +1,110 @@
 // The reader as people start it on a shared machine: as users who are not root, beside the
-// Firebird server, on a display that can go away.
+// Firebird server and other users, on a display that can go away, with libraries that end it.
+// Run by root, the program has a /tmp of its own (tests/fixtures/private-tmp.sh), where the second
+// test user plays another user of the machine.
 #include "platform/ibx/IBDatabase.h"
+#include "tests/fixtures/InitLockHolder.h"
 #include "tests/fixtures/TestAccounts.h"
 #include "tests/fixtures/XDisplay.h"
 #include "tests/reader/app/ReaderProcess.h"
 
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <vector>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 using kovtest::TAccount;
 using readertest::ConfigLines;
 
 namespace {
 
-// The engine's machine-wide lock folder as the server package leaves it: its account's, closed
-// to everyone else.
-void LayTheServersLockFolder()
+const char* kMachineLockFolder = "/tmp/firebird";
+
+// This program's own engine keeps its locks in a folder of its own, chosen before it first runs:
+// the tests lay and plant the machine-wide folder while it runs.
+struct TOwnLockFolder {
+    TOwnLockFolder() { qputenv("FIREBIRD_LOCK", QFile::encodeName(Dir.path())); }
+    QTemporaryDir Dir;
+};
+const TOwnLockFolder ownLockFolder;
+
+// Run as root in a /tmp of the program's own: only then may a test make names there as another
+// user would.
+bool OwnTmp() { return kovtest::RunningAsRoot() && qEnvironmentVariable("KOV_PRIVATE_TMP") == u"1"; }
+
+// The engine's machine-wide lock folder as the server package leaves it: its account's, closed to
+// everyone else. Made without following a name that is there already: a link or another's file
+// in its place is refused, never changed through.
+QString LayTheServersLockFolder()
 {
     const passwd* server = ::getpwnam("firebird");
-    if (!kovtest::RunningAsRoot() || !server)
-        return;
-    ::mkdir("/tmp/firebird", 0770);
-    ASSERT_EQ(::chown("/tmp/firebird", server->pw_uid, server->pw_gid), 0);
-    ASSERT_EQ(::chmod("/tmp/firebird", 0770), 0);
+    if (!server)
+        return {};
+    if (::mkdir(kMachineLockFolder, 0770) != 0 && errno != EEXIST)
+        return QStringLiteral("cannot make %1").arg(kMachineLockFolder);
+    const int folder = ::open(kMachineLockFolder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0)
+        return QStringLiteral("%1 is not a folder").arg(kMachineLockFolder);
+    const bool laid = ::fchown(folder, server->pw_uid, server->pw_gid) == 0 && ::fchmod(folder, 0770) == 0;
+    ::close(folder);
+    return laid ? QString() : QStringLiteral("cannot give %1 to the server").arg(kMachineLockFolder);
 }
 
-// One user's reader on a copy of the one-page book of the user's own, with a private runtime
-// folder; on the display named, else on no display at all.
+// A shell command run as the account, as that user would run it; its exit status.
+int RunAs(const TAccount& account, const QString& command)
+{
+    QProcess shell;
+    shell.setProcessEnvironment(kovtest::AccountEnvironment(account));
+    shell.setChildProcessModifier([account] { kovtest::BecomeInChild(account); });
+    shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
+    if (!shell.waitForFinished(60000))
+        return -1;
+    return shell.exitStatus() == QProcess::NormalExit ? shell.exitCode() : -1;
+}
+
+struct TReaderOptions {
+    QString Display;            // empty: no display at all
+    bool RuntimeFolder = true;  // a private XDG_RUNTIME_DIR of the test's own
+    bool Probe = false;         // the end probe loaded into the reader
+    QString ProbeSave;          // what the probe does while the settings are saved
+};
+
+// One user's reader on a copy of the one-page book of the user's own.
 class TUserReader {
 public:
-    TUserReader(const TAccount& account, const QString& display)
+    TUserReader(const TAccount& account, const TReaderOptions& options)
     {
         libro_ = readertest::PrepareReader(folder_, {});
         readertest::AddTheFirstPage(folder_);
-        EXPECT_TRUE(kovtest::GiveTo(folder_.Path(), account));
-        EXPECT_TRUE(kovtest::GiveTo(runtime_.Path(), account));
-        QProcessEnvironment environment = readertest::ReaderEnvironment();
-        environment.insert("HOME", account.Home);
-        environment.insert("USER", account.Name);
-        environment.insert("LOGNAME", account.Name);
-        environment.insert("XDG_RUNTIME_DIR", runtime_.Path());
-        environment.remove("FIREBIRD_LOCK");
-        if (display.isEmpty()) {
+        QProcessEnvironment environment = kovtest::AccountEnvironment(account);
+        environment.insert("ASAN_OPTIONS", "detect_leaks=0");
+        if (options.RuntimeFolder)
+            environment.insert("XDG_RUNTIME_DIR", runtime_.Path());
+        if (options.Display.isEmpty()) {
             environment.insert("QT_QPA_PLATFORM", "offscreen");
         } else {
             environment.insert("QT_QPA_PLATFORM", "xcb");
-            environment.insert("DISPLAY", display);
+            environment.insert("DISPLAY", options.Display);
         }
+        if (options.Probe) {
+            const QString probe = folder_.File(QStringLiteral("libend_probe.so"));
+            EXPECT_TRUE(QFile::copy(QStringLiteral(END_PROBE), probe));
+            EXPECT_TRUE(QDir(folder_.Path()).mkdir(QStringLiteral("probe")));
+            environment.insert("LD_PRELOAD", probe);
+            environment.insert("KOV_END_PROBE", ProbeFolder());
+            environment.insert("KOV_END_PROBE_SAVE", options.ProbeSave);
+        }
+        EXPECT_TRUE(kovtest::GiveTo(folder_.Path(), account));
+        EXPECT_TRUE(kovtest::GiveTo(runtime_.Path(), account));
         reader_.setProcessEnvironment(environment);
         reader_.setWorkingDirectory(folder_.Path());
         reader_.setChildProcessModifier([account] { kovtest::BecomeInChild(account); });
-        reader_.start(libro_, {});
     }
 
     ~TUserReader()
@@ -64,13 +117,35 @@ public:
     TUserReader(const TUserReader&) = delete;
     TUserReader& operator=(const TUserReader&) = delete;
 
+    void Start() { reader_.start(libro_, {}); }
     QProcess& Process() { return reader_; }
     QString Errors() { return QString::fromLocal8Bit(reader_.readAllStandardError()); }
     QString File(const QString& name) const { return folder_.File(name); }
+    QString ProbeFolder() const { return folder_.File(QStringLiteral("probe")); }
+    QString RuntimeFolder() const { return runtime_.Path(); }
     // Reached once the first page has shown: the media module loads then.
     bool ShowsTheBook()
     {
         return readertest::WaitFor([&] { return readertest::ModuleMapped(reader_); }, 120000);
+    }
+    // Has the probe open the clock at (321, 234); the reader's private temporary folder, made
+    // meanwhile, or an empty text when the probe did not answer.
+    QString OpenTheClock()
+    {
+        QFile command(ProbeFolder() + QStringLiteral("/open-clock"));
+        if (!command.open(QIODevice::WriteOnly))
+            return {};
+        command.close();
+        const QString answer = ProbeFolder() + QStringLiteral("/clock-shown");
+        if (!readertest::WaitFor([&] { return QFileInfo(answer).size() > 0; }, 60000))
+            return {};
+        return QString::fromLocal8Bit(readertest::FileBytes(answer));
+    }
+    // Has a thread of the probe call exit(status).
+    void ExitFromAThread(int status)
+    {
+        QFile command(ProbeFolder() + QStringLiteral("/exit-%1").arg(status));
+        EXPECT_TRUE(command.open(QIODevice::WriteOnly));
     }
 
 private:
@@ -92,11 +167,23 @@ void ExpectTheBookFree(const TUserReader& reader)
     }
 }
 
+// The reader ended by itself, with the status given when one is, and no sanitizer report.
+void ExpectEnded(TUserReader& reader, std::optional<int> status)
+{
+    ASSERT_TRUE(reader.Process().waitForFinished(90000));
+    const QString errors = reader.Errors();
+    EXPECT_EQ(reader.Process().exitStatus(), QProcess::NormalExit) << errors.toStdString();
+    if (status)
+        EXPECT_EQ(reader.Process().exitCode(), *status) << errors.toStdString();
+    EXPECT_FALSE(errors.contains("Sanitizer") || errors.contains("runtime error")) << errors.toStdString();
+}
+
 class SessionTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        LayTheServersLockFolder();
+        if (OwnTmp())
+            ASSERT_EQ(LayTheServersLockFolder(), QString());
         accounts = kovtest::TestAccounts();
         ASSERT_FALSE(accounts.empty()) << kovtest::kNoTestAccounts;
     }
@@ -110,8 +197,10 @@ protected:
 TEST_F(SessionTest, UsersWhoAreNotRootReadTheirOwnBooksAtTheSameTime)
 {
     std::vector<std::unique_ptr<TUserReader>> readers;
-    for (const TAccount& account : accounts)
-        readers.push_back(std::make_unique<TUserReader>(account, QString()));
+    for (const TAccount& account : accounts) {
+        readers.push_back(std::make_unique<TUserReader>(account, TReaderOptions{}));
+        readers.back()->Start();
+    }
     for (auto& reader : readers)
         ASSERT_TRUE(reader->ShowsTheBook()) << reader->Errors().toStdString();
     for (auto& reader : readers) {
@@ -121,23 +210,248 @@ TEST_F(SessionTest, UsersWhoAreNotRootReadTheirOwnBooksAtTheSameTime)
 }
 
 // A logout ends the X server and asks the reader to end, in either order or at once. The reader
-// ends within seconds, saves its settings, and leaves the book for the next reader.
+// ends within seconds and saves its settings with what its open windows keep there (the clock's
+// place), removes its temporary folder, and leaves the book for the next reader.
 TEST_F(SessionTest, AReaderWhoseDisplayGoesAwayEndsSavesAndLetsTheBookGo)
 {
     for (const bool askedToEnd : {false, true}) {
         SCOPED_TRACE(askedToEnd ? "display ended with SIGTERM" : "display ended alone");
         kovtest::TXServer server(1024, 768);
         ASSERT_FALSE(server.Name().isEmpty());
-        TUserReader reader(accounts.front(), server.Name());
+        TUserReader reader(accounts.front(), {server.Name(), true, true, QString()});
+        reader.Start();
         ASSERT_TRUE(reader.ShowsTheBook()) << reader.Errors().toStdString();
+        const QString temporary = reader.OpenTheClock();
+        ASSERT_FALSE(temporary.isEmpty()) << reader.Errors().toStdString();
+        ASSERT_TRUE(QFileInfo(temporary).isDir());
         if (askedToEnd)
             reader.Process().terminate();
         server.End();
-        ASSERT_TRUE(reader.Process().waitForFinished(60000));
-        const QString errors = reader.Errors();
-        EXPECT_EQ(reader.Process().exitStatus(), QProcess::NormalExit) << errors.toStdString();
-        EXPECT_FALSE(errors.contains("Sanitizer") || errors.contains("runtime error")) << errors.toStdString();
-        EXPECT_TRUE(ConfigLines(reader.File("Libro.cfg")).contains("ShowClock=1"));
+        // Qt's exit status when the display went first; the request to end may come first.
+        ExpectEnded(reader, askedToEnd ? std::nullopt : std::optional<int>(1));
+        const QStringList saved = ConfigLines(reader.File("Libro.cfg"));
+        EXPECT_TRUE(saved.contains("ShowClock=1"));
+        EXPECT_TRUE(saved.contains("ClockX=321") && saved.contains("ClockY=234")) << saved.join(' ').toStdString();
+        EXPECT_FALSE(QFileInfo::exists(temporary));
         ExpectTheBookFree(reader);
     }
+}
+
+// A library that ends the reader with exit() from a thread of its own, and another exit() while
+// the reader saves, from inside the save or from yet another thread: the reader ends once, on
+// its main thread, with the first status, its settings saved whole with the clock's place, its
+// book closed and its temporary folder gone.
+TEST_F(SessionTest, AnExitFromALibraryEndsTheReaderOnceAndSavesWhatANormalEndSaves)
+{
+    const struct {
+        const char* Case;
+        const char* DuringTheSave;
+    } cases[] = {
+        {"one exit", ""},
+        {"another exit from inside the save", "inside-5"},
+        {"another exit from another thread during the save", "thread-6"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        TUserReader reader(accounts.front(), {QString(), true, true, QString::fromLatin1(c.DuringTheSave)});
+        reader.Start();
+        ASSERT_TRUE(reader.ShowsTheBook()) << reader.Errors().toStdString();
+        const QString temporary = reader.OpenTheClock();
+        ASSERT_FALSE(temporary.isEmpty()) << reader.Errors().toStdString();
+        reader.ExitFromAThread(3);
+        ExpectEnded(reader, 3);
+        const QStringList saved = ConfigLines(reader.File("Libro.cfg"));
+        EXPECT_TRUE(saved.contains("ShowClock=1")) << saved.join(' ').toStdString();
+        EXPECT_TRUE(saved.contains("ClockX=321") && saved.contains("ClockY=234")) << saved.join(' ').toStdString();
+        EXPECT_FALSE(QFileInfo::exists(temporary));
+        ExpectTheBookFree(reader);
+    }
+}
+
+// What runs as a test user gets an environment of its own: nothing the tests were given, such as
+// the server's password, reaches its processes.
+TEST_F(SessionTest, AReaderStartedAsAnotherUserGetsNoneOfTheTestsEnvironment)
+{
+    const kovtest::ScopedEnv secret("KOV_SERVER_PASSWORD", QStringLiteral("secreto"));
+    TUserReader reader(accounts.front(), {});
+    reader.Start();
+    ASSERT_TRUE(reader.ShowsTheBook()) << reader.Errors().toStdString();
+    const QByteArray environment =
+        readertest::FileBytes(QStringLiteral("/proc/%1/environ").arg(reader.Process().processId()));
+    EXPECT_FALSE(environment.isEmpty());
+    EXPECT_FALSE(environment.contains("KOV_SERVER_PASSWORD"));
+    EXPECT_FALSE(environment.contains("secreto"));
+    readertest::EndReader(reader.Process());
+}
+
+// The server's administrator password is handed to the server tests alone: a test that starts
+// programs as other users never holds it.
+TEST(TestToolingTest, TheServersPasswordReachesOnlyTheServerTests)
+{
+    EXPECT_TRUE(qEnvironmentVariableIsEmpty("KOV_SERVER_PASSWORD"));
+}
+
+namespace {
+
+// Another user of the machine, with the name /tmp/firebird made first (or left alone), and a
+// user whose reader and demo builder must neither use nor make anything there.
+class SharedTmpTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!OwnTmp())
+            GTEST_SKIP() << "needs root and a /tmp of the program's own";
+        const std::vector<TAccount> accounts = kovtest::TestAccounts();
+        ASSERT_GE(accounts.size(), 2u) << kovtest::kNoTestAccounts;
+        user = accounts[0];
+        other = accounts[1];
+        ClearTheMachineFolder();
+    }
+    void TearDown() override { ClearTheMachineFolder(); }
+    // Whatever an earlier case laid there: this /tmp is the program's own.
+    static void ClearTheMachineFolder()
+    {
+        if (::unlink(kMachineLockFolder) != 0)
+            QDir(QString::fromLatin1(kMachineLockFolder)).removeRecursively();
+    }
+    // The demo builder run by the user into a folder of its own; its output.
+    QString BuildTheDemo(const kovtest::TempDir& work, int& code, bool runtimeFolder = true)
+    {
+        const QString demo = work.File(QStringLiteral("kov_demo"));
+        EXPECT_TRUE(QFile::copy(QStringLiteral(KOV_DEMO_EXE), demo));
+        EXPECT_TRUE(kovtest::GiveTo(work.Path(), user));
+        QProcess builder;
+        QProcessEnvironment environment = kovtest::AccountEnvironment(user);
+        if (runtimeFolder)
+            environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), work.Path());
+        builder.setProcessEnvironment(environment);
+        builder.setChildProcessModifier([this] { kovtest::BecomeInChild(user); });
+        builder.start(demo, {work.File(QStringLiteral("demo"))});
+        EXPECT_TRUE(builder.waitForFinished(120000));
+        code = builder.exitStatus() == QProcess::NormalExit ? builder.exitCode() : -1;
+        return QString::fromLocal8Bit(builder.readAllStandardOutput() + builder.readAllStandardError());
+    }
+    // The paths of the names in the folder that belong to the account.
+    static QStringList NamesOf(const TAccount& account, const QString& folder)
+    {
+        QStringList names;
+        for (const QString& name :
+             QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+            struct stat info {};
+            const QString path = folder + QLatin1Char('/') + name;
+            if (::lstat(QFile::encodeName(path).constData(), &info) == 0 && info.st_uid == account.Uid)
+                names << path;
+        }
+        return names;
+    }
+    // The names in /tmp/firebird with their owners, as a listing to compare.
+    static QStringList MachineFolder()
+    {
+        QStringList names;
+        for (QDirIterator it(QString::fromLatin1(kMachineLockFolder),
+                             QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+             it.hasNext();) {
+            it.next();
+            struct stat info {};
+            ::lstat(QFile::encodeName(it.filePath()).constData(), &info);
+            names << QStringLiteral("%1 %2 %3").arg(it.fileName()).arg(info.st_uid).arg(info.st_size);
+        }
+        names.sort();
+        return names;
+    }
+
+    TAccount user, other;
+};
+
+}  // namespace
+
+// Root lays the server's folder in a /tmp where another user made that name a link first: the
+// link is refused, and what it points to is left as it was.
+TEST_F(SharedTmpTest, TheServersFolderIsNeverLaidThroughALink)
+{
+    ASSERT_EQ(::mkdir("/tmp/roots", 0755), 0);
+    ASSERT_EQ(RunAs(other, QStringLiteral("ln -s /tmp/roots /tmp/firebird")), 0);
+    EXPECT_NE(LayTheServersLockFolder(), QString());
+    struct stat info {};
+    ASSERT_EQ(::stat("/tmp/roots", &info), 0);
+    EXPECT_EQ(info.st_uid, 0u);
+    EXPECT_EQ(info.st_gid, 0u);
+    EXPECT_EQ(info.st_mode & 07777, 0755u);
+    ::unlink("/tmp/firebird");
+    ::rmdir("/tmp/roots");
+}
+
+// No program of a user makes a name in /tmp that another user could have made first: not the
+// machine-wide lock folder, whose maker would own it and shut the server and every other user out
+// of it, nor a runtime folder when the session gives none. Only the test's own folders, given to
+// the user, are the user's there.
+TEST_F(SharedTmpTest, NoProgramOfAUserMakesANameInTmp)
+{
+    kovtest::TempDir work;
+    int code = -1;
+    const QString output = BuildTheDemo(work, code, false);
+    EXPECT_EQ(code, 0) << output.toStdString();
+
+    TUserReader reader(user, {QString(), false, false, QString()});
+    reader.Start();
+    ASSERT_TRUE(reader.ShowsTheBook()) << reader.Errors().toStdString();
+    readertest::EndReader(reader.Process());
+    EXPECT_FALSE(QFileInfo::exists(QString::fromLatin1(kMachineLockFolder)));
+    QStringList made = NamesOf(user, QStringLiteral("/tmp"));
+    made.removeAll(work.Path());
+    made.removeAll(QFileInfo(reader.File(QStringLiteral("Libro"))).absolutePath());
+    made.removeAll(reader.RuntimeFolder());
+    EXPECT_EQ(made, QStringList());
+}
+
+// Another user made /tmp/firebird open to all, with the engine's files in it open to all, its
+// trace file a link to the user's post-its, and holds its init lock. The user's demo builder and
+// reader go on at once with a folder of the user's own: they write nothing there and nothing
+// through it, and the post-its stay whole.
+TEST_F(SharedTmpTest, AnotherUsersEngineFolderInTmpReachesNoFileOfTheUser)
+{
+    TUserReader reader(user, {});
+    const QString users = reader.File(QStringLiteral("usuarios.fdb"));
+    const QByteArray before = readertest::FileBytes(users);
+    ASSERT_EQ(RunAs(other, QStringLiteral("mkdir -m 1777 /tmp/firebird && cd /tmp/firebird && "
+                                          "touch fb_init fb_lock_0123 fb_event_0123 && chmod 666 fb_* && "
+                                          "ln -s '%1' fb12_trace && ln -s '%1' fb_trace")
+                               .arg(users)),
+              0);
+    // The other user holds the engine's init lock there, as a program that hangs would.
+    const kovtest::TInitLockHolder holder(QString::fromLatin1(kMachineLockFolder), other);
+    ASSERT_TRUE(holder.Holds());
+    const QStringList laid = MachineFolder();
+
+    kovtest::TempDir work;
+    int code = -1;
+    const QString output = BuildTheDemo(work, code);
+    EXPECT_EQ(code, 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("Demo databases written to")) << output.toStdString();
+
+    reader.Start();
+    ASSERT_TRUE(reader.ShowsTheBook()) << reader.Errors().toStdString();
+    readertest::EndReader(reader.Process());
+    EXPECT_EQ(MachineFolder(), laid);
+    EXPECT_GE(readertest::FileBytes(users).size(), before.size());
+    ExpectTheBookFree(reader);
+}
+
+// Without a runtime folder, another user made the one Qt would take (/tmp/runtime-<user>, open to
+// all) and a lock of the reader's name in /tmp: neither decides whether the user's reader starts.
+TEST_F(SharedTmpTest, WithoutARuntimeFolderAnotherUsersNamesInTmpDecideNothing)
+{
+    ASSERT_EQ(RunAs(other, QStringLiteral("mkdir -m 777 /tmp/runtime-%1 && mkdir -m 777 /tmp/runtime-%1/firebird && "
+                                          "printf '1\\nLibro\\n%2\\n' > /tmp/KOV_BOOK_VIEWER-%3.lock && "
+                                          "ln -s /tmp/KOV_BOOK_VIEWER-%3.lock /tmp/runtime-%1/KOV_BOOK_VIEWER-%3.lock")
+                               .arg(user.Name, QSysInfo::machineHostName())
+                               .arg(user.Uid)),
+              0);
+    TUserReader reader(user, {QString(), false, false, QString()});
+    reader.Start();
+    ASSERT_TRUE(reader.ShowsTheBook()) << reader.Errors().toStdString();
+    readertest::EndReader(reader.Process());
+    EXPECT_TRUE(ConfigLines(reader.File("Libro.cfg")).contains("ShowClock=1"));
+    QDir(QStringLiteral("/tmp/runtime-%1").arg(user.Name)).removeRecursively();
+    QFile::remove(QStringLiteral("/tmp/KOV_BOOK_VIEWER-%1.lock").arg(user.Uid));
 }

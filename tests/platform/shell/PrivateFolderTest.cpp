@@ -1,0 +1,151 @@
+// The user's private runtime folder: taken from XDG_RUNTIME_DIR only when that folder is this
+// user's alone, else made in the user's cache folder; never a name in a shared folder, and never
+// one that is a link or is open to others.
+#include "platform/shell/PrivateFolder.h"
+#include "tests/fixtures/TestAccounts.h"
+#include "tests/fixtures/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <functional>
+#include <sys/stat.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray Encoded(const QString& path) { return QFile::encodeName(path); }
+
+bool MakeFolder(const QString& path, mode_t mode)
+{
+    return QDir().mkpath(path) && ::chmod(Encoded(path).constData(), mode) == 0;
+}
+
+mode_t ModeOf(const QString& path)
+{
+    struct stat info {};
+    ::lstat(Encoded(path).constData(), &info);
+    return info.st_mode & 07777;
+}
+
+}  // namespace
+
+TEST(PrivateFolderTest, TheRuntimeFolderIsTheUsersAloneWhereverItComesFrom)
+{
+    const bool root = kovtest::RunningAsRoot();
+    const struct {
+        const char* Case;
+        bool NeedsRoot;
+        // Lays the folders out in a fresh home and a folder beside it; the runtime folder
+        // XDG_RUNTIME_DIR names, empty for none.
+        std::function<QString(const QString& home, const QString& beside)> Lay;
+        const char* Expected;  // relative to the home; "" for none
+        const char* Fault;     // a part of the fault's text
+    } cases[] = {
+        {"a private runtime folder is used as it is", false,
+         [](const QString&, const QString& beside) {
+             MakeFolder(beside + "/run", 0700);
+             return beside + "/run";
+         },
+         "<beside>/run", ""},
+        {"without one, a folder is made in the cache folder", false,
+         [](const QString&, const QString&) { return QString(); }, ".cache/libro-runtime", ""},
+        {"a runtime folder open to others is passed over", false,
+         [](const QString&, const QString& beside) {
+             MakeFolder(beside + "/run", 0755);
+             return beside + "/run";
+         },
+         ".cache/libro-runtime", ""},
+        {"a runtime folder that is a link is passed over", false,
+         [](const QString&, const QString& beside) {
+             MakeFolder(beside + "/real", 0700);
+             QFile::link(beside + "/real", beside + "/run");
+             return beside + "/run";
+         },
+         ".cache/libro-runtime", ""},
+        {"a relative runtime folder is passed over", false,
+         [](const QString&, const QString&) { return QString("run"); }, ".cache/libro-runtime", ""},
+        {"the cache folder's own, open to others, is closed", false,
+         [](const QString& home, const QString&) {
+             MakeFolder(home + "/.cache/libro-runtime", 0777);
+             return QString();
+         },
+         ".cache/libro-runtime", ""},
+        {"a link in its place is refused, not followed", false,
+         [](const QString& home, const QString& beside) {
+             MakeFolder(beside + "/real", 0700);
+             MakeFolder(home + "/.cache", 0700);
+             QFile::link(beside + "/real", home + "/.cache/libro-runtime");
+             return QString();
+         },
+         "", "es un enlace"},
+        {"a file in its place is refused", false,
+         [](const QString& home, const QString&) {
+             MakeFolder(home + "/.cache", 0700);
+             QFile file(home + "/.cache/libro-runtime");
+             file.open(QIODevice::WriteOnly);
+             return QString();
+         },
+         "", "no es una carpeta"},
+        {"another user's folder in its place is refused", true,
+         [](const QString& home, const QString&) {
+             MakeFolder(home + "/.cache/libro-runtime", 0700);
+             kovtest::GiveTo(home + "/.cache/libro-runtime", *kovtest::AccountOf(::getpwnam("nobody")));
+             return QString();
+         },
+         "", "es de otro usuario"},
+    };
+    for (const auto& c : cases) {
+        if (c.NeedsRoot && !root)
+            continue;
+        SCOPED_TRACE(c.Case);
+        kovtest::TempDir home, beside;
+        const QString runtime = c.Lay(home.Path(), beside.Path());
+        kovtest::ScopedEnv homeVariable("HOME", home.Path());
+        kovtest::ScopedEnv cacheVariable("XDG_CACHE_HOME", QString());
+        kovtest::ScopedEnv runtimeVariable("XDG_RUNTIME_DIR", runtime);
+        qunsetenv("XDG_CACHE_HOME");
+        if (runtime.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+
+        const TPrivateFolder folder = UserRuntimeFolder();
+        QString expected = QString::fromLatin1(c.Expected);
+        expected = expected.startsWith("<beside>") ? beside.Path() + expected.mid(8)
+                   : expected.isEmpty()            ? QString()
+                                                   : home.File(expected);
+        EXPECT_EQ(folder.Path, expected);
+        if (!expected.isEmpty()) {
+            EXPECT_EQ(folder.Fault, QString());
+            EXPECT_EQ(ModeOf(expected) & 0777, 0700u);
+            EXPECT_EQ(PrivateFolderFault(expected), QString());
+        } else {
+            EXPECT_TRUE(folder.Fault.contains(QString::fromUtf8(c.Fault))) << folder.Fault.toStdString();
+            EXPECT_TRUE(folder.Fault.contains(home.File(".cache/libro-runtime"))) << folder.Fault.toStdString();
+        }
+    }
+}
+
+TEST(PrivateFolderTest, TheCacheFolderTheUserSetIsUsedWhenItIsAbsolute)
+{
+    kovtest::TempDir home, cache;
+    kovtest::ScopedEnv homeVariable("HOME", home.Path());
+    kovtest::ScopedEnv runtimeVariable("XDG_RUNTIME_DIR", QString());
+    qunsetenv("XDG_RUNTIME_DIR");
+    {
+        kovtest::ScopedEnv cacheVariable("XDG_CACHE_HOME", cache.Path());
+        EXPECT_EQ(UserRuntimeFolder().Path, cache.File("libro-runtime"));
+    }
+    kovtest::ScopedEnv cacheVariable("XDG_CACHE_HOME", QStringLiteral("relative/cache"));
+    EXPECT_EQ(UserRuntimeFolder().Path, home.File(".cache/libro-runtime"));
+}
+
+TEST(PrivateFolderTest, ASubfolderIsMadePrivateInsideAPrivateFolder)
+{
+    kovtest::TempDir parent;
+    const TPrivateFolder made = PrivateSubfolder({parent.Path(), QString()}, QStringLiteral("firebird"));
+    EXPECT_EQ(made.Path, parent.File("firebird"));
+    EXPECT_EQ(ModeOf(made.Path) & 0777, 0700u);
+    // A parent at fault gives its fault, and nothing is made.
+    const TPrivateFolder none = PrivateSubfolder({QString(), QStringLiteral("fallo")}, QStringLiteral("firebird"));
+    EXPECT_EQ(none.Path, QString());
+    EXPECT_EQ(none.Fault, QStringLiteral("fallo"));
+}

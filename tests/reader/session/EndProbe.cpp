@@ -1,0 +1,101 @@
+// Loaded into a reader under test (LD_PRELOAD), it plays a library of the reader's process that
+// ends it with exit(), as libraries do: from a thread of its own, or from inside the reader's
+// save of its settings, or from another thread while that save runs. The test drives it through
+// files in the folder KOV_END_PROBE names:
+//   "open-clock"  the main thread opens the clock at (321, 234) and makes the private temporary
+//                 folder; the probe answers with "clock-shown", which holds that folder's path;
+//   "exit-<n>"    a thread of the probe calls exit(n).
+// KOV_END_PROBE_SAVE says what happens when the settings file is first put in place: "inside-<n>"
+// calls exit(n) right there, on the thread that saves; "thread-<n>" has another thread call
+// exit(n) and lets the save go on a moment later, while that call is under way.
+#include "objects/FileUtils.h"
+#include "reader/book/ToolsFeature.h"
+#include "reader/book/WndLibro.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <string>
+#include <thread>
+
+namespace {
+
+QString ProbeFolder() { return qEnvironmentVariable("KOV_END_PROBE"); }
+
+void Answer(const QString& name, const QByteArray& content)
+{
+    QFile file(ProbeFolder() + QLatin1Char('/') + name);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(content);
+}
+
+void OpenClock()
+{
+    TWndBase::ExecuteCommand(BookWindow, std::make_unique<TWndCommand>(BookWindow, cmClock));
+    if (TWndClock* clock = BookWindow->Feature<TToolsFeature>()->ClockWindow())
+        clock->SetPosition(321, 234);
+    Answer(QStringLiteral("clock-shown"), QFile::encodeName(PrivateTempFolder()));
+}
+
+// Takes the command file away and tells whether it was there.
+bool Take(const QString& name) { return QFile::remove(ProbeFolder() + QLatin1Char('/') + name); }
+
+void Listen()
+{
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (QCoreApplication::instance() && BookWindow && Take(QStringLiteral("open-clock")))
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [] { OpenClock(); }, Qt::QueuedConnection);
+        for (const QString& name : QDir(ProbeFolder()).entryList({QStringLiteral("exit-*")}, QDir::Files))
+            if (Take(name))
+                std::exit(name.mid(5).toInt());
+    }
+}
+
+__attribute__((constructor)) void StartProbe()
+{
+    if (!ProbeFolder().isEmpty())
+        std::thread(Listen).detach();
+}
+
+bool IsSettingsFile(const char* path)
+{
+    const size_t length = std::strlen(path);
+    return length >= 10 && std::strcmp(path + length - 10, "/Libro.cfg") == 0;
+}
+
+std::atomic<bool> saveProbed{false};
+
+void ProbeSave()
+{
+    const std::string how = qgetenv("KOV_END_PROBE_SAVE").toStdString();
+    if (how.empty() || saveProbed.exchange(true))
+        return;
+    const int status = std::atoi(how.substr(how.find('-') + 1).c_str());
+    if (how.rfind("inside-", 0) == 0)
+        std::exit(status);
+    static std::atomic<bool> calling{false};
+    std::thread([status] {
+        calling.store(true);
+        std::exit(status);
+    }).detach();
+    while (!calling.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+}
+
+}  // namespace
+
+extern "C" int rename(const char* from, const char* to) noexcept
+{
+    if (IsSettingsFile(to))
+        ProbeSave();
+    static const auto next = reinterpret_cast<int (*)(const char*, const char*)>(dlsym(RTLD_NEXT, "rename"));
+    return next(from, to);
+}
