@@ -65,6 +65,8 @@ QString GetControlText(HWND hwnd)
     return QString::fromUtf16(buffer.data(), std::clamp(copied, 0, length));
 }
 
+void SetControlText(HWND hwnd, const QString& text) { SetWindowTextW(hwnd, reinterpret_cast<LPCWSTR>(text.utf16())); }
+
 int DibLineSize(int width, int bitsPerPixel)
 {
     const qint64 bytes = qint64(width) * bitsPerPixel / 8;

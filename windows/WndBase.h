@@ -136,5 +136,7 @@ void DiscardPostedCommands(HWND hwnd);
 // A native single-line text field: child, visible, tab stop, plus the given style.
 HWND CreateEditControl(HWND parent, int x, int y, int width, int height, DWORD style);
 QString GetControlText(HWND hwnd);
+// A window's text: a field's content; a top-level window's name, which the desktop shows for it.
+void SetControlText(HWND hwnd, const QString& text);
 // Bytes of one line of a device-independent bitmap: rounded up to a multiple of 4.
 int DibLineSize(int width, int bitsPerPixel);

@@ -50,7 +50,7 @@ void SetFieldReadOnly(HWND field, bool readOnly) { SendMessageW(field, EM_SETREA
 
 QString FieldText(HWND field) { return GetControlText(field); }
 
-void SetFieldText(HWND field, const QString& text) { SetWindowTextW(field, reinterpret_cast<LPCWSTR>(text.utf16())); }
+void SetFieldText(HWND field, const QString& text) { SetControlText(field, text); }
 
 void CopyFieldText(HWND to, HWND from)
 {

@@ -108,6 +108,7 @@ void TWndDialogBox::HandleCreated()
     CaptionLabel->SetSingleLine(true);
     SetArialFont(*CaptionLabel, 10, true, 0xFFFFFF);
     CaptionLabel->SetText(Caption);
+    SetControlText(Handle, Caption);  // the box's name on the desktop
     CaptionLabel->SetAntiAlias(true);
     CaptionLabel->MoveTo(16, 5);
 

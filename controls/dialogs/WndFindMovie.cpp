@@ -82,6 +82,7 @@ void TWndFindMovie::KeyDown(UINT& key)
 
 void TWndFindMovie::HandleCreated()
 {
+    SetControlText(Handle, CaptionLabel->Text);  // its caption is its name on the desktop
     TWndDialog::HandleCreated();
     LoadElements(Elements);
     ApplyFilter();

@@ -57,6 +57,7 @@ void TWndInputDialog::ApplyStyle(const TStyleInputDialog& style)
 void TWndInputDialog::HandleCreated()
 {
     CentreOnScreen(*this);
+    SetControlText(Handle, TitleLabel->Text);  // its title is its name on the desktop
     TWndDialog::HandleCreated();
 }
 
@@ -228,6 +229,7 @@ void TWndEditDialog::SetEditText(HWND edit, const QString& text)
 void TWndEditDialog::HandleCreated()
 {
     CentreOnScreen(*this);
+    SetControlText(Handle, TitleLabel->Text);  // its title is its name on the desktop
     TWndContainer::HandleCreated();
 }
 

@@ -1,6 +1,7 @@
 #include "controls/dialogs/WndPopup.h"
 
 #include "controls/widgets/CtrlText.h"
+#include "platform/win32/WinTracking.h"
 #include "platform/win32/WinUser.h"
 #include "windows/MainStyleList.h"
 #include "windows/StyleList.h"
@@ -139,14 +140,17 @@ TStyleToolTip* TWndToolTip::ChooseStyle(TStyleToolTips& styles, int& dx, int& dy
         dy = size(tips.RightDown).H - tips.RightDown.HotPoint.y;
         return &tips.RightDown;
     }
+    // A bubble below the point is one above it turned over: its pointer lies on the row under the
+    // point, as the other's lies on the row over it. A bubble that points from its edge then never
+    // lies where the mouse points.
     if (usable(tips.LeftTop) && fitsRight(tips.LeftTop)) {
         dx = tips.LeftTop.HotPoint.x;
-        dy = tips.LeftTop.HotPoint.y;
+        dy = tips.LeftTop.HotPoint.y - 1;
         return &tips.LeftTop;
     }
     if (usable(tips.RightTop)) {
         dx = size(tips.RightTop).W - tips.RightTop.HotPoint.x;
-        dy = tips.RightTop.HotPoint.y;
+        dy = tips.RightTop.HotPoint.y - 1;
         return &tips.RightTop;
     }
     return nullptr;
@@ -199,7 +203,9 @@ void TWndToolTip::HandleCreated()
 void TWndToolTip::CreateParams(DWORD& style, DWORD& exStyle)
 {
     style = WS_POPUP;
-    exStyle = WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE;
+    // Transparent: the mouse over the tip is over what the tip lies on, so that the tip never takes
+    // a click meant for that; it takes a press only through the capture it holds, and hands it on.
+    exStyle = WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TRANSPARENT;
 }
 
 // Made hidden first, so that showing it neither activates it nor moves the keyboard focus.

@@ -136,6 +136,12 @@ void TWndToolBar::Close()
         SetCapture(previous);
 }
 
+void TWndToolBar::CreateParams(DWORD& style, DWORD& exStyle)
+{
+    TWndDialog::CreateParams(style, exStyle);
+    exStyle |= WS_EX_TOOLWINDOW;
+}
+
 void TWndToolBar::Show(bool value)
 {
     if (SlideTime != 0 && (VertSlide != 0 || HorzSlide != 0)) {

@@ -38,6 +38,9 @@ public:
     // Does nothing once the window is gone.
     void Close();
 
+    // A tool window, which the desktop leaves to the program as it leaves a drop-down: no window
+    // manager frames it or chooses its place.
+    void CreateParams(DWORD& style, DWORD& exStyle) override;
     void Show(bool value) override;
     bool MouseDown(int x, int y) override;
     void Activate(bool active) override;

@@ -82,6 +82,7 @@ public:
     TCtrlTrackBar* BarSound() const { return bars_.BarSound(); }
 
     void SetTitle(const QString& title) { title_ = title; }
+    const QString& Title() const { return title_; }
     void SetFileName(const QString& fileName) { fileName_ = fileName; }
     void SetSecondFileName(const QString& fileName) { secondFileName_ = fileName; }
     void SetHostForm(TMovieHostForm* form) { hostForm_ = form; }

@@ -88,6 +88,7 @@ void TFormVisorVideo::SetMovieWindow(TMovieWindow* window)
         window->GetHandle();
         window->SetVisible(true);
         window->SetStretch(settings_.VideoStretch);
+        SetControlText(GetHandle(), window->Title());  // the film's title is the form's name on the desktop
         window_ = window;
         windowAlive_ = window->Liveness();
         FormResize();

@@ -78,6 +78,7 @@ void TWndTimeList::ApplyStyle(const TStyleInputDialog& style)
 
 void TWndTimeList::HandleCreated()
 {
+    SetControlText(Handle, CaptionLabel->Text);  // its caption is its name on the desktop
     TWndDialog::HandleCreated();
     TimeList->SetItems(TimePointRows(TimePoints));
 }

@@ -338,19 +338,38 @@ UINT VirtualKeyFromQt(int qtKey)
     return 0;
 }
 
+namespace {
+
+// A top-level window as the desktop takes it. A tool window (a tip, a drop-down strip, a pop-up)
+// is not the window manager's to frame, name or place, as such windows are not on a desktop. A
+// transparent one gets no input from the desktop either, as it gets none from the layer but
+// through the capture.
+Qt::WindowFlags TopLevelFlags(const TWindowRecord& rec)
+{
+    Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
+    if (rec.exStyle & WS_EX_TOOLWINDOW)
+        flags |= Qt::BypassWindowManagerHint;
+    if (rec.exStyle & WS_EX_TRANSPARENT)
+        flags |= Qt::WindowTransparentForInput;
+    return flags;
+}
+
+}  // namespace
+
 QWidget* CreateWidget(TWindowRecord& rec)
 {
     QWidget* parent = nullptr;
     if (rec.IsChild())
         if (const TWindowRecord* parentRec = Find(rec.parent))
             parent = parentRec->widget;
-    QWidget* widget =
-        rec.windowClass == EditClass() ? CreateEditWidget(rec, parent)
-        : rec.windowClass == ComboClass()
-            ? CreateComboWidget(rec, parent)
-            : new TWinWidget(rec.handle, parent, parent ? Qt::Widget : Qt::Window | Qt::FramelessWindowHint,
-                             parent && (rec.exStyle & WS_EX_TRANSPARENT));
+    QWidget* widget = rec.windowClass == EditClass() ? CreateEditWidget(rec, parent)
+                      : rec.windowClass == ComboClass()
+                          ? CreateComboWidget(rec, parent)
+                          : new TWinWidget(rec.handle, parent, parent ? Qt::Widget : TopLevelFlags(rec),
+                                           parent && (rec.exStyle & WS_EX_TRANSPARENT));
     if (!parent) {
+        // The window's own text is its name on the desktop; without one, the application's.
+        widget->setWindowTitle(rec.text);
         NameWindowsForEveryManager();
         widget->setAttribute(Qt::WA_ShowWithoutActivating);
         if (rec.exStyle & WS_EX_LAYERED)

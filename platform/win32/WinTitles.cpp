@@ -31,20 +31,27 @@ QByteArray Property(Display* display, Window window, Atom name, Atom type)
 }
 
 // The name Qt gave the window for newer managers (_NET_WM_NAME, UTF-8), in Latin-1 as the older
-// property's plain type holds it; a character outside Latin-1 shows as "?".
-void NameForOlderManagers(Display* display, Window window)
+// property's plain type holds it; a character outside Latin-1 shows as "?". Only where Qt left the
+// older property empty, or holding the name written here before (the window was renamed since):
+// a name Qt wrote itself is kept. Returns the name written here, or nothing where it is Qt's.
+QByteArray NameForOlderManagers(Display* display, Window window, const QByteArray& writtenBefore)
 {
-    if (!Property(display, window, XA_WM_NAME, AnyPropertyType).isEmpty())
-        return;
+    const QByteArray older = Property(display, window, XA_WM_NAME, AnyPropertyType);
+    if (!older.isEmpty() && older != writtenBefore)
+        return {};
     const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
     const QByteArray name = Property(display, window, XInternAtom(display, "_NET_WM_NAME", False), utf8);
     const QByteArray latin1 = QString::fromUtf8(name).toLatin1();
-    if (latin1.isEmpty())
-        return;
+    if (latin1.isEmpty() || latin1 == older)
+        return older;
     XChangeProperty(display, window, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(latin1.constData()), int(latin1.size()));
     XFlush(display);
+    return latin1;
 }
+
+// Where a widget keeps the older name written for it.
+constexpr char kWrittenName[] = "kovOlderName";
 #endif
 
 class TWindowNamer : public QObject {
@@ -67,7 +74,8 @@ private:
         const QWindow* window = widget.isWindow() ? widget.windowHandle() : nullptr;
         auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
         if (window && window->handle() && x11 && x11->display())
-            NameForOlderManagers(x11->display(), Window(window->winId()));
+            widget.setProperty(kWrittenName, NameForOlderManagers(x11->display(), Window(window->winId()),
+                                                                  widget.property(kWrittenName).toByteArray()));
 #else
         (void)widget;
 #endif

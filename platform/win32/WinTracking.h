@@ -4,7 +4,8 @@
 #include "platform/win32/WinTypes.h"
 
 // A child that shows what lies beneath it and lets the mouse through to it; its own children
-// are shown and take the mouse as any child does.
+// are shown and take the mouse as any child does. A top-level window lets the mouse through to
+// the windows beneath it; it takes the mouse only while it holds the capture.
 constexpr DWORD WS_EX_TRANSPARENT = 0x00000020;
 // The sunken edge of a text field.
 constexpr DWORD WS_EX_CLIENTEDGE = 0x00000200;

@@ -91,7 +91,8 @@ BOOL GetClientRect(HWND hwnd, RECT* rect);
 BOOL GetWindowRect(HWND hwnd, RECT* rect);
 BOOL ClientToScreen(HWND hwnd, POINT* point);
 BOOL ScreenToClient(HWND hwnd, POINT* point);
-// The deepest visible window under a screen point, or null.
+// The deepest visible window under a screen point, or null; the mouse goes through transparent
+// windows (WS_EX_TRANSPARENT).
 HWND WindowFromPoint(POINT point);
 // The window a press at a screen point goes to: the one holding the mouse, else the window under
 // it, a disabled child passing it to its parent; null where a disabled top-level window lies.

@@ -567,7 +567,7 @@ HWND WindowFromPoint(POINT point)
 {
     for (HWND h : TopLevels()) {
         const TWindowRecord* rec = Find(h);
-        if (rec && rec->IsVisible() &&
+        if (rec && rec->IsVisible() && !(rec->exStyle & WS_EX_TRANSPARENT) &&
             QRect(rec->rect.left, rec->rect.top, rec->Width(), rec->Height()).contains(point.x, point.y))
             return DeepestChildAt(*rec, QPoint(point.x - rec->rect.left, point.y - rec->rect.top));
     }
@@ -631,7 +631,11 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     switch (message) {
     case WM_NCCREATE: return 1;
-    case WM_SETTEXT: rec->text = FromWide(reinterpret_cast<LPCWSTR>(lParam)); return 1;
+    case WM_SETTEXT:
+        rec->text = FromWide(reinterpret_cast<LPCWSTR>(lParam));
+        if (!rec->IsChild() && rec->widget)
+            rec->widget->setWindowTitle(rec->text);
+        return 1;
     case WM_GETTEXTLENGTH: return LRESULT(rec->text.size());
     case WM_GETTEXT: return CopyTextOut(rec->text, wParam, lParam);
     case WM_PAINT: {

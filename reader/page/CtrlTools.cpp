@@ -22,12 +22,9 @@ constexpr int kDragThreshold = 2;
 
 // ---- TCtrlToolBase ----
 
-TCtrlToolBase::TCtrlToolBase()
-{
-    // The marker shows its title itself, as a tool tip of the content window.
-    ShowHint = false;
-    LayerMask = kLayerMiddle;
-}
+TCtrlToolBase::TCtrlToolBase() { LayerMask = kLayerMiddle; }
+
+bool TCtrlToolBase::GetShowHint() const { return false; }
 
 void TCtrlToolBase::Open() {}
 void TCtrlToolBase::SavePosition() {}

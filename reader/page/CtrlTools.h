@@ -29,6 +29,9 @@ public:
     // After a drag.
     virtual void SavePosition();
 
+    // The marker's title is its hint, which it shows itself as a tip of the book window: the page
+    // shows no hint of its own for it, whatever the title switched on.
+    bool GetShowHint() const override;
     void Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer) override;
     void Recalc(Gdiplus::Graphics* graphics) override;
     void MoveTo(int x, int y) override;

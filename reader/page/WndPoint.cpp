@@ -70,6 +70,7 @@ void TWndFindPoint::ApplyStyle(const TStyleInputDialog& style)
 
 void TWndFindPoint::HandleCreated()
 {
+    SetControlText(Handle, TitleLabel->Text);  // its title is its name on the desktop
     TWndDialog::HandleCreated();
     FillList();
     UpdateButtons();

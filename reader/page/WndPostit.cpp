@@ -298,6 +298,8 @@ void TWndToolPostit::Refresh()
     }
     NumberLabel->SetText(number);
     TitleLabel->SetText(title);
+    if (Handle)
+        SetControlText(Handle, title);  // the note's name on the desktop
     Paragraph->SetText(text);
     Paragraph->LayoutOnScreen();
     if (Paragraph->GetHeight() > ScrollBar->Height) {

@@ -57,6 +57,8 @@ void TWndDiccion::ShowEntry(std::int32_t code)
     if (!entry)
         return;
     WordLabel->SetText(entry->Word);
+    if (Handle)
+        SetControlText(Handle, entry->Word);  // the entry's name on the desktop
     DefinitionText->SetText(entry->Definition);
     LinkedPage = entry->LinkedPage;
     LinkedElement = entry->LinkedElement;

@@ -228,9 +228,12 @@ TEST_F(ReaderMarksTest, AClickWhereTheTitleTipLiesOverItsMarkerOpensThePostit)
     const TWndPopup* tip = Book().CurrentPopup();
     ASSERT_NE(tip, nullptr);
     // The first point down the marker's middle that the tip covers.
+    RECT bounds;
+    GetWindowRect(tip->Handle, &bounds);
     std::optional<POINT> covered;
     for (int y = marker->Top; y < marker->Top + marker->Height && !covered; ++y)
-        if (const POINT at = OnScreen(marker->Left + marker->Width / 2, y); WindowFromPoint(at) == tip->Handle)
+        if (const POINT at = OnScreen(marker->Left + marker->Width / 2, y);
+            at.x >= bounds.left && at.x < bounds.right && at.y >= bounds.top && at.y < bounds.bottom)
             covered = at;
     ASSERT_TRUE(covered) << "the tip covers none of its marker";
     TestMouse(WM_LBUTTONDOWN, *covered);
@@ -239,6 +242,36 @@ TEST_F(ReaderMarksTest, AClickWhereTheTitleTipLiesOverItsMarkerOpensThePostit)
     EXPECT_EQ(Book().CurrentPopup(), nullptr);
     ASSERT_NE(marker->NoteWindow, nullptr);
     EXPECT_EQ(marker->NoteWindow->TitleLabel->Text, QStringLiteral("Mi nota"));
+}
+
+// Resting on a marker shows its title in one tip, however long the pointer rests, also once its
+// note has been opened and closed; the note carries the title as its name.
+TEST_F(ReaderMarksTest, AMarkersTitleShowsInOneTip)
+{
+    Command(cmGoToBlock, kMarksPage);
+    TCtrlToolPostit* marker = PlacePostit(200, 300, QStringLiteral("Mi nota"), QStringLiteral("Texto"));
+    ASSERT_NE(marker, nullptr);
+    const POINT away = OnScreen(20, 20);
+    for (const bool noteClosed : {false, true}) {
+        SCOPED_TRACE(noteClosed ? "after its note was closed" : "at first");
+        if (noteClosed) {
+            Click(Centre(*marker));
+            TWndToolPostit* note = marker->NoteWindow;
+            ASSERT_NE(note, nullptr);
+            EXPECT_EQ(GetControlText(note->Handle), QStringLiteral("Mi nota"));
+            TWndBase::ExecuteCommand(note, std::make_unique<TWndCommand>(note, 100));  // its close button
+            ReportShown();
+            ASSERT_EQ(marker->NoteWindow, nullptr);
+        }
+        TestMouse(WM_MOUSEMOVE, away);
+        const int windows = TestWindowCount();
+        HoverMarker(*marker);
+        // The page's own delay for hints passes.
+        TestFireTimer(View().Handle, kHoverHintTimer);
+        ReportShown();
+        EXPECT_EQ(TestWindowCount(), windows + 1) << "tips shown";
+        TestMouse(WM_MOUSEMOVE, away);
+    }
 }
 
 // The note window shows the post-it's text under its title.

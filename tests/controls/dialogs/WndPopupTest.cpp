@@ -63,12 +63,12 @@ TEST_F(PopupTest, TheBubbleThatFitsIsChosenNearEachEdgeWithItsPointerOnThePoint)
         EXPECT_EQ(tip->Height, margins.top + margins.bottom + tip->Label->Height);
         EXPECT_EQ(tip->Label->Left, margins.left);
         EXPECT_EQ(tip->Label->Top, margins.top);
-        // The pointer lands on the point.
+        // The pointer lands on the point: a bubble below it is the one above it turned over.
         const bool above = c.expected == &tips.LeftDown || c.expected == &tips.RightDown;
         const bool right = c.expected == &tips.LeftDown || c.expected == &tips.LeftTop;
         const POINT hot = c.expected->HotPoint;
         EXPECT_EQ(tip->Left, c.at.x - (right ? hot.x : tip->Width - hot.x));
-        EXPECT_EQ(tip->Top, c.at.y - (above ? tip->Height - hot.y : hot.y));
+        EXPECT_EQ(tip->Top, c.at.y - (above ? tip->Height - hot.y : hot.y - 1));
         RECT window;
         GetWindowRect(tip->Handle, &window);
         EXPECT_EQ(window.left, tip->Left);
@@ -87,6 +87,24 @@ TEST_F(PopupTest, TheBubbleThatFitsIsChosenNearEachEdgeWithItsPointerOnThePoint)
     tip->Close();
 }
 
+// Bubbles that point from their edge, as the default style's do: a tip lies next to the point it
+// refers to and never where the mouse points, whichever edge of the screen it is moved from.
+TEST_F(PopupTest, ABubblePointingFromItsEdgeNeverLiesUnderTheMouse)
+{
+    TStyleToolTips& tips = CurrentStyle->ToolTips;
+    for (TStyleToolTip* bubble : {&tips.LeftDown, &tips.RightDown, &tips.LeftTop, &tips.RightTop})
+        bubble->HotPoint.y = 0;
+    for (const POINT at : {POINT{500, 400}, POINT{1010, 400}, POINT{500, 5}, POINT{1010, 5}}) {
+        TWndToolTip* tip = ShowToolTip(&owner, at.x, at.y, nullptr, QStringLiteral("Cerrar"));
+        RECT window;
+        GetWindowRect(tip->Handle, &window);
+        EXPECT_FALSE(at.x >= window.left && at.x < window.right && at.y >= window.top && at.y < window.bottom)
+            << "under the mouse at " << at.x << "," << at.y;
+        EXPECT_TRUE(window.bottom == at.y || window.top == at.y + 1) << "away from " << at.x << "," << at.y;
+        tip->Close();
+    }
+}
+
 TEST_F(PopupTest, ATipTakesNeitherTheActivationNorTheFocusAndStaysOnTop)
 {
     SetFocus(owner.Handle);
@@ -94,11 +112,11 @@ TEST_F(PopupTest, ATipTakesNeitherTheActivationNorTheFocusAndStaysOnTop)
     EXPECT_TRUE(IsWindowVisible(tip->Handle));
     EXPECT_EQ(GetActiveWindow(), owner.Handle);
     EXPECT_EQ(GetFocus(), owner.Handle);
-    EXPECT_TRUE(GetWindowLongPtrW(tip->Handle, GWL_EXSTYLE) & WS_EX_TOPMOST);
-    // A window raised later still lies below it.
+    // A window raised later still lies below it; the mouse over the tip is over that window.
     owner.BringToFront();
-    POINT inside{tip->Left + tip->Width / 2, tip->Top + tip->Height / 2};
-    EXPECT_EQ(WindowFromPoint(inside), tip->Handle);
+    EXPECT_TRUE(GetWindowLongPtrW(tip->Handle, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    const POINT inside{tip->Left + tip->Width / 2, tip->Top + tip->Height / 2};
+    EXPECT_EQ(WindowFromPoint(inside), owner.Handle);
     tip->Close();
 }
 
@@ -164,7 +182,7 @@ TEST_F(PopupTest, APressOnATipClosesItAndReachesTheWindowBelowAtTheSamePoint)
         TWndToolTip* tip = ShowToolTip(&owner, c.x, c.y, nullptr, QStringLiteral("Texto"));
         const std::weak_ptr<const bool> life = tip->Liveness();
         const POINT at{tip->Left + 5, tip->Top + 5};
-        ASSERT_EQ(WindowFromPoint(at), tip->Handle) << c.what;
+        ASSERT_EQ(GetCapture(), tip->Handle) << c.what;  // a press there is the tip's
         TestMouse(WM_LBUTTONDOWN, at);
         EXPECT_FALSE(IsAlive(life)) << c.what;
         ASSERT_EQ(c.below->Presses.size(), 1u) << c.what;

@@ -225,7 +225,7 @@ TEST_F(ToolWindowTest, APressOnATipThatClosesItsToolWindowFreesBothOnce)
     TWndToolTip* tip = ShowToolTip(bar, 600, 400, nullptr, QStringLiteral("Fuera de la barra"));
     const std::weak_ptr<const bool> tipLife = tip->Liveness();
     const POINT at{tip->Left + 4, tip->Top + 4};
-    ASSERT_EQ(WindowFromPoint(at), tip->Handle);
+    ASSERT_EQ(GetCapture(), tip->Handle);  // a press there is the tip's
     TestMouse(WM_LBUTTONDOWN, at);
     EXPECT_FALSE(IsAlive(tipLife));
     EXPECT_FALSE(IsAlive(barLife));

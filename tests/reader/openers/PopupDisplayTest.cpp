@@ -1,0 +1,225 @@
+// The book window's tips, drop-down strips and own windows on a real X display, with and without
+// a window manager, as the user's pointer meets them: a click on a button whose hint shows, a
+// post-it's title shown once and its marker opened by the first click, tips and strips that no
+// window manager frames, and windows named by their captions. The program runs on a virtual
+// display of its own, made before its application.
+#include "controls/base/CtrlList.h"
+#include "controls/dialogs/WndToolBar.h"
+#include "controls/widgets/CtrlButton.h"
+#include "controls/widgets/CtrlText.h"
+#include "objects/BaseDatos.h"
+#include "objects/UserRows.h"
+#include "platform/win32/WinEmbed.h"
+#include "reader/page/CtrlTools.h"
+#include "reader/page/LstPagina.h"
+#include "reader/page/WndPostit.h"
+#include "tests/controls/dialogs/DialogTestSupport.h"
+#include "tests/reader/openers/DisplayReaderFixture.h"
+#include "windows/CommandCodes.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <algorithm>
+
+namespace {
+
+constexpr int kMarksPage = 102;             // "La fotosíntesis"
+constexpr int kEntry = 34110;               // the dictionary's "fotosíntesis"
+constexpr int kMovie = 34201;               // "Crecimiento de una planta", played in the movie form
+constexpr QPoint kRestingPoint{640, 1000};  // the book's bottom bar, where nothing has a hint
+
+using readertest::TheDisplay;
+using readertest::WaitFor;
+
+unsigned long XWindow(HWND hwnd) { return WindowWidget(hwnd)->window()->winId(); }
+
+QPoint CentreOnScreen(HWND window, const TCtrlObject& control)
+{
+    POINT at{control.Left + control.Width / 2, control.Top + control.Height / 2};
+    ClientToScreen(window, &at);
+    return {at.x, at.y};
+}
+
+class PopupDisplayTest : public readertest::DisplayReaderFixture {
+protected:
+    // The reader's windows that Qt shows now, but its main form: tips, strips, notes.
+    std::vector<QWidget*> ShownWindows() const
+    {
+        const QWidget* main = WindowWidget(form->Handle)->window();
+        std::vector<QWidget*> shown;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->isVisible() && widget != main)
+                shown.push_back(widget);
+        return shown;
+    }
+    // The one window the pointer's rest brought up, once the server shows it where the reader
+    // put it.
+    QWidget* OneShownWindow() const
+    {
+        QWidget* shown = nullptr;
+        WaitFor([&] {
+            const std::vector<QWidget*> windows = ShownWindows();
+            shown = windows.size() == 1 ? windows[0] : nullptr;
+            return shown && TheDisplay->Viewable(shown->winId()) &&
+                   TheDisplay->Bounds(shown->winId()) == shown->geometry();
+        });
+        return shown;
+    }
+    // A post-it of the reader's on the photosynthesis page, shown; its marker.
+    TCtrlToolPostit* PostitOnItsPage()
+    {
+        const int code = NextGeneratorValue(kPostitGenerator);
+        InsertPostitRow(code, Book().PageView()->ReaderUser(), kMarksPage,
+                        {QStringLiteral("Repasar"), QStringLiteral("La clorofila capta la luz.")}, 300, 300);
+        Command(cmGoToBlock, kMarksPage);
+        TCtrlList* marks = Book().PageView()->ToolList.get();
+        for (int i = 0; marks && i < marks->Count(); ++i)
+            if (auto* marker = dynamic_cast<TCtrlToolPostit*>(marks->GetControl(i)); marker && marker->Code == code)
+                return marker;
+        return nullptr;
+    }
+    QPoint MarkerOnScreen(const TCtrlToolPostit& marker) const
+    {
+        const POINT at =
+            Book().PageView()->PageToScreen(POINT{marker.Left + marker.Width / 2, marker.Top + marker.Height / 2});
+        return {at.x, at.y};
+    }
+    static bool NoteShown(const TCtrlToolPostit& marker)
+    {
+        return marker.NoteWindow && marker.NoteWindow->Handle &&
+               TheDisplay->Shows(XWindow(marker.NoteWindow->Handle),
+                                 CentreOnScreen(marker.NoteWindow->Handle, *marker.NoteWindow->TitleLabel));
+    }
+    // The pointer brought there from where nothing has a hint, as a hand brings it, once the
+    // server shows the book there; each move has reached the reader before the next.
+    void RestOn(QPoint at) const
+    {
+        ASSERT_TRUE(WaitFor([&] { return TheDisplay->Shows(XWindow(form->Handle), at); }));
+        for (const QPoint to : {kRestingPoint, at}) {
+            TheDisplay->MoveTo(to);
+            ASSERT_TRUE(WaitFor([&] {
+                POINT cursor{};
+                GetCursorPos(&cursor);
+                return QPoint(cursor.x, cursor.y) == to;
+            })) << "the pointer never reached the reader";
+        }
+    }
+};
+
+// Near the screen's corner the close button's hint is moved to fit, and not under the pointer:
+// one click on the button after the hint showed ends the reader.
+TEST_P(PopupDisplayTest, OneClickOnTheCloseButtonAfterItsHintShowedEndsTheReader)
+{
+    const TCtrlButton* close = RightBarButton(cmClose);
+    ASSERT_NE(close, nullptr);
+    const QPoint at = CentreOnScreen(Book().RightBar()->Handle, *close);
+    RestOn(at);
+    const QWidget* hint = OneShownWindow();
+    ASSERT_NE(hint, nullptr) << "the hint did not show";
+    EXPECT_FALSE(hint->geometry().contains(at)) << "the hint lies under the pointer";
+    TheDisplay->Click(at);
+    EXPECT_TRUE(WaitFor([] { return BookWindow == nullptr; })) << "the click did not reach the close button";
+}
+
+// Opened and closed again by its close button, a post-it's marker shows its title in one tip when
+// the pointer rests on it, however long; the first click on the marker, where the tip lay a moment
+// before, opens the post-it.
+TEST_P(PopupDisplayTest, APostitsMarkerShowsOneTipAndOpensAtTheFirstClick)
+{
+    TCtrlToolPostit* marker = PostitOnItsPage();
+    ASSERT_NE(marker, nullptr);
+    const QPoint icon = MarkerOnScreen(*marker);
+    RestOn(icon);
+    ASSERT_NE(OneShownWindow(), nullptr) << "the title did not show";
+    TheDisplay->Click(icon);
+    ASSERT_TRUE(WaitFor([&] { return NoteShown(*marker); })) << "the post-it did not open";
+    TWndToolPostit& note = *marker->NoteWindow;
+    TheDisplay->Click(CentreOnScreen(note.Handle, *note.CloseButton));
+    ASSERT_TRUE(WaitFor([&] { return marker->NoteWindow == nullptr; })) << "the post-it did not close";
+
+    RestOn(icon);
+    // Past the page's own delay for hints, had it set one for the marker.
+    ASSERT_TRUE(WaitFor([&] {
+        const std::vector<TTimerInfo> timers = TestTimers(Book().PageView()->Handle);
+        return !ShownWindows().empty() &&
+               std::none_of(timers.begin(), timers.end(), [](const TTimerInfo& t) { return t.id == kHoverHintTimer; });
+    }));
+    const std::vector<QWidget*> tips = ShownWindows();
+    EXPECT_EQ(tips.size(), 1u) << "tips of the post-it's title";
+    for (const QWidget* tip : tips)
+        EXPECT_FALSE(tip->geometry().contains(icon)) << "a tip lies under the pointer";
+    // Up the marker, onto where its tip lay.
+    const QPoint higher = icon - QPoint(0, 3);
+    TheDisplay->MoveTo(higher);
+    TheDisplay->Click(higher);
+    EXPECT_TRUE(WaitFor([&] { return NoteShown(*marker); })) << "the first click did not open the post-it";
+}
+
+// Tips and drop-down strips are the reader's to place, as pop-ups are on a desktop: no window
+// manager frames them or puts them elsewhere. A strip's button shows its hint over the strip.
+TEST_P(PopupDisplayTest, TipsAndStripsAreLeftToTheReader)
+{
+    const TCtrlButton* find = RightBarButton(cmFindTool);
+    ASSERT_NE(find, nullptr);
+    TheDisplay->Click(CentreOnScreen(Book().RightBar()->Handle, *find));
+    TWndToolButton* strip = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        strip = kovtest::WindowObject<TWndToolButton>(GetActiveWindow());
+        return strip && IsWindowVisible(strip->Handle);
+    })) << "the strip did not open";
+    const HWND stripHandle = strip->Handle;
+    TheDisplay->MoveTo(CentreOnScreen(stripHandle, *static_cast<TCtrlObject*>(strip->GetControl(0))));
+    QWidget* tip = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        for (QWidget* shown : ShownWindows())
+            if (shown != WindowWidget(stripHandle)->window())
+                tip = shown;
+        return tip != nullptr;
+    })) << "the strip's button showed no hint";
+    for (const QWidget* window : {WindowWidget(stripHandle)->window(), tip}) {
+        EXPECT_TRUE(TheDisplay->LeftToItsProgram(window->winId()));
+        EXPECT_TRUE(WaitFor([&] {
+            return TheDisplay->Viewable(window->winId()) && TheDisplay->Bounds(window->winId()) == window->geometry();
+        })) << "not where the reader put it";
+    }
+}
+
+// A window with a caption of its own carries it as its name, for newer and older window managers
+// alike: a post-it's note its title, the dictionary's entry its word, a film's form the film's
+// title. Qt adds the application's name after it where the application has one to show.
+TEST_P(PopupDisplayTest, WindowsCarryTheirCaptionAsTheirName)
+{
+    DataSettings.DataFolder = dir.Path();  // the film's clip lies beside the demo's databases
+
+    TCtrlToolPostit* marker = PostitOnItsPage();
+    ASSERT_NE(marker, nullptr);
+    marker->Open();
+    ASSERT_NE(marker->NoteWindow, nullptr);
+    const HWND note = marker->NoteWindow->Handle;
+    Command(cmDictionaryEntry, kEntry);
+    const HWND entry = GetActiveWindow();
+    Command(cmOpenElement, kMovie);
+    const HWND movie = GetActiveWindow();
+    const struct {
+        HWND window;
+        QString name;
+    } cases[] = {{note, QStringLiteral("Repasar")},
+                 {entry, QStringLiteral("fotosíntesis")},
+                 {movie, QStringLiteral("Crecimiento de una planta")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        ASSERT_TRUE(IsWindow(c.window));
+        const unsigned long id = XWindow(c.window);
+        EXPECT_TRUE(WaitFor([&] {
+            return TheDisplay->Name(id).startsWith(c.name) && TheDisplay->OlderName(id).startsWith(c.name);
+        })) << "named "
+            << TheDisplay->Name(id).toStdString() << ", " << TheDisplay->OlderName(id).toStdString();
+        EXPECT_FALSE(TheDisplay->LeftToItsProgram(id));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, PopupDisplayTest, ::testing::Bool(), readertest::DisplayCaseName);
+
+}  // namespace
+
+int main(int argc, char** argv) { return readertest::RunOnOwnDisplay(argc, argv); }
