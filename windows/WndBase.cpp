@@ -38,6 +38,17 @@ void LeaveHotControl(TWndBase& window)
     window.MouseMoveControl(control, kAway, kAway);
 }
 
+// A press handed on to the window (a drop-down posts the press that closed it to the window it
+// was opened from) has its release go to the window under the pointer: the first move without
+// the button ends it here, or the window would never follow the mouse over its controls again.
+void EndPressWithoutRelease(TWndBase& window)
+{
+    if (window.ButtonDown && GetKeyState(VK_LBUTTON) >= 0) {
+        window.ButtonDown = false;
+        window.Dragging = false;
+    }
+}
+
 }  // namespace
 
 void DiscardPostedCommands(HWND hwnd)
@@ -197,7 +208,10 @@ LRESULT TWndBase::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_TIMER: Timer(wParam); return 0;
-    case WM_MOUSEMOVE: MouseMove(x, y); return 0;
+    case WM_MOUSEMOVE:
+        EndPressWithoutRelease(*this);
+        MouseMove(x, y);
+        return 0;
     case WM_MOUSELEAVE: LeaveHotControl(*this); return 0;
     case WM_LBUTTONDOWN: MouseDown(x, y); return 0;
     case WM_LBUTTONUP: MouseUp(x, y); return 0;

@@ -4,6 +4,21 @@
 #include "platform/win32/WinTracking.h"
 #include "windows/WndControl.h"
 
+namespace {
+
+// A window that lost the capture (to a drop-down, a dialog) or never held it (a press handed on
+// by a tip) no longer sees the mouse leave its hot control: the window layer tells it when the
+// mouse is over another window.
+void HearLeave(HWND hwnd)
+{
+    TRACKMOUSEEVENT track;
+    track.dwFlags = TME_LEAVE;
+    track.hwndTrack = hwnd;
+    TrackMouseEvent(&track);
+}
+
+}  // namespace
+
 // ---- Drawn controls ----
 
 TListObject* TWndBase::GetControls()
@@ -149,14 +164,8 @@ bool TWndBase::MouseMove(int x, int y)
     const bool takenByOther = now && now != before && now != GetHandle();
     if ((CaptureOnHover || Dragging) && !takenByOther)
         SetCapture(HotControl || Dragging ? GetHandle() : nullptr);
-    // A window that lost the capture (to a drop-down, a dialog) no longer sees the mouse leave
-    // its hot control: the window layer tells it when the mouse is over another window.
-    if (HotControl) {
-        TRACKMOUSEEVENT track;
-        track.dwFlags = TME_LEAVE;
-        track.hwndTrack = GetHandle();
-        TrackMouseEvent(&track);
-    }
+    if (HotControl)
+        HearLeave(GetHandle());
     return result;
 }
 
@@ -169,6 +178,10 @@ bool TWndBase::MouseDown(int x, int y)
     ButtonDown = true;
     SetFocus(GetHandle());
     SetFocusedControl(ControlAt(x, y));
+    // A press the window saw no move before (a tip that held the mouse handed it on) makes the
+    // control hot here.
+    if (HotControl)
+        HearLeave(GetHandle());
     Dragging = !HotControl && Movable && CaptureOnHover;
     return HotControl ? MouseDownControl(HotControl, x, y) : false;
 }

@@ -728,4 +728,43 @@ TEST_F(PageToolsTest, ABarButtonIsNoLongerHighlightedAfterItsDropDownClosed)
     }
 }
 
+// A drop-down closed by a click on the page hands that press to the bar it was opened from, whose
+// release goes to the page: the bar must still light a button only while the pointer is on it,
+// the next time as the first. A hint left showing over the opener takes the next move, so the
+// bar may see the press on the opener with no move before it.
+TEST_F(PageToolsTest, ABarButtonIsLitOnlyWhileThePointerIsOnItAfterADropDownClosedByAClickOnThePage)
+{
+    const POINT page = OnScreen(300, 500);
+    const HWND bar = Book().RightBar()->GetHandle();
+    for (const bool hintFirst : {false, true})
+        for (const int code : {cmFindTool, cmInsertTool, cmZoomTool}) {
+            SCOPED_TRACE(hintFirst ? "its hint shown first" : "moved onto it");
+            SCOPED_TRACE(code);
+            TCtrlButton* opener = RightBarButton(code);
+            ASSERT_NE(opener, nullptr);
+            POINT at{opener->Left + opener->Width / 2, opener->Top + opener->Height / 2};
+            ClientToScreen(bar, &at);
+            for (const char* round : {"first", "second"}) {
+                SCOPED_TRACE(round);
+                TestMouse(WM_MOUSEMOVE, at);
+                EXPECT_EQ(opener->State, kStateHover);
+                if (hintFirst) {
+                    ASSERT_TRUE(TestFireTimer(bar, kHintTimer));
+                    TestMouse(WM_MOUSEMOVE, page);
+                }
+                Click(at);
+                TWndToolButton* tool = Book().CurrentTool();
+                ASSERT_NE(tool, nullptr);
+                const std::weak_ptr<const bool> open = tool->Liveness();
+                const TCtrlButton* first = static_cast<TCtrlButton*>(tool->GetControl(0));
+                POINT on{first->Left + first->Width / 2, first->Top + first->Height / 2};
+                ClientToScreen(tool->GetHandle(), &on);
+                TestMouse(WM_MOUSEMOVE, on);
+                Click(page);
+                EXPECT_FALSE(IsAlive(open));
+                EXPECT_EQ(opener->State, kStateNormal);
+            }
+        }
+}
+
 }  // namespace
