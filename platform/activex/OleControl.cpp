@@ -85,6 +85,11 @@ TOleControlEx::TOleControlEx(HWND parent, QWidget* content) : content_(content)
     }
     Controls()[handle_] = this;
     ControlParent = parent;
+    // The layer hears nothing of moves over the content, so it never sets a pointer there: the
+    // content shows its own, the arrow until it names another, not the one its form showed
+    // last (a border's resize pointer) when the mouse crossed no point of the form's own.
+    if (!content->testAttribute(Qt::WA_SetCursor))
+        content->setCursor(Qt::ArrowCursor);
     if (QWidget* host = WindowWidget(handle_)) {
         content->setParent(host);
         content->setGeometry(0, 0, 0, 0);

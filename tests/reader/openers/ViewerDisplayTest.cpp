@@ -240,6 +240,38 @@ TEST_P(ViewerDisplayTest, TheBordersOfRestoredViewersShowTheirResizePointer)
     }
 }
 
+// A move from a border into the film in one step, as a mouse at ordinary speed makes it, crosses
+// no point of the form's own: the film shows its own pointer at once, not the border's.
+TEST_P(ViewerDisplayTest, AFastMoveFromABorderIntoTheFilmShowsTheFilmsPointer)
+{
+    const QImage arrow = QtCursor(Qt::ArrowCursor);
+    ASSERT_FALSE(arrow.isNull());
+    for (const int code : {kFlash, kMovie}) {
+        SCOPED_TRACE(code);
+        TFormVisorBase* viewer = RestoredViewer<TFormVisorBase>(code);
+        ASSERT_TRUE(viewer);
+        const int w = viewer->Width, h = viewer->Height, middle = h / 2;
+        const struct {
+            const char* border;
+            QPoint on, into;
+        } cases[] = {
+            {"left", {1, middle}, {12, middle}},
+            {"right", {w - 2, middle}, {w - 13, middle}},
+            {"bottom", {w / 2, h - 2}, {w / 2, h - 13}},
+            {"bottom right", {w - 2, h - 2}, {w - 13, h - 13}},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.border);
+            TheDisplay->MoveTo(OnScreen(*viewer, c.on));
+            ASSERT_TRUE(WaitFor([&] { return TheDisplay->Cursor() != arrow; })) << "no resize pointer on the border";
+            TheDisplay->MoveTo(OnScreen(*viewer, c.into));
+            EXPECT_TRUE(WaitFor([&] { return TheDisplay->Cursor() == arrow; }));
+        }
+        viewer->Close();
+        TestProcessPosted();
+    }
+}
+
 // Older window managers (twm) title a window by WM_NAME only: ours carry the name newer ones show.
 TEST_P(ViewerDisplayTest, OurWindowsCarryTheirNameForEveryWindowManager)
 {
