@@ -84,6 +84,7 @@ int TFormBookPrinting::Print()
         // The page's fields (edits, memos, combo boxes) are windows: they are made, and printed
         // with what they hold, only inside a window of the view's, which stays hidden.
         TWndBasic fieldWindows;
+        fieldWindows.Visible = false;
         TLstContent view(nullptr);
         view.SetParentHandle(fieldWindows.GetHandle());
         view.Pagina = std::make_unique<TPagina>();

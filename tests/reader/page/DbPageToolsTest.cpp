@@ -35,6 +35,7 @@
 #include <QWidget>
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 
 using readertest::ReaderFixture;
@@ -396,6 +397,30 @@ TEST_F(PrintPageTest, ThePrintButtonPrintsThePageOnScreenNumberedWithItsFooter)
     EXPECT_TRUE(printed.contains(LanguageText(QStringLiteral("PrintPageText")) + QStringLiteral(" 4")));
     EXPECT_TRUE(printed.contains(QStringLiteral("Colegio del Sur")));
     EXPECT_TRUE(printed.contains(QStringLiteral("Curso de repaso")));
+}
+
+// While the print dialog is open the reader shows no window of its own but the two print forms:
+// the window that holds the page's fields while they print stays hidden.
+TEST_F(PrintPageTest, WhileThePrintDialogIsOpenOnlyThePrintFormsShow)
+{
+    Command(cmGoToBlock, kExercisePage);
+    const auto shown = [] {
+        std::set<QWidget*> windows;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible())
+                windows.insert(window);
+        return windows;
+    };
+    const std::set<QWidget*> before = shown();
+    std::set<std::string> appeared;
+    SetPrintDialogHook([&] {
+        for (QWidget* window : shown())
+            if (!before.count(window))
+                appeared.insert(window->metaObject()->className());
+        return pdf;
+    });
+    PrintWithTheButton();
+    EXPECT_EQ(appeared, (std::set<std::string>{"TFormBookPrint", "TFormBookPrinting"}));
 }
 
 // The page's answer fields are windows of their own: the printed exercise page draws each of
