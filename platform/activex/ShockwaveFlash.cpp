@@ -56,6 +56,10 @@ QString HostPage()
     return page;
 }
 
+// What the view says while the emulator starts, laid out as the page's notice of a movie that
+// cannot play.
+QString LoadingText(const QString& name) { return QStringLiteral("Flash\n%1\n\nCargando la película…").arg(name); }
+
 }  // namespace
 
 // What the page tells the control, as its view's host calls arrive on the GUI thread.
@@ -74,7 +78,9 @@ public:
             else if (name == QLatin1String("FlashCall") && args.size() == 1 && flash_->OnFlashCall)
                 flash_->OnFlashCall(args[0]);
             else if (name == QLatin1String("MovieFailed") && args.isEmpty())
-                flash_->failed_ = true;
+                flash_->MovieFailed();
+            else if (name == QLatin1String("MovieShown") && args.isEmpty())
+                flash_->EndLoadingNotice();
         } catch (const std::exception& error) {
             qWarning("Flash: %s", error.what());
         }
@@ -122,6 +128,7 @@ void TShockwaveFlash::SetMovie(const QString& url)
     failed_ = false;
     auto* view = static_cast<TWebView*>(Content());
     if (url.isEmpty() || IsVideoPlayerMovie(url)) {
+        EndLoadingNotice();
         if (view)
             view->SetHtml(QString(), QUrl());
         if (!url.isEmpty())
@@ -146,7 +153,20 @@ void TShockwaveFlash::LoadHostPage()
     QString page = HostPage();
     page.replace(QLatin1String("%FETCH%"), InternalFetchScript());
     page.replace(QLatin1String("%SETTINGS%"), ScriptLiteral(settings));
+    view->ShowNotice(LoadingText(settings[QStringLiteral("name")].toString()));
     view->SetHtml(page, QUrl(EngineAddress(emulatorUrl_)));
+}
+
+void TShockwaveFlash::EndLoadingNotice()
+{
+    if (auto* view = static_cast<TWebView*>(Content()))
+        view->ShowNotice(QString());
+}
+
+void TShockwaveFlash::MovieFailed()
+{
+    failed_ = true;
+    EndLoadingNotice();
 }
 
 // The player movie is ready at once and asks for its video, as that movie does.

@@ -27,7 +27,9 @@ public:
     std::function<void(const QString& videoUrl)> OnPlayVideo;
 
     QString Movie() const { return movie_; }
-    // Loads the movie; its ready state (4) is reported once the emulator has loaded it.
+    // Loads the movie; its ready state (4) is reported once the emulator has loaded it. Until the
+    // movie's first frame shows (or the notice that it cannot play), the view says it is loading:
+    // the emulator takes seconds to start.
     void SetMovie(const QString& url);
     // 0 show all, 2 exact fit, 3 no scale; a change applies to a playing movie too.
     int ScaleMode() const { return scaleMode_; }
@@ -58,6 +60,9 @@ private:
     friend class TFlashHost;  // the page's calls
     void LoadHostPage();
     void PlayerMovieReady(const QString& url);
+    // The page shows the movie, or its notice that it cannot: the loading text goes.
+    void EndLoadingNotice();
+    void MovieFailed();
     void ReadyStateChanged(int state);
     QString RunScript(const QString& script, int waitMs);
     QString emulatorUrl_;

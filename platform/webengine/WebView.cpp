@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFont>
 #include <QKeyEvent>
 #include <QLocalSocket>
 #include <QMouseEvent>
@@ -25,9 +26,6 @@
 
 namespace {
 
-// The helper ends this long after the last view went: a page turn from one web page to the next
-// keeps it.
-constexpr int kIdleEndMs = 5000;
 // A helper that ended sooner than this after it started is not started again at once: one that
 // cannot start must not be started in a loop.
 constexpr int kRestartSpacingMs = 10000;
@@ -44,6 +42,12 @@ bool& HelperOwnNetwork()
 {
     static bool own = true;
     return own;
+}
+
+int& HelperLinger()
+{
+    static int linger = kWebHelperLingerMs;
+    return linger;
 }
 
 QString HelperPath()
@@ -75,12 +79,13 @@ public:
     quint32 Await(std::function<void(const QString&)> done);
     // Nothing shows web content any more: the helper goes, and with it the engine's memory.
     void Stop();
+    // An idle helper counts its time anew with the linger now set.
+    void Relinger();
 
 private:
     explicit TWebHelper(QObject* parent) : QObject(parent)
     {
         idle_.setSingleShot(true);
-        idle_.setInterval(kIdleEndMs);
         connect(&idle_, &QTimer::timeout, this, [this] { Stop(); });
         restart_.setSingleShot(true);
         connect(&restart_, &QTimer::timeout, this, [this] { Restart(); });
@@ -162,7 +167,13 @@ void TWebHelper::Remove(quint32 id)
     views_.erase(id);
     Tell(WireMessage(TWebWire::Close, id));
     if (views_.empty() && socket_)
-        idle_.start();
+        idle_.start(HelperLinger());
+}
+
+void TWebHelper::Relinger()
+{
+    if (idle_.isActive())
+        idle_.start(HelperLinger());
 }
 
 void TWebHelper::Send(const QByteArray& message)
@@ -472,6 +483,12 @@ void TWebView::RunScript(const QString& script, std::function<void(const QString
     helper->Send(WireMessage(TWebWire::Script, id_, call, script));
 }
 
+void TWebView::ShowNotice(const QString& text)
+{
+    notice_ = text;
+    update();
+}
+
 void TWebView::Frame(QSize whole, QRect part, const QByteArray& pixels)
 {
     if (whole.isEmpty() || whole.width() > kLargestSide || whole.height() > kLargestSide)
@@ -492,6 +509,16 @@ void TWebView::Frame(QSize whole, QRect part, const QByteArray& pixels)
 void TWebView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    if (!notice_.isEmpty()) {
+        // As the pages of the program's viewers write their own notices.
+        painter.fillRect(rect(), Qt::black);
+        QFont font = painter.font();
+        font.setPixelSize(14);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, notice_);
+        return;
+    }
     // Until the helper draws the new size, what lies past the last frame is the page's white.
     if (frame_.width() < width() || frame_.height() < height())
         painter.fillRect(rect(), Qt::white);
@@ -569,4 +596,11 @@ void SetWebHelperOwnNetwork(bool own)
     HelperOwnNetwork() = own;
     if (TWebHelper* helper = HelperMade())
         helper->Stop();
+}
+
+void SetWebHelperLinger(int ms)
+{
+    HelperLinger() = ms;
+    if (TWebHelper* helper = HelperMade())
+        helper->Relinger();
 }

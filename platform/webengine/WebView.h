@@ -4,8 +4,9 @@
 // graphics driver it draws with) stays in the helper. The widget shows the frames the helper
 // draws and hands it the mouse, the wheel, keys and focus; the page's internal content is asked
 // of the program and served by the handler installed in WebContent.h.
-// The helper starts with the first view and ends a few seconds after the last one goes; if it
-// ends on its own, every view opens again in a new one and loads what it showed.
+// The helper starts with the first view and ends half a minute after the last one goes, so that
+// a view that comes soon after finds its engine started; if it ends on its own, every view opens
+// again in a new one and loads what it showed.
 #include "platform/webengine/WebWire.h"
 
 #include <QImage>
@@ -14,6 +15,11 @@
 #include <QWidget>
 
 #include <functional>
+
+// The helper stays this long after the last view went: the next view within it (a page turn
+// from one web page to the next, the next film a pupil opens from the dictionary) finds the
+// engine started, which on a busy machine takes seconds, and only its page is new.
+inline constexpr int kWebHelperLingerMs = 30000;
 
 class TWebView : public QWidget {
     Q_OBJECT
@@ -29,6 +35,11 @@ public:
     // Runs a script in the page; done, when given, gets its result as text once it is known (an
     // empty text if the helper ended first).
     void RunScript(const QString& script, std::function<void(const QString&)> done = nullptr);
+    // A text of the program's own, white on black, in place of the page until it is set empty:
+    // what the program says while the page is not ready to be seen. The page's frames still
+    // come, and show once it is gone.
+    void ShowNotice(const QString& text);
+    const QString& Notice() const { return notice_; }
 
 signals:
     void LoadFinished(bool ok);
@@ -56,9 +67,13 @@ private:
     QString html_;
     bool showsHtml_ = false;
     QImage frame_;
+    QString notice_;
 };
 
 // For tests: whether helpers started from now on run in a network of their own (they do unless
 // told otherwise), to try what still keeps pages off the network where the system gives none. A
 // helper that shows nothing goes at once.
 void SetWebHelperOwnNetwork(bool own);
+// For tests: how long the helper stays after the last view went, from now on (an idle helper
+// counts it anew), to see it go without waiting all of kWebHelperLingerMs.
+void SetWebHelperLinger(int ms);

@@ -199,6 +199,12 @@ void THostView::RunScript(quint32 call, const QString& script)
 
 void THostView::Post(const QString& name, const QVariantList& args)
 {
+    // What the page drew before it called reaches the program first: a page that says it shows
+    // something is seen showing it.
+    if (frame_.isActive()) {
+        frame_.stop();
+        SendFrame();
+    }
     QStringList texts;
     for (const QVariant& arg : args)
         texts << arg.toString();

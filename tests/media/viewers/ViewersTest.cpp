@@ -21,6 +21,7 @@
 #include "platform/gdiplus/GdiPlusImage.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/webengine/WebContent.h"
+#include "platform/webengine/WebView.h"
 #include "platform/win32/WinEmbed.h"
 #include "platform/win32/WinTest.h"
 #include "platform/win32/WinUser.h"
@@ -746,8 +747,8 @@ protected:
         TestProcessPosted();
         return std::exchange(host.Commands, {});
     }
-    // Plays a movie from the data folder; true once the emulator has loaded it.
-    bool Play(const kovtest::SwfMovie& movie, const QString& name)
+    // Makes a movie in the data folder the control's.
+    bool Lay(const kovtest::SwfMovie& movie, const QString& name)
     {
         QFile file(data.File(name));
         if (!file.open(QIODevice::WriteOnly) || file.write(movie.Bytes()) < 0)
@@ -755,6 +756,13 @@ protected:
         file.close();
         flash.ElementPath = name;
         flash.SetOptions(kOptionFlashFromDataFolder);
+        return true;
+    }
+    // Plays a movie from the data folder; true once the emulator has loaded it.
+    bool Play(const kovtest::SwfMovie& movie, const QString& name)
+    {
+        if (!Lay(movie, name))
+            return false;
         scriptRan_ = false;
         flash.Activate();
         return Wait([this] { return flash.Ready; });
@@ -764,17 +772,25 @@ protected:
         return Wait([this] { return scriptRan_; });
     }
     QColor Pixel(int x, int y) { return flash.Player()->Snapshot().pixelColor(x, y); }
-    // Once the control has given up on its movie, its view shows the reader's notice, white on
-    // black, never the emulator's own error page, which is red and orange.
+    static TWebView* View(TShockwaveFlash& player) { return WindowWidget(player.Handle())->findChild<TWebView*>(); }
+    // A notice of the reader's, white on black.
+    static bool LooksLikeNotice(const QImage& shot)
+    {
+        return shot.pixelColor(5, 5) == QColor(Qt::black) &&
+               CountPixels(shot, [](QColor p) { return p.lightness() > 200; }) > 100;
+    }
+    // Once the control has given up on its movie, its view shows the reader's notice that says
+    // so in place of the one that said it was loading, never the emulator's own error page, which
+    // is red and orange.
     static void ExpectNotice(TShockwaveFlash& player)
     {
         QImage shot;
         const auto noticeShown = [&] {
             shot = player.Snapshot().convertToFormat(QImage::Format_RGB32);
-            return shot.pixelColor(5, 5) == QColor(Qt::black) &&
-                   CountPixels(shot, [](QColor p) { return p.lightness() > 200; }) > 100;
+            return LooksLikeNotice(shot);
         };
         ASSERT_TRUE(Wait([&] { return player.Failed() && noticeShown(); })) << "no notice";
+        EXPECT_EQ(View(player)->Notice(), QString());
         EXPECT_EQ(CountPixels(shot, [](QColor p) { return p.red() > 200 && p.blue() < 120; }), 0);
     }
 
@@ -1034,6 +1050,32 @@ TEST_F(FlashTest, ScaleModeAndBackgroundColourChangeWhatIsDrawn)
     EXPECT_EQ(image.pixelColor(10 + 160, 10 + 120), green);
     EXPECT_EQ(image.pixelColor(10 + 30, 10 + 120), red);
     EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::black));
+}
+
+// The emulator takes seconds to start: from the moment a movie is given until its first frame
+// shows, the control says the movie is loading, white on black as its notices are, and never
+// shows a blank page; then the movie shows, and the text has gone.
+TEST_F(FlashTest, AMovieSaysItIsLoadingUntilItsFirstFrameShows)
+{
+    kovtest::SwfMovie movie;
+    movie.Fill = 0x00FF00;
+    flash.SetFlags(kFlagVisible | kFlagFlashProportional);
+    ASSERT_TRUE(Lay(movie, QStringLiteral("saluda.swf")));
+    flash.Activate();
+    TWebView* view = View(*flash.Player());
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->Notice(), QStringLiteral("Flash\nsaluda.swf\n\nCargando la película…"));
+    int samples = 0, wrong = 0;
+    const QColor green(0, 255, 0);
+    ASSERT_TRUE(Wait([&] {
+        const QImage shot = flash.Player()->Snapshot().convertToFormat(QImage::Format_RGB32);
+        const bool loading = !view->Notice().isEmpty();
+        ++samples;
+        wrong += loading ? !LooksLikeNotice(shot) : shot.pixelColor(160, 120) != green;
+        return !loading;
+    })) << "the loading text never went";
+    EXPECT_TRUE(flash.Ready);
+    EXPECT_EQ(wrong, 0) << "of " << samples << " looks at the control, these showed neither the text nor the movie";
 }
 
 // A movie runs without a network: neither a movie it loads from a server on this machine, nor

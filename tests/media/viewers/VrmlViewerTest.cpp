@@ -11,6 +11,7 @@
 #include "platform/activex/SceneViewers.h"
 #include "platform/activex/VrmlViewer.h"
 #include "platform/webengine/WebContent.h"
+#include "platform/webengine/WebView.h"
 #include "platform/win32/WinUser.h"
 #include "tests/fixtures/ElementBookTest.h"
 #include "tests/fixtures/ErrorOutput.h"
@@ -21,6 +22,7 @@
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QEventLoop>
+#include <QScopeGuard>
 #include <QTimer>
 #include <functional>
 #include <zlib.h>
@@ -212,6 +214,10 @@ TEST_F(VrmlViewerTest, WorldsLoadAndDrawTheirBox)
 TEST_F(VrmlViewerTest, TheHelperWritesNothingInANormalSession)
 {
     auto noHelper = [] { return kovtest::WebHelpers().empty(); };
+    // An earlier case's helper, which would stay a while, goes now; the case's own goes as soon
+    // as it has shown nothing for a moment.
+    const auto restore = qScopeGuard([] { SetWebHelperLinger(kWebHelperLingerMs); });
+    SetWebHelperLinger(1000);
     ASSERT_TRUE(Wait(noHelper)) << "an earlier helper is still running";
     const QString log = dir.File(QStringLiteral("helper.log"));
     TOleControlEx* page = nullptr;
@@ -228,7 +234,7 @@ TEST_F(VrmlViewerTest, TheHelperWritesNothingInANormalSession)
     TblaxxunCC3D* world = OpenWorld(QStringLiteral("caja.wrl"), 2);
     ASSERT_TRUE(world);
     DestroyWindow(world->Handle());
-    // All the helper wrote is in the file once it has ended, a few seconds after its last view.
+    // All the helper wrote is in the file once it has ended, a moment after its last view.
     EXPECT_TRUE(Wait(noHelper));
     QFile written(log);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QTimer>
 #include <algorithm>
 #include <numeric>
@@ -272,9 +273,12 @@ TEST_F(WebViewTest, TheMouseAndKeysReachThePage)
     EXPECT_TRUE(kovtest::WaitFor([&] { return Run("document.getElementById('campo').value") == "hola"; }, 30000));
 }
 
-// The helper goes a few seconds after the last view and starts again with the next one.
+// The helper goes once it has stayed its time after the last view, and starts again with the
+// next one.
 TEST_F(WebViewTest, TheHelperEndsAfterTheLastViewAndStartsWithTheNext)
 {
+    const auto restore = qScopeGuard([] { SetWebHelperLinger(kWebHelperLingerMs); });
+    SetWebHelperLinger(1000);
     ASSERT_TRUE(Load(kViewBase + "rojo.htm"));
     ASSERT_EQ(kovtest::WebHelpers().size(), 1u);
     view.reset();
@@ -284,6 +288,25 @@ TEST_F(WebViewTest, TheHelperEndsAfterTheLastViewAndStartsWithTheNext)
     view->show();
     ASSERT_TRUE(Load(kViewBase + "rojo.htm"));
     EXPECT_EQ(kovtest::WebHelpers().size(), 1u);
+}
+
+// A view that comes some seconds after the last one went, as the next film a pupil opens, finds
+// the helper and its engine still there.
+TEST_F(WebViewTest, AViewSoonAfterTheLastFindsTheHelperStillThere)
+{
+    ASSERT_TRUE(Load(kViewBase + "rojo.htm"));
+    const std::vector<pid_t> helpers = kovtest::WebHelpers();
+    ASSERT_EQ(helpers.size(), 1u);
+    view.reset();
+    QEventLoop later;
+    QTimer::singleShot(8000, &later, &QEventLoop::quit);
+    later.exec();
+    EXPECT_EQ(kovtest::WebHelpers(), helpers);
+    view = std::make_unique<TWebView>();
+    view->resize(240, 160);
+    view->show();
+    ASSERT_TRUE(Load(kViewBase + "rojo.htm"));
+    EXPECT_EQ(kovtest::WebHelpers(), helpers);
 }
 
 // A helper that ends on its own takes no view with it: an answer it owed comes empty, and a new

@@ -14,6 +14,7 @@
 #include "windows/CommandCodes.h"
 
 #include <QApplication>
+#include <QScreen>
 
 namespace {
 
@@ -85,6 +86,34 @@ TEST_P(WebDisplayTest, TheHelperShowsNoWindowAndTheFormTakesEscAndItsCloseButton
         EXPECT_TRUE(Closes(form->GetHandle())) << "the close button did not close the form";
         EXPECT_EQ(TheDisplay->ShownWindows("LibroWeb"), 0);
     }
+}
+
+// The dictionary's film says on the screen that it is loading, white on black, from the moment
+// its form shows; the emulator takes seconds to start (the movie then takes the text's place, as
+// the Flash control's tests see).
+TEST_P(WebDisplayTest, TheFlashViewerSaysItIsLoadingAsItShows)
+{
+    Command(cmOpenElement, kFlash);
+    auto* form = kovtest::WindowObject<TFormVisorFiles>(GetActiveWindow());
+    ASSERT_TRUE(form);
+    TWebView* view = View(*form);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->Notice(), QStringLiteral("Flash\npiramide.swf\n\nCargando la película…"));
+    const QRect area(view->mapToGlobal(QPoint(0, 0)), view->size());
+    const auto showsText = [&] {
+        const QImage shot = QGuiApplication::primaryScreen()
+                                ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                                .toImage()
+                                .convertToFormat(QImage::Format_RGB32);
+        int white = 0;
+        for (int y = shot.height() / 3; y < shot.height() * 2 / 3; ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                white += qGray(shot.pixel(x, y)) > 200;
+        return shot.pixel(5, 5) == qRgb(0, 0, 0) && white > 100;
+    };
+    EXPECT_TRUE(WaitFor([&] { return !view->Notice().isEmpty() && showsText(); })) << "the loading text did not show";
+    TheDisplay->Key("Escape");
+    EXPECT_TRUE(Closes(form->GetHandle()));
 }
 
 // The views of the viewers page (a web file, a Flash movie, a world) draw in the helper too.

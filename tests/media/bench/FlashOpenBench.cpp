@@ -1,0 +1,140 @@
+// How long a Flash movie takes to show, the first time and again: a viewer-sized Flash player is
+// opened on a small movie from the data folder, as the dictionary's film button opens one, and
+// closed once the movie's first frame shows; after a pause (a pupil watching, closing, choosing
+// the next film) the next one opens. Prints per open whether the web helper was started for it or
+// kept from the one before, the time to the emulator's ready state and to the first frame on
+// screen, then the first open against the median of the later ones.
+#include "media/protocol/ElementUrl.h"
+#include "media/protocol/PlugProtocol.h"
+#include "media/viewers/ActiveXViewers.h"
+#include "media/viewers/FlashPlayer.h"
+#include "objects/BaseDatos.h"
+#include "platform/win32/WinUser.h"
+#include "tests/fixtures/ProcessTree.h"
+#include "tests/media/viewers/SwfBuilder.h"
+#include "windows/WndBase.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 800, kHeight = 600;
+constexpr std::uint32_t kFill = 0x00FF00;
+// No movie takes longer to show, even in a sanitized build on a busy machine.
+constexpr int kGiveUpMs = 180000;
+
+class THostWindow : public TWndBase {
+public:
+    void CreateParams(DWORD& style, DWORD&) override { style = WS_POPUP | WS_CLIPCHILDREN; }
+};
+
+struct TOpening {
+    bool NewHelper = false;
+    qint64 ReadyMs = -1;
+    qint64 ShownMs = -1;
+};
+
+// Runs the application's events for a while.
+void Pass(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+TOpening Open(HWND host, const QString& movieUrl, std::vector<pid_t>& helpers)
+{
+    TOpening opening;
+    QElapsedTimer clock;
+    clock.start();
+    auto* player = new TFlashPlayer(host);
+    player->SetBounds(0, 0, kWidth, kHeight);
+    ShowWindow(player->Handle(), SW_SHOW);
+    player->OnReadyStateChange = [&](int state) {
+        if (state == 4 && opening.ReadyMs < 0)
+            opening.ReadyMs = clock.elapsed();
+    };
+    player->SetMovie(movieUrl);
+    // The movie's stage fills the middle of the player in its own colour once its first frame shows.
+    QEventLoop loop;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (player->Snapshot().pixelColor(kWidth / 2, kHeight / 2) == QColor(QRgb(kFill))) {
+            opening.ShownMs = clock.elapsed();
+            loop.quit();
+        }
+    });
+    look.start(10);
+    QTimer::singleShot(kGiveUpMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    const std::vector<pid_t> now = kovtest::WebHelpers();
+    opening.NewHelper = now != helpers;
+    helpers = now;
+    DestroyWindow(player->Handle());
+    return opening;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int opens = argc > 1 ? std::max(2, std::atoi(argv[1])) : 4;
+    const int pauseMs = argc > 2 ? std::atoi(argv[2]) * 1000 : 10000;
+    QTemporaryDir data;
+    QFile movie(data.filePath(QStringLiteral("pelicula.swf")));
+    kovtest::SwfMovie swf;
+    swf.Fill = kFill;
+    if (!movie.open(QIODevice::WriteOnly) || movie.write(swf.Bytes()) < 0) {
+        std::fprintf(stderr, "The movie cannot be written\n");
+        return 1;
+    }
+    movie.close();
+    DataSettings.DataFolder = data.path();
+    RegisterViewerTypes();
+    if (!RegisterPlugProtocol()) {
+        std::fprintf(stderr, "The internal protocol cannot be registered\n");
+        return 1;
+    }
+    THostWindow host;
+    host.SetBounds(0, 0, kWidth, kHeight);
+    ShowWindow(host.GetHandle(), SW_SHOW);
+    const QString url = BuildElementUrl(QStringLiteral("pelicula.swf"), 1, true);
+    std::vector<pid_t> helpers;
+    std::vector<qint64> later;
+    qint64 first = -1;
+    std::printf("%-6s %-8s %10s %16s\n", "open", "helper", "ready ms", "first frame ms");
+    for (int i = 0; i < opens; ++i) {
+        if (i > 0)
+            Pass(pauseMs);
+        const TOpening opening = Open(host.GetHandle(), url, helpers);
+        std::printf("%-6d %-8s %10lld %16lld\n", i + 1, opening.NewHelper ? "started" : "kept",
+                    static_cast<long long>(opening.ReadyMs), static_cast<long long>(opening.ShownMs));
+        if (opening.ShownMs < 0) {
+            std::fprintf(stderr, "The movie did not show within %d s\n", kGiveUpMs / 1000);
+            return 1;
+        }
+        if (i == 0)
+            first = opening.ShownMs;
+        else
+            later.push_back(opening.ShownMs);
+    }
+    std::sort(later.begin(), later.end());
+    const qint64 median = later[later.size() / 2];
+    std::printf("first open %lld ms, later opens (after %d s) median %lld ms [%lld-%lld], %.2f of the first\n",
+                static_cast<long long>(first), pauseMs / 1000, static_cast<long long>(median),
+                static_cast<long long>(later.front()), static_cast<long long>(later.back()),
+                double(median) / double(first));
+    UnregisterPlugProtocol();
+    return 0;
+}
