@@ -42,7 +42,8 @@ QString ScriptLiteral(const QJsonValue& value)
     return QString::fromUtf8(json.mid(1, json.size() - 2)).replace(u'<', QLatin1String("\\u003c"));
 }
 
-// The page that hosts the emulator (pages/flash.html). Settings come as one object; the page tells the control
+// The page that hosts the emulator (pages/flash.html). Each movie comes with its settings as one
+// object and plays in place of the one before; the page tells the control
 // through its view's host calls when the movie has loaded, when it cannot be played, when it
 // raises an FS command and when it calls one of the host functions a book movie uses. The
 // emulator draws the stage exactly into a box the page sizes for the scale mode, so the mode can
@@ -112,14 +113,25 @@ TShockwaveFlash::TShockwaveFlash(HWND parent, QString emulatorUrl)
     auto* view = static_cast<TWebView*>(Content());
     QObject::connect(view, &TWebView::HostCall, view,
                      [this](const QString& name, const QStringList& args) { host_->Call(name, args); });
-    // Settings changed while the page was loading reach it once it has.
-    QObject::connect(view, &TWebView::LoadFinished, view, [this] {
-        SetScaleMode(scaleMode_);
-        SetBackgroundColor(backgroundColor_);
+    // Once the page (written, kept, or written again in a new helper) is there, it plays the
+    // movie given last, with the settings of that moment.
+    QObject::connect(view, &TWebView::LoadFinished, view, [this](bool ok) {
+        if (!ok || page_ == TPage::None)
+            return;
+        page_ = TPage::Loaded;
+        Play();
     });
 }
 
-TShockwaveFlash::~TShockwaveFlash() { *alive_ = false; }
+TShockwaveFlash::~TShockwaveFlash()
+{
+    *alive_ = false;
+    // The emulator this page started goes on to the next Flash control, which plays its movie
+    // without starting one again.
+    auto* view = static_cast<TWebView*>(Content());
+    if (view && page_ == TPage::Loaded)
+        view->KeepPage(QStringLiteral("kovFlash.unload()"));
+}
 
 void TShockwaveFlash::SetMovie(const QString& url)
 {
@@ -127,34 +139,43 @@ void TShockwaveFlash::SetMovie(const QString& url)
     readyState_ = 0;
     failed_ = false;
     auto* view = static_cast<TWebView*>(Content());
+    if (!view)
+        return;
     if (url.isEmpty() || IsVideoPlayerMovie(url)) {
+        page_ = TPage::None;
         EndLoadingNotice();
-        if (view)
-            view->SetHtml(QString(), QUrl());
+        view->SetHtml(QString(), QUrl());
         if (!url.isEmpty())
             PlayerMovieReady(url);
         return;
     }
-    LoadHostPage();
+    view->ShowNotice(LoadingText(QUrl(url).fileName()));
+    // A page that plays its movies well plays this one too; one still loading plays it once it
+    // has; one that failed is written again, with an emulator of its own.
+    if (page_ == TPage::Loaded)
+        Play();
+    else if (page_ != TPage::Written)
+        WriteHostPage();
 }
 
-void TShockwaveFlash::LoadHostPage()
+void TShockwaveFlash::WriteHostPage()
 {
-    auto* view = static_cast<TWebView*>(Content());
-    if (!view)
-        return;
+    QString page = HostPage();
+    page.replace(QLatin1String("%FETCH%"), InternalFetchScript());
+    page.replace(QLatin1String("%EMULATOR%"), ScriptLiteral(EngineAddress(emulatorUrl_)));
+    page_ = TPage::Written;
+    static_cast<TWebView*>(Content())->SetHtml(page, QUrl(EngineAddress(emulatorUrl_)));
+}
+
+void TShockwaveFlash::Play()
+{
     const QJsonObject settings{
         {QStringLiteral("movie"), EngineAddress(PlayableUrl(movie_))},
         {QStringLiteral("name"), QUrl(movie_).fileName()},
-        {QStringLiteral("emulator"), EngineAddress(emulatorUrl_)},
         {QStringLiteral("scaleMode"), scaleMode_},
         {QStringLiteral("background"), backgroundColor_},
     };
-    QString page = HostPage();
-    page.replace(QLatin1String("%FETCH%"), InternalFetchScript());
-    page.replace(QLatin1String("%SETTINGS%"), ScriptLiteral(settings));
-    view->ShowNotice(LoadingText(settings[QStringLiteral("name")].toString()));
-    view->SetHtml(page, QUrl(EngineAddress(emulatorUrl_)));
+    RunScript(QStringLiteral("kovFlash.play(%1)").arg(ScriptLiteral(settings)), 0);
 }
 
 void TShockwaveFlash::EndLoadingNotice()
@@ -166,6 +187,8 @@ void TShockwaveFlash::EndLoadingNotice()
 void TShockwaveFlash::MovieFailed()
 {
     failed_ = true;
+    if (page_ == TPage::Loaded)
+        page_ = TPage::Failed;
     EndLoadingNotice();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The Flash movie control. Movies play in a web view through the open-source Flash emulator,
 // whose files the program serves itself (EmulatorUrl): a small page of the program hosts the
-// emulator, and the view's host calls carry the movie's events to the control. The movie's
+// emulator, and the view's host calls carry the movie's events to the control. The emulator
+// takes seconds to start: a page that started it plays the control's next movies, and when the
+// control goes it passes on to the next control (TWebView::KeepPage). The movie's
 // external-interface calls reach the control for the functions a book movie calls on its host
 // ("BookCommand", "getVideoData"); the control calls the functions a movie exposes.
 // The one movie it does not play is the program's video player movie ("__VideoPlayer__.swf"):
@@ -58,7 +60,9 @@ protected:
 
 private:
     friend class TFlashHost;  // the page's calls
-    void LoadHostPage();
+    // The page that hosts the emulator, without a movie: each movie is played into it.
+    void WriteHostPage();
+    void Play();
     void PlayerMovieReady(const QString& url);
     // The page shows the movie, or its notice that it cannot: the loading text goes.
     void EndLoadingNotice();
@@ -72,6 +76,10 @@ private:
     bool menu_ = true;
     int readyState_ = 0;
     bool failed_ = false;
+    // The host page: none (nothing, or the player movie's empty page), written and loading,
+    // loaded with its emulator, or failed (its emulator may be broken).
+    enum class TPage { None, Written, Loaded, Failed };
+    TPage page_ = TPage::None;
     std::unique_ptr<TFlashHost> host_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

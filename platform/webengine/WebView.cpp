@@ -471,6 +471,12 @@ void TWebView::SetHtml(const QString& html, const QUrl& base)
     Send(WireMessage(TWebWire::Html, id_, html, base));
 }
 
+void TWebView::KeepPage(const QString& reset)
+{
+    Tell(WireMessage(TWebWire::Script, id_, quint32(0), reset));
+    Tell(WireMessage(TWebWire::Keep, id_));
+}
+
 void TWebView::RunScript(const QString& script, std::function<void(const QString&)> done)
 {
     TWebHelper* helper = TWebHelper::Instance();

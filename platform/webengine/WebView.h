@@ -16,11 +16,6 @@
 
 #include <functional>
 
-// The helper stays this long after the last view went: the next view within it (a page turn
-// from one web page to the next, the next film a pupil opens from the dictionary) finds the
-// engine started, which on a busy machine takes seconds, and only its page is new.
-inline constexpr int kWebHelperLingerMs = 30000;
-
 class TWebView : public QWidget {
     Q_OBJECT
 public:
@@ -30,6 +25,10 @@ public:
     void Load(const QUrl& url);
     // A page given as text; relative addresses resolve against base.
     void SetHtml(const QString& html, const QUrl& base);
+    // The page written last, loaded, may be kept once the view goes, for the next view that
+    // writes the same page with the same options (kWebHelperLingerMs): a page of the program's
+    // own, which the script reset puts back to its start first.
+    void KeepPage(const QString& reset);
     // What was loaded last, as the page reports it once it has moved on.
     QUrl Url() const { return url_; }
     // Runs a script in the page; done, when given, gets its result as text once it is known (an

@@ -25,6 +25,7 @@ struct TWebViewOptions {
     // The page may call its host: a web channel object "host" whose Post(name, args) arrives as
     // the view's host call. The helper gives the page the channel's client script.
     bool HostCalls = false;
+    bool operator==(const TWebViewOptions&) const = default;
 };
 
 inline QDataStream& operator<<(QDataStream& out, const TWebViewOptions& options)
@@ -43,6 +44,7 @@ enum class TWebWire : quint8 {
     Base,      // QString internal host
     Open,      // quint32 view, TWebViewOptions
     Close,     // quint32 view
+    Keep,      // quint32 view: its page goes to the next view that writes the same page
     Resize,    // quint32 view, QSize
     Visible,   // quint32 view, bool
     Load,      // quint32 view, QUrl
@@ -64,6 +66,14 @@ enum class TWebWire : quint8 {
     Cursor,        // quint32 view, int shape
     Request,       // quint32 request, QString url
 };
+
+// The helper stays this long after the last view went: the next view within it (a page turn
+// from one web page to the next, the next film a pupil opens from the dictionary) finds the
+// engine started, which on a busy machine takes seconds. A page the program let it keep
+// (TWebWire::Keep) waits as long for the next view that writes the same page with the same
+// options, which takes it over as it is, loaded: a viewer's page that starts a player of
+// megabytes starts it once.
+inline constexpr int kWebHelperLingerMs = 30000;
 
 // At most this many of the pages' requests for content are asked of the program and not yet
 // answered; the rest wait their turn in the helper, in the order the pages asked, and go as

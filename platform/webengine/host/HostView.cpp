@@ -77,7 +77,7 @@ QWebEngineScript ChannelScript()
 }  // namespace
 
 THostView::THostView(TWebHost& host, quint32 id, TWebViewOptions options)
-    : host_(host), id_(id), view_(new QWebEngineView)
+    : host_(host), id_(id), options_(options), view_(new QWebEngineView)
 {
     auto* page = new QWebEnginePage(host_.Profile(), view_);
     page->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, !options.PlayWithoutGesture);
@@ -91,6 +91,7 @@ THostView::THostView(TWebHost& host, quint32 id, TWebViewOptions options)
         page->scripts().insert(ChannelScript());
     }
     connect(view_, &QWebEngineView::loadFinished, this, [this](bool ok) {
+        loaded_ = ok && written_;
         host_.Send(WireMessage(TWebWire::Loaded, id_, ok));
         Changed();
     });
@@ -149,6 +150,38 @@ void THostView::SendFrame()
     last_ = image;
     if (!part.isEmpty())
         host_.Send(WireMessage(TWebWire::Frame, id_, image.size(), part, Pixels(image, part)));
+}
+
+void THostView::Load(const QUrl& url)
+{
+    fresh_ = written_ = loaded_ = false;
+    view_->setUrl(url);
+}
+
+void THostView::Write(const QString& html, const QUrl& base)
+{
+    fresh_ = false;
+    written_ = true;
+    loaded_ = false;
+    html_ = html;
+    base_ = base;
+    view_->setHtml(html, base);
+}
+
+bool THostView::Holds(const THostView& view, const QString& html, const QUrl& base) const
+{
+    return Keepable() && view.fresh_ && view.options_ == options_ && html == html_ && base == base_;
+}
+
+void THostView::TakeOver(const THostView& view)
+{
+    id_ = view.id_;
+    keep_ = false;
+    // The new view has none of this page's frames yet: the next one goes whole.
+    last_ = QImage();
+    Resize(view.view_->size());
+    SetVisible(view.visible_);
+    host_.Send(WireMessage(TWebWire::Loaded, id_, true));
 }
 
 void THostView::Resize(QSize size)

@@ -20,6 +20,15 @@ public:
 
     quint32 Id() const { return id_; }
     QWebEngineView* View() const { return view_; }
+    void Load(const QUrl& url);
+    void Write(const QString& html, const QUrl& base);
+    // The program let the page be kept (TWebWire::Keep): whether it may be, loaded whole.
+    void LetKeep() { keep_ = true; }
+    bool Keepable() const { return keep_ && loaded_; }
+    // Whether a new view (nothing loaded yet) that writes that page may take this one over.
+    bool Holds(const THostView& view, const QString& html, const QUrl& base) const;
+    // This page goes on as the new view's, at its size and showing as it does.
+    void TakeOver(const THostView& view);
     void Resize(QSize size);
     void SetVisible(bool visible);
     void SetFocus(bool in);
@@ -40,8 +49,14 @@ private:
     void SendFrame();
     TWebHost& host_;
     quint32 id_;
+    TWebViewOptions options_;
     QWebEngineView* view_;
     QImage last_;
     QTimer frame_;
     bool visible_ = false;
+    // Nothing loaded yet; the page the program wrote, and whether it loaded (not once an address
+    // was loaded instead).
+    bool fresh_ = true, written_ = false, loaded_ = false, keep_ = false;
+    QString html_;
+    QUrl base_;
 };

@@ -29,12 +29,15 @@ TWebHost::TWebHost(int socket) : profile_(std::make_unique<THostProfile>(*this))
     // The program went (or let the helper go): so does the helper.
     connect(&socket_, &QLocalSocket::disconnected, QCoreApplication::instance(), &QCoreApplication::quit);
     socket_.setSocketDescriptor(socket);
+    keptEnd_.setSingleShot(true);
+    connect(&keptEnd_, &QTimer::timeout, this, [this] { kept_.reset(); });
 }
 
 TWebHost::~TWebHost()
 {
     // Pages go before the profile they use.
     views_.clear();
+    kept_.reset();
 }
 
 QWebEngineProfile* TWebHost::Profile() const { return &profile_->Profile; }
@@ -124,18 +127,44 @@ void TWebHost::Handle(TWireMessage& message)
         HandleView(*view, message);
 }
 
+void TWebHost::Close(quint32 id)
+{
+    const auto found = views_.find(id);
+    if (!found->second->Keepable()) {
+        views_.erase(found);
+        return;
+    }
+    kept_ = std::move(found->second);
+    views_.erase(found);
+    kept_->SetVisible(false);
+    keptEnd_.start(kWebHelperLingerMs);
+}
+
+void TWebHost::Write(THostView& view, const QString& html, const QUrl& base)
+{
+    if (!kept_ || !kept_->Holds(view, html, base)) {
+        view.Write(html, base);
+        return;
+    }
+    keptEnd_.stop();
+    kept_->TakeOver(view);
+    // The new view's own page goes; the kept one answers for it from now on.
+    views_[view.Id()] = std::move(kept_);
+}
+
 void TWebHost::HandleView(THostView& view, TWireMessage& message)
 {
     QWebEngineView* page = view.View();
     switch (message.Kind()) {
-    case TWebWire::Close: views_.erase(view.Id()); break;
+    case TWebWire::Close: Close(view.Id()); break;
+    case TWebWire::Keep: view.LetKeep(); break;
     case TWebWire::Resize:
         ReadFields<QSize>(message, [&](QSize size) { view.Resize(size.boundedTo(QSize(16384, 16384))); });
         break;
     case TWebWire::Visible: ReadFields<bool>(message, [&](bool visible) { view.SetVisible(visible); }); break;
-    case TWebWire::Load: ReadFields<QUrl>(message, [&](const QUrl& url) { page->setUrl(url); }); break;
+    case TWebWire::Load: ReadFields<QUrl>(message, [&](const QUrl& url) { view.Load(url); }); break;
     case TWebWire::Html:
-        ReadFields<QString, QUrl>(message, [&](const QString& html, const QUrl& base) { page->setHtml(html, base); });
+        ReadFields<QString, QUrl>(message, [&](const QString& html, const QUrl& base) { Write(view, html, base); });
         break;
     case TWebWire::Script:
         ReadFields<quint32, QString>(message,

@@ -7,6 +7,7 @@
 #include <QLocalSocket>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 #include <deque>
 #include <memory>
@@ -34,6 +35,9 @@ private:
     void Read();
     void Handle(TWireMessage& message);
     void HandleView(THostView& view, TWireMessage& message);
+    void Close(quint32 id);
+    // A new view writes its page: the kept page when it holds that one, else the page anew.
+    void Write(THostView& view, const QString& html, const QUrl& base);
     void Reply(quint32 request, bool ok, const QByteArray& mimeType, const QByteArray& content);
     // Asks the program for the requests that wait, while fewer than kWebRequestsAtOnce are asked.
     void AskWaiting();
@@ -44,6 +48,9 @@ private:
     QString baseHost_;
     std::unique_ptr<THostProfile> profile_;
     std::unordered_map<quint32, std::unique_ptr<THostView>> views_;
+    // The last page the program let keep, hidden, for kWebHelperLingerMs after its view went.
+    std::unique_ptr<THostView> kept_;
+    QTimer keptEnd_;
     // Asked of the program and not answered yet.
     std::unordered_map<quint32, QPointer<QWebEngineUrlRequestJob>> requests_;
     struct TWaiting {

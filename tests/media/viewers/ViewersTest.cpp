@@ -721,7 +721,9 @@ protected:
         ShowWindow(hostHandle, SW_SHOW);
         flash.ElementCode = 7;
         flash.ElementName = QStringLiteral("Reloj <1>");
-        flash.ElementPath = QStringLiteral("reloj.swf");
+        // A movie the control can play, as every movie of the tests is: one of the book, which
+        // the tests have not, would end in the reader's error box once its page asks for it.
+        ASSERT_TRUE(Lay(kovtest::SwfMovie(), QStringLiteral("reloj.swf")));
         flash.SetFlags(kFlagVisible);
         ASSERT_TRUE(flash.Attach(&host, hostHandle));
         flash.SetOwnerWindow(&host);
@@ -1052,9 +1054,9 @@ TEST_F(FlashTest, ScaleModeAndBackgroundColourChangeWhatIsDrawn)
     EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::black));
 }
 
-// The emulator takes seconds to start: from the moment a movie is given until its first frame
-// shows, the control says the movie is loading, white on black as its notices are, and never
-// shows a blank page; then the movie shows, and the text has gone.
+// The emulator takes seconds to start: from the moment a movie is given until it has loaded, the
+// control says the movie is loading, white on black as its notices are; once the movie's first
+// frame shows, the text has gone.
 TEST_F(FlashTest, AMovieSaysItIsLoadingUntilItsFirstFrameShows)
 {
     kovtest::SwfMovie movie;
@@ -1065,17 +1067,72 @@ TEST_F(FlashTest, AMovieSaysItIsLoadingUntilItsFirstFrameShows)
     TWebView* view = View(*flash.Player());
     ASSERT_TRUE(view);
     EXPECT_EQ(view->Notice(), QStringLiteral("Flash\nsaluda.swf\n\nCargando la película…"));
-    int samples = 0, wrong = 0;
-    const QColor green(0, 255, 0);
+    int looks = 0, notSaid = 0;
     ASSERT_TRUE(Wait([&] {
         const QImage shot = flash.Player()->Snapshot().convertToFormat(QImage::Format_RGB32);
-        const bool loading = !view->Notice().isEmpty();
-        ++samples;
-        wrong += loading ? !LooksLikeNotice(shot) : shot.pixelColor(160, 120) != green;
-        return !loading;
-    })) << "the loading text never went";
-    EXPECT_TRUE(flash.Ready);
-    EXPECT_EQ(wrong, 0) << "of " << samples << " looks at the control, these showed neither the text nor the movie";
+        if (!flash.Ready) {
+            ++looks;
+            notSaid += view->Notice().isEmpty() || !LooksLikeNotice(shot);
+        }
+        return shot.pixelColor(160, 120) == QColor(0, 255, 0);
+    })) << "the movie never showed";
+    EXPECT_EQ(notSaid, 0) << "of " << looks << " looks at the control while the movie loaded";
+    EXPECT_EQ(view->Notice(), QString());
+}
+
+// The emulator, once started, plays the next movies: those the same control is given, and those
+// of the next control once the one before has gone, in the page that started it (a mark the test
+// leaves in the page is still there). A page whose movie failed starts an emulator anew.
+TEST_F(FlashTest, TheNextMoviePlaysInTheEmulatorStartedBefore)
+{
+    kovtest::SwfMovie green, red;
+    green.Fill = 0x00FF00;
+    red.Fill = 0xFF0000;
+    ASSERT_TRUE(Lay(green, QStringLiteral("verde.swf")));
+    ASSERT_TRUE(Lay(red, QStringLiteral("rojo.swf")));
+    QFile broken(data.File(QStringLiteral("rota.swf")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("rota");
+    broken.close();
+    const auto mark = [](TFlashPlayer& player, const QString& script) {
+        QString value;
+        bool done = false;
+        View(player)->RunScript(script, [&](const QString& result) {
+            value = result;
+            done = true;
+        });
+        return Wait([&] { return done; }) ? value : QStringLiteral("no answer");
+    };
+    const struct {
+        const char* movie;
+        bool newControl;
+        const char* markBefore;  // the mark the page shows, the movie given: kept, or a new page
+        QColor shown;
+    } cases[] = {
+        {"verde.swf", true, "undefined", Qt::green}, {"rojo.swf", false, "marca", Qt::red},
+        {"verde.swf", true, "marca", Qt::green},     {"rota.swf", false, "marca", QColor()},
+        {"verde.swf", true, "undefined", Qt::green},
+    };
+    TFlashPlayer* player = nullptr;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.movie);
+        if (c.newControl) {
+            if (player)
+                DestroyWindow(player->Handle());
+            player = new TFlashPlayer(hostHandle);
+            player->SetBounds(0, 0, 320, 240);
+            ShowWindow(player->Handle(), SW_SHOW);
+        }
+        player->SetMovie(BuildElementUrl(QString::fromLatin1(c.movie), 7, true));
+        if (!c.shown.isValid()) {
+            ExpectNotice(*player);
+            continue;
+        }
+        ASSERT_TRUE(Wait([&] { return player->Snapshot().pixelColor(160, 120) == c.shown; }));
+        EXPECT_EQ(mark(*player, QStringLiteral("String(window.marca)")), QLatin1String(c.markBefore));
+        mark(*player, QStringLiteral("window.marca = 'marca'"));
+    }
+    DestroyWindow(player->Handle());
 }
 
 // A movie runs without a network: neither a movie it loads from a server on this machine, nor

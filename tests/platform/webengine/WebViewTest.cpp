@@ -309,6 +309,40 @@ TEST_F(WebViewTest, AViewSoonAfterTheLastFindsTheHelperStillThere)
     EXPECT_EQ(kovtest::WebHelpers(), helpers);
 }
 
+// A page the program wrote and let keep goes, once its view has gone, to the next view that
+// writes the same page with the same options, as it is once its script put it back: what its
+// scripts left in it is still there, and the new view is drawn whole. Any other view loads its
+// page anew.
+TEST_F(WebViewTest, APageLetKeepGoesToTheNextViewThatWritesIt)
+{
+    const QString page = QStringLiteral("<html><body style='margin:0;background:rgb(255,0,0)'></body></html>");
+    const struct {
+        const char* name;
+        bool letKeep;
+        QString next;
+        TWebViewOptions options;
+        const char* found;  // what the test and the page's reset left
+    } cases[] = {
+        {"kept", true, page, {}, "marca vuelta"},
+        {"not let keep", false, page, {}, "undefined undefined"},
+        {"another page", true, page + QLatin1Char(' '), {}, "undefined undefined"},
+        {"other options", true, page, {.ContextMenu = false}, "undefined undefined"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Load(kViewBase + "escrita.htm", page));
+        Run("window.marca = 'marca'");
+        if (c.letKeep)
+            view->KeepPage(QStringLiteral("window.vuelta = 'vuelta'"));
+        view = std::make_unique<TWebView>(c.options);
+        view->resize(240, 160);
+        view->show();
+        ASSERT_TRUE(Load(kViewBase + "escrita.htm", c.next));
+        EXPECT_EQ(Run("String(window.marca) + ' ' + String(window.vuelta)"), QLatin1String(c.found));
+        EXPECT_TRUE(kovtest::WaitFor([&] { return Pixel(*view, {230, 150}) == qRgb(255, 0, 0); }, 30000));
+    }
+}
+
 // A helper that ends on its own takes no view with it: an answer it owed comes empty, and a new
 // helper shows the page again.
 TEST_F(WebViewTest, AHelperThatEndsIsReplacedAndThePageComesBack)
