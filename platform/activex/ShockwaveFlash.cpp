@@ -70,17 +70,19 @@ public:
 
     void Call(const QString& name, const QStringList& args)
     {
+        // What the page says of a movie played before the one it plays now comes too late.
+        const bool now = !args.isEmpty() && args.last() == QString::number(flash_->played_);
         // A handler that throws must not unwind through the view: the page's events go on.
         try {
-            if (name == QLatin1String("ReadyStateChange") && args.size() == 1)
+            if (name == QLatin1String("ReadyStateChange") && args.size() == 2 && now)
                 flash_->ReadyStateChanged(args[0].toInt());
             else if (name == QLatin1String("FSCommand") && args.size() == 2)
                 flash_->RaiseFSCommand(args[0], args[1]);
             else if (name == QLatin1String("FlashCall") && args.size() == 1 && flash_->OnFlashCall)
                 flash_->OnFlashCall(args[0]);
-            else if (name == QLatin1String("MovieFailed") && args.isEmpty())
+            else if (name == QLatin1String("MovieFailed") && args.size() == 1 && now)
                 flash_->MovieFailed();
-            else if (name == QLatin1String("MovieShown") && args.isEmpty())
+            else if (name == QLatin1String("MovieShown") && args.size() == 1 && now)
                 flash_->EndLoadingNotice();
         } catch (const std::exception& error) {
             qWarning("Flash: %s", error.what());
@@ -172,8 +174,10 @@ void TShockwaveFlash::Play()
     const QJsonObject settings{
         {QStringLiteral("movie"), EngineAddress(PlayableUrl(movie_))},
         {QStringLiteral("name"), QUrl(movie_).fileName()},
+        {QStringLiteral("loading"), LoadingText(QUrl(movie_).fileName())},
         {QStringLiteral("scaleMode"), scaleMode_},
         {QStringLiteral("background"), backgroundColor_},
+        {QStringLiteral("serial"), ++played_},
     };
     RunScript(QStringLiteral("kovFlash.play(%1)").arg(ScriptLiteral(settings)), 0);
 }

@@ -80,6 +80,8 @@ private:
     // loaded with its emulator, or failed (its emulator may be broken).
     enum class TPage { None, Written, Loaded, Failed };
     TPage page_ = TPage::None;
+    // How many movies the page was given to play: the number of the one it plays.
+    int played_ = 0;
     std::unique_ptr<TFlashHost> host_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

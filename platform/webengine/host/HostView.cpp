@@ -14,11 +14,15 @@
 #include <QWebEngineView>
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
 // The page is grabbed at most this often: a movie's frames, not every step of the engine.
 constexpr int kFrameMs = 33;
+// A call that waits for what the page drew goes on after this long without a new frame: the
+// page shows nothing new, so what the program has is what it drew.
+constexpr int kDrawnWaitMs = 1000;
 
 // The rows and columns where two images of one size differ; empty when they do not.
 QRect ChangedPart(const QImage& before, const QImage& after)
@@ -102,6 +106,9 @@ THostView::THostView(TWebHost& host, quint32 id, TWebViewOptions options)
     frame_.setSingleShot(true);
     frame_.setInterval(kFrameMs);
     connect(&frame_, &QTimer::timeout, this, [this] { SendFrame(); });
+    drawnWait_.setSingleShot(true);
+    drawnWait_.setInterval(kDrawnWaitMs);
+    connect(&drawnWait_, &QTimer::timeout, this, [this] { SendDrawn(); });
     Watch(view_);
 }
 
@@ -125,7 +132,10 @@ bool THostView::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::Paint:
     case QEvent::UpdateRequest:
-    case QEvent::UpdateLater: Changed(); break;
+    case QEvent::UpdateLater:
+        if (!grabbing_)
+            Changed();
+        break;
     case QEvent::CursorChange:
         if (watched == view_->focusProxy())
             host_.Send(WireMessage(TWebWire::Cursor, id_, int(view_->focusProxy()->cursor().shape())));
@@ -145,11 +155,15 @@ void THostView::SendFrame()
 {
     if (!visible_ || view_->size().isEmpty())
         return;
+    grabbing_ = true;
     const QImage image = view_->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    grabbing_ = false;
     const QRect part = image.size() == last_.size() ? ChangedPart(last_, image) : image.rect();
     last_ = image;
-    if (!part.isEmpty())
-        host_.Send(WireMessage(TWebWire::Frame, id_, image.size(), part, Pixels(image, part)));
+    if (part.isEmpty())
+        return;
+    host_.Send(WireMessage(TWebWire::Frame, id_, image.size(), part, Pixels(image, part)));
+    SendDrawn();
 }
 
 void THostView::Load(const QUrl& url)
@@ -177,6 +191,9 @@ void THostView::TakeOver(const THostView& view)
 {
     id_ = view.id_;
     keep_ = false;
+    // What the page said to its view before is not the new view's.
+    drawn_.clear();
+    drawnWait_.stop();
     // The new view has none of this page's frames yet: the next one goes whole.
     last_ = QImage();
     Resize(view.view_->size());
@@ -230,16 +247,36 @@ void THostView::RunScript(quint32 call, const QString& script)
     });
 }
 
-void THostView::Post(const QString& name, const QVariantList& args)
+namespace {
+
+QStringList Texts(const QVariantList& args)
 {
-    // What the page drew before it called reaches the program first: a page that says it shows
-    // something is seen showing it.
-    if (frame_.isActive()) {
-        frame_.stop();
-        SendFrame();
-    }
     QStringList texts;
     for (const QVariant& arg : args)
         texts << arg.toString();
-    host_.Send(WireMessage(TWebWire::HostCall, id_, name, texts));
+    return texts;
+}
+
+}  // namespace
+
+void THostView::Post(const QString& name, const QVariantList& args)
+{
+    host_.Send(WireMessage(TWebWire::HostCall, id_, name, Texts(args)));
+}
+
+// The engine hands the view what a page drew some frames after the page drew it, and its script
+// calls arrive sooner: a call that says the page shows something waits for the frame that shows
+// it.
+void THostView::PostDrawn(const QString& name, const QVariantList& args)
+{
+    drawn_.emplace_back(name, Texts(args));
+    if (!drawnWait_.isActive())
+        drawnWait_.start();
+}
+
+void THostView::SendDrawn()
+{
+    drawnWait_.stop();
+    for (const auto& [name, texts] : std::exchange(drawn_, {}))
+        host_.Send(WireMessage(TWebWire::HostCall, id_, name, texts));
 }

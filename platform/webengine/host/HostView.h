@@ -6,8 +6,12 @@
 
 #include <QImage>
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
 #include <QVariantList>
+
+#include <utility>
+#include <vector>
 
 class QWebEngineView;
 class TWebHost;
@@ -27,6 +31,10 @@ public:
     bool Keepable() const { return keep_ && loaded_; }
     // Whether a new view (nothing loaded yet) that writes that page may take this one over.
     bool Holds(const THostView& view, const QString& html, const QUrl& base) const;
+    // Kept for a later view: no frames go while it waits. The page stays shown to the engine, so
+    // that the view that takes it over has its frames at once, not the blank ones of a page shown
+    // again.
+    void Wait() { visible_ = false; }
     // This page goes on as the new view's, at its size and showing as it does.
     void TakeOver(const THostView& view);
     void Resize(QSize size);
@@ -39,6 +47,9 @@ public:
 public slots:
     // What the page calls on its host (the web channel object "host").
     void Post(const QString& name, const QVariantList& args);
+    // The same once the program has the view's frame of what the page drew before it called (the
+    // next frame that changes); calls of Post meanwhile go on at once.
+    void PostDrawn(const QString& name, const QVariantList& args);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -47,6 +58,7 @@ private:
     void Watch(QObject* widget);
     void Changed();
     void SendFrame();
+    void SendDrawn();
     TWebHost& host_;
     quint32 id_;
     TWebViewOptions options_;
@@ -54,6 +66,11 @@ private:
     QImage last_;
     QTimer frame_;
     bool visible_ = false;
+    // The view draws for a grab too: that is no change of the page.
+    bool grabbing_ = false;
+    // Calls of PostDrawn waiting for the next frame.
+    std::vector<std::pair<QString, QStringList>> drawn_;
+    QTimer drawnWait_;
     // Nothing loaded yet; the page the program wrote, and whether it loaded (not once an address
     // was loaded instead).
     bool fresh_ = true, written_ = false, loaded_ = false, keep_ = false;

@@ -136,7 +136,7 @@ void TWebHost::Close(quint32 id)
     }
     kept_ = std::move(found->second);
     views_.erase(found);
-    kept_->SetVisible(false);
+    kept_->Wait();
     keptEnd_.start(kWebHelperLingerMs);
 }
 

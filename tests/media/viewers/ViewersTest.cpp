@@ -1054,9 +1054,10 @@ TEST_F(FlashTest, ScaleModeAndBackgroundColourChangeWhatIsDrawn)
     EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::black));
 }
 
-// The emulator takes seconds to start: from the moment a movie is given until it has loaded, the
-// control says the movie is loading, white on black as its notices are; once the movie's first
-// frame shows, the text has gone.
+// The emulator takes seconds to start: from the moment a movie is given until its first frame
+// shows, the control says the movie is loading, white on black as its notices are (its own text,
+// then the page's, which is the same), and never shows a blank page; then the movie shows, and
+// the text has gone.
 TEST_F(FlashTest, AMovieSaysItIsLoadingUntilItsFirstFrameShows)
 {
     kovtest::SwfMovie movie;
@@ -1067,17 +1068,17 @@ TEST_F(FlashTest, AMovieSaysItIsLoadingUntilItsFirstFrameShows)
     TWebView* view = View(*flash.Player());
     ASSERT_TRUE(view);
     EXPECT_EQ(view->Notice(), QStringLiteral("Flash\nsaluda.swf\n\nCargando la película…"));
-    int looks = 0, notSaid = 0;
+    int looks = 0, blank = 0;
     ASSERT_TRUE(Wait([&] {
         const QImage shot = flash.Player()->Snapshot().convertToFormat(QImage::Format_RGB32);
-        if (!flash.Ready) {
-            ++looks;
-            notSaid += view->Notice().isEmpty() || !LooksLikeNotice(shot);
-        }
-        return shot.pixelColor(160, 120) == QColor(0, 255, 0);
+        const bool movie = shot.pixelColor(160, 120) == QColor(0, 255, 0);
+        ++looks;
+        blank += !movie && !LooksLikeNotice(shot);
+        return movie;
     })) << "the movie never showed";
-    EXPECT_EQ(notSaid, 0) << "of " << looks << " looks at the control while the movie loaded";
+    EXPECT_TRUE(flash.Ready);
     EXPECT_EQ(view->Notice(), QString());
+    EXPECT_EQ(blank, 0) << "of " << looks << " looks at the control, these showed neither the text nor the movie";
 }
 
 // The emulator, once started, plays the next movies: those the same control is given, and those
