@@ -89,9 +89,9 @@ TEST_P(WebDisplayTest, TheHelperShowsNoWindowAndTheFormTakesEscAndItsCloseButton
 }
 
 // The dictionary's film says on the screen that it is loading, white on black, from the moment
-// its form shows; the emulator takes seconds to start (the movie then takes the text's place, as
-// the Flash control's tests see).
-TEST_P(WebDisplayTest, TheFlashViewerSaysItIsLoadingAsItShows)
+// its form shows until the film's first frame takes its place: the screen never shows the blank
+// page of an emulator that is still starting.
+TEST_P(WebDisplayTest, TheFlashViewerSaysItIsLoadingUntilTheFilmShows)
 {
     Command(cmOpenElement, kFlash);
     auto* form = kovtest::WindowObject<TFormVisorFiles>(GetActiveWindow());
@@ -100,18 +100,28 @@ TEST_P(WebDisplayTest, TheFlashViewerSaysItIsLoadingAsItShows)
     ASSERT_TRUE(view);
     EXPECT_EQ(view->Notice(), QStringLiteral("Flash\npiramide.swf\n\nCargando la película…"));
     const QRect area(view->mapToGlobal(QPoint(0, 0)), view->size());
-    const auto showsText = [&] {
+    const QRgb sky = qRgb(135, 190, 235);
+    int text = 0, blank = 0, looks = 0;
+    const auto filmShows = [&] {
         const QImage shot = QGuiApplication::primaryScreen()
                                 ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
                                 .toImage()
                                 .convertToFormat(QImage::Format_RGB32);
-        int white = 0;
-        for (int y = shot.height() / 3; y < shot.height() * 2 / 3; ++y)
-            for (int x = 0; x < shot.width(); ++x)
+        int white = 0, skyBlue = 0, all = 0;
+        for (int y = 0; y < shot.height(); y += 4)
+            for (int x = 0; x < shot.width(); x += 4, ++all) {
                 white += qGray(shot.pixel(x, y)) > 200;
-        return shot.pixel(5, 5) == qRgb(0, 0, 0) && white > 100;
+                skyBlue += shot.pixel(x, y) == sky;
+            }
+        ++looks;
+        text += shot.pixel(5, 5) == qRgb(0, 0, 0) && white > 10;
+        blank += white > all * 9 / 10;
+        return skyBlue > all / 10;
     };
-    EXPECT_TRUE(WaitFor([&] { return !view->Notice().isEmpty() && showsText(); })) << "the loading text did not show";
+    EXPECT_TRUE(WaitFor(filmShows)) << "the film never showed";
+    EXPECT_GT(text, 0) << "the loading text never showed";
+    EXPECT_EQ(blank, 0) << "of " << looks << " looks at the screen, these showed a blank page";
+    EXPECT_EQ(view->Notice(), QString());
     TheDisplay->Key("Escape");
     EXPECT_TRUE(Closes(form->GetHandle()));
 }
