@@ -14,6 +14,7 @@
 #include "windows/CommandCodes.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QScreen>
 
 namespace {
@@ -102,7 +103,14 @@ TEST_P(WebDisplayTest, TheFlashViewerSaysItIsLoadingUntilTheFilmShows)
     const QRect area(view->mapToGlobal(QPoint(0, 0)), view->size());
     const QRgb sky = qRgb(135, 190, 235);
     int text = 0, blank = 0, looks = 0;
+    bool shown = false;
+    // A look at the screen costs the reader's thread time it needs to show the film: one look in
+    // a tenth of a second.
+    QElapsedTimer sinceLook;
     const auto filmShows = [&] {
+        if (shown || (sinceLook.isValid() && sinceLook.elapsed() < 100))
+            return shown;
+        sinceLook.start();
         const QImage shot = QGuiApplication::primaryScreen()
                                 ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
                                 .toImage()
@@ -116,9 +124,12 @@ TEST_P(WebDisplayTest, TheFlashViewerSaysItIsLoadingUntilTheFilmShows)
         ++looks;
         text += shot.pixel(5, 5) == qRgb(0, 0, 0) && white > 10;
         blank += white > all * 9 / 10;
-        return skyBlue > all / 10;
+        shown = skyBlue > all / 10;
+        return shown;
     };
-    EXPECT_TRUE(WaitFor(filmShows)) << "the film never showed";
+    // The emulator's first start takes seconds, many more on a loaded machine: the Flash
+    // control's tests give it a minute.
+    EXPECT_TRUE(kovtest::WaitFor(filmShows, 60000)) << "the film never showed";
     EXPECT_GT(text, 0) << "the loading text never showed";
     EXPECT_EQ(blank, 0) << "of " << looks << " looks at the screen, these showed a blank page";
     EXPECT_EQ(view->Notice(), QString());
