@@ -4,11 +4,18 @@
 #include "platform/win32/WinTitles.h"
 
 #include <QApplication>
+#include <cstdio>
 #include <memory>
 
 int main(int argc, char** argv)
 {
-    ProvideRuntimeFolder();
+    // Qt makes a runtime folder under a name in /tmp as it starts, when it is given none: without
+    // a folder of the user's own the launcher says so and ends first.
+    const TPrivateFolder runtime = ProvideRuntimeFolder();
+    if (runtime.Path.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(NoRuntimeFolderText(runtime.Fault)));
+        return 1;
+    }
     // Qt gives up the process when it cannot open a display, so the question comes first;
     // without a display the launcher can only write its messages.
     const bool gui = DisplayUsable(QProcessEnvironment::systemEnvironment());

@@ -8,6 +8,7 @@
 #include <array>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -89,6 +90,8 @@ namespace {
 struct TTempFolder {
     std::mutex Mutex;
     std::unique_ptr<QTemporaryDir> Folder;
+    bool Removed = false;
+    std::vector<void (*)()> Stops;
 };
 
 TTempFolder& TempFolder()
@@ -103,6 +106,8 @@ QString PrivateTempFolder()
 {
     TTempFolder& temp = TempFolder();
     const std::lock_guard lock(temp.Mutex);
+    if (temp.Removed)
+        return {};
     if (!temp.Folder)
         temp.Folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/libro-XXXXXX"));
     return temp.Folder->isValid() ? temp.Folder->path() : QString();
@@ -111,9 +116,26 @@ QString PrivateTempFolder()
 void RemovePrivateTempFolder()
 {
     TTempFolder& temp = TempFolder();
+    std::vector<void (*)()> stops;
+    {
+        const std::lock_guard lock(temp.Mutex);
+        temp.Removed = true;
+        stops.swap(temp.Stops);
+    }
+    // Outside the lock: what is stopped may be asking for the folder meanwhile.
+    for (void (*stop)() : stops)
+        stop();
     const std::lock_guard lock(temp.Mutex);
     if (temp.Folder)
         temp.Folder->remove();
+}
+
+void BeforePrivateTempRemoval(void (*stop)())
+{
+    TTempFolder& temp = TempFolder();
+    const std::lock_guard lock(temp.Mutex);
+    if (std::find(temp.Stops.begin(), temp.Stops.end(), stop) == temp.Stops.end())
+        temp.Stops.push_back(stop);
 }
 
 QString PrivateTempSubfolder(const QString& name)

@@ -41,10 +41,15 @@ int GetFileVersion(const QString& path, std::uint64_t* version);
 std::unique_ptr<QFile> OpenContentFile(const QString& path);
 
 // The process's one private temporary folder (owner-only, removed at exit): every file written
-// for viewers, styles and fonts goes below it. Empty when it cannot be made.
+// for viewers, styles and fonts goes below it. Empty when it cannot be made, and once removed.
 QString PrivateTempFolder();
-// Removes that folder now, for an end that leaves without the exit handlers that would.
+// Removes that folder now, at every end of the program: what works in it is stopped first (see
+// below), and it is never made again, since another user could have taken its name meanwhile.
 void RemovePrivateTempFolder();
+// Stops what works in the private folder, a program started on its files, and returns once it has
+// ended; called before the folder is removed, on the thread that removes it, once for each time
+// it was given.
+void BeforePrivateTempRemoval(void (*stop)());
 // The folder of that name below the private temporary folder, made owner-only when it is
 // missing; empty when it cannot be made.
 QString PrivateTempSubfolder(const QString& name);

@@ -43,7 +43,12 @@ int main(int argc, char* argv[])
     // needs none, and its usage comes alone, without what the platform says as it starts.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    ProvideRuntimeFolder();
+    // Qt makes a runtime folder under a name in /tmp as it starts, when it is given none.
+    const TPrivateFolder runtime = ProvideRuntimeFolder();
+    if (runtime.Path.isEmpty()) {
+        std::fprintf(stderr, "kov_demo: %s\n", qPrintable(NoRuntimeFolderText(runtime.Fault)));
+        return 1;
+    }
     QGuiApplication app(argc, argv);
     try {
         if (styleOnly) {

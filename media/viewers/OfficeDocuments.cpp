@@ -2,6 +2,8 @@
 
 #include "objects/FileUtils.h"
 #include "platform/shell/NoNetwork.h"
+#include "platform/shell/OwnTmp.h"
+#include "platform/shell/ProcessGroup.h"
 #include "platform/vcl/SysUtils.h"
 
 #include <QCoreApplication>
@@ -10,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QThreadPool>
@@ -65,13 +68,20 @@ struct TConversions {
     // The program ends: a conversion under way is stopped rather than waited for.
     ~TConversions()
     {
+        Stop();
+        Pool.waitForDone();
+    }
+    // No conversion runs from now on: the one under way is stopped, and returns once all of its
+    // processes have ended.
+    void Stop()
+    {
+        qint64 running = 0;
         {
             std::lock_guard<std::mutex> lock(RunningLock);
             Stopping = true;
-            if (Running > 0)
-                ::kill(pid_t(-Running), SIGKILL);
+            running = Running;
         }
-        Pool.waitForDone();
+        StopProcessGroup(running);
     }
 };
 
@@ -86,10 +96,22 @@ QString CannotConvertText(const QString& fileName)
     return QStringLiteral("No se pudo convertir el documento \"%1\" para mostrarlo.").arg(fileName);
 }
 
-// The profile folder of the suite, with its settings written before its first start.
-QString ProfileFolder(const QString& folder)
+// The profile folder of the suite, with its settings written before its first start. A suite
+// without a /tmp of its own names its pipe in /tmp after the profile's path: the profile then
+// takes a fresh random name before each conversion, so that no other user can work the pipe's
+// name out and make it first.
+QString ProfileFolder(const QString& folder, bool ownTmp)
 {
-    const QString profile = folder + QStringLiteral("/profile");
+    QString profile = folder + QStringLiteral("/profile");
+    if (!ownTmp) {
+        const QString fresh = QStringLiteral("profile-%1").arg(QRandomGenerator::system()->generate64(), 16, 16,
+                                                               QLatin1Char('0'));
+        QDir office(folder);
+        const QStringList used = office.entryList({QStringLiteral("profile*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+        if (!used.isEmpty() && !office.rename(used.constFirst(), fresh))
+            return {};
+        profile = office.filePath(fresh);
+    }
     const QString settings = profile + QStringLiteral("/user/registrymodifications.xcu");
     if (QFileInfo::exists(settings))
         return profile;
@@ -128,39 +150,85 @@ void Remember(qint64 group)
         ::kill(pid_t(-group), SIGKILL);
 }
 
-// Runs the converter on the input inside the work folder; false when it could not start or end.
-// The suite starts a process of its own under the one started here: the converter gets a process
-// group of its own, and the whole group is stopped past the limit.
-void RunConverter(const TOfficeConverter& converter, const QString& profile, const QString& work, const QString& input,
-                  const QString& fileName)
+void StopConversions() { Conversions().Stop(); }
+
+QString NotFoundText(const TOfficeConverter& converter)
 {
-    QProcess process;
-    process.setProgram(converter.Program);
-    process.setArguments({QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
-                          QStringLiteral("--headless"), QStringLiteral("--invisible"), QStringLiteral("--norestore"),
-                          QStringLiteral("--nolockcheck"), QStringLiteral("--nodefault"), QStringLiteral("--nologo"),
-                          QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), work,
-                          input});
+    return QStringLiteral("No se encuentra el programa que convierte los documentos de oficina (%1).")
+        .arg(converter.Program);
+}
+
+// The converter's whole path: inside its own /tmp it is started by that path.
+QString ConverterPath(const TOfficeConverter& converter)
+{
+    const QFileInfo program(converter.Program);
+    const QString path = program.isAbsolute() ? (program.isExecutable() ? program.filePath() : QString())
+                                              : QStandardPaths::findExecutable(converter.Program);
+    if (path.isEmpty())
+        throw EFOpenError(NotFoundText(converter));
+    return path;
+}
+
+// Where the suite runs. With a /tmp of its own, the Office folder is its /tmp: its pipe and its
+// temporary folders lie in that folder, where no other user can make them first or see them, and
+// they go with it. Without one, the suite runs on the Office folder as it is, its temporary
+// folders in it, its pipe in /tmp under the profile's random name, and off the network where the
+// system allows that.
+struct TConverterPlace {
+    QString Folder;
+    bool OwnTmp = false;
+    // The path as the suite sees it.
+    QString Seen(const QString& path) const { return OwnTmp ? QStringLiteral("/tmp") + path.mid(Folder.size()) : path; }
+};
+
+void PlaceConverter(QProcess& process, const TConverterPlace& place, const QString& program, const QString& work,
+                    const QStringList& arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), place.Seen(place.Folder));
+    process.setProcessEnvironment(environment);
+    if (place.OwnTmp) {
+        const TOwnTmpCommand command = OwnTmpCommand(place.Folder, place.Seen(work), program, arguments);
+        process.setProgram(command.Program);
+        process.setArguments(command.Arguments);
+        return;
+    }
+    process.setProgram(program);
+    process.setArguments(arguments);
     process.setWorkingDirectory(work);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    // Off the network too: whatever a document links to or calls for, the suite reaches no host.
     process.setChildProcessModifier([] {
         ::setsid();
         LeaveNetwork();
     });
+}
+
+// Runs the converter on the input inside the work folder; false when it could not start or end.
+// The suite starts a process of its own under the one started here: the converter is a process
+// group of its own, and the whole group is stopped past the limit.
+void RunConverter(const TOfficeConverter& converter, const TConverterPlace& place, const QString& profile,
+                  const QString& work, const QString& input, const QString& fileName)
+{
+    const QString program = ConverterPath(converter);
+    QProcess process;
+    PlaceConverter(process, place, program, work,
+                   {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(place.Seen(profile)).toString(),
+                    QStringLiteral("--headless"), QStringLiteral("--invisible"), QStringLiteral("--norestore"),
+                    QStringLiteral("--nolockcheck"), QStringLiteral("--nodefault"), QStringLiteral("--nologo"),
+                    QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
+                    place.Seen(work), place.Seen(input)});
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
     process.start();
     if (!process.waitForStarted())
-        throw EFOpenError(QStringLiteral("No se encuentra el programa que convierte los documentos de oficina (%1).")
-                              .arg(converter.Program));
-    if (SharesNetwork(process.processId()))
+        throw EFOpenError(NotFoundText(converter));
+    if (!place.OwnTmp && SharesNetwork(process.processId()))
         qWarning("Office documents: the system gives the converter no network of its own; only its "
                  "settings keep a document's links unread");
     Remember(process.processId());
     const bool ended = process.waitForFinished(converter.TimeLimitMs);
     if (!ended) {
-        ::kill(pid_t(-process.processId()), SIGKILL);
+        StopProcessGroup(process.processId());
         process.waitForFinished();
     }
     Remember(0);
@@ -216,11 +284,14 @@ QString OfficeDocumentPdf(const QByteArray& content, const QString& extension, c
     const QString folder = PrivateTempSubfolder(QStringLiteral("Office"));
     if (folder.isEmpty())
         throw EFCreateError(CannotConvertText(fileName));
+    BeforePrivateTempRemoval(StopConversions);
     const QString key = ContentKey(content, extension);
     const QString pdf = folder + QLatin1Char('/') + key + QStringLiteral(".pdf");
     if (IsPdfFile(pdf))
         return pdf;
-    const QString profile = ProfileFolder(folder);
+    const TOfficeConverter converter = OfficeConverter();
+    const TConverterPlace place{folder, converter.OwnTmp && OwnTmpAvailable(folder)};
+    const QString profile = ProfileFolder(folder, place.OwnTmp);
     const QString work = folder + QStringLiteral("/work-") + key;
     QDir(work).removeRecursively();
     QFile input(work + QStringLiteral("/document.") + SafeExtension(extension));
@@ -229,7 +300,7 @@ QString OfficeDocumentPdf(const QByteArray& content, const QString& extension, c
         throw EFCreateError(CannotConvertText(fileName));
     input.close();
     const auto clean = qScopeGuard([&work] { QDir(work).removeRecursively(); });
-    RunConverter(OfficeConverter(), profile, work, input.fileName(), fileName);
+    RunConverter(converter, place, profile, work, input.fileName(), fileName);
     const QString output = work + QStringLiteral("/document.pdf");
     // The suite ends well even for a document it could not open: only a PDF it wrote counts.
     if (!IsPdfFile(output) || !QFile::rename(output, pdf))

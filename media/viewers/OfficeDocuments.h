@@ -1,18 +1,21 @@
 #pragma once
 // Office documents shown in the PDF viewer. The office suite of the machine converts each
 // document to PDF without a window, in a profile of the reader's own that runs no macros and reads
-// nothing a document links to, in a network of its own, one conversion at a time on a worker
-// thread, stopped past a time limit. The PDF is kept in the
-// private folder under the document's content, so a document shown again opens at once.
+// nothing a document links to, in a network of its own and with the reader's private folder as
+// its /tmp, one conversion at a time on a worker thread, stopped past a time limit and when the
+// private folder is removed. The PDF is kept in the private folder under the document's content,
+// so a document shown again opens at once.
 #include <QByteArray>
 #include <QString>
 #include <functional>
 
-// The converter program (looked for on the path unless absolute) and how long one conversion
-// may take before it is stopped.
+// The converter program (looked for on the path unless absolute), how long one conversion may
+// take before it is stopped, and whether it runs with the private folder as its /tmp where the
+// system allows that (else, as where it does not, with a profile of a new random name each time).
 struct TOfficeConverter {
     QString Program = QStringLiteral("soffice");
     int TimeLimitMs = 120000;
+    bool OwnTmp = true;
 };
 TOfficeConverter OfficeConverter();
 void SetOfficeConverter(const TOfficeConverter& converter);

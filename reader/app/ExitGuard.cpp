@@ -11,15 +11,18 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <thread>
 #include <unistd.h>
 
 namespace {
 
-enum TGuardState : int { kOff, kArmed, kEnding };
+// kClosed: the guard has gone and the reader ends its normal way.
+enum TGuardState : int { kOff, kArmed, kEnding, kClosed };
 
 std::atomic<int> guardState{kOff};
+// The first status an exit() asked for; 0 while none has.
 std::atomic<int> endStatus{0};
 std::atomic<bool> saveSettings{false};
 // The main thread has taken the end over, its own way or the reader's normal one.
@@ -78,6 +81,12 @@ const std::array<TEndStep, 4> kEndSteps = {{
     ::_exit(endStatus.load());
 }
 
+void KeepFirstStatus(int status)
+{
+    int none = 0;
+    endStatus.compare_exchange_strong(none, status);
+}
+
 // Another thread waits while the main thread ends the process. A main thread that does not take
 // the end within two engine waits (the longest it can be held inside the database engine) is
 // stuck for good: the process then ends without saving, since that thread may be inside the
@@ -93,6 +102,24 @@ const std::array<TEndStep, 4> kEndSteps = {{
     }
     for (;;)
         ::pause();
+}
+
+// Another thread, while the main thread ends its normal way: that end may wait for this thread
+// (a pool that joins its workers), so the wait is bounded as above.
+[[noreturn]] void WaitForTheNormalEnd()
+{
+    std::this_thread::sleep_for(2 * ibx::EngineWait());
+    std::fflush(nullptr);
+    ::_exit(endStatus.load());
+}
+
+// The last exit handler: the process ends with the status an exit() asked for on the way.
+void EndWithAskedStatus()
+{
+    if (const int status = endStatus.load(); status != 0) {
+        std::fflush(nullptr);
+        ::_exit(status);
+    }
 }
 
 }  // namespace
@@ -111,7 +138,7 @@ TExitGuard::~TExitGuard()
     // An end handed over meanwhile waits for this thread's own end of the process.
     endTaken.store(true);
     int armed = kArmed;
-    guardState.compare_exchange_strong(armed, kOff);
+    guardState.compare_exchange_strong(armed, kClosed);
 }
 
 void TExitGuard::SaveSettings() { saveSettings.store(true); }
@@ -122,12 +149,19 @@ void TExitGuard::EndNow(int status)
 {
     int state = kArmed;
     if (guardState.compare_exchange_strong(state, kEnding)) {
-        endStatus.store(status);
+        KeepFirstStatus(status);
         if (OnMainThread())
             RunEnd();
         QMetaObject::invokeMethod(
             QCoreApplication::instance(), [] { RunEnd(); }, Qt::QueuedConnection);
         WaitForTheEnd();
+    }
+    if (state == kClosed) {
+        if (status != 0)
+            KeepFirstStatus(status);
+        if (OnMainThread())
+            return;
+        WaitForTheNormalEnd();
     }
     if (state != kEnding)
         return;
@@ -135,3 +169,5 @@ void TExitGuard::EndNow(int status)
         RunEnd();
     WaitForTheEnd();
 }
+
+void TExitGuard::KeepAskedStatus() { std::atexit(EndWithAskedStatus); }

@@ -29,5 +29,13 @@ public:
     // that end. A call from inside the end, on the main thread, carries the end on from the step
     // it interrupted, which is tried again once (the databases' close is not: the engine may be
     // half-way through it).
+    // Once the guard has gone, the reader goes on with its normal end: an exit() from another
+    // thread then leaves that end to the main thread, and the process ends with the first
+    // nonzero status asked for, not the reader's own 0.
     static void EndNow(int status);
+
+    // Called first thing in main, so that what it sets up runs after every exit handler set up
+    // later: an exit() asked for while the reader ended its normal way ends the process with the
+    // status that exit() was given.
+    static void KeepAskedStatus();
 };

@@ -135,6 +135,13 @@ void KeepSessionBusUnlaunched()
     qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
 }
 
+QString NoInstanceFolderText(const QString& fault)
+{
+    return QStringLiteral("No se puede saber si el lector ya está abierto: %1. Corrija esa carpeta o indique una "
+                          "carpeta propia de este usuario en la variable de entorno XDG_RUNTIME_DIR.")
+        .arg(fault);
+}
+
 bool IsConfigSwitch(const QStringList& arguments)
 {
     static const std::array<QString, 4> switches = {QStringLiteral("/config"), QStringLiteral("/c"),
@@ -162,12 +169,7 @@ int LibroMain(const QString& executablePath, const QStringList& arguments)
     TSingleInstance instance;
     if (!instance.Acquire()) {
         if (!instance.Fault().isEmpty()) {
-            MessageBoxHook(nullptr,
-                           QStringLiteral("No se puede saber si el lector ya está abierto: %1. Corrija esa carpeta o "
-                                          "indique una carpeta propia de este usuario en la variable de entorno "
-                                          "XDG_RUNTIME_DIR.")
-                               .arg(instance.Fault()),
-                           QStringLiteral("Error"), 0, MB_ICONERROR);
+            MessageBoxHook(nullptr, NoInstanceFolderText(instance.Fault()), QStringLiteral("Error"), 0, MB_ICONERROR);
             return 1;
         }
         // Another reader runs: bring it forward and leave everything, the settings included, alone.

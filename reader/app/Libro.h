@@ -18,6 +18,10 @@ bool IsConfigSwitch(const QStringList& arguments);
 // either, so the address is set to one that fails at once. Called before the application object.
 void KeepSessionBusUnlaunched();
 
+// What the reader says when it has no runtime folder of the user's own to hold its single-instance
+// lock: the fault and what to do.
+QString NoInstanceFolderText(const QString& fault);
+
 // Inside a handler: shows what was caught, whatever it is, as an error box.
 void ShowUncaughtException();
 

@@ -24,16 +24,23 @@ extern "C" void exit(int status) noexcept
 int main(int argc, char** argv)
 {
     MarkStartupStage(kStageMain);
+    TExitGuard::KeepAskedStatus();
+    // Qt makes a runtime folder under a name in /tmp as it starts, when it is given none: without
+    // a folder of the user's own the reader says so and ends first.
+    const TPrivateFolder runtime = ProvideRuntimeFolder();
+    if (runtime.Path.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(NoInstanceFolderText(runtime.Fault)));
+        return 1;
+    }
     KeepSessionBusUnlaunched();
-    ProvideRuntimeFolder();
     QApplication application(argc, argv);
     MarkStartupStage(kStageQt);
     try {
         const int code = LibroMain(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
         // An engine call still blocked by another process would block the engine's own exit
         // handlers too: the reader has said so and saved what it could, and leaves at once.
+        RemovePrivateTempFolder();
         if (ibx::AbandonedEngineCalls() > 0) {
-            RemovePrivateTempFolder();
             std::fflush(nullptr);
             ::_exit(code);
         }

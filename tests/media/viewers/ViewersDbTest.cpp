@@ -238,7 +238,10 @@ TEST_F(ViewersDbTest, AnOfficeDocumentShowsAsPdfPagesConvertedOnce)
     EXPECT_GT(dark, 50);  // the cells' text
     DestroyWindow(pdf->Handle());
     // The suite ran with the reader's own profile, which it kept with macros switched off.
-    QFile settings(PrivateTempFolder() + QStringLiteral("/Office/profile/user/registrymodifications.xcu"));
+    const QString office = PrivateTempFolder() + QStringLiteral("/Office");
+    const QStringList profiles = QDir(office).entryList({QStringLiteral("profile*")}, QDir::Dirs);
+    ASSERT_EQ(profiles.size(), 1);
+    QFile settings(office + u'/' + profiles[0] + QStringLiteral("/user/registrymodifications.xcu"));
     ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
     const QString kept = QString::fromUtf8(settings.readAll()).simplified();
     EXPECT_TRUE(kept.contains(u"<prop oor:name=\"DisableMacrosExecution\" oor:op=\"fuse\"><value>true</value>"));
@@ -256,6 +259,39 @@ TEST_F(ViewersDbTest, AnOfficeDocumentShowsAsPdfPagesConvertedOnce)
     DestroyWindow(pdf->Handle());
 }
 
+// Where the system gives the suite no /tmp of its own, its pipe lies in /tmp under a name made
+// from its profile's path: the profile takes a fresh random name for each conversion, keeping its
+// settings, so that no other user can work the name out and make it first.
+TEST_F(ViewersDbTest, WithoutATmpOfItsOwnTheSuitesProfileTakesANewNameForEachConversion)
+{
+    const QByteArray spreadsheet = SpreadsheetFromCsv(dir.Path());
+    ASSERT_FALSE(spreadsheet.isEmpty());
+    SetContent(20, spreadsheet + QByteArray(1, '\0'));
+    SetContent(21, QByteArray("PK\x03\x04", 4) + " otra hoja rota");
+    const TOfficeConverter installed = OfficeConverter();
+    TOfficeConverter shared = installed;
+    shared.OwnTmp = false;
+    SetOfficeConverter(shared);
+    const auto restore = qScopeGuard([&installed] { SetOfficeConverter(installed); });
+    const QString office = PrivateTempFolder() + QStringLiteral("/Office");
+    QStringList names;
+    for (const auto& [code, path] : {std::pair(20, "hoja.xlsx"), std::pair(21, "rota.xlsx")}) {
+        kovtest::ScriptedMessageBox boxes;
+        std::optional<bool> loaded;
+        TAcroPDF* pdf = ShowOffice(code, QString::fromLatin1(path), loaded, 600000);
+        ASSERT_TRUE(pdf && loaded) << path;
+        EXPECT_EQ(*loaded, code == 20) << path;
+        DestroyWindow(pdf->Handle());
+        const QStringList profiles = QDir(office).entryList({QStringLiteral("profile*")}, QDir::Dirs);
+        ASSERT_EQ(profiles.size(), 1) << profiles.join(' ').toStdString();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^profile-[0-9a-f]{16}$")).match(profiles[0]).hasMatch())
+            << profiles[0].toStdString();
+        EXPECT_TRUE(QFileInfo::exists(office + u'/' + profiles[0] + QStringLiteral("/user/registrymodifications.xcu")));
+        names << profiles[0];
+    }
+    EXPECT_NE(names[0], names[1]);
+}
+
 // A document the suite cannot read, a converter that is not there, and one that takes longer
 // than its limit: the viewer stays empty and the reader is told why.
 TEST_F(ViewersDbTest, AnOfficeDocumentThatCannotBeConvertedShowsTheError)
@@ -263,8 +299,11 @@ TEST_F(ViewersDbTest, AnOfficeDocumentThatCannotBeConvertedShowsTheError)
     SetContent(21, QByteArray("PK\x03\x04", 4) + " una hoja rota");
     SetContent(22, "una presentacion que no llega a convertirse");
     // Stands in for the suite: a child that would run for a minute, whose number it writes down.
-    const QString pidFile = dir.File(QStringLiteral("lento.pid"));
-    const QString slow = dir.File(QStringLiteral("lento.sh"));
+    // It lies outside /tmp, which the suite's own /tmp hides.
+    QTemporaryDir outside(QStringLiteral("/var/tmp/kov-XXXXXX"));
+    ASSERT_TRUE(outside.isValid());
+    const QString pidFile = outside.filePath(QStringLiteral("lento.pid"));
+    const QString slow = outside.filePath(QStringLiteral("lento.sh"));
     {
         QFile script(slow);
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));

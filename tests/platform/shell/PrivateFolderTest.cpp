@@ -6,8 +6,11 @@
 #include "tests/fixtures/TestSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <functional>
+#include <optional>
+#include <utility>
 #include <sys/stat.h>
 #include <gtest/gtest.h>
 
@@ -25,6 +28,22 @@ mode_t ModeOf(const QString& path)
     struct stat info {};
     ::lstat(Encoded(path).constData(), &info);
     return info.st_mode & 07777;
+}
+
+// Every name below the folder with its owner and mode, links not followed.
+QStringList TreeOf(const QString& folder)
+{
+    QStringList tree;
+    for (QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                         QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QString path = it.next();
+        struct stat info {};
+        ::lstat(Encoded(path).constData(), &info);
+        tree << QStringLiteral("%1 %2 %3").arg(path).arg(info.st_uid).arg(info.st_mode, 0, 8);
+    }
+    tree.sort();
+    return tree;
 }
 
 }  // namespace
@@ -148,4 +167,126 @@ TEST(PrivateFolderTest, ASubfolderIsMadePrivateInsideAPrivateFolder)
     const TPrivateFolder none = PrivateSubfolder({QString(), QStringLiteral("fallo")}, QStringLiteral("firebird"));
     EXPECT_EQ(none.Path, QString());
     EXPECT_EQ(none.Fault, QStringLiteral("fallo"));
+}
+
+// A folder is private only when the whole way to it is: a folder above it that another user owns
+// or can write lets that user put a folder of its own in its place, so the runtime folder is
+// refused with the folder at fault named, and nothing is made there. A sticky folder such as /tmp
+// may lie on the way, since no other user can take away the folder inside it.
+TEST(PrivateFolderTest, AFolderIsPrivateOnlyWhenTheWholeWayToItIs)
+{
+    const bool root = kovtest::RunningAsRoot();
+    const std::optional<kovtest::TAccount> nobody = kovtest::AccountOf(::getpwnam("nobody"));
+    const struct {
+        const char* Case;
+        bool NeedsRoot;
+        // Lays the folders out in a fresh home and a folder beside it; what XDG_RUNTIME_DIR and
+        // XDG_CACHE_HOME name (empty for none).
+        std::function<std::pair<QString, QString>(const QString& home, const QString& beside)> Lay;
+        const char* Expected;  // relative to the home, or "<beside>/..."; "" for none
+        const char* AtFault;   // the folder the fault names, as "<home>/..." or "<beside>/..."
+        const char* Fault;     // a part of the fault's text
+    } cases[] = {
+        {"the user's own runtime folder inside a folder all can write is passed over", false,
+         [](const QString&, const QString& beside) {
+             MakeFolder(beside + "/open", 0777);
+             MakeFolder(beside + "/open/run", 0700);
+             return std::pair(beside + "/open/run", QString());
+         },
+         ".cache/libro-runtime", "", ""},
+        {"a runtime folder inside a sticky folder is the user's", false,
+         [](const QString&, const QString& beside) {
+             MakeFolder(beside + "/sticky", 01777);
+             MakeFolder(beside + "/sticky/run", 0700);
+             return std::pair(beside + "/sticky/run", QString());
+         },
+         "<beside>/sticky/run", "", ""},
+        {"a cache folder that links to a folder all can write is refused", false,
+         [](const QString& home, const QString& beside) {
+             MakeFolder(beside + "/vcache", 0777);
+             QFile::link(beside + "/vcache", home + "/.cache");
+             return std::pair(QString(), QString());
+         },
+         "", "<beside>/vcache", "otros usuarios pueden escribir en la carpeta"},
+        {"a cache folder that links to a missing folder in a sticky one is neither made nor used", false,
+         [](const QString& home, const QString& beside) {
+             MakeFolder(beside + "/sticky", 01777);
+             QFile::link(beside + "/sticky/vcache", home + "/.cache");
+             return std::pair(QString(), QString());
+         },
+         "", "<home>/.cache", "no se puede usar la carpeta"},
+        {"a home others can write is refused", false,
+         [](const QString& home, const QString&) {
+             ::chmod(Encoded(home).constData(), 0770);
+             return std::pair(QString(), QString());
+         },
+         "", "<home>", "otros usuarios pueden escribir en la carpeta"},
+        {"a cache folder that links to another user's folder is refused", true,
+         [&nobody](const QString& home, const QString& beside) {
+             MakeFolder(beside + "/vcache", 0777);
+             kovtest::GiveTo(beside + "/vcache", *nobody);
+             QFile::link(beside + "/vcache", home + "/.cache");
+             return std::pair(QString(), QString());
+         },
+         "", "<beside>/vcache", "es de otro usuario"},
+        {"another user's cache folder is refused", true,
+         [&nobody](const QString& home, const QString&) {
+             MakeFolder(home + "/.cache", 0755);
+             kovtest::GiveTo(home + "/.cache", *nobody);
+             return std::pair(QString(), QString());
+         },
+         "", "<home>/.cache", "es de otro usuario"},
+        {"a cache folder the user sets inside another user's folder is refused", true,
+         [&nobody](const QString&, const QString& beside) {
+             MakeFolder(beside + "/theirs/cache", 0755);
+             ::chmod(Encoded(beside + "/theirs/cache").constData(), 0777);
+             kovtest::GiveTo(beside + "/theirs", *nobody);
+             return std::pair(QString(), beside + "/theirs/cache");
+         },
+         "", "<beside>/theirs", "es de otro usuario"},
+        {"the user's own runtime folder inside another user's folder is passed over", true,
+         [&nobody](const QString&, const QString& beside) {
+             MakeFolder(beside + "/theirs/run", 0700);
+             ::chmod(Encoded(beside + "/theirs").constData(), 0755);
+             kovtest::GiveTo(beside + "/theirs", *nobody);
+             ::chown(Encoded(beside + "/theirs/run").constData(), ::getuid(), ::getgid());
+             return std::pair(beside + "/theirs/run", QString());
+         },
+         ".cache/libro-runtime", "", ""},
+    };
+    for (const auto& c : cases) {
+        if (c.NeedsRoot && (!root || !nobody))
+            continue;
+        SCOPED_TRACE(c.Case);
+        kovtest::TempDir home, beside;
+        const auto [runtime, cache] = c.Lay(home.Path(), beside.Path());
+        kovtest::ScopedEnv homeVariable("HOME", home.Path());
+        kovtest::ScopedEnv cacheVariable("XDG_CACHE_HOME", cache);
+        kovtest::ScopedEnv runtimeVariable("XDG_RUNTIME_DIR", runtime);
+        if (cache.isEmpty())
+            qunsetenv("XDG_CACHE_HOME");
+        if (runtime.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        const QStringList besideBefore = TreeOf(beside.Path());
+
+        const TPrivateFolder folder = ProvideRuntimeFolder();
+        QString expected = QString::fromLatin1(c.Expected);
+        expected = expected.startsWith("<beside>") ? beside.Path() + expected.mid(8)
+                   : expected.isEmpty()            ? QString()
+                                                   : home.File(expected);
+        EXPECT_EQ(folder.Path, expected) << folder.Fault.toStdString();
+        // What the process and the programs it starts take for their runtime folder.
+        EXPECT_EQ(qEnvironmentVariable("XDG_RUNTIME_DIR"), expected);
+        EXPECT_EQ(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"), !expected.isEmpty());
+        if (expected.isEmpty()) {
+            const QString atFault = QString::fromLatin1(c.AtFault)
+                                        .replace(QStringLiteral("<home>"), home.Path())
+                                        .replace(QStringLiteral("<beside>"), beside.Path());
+            EXPECT_TRUE(folder.Fault.contains(QStringLiteral("carpeta %1").arg(atFault))) << folder.Fault.toStdString();
+            EXPECT_TRUE(folder.Fault.contains(QString::fromUtf8(c.Fault))) << folder.Fault.toStdString();
+            EXPECT_EQ(TreeOf(beside.Path()), besideBefore);
+        } else {
+            EXPECT_EQ(folder.Fault, QString());
+        }
+    }
 }

@@ -1,0 +1,23 @@
+#pragma once
+// Programs the reader starts on a book's content that keep names of their own in /tmp (the office
+// suite puts its single-instance pipe and its temporary folders there, under names another user
+// can work out and make first) run with a private folder of the reader's as their /tmp: in a mount
+// namespace of their own with that folder bound over /tmp, and in a network of their own. The
+// program started is util-linux's unshare, so nothing runs in the reader's forked child; the
+// command is a session and process group of its own, which stops as one.
+#include <QString>
+#include <QStringList>
+
+struct TOwnTmpCommand {
+    QString Program;
+    QStringList Arguments;
+};
+
+// The command that runs the program with the arguments, with the folder as its /tmp, in the
+// folder `work` (a path inside that /tmp). The program must lie outside /tmp.
+TOwnTmpCommand OwnTmpCommand(const QString& folder, const QString& work, const QString& program,
+                             const QStringList& arguments);
+
+// Whether the system gives this user such namespaces (a user namespace of its own, which a
+// process in a chroot or a system that forbids them does not get); tried once, with the folder.
+bool OwnTmpAvailable(const QString& folder);
