@@ -104,8 +104,8 @@ QString ProfileFolder(const QString& folder, bool ownTmp)
 {
     QString profile = folder + QStringLiteral("/profile");
     if (!ownTmp) {
-        const QString fresh = QStringLiteral("profile-%1").arg(QRandomGenerator::system()->generate64(), 16, 16,
-                                                               QLatin1Char('0'));
+        const QString fresh =
+            QStringLiteral("profile-%1").arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
         QDir office(folder);
         const QStringList used = office.entryList({QStringLiteral("profile*")}, QDir::Dirs | QDir::NoDotAndDotDot);
         if (!used.isEmpty() && !office.rename(used.constFirst(), fresh))
@@ -214,8 +214,8 @@ void RunConverter(const TOfficeConverter& converter, const TConverterPlace& plac
                    {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(place.Seen(profile)).toString(),
                     QStringLiteral("--headless"), QStringLiteral("--invisible"), QStringLiteral("--norestore"),
                     QStringLiteral("--nolockcheck"), QStringLiteral("--nodefault"), QStringLiteral("--nologo"),
-                    QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
-                    place.Seen(work), place.Seen(input)});
+                    QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), place.Seen(work),
+                    place.Seen(input)});
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());

@@ -46,10 +46,9 @@ TEST(OwnTmpTest, TheProgramsTmpIsThePrivateFolderAndItHasNoNetwork)
 
     const QString seen = RunToItsEnd(OwnTmpCommand(
         folder.Path(), QStringLiteral("/tmp/work"), QStringLiteral("/bin/sh"),
-        {QStringLiteral("-c"),
-         QStringLiteral("echo hecho > /tmp/nombre && pwd && ls -A /tmp | tr '\\n' ' ' && echo && "
-                        "test ! -e /tmp/%1 && tail -n +3 /proc/net/dev | cut -d: -f1 | tr -d ' '")
-             .arg(planted)}));
+        {QStringLiteral("-c"), QStringLiteral("echo hecho > /tmp/nombre && pwd && ls -A /tmp | tr '\\n' ' ' && echo && "
+                                              "test ! -e /tmp/%1 && tail -n +3 /proc/net/dev | cut -d: -f1 | tr -d ' '")
+                                   .arg(planted)}));
     const QStringList lines = seen.split(u'\n');
     ASSERT_EQ(lines.size(), 3) << seen.toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("/tmp/work"));
