@@ -247,52 +247,6 @@ QByteArray NumberCell(const char* cell, int value)
     return QByteArray("<c r=\"") + cell + "\"><v>" + QByteArray::number(value) + "</v></c>";
 }
 
-// A spreadsheet of the hillside's heights in the Office Open XML format, the smallest the
-// office suites read: one sheet, its texts inline, printed large so that it reads in a small
-// viewer.
-QByteArray HeightsSpreadsheet()
-{
-    const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
-    const QByteArray main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-    const QByteArray relations = "http://schemas.openxmlformats.org/package/2006/relationships";
-    const QByteArray officeRelations = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-    const QByteArray types =
-        xml + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-              "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-              "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-              "<Override PartName=\"/xl/workbook.xml\" "
-              "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
-              "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
-              "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/></Types>";
-    const QByteArray packageRelations = xml + "<Relationships xmlns=\"" + relations +
-                                        "\"><Relationship Id=\"rId1\" Type=\"" + officeRelations +
-                                        "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>";
-    const QByteArray workbook = xml + "<workbook xmlns=\"" + main + "\" xmlns:r=\"" + officeRelations +
-                                "\"><sheets><sheet name=\"Alturas\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
-    const QByteArray workbookRelations = xml + "<Relationships xmlns=\"" + relations +
-                                         "\"><Relationship Id=\"rId1\" Type=\"" + officeRelations +
-                                         "/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>";
-    QByteArray rows = "<row r=\"1\">" + TextCell("A1", QStringLiteral("Lugar")) +
-                      TextCell("B1", QStringLiteral("Altura (m)")) + "</row>";
-    const std::pair<const char16_t*, int> places[] = {
-        {u"Arroyo", 85}, {u"Ladera", 120}, {u"Encinar", 310}, {u"Pradera", 540}, {u"Cumbre", 840}};
-    int row = 2;
-    for (const auto& [place, height] : places) {
-        const QByteArray a = "A" + QByteArray::number(row), b = "B" + QByteArray::number(row);
-        rows += "<row r=\"" + QByteArray::number(row) + "\">" + TextCell(a.constData(), QString::fromUtf16(place)) +
-                NumberCell(b.constData(), height) + "</row>";
-        ++row;
-    }
-    const QByteArray sheet = xml + "<worksheet xmlns=\"" + main +
-                             "\"><cols><col min=\"1\" max=\"2\" width=\"14\" customWidth=\"1\"/></cols><sheetData>" +
-                             rows + "</sheetData><pageSetup scale=\"250\"/></worksheet>";
-    return StoredZip({{"[Content_Types].xml", types},
-                      {"_rels/.rels", packageRelations},
-                      {"xl/workbook.xml", workbook},
-                      {"xl/_rels/workbook.xml.rels", workbookRelations},
-                      {"xl/worksheets/sheet1.xml", sheet}});
-}
-
 // A small VRML world: a red box, a yellow ball and a green cone on a grey floor under a pale sky,
 // seen a little from above.
 QByteArray VrmlWorld()
@@ -364,6 +318,52 @@ QByteArray TitleText()
 }
 
 }  // namespace
+
+// A spreadsheet of the hillside's heights in the Office Open XML format, the smallest the
+// office suites read: one sheet, its texts inline, printed large so that it reads in a small
+// viewer.
+QByteArray HeightsSpreadsheet()
+{
+    const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+    const QByteArray main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    const QByteArray relations = "http://schemas.openxmlformats.org/package/2006/relationships";
+    const QByteArray officeRelations = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    const QByteArray types =
+        xml + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+              "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+              "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+              "<Override PartName=\"/xl/workbook.xml\" "
+              "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+              "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
+              "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/></Types>";
+    const QByteArray packageRelations = xml + "<Relationships xmlns=\"" + relations +
+                                        "\"><Relationship Id=\"rId1\" Type=\"" + officeRelations +
+                                        "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>";
+    const QByteArray workbook = xml + "<workbook xmlns=\"" + main + "\" xmlns:r=\"" + officeRelations +
+                                "\"><sheets><sheet name=\"Alturas\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+    const QByteArray workbookRelations = xml + "<Relationships xmlns=\"" + relations +
+                                         "\"><Relationship Id=\"rId1\" Type=\"" + officeRelations +
+                                         "/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>";
+    QByteArray rows = "<row r=\"1\">" + TextCell("A1", QStringLiteral("Lugar")) +
+                      TextCell("B1", QStringLiteral("Altura (m)")) + "</row>";
+    const std::pair<const char16_t*, int> places[] = {
+        {u"Arroyo", 85}, {u"Ladera", 120}, {u"Encinar", 310}, {u"Pradera", 540}, {u"Cumbre", 840}};
+    int row = 2;
+    for (const auto& [place, height] : places) {
+        const QByteArray a = "A" + QByteArray::number(row), b = "B" + QByteArray::number(row);
+        rows += "<row r=\"" + QByteArray::number(row) + "\">" + TextCell(a.constData(), QString::fromUtf16(place)) +
+                NumberCell(b.constData(), height) + "</row>";
+        ++row;
+    }
+    const QByteArray sheet = xml + "<worksheet xmlns=\"" + main +
+                             "\"><cols><col min=\"1\" max=\"2\" width=\"14\" customWidth=\"1\"/></cols><sheetData>" +
+                             rows + "</sheetData><pageSetup scale=\"250\"/></worksheet>";
+    return StoredZip({{"[Content_Types].xml", types},
+                      {"_rels/.rels", packageRelations},
+                      {"xl/workbook.xml", workbook},
+                      {"xl/_rels/workbook.xml.rels", workbookRelations},
+                      {"xl/worksheets/sheet1.xml", sheet}});
+}
 
 void FillDemoViewers(TIBSQL& sql)
 {

@@ -60,8 +60,11 @@ void Listen()
 
 __attribute__((constructor)) void StartProbe()
 {
-    if (!ProbeFolder().isEmpty())
-        std::thread(Listen).detach();
+    if (ProbeFolder().isEmpty())
+        return;
+    // Only the reader plays the library: the programs it starts (the office suite) load none of it.
+    ::unsetenv("LD_PRELOAD");
+    std::thread(Listen).detach();
 }
 
 bool IsSettingsFile(const char* path)

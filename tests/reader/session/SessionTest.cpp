@@ -2,7 +2,10 @@
 // Firebird server and other users, on a display that can go away, with libraries that end it.
 // Run by root, the program has a /tmp of its own (tests/fixtures/private-tmp.sh), where the second
 // test user plays another user of the machine.
+#include "db/demo/DemoViewers.h"
 #include "platform/ibx/IBDatabase.h"
+#include "platform/ibx/IBSQL.h"
+#include "platform/shell/OwnTmp.h"
 #include "tests/fixtures/InitLockHolder.h"
 #include "tests/fixtures/TestAccounts.h"
 #include "tests/fixtures/XDisplay.h"
@@ -68,12 +71,53 @@ int RunAs(const TAccount& account, const QString& command)
     return shell.exitStatus() == QProcess::NormalExit ? shell.exitCode() : -1;
 }
 
+// The names in /tmp that belong to the user, but for the test's own folders.
+QStringList UsersNamesInTmp(const TAccount& user, const QStringList& testFolders)
+{
+    QStringList names;
+    for (const QString& name : QDir(QStringLiteral("/tmp"))
+                                   .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        const QString path = QStringLiteral("/tmp/") + name;
+        struct stat info {};
+        if (::lstat(QFile::encodeName(path).constData(), &info) == 0 && info.st_uid == user.Uid &&
+            !testFolders.contains(path))
+            names << path;
+    }
+    return names;
+}
+
 struct TReaderOptions {
     QString Display;            // empty: no display at all
     bool RuntimeFolder = true;  // a private XDG_RUNTIME_DIR of the test's own
     bool Probe = false;         // the end probe loaded into the reader
     QString ProbeSave;          // what the probe does while the settings are saved
+    QString Runtime;            // when set, what XDG_RUNTIME_DIR says instead
+    bool OwnHome = false;       // a home folder of the test's own, the user's, in place of the account's
+    bool Spreadsheet = false;   // the first page shows the demo's spreadsheet, which the office suite converts
 };
+
+// The first page shows the demo's spreadsheet in a viewer.
+void AddTheSpreadsheet(const QString& book)
+{
+    TIBDatabase database;
+    database.SetDatabaseName(book);
+    database.SetLogin(kovtest::kDbUser, kovtest::kDbPassword);
+    database.Open();
+    TIBTransaction transaction;
+    transaction.SetDefaultDatabase(&database);
+    database.SetDefaultTransaction(&transaction);
+    transaction.StartTransaction();
+    TIBSQL sql(&database);
+    sql.SetSQL(QStringLiteral("INSERT INTO elemento (codigo, nombre, tipo_elem, opciones, ruta, contenido) "
+                              "VALUES (7, 'Alturas', 6, 0, 'alturas.xlsx', :contenido)"));
+    sql.ParamByName(QStringLiteral("contenido")).SetBlobData(HeightsSpreadsheet());
+    sql.ExecQuery();
+    sql.SetSQL(QStringLiteral("INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, coory, ancho, "
+                              "altura, flags) VALUES (70, 1, 7, 1, 40, 40, 300, 200, 2)"));
+    sql.ExecQuery();
+    transaction.Commit();
+    database.Close();
+}
 
 // One user's reader on a copy of the one-page book of the user's own.
 class TUserReader {
@@ -82,10 +126,16 @@ public:
     {
         libro_ = readertest::PrepareReader(folder_, {});
         readertest::AddTheFirstPage(folder_);
+        if (options.Spreadsheet)
+            AddTheSpreadsheet(folder_.File(QStringLiteral("libro.fdb")));
         QProcessEnvironment environment = kovtest::AccountEnvironment(account);
         environment.insert("ASAN_OPTIONS", "detect_leaks=0");
         if (options.RuntimeFolder)
             environment.insert("XDG_RUNTIME_DIR", runtime_.Path());
+        if (!options.Runtime.isEmpty())
+            environment.insert("XDG_RUNTIME_DIR", options.Runtime);
+        if (options.OwnHome)
+            environment.insert("HOME", home_.Path());
         if (options.Display.isEmpty()) {
             environment.insert("QT_QPA_PLATFORM", "offscreen");
         } else {
@@ -102,6 +152,7 @@ public:
         }
         EXPECT_TRUE(kovtest::GiveTo(folder_.Path(), account));
         EXPECT_TRUE(kovtest::GiveTo(runtime_.Path(), account));
+        EXPECT_TRUE(kovtest::GiveTo(home_.Path(), account));
         reader_.setProcessEnvironment(environment);
         reader_.setWorkingDirectory(folder_.Path());
         reader_.setChildProcessModifier([account] { kovtest::BecomeInChild(account); });
@@ -123,6 +174,9 @@ public:
     QString File(const QString& name) const { return folder_.File(name); }
     QString ProbeFolder() const { return folder_.File(QStringLiteral("probe")); }
     QString RuntimeFolder() const { return runtime_.Path(); }
+    QString Home() const { return home_.Path(); }
+    // The test's own folders in /tmp, which belong to the user.
+    QStringList TestFolders() const { return {folder_.Path(), runtime_.Path(), home_.Path()}; }
     // Reached once the first page has shown: the media module loads then.
     bool ShowsTheBook()
     {
@@ -151,6 +205,7 @@ public:
 private:
     kovtest::TempDir folder_;
     kovtest::TempDir runtime_;
+    kovtest::TempDir home_;
     QString libro_;
     QProcess reader_;
 };
@@ -158,7 +213,7 @@ private:
 // The reader's databases are free again: another process attaches and detaches both.
 void ExpectTheBookFree(const TUserReader& reader)
 {
-    for (const QString name : {QStringLiteral("libro.fdb"), QStringLiteral("usuarios.fdb")}) {
+    for (const QString& name : {QStringLiteral("libro.fdb"), QStringLiteral("usuarios.fdb")}) {
         TIBDatabase database;
         database.SetDatabaseName(reader.File(name));
         database.SetLogin(kovtest::kDbUser, kovtest::kDbPassword);
@@ -167,15 +222,17 @@ void ExpectTheBookFree(const TUserReader& reader)
     }
 }
 
-// The reader ended by itself, with the status given when one is, and no sanitizer report.
-void ExpectEnded(TUserReader& reader, std::optional<int> status)
+// The reader ended by itself, with the status given when one is, and no sanitizer report; what
+// it wrote to its error output.
+QString ExpectEnded(TUserReader& reader, std::optional<int> status)
 {
-    ASSERT_TRUE(reader.Process().waitForFinished(90000));
+    EXPECT_TRUE(reader.Process().waitForFinished(90000));
     const QString errors = reader.Errors();
     EXPECT_EQ(reader.Process().exitStatus(), QProcess::NormalExit) << errors.toStdString();
     if (status)
         EXPECT_EQ(reader.Process().exitCode(), *status) << errors.toStdString();
     EXPECT_FALSE(errors.contains("Sanitizer") || errors.contains("runtime error")) << errors.toStdString();
+    return errors;
 }
 
 class SessionTest : public ::testing::Test {
@@ -218,7 +275,7 @@ TEST_F(SessionTest, AReaderWhoseDisplayGoesAwayEndsSavesAndLetsTheBookGo)
         SCOPED_TRACE(askedToEnd ? "display ended with SIGTERM" : "display ended alone");
         kovtest::TXServer server(1024, 768);
         ASSERT_FALSE(server.Name().isEmpty());
-        TUserReader reader(accounts.front(), {server.Name(), true, true, QString()});
+        TUserReader reader(accounts.front(), {.Display = server.Name(), .Probe = true});
         reader.Start();
         ASSERT_TRUE(reader.ShowsTheBook()) << reader.Errors().toStdString();
         const QString temporary = reader.OpenTheClock();
@@ -253,7 +310,7 @@ TEST_F(SessionTest, AnExitFromALibraryEndsTheReaderOnceAndSavesWhatANormalEndSav
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Case);
-        TUserReader reader(accounts.front(), {QString(), true, true, QString::fromLatin1(c.DuringTheSave)});
+        TUserReader reader(accounts.front(), {.Probe = true, .ProbeSave = QString::fromLatin1(c.DuringTheSave)});
         reader.Start();
         ASSERT_TRUE(reader.ShowsTheBook()) << reader.Errors().toStdString();
         const QString temporary = reader.OpenTheClock();
@@ -264,6 +321,31 @@ TEST_F(SessionTest, AnExitFromALibraryEndsTheReaderOnceAndSavesWhatANormalEndSav
         EXPECT_TRUE(saved.contains("ShowClock=1")) << saved.join(' ').toStdString();
         EXPECT_TRUE(saved.contains("ClockX=321") && saved.contains("ClockY=234")) << saved.join(' ').toStdString();
         EXPECT_FALSE(QFileInfo::exists(temporary));
+        ExpectTheBookFree(reader);
+    }
+}
+
+// A request to end the session closes the reader its normal way; a library that calls exit()
+// while the settings are saved, from another thread or from inside the save, has the reader end
+// with the status it gave, never with the normal end's 0.
+TEST_F(SessionTest, AnExitFromALibraryDuringTheNormalCloseEndsWithItsStatus)
+{
+    const struct {
+        const char* Case;
+        const char* DuringTheSave;
+        int Status;
+    } cases[] = {
+        {"from another thread", "thread-6", 6},
+        {"from inside the save", "inside-5", 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        TUserReader reader(accounts.front(), {.Probe = true, .ProbeSave = QString::fromLatin1(c.DuringTheSave)});
+        reader.Start();
+        ASSERT_TRUE(reader.ShowsTheBook()) << reader.Errors().toStdString();
+        reader.Process().terminate();
+        ExpectEnded(reader, c.Status);
+        EXPECT_TRUE(ConfigLines(reader.File("Libro.cfg")).contains("ShowClock=1"));
         ExpectTheBookFree(reader);
     }
 }
@@ -331,19 +413,6 @@ protected:
         code = builder.exitStatus() == QProcess::NormalExit ? builder.exitCode() : -1;
         return QString::fromLocal8Bit(builder.readAllStandardOutput() + builder.readAllStandardError());
     }
-    // The paths of the names in the folder that belong to the account.
-    static QStringList NamesOf(const TAccount& account, const QString& folder)
-    {
-        QStringList names;
-        for (const QString& name :
-             QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
-            struct stat info {};
-            const QString path = folder + QLatin1Char('/') + name;
-            if (::lstat(QFile::encodeName(path).constData(), &info) == 0 && info.st_uid == account.Uid)
-                names << path;
-        }
-        return names;
-    }
     // The names in /tmp/firebird with their owners, as a listing to compare.
     static QStringList MachineFolder()
     {
@@ -392,16 +461,12 @@ TEST_F(SharedTmpTest, NoProgramOfAUserMakesANameInTmp)
     const QString output = BuildTheDemo(work, code, false);
     EXPECT_EQ(code, 0) << output.toStdString();
 
-    TUserReader reader(user, {QString(), false, false, QString()});
+    TUserReader reader(user, {.RuntimeFolder = false});
     reader.Start();
     ASSERT_TRUE(reader.ShowsTheBook()) << reader.Errors().toStdString();
     readertest::EndReader(reader.Process());
     EXPECT_FALSE(QFileInfo::exists(QString::fromLatin1(kMachineLockFolder)));
-    QStringList made = NamesOf(user, QStringLiteral("/tmp"));
-    made.removeAll(work.Path());
-    made.removeAll(QFileInfo(reader.File(QStringLiteral("Libro"))).absolutePath());
-    made.removeAll(reader.RuntimeFolder());
-    EXPECT_EQ(made, QStringList());
+    EXPECT_EQ(UsersNamesInTmp(user, reader.TestFolders() << work.Path()), QStringList());
 }
 
 // Another user made /tmp/firebird open to all, with the engine's files in it open to all, its
@@ -447,11 +512,271 @@ TEST_F(SharedTmpTest, WithoutARuntimeFolderAnotherUsersNamesInTmpDecideNothing)
                                .arg(user.Name, QSysInfo::machineHostName())
                                .arg(user.Uid)),
               0);
-    TUserReader reader(user, {QString(), false, false, QString()});
+    TUserReader reader(user, {.RuntimeFolder = false});
     reader.Start();
     ASSERT_TRUE(reader.ShowsTheBook()) << reader.Errors().toStdString();
     readertest::EndReader(reader.Process());
     EXPECT_TRUE(ConfigLines(reader.File("Libro.cfg")).contains("ShowClock=1"));
     QDir(QStringLiteral("/tmp/runtime-%1").arg(user.Name)).removeRecursively();
     QFile::remove(QStringLiteral("/tmp/KOV_BOOK_VIEWER-%1.lock").arg(user.Uid));
+}
+
+namespace {
+
+// Every name below the folder with its owner and size, links not followed.
+QStringList TreeOf(const QString& folder)
+{
+    QStringList tree;
+    for (QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                         QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QString path = it.next();
+        struct stat info {};
+        ::lstat(QFile::encodeName(path).constData(), &info);
+        tree << QStringLiteral("%1 %2 %3").arg(path).arg(info.st_uid).arg(info.st_size);
+    }
+    tree.sort();
+    return tree;
+}
+
+// One field of /proc/<pid>/stat after the name: 0 the state, 1 the parent, 2 the group.
+QByteArray StatField(const QString& pid, int field)
+{
+    const QByteArray text = readertest::FileBytes(QStringLiteral("/proc/%1/stat").arg(pid));
+    const qsizetype close = text.lastIndexOf(')');
+    const QList<QByteArray> fields = close < 0 ? QList<QByteArray>() : text.mid(close + 2).split(' ');
+    return field < fields.size() ? fields[field] : QByteArray();
+}
+
+QStringList Processes() { return QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs); }
+
+// The process group of the office suite the reader started, once the suite itself runs in it; 0
+// until then.
+qint64 ConverterGroup(const QProcess& reader)
+{
+    const QByteArray readerPid = QByteArray::number(reader.processId());
+    for (const QString& pid : Processes()) {
+        if (StatField(pid, 1) != readerPid || StatField(pid, 2) != pid.toLatin1())
+            continue;
+        for (const QString& member : Processes())
+            if (StatField(member, 2) == pid.toLatin1() && StatField(member, 0) != "Z" &&
+                readertest::FileBytes(QStringLiteral("/proc/%1/comm").arg(member)).trimmed() == "soffice.bin")
+                return pid.toLongLong();
+    }
+    return 0;
+}
+
+bool GroupRuns(qint64 group)
+{
+    const QByteArray id = QByteArray::number(group);
+    for (const QString& pid : Processes())
+        if (StatField(pid, 2) == id && StatField(pid, 0) != "Z")
+            return true;
+    return false;
+}
+
+// The converted documents in the reader's private folder.
+QStringList ConvertedDocuments(const QString& privateFolder)
+{
+    return QDir(privateFolder + QStringLiteral("/Office")).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+}
+
+// Whether the office suite gets a /tmp of its own here: where the system gives no namespaces (a
+// chroot), its pipe lies in /tmp under a random name instead, and a stopped suite leaves it there.
+bool SuiteHasItsOwnTmp()
+{
+    static const bool own = [] {
+        kovtest::TempDir folder;
+        return OwnTmpAvailable(folder.Path());
+    }();
+    return own;
+}
+
+// The user's names in /tmp but for the test's folders, and where the suite has no /tmp of its
+// own, but for its pipe.
+QStringList UsersNamesBesideThePipe(const TAccount& user, const QStringList& testFolders)
+{
+    QStringList names = UsersNamesInTmp(user, testFolders);
+    if (!SuiteHasItsOwnTmp())
+        names.removeIf([](const QString& name) { return name.startsWith(QStringLiteral("/tmp/OSL_PIPE_")); });
+    return names;
+}
+
+// The reader's private temporary folder, once it has made it.
+QString PrivateFolderOf(const TAccount& user, const QStringList& testFolders)
+{
+    const QStringList names = UsersNamesInTmp(user, testFolders).filter(QStringLiteral("/tmp/libro-"));
+    return names.size() == 1 ? names.front() : QString();
+}
+
+// Another user who makes the user's office pipe first (pipe_planter), for as long as it lives.
+class TPipePlanter {
+public:
+    TPipePlanter(const TAccount& other, const TAccount& user)
+    {
+        const QString planter = folder_.File(QStringLiteral("pipe_planter"));
+        EXPECT_TRUE(QFile::copy(QStringLiteral(PIPE_PLANTER), planter));
+        EXPECT_TRUE(kovtest::GiveTo(folder_.Path(), other));
+        process_.setProcessEnvironment(kovtest::AccountEnvironment(other));
+        process_.setChildProcessModifier([other] { kovtest::BecomeInChild(other); });
+        process_.start(planter, {QString::number(user.Uid)});
+        EXPECT_TRUE(process_.waitForReadyRead(30000));
+        EXPECT_EQ(process_.readLine().trimmed(), QByteArray("planting"));
+    }
+    ~TPipePlanter()
+    {
+        process_.kill();
+        process_.waitForFinished();
+    }
+    // What reached the planted pipes.
+    QString Contacts() { return QString::fromLocal8Bit(process_.readAllStandardOutput()); }
+
+private:
+    kovtest::TempDir folder_;
+    QProcess process_;
+};
+
+}  // namespace
+
+// Without XDG_RUNTIME_DIR, the user's cache folder is a link into a folder another user made in
+// /tmp first, open to all: that user could put a runtime folder of its own there. The reader and
+// the demo builder name that folder and end with a failure, before Qt or the database engine
+// makes anything: nothing is written there, and no runtime folder is made in /tmp.
+TEST_F(SharedTmpTest, ACacheFolderInAnotherUsersFolderIsNamedAndNothingIsWrittenThere)
+{
+    ASSERT_EQ(RunAs(other, QStringLiteral("mkdir -m 777 /tmp/vcache")), 0);
+    TUserReader reader(user, {.RuntimeFolder = false, .OwnHome = true});
+    ASSERT_TRUE(QFile::link(QStringLiteral("/tmp/vcache"), reader.Home() + QStringLiteral("/.cache")));
+    ASSERT_EQ(::lchown(QFile::encodeName(reader.Home() + QStringLiteral("/.cache")).constData(), user.Uid, user.Gid),
+              0);
+    const QByteArray settings = readertest::FileBytes(reader.File(QStringLiteral("Libro.cfg")));
+    reader.Start();
+    const QString said = ExpectEnded(reader, 1);
+    SCOPED_TRACE(said.toStdString());
+    EXPECT_TRUE(said.contains(QStringLiteral("No se puede saber si el lector ya está abierto: la carpeta /tmp/vcache")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("es de otro usuario"))) << said.toStdString();
+    EXPECT_EQ(readertest::FileBytes(reader.File(QStringLiteral("Libro.cfg"))), settings);
+
+    // The demo builder, with the same home.
+    kovtest::TempDir work;
+    const QString demo = work.File(QStringLiteral("kov_demo"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KOV_DEMO_EXE), demo));
+    ASSERT_TRUE(kovtest::GiveTo(work.Path(), user));
+    QProcess builder;
+    QProcessEnvironment environment = kovtest::AccountEnvironment(user);
+    environment.insert(QStringLiteral("HOME"), reader.Home());
+    builder.setProcessEnvironment(environment);
+    builder.setChildProcessModifier([this] { kovtest::BecomeInChild(user); });
+    builder.start(demo, {work.File(QStringLiteral("demo"))});
+    ASSERT_TRUE(builder.waitForFinished(120000));
+    EXPECT_EQ(builder.exitCode(), 1);
+    EXPECT_TRUE(QString::fromLocal8Bit(builder.readAllStandardError()).contains(QStringLiteral("/tmp/vcache")));
+    EXPECT_FALSE(QFileInfo::exists(work.File(QStringLiteral("demo"))));
+
+    EXPECT_EQ(TreeOf(QStringLiteral("/tmp/vcache")), QStringList());
+    EXPECT_EQ(UsersNamesInTmp(user, reader.TestFolders() << work.Path()), QStringList());
+    QDir(QStringLiteral("/tmp/vcache")).removeRecursively();
+}
+
+// XDG_RUNTIME_DIR names a folder the reader cannot take as the user's own. The reader puts the
+// user's own runtime folder in its place before Qt and the programs it starts read it: the book
+// shows, nothing is written into the folder named, and no runtime folder is made in /tmp.
+TEST_F(SharedTmpTest, AnUnusableRuntimeFolderIsReplacedBeforeQtAndHelpersReadIt)
+{
+    ASSERT_EQ(RunAs(other, QStringLiteral("mkdir -m 777 /tmp/abierta && mkdir -m 700 /tmp/cerrada")), 0);
+    ASSERT_EQ(RunAs(user, QStringLiteral("mkdir -m 777 /tmp/propia && mkdir -m 700 /tmp/real && "
+                                         "ln -s /tmp/real /tmp/enlace")),
+              0);
+    for (const char* named : {"/tmp/abierta", "/tmp/cerrada", "/tmp/propia", "/tmp/enlace", "relativa"}) {
+        SCOPED_TRACE(named);
+        // The office suite, which keeps its settings' state in the runtime folder, converts once.
+        const bool convert = QByteArray(named) == "/tmp/abierta";
+        TUserReader reader(
+            user,
+            {.RuntimeFolder = false, .Runtime = QString::fromLatin1(named), .OwnHome = true, .Spreadsheet = convert});
+        reader.Start();
+        ASSERT_TRUE(reader.ShowsTheBook()) << reader.Errors().toStdString();
+        EXPECT_TRUE(QFileInfo::exists(reader.Home() +
+                                      QStringLiteral("/.cache/libro-runtime/KOV_BOOK_VIEWER-%1.lock").arg(user.Uid)));
+        if (convert)
+            EXPECT_TRUE(readertest::WaitFor(
+                [&] {
+                    const QString folder = PrivateFolderOf(user, reader.TestFolders());
+                    return !folder.isEmpty() && !ConvertedDocuments(folder).isEmpty();
+                },
+                180000));
+        readertest::EndReader(reader.Process());
+        for (const char* folder : {"/tmp/abierta", "/tmp/cerrada", "/tmp/propia", "/tmp/real"})
+            EXPECT_EQ(TreeOf(QString::fromLatin1(folder)), QStringList()) << folder;
+        EXPECT_EQ(UsersNamesInTmp(user, reader.TestFolders() << "/tmp/propia"
+                                                             << "/tmp/real"
+                                                             << "/tmp/enlace"),
+                  QStringList());
+    }
+    for (const char* folder : {"/tmp/abierta", "/tmp/cerrada", "/tmp/propia", "/tmp/real"})
+        QDir(QString::fromLatin1(folder)).removeRecursively();
+    ::unlink("/tmp/enlace");
+}
+
+// Another user makes the office suite's pipe of the user first, at the name the suite would take
+// for a profile in the reader's private folder, within a millisecond of that folder showing. The
+// suite converts the spreadsheet with the reader's private folder as its /tmp: it never contacts
+// that pipe, the document shows, and the user has no name in /tmp but the private folder while it
+// converts, and none once the reader has ended.
+TEST_F(SharedTmpTest, AnotherUsersOfficePipeInTmpChangesNothing)
+{
+    TPipePlanter planter(other, user);
+    TUserReader reader(user, {.OwnHome = true, .Spreadsheet = true});
+    reader.Start();
+    ASSERT_TRUE(reader.ShowsTheBook()) << reader.Errors().toStdString();
+    QString folder;
+    QStringList stray;
+    const bool converted = readertest::WaitFor(
+        [&] {
+            if (folder.isEmpty())
+                folder = PrivateFolderOf(user, reader.TestFolders());
+            for (const QString& name : UsersNamesBesideThePipe(user, reader.TestFolders()))
+                if (name != folder && !stray.contains(name))
+                    stray << name;
+            return !folder.isEmpty() && !ConvertedDocuments(folder).isEmpty();
+        },
+        180000);
+    EXPECT_TRUE(converted) << reader.Errors().toStdString();
+    EXPECT_EQ(stray, QStringList());
+    EXPECT_EQ(planter.Contacts(), QString());
+    readertest::EndReader(reader.Process());
+    EXPECT_EQ(UsersNamesInTmp(user, reader.TestFolders()), QStringList());
+}
+
+// The reader ends while the office suite converts, each way a reader ends: a request to end the
+// session, a lost display, a library's exit(). The suite's whole process group is stopped before
+// the reader is gone, and nothing of the user's is left in /tmp.
+TEST_F(SharedTmpTest, EveryEndStopsARunningConversionAndLeavesNothingInTmp)
+{
+    for (const char* end : {"request", "display", "exit"}) {
+        SCOPED_TRACE(end);
+        std::unique_ptr<kovtest::TXServer> server;
+        TReaderOptions options{.Probe = true, .OwnHome = true, .Spreadsheet = true};
+        if (QByteArray(end) == "display") {
+            server = std::make_unique<kovtest::TXServer>(1024, 768);
+            ASSERT_FALSE(server->Name().isEmpty());
+            options.Display = server->Name();
+        }
+        TUserReader reader(user, options);
+        reader.Start();
+        ASSERT_TRUE(reader.ShowsTheBook()) << reader.Errors().toStdString();
+        qint64 group = 0;
+        ASSERT_TRUE(readertest::WaitFor([&] { return (group = ConverterGroup(reader.Process())) != 0; }, 120000))
+            << reader.Errors().toStdString();
+        if (QByteArray(end) == "request")
+            reader.Process().terminate();
+        else if (QByteArray(end) == "display")
+            server->End();
+        else
+            reader.ExitFromAThread(3);
+        ASSERT_TRUE(reader.Process().waitForFinished(90000));
+        EXPECT_FALSE(GroupRuns(group));
+        EXPECT_EQ(UsersNamesBesideThePipe(user, reader.TestFolders()), QStringList()) << reader.Errors().toStdString();
+    }
 }
