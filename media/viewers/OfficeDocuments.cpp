@@ -158,15 +158,14 @@ QString NotFoundText(const TOfficeConverter& converter)
         .arg(converter.Program);
 }
 
-// The converter's whole path: inside its own /tmp it is started by that path.
-QString ConverterPath(const TOfficeConverter& converter)
+// The converter's whole path, empty when it is not on this machine: inside its own /tmp it is
+// started by that path.
+QString ConverterPath(const QString& program)
 {
-    const QFileInfo program(converter.Program);
-    const QString path = program.isAbsolute() ? (program.isExecutable() ? program.filePath() : QString())
-                                              : QStandardPaths::findExecutable(converter.Program);
-    if (path.isEmpty())
-        throw EFOpenError(NotFoundText(converter));
-    return path;
+    const QFileInfo file(program);
+    if (file.isAbsolute())
+        return file.isExecutable() ? file.filePath() : QString();
+    return QStandardPaths::findExecutable(program);
 }
 
 // Where the suite runs. With a /tmp of its own, the Office folder is its /tmp: its pipe and its
@@ -208,7 +207,9 @@ void PlaceConverter(QProcess& process, const TConverterPlace& place, const QStri
 void RunConverter(const TOfficeConverter& converter, const TConverterPlace& place, const QString& profile,
                   const QString& work, const QString& input, const QString& fileName)
 {
-    const QString program = ConverterPath(converter);
+    const QString program = ConverterPath(converter.Program);
+    if (program.isEmpty())
+        throw EFOpenError(NotFoundText(converter));
     QProcess process;
     PlaceConverter(process, place, program, work,
                    {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(place.Seen(profile)).toString(),
@@ -259,13 +260,7 @@ void SetOfficeConverter(const TOfficeConverter& converter)
     Settings() = converter;
 }
 
-bool OfficeConverterFound()
-{
-    const QString program = OfficeConverter().Program;
-    if (QFileInfo(program).isAbsolute())
-        return QFileInfo(program).isExecutable();
-    return !QStandardPaths::findExecutable(program).isEmpty();
-}
+bool OfficeConverterFound() { return !ConverterPath(OfficeConverter().Program).isEmpty(); }
 
 QString OfficeConvertingText(const QString& fileName)
 {

@@ -90,11 +90,14 @@ QString MadeWay(const QString& path)
         return QStringLiteral("%1 no es una carpeta").arg(existing);
     if (const QString fault = WayFault(existing, true); !fault.isEmpty())
         return fault;
+    if (missing.isEmpty())
+        return {};
     for (const QString& name : missing) {
         existing = (existing == u"/" ? existing : existing + QLatin1Char('/')) + name;
         if (::mkdir(Encoded(existing).constData(), 0700) != 0 && errno != EEXIST)
             return QStringLiteral("no se puede crear la carpeta %1 (%2)").arg(existing, SystemError(errno));
     }
+    // A name there already (a link, or one this user made meanwhile) is judged as the rest.
     return WayFault(path, true);
 }
 

@@ -6,7 +6,6 @@
 #include "tests/fixtures/TestSupport.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <functional>
 #include <optional>
@@ -28,22 +27,6 @@ mode_t ModeOf(const QString& path)
     struct stat info {};
     ::lstat(Encoded(path).constData(), &info);
     return info.st_mode & 07777;
-}
-
-// Every name below the folder with its owner and mode, links not followed.
-QStringList TreeOf(const QString& folder)
-{
-    QStringList tree;
-    for (QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                         QDirIterator::Subdirectories);
-         it.hasNext();) {
-        const QString path = it.next();
-        struct stat info {};
-        ::lstat(Encoded(path).constData(), &info);
-        tree << QStringLiteral("%1 %2 %3").arg(path).arg(info.st_uid).arg(info.st_mode, 0, 8);
-    }
-    tree.sort();
-    return tree;
 }
 
 }  // namespace
@@ -267,7 +250,7 @@ TEST(PrivateFolderTest, AFolderIsPrivateOnlyWhenTheWholeWayToItIs)
             qunsetenv("XDG_CACHE_HOME");
         if (runtime.isEmpty())
             qunsetenv("XDG_RUNTIME_DIR");
-        const QStringList besideBefore = TreeOf(beside.Path());
+        const QStringList besideBefore = kovtest::TreeOf(beside.Path());
 
         const TPrivateFolder folder = ProvideRuntimeFolder();
         QString expected = QString::fromLatin1(c.Expected);
@@ -284,7 +267,7 @@ TEST(PrivateFolderTest, AFolderIsPrivateOnlyWhenTheWholeWayToItIs)
                                         .replace(QStringLiteral("<beside>"), beside.Path());
             EXPECT_TRUE(folder.Fault.contains(QStringLiteral("carpeta %1").arg(atFault))) << folder.Fault.toStdString();
             EXPECT_TRUE(folder.Fault.contains(QString::fromUtf8(c.Fault))) << folder.Fault.toStdString();
-            EXPECT_EQ(TreeOf(beside.Path()), besideBefore);
+            EXPECT_EQ(kovtest::TreeOf(beside.Path()), besideBefore);
         } else {
             EXPECT_EQ(folder.Fault, QString());
         }

@@ -6,7 +6,9 @@
 #include "platform/ibx/IBDatabase.h"
 #include "platform/ibx/IBSQL.h"
 #include "platform/shell/OwnTmp.h"
+#include "platform/shell/ProcessGroup.h"
 #include "tests/fixtures/InitLockHolder.h"
+#include "tests/fixtures/ProcessTree.h"
 #include "tests/fixtures/TestAccounts.h"
 #include "tests/fixtures/XDisplay.h"
 #include "tests/reader/app/ReaderProcess.h"
@@ -523,56 +525,16 @@ TEST_F(SharedTmpTest, WithoutARuntimeFolderAnotherUsersNamesInTmpDecideNothing)
 
 namespace {
 
-// Every name below the folder with its owner and size, links not followed.
-QStringList TreeOf(const QString& folder)
-{
-    QStringList tree;
-    for (QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                         QDirIterator::Subdirectories);
-         it.hasNext();) {
-        const QString path = it.next();
-        struct stat info {};
-        ::lstat(QFile::encodeName(path).constData(), &info);
-        tree << QStringLiteral("%1 %2 %3").arg(path).arg(info.st_uid).arg(info.st_size);
-    }
-    tree.sort();
-    return tree;
-}
-
-// One field of /proc/<pid>/stat after the name: 0 the state, 1 the parent, 2 the group.
-QByteArray StatField(const QString& pid, int field)
-{
-    const QByteArray text = readertest::FileBytes(QStringLiteral("/proc/%1/stat").arg(pid));
-    const qsizetype close = text.lastIndexOf(')');
-    const QList<QByteArray> fields = close < 0 ? QList<QByteArray>() : text.mid(close + 2).split(' ');
-    return field < fields.size() ? fields[field] : QByteArray();
-}
-
-QStringList Processes() { return QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs); }
-
 // The process group of the office suite the reader started, once the suite itself runs in it; 0
 // until then.
 qint64 ConverterGroup(const QProcess& reader)
 {
-    const QByteArray readerPid = QByteArray::number(reader.processId());
-    for (const QString& pid : Processes()) {
-        if (StatField(pid, 1) != readerPid || StatField(pid, 2) != pid.toLatin1())
-            continue;
-        for (const QString& member : Processes())
-            if (StatField(member, 2) == pid.toLatin1() && StatField(member, 0) != "Z" &&
-                readertest::FileBytes(QStringLiteral("/proc/%1/comm").arg(member)).trimmed() == "soffice.bin")
-                return pid.toLongLong();
+    for (const pid_t pid : kovtest::Descendants(pid_t(reader.processId()))) {
+        const QList<QByteArray> stat = kovtest::ProcStatFields(pid);
+        if (stat.size() > 2 && stat[0] != "Z" && kovtest::ProcFile(pid, "comm").trimmed() == "soffice.bin")
+            return stat[2].toLongLong();
     }
     return 0;
-}
-
-bool GroupRuns(qint64 group)
-{
-    const QByteArray id = QByteArray::number(group);
-    for (const QString& pid : Processes())
-        if (StatField(pid, 2) == id && StatField(pid, 0) != "Z")
-            return true;
-    return false;
 }
 
 // The converted documents in the reader's private folder.
@@ -674,7 +636,7 @@ TEST_F(SharedTmpTest, ACacheFolderInAnotherUsersFolderIsNamedAndNothingIsWritten
     EXPECT_TRUE(QString::fromLocal8Bit(builder.readAllStandardError()).contains(QStringLiteral("/tmp/vcache")));
     EXPECT_FALSE(QFileInfo::exists(work.File(QStringLiteral("demo"))));
 
-    EXPECT_EQ(TreeOf(QStringLiteral("/tmp/vcache")), QStringList());
+    EXPECT_EQ(kovtest::TreeOf(QStringLiteral("/tmp/vcache")), QStringList());
     EXPECT_EQ(UsersNamesInTmp(user, reader.TestFolders() << work.Path()), QStringList());
     QDir(QStringLiteral("/tmp/vcache")).removeRecursively();
 }
@@ -708,7 +670,7 @@ TEST_F(SharedTmpTest, AnUnusableRuntimeFolderIsReplacedBeforeQtAndHelpersReadIt)
                 180000));
         readertest::EndReader(reader.Process());
         for (const char* folder : {"/tmp/abierta", "/tmp/cerrada", "/tmp/propia", "/tmp/real"})
-            EXPECT_EQ(TreeOf(QString::fromLatin1(folder)), QStringList()) << folder;
+            EXPECT_EQ(kovtest::TreeOf(QString::fromLatin1(folder)), QStringList()) << folder;
         EXPECT_EQ(UsersNamesInTmp(user, reader.TestFolders() << "/tmp/propia"
                                                              << "/tmp/real"
                                                              << "/tmp/enlace"),
@@ -776,7 +738,7 @@ TEST_F(SharedTmpTest, EveryEndStopsARunningConversionAndLeavesNothingInTmp)
         else
             reader.ExitFromAThread(3);
         ASSERT_TRUE(reader.Process().waitForFinished(90000));
-        EXPECT_FALSE(GroupRuns(group));
+        EXPECT_FALSE(ProcessGroupRuns(group));
         EXPECT_EQ(UsersNamesBesideThePipe(user, reader.TestFolders()), QStringList()) << reader.Errors().toStdString();
     }
 }
