@@ -4,7 +4,6 @@
 // test user plays another user of the machine.
 #include "db/demo/DemoViewers.h"
 #include "platform/ibx/IBDatabase.h"
-#include "platform/ibx/IBSQL.h"
 #include "platform/shell/OwnTmp.h"
 #include "platform/shell/ProcessGroup.h"
 #include "tests/fixtures/InitLockHolder.h"
@@ -101,24 +100,12 @@ struct TReaderOptions {
 // The first page shows the demo's spreadsheet in a viewer.
 void AddTheSpreadsheet(const QString& book)
 {
-    TIBDatabase database;
-    database.SetDatabaseName(book);
-    database.SetLogin(kovtest::kDbUser, kovtest::kDbPassword);
-    database.Open();
-    TIBTransaction transaction;
-    transaction.SetDefaultDatabase(&database);
-    database.SetDefaultTransaction(&transaction);
-    transaction.StartTransaction();
-    TIBSQL sql(&database);
-    sql.SetSQL(QStringLiteral("INSERT INTO elemento (codigo, nombre, tipo_elem, opciones, ruta, contenido) "
-                              "VALUES (7, 'Alturas', 6, 0, 'alturas.xlsx', :contenido)"));
-    sql.ParamByName(QStringLiteral("contenido")).SetBlobData(HeightsSpreadsheet());
-    sql.ExecQuery();
-    sql.SetSQL(QStringLiteral("INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, coory, ancho, "
-                              "altura, flags) VALUES (70, 1, 7, 1, 40, 40, 300, 200, 2)"));
-    sql.ExecQuery();
-    transaction.Commit();
-    database.Close();
+    kovtest::RunScript(book,
+                       QStringLiteral("INSERT INTO elemento (codigo, nombre, tipo_elem, opciones, ruta, contenido) "
+                                      "VALUES (7, 'Alturas', 6, 0, 'alturas.xlsx', x'%1');\n"
+                                      "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, "
+                                      "coory, ancho, altura, flags) VALUES (70, 1, 7, 1, 40, 40, 300, 200, 2);\n")
+                           .arg(QString::fromLatin1(HeightsSpreadsheet().toHex())));
 }
 
 // One user's reader on a copy of the one-page book of the user's own.
@@ -545,14 +532,7 @@ QStringList ConvertedDocuments(const QString& privateFolder)
 
 // Whether the office suite gets a /tmp of its own here: where the system gives no namespaces (a
 // chroot), its pipe lies in /tmp under a random name instead, and a stopped suite leaves it there.
-bool SuiteHasItsOwnTmp()
-{
-    static const bool own = [] {
-        kovtest::TempDir folder;
-        return OwnTmpAvailable(folder.Path());
-    }();
-    return own;
-}
+bool SuiteHasItsOwnTmp() { return OwnTmpAvailable(kovtest::TempDir().Path()); }
 
 // The user's names in /tmp but for the test's folders, and where the suite has no /tmp of its
 // own, but for its pipe.
