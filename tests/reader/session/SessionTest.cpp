@@ -708,8 +708,11 @@ TEST_F(SharedTmpTest, EveryEndStopsARunningConversionAndLeavesNothingInTmp)
         TUserReader reader(user, options);
         reader.Start();
         ASSERT_TRUE(reader.ShowsTheBook()) << reader.Errors().toStdString();
+        // Found once, the group is kept: on its first start with a new profile the suite starts
+        // itself again, and between the two no soffice.bin runs.
         qint64 group = 0;
-        ASSERT_TRUE(readertest::WaitFor([&] { return (group = ConverterGroup(reader.Process())) != 0; }, 120000))
+        ASSERT_TRUE(
+            readertest::WaitFor([&] { return group != 0 || (group = ConverterGroup(reader.Process())) != 0; }, 120000))
             << reader.Errors().toStdString();
         if (QByteArray(end) == "request")
             reader.Process().terminate();
