@@ -6,9 +6,13 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <array>
+#include <fcntl.h>
 #include <mutex>
 #include <utility>
 #include <vector>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -90,9 +94,47 @@ namespace {
 struct TTempFolder {
     std::mutex Mutex;
     std::unique_ptr<QTemporaryDir> Folder;
+    int Held = -1;  // the folder, locked for as long as the process runs
     bool Removed = false;
     std::vector<void (*)()> Stops;
 };
+
+const QString kTempPattern = QStringLiteral("libro-XXXXXX");
+// Made in the folder once its process holds it: a folder that has it and that nobody holds was
+// left by a process that was killed. One without it may be one being made.
+const char* const kHeldMark = ".en-uso";
+
+// The folder's lock, held by the open descriptor returned; -1 when it cannot be had.
+int HoldFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    const int mark = ::flock(fd, LOCK_EX) == 0
+                         ? ::openat(fd, kHeldMark, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)
+                         : -1;
+    if (mark < 0) {
+        ::close(fd);
+        return -1;
+    }
+    ::close(mark);
+    return fd;
+}
+
+// A folder of this user's, held by no process, with the mark its process made once it held it.
+bool LeftByAKilledProcess(const QString& folder)
+{
+    struct stat info;
+    const QByteArray path = QFile::encodeName(folder);
+    if (::lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
+        return false;
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool left = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::faccessat(fd, kHeldMark, F_OK, AT_SYMLINK_NOFOLLOW) == 0;
+    ::close(fd);  // the lock goes with it
+    return left;
+}
 
 TTempFolder& TempFolder()
 {
@@ -108,9 +150,24 @@ QString PrivateTempFolder()
     const std::lock_guard lock(temp.Mutex);
     if (temp.Removed)
         return {};
-    if (!temp.Folder)
-        temp.Folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/libro-XXXXXX"));
+    if (!temp.Folder) {
+        temp.Folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QLatin1Char('/') + kTempPattern);
+        if (temp.Folder->isValid())
+            temp.Held = HoldFolder(temp.Folder->path());
+    }
     return temp.Folder->isValid() ? temp.Folder->path() : QString();
+}
+
+void RemoveLeftPrivateTempFolders()
+{
+    QDir temp(QDir::tempPath());
+    const QStringList names =
+        temp.entryList({QString(kTempPattern).replace(u'X', u'?')}, QDir::Dirs | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        const QString folder = temp.filePath(name);
+        if (LeftByAKilledProcess(folder))
+            QDir(folder).removeRecursively();
+    }
 }
 
 void RemovePrivateTempFolder()
@@ -128,6 +185,8 @@ void RemovePrivateTempFolder()
     const std::lock_guard lock(temp.Mutex);
     if (temp.Folder)
         temp.Folder->remove();
+    if (temp.Held >= 0)
+        ::close(std::exchange(temp.Held, -1));
 }
 
 void BeforePrivateTempRemoval(void (*stop)())

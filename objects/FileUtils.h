@@ -46,6 +46,9 @@ QString PrivateTempFolder();
 // Removes that folder now, at every end of the program: what works in it is stopped first (see
 // below), and it is never made again, since another user could have taken its name meanwhile.
 void RemovePrivateTempFolder();
+// Removes the private temporary folders that this user's processes left when they were killed;
+// never the folder of a process that runs.
+void RemoveLeftPrivateTempFolders();
 // Stops what works in the private folder, a program started on its files, and returns once it has
 // ended; called before the folder is removed, on the thread that removes it, once for each time
 // it was given.

@@ -9,12 +9,14 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <fcntl.h>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <pwd.h>
 #include <thread>
 #include <vector>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -37,6 +39,25 @@ bool IsEngineFile(const QString& name)
     return std::any_of(prefixes.begin(), prefixes.end(), [&](const QString& p) { return name.startsWith(p); });
 }
 
+// The engine opens the database and its lock files without close-on-exec: a program started after
+// an attach (the web helper, the office suite, a document's viewer) would keep them open, and the
+// database's lock with them, for as long as it runs, long after this process closed the book.
+// No regular file of this process is meant for the programs it starts.
+void KeepFilesFromChildren()
+{
+    QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QString& name : descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const int fd = name.toInt(&number);
+        struct stat info;
+        if (!number || fd <= STDERR_FILENO || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        const int flags = ::fcntl(fd, F_GETFD);
+        if (flags >= 0 && !(flags & FD_CLOEXEC))
+            ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
+    }
+}
+
 bool Accessible(const QString& path, int mode) { return ::access(QFile::encodeName(path).constData(), mode) == 0; }
 
 // The engine files already in the folder are all open to this user.
@@ -46,6 +67,27 @@ bool EngineFilesOpen(const QString& folder)
     return std::all_of(names.begin(), names.end(), [&](const QString& name) {
         return !IsEngineFile(name) || Accessible(folder + QLatin1Char('/') + name, R_OK | W_OK);
     });
+}
+
+// The engine's trace files are removed by its own end: a process of this user that was killed
+// leaves them in the user's own folder for good. Nobody's engine uses them while nobody holds the
+// trace table, and none can start to while this process holds the table and the init lock.
+void RemoveLeftTraceFiles(const QString& folder)
+{
+    const auto open = [&](const char* name, int flags) {
+        return ::open(QFile::encodeName(folder + QLatin1Char('/') + QLatin1String(name)).constData(),
+                      O_RDWR | O_NOFOLLOW | O_CLOEXEC | flags, 0660);
+    };
+    const int init = open("fb_init", 0);
+    const int table = init >= 0 ? open("fb12_trace", O_CREAT) : -1;
+    if (init >= 0 && table >= 0 && ::flock(init, LOCK_EX | LOCK_NB) == 0 && ::flock(table, LOCK_EX | LOCK_NB) == 0) {
+        QDir files(folder);
+        for (const QString& name : files.entryList({QStringLiteral("fb_trace_*")}, QDir::Files | QDir::Hidden))
+            files.remove(name);
+    }
+    for (const int fd : {init, table})
+        if (fd >= 0)
+            ::close(fd);
 }
 
 struct TLockFolderChoice {
@@ -61,8 +103,10 @@ TLockFolderChoice ChooseLockFolder()
     if (ibx::MachineFolderUsable(ibx::MachineLockFolder))
         return {ibx::MachineLockFolder, QString()};
     const TPrivateFolder own = PrivateSubfolder(UserRuntimeFolder(), QStringLiteral("firebird"));
-    if (!own.Path.isEmpty())
+    if (!own.Path.isEmpty()) {
+        RemoveLeftTraceFiles(own.Path);
         return {own.Path, QString()};
+    }
     // No folder of the user's own: the engine still gets one that no user can make, so that it
     // never falls back on its default in /tmp, and every local database is refused with the
     // fault before the engine is asked.
@@ -172,6 +216,12 @@ void SetEngineWait(std::chrono::milliseconds wait) { WaitSetting() = wait; }
 
 int AbandonedEngineCalls() { return abandonedCalls.load(); }
 
+void EndEngine()
+{
+    if (AbandonedEngineCalls() == 0)
+        fb_shutdown(unsigned(EngineWait().count()), fb_shutrsn_exit_called);
+}
+
 TEngineDeadline::TEngineDeadline() : outer_(!sharedDeadline)
 {
     if (outer_)
@@ -233,6 +283,7 @@ void RunCall(TEngineCall kind, TCallState& state)
 void RunOnOwnThread(TEngineCall kind, const std::shared_ptr<TCallState>& state)
 {
     RunCall(kind, *state);
+    KeepFilesFromChildren();
     std::unique_lock lock(state->Mutex);
     state->Finished = true;
     if (!state->Abandoned) {

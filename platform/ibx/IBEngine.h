@@ -79,6 +79,10 @@ private:
     bool outer_;
 };
 
+// The engine's own end, for a process that ends without its exit handlers: the engine's files of
+// this process go from the lock folder. Nothing is done while an engine call is still blocked.
+void EndEngine();
+
 // Engine calls that outlived their wait and are still blocked: while there are any, the process
 // must end without the engine's own exit handlers, which would block on the same lock.
 int AbandonedEngineCalls();

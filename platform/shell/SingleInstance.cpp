@@ -2,6 +2,7 @@
 
 #include "platform/shell/PrivateFolder.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalSocket>
 #include <QtEndian>
@@ -45,21 +46,22 @@ TSingleInstance::TSingleInstance(const QString& name, const QString& folder)
     QObject::connect(&server_, &QLocalServer::newConnection, this, [this] { Accept(); });
 }
 
-TSingleInstance::~TSingleInstance()
+TSingleInstance::~TSingleInstance() { Release(); }
+
+void TSingleInstance::Release()
 {
-    // Connections still open go with the server; none of them may restore anything now.
-    for (QLocalSocket* socket : server_.findChildren<QLocalSocket*>())
-        QObject::disconnect(socket, nullptr, this, nullptr);
-    server_.close();
+    StopListening();
     lock_.unlock();
 }
 
-bool TSingleInstance::Acquire()
+bool TSingleInstance::Acquire() { return Take(0); }
+
+bool TSingleInstance::Take(int waitMs)
 {
     fault_ = folder_.isEmpty() ? UserRuntimeFolder().Fault : PrivateFolderFault(folder_);
     if (!fault_.isEmpty())
         return false;
-    if (!lock_.tryLock(0)) {
+    if (!lock_.tryLock(waitMs)) {
         if (lock_.error() != QLockFile::LockFailedError)
             fault_ = QStringLiteral("no se puede bloquear %1").arg(InstanceLockPath(name_, folder_));
         return false;
@@ -69,6 +71,30 @@ bool TSingleInstance::Acquire()
     QLocalServer::removeServer(socket);
     server_.listen(socket);
     return true;
+}
+
+TSingleInstance::TStart TSingleInstance::Start(std::chrono::milliseconds wait)
+{
+    const QDeadlineTimer deadline(wait);
+    // After the first look, the lock is waited for a short time at a time: a holder that had
+    // taken the name but not yet begun to listen may answer meanwhile.
+    for (int slice = 0;; slice = 200) {
+        if (Take(int(std::min<qint64>(deadline.remainingTime(), slice))))
+            return TStart::Taken;
+        if (!fault_.isEmpty())
+            return TStart::Refused;
+        if (SendRestoreRequest(name_, folder_))
+            return TStart::HandedOver;
+        if (deadline.hasExpired())
+            return TStart::Refused;
+    }
+}
+
+void TSingleInstance::StopListening()
+{
+    for (QLocalSocket* socket : server_.findChildren<QLocalSocket*>())
+        QObject::disconnect(socket, nullptr, this, nullptr);
+    server_.close();
 }
 
 void TSingleInstance::Accept()

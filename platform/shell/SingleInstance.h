@@ -8,6 +8,7 @@
 #include <QLockFile>
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <functional>
 
 // The name both the reader and the launcher lock and listen under.
@@ -32,6 +33,17 @@ public:
     // restore requests are heard from then on. False when another program runs, or when the
     // name could not be checked at all (Fault says why).
     bool Acquire();
+    // What a start finds: the name taken, the start handed over to the program that holds it, or
+    // neither (Fault says why when there is a fault).
+    enum class TStart { Taken, HandedOver, Refused };
+    // Takes the name, or asks the program that holds it to restore its window. A holder that no
+    // longer hears the request is ending: it is waited for, at most for the time given.
+    TStart Start(std::chrono::milliseconds wait);
+    // The program is ending: from now on the request of a program started meanwhile goes unheard,
+    // and that program waits for the name instead of handing itself over to one that is going.
+    void StopListening();
+    // Lets the name go now, as the end of the program does.
+    void Release();
     // Why the name could not be checked: the folder at fault and what went wrong, in the user's
     // words; empty when Acquire took the name or found it held by another program.
     QString Fault() const { return fault_; }
@@ -41,6 +53,7 @@ public:
     std::function<void()> OnRestore;
 
 private:
+    bool Take(int waitMs);
     void Accept();
 
     QString name_;

@@ -23,6 +23,7 @@
 #include <unistd.h>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -140,18 +141,21 @@ TWebHelper* TWebHelper::Instance()
 
 TWebHelper::~TWebHelper()
 {
-    // The helper ends when its socket closes; it is given a moment to end on its own.
+    // The helper ends on its own once its socket closes, and freeing its engine may take it
+    // seconds: the program's end waits for none of that. A process object deleted while its
+    // process runs would kill it and wait, so the ones still running, this helper's and those let
+    // go earlier, are kept to the end of the program instead.
     idle_.stop();
     restart_.stop();
     if (socket_)
         socket_->close();
-    // Helpers let go earlier may still be ending too.
+    static std::vector<QProcess*> ending;
     for (QProcess* process : findChildren<QProcess*>()) {
-        process->disconnect(this);
-        if (!process->waitForFinished(3000)) {
-            process->kill();
-            process->waitForFinished(3000);
-        }
+        process->disconnect();
+        if (process->state() == QProcess::NotRunning)
+            continue;
+        process->setParent(nullptr);
+        ending.push_back(process);
     }
 }
 

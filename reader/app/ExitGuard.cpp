@@ -4,7 +4,9 @@
 #include "objects/FileUtils.h"
 #include "objects/SettingsKeepers.h"
 #include "platform/ibx/IBEngine.h"
+#include "platform/shell/SingleInstance.h"
 #include "platform/vcl/SysUtils.h"
+#include "reader/app/Libro.h"
 #include "reader/settings/ReaderConfig.h"
 
 #include <QCoreApplication>
@@ -53,7 +55,9 @@ struct TEndStep {
     void (*Run)();
 };
 
-const std::array<TEndStep, 4> kEndSteps = {{
+// What a normal end leaves behind it: the engine's files of this process and the single-instance
+// lock and socket go too.
+const std::array<TEndStep, 6> kEndSteps = {{
     {2, [] { StoreKeptSettings(); }},
     {2,
      [] {
@@ -61,7 +65,13 @@ const std::array<TEndStep, 4> kEndSteps = {{
              SaveReaderConfig(ConfigPath());
      }},
     {1, [] { CloseDatabases(); }},
+    {1, [] { ibx::EndEngine(); }},
     {2, [] { RemovePrivateTempFolder(); }},
+    {1,
+     [] {
+         if (SingleInstanceMutex)
+             SingleInstanceMutex->Release();
+     }},
 }};
 
 // Main thread only. Entered again by an exit() from inside one of its steps: the steps done stay

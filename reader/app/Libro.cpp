@@ -3,7 +3,9 @@
 #include "controls/base/SharedResources.h"
 #include "media/core/MediaModule.h"
 #include "objects/BaseDatos.h"
+#include "objects/FileUtils.h"
 #include "objects/MsgUtils.h"
+#include "platform/ibx/IBEngine.h"
 #include "platform/shell/SingleInstance.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/win32/WinUser.h"
@@ -88,8 +90,8 @@ void ShowLoopException(const std::exception& error)
 }
 
 // The normal mode: the data module lives until the reader ends; the main form until its loop
-// ends.
-void RunReader(std::unique_ptr<TModuloDatos>& module, std::unique_ptr<TTerminationWatch>& watch, TExitGuard& guard)
+// ends. False when the book could not be opened.
+bool RunReader(std::unique_ptr<TModuloDatos>& module, std::unique_ptr<TTerminationWatch>& watch, TExitGuard& guard)
 {
     watch = std::make_unique<TTerminationWatch>();
     module = std::make_unique<TModuloDatos>();
@@ -109,13 +111,14 @@ void RunReader(std::unique_ptr<TModuloDatos>& module, std::unique_ptr<TTerminati
     });
     TFormLibroPrincipal form;
     if (!module->IsConnected())
-        return;  // the data module has told the user why
+        return false;  // the data module has told the user why
     guard.SaveSettings();
     watch->Arm();
     SetExceptionHandler(ShowLoopException);
     form.Show();
     QCoreApplication::exec();
     SetExceptionHandler(nullptr);
+    return true;
 }
 
 }  // namespace
@@ -166,18 +169,23 @@ int LibroMain(const QString& executablePath, const QStringList& arguments)
     const QString configPath = GetConfigFilePath();
     LoadReaderConfig(configPath);
 
+    // Another reader runs: it is brought forward and everything, the settings included, is left
+    // alone. One that is ending lets its book go before the name, and is waited for as long as the
+    // engine waits for a book.
     TSingleInstance instance;
-    if (!instance.Acquire()) {
-        if (!instance.Fault().isEmpty()) {
+    switch (instance.Start(ibx::EngineWait())) {
+    case TSingleInstance::TStart::Taken: break;
+    case TSingleInstance::TStart::HandedOver: return 0;
+    case TSingleInstance::TStart::Refused:
+        if (!instance.Fault().isEmpty())
             MessageBoxHook(nullptr, NoInstanceFolderText(instance.Fault()), QStringLiteral("Error"), 0, MB_ICONERROR);
-            return 1;
-        }
-        // Another reader runs: bring it forward and leave everything, the settings included, alone.
-        SendRestoreRequest();
-        return 0;
+        return 1;
     }
     SingleInstanceMutex = &instance;
     MarkStartupStage(kStageSettings);
+    // A reader of this user that was killed left its temporary folder behind; the folder of a
+    // process that still runs is kept.
+    RemoveLeftPrivateTempFolders();
 
     TExitGuard guard(configPath);
     // A second request to end that comes while the reader closes (a logout sends more than one)
@@ -185,12 +193,15 @@ int LibroMain(const QString& executablePath, const QStringList& arguments)
     // process half-way.
     std::unique_ptr<TTerminationWatch> watch;
     std::unique_ptr<TModuloDatos> module;
+    int code = 0;
     try {
         if (IsConfigSwitch(arguments)) {
             guard.SaveSettings();
             RunConfigurationOnly();
         } else {
-            RunReader(module, watch, guard);
+            // A book that could not be opened is a failure, whoever else has it.
+            if (!RunReader(module, watch, guard))
+                code = 1;
         }
     } catch (...) {
         ShowUncaughtException();
@@ -201,5 +212,5 @@ int LibroMain(const QString& executablePath, const QStringList& arguments)
     if (guard.SavesSettings())
         SaveReaderConfig(configPath);
     SingleInstanceMutex = nullptr;
-    return 0;
+    return code;
 }

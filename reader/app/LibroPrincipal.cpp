@@ -154,8 +154,12 @@ void TFormLibroPrincipal::FormClose()
         return;
     closed_ = true;
     SetApplicationMessageHook(nullptr);
-    if (SingleInstanceMutex)
+    // A reader started from now on waits for this one to let its book go, instead of asking it
+    // to come forward.
+    if (SingleInstanceMutex) {
         SingleInstanceMutex->OnRestore = nullptr;
+        SingleInstanceMutex->StopListening();
+    }
     delete BookWindow;
     BookWindow = nullptr;
     if (SavedMode.Width != 0 && SavedMode.Height != 0 && SavedMode.BitsPerPixel != 0)

@@ -283,3 +283,29 @@ TEST(EngineTest, AnEngineHeldByAnotherProcessIsWaitedForABoundedTime)
     EXPECT_TRUE(kovtest::WaitFor([] { return ibx::AbandonedEngineCalls() == 0; }, 60000));
     EXPECT_FALSE(OpenError(path).has_value());
 }
+
+// A program started while a database is open (a helper, a document's viewer) gets none of the
+// engine's files: once this process closes the database, another one opens it while that program
+// still runs.
+TEST(EngineTest, AProgramStartedWhileADatabaseIsOpenHoldsNoneOfItsFiles)
+{
+    kovtest::TempDir dir;
+    const QString path = NewDatabase(dir, QStringLiteral("libro.fdb"));
+    TIBDatabase database;
+    Connect(database, path);
+    QProcess child;
+    child.start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"), QStringLiteral("ls -l /proc/$$/fd; echo listed; exec sleep 60")});
+    QByteArray open;
+    while (!open.contains("listed\n") && child.waitForReadyRead(30000))
+        open += child.readAllStandardOutput();
+    ASSERT_TRUE(open.contains("listed\n"));
+    database.Close();
+
+    EXPECT_FALSE(open.contains(QFile::encodeName(path))) << open.toStdString();
+    EXPECT_FALSE(open.contains(QFile::encodeName(ownLockFolder.Dir.path()))) << open.toStdString();
+    kovtest::TIsqlSession other(path, ownLockFolder.Dir.path());
+    EXPECT_TRUE(other.Answers()) << other.Output().toStdString();
+    child.kill();
+    child.waitForFinished();
+}

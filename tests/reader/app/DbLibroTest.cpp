@@ -82,8 +82,8 @@ TEST(DbLibroTest, TheStartupTraceMarksTheFirstPageOnceAfterTheOtherStages)
     EXPECT_EQ(stages.value(stages.size() - 1), "page");
 }
 
-// A reader that never opens its book says why and saves nothing: another reader that has the
-// book may have saved its own settings meanwhile, and they stay.
+// A reader that never opens its book says why, saves nothing and ends with a failure: another
+// reader that has the book may have saved its own settings meanwhile, and they stay.
 TEST(DbLibroTest, AReaderThatCannotOpenItsBookSaysWhyAndLeavesTheSettingsAlone)
 {
     readertest::ScopedRuntimeFolder runtime;
@@ -105,7 +105,7 @@ TEST(DbLibroTest, AReaderThatCannotOpenItsBookSaysWhyAndLeavesTheSettingsAlone)
         readertest::RecordingMessageBox boxes;
         const QByteArray before = readertest::FileBytes(c.Folder.File("Libro.cfg"));
 
-        EXPECT_EQ(LibroMain(c.Folder.File("Libro"), {}), 0);
+        EXPECT_EQ(LibroMain(c.Folder.File("Libro"), {}), 1);
         ASSERT_FALSE(boxes.Boxes().empty());
         EXPECT_EQ(boxes.Boxes().front().caption, "Error");
         EXPECT_TRUE(boxes.Boxes().front().text.contains(QString::fromUtf8(c.Says)))

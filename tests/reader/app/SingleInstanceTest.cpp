@@ -7,7 +7,9 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <unistd.h>
 
 using readertest::WaitFor;
@@ -107,6 +109,62 @@ TEST(SingleInstanceTest, OtherMessagesDoNothing)
     EXPECT_TRUE(WaitFor([&] { return restored == 1; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(restored, 1);
+}
+
+// A start while another program holds the name: one that listens is asked to come forward; one
+// that has stopped listening is ending, and is waited for until it lets the name go, or for the
+// time given.
+TEST(SingleInstanceTest, AStartWaitsForAnEndingHolderAndHandsOverToARunningOne)
+{
+    using TStart = TSingleInstance::TStart;
+    const struct {
+        const char* Case;
+        bool Listens;
+        bool LetsGo;
+        TStart Found;
+    } cases[] = {
+        {"running", true, false, TStart::HandedOver},
+        {"ending", false, true, TStart::Taken},
+        {"ending, but never letting go", false, false, TStart::Refused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        kovtest::TempDir folder;
+        auto holder = std::make_unique<TSingleInstance>(SingleInstanceName, folder.Path());
+        ASSERT_TRUE(holder->Acquire());
+        int restored = 0;
+        holder->OnRestore = [&restored] { ++restored; };
+        if (!c.Listens) {
+            holder->StopListening();
+            EXPECT_FALSE(QFileInfo::exists(InstanceSocketPath(SingleInstanceName, folder.Path())));
+        }
+        std::atomic<bool> lettingGo{false}, done{false};
+        TStart found{};
+        QString fault;
+        bool startedBeforeTheEnd = false;
+        std::thread start([&] {
+            TSingleInstance starting(SingleInstanceName, folder.Path());
+            found = starting.Start(std::chrono::milliseconds(c.LetsGo ? 60000 : 1000));
+            fault = starting.Fault();
+            startedBeforeTheEnd = !lettingGo.load();
+            done = true;
+        });
+        if (c.LetsGo) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            lettingGo = true;
+            holder.reset();
+        }
+        EXPECT_TRUE(WaitFor([&] { return done.load(); }, 90000));
+        start.join();
+        EXPECT_EQ(found, c.Found);
+        EXPECT_EQ(fault, QString());
+        if (c.Found == TStart::HandedOver)
+            EXPECT_TRUE(WaitFor([&] { return restored == 1; }));
+        else
+            EXPECT_EQ(restored, 0);
+        if (c.LetsGo)
+            EXPECT_FALSE(startedBeforeTheEnd);
+    }
 }
 
 TEST(SingleInstanceTest, SecondReaderRestoresTheFirstAndLeavesTheConfigurationAlone)

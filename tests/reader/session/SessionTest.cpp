@@ -23,6 +23,12 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+// Lists of names and paths show as text in a failure.
+void PrintTo(const QStringList& list, std::ostream* out)
+{
+    *out << '{' << list.join(QStringLiteral(", ")).toStdString() << '}';
+}
+
 using kovtest::TAccount;
 using readertest::ConfigLines;
 
@@ -95,7 +101,19 @@ struct TReaderOptions {
     QString Runtime;            // when set, what XDG_RUNTIME_DIR says instead
     bool OwnHome = false;       // a home folder of the test's own, the user's, in place of the account's
     bool Spreadsheet = false;   // the first page shows the demo's spreadsheet, which the office suite converts
+    bool WebPage = false;       // the first page shows a web page, which the web helper draws
 };
+
+// The first page shows a web page of the book's own.
+void AddTheWebPage(const QString& book)
+{
+    kovtest::RunScript(book,
+                       QStringLiteral("INSERT INTO elemento (codigo, nombre, tipo_elem, opciones, ruta, contenido) "
+                                      "VALUES (8, 'Hola', 6, 0, 'hola.htm', x'%1');\n"
+                                      "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, "
+                                      "coory, ancho, altura, flags) VALUES (80, 1, 8, 1, 40, 260, 300, 200, 2);\n")
+                           .arg(QString::fromLatin1(QByteArray("<html><body><p>Hola</p></body></html>").toHex())));
+}
 
 // The first page shows the demo's spreadsheet in a viewer.
 void AddTheSpreadsheet(const QString& book)
@@ -117,6 +135,11 @@ public:
         readertest::AddTheFirstPage(folder_);
         if (options.Spreadsheet)
             AddTheSpreadsheet(folder_.File(QStringLiteral("libro.fdb")));
+        if (options.WebPage) {
+            AddTheWebPage(folder_.File(QStringLiteral("libro.fdb")));
+            const QString helper = QFileInfo(QStringLiteral(LIBRO_EXE)).dir().filePath(QStringLiteral("LibroWeb"));
+            EXPECT_TRUE(QFile::copy(helper, folder_.File(QStringLiteral("LibroWeb"))));
+        }
         QProcessEnvironment environment = kovtest::AccountEnvironment(account);
         environment.insert("ASAN_OPTIONS", "detect_leaks=0");
         if (options.RuntimeFolder)
@@ -211,6 +234,19 @@ void ExpectTheBookFree(const TUserReader& reader)
     }
 }
 
+// What a reader leaves in its runtime folder while it runs, and only then: the single-instance
+// lock and socket, the engine's trace table and trace files.
+QStringList ReadersFilesInTheRuntimeFolder(const TUserReader& reader)
+{
+    QStringList files;
+    QDirIterator found(reader.RuntimeFolder(), {QStringLiteral("KOV_BOOK_VIEWER-*"), QStringLiteral("fb*trace*")},
+                       QDir::Files | QDir::System | QDir::Hidden, QDirIterator::Subdirectories);
+    while (found.hasNext())
+        files << found.next().mid(reader.RuntimeFolder().size() + 1);
+    files.sort();
+    return files;
+}
+
 // The reader ended by itself, with the status given when one is, and no sanitizer report; what
 // it wrote to its error output.
 QString ExpectEnded(TUserReader& reader, std::optional<int> status)
@@ -281,6 +317,86 @@ TEST_F(SessionTest, AReaderWhoseDisplayGoesAwayEndsSavesAndLetsTheBookGo)
         EXPECT_FALSE(QFileInfo::exists(temporary));
         ExpectTheBookFree(reader);
     }
+}
+
+// A reader's web helper holds none of the book's files, and the reader's end does not wait for it:
+// a helper that takes its time to end (here one that is stopped) keeps neither the reader nor its
+// book, and a reader started at once on the same book shows it.
+TEST_F(SessionTest, AClosedReaderLetsItsBookGoWithoutWaitingForItsWebHelper)
+{
+    TUserReader reader(accounts.front(), {.WebPage = true});
+    reader.Start();
+    ASSERT_TRUE(reader.ShowsTheBook()) << reader.Errors().toStdString();
+    pid_t helper = 0;
+    ASSERT_TRUE(readertest::WaitFor(
+        [&] {
+            const std::vector<pid_t> helpers = kovtest::WebHelpers(pid_t(reader.Process().processId()));
+            helper = helpers.empty() ? 0 : helpers.front();
+            return helper != 0;
+        },
+        120000))
+        << reader.Errors().toStdString();
+    const QString book = QFileInfo(reader.File(QStringLiteral("libro.fdb"))).canonicalPath();
+    QStringList helpersFiles;
+    for (const QFileInfo& fd :
+         QDir(QStringLiteral("/proc/%1/fd").arg(helper)).entryInfoList(QDir::System | QDir::Files))
+        if (fd.symLinkTarget().startsWith(book) || fd.symLinkTarget().startsWith(reader.RuntimeFolder()))
+            helpersFiles << fd.symLinkTarget();
+    EXPECT_EQ(helpersFiles, QStringList());
+
+    const std::vector<pid_t> helpersTree = kovtest::Descendants(helper);
+    ASSERT_EQ(::kill(helper, SIGSTOP), 0);
+    reader.Process().terminate();
+    ExpectEnded(reader, 0);
+    const QList<QByteArray> helperNow = kovtest::ProcStatFields(helper);
+    EXPECT_TRUE(!helperNow.isEmpty() && helperNow[0] == "T") << "the reader's end waited for its helper and ended it";
+    ExpectTheBookFree(reader);
+    reader.Start();
+    EXPECT_TRUE(reader.ShowsTheBook()) << reader.Errors().toStdString();
+    readertest::EndReader(reader.Process());
+    for (pid_t pid : helpersTree)
+        ::kill(pid, SIGKILL);
+    ::kill(helper, SIGKILL);
+}
+
+// A reader that loses its display removes what a normal end removes. One that is killed leaves
+// them, and its temporary folder: the next start clears them, and keeps the temporary folder of
+// another reader of the user's that runs meanwhile.
+TEST_F(SessionTest, WhatAnEndedOrKilledReaderLeavesIsGoneByTheNextStart)
+{
+    {
+        kovtest::TXServer server(1024, 768);
+        ASSERT_FALSE(server.Name().isEmpty());
+        TUserReader reader(accounts.front(), {.Display = server.Name()});
+        reader.Start();
+        ASSERT_TRUE(reader.ShowsTheBook()) << reader.Errors().toStdString();
+        EXPECT_FALSE(ReadersFilesInTheRuntimeFolder(reader).isEmpty());
+        server.End();
+        ExpectEnded(reader, 1);
+        EXPECT_EQ(ReadersFilesInTheRuntimeFolder(reader), QStringList());
+    }
+    TUserReader running(accounts.front(), {.Probe = true});
+    running.Start();
+    TUserReader reader(accounts.front(), {.Probe = true});
+    reader.Start();
+    ASSERT_TRUE(running.ShowsTheBook() && reader.ShowsTheBook()) << reader.Errors().toStdString();
+    const QString runningsFolder = running.OpenTheClock(), killedsFolder = reader.OpenTheClock();
+    ASSERT_FALSE(runningsFolder.isEmpty() || killedsFolder.isEmpty());
+    const QStringList whileRunning = ReadersFilesInTheRuntimeFolder(reader);
+    reader.Process().kill();
+    ASSERT_TRUE(reader.Process().waitForFinished(60000));
+    EXPECT_EQ(ReadersFilesInTheRuntimeFolder(reader), whileRunning);
+
+    reader.Start();
+    ASSERT_TRUE(reader.ShowsTheBook()) << reader.Errors().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(killedsFolder));
+    EXPECT_TRUE(QFileInfo(runningsFolder).isDir());
+    const QStringList traces = ReadersFilesInTheRuntimeFolder(reader).filter(QStringLiteral("fb_trace_"));
+    EXPECT_EQ(traces.size(), 1) << traces.join(' ').toStdString();
+    readertest::EndReader(reader.Process());
+    EXPECT_EQ(ReadersFilesInTheRuntimeFolder(reader), QStringList());
+    readertest::EndReader(running.Process());
+    EXPECT_FALSE(QFileInfo::exists(runningsFolder));
 }
 
 // A library that ends the reader with exit() from a thread of its own, and another exit() while
