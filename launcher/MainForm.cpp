@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -41,6 +42,10 @@ TFormMain::TFormMain(const TLauncherSettings& settings, const QString& picturePa
     setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(QStringLiteral("FormMain"));
     setWindowFlag(Qt::FramelessWindowHint);
+    // The desktop and its task bar name the launcher by the application's title, not by the
+    // form's caption, which the form keeps.
+    create();
+    windowHandle()->setTitle(settings_.Title);
     Image1 = new TImage(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     FormCreate();

@@ -223,6 +223,16 @@ void TWndEditPoint::HandleCommand(TWndCommand& command)
         TWndInputDialog::HandleCommand(command);
 }
 
+// The proposed name shows selected, as a post-it's proposed title does: what is typed first takes
+// its place instead of going in front of it.
+void TWndEditPoint::KeyPress(QChar ch)
+{
+    const int length = int(NameEdit->GetText().size());
+    if (FocusedControl == NameEdit && ch.unicode() >= 32 && length > 0 && NameEdit->SelLength == length)
+        NameEdit->SetText(QString());
+    TWndInputDialog::KeyPress(ch);
+}
+
 void TWndEditPoint::ShowDelete(bool flag) { DeleteButton->SetVisible(flag); }
 
 void TWndEditPoint::SetText(const QString& text)

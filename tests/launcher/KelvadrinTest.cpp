@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -248,6 +249,24 @@ TEST_F(KelvadrinTest, SplashTakesThePictureSizeCentredOnTheScreen)
     TFormMain without(LauncherSettings, dir.File("ninguna.bmp"), runtime.Path());
     EXPECT_EQ(without.size(), QSize(400, 300));
     EXPECT_EQ(without.geometry().center(), screen.center());
+}
+
+// The desktop names the splash by the application's title alone, which the window system adds to
+// a window's own title unless the two are the same; the form keeps its caption.
+TEST_F(KelvadrinTest, TheDesktopNamesTheSplashByTheApplicationsTitle)
+{
+    for (const QString& title : {QStringLiteral("Kelvadrin"), QStringLiteral("Libro de Ciencias")}) {
+        TLauncherSettings settings;
+        settings.Title = title;
+        QGuiApplication::setApplicationDisplayName(title);
+        TFormMain form(settings, QString(), runtime.Path());
+        form.show();
+        QCoreApplication::removePostedEvents(&form);
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("FormMain"));
+        ASSERT_NE(form.windowHandle(), nullptr);
+        EXPECT_EQ(form.windowHandle()->title(), title);
+    }
+    QGuiApplication::setApplicationDisplayName(QString());
 }
 
 TEST_F(KelvadrinTest, RestoreRequestBringsTheSplashBackUnlessItCarriesData)

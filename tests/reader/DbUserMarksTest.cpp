@@ -4,6 +4,7 @@
 #include "controls/records/Pagina.h"
 #include "controls/widgets/CtrlButton.h"
 #include "objects/UserRows.h"
+#include "platform/win32/WinTest.h"
 #include "platform/win32/WinUser.h"
 #include "reader/page/CtrlTools.h"
 #include "reader/page/UserMarks.h"
@@ -13,6 +14,7 @@
 #include "tests/fixtures/DatabaseTest.h"
 
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -140,6 +142,40 @@ TEST_F(UserMarksTest, ANewReadingPointsDeleteChoiceStoresNothing)
     }
     EXPECT_TRUE(ReadReadingPointNames(1).empty());
     EXPECT_EQ(NextGeneratorValue(kReadingPointGenerator), 1);
+}
+
+// The proposed name shows selected: what is typed replaces it; once the caret has moved, typing
+// goes where the caret is.
+TEST_F(UserMarksTest, TypingReplacesTheProposedReadingPointName)
+{
+    Connect();
+    const auto type = [](TWndEditPoint& dialog, const QString& text) {
+        for (const QChar ch : text)
+            TestInjectMessage(dialog.GetHandle(), WM_CHAR, ch.unicode(), 0);
+    };
+    const struct {
+        const char* Case;
+        UINT KeyFirst;
+        const char* Named;
+    } cases[] = {
+        {"typed at once", 0, "Mi punto"},
+        {"typed after End", VK_END, "Las hojasMi punto"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        TCtrlToolPoint* point = nullptr;
+        AnswerModal<TWndEditPoint>([&] { point = InsertReadingPoint(nullptr, 1, &page, 10, 10); },
+                                   [&](TWndEditPoint& dialog) {
+                                       if (c.KeyFirst)
+                                           TestInjectMessage(dialog.GetHandle(), WM_KEYDOWN, c.KeyFirst, 0);
+                                       type(dialog, QStringLiteral("Mi punto"));
+                                       Press(dialog, kDialogAccept);
+                                   });
+        ASSERT_NE(point, nullptr);
+        const std::vector<TMarkRow> points = ReadReadingPointNames(1);
+        EXPECT_TRUE(std::any_of(points.begin(), points.end(),
+                                [&](const TMarkRow& row) { return row.Name == QString::fromUtf8(c.Named); }));
+    }
 }
 
 }  // namespace
