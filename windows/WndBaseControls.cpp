@@ -183,6 +183,10 @@ bool TWndBase::MouseDown(int x, int y)
     if (HotControl)
         HearLeave(GetHandle());
     Dragging = !HotControl && Movable && CaptureOnHover;
+    // The window follows the mouse from the press on, wherever the first move lands: a quick
+    // pull leaves the window before the move is reported.
+    if (Dragging)
+        SetCapture(GetHandle());
     return HotControl ? MouseDownControl(HotControl, x, y) : false;
 }
 

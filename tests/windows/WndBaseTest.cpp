@@ -239,6 +239,41 @@ TEST_F(WndBaseTest, APressOnAnEmptySpotDragsAMovableWindow)
     delete window;
 }
 
+// A quick pull reports its first move where the window no longer is: the window follows it all
+// the same, also over another window, and the mouse is free again at the release.
+TEST_F(WndBaseTest, ADraggedWindowFollowsAFirstMoveOutsideIt)
+{
+    auto* beneath = new TTopWindow;
+    beneath->SetBounds(0, 0, 1024, 768);
+    beneath->GetHandle();
+    const struct {
+        const char* where;
+        POINT firstMove;
+    } cases[] = {{"above the top edge", {150, 60}}, {"left of the window", {40, 120}}, {"far below it", {500, 600}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        auto* window = new TTopWindow;
+        window->SetBounds(100, 100, 200, 100);
+        window->Movable = true;
+        const HWND hwnd = window->GetHandle();
+        TestAdvanceClock(int(GetDoubleClickTime()) + 1);
+        TestMouse(WM_LBUTTONDOWN, {110, 105});
+        TestMouse(WM_MOUSEMOVE, c.firstMove);
+        EXPECT_EQ(window->Left, c.firstMove.x - 10);
+        EXPECT_EQ(window->Top, c.firstMove.y - 5);
+        TestMouse(WM_MOUSEMOVE, {c.firstMove.x + 7, c.firstMove.y + 3});
+        TestMouse(WM_LBUTTONUP, {c.firstMove.x + 7, c.firstMove.y + 3});
+        RECT r;
+        GetWindowRect(hwnd, &r);
+        EXPECT_EQ(r.left, c.firstMove.x - 3);
+        EXPECT_EQ(r.top, c.firstMove.y - 2);
+        EXPECT_FALSE(window->Dragging);
+        EXPECT_EQ(GetCapture(), nullptr);
+        delete window;
+    }
+    delete beneath;
+}
+
 int freedWindows = 0;
 
 class TClosingWindow : public TTopWindow {
