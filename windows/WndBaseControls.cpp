@@ -176,13 +176,18 @@ bool TWndBase::MouseDown(int x, int y)
     PressLeft = Left;
     PressTop = Top;
     ButtonDown = true;
-    SetFocus(GetHandle());
-    SetFocusedControl(ControlAt(x, y));
+    TWndControl* pressed = ControlAt(x, y);
+    const bool drags = !pressed && Movable && CaptureOnHover;
+    // Moving a window leaves the keys where they went: in one of its fields, with what is
+    // selected there.
+    if (!drags || !IsChild(GetHandle(), GetFocus()))
+        SetFocus(GetHandle());
+    SetFocusedControl(pressed);
     // A press the window saw no move before (a tip that held the mouse handed it on) makes the
     // control hot here.
     if (HotControl)
         HearLeave(GetHandle());
-    Dragging = !HotControl && Movable && CaptureOnHover;
+    Dragging = drags;
     // The window follows the mouse from the press on, wherever the first move lands: a quick
     // pull leaves the window before the move is reported.
     if (Dragging)

@@ -111,7 +111,9 @@ public:
         : QWidget(parent, flags), hwnd_(hwnd), transparent_(transparent)
     {
         setMouseTracking(true);
-        setFocusPolicy(Qt::StrongFocus);
+        // The keyboard comes here when the layer gives it (SetFocus), not on every click: a press
+        // that only moves a window leaves it, with its selection, in the field that had it.
+        setFocusPolicy(Qt::TabFocus);
         if (!transparent)
             setAttribute(Qt::WA_OpaquePaintEvent);
     }

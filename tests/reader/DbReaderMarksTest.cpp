@@ -31,6 +31,7 @@
 #include <optional>
 
 using readertest::ReaderFixture;
+using readertest::StripPoint;
 
 using kovtest::AnswerModal;
 
@@ -351,6 +352,34 @@ TEST_F(ReaderMarksTest, TabMovesFromTheTitleToTheTextOfANote)
                                                 TWndBase::ExecuteCommand(
                                                     &dialog, std::make_unique<TWndCommand>(&dialog, kDialogCancel));
                                             }));
+}
+
+// Pulled up quickly by its strip, the first move already above it, a note's dialog follows the
+// pointer; the keys still go to the title it proposes, and typing replaces it.
+TEST_F(ReaderMarksTest, ANoteDialogPulledUpByItsStripKeepsTheKeysOnItsTitle)
+{
+    Command(cmGoToBlock, kMarksPage);
+    Command(cmPlacePostit);
+    const auto pullAndType = [](TWndEditPostit& dialog) {
+        EXPECT_FALSE(dialog.GetTitle().isEmpty()) << "a title is proposed";
+        const POINT strip = StripPoint(dialog);
+        const int top = dialog.Top;
+        EXPECT_GE(strip.y, 0) << "no free strip";
+        TestAdvanceClock(int(GetDoubleClickTime()) + 1);
+        TestMouse(WM_LBUTTONDOWN, strip);
+        for (const int up : {40, 60})
+            TestMouse(WM_MOUSEMOVE, {strip.x, strip.y - up});
+        TestMouse(WM_LBUTTONUP, {strip.x, strip.y - 60});
+        EXPECT_EQ(dialog.Top, top - 60);
+        EXPECT_EQ(GetFocus(), dialog.TitleEdit);
+        for (const QChar ch : QStringLiteral("Hola")) {
+            TestKey(ch.toUpper().unicode(), true, QString(ch));
+            TestKey(ch.toUpper().unicode(), false);
+        }
+        EXPECT_EQ(dialog.GetTitle(), QStringLiteral("Hola"));
+        TWndBase::ExecuteCommand(&dialog, std::make_unique<TWndCommand>(&dialog, kDialogCancel));
+    };
+    EXPECT_TRUE(AnswerModal<TWndEditPostit>([&] { Click(OnScreen(100, 100)); }, pullAndType));
 }
 
 TEST_F(ReaderMarksTest, CancellingANewPostitWritesNothingAndDrawsNoCode)

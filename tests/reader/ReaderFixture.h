@@ -25,6 +25,24 @@
 
 namespace readertest {
 
+// A screen point of the strip along a window's top edge, where a press drags the window: shown
+// (not in a soft edge the picture leaves clear) and on none of its controls or fields. (-1, -1)
+// when the strip is covered.
+inline POINT StripPoint(TWndBase& window)
+{
+    constexpr int kStrip = 13;
+    const QImage picture = TestWindowPicture(window.Handle);
+    for (int y = 1; y < kStrip; ++y)
+        for (int x = window.Width / 2; x < window.Width; ++x) {
+            POINT at{x, y};
+            ClientToScreen(window.Handle, &at);
+            if (picture.valid(x, y) && qAlpha(picture.pixel(x, y)) == 255 && !window.ControlAt(x, y) &&
+                WindowFromPoint(at) == window.Handle)
+                return at;
+        }
+    return POINT{-1, -1};
+}
+
 class ReaderFixture : public ::testing::Test {
 public:
     // The screen the reader starts on; tests of the display check choose their own.

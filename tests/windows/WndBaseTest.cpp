@@ -274,6 +274,48 @@ TEST_F(WndBaseTest, ADraggedWindowFollowsAFirstMoveOutsideIt)
     delete beneath;
 }
 
+// Moving a window by an empty spot leaves the keys in the field that has them. A press on one of
+// its controls, or on a window that had not the keys, gives them to the window.
+TEST_F(WndBaseTest, DraggingAWindowLeavesTheKeysInItsField)
+{
+    auto* window = new TTopWindow;
+    window->SetBounds(100, 100, 200, 100);
+    window->Movable = true;
+    auto* control = new TFakeControl(RECT{150, 50, 170, 70});
+    window->AddControl(control);
+    const HWND hwnd = window->GetHandle();
+    const HWND field = CreateEditControl(hwnd, 10, 40, 100, 20, 0);
+    SetWindowTextW(field, u"Fotosíntesis");
+    SendMessageW(field, EM_SETSEL, 0, -1);
+    SetFocus(field);
+
+    TestMouse(WM_LBUTTONDOWN, {110, 105});
+    TestMouse(WM_MOUSEMOVE, {120, 80});
+    TestMouse(WM_LBUTTONUP, {120, 80});
+    EXPECT_EQ(window->Top, 75);
+    EXPECT_EQ(GetFocus(), field);
+    DWORD start = 0, end = 0;
+    SendMessageW(field, EM_GETSEL, WPARAM(&start), LPARAM(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 12u) << "the field's text is still selected";
+
+    TestAdvanceClock(int(GetDoubleClickTime()) + 1);
+    TestMouseAt(hwnd, WM_LBUTTONDOWN, 160, 60);
+    TestMouseAt(hwnd, WM_LBUTTONUP, 160, 60);
+    EXPECT_EQ(GetFocus(), hwnd) << "a press on a control";
+    EXPECT_EQ(window->FocusedControl, control);
+
+    auto* other = new TTopWindow;
+    other->SetBounds(500, 100, 100, 100);
+    SetFocus(other->GetHandle());
+    TestAdvanceClock(int(GetDoubleClickTime()) + 1);
+    TestMouseAt(hwnd, WM_LBUTTONDOWN, 10, 5);
+    TestMouseAt(hwnd, WM_LBUTTONUP, 10, 5);
+    EXPECT_EQ(GetFocus(), hwnd) << "a press on a window that had not the keys";
+    delete other;
+    delete window;
+}
+
 int freedWindows = 0;
 
 class TClosingWindow : public TTopWindow {

@@ -1,8 +1,8 @@
 // The book window's tips, drop-down strips and own windows on a real X display, with and without
 // a window manager, as the user's pointer meets them: a click on a button whose hint shows, a
 // post-it's title shown once and its marker opened by the first click, tips and strips that no
-// window manager frames, and windows named by their captions. The program runs on a virtual
-// display of its own, made before its application.
+// window manager frames, windows named by their captions, and a note's dialog pulled by its
+// strip. The program runs on a virtual display of its own, made before its application.
 #include "controls/base/CtrlList.h"
 #include "controls/dialogs/WndToolBar.h"
 #include "controls/widgets/CtrlButton.h"
@@ -14,6 +14,7 @@
 #include "reader/page/LstPagina.h"
 #include "reader/page/WndPostit.h"
 #include "tests/controls/dialogs/DialogTestSupport.h"
+#include "tests/fixtures/NativeModal.h"
 #include "tests/reader/openers/DisplayReaderFixture.h"
 #include "windows/CommandCodes.h"
 
@@ -28,6 +29,7 @@ constexpr int kEntry = 34110;               // the dictionary's "fotosíntesis"
 constexpr int kMovie = 34201;               // "Crecimiento de una planta", played in the movie form
 constexpr QPoint kRestingPoint{640, 1000};  // the book's bottom bar, where nothing has a hint
 
+using readertest::StripPoint;
 using readertest::TheDisplay;
 using readertest::WaitFor;
 
@@ -103,6 +105,46 @@ protected:
                 return QPoint(cursor.x, cursor.y) == to;
             })) << "the pointer never reached the reader";
         }
+    }
+    // The pointer brought onto the point, once the server shows the window there, and seen there
+    // by the reader.
+    static bool PointerOn(HWND window, QPoint at)
+    {
+        if (!WaitFor([&] { return TheDisplay->Shows(XWindow(window), at); }))
+            return false;
+        for (const QPoint to : {kRestingPoint, at}) {
+            TheDisplay->MoveTo(to);
+            if (!WaitFor([&] {
+                    POINT cursor{};
+                    GetCursorPos(&cursor);
+                    return QPoint(cursor.x, cursor.y) == to;
+                }))
+                return false;
+        }
+        return true;
+    }
+    // A quick pull upwards by a point of the window's strip: pressed there, the first move already
+    // that far above, let go once the window, as the server shows it, has come along.
+    static ::testing::AssertionResult PullUp(HWND window, POINT strip, int by)
+    {
+        const QPoint from(strip.x, strip.y), to = from - QPoint(0, by);
+        if (!PointerOn(window, from))
+            return ::testing::AssertionFailure() << "the pointer never reached the strip";
+        RECT before{};
+        GetWindowRect(window, &before);
+        TheDisplay->Button(true);
+        TheDisplay->MoveTo(to);
+        const bool came = WaitFor([&] {
+            RECT now{};
+            GetWindowRect(window, &now);
+            return now.top == before.top - by && TheDisplay->Shows(XWindow(window), to);
+        });
+        TheDisplay->Button(false);
+        if (!WaitFor([] { return GetKeyState(VK_LBUTTON) >= 0; }))
+            return ::testing::AssertionFailure() << "the release never reached the reader";
+        if (!came)
+            return ::testing::AssertionFailure() << "the window stayed where it was";
+        return ::testing::AssertionSuccess();
     }
 };
 
@@ -216,6 +258,30 @@ TEST_P(PopupDisplayTest, WindowsCarryTheirCaptionAsTheirName)
             << TheDisplay->Name(id).toStdString() << ", " << TheDisplay->OlderName(id).toStdString();
         EXPECT_FALSE(TheDisplay->LeftToItsProgram(id));
     }
+}
+
+// Pulled up quickly by its strip, a note's dialog follows the pointer, and the keys typed then
+// still go to the title it proposes, whose selection they replace.
+TEST_P(PopupDisplayTest, ANoteDialogPulledByItsStripKeepsTheKeysOnItsTitle)
+{
+    Command(cmGoToBlock, kMarksPage);
+    Command(cmPlacePostit);
+    const POINT page = Book().PageView()->PageToScreen(POINT{100, 100});
+    EXPECT_TRUE(kovtest::AnswerModal<TWndEditPostit>(
+        [&] {
+            TestMouse(WM_LBUTTONDOWN, page);
+            TestMouse(WM_LBUTTONUP, page);
+        },
+        [&](TWndEditPostit& dialog) {
+            const POINT strip = StripPoint(dialog);
+            EXPECT_GE(strip.y, 0) << "no free strip";
+            EXPECT_TRUE(PullUp(dialog.Handle, strip, 40));
+            for (const char* key : {"h", "o", "l", "a"})
+                TheDisplay->Key(key);
+            EXPECT_TRUE(WaitFor([&] { return dialog.GetTitle() == QStringLiteral("hola"); }))
+                << "the title reads " << dialog.GetTitle().toStdString();
+            TWndBase::ExecuteCommand(&dialog, std::make_unique<TWndCommand>(&dialog, kDialogCancel));
+        }));
 }
 
 INSTANTIATE_TEST_SUITE_P(, PopupDisplayTest, ::testing::Bool(), readertest::DisplayCaseName);
