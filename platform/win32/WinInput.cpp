@@ -342,14 +342,15 @@ UINT VirtualKeyFromQt(int qtKey)
 
 namespace {
 
-// A top-level window as the desktop takes it. A tool window (a tip, a drop-down strip, a pop-up)
-// is not the window manager's to frame, name or place, as such windows are not on a desktop. A
-// transparent one gets no input from the desktop either, as it gets none from the layer but
-// through the capture.
+// A top-level window as the desktop takes it, asking a window manager for no frame. A tool window
+// without a caption (a tip, a drop-down strip, a pop-up) is not the window manager's to name,
+// place or raise either, as such windows are not on a desktop; one with a caption, the strip the
+// user moves it by, is a window of the desktop's like any other. A transparent one gets no input
+// from the desktop either, as it gets none from the layer but through the capture.
 Qt::WindowFlags TopLevelFlags(const TWindowRecord& rec)
 {
     Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
-    if (rec.exStyle & WS_EX_TOOLWINDOW)
+    if ((rec.exStyle & WS_EX_TOOLWINDOW) && (rec.style & WS_CAPTION) != WS_CAPTION)
         flags |= Qt::BypassWindowManagerHint;
     if (rec.exStyle & WS_EX_TRANSPARENT)
         flags |= Qt::WindowTransparentForInput;

@@ -89,9 +89,11 @@ TWndClock::TWndClock(TClockCountdown& countdown) : Countdown(countdown)
 
 TWndClock::~TWndClock() = default;
 
+// A tool window with a caption, the strip it is moved by: a window the desktop raises and
+// focuses, not a pop-up.
 void TWndClock::CreateParams(DWORD& style, DWORD& exStyle)
 {
-    style = WS_POPUP;
+    style = WS_POPUP | WS_CAPTION;
     exStyle = WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
 }
 

@@ -465,31 +465,36 @@ TEST_F(WinLayerTest, TimersAreKeyedByWindowAndIdentifier)
     EXPECT_TRUE(TestTimers(b).empty());
 }
 
-// How the desktop takes a top-level window: a tool window (a tip, a strip, a pop-up) is left to the
-// program, with no frame or place of a window manager's; the mouse goes through a transparent one
-// to the window beneath, from the desktop and in the layer alike, unless it holds the capture. A
-// window's text is its name on the desktop, also when the text changes.
+// How the desktop takes a top-level window: a tool window without a caption (a tip, a strip, a
+// pop-up) is left to the program, with no place of a window manager's; one with a caption, the
+// strip the user moves it by, is the window manager's to raise and focus. None asks for a frame.
+// The mouse goes through a transparent window to the window beneath, from the desktop and in the
+// layer alike, unless it holds the capture. A window's text is its name on the desktop, also when
+// the text changes.
 TEST_F(WinLayerTest, TheStylesOfATopLevelWindowSayHowTheDesktopTakesIt)
 {
     HWND beneath = Top(0, 0, 300, 300, u"LogPlain");
     const struct {
         const char* what;
-        DWORD exStyle;
+        DWORD style, exStyle;
         bool managed, takesTheMouse;
     } cases[] = {
-        {"a plain window", 0, true, true},
-        {"a layered window", WS_EX_LAYERED, true, true},
-        {"a tool window", WS_EX_TOOLWINDOW, false, true},
-        {"a tip", WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT, false, false},
+        {"a plain window", 0, 0, true, true},
+        {"a layered window", 0, WS_EX_LAYERED, true, true},
+        {"a tool window", 0, WS_EX_TOOLWINDOW, false, true},
+        {"a tool window with a caption", WS_CAPTION, WS_EX_LAYERED | WS_EX_TOOLWINDOW, true, true},
+        {"a tool window with a frame but no caption", WS_DLGFRAME, WS_EX_TOOLWINDOW, false, true},
+        {"a tip", 0, WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT, false, false},
     };
     const POINT at{100, 100};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        HWND top = CreateWindowExW(c.exStyle, u"LogPlain", u"Nota", WS_POPUP | WS_VISIBLE, 50, 50, 100, 100, nullptr,
-                                   nullptr, nullptr, nullptr);
+        HWND top = CreateWindowExW(c.exStyle, u"LogPlain", u"Nota", WS_POPUP | WS_VISIBLE | c.style, 50, 50, 100, 100,
+                                   nullptr, nullptr, nullptr, nullptr);
         const QWidget* widget = TestWindowWidget(top);
         ASSERT_NE(widget, nullptr);
         EXPECT_EQ(!widget->windowFlags().testFlag(Qt::BypassWindowManagerHint), c.managed);
+        EXPECT_TRUE(widget->windowFlags().testFlag(Qt::FramelessWindowHint));
         EXPECT_EQ(!widget->windowFlags().testFlag(Qt::WindowTransparentForInput), c.takesTheMouse);
         EXPECT_EQ(WindowFromPoint(at), c.takesTheMouse ? top : beneath);
         EXPECT_EQ(widget->windowTitle(), QStringLiteral("Nota"));

@@ -1,8 +1,9 @@
 // The book window's tips, drop-down strips and own windows on a real X display, with and without
 // a window manager, as the user's pointer meets them: a click on a button whose hint shows, a
 // post-it's title shown once and its marker opened by the first click, tips and strips that no
-// window manager frames, windows named by their captions, and a note's dialog pulled by its
-// strip. The program runs on a virtual display of its own, made before its application.
+// window manager frames, windows named by their captions, and the clock and a note's dialog
+// pulled by their strips. The program runs on a virtual display of its own, made before its
+// application.
 #include "controls/base/CtrlList.h"
 #include "controls/dialogs/WndToolBar.h"
 #include "controls/widgets/CtrlButton.h"
@@ -10,6 +11,7 @@
 #include "objects/BaseDatos.h"
 #include "objects/UserRows.h"
 #include "platform/win32/WinEmbed.h"
+#include "reader/book/ToolsFeature.h"
 #include "reader/page/CtrlTools.h"
 #include "reader/page/LstPagina.h"
 #include "reader/page/WndPostit.h"
@@ -258,6 +260,23 @@ TEST_P(PopupDisplayTest, WindowsCarryTheirCaptionAsTheirName)
             << TheDisplay->Name(id).toStdString() << ", " << TheDisplay->OlderName(id).toStdString();
         EXPECT_FALSE(TheDisplay->LeftToItsProgram(id));
     }
+}
+
+// The clock is a window of the desktop's, which a window manager raises and focuses, asking for
+// no frame; pulled up quickly by its strip, the first move already above it, it follows the
+// pointer.
+TEST_P(PopupDisplayTest, TheClockIsTheDesktopsAndFollowsAQuickPullByItsStrip)
+{
+    Command(cmClock);
+    TWndClock* clock = Book().Feature<TToolsFeature>()->ClockWindow();
+    ASSERT_NE(clock, nullptr);
+    const unsigned long id = XWindow(clock->Handle);
+    ASSERT_TRUE(WaitFor([&] { return TheDisplay->Viewable(id); })) << "the clock did not show";
+    EXPECT_FALSE(TheDisplay->LeftToItsProgram(id));
+    EXPECT_TRUE(TheDisplay->AsksForNoFrame(id));
+    const POINT strip = StripPoint(*clock);
+    ASSERT_GE(strip.y, 0) << "no free strip";
+    EXPECT_TRUE(PullUp(clock->Handle, strip, 40));
 }
 
 // Pulled up quickly by its strip, a note's dialog follows the pointer, and the keys typed then
