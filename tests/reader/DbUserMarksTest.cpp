@@ -12,6 +12,7 @@
 #include "reader/page/WndPostit.h"
 #include "tests/fixtures/NativeModal.h"
 #include "tests/fixtures/DatabaseTest.h"
+#include "tests/reader/ReaderFixture.h"
 
 #include <QTimer>
 #include <algorithm>
@@ -144,7 +145,20 @@ TEST_F(UserMarksTest, ANewReadingPointsDeleteChoiceStoresNothing)
     EXPECT_EQ(NextGeneratorValue(kReadingPointGenerator), 1);
 }
 
-// The proposed name shows selected: what is typed replaces it; once the caret has moved, typing
+// Pulls the window 60 pixels up by its strip.
+void MoveByStrip(TWndBase& window)
+{
+    const POINT strip = readertest::StripPoint(window);
+    ASSERT_GE(strip.y, 0) << "no free strip";
+    const int top = window.Top;
+    TestAdvanceClock(int(GetDoubleClickTime()) + 1);
+    TestMouse(WM_LBUTTONDOWN, strip);
+    TestMouse(WM_MOUSEMOVE, {strip.x, strip.y - 60});
+    TestMouse(WM_LBUTTONUP, {strip.x, strip.y - 60});
+    EXPECT_EQ(window.Top, top - 60);
+}
+
+// The proposed name shows selected: what is typed replaces it, also once the dialog was moved; once the caret has moved, typing
 // goes where the caret is.
 TEST_F(UserMarksTest, TypingReplacesTheProposedReadingPointName)
 {
@@ -156,10 +170,12 @@ TEST_F(UserMarksTest, TypingReplacesTheProposedReadingPointName)
     const struct {
         const char* Case;
         UINT KeyFirst;
+        bool Moved;
         const char* Named;
     } cases[] = {
-        {"typed at once", 0, "Mi punto"},
-        {"typed after End", VK_END, "Las hojasMi punto"},
+        {"typed at once", 0, false, "Mi punto"},
+        {"typed after the dialog was moved by its strip", 0, true, "Mi punto"},
+        {"typed after End", VK_END, false, "Las hojasMi punto"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Case);
@@ -168,6 +184,8 @@ TEST_F(UserMarksTest, TypingReplacesTheProposedReadingPointName)
                                    [&](TWndEditPoint& dialog) {
                                        if (c.KeyFirst)
                                            TestInjectMessage(dialog.GetHandle(), WM_KEYDOWN, c.KeyFirst, 0);
+                                       if (c.Moved)
+                                           MoveByStrip(dialog);
                                        type(dialog, QStringLiteral("Mi punto"));
                                        Press(dialog, kDialogAccept);
                                    });
