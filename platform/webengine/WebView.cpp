@@ -149,13 +149,13 @@ TWebHelper::~TWebHelper()
     restart_.stop();
     if (socket_)
         socket_->close();
-    static std::vector<QProcess*> ending;
+    static auto* const ending = new std::vector<QProcess*>;  // never freed: it outlives its processes
     for (QProcess* process : findChildren<QProcess*>()) {
         process->disconnect();
         if (process->state() == QProcess::NotRunning)
             continue;
         process->setParent(nullptr);
-        ending.push_back(process);
+        ending->push_back(process);
     }
 }
 
