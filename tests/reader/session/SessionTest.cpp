@@ -14,8 +14,10 @@
 
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <fcntl.h>
 #include <memory>
 #include <optional>
@@ -234,6 +236,27 @@ void ExpectTheBookFree(const TUserReader& reader)
     }
 }
 
+// The web helper the reader has started, once it runs; 0 when none started within two minutes.
+pid_t WebHelperOf(TUserReader& reader)
+{
+    pid_t helper = 0;
+    readertest::WaitFor(
+        [&] {
+            const std::vector<pid_t> helpers = kovtest::WebHelpers(pid_t(reader.Process().processId()));
+            helper = helpers.empty() ? 0 : helpers.front();
+            return helper != 0;
+        },
+        120000);
+    return helper;
+}
+
+// The process has ended (a zombie has).
+bool Gone(pid_t pid)
+{
+    const QList<QByteArray> stat = kovtest::ProcStatFields(pid);
+    return stat.isEmpty() || stat[0] == "Z";
+}
+
 // What a reader leaves in its runtime folder while it runs, and only then: the single-instance
 // lock and socket, the engine's trace table and trace files.
 QStringList ReadersFilesInTheRuntimeFolder(const TUserReader& reader)
@@ -327,15 +350,8 @@ TEST_F(SessionTest, AClosedReaderLetsItsBookGoWithoutWaitingForItsWebHelper)
     TUserReader reader(accounts.front(), {.WebPage = true});
     reader.Start();
     ASSERT_TRUE(reader.ShowsTheBook()) << reader.Errors().toStdString();
-    pid_t helper = 0;
-    ASSERT_TRUE(readertest::WaitFor(
-        [&] {
-            const std::vector<pid_t> helpers = kovtest::WebHelpers(pid_t(reader.Process().processId()));
-            helper = helpers.empty() ? 0 : helpers.front();
-            return helper != 0;
-        },
-        120000))
-        << reader.Errors().toStdString();
+    const pid_t helper = WebHelperOf(reader);
+    ASSERT_NE(helper, 0) << reader.Errors().toStdString();
     const QString book = QFileInfo(reader.File(QStringLiteral("libro.fdb"))).canonicalPath();
     QStringList helpersFiles;
     for (const QFileInfo& fd :
@@ -344,19 +360,29 @@ TEST_F(SessionTest, AClosedReaderLetsItsBookGoWithoutWaitingForItsWebHelper)
             helpersFiles << fd.symLinkTarget();
     EXPECT_EQ(helpersFiles, QStringList());
 
-    const std::vector<pid_t> helpersTree = kovtest::Descendants(helper);
+    // Stopped, the helper ends only when the test lets it: its processes go before the test's
+    // folders do.
+    std::vector<pid_t> stopped = kovtest::Descendants(helper);
+    stopped.push_back(helper);
+    const auto endStopped = qScopeGuard([&] {
+        for (pid_t pid : stopped)
+            ::kill(pid, SIGKILL);
+        EXPECT_TRUE(readertest::WaitFor([&] { return std::all_of(stopped.begin(), stopped.end(), Gone); }, 60000));
+    });
     ASSERT_EQ(::kill(helper, SIGSTOP), 0);
     reader.Process().terminate();
     ExpectEnded(reader, 0);
     const QList<QByteArray> helperNow = kovtest::ProcStatFields(helper);
     EXPECT_TRUE(!helperNow.isEmpty() && helperNow[0] == "T") << "the reader's end waited for its helper and ended it";
     ExpectTheBookFree(reader);
+
     reader.Start();
     EXPECT_TRUE(reader.ShowsTheBook()) << reader.Errors().toStdString();
+    const pid_t next = WebHelperOf(reader);
+    EXPECT_NE(next, 0);
     readertest::EndReader(reader.Process());
-    for (pid_t pid : helpersTree)
-        ::kill(pid, SIGKILL);
-    ::kill(helper, SIGKILL);
+    // Its reader gone, a helper ends by itself.
+    EXPECT_TRUE(readertest::WaitFor([&] { return Gone(next); }, 60000));
 }
 
 // A reader that loses its display removes what a normal end removes. One that is killed leaves
