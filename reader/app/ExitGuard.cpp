@@ -55,8 +55,8 @@ struct TEndStep {
     void (*Run)();
 };
 
-// What a normal end leaves behind it: the engine's files of this process and the single-instance
-// lock and socket go too.
+// As at a normal end, the engine's files of this process and the single-instance lock and socket
+// go too.
 const std::array<TEndStep, 6> kEndSteps = {{
     {2, [] { StoreKeptSettings(); }},
     {2,
