@@ -9,6 +9,7 @@
 namespace {
 
 constexpr Gdiplus::ARGB kCaretColour = 0xFF404040;
+constexpr Gdiplus::ARGB kSelectionColour = 0xFF99C9FF;  // light blue behind the selected text
 
 }  // namespace
 
@@ -219,6 +220,10 @@ void TCtrlEdit::KeyPress(QChar ch)
     // Every editable position of a masked text is behind the caret: the character has no place.
     if (HasMask() && Caret >= Length)
         return;
+    if (ReplacesSelection && !HasMask() && SelLength > 0) {
+        Text.remove(Caret, SelLength);
+        Length = int(Text.size());
+    }
     ClearSelection();
     ++Caret;
     if (HasMask()) {
@@ -293,6 +298,14 @@ void TCtrlEdit::Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int
     graphics->FillRectangle(&back, box);
     graphics->SetClip(box);
     const float textX = box.X + float(BrdSize + 1), textY = box.Y + float(BrdSize + 1);
+    if (ReplacesSelection && Focused && SelLength > 0) {
+        // The selection fills the field's height behind its characters.
+        const float from = textX + (Caret > 0 ? MeasureRun(graphics, Caret) : 0.0f);
+        const float to = textX + MeasureRun(graphics, Caret + SelLength);
+        Gdiplus::SolidBrush selected{Gdiplus::Color(kSelectionColour)};
+        graphics->FillRectangle(
+            &selected, Gdiplus::RectF(from, box.Y + float(BrdSize), to - from, box.Height - float(2 * BrdSize)));
+    }
     if (Length > 0) {
         Gdiplus::SetTextRenderingHint(graphics, Gdiplus::TextRenderingHintAntiAlias);
         Gdiplus::DrawString(graphics, Text, Font->GetFont(), Gdiplus::PointF(textX, textY), &Format, Font->GetBrush());

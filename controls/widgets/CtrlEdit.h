@@ -27,7 +27,10 @@ public:
     QString EditMask;
     int MaxLength = 0;  // 0: unlimited
     int Caret = 0;
-    int SelLength = 0;  // a selection only records a range: typing never replaces it
+    int SelLength = 0;  // a selection only records a range, which typing leaves alone
+    // Set by an owner that proposes a text: the selection then shows while the edit has the keys,
+    // and a character typed replaces it.
+    bool ReplacesSelection = false;
     TEditChangeEvent OnChange;
 
     // ---- TBaseObject ----

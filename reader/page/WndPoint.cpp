@@ -188,6 +188,9 @@ TWndEditPoint::TWndEditPoint()
     NameEdit = new TCtrlEdit;
     NameEdit->SetVisible(true);
     NameEdit->SetMaxLength(kNameLimit);
+    // The proposed name shows selected, as a post-it's proposed title does, and what is typed
+    // first takes its place.
+    NameEdit->ReplacesSelection = true;
     NameEdit->OnChange = [this](TCtrlEdit*) { TextChanged(); };
     NameEdit->SetOwnerWindow(this);
 }
@@ -221,16 +224,6 @@ void TWndEditPoint::HandleCommand(TWndCommand& command)
         ModalResult = kDeletePointResult;
     else
         TWndInputDialog::HandleCommand(command);
-}
-
-// The proposed name shows selected, as a post-it's proposed title does: what is typed first takes
-// its place instead of going in front of it.
-void TWndEditPoint::KeyPress(QChar ch)
-{
-    const int length = int(NameEdit->GetText().size());
-    if (FocusedControl == NameEdit && ch.unicode() >= 32 && length > 0 && NameEdit->SelLength == length)
-        NameEdit->SetText(QString());
-    TWndInputDialog::KeyPress(ch);
 }
 
 void TWndEditPoint::ShowDelete(bool flag) { DeleteButton->SetVisible(flag); }

@@ -58,7 +58,6 @@ public:
     void ApplyStyle(const TStyleInputDialog& style) override;
     void HandleCreated() override;
     void HandleCommand(TWndCommand& command) override;
-    void KeyPress(QChar ch) override;
     void ShowDelete(bool flag);
     void SetText(const QString& text);
     QString GetText() const;

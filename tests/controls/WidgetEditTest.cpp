@@ -227,6 +227,27 @@ TEST_F(EditPaintTest, FillsItsBackgroundAndDrawsTheCaretWhileFocused)
     }
 }
 
+// An edit whose owner proposes its text shows the selection while it has the keys, and typing
+// replaces it; any other edit shows none and types in front of it.
+TEST_F(EditPaintTest, AnEditThatReplacesItsSelectionShowsIt)
+{
+    edit.SetBackground(0xFFFFFF);
+    for (const bool replaces : {false, true}) {
+        SCOPED_TRACE(replaces);
+        edit.ReplacesSelection = replaces;
+        edit.SetText(QStringLiteral("    "));  // 20 pixels of spaces from x 11, all selected
+        edit.DoEnter();
+        TCanvas canvas(150, 50);
+        edit.Draw(canvas.Graphics.get(), 0, 0, kLayerMiddle);
+        // Below the characters' ink, inside the field's border.
+        EXPECT_EQ(canvas.Pixel(20, 24), replaces ? 0x99C9FFu : 0xFFFFFFu);
+        EXPECT_EQ(canvas.Pixel(60, 18), 0xFFFFFFu);
+        edit.KeyPress(u'x');
+        EXPECT_EQ(edit.GetText(), replaces ? QStringLiteral("x") : QStringLiteral("x    "));
+        edit.DoExit();
+    }
+}
+
 TEST_F(EditPaintTest, TextIsClippedAtTheRightEdge)
 {
     edit.GetFont()->SetColor(0x0000FF);  // red
