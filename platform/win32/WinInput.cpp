@@ -197,6 +197,44 @@ private:
     bool transparent_;
 };
 
+// A double click is two presses with nothing between them: a key, or a press the layer does not
+// route (into a field, a web page, a Qt dialog), makes the next press a new click, also one at the
+// place of a window that went meanwhile, such as the close button of a viewer opened since.
+void ForgetLastPress() { lastPress = TLastPress(); }
+
+bool IsModifierKey(UINT virtualKey)
+{
+    return std::any_of(std::begin(modifierKeys), std::end(modifierKeys),
+                       [virtualKey](const auto& entry) { return entry.second == virtualKey; });
+}
+
+// Sees the input that reaches widgets of their own rather than the layer's windows.
+class TOtherInputWatch : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* e) override
+    {
+        const QEvent::Type type = e->type();
+        const bool press =
+            type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick || type == QEvent::TouchBegin ||
+            (type == QEvent::KeyPress && !IsModifierKey(VirtualKeyFromEvent(*static_cast<QKeyEvent*>(e))));
+        if (press && receiver->isWidgetType() && !dynamic_cast<TWinWidget*>(receiver))
+            ForgetLastPress();
+        return false;
+    }
+};
+
+void WatchOtherInput()
+{
+    static bool watching = false;
+    if (watching || !qApp)
+        return;
+    qApp->installEventFilter(new TOtherInputWatch(qApp));
+    watching = true;
+}
+
 // Whether a press of that button comes within a double click's time and distance of the last.
 bool PairsWithLastPress(UINT message, POINT screen)
 {
@@ -361,6 +399,7 @@ Qt::WindowFlags TopLevelFlags(const TWindowRecord& rec)
 
 QWidget* CreateWidget(TWindowRecord& rec)
 {
+    WatchOtherInput();
     QWidget* parent = nullptr;
     if (rec.IsChild())
         if (const TWindowRecord* parentRec = Find(rec.parent))
@@ -569,6 +608,8 @@ void InputMouse(UINT message, POINT screen, int wheelDelta)
 void InputKey(UINT virtualKey, bool down, const QString& text)
 {
     keyDown[virtualKey & 0xFF] = down;
+    if (down && !IsModifierKey(virtualKey))
+        ForgetLastPress();
     const HWND target = focusWnd ? focusWnd : activeWnd;
     const TWindowRecord* rec = Find(target);
     if (!rec)

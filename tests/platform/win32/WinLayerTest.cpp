@@ -346,16 +346,21 @@ TEST_F(WinLayerTest, TheLayerMakesDoubleClicksForClassesThatWantThem)
 
 // A window closed by the first click of a double click (a maximised viewer's close button) leaves
 // another window under the second: that press and its release go nowhere, so they cannot press
-// what lies there (the book's own close button). A click of its own still reaches it.
+// what lies there (the book's own close button). A click of its own still reaches it, and so does
+// a press after other input: a key, or a press into a widget of its own (a web page, a field), as
+// when a viewer was closed, another opened by a key or a click in a page, and its close button,
+// where the first one's lay, pressed at once.
 TEST_F(WinLayerTest, TheSecondClickOfADoubleClickOnAWindowThatWentReachesNothing)
 {
     enum class Gone { Destroyed, Hidden, Stays, AtThePress };
+    enum class Between { Nothing, Key, PressElsewhere };
     struct Case {
         const char* name;
         Gone first;
         int laterMs;   // from the first press to the second
         int offset;    // of the second press from the first, in pixels
         bool reaches;  // whether the window beneath hears the second click
+        Between between = Between::Nothing;
     } cases[] = {
         {"destroyed", Gone::Destroyed, 100, 1, false},
         {"hidden", Gone::Hidden, 100, 1, false},
@@ -363,7 +368,11 @@ TEST_F(WinLayerTest, TheSecondClickOfADoubleClickOnAWindowThatWentReachesNothing
         {"gone at its press, as a tip", Gone::AtThePress, 100, 1, true},
         {"too late", Gone::Destroyed, int(GetDoubleClickTime()) + 1, 1, true},
         {"too far", Gone::Destroyed, 100, GetSystemMetrics(SM_CXDOUBLECLK) + 1, true},
+        {"a key between", Gone::Destroyed, 100, 1, true, Between::Key},
+        {"a press into a widget of its own between", Gone::Destroyed, 100, 1, true, Between::PressElsewhere},
     };
+    QWidget page;
+    page.setGeometry(500, 500, 100, 100);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HWND beneath = Top(0, 0, 300, 300, u"LogPlain");
@@ -377,6 +386,16 @@ TEST_F(WinLayerTest, TheSecondClickOfADoubleClickOnAWindowThatWentReachesNothing
             ShowWindow(first, SW_HIDE);
         else if (c.first == Gone::Stays)
             SetWindowPos(first, nullptr, 200, 200, 100, 100, SWP_NOZORDER);
+        if (c.between == Between::Key) {
+            TestKey(VK_ESCAPE, true);
+            TestKey(VK_ESCAPE, false);
+        } else if (c.between == Between::PressElsewhere) {
+            for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                QMouseEvent e(type, QPointF(50, 50), QPointF(550, 550), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(&page, &e);
+            }
+        }
         TestAdvanceClock(c.laterMs);
         logged.clear();
         const POINT second{50 + c.offset, 50};

@@ -4,6 +4,8 @@
 // shows there, where the user's input goes and what the server shows. The display is made before
 // the program's application, so such a program's main is RunOnOwnDisplay.
 #include "media/core/MediaModule.h"
+#include "platform/win32/WinEmbed.h"
+#include "platform/win32/WinUser.h"
 #include "tests/fixtures/EventWait.h"
 #include "tests/fixtures/MessageBoxes.h"
 #include "tests/fixtures/XDisplay.h"
@@ -12,6 +14,7 @@
 #include <QApplication>
 #include <QLocale>
 #include <QProcess>
+#include <QWidget>
 #include <clocale>
 #include <cstdio>
 #include <memory>
@@ -23,6 +26,25 @@ inline kovtest::TXClient* TheDisplay = nullptr;
 
 // Only reached when what is waited for never comes.
 inline bool WaitFor(const std::function<bool()>& condition) { return kovtest::WaitFor(condition, 30000); }
+
+// The X window that shows a top-level window of the reader's, or the one a child lies in.
+inline unsigned long XWindow(HWND hwnd) { return WindowWidget(hwnd)->window()->winId(); }
+
+// The server shows the top-level window at that point of it, once it has the window where the
+// reader put it (a window manager places it after the reader asks): only then does input given
+// there reach it.
+inline bool ShownAt(HWND window, QPoint at)
+{
+    const unsigned long id = XWindow(window);
+    return WaitFor([&] {
+        RECT bounds{};
+        POINT point{at.x(), at.y()};
+        return GetWindowRect(window, &bounds) && ClientToScreen(window, &point) &&
+               TheDisplay->Bounds(id) ==
+                   QRect(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top) &&
+               TheDisplay->Shows(id, QPoint(point.x, point.y));
+    });
+}
 
 class DisplayReaderFixture : public ReaderFixture, public ::testing::WithParamInterface<bool> {
 protected:

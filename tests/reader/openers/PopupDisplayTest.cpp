@@ -34,8 +34,7 @@ constexpr QPoint kRestingPoint{640, 1000};  // the book's bottom bar, where noth
 using readertest::StripPoint;
 using readertest::TheDisplay;
 using readertest::WaitFor;
-
-unsigned long XWindow(HWND hwnd) { return WindowWidget(hwnd)->window()->winId(); }
+using readertest::XWindow;
 
 QPoint CentreOnScreen(HWND window, const TCtrlObject& control)
 {

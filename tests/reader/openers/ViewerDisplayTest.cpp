@@ -21,10 +21,10 @@ constexpr int kMovie = 34201;  // "Crecimiento de una planta", played in the mov
 // A point of the book's bottom bar, where no viewer lies.
 constexpr QPoint kRestingPoint{640, 1000};
 
+using readertest::ShownAt;
 using readertest::TheDisplay;
 using readertest::WaitFor;
-
-unsigned long XWindow(HWND hwnd) { return WindowWidget(hwnd)->window()->winId(); }
+using readertest::XWindow;
 
 QPoint LayerCursor()
 {
@@ -62,7 +62,7 @@ protected:
     {
         Command(cmOpenElement, code);
         auto* viewer = kovtest::WindowObject<Form>(GetActiveWindow());
-        return viewer && ShownAt(*viewer, {viewer->Width / 2, viewer->Height / 2}) ? viewer : nullptr;
+        return viewer && ShownAt(viewer->GetHandle(), {viewer->Width / 2, viewer->Height / 2}) ? viewer : nullptr;
     }
     // The same form restored to its normal size.
     template <typename Form = TFormVisorFiles>
@@ -72,22 +72,12 @@ protected:
         if (!viewer)
             return nullptr;
         viewer->SetWindowState(TWindowState::Normal);
-        return ShownAt(*viewer, {viewer->Width - 1, viewer->Height - 1}) ? viewer : nullptr;
+        return ShownAt(viewer->GetHandle(), {viewer->Width - 1, viewer->Height - 1}) ? viewer : nullptr;
     }
     // Where a point of the form is on the screen.
     static QPoint OnScreen(TFormVisorBase& viewer, QPoint at)
     {
         return WindowWidget(viewer.GetHandle())->mapToGlobal(at);
-    }
-    // The server shows the form at that point of it, once it has the form where the reader put it
-    // (a window manager places it after the reader asks).
-    static bool ShownAt(TFormVisorBase& viewer, QPoint at)
-    {
-        const unsigned long window = XWindow(viewer.GetHandle());
-        return WaitFor([&] {
-            return TheDisplay->Bounds(window) == QRect(OnScreen(viewer, {0, 0}), QSize(viewer.Width, viewer.Height)) &&
-                   TheDisplay->Shows(window, OnScreen(viewer, at));
-        });
     }
     // Every input the server has sent so far has reached the reader: a move sent after it has.
     static void Settle()
@@ -173,7 +163,7 @@ TEST_P(ViewerDisplayTest, ADoubleClickOnAMaximisedViewersCloseButtonLeavesTheRea
     ASSERT_EQ(viewer->WindowState, TWindowState::Maximized);
     const TCtrlButton& close = *viewer->BtnClose;
     const QPoint button{close.Left + close.Width / 2, close.Top + close.Height / 2};
-    ASSERT_TRUE(ShownAt(*viewer, button));
+    ASSERT_TRUE(ShownAt(viewer->GetHandle(), button));
     const QPoint at = OnScreen(*viewer, button);
     const HWND handle = viewer->GetHandle();
     // However slowly this machine answers, the second click comes within a double click's time.
@@ -213,7 +203,7 @@ TEST_P(ViewerDisplayTest, AViewerShrunkByItsCornerKeepsItsTitleStripAndButtons)
         EXPECT_GE(button->Left, 0);
         EXPECT_LE(button->Left + button->Width, viewer->Width);
         EXPECT_LE(button->Top + button->Height, viewer->TitleHeight());
-        EXPECT_TRUE(ShownAt(*viewer, {button->Left + button->Width / 2, button->Top + button->Height / 2}));
+        EXPECT_TRUE(ShownAt(viewer->GetHandle(), {button->Left + button->Width / 2, button->Top + button->Height / 2}));
     }
     if (viewer->BtnMaxim)
         EXPECT_LE(viewer->BtnMaxim->Left + viewer->BtnMaxim->Width, viewer->BtnClose->Left);

@@ -24,18 +24,21 @@ constexpr int kFlashVideo = 37005;  // "avion.flv", played by the video player i
 constexpr int kWebPage = 37001;     // "ladera\ladera.htm"
 constexpr int kViewersPage = 370;
 
+using readertest::ShownAt;
 using readertest::TheDisplay;
 using readertest::WaitFor;
 
 class WebDisplayTest : public readertest::DisplayReaderFixture {
 protected:
-    // The element's viewer form in front, once the helper has taken in all its page was given.
+    // The element's viewer form in front, once the helper has taken in all its page was given and
+    // the server shows the form where the reader put it.
     TFormVisorFiles* Open(int code)
     {
         Command(cmOpenElement, code);
         auto* form = kovtest::WindowObject<TFormVisorFiles>(GetActiveWindow());
         TWebView* view = form ? View(*form) : nullptr;
-        return view && Answered(*view) ? form : nullptr;
+        return view && Answered(*view) && ShownAt(form->GetHandle(), {form->Width / 2, form->Height / 2}) ? form
+                                                                                                          : nullptr;
     }
     // The helper answers in order: once it answers the view, it has done all it was told before.
     static bool Answered(TWebView& view)
@@ -45,8 +48,6 @@ protected:
         return WaitFor([&] { return *answered; });
     }
     static TWebView* View(TFormVisorFiles& form) { return WindowWidget(form.GetHandle())->findChild<TWebView*>(); }
-    // Where a point of the form is on the screen.
-    static QPoint OnScreen(TFormVisorFiles& form, QPoint at) { return WindowWidget(form.GetHandle())->mapToGlobal(at); }
     // A form the user could not close goes, so the next case starts alone.
     static bool Closes(HWND form)
     {
@@ -83,7 +84,9 @@ TEST_P(WebDisplayTest, TheHelperShowsNoWindowAndTheFormTakesEscAndItsCloseButton
         form = Open(code);
         ASSERT_TRUE(form);
         const TCtrlButton& close = *form->BtnClose;
-        TheDisplay->Click(OnScreen(*form, {close.Left + close.Width / 2, close.Top + close.Height / 2}));
+        const QPoint button(close.Left + close.Width / 2, close.Top + close.Height / 2);
+        ASSERT_TRUE(ShownAt(form->GetHandle(), button));
+        TheDisplay->Click(WindowWidget(form->GetHandle())->mapToGlobal(button));
         EXPECT_TRUE(Closes(form->GetHandle())) << "the close button did not close the form";
         EXPECT_EQ(TheDisplay->ShownWindows("LibroWeb"), 0);
     }
