@@ -179,9 +179,15 @@ bool TWndBase::MouseDown(int x, int y)
     TWndControl* pressed = ControlAt(x, y);
     const bool drags = !pressed && Movable && CaptureOnHover;
     // Moving a window leaves the keys where they went: in one of its fields, with what is
-    // selected there.
-    if (!drags || !IsChild(GetHandle(), GetFocus()))
+    // selected there. A window whose keys went to another one gets them back as it is activated,
+    // a dialog in the field that had them.
+    if (!drags) {
         SetFocus(GetHandle());
+    } else if (!IsChild(GetHandle(), GetFocus())) {
+        SetActiveWindow(GetHandle());
+        if (!IsChild(GetHandle(), GetFocus()))
+            SetFocus(GetHandle());
+    }
     SetFocusedControl(pressed);
     // A press the window saw no move before (a tip that held the mouse handed it on) makes the
     // control hot here.

@@ -145,6 +145,14 @@ void TWndCtrlZoom::Resize(int width, int height)
 
 // ---- Showing and the refresh timer ----
 
+// A lens over the page, not a window of the desktop's: a tool window without a caption, which no
+// window manager frames, names or lists.
+void TWndCtrlZoom::CreateParams(DWORD& style, DWORD& exStyle)
+{
+    TWndDialog::CreateParams(style, exStyle);
+    exStyle |= WS_EX_TOOLWINDOW;
+}
+
 void TWndCtrlZoom::Show(bool value)
 {
     if (value) {

@@ -30,6 +30,7 @@ public:
     void SetScrollPos(int x, int y);
     void RenderContent(int width, int height);
 
+    void CreateParams(DWORD& style, DWORD& exStyle) override;
     void Invalidate(bool updateNow) override;
     void InvalidateRect(const RECT& rect, bool updateNow) override;
     void Update() override;

@@ -260,6 +260,18 @@ LRESULT TWndEditDialog::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
             ExecuteCommand(this, std::make_unique<TWndCommand>(this, kDialogCancel));
         return 0;
     case WM_CTLCOLOREDIT: SetBkColor(reinterpret_cast<HDC>(wParam), kEditBack); return LRESULT(EditBrush);
+    // As a dialog does, the field that had the keys when another window took them gets them back,
+    // with what is selected there, when the dialog is active again (pulled by its strip, brought
+    // to the front).
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            LastField = IsChild(hwnd, GetFocus()) ? GetFocus() : nullptr;
+        } else if (IsChild(hwnd, LastField) && IsWindowVisible(LastField) && IsWindowEnabled(LastField)) {
+            Activate(true);
+            SetFocus(LastField);
+            return DefWindowProcW(hwnd, message, wParam, lParam);
+        }
+        return TWndContainer::WndProc(hwnd, message, wParam, lParam);
     default: return TWndContainer::WndProc(hwnd, message, wParam, lParam);
     }
 }

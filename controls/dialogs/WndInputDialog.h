@@ -78,4 +78,7 @@ public:
     void Show(bool value) override;
     void HandleCommand(TWndCommand& command) override;
     LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    HWND LastField = nullptr;  // the field that had the keys when the dialog was last left
 };

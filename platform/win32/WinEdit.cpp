@@ -18,6 +18,7 @@
 
 #include <optional>
 #include <type_traits>
+#include <utility>
 
 namespace winlayer {
 namespace {
@@ -158,6 +159,34 @@ protected:
         const bool back = e->key() == Qt::Key_Backtab || (e->modifiers() & Qt::ShiftModifier);
         Guarded([&] { SendMessageW(GetParent(Handle()), WM_NEXTDLGCTL, back ? 1 : 0, 0); });
     }
+    // A field keeps what is selected while its window is without the keyboard, as a native field
+    // does: Qt's line edit clears it shortly after its window goes inactive (as a window manager
+    // that gives the keyboard to the window under the pointer does when the pointer crosses the
+    // book), and the next keys would no longer replace the proposed text.
+    void focusOutEvent(QFocusEvent* e) override
+    {
+        kept_.reset();
+        if (e->reason() == Qt::ActiveWindowFocusReason && hasSelectedText())
+            kept_ = TKeptSelection{text(), selectionStart(), selectionLength(), cursorPosition()};
+        TEditWidget::focusOutEvent(e);
+    }
+    void focusInEvent(QFocusEvent* e) override
+    {
+        TEditWidget::focusInEvent(e);
+        const std::optional<TKeptSelection> kept = std::exchange(kept_, std::nullopt);
+        if (kept && kept->text == text() && !hasSelectedText()) {
+            const bool cursorAtStart = kept->cursor == kept->start;
+            setSelection(cursorAtStart ? kept->start + kept->length : kept->start,
+                         cursorAtStart ? -kept->length : kept->length);
+        }
+    }
+
+private:
+    struct TKeptSelection {
+        QString text;
+        int start, length, cursor;
+    };
+    std::optional<TKeptSelection> kept_;
 };
 
 // Lines are kept with "\n" inside and handed out with "\r\n", as multi-line fields store them.

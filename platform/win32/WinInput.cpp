@@ -289,17 +289,17 @@ void TrackButtons(UINT message)
     }
 }
 
-// The window that takes mouse input at a point: a disabled child passes it to its parent,
-// a disabled top-level window swallows it.
+// The window that takes mouse input at a point: a disabled window takes none, nor do the windows
+// inside it (the page inside a window a modal dialog disabled): the outermost disabled child
+// passes it to its parent, a disabled top-level window swallows it.
 HWND MouseTarget(POINT screen)
 {
     if (captureWnd)
         return captureWnd;
     HWND target = WindowFromPoint(screen);
-    while (target && !IsWindowEnabled(target)) {
-        const TWindowRecord* rec = Find(target);
-        target = rec->IsChild() ? rec->parent : nullptr;
-    }
+    for (const TWindowRecord* rec = Find(target); rec; rec = rec->IsChild() ? Find(rec->parent) : nullptr)
+        if (!rec->IsEnabled())
+            target = rec->IsChild() ? rec->parent : nullptr;
     return target;
 }
 
@@ -586,6 +586,13 @@ void InputMouse(UINT message, POINT screen, int wheelDelta)
         releaseDropped = message + 1;
         return;
     }
+    // A press brings the window it lands on to the front, as the desktop does with or without a
+    // window manager that raises on a click.
+    if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN)
+        if (TWindowRecord* root = Find(RootOf(target)))
+            RaiseInBand(*root);
+    if (!IsWindow(target))
+        return;
     if (message == WM_LBUTTONDOWN && StartSizing(target, screen))
         return;
     if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN)
@@ -670,7 +677,7 @@ BOOL ShowWindow(HWND hwnd, int command)
         rec->style &= ~WS_MINIMIZE;
         if (rec->widget && wasVisible) {
             rec->widget->showNormal();
-            rec->widget->raise();
+            RaiseInBand(*rec);
         }
         command = SW_SHOW;
     }
@@ -692,6 +699,9 @@ BOOL ShowWindow(HWND hwnd, int command)
             return 0;
         if (rec->widget)
             rec->widget->show();
+        // A window shown lies over the others, as the screen maps it.
+        if (!rec->IsChild())
+            RaiseInBand(*rec);
         InvalidateTree(hwnd);
     }
     const bool activates = command == SW_SHOW || command == SW_SHOWNORMAL;
@@ -743,6 +753,7 @@ HWND SetActiveWindow(HWND hwnd)
     if (root == old)
         return old;
     activeWnd = root;
+    NoteActivePopup(root);
     if (old)
         SendMessageW(old, WM_ACTIVATE, WA_INACTIVE, LPARAM(root));
     if (root && activeWnd == root) {
@@ -754,6 +765,22 @@ HWND SetActiveWindow(HWND hwnd)
 }
 
 HWND GetActiveWindow() { return activeWnd; }
+
+BOOL SetForegroundWindow(HWND hwnd)
+{
+    TWindowRecord* rec = Find(RootOf(hwnd));
+    if (!rec || rec->destroying || !rec->IsVisible())
+        return 0;
+    const HWND root = rec->handle;
+    RaiseInBand(*rec);
+    SetActiveWindow(root);
+    rec = Find(root);
+    if (!rec || activeWnd != root)
+        return 0;
+    if (rec->widget && rec->widget->isVisible())
+        rec->widget->activateWindow();
+    return 1;
+}
 
 HWND SetCapture(HWND hwnd)
 {

@@ -44,6 +44,7 @@ struct TWindowRecord {
     QPointer<QWidget> widget;
     QRegion shape;  // the window's region (SetWindowRgn) when hasShape
     bool hasShape = false;
+    HWND lastActivePopup = nullptr;  // of an unowned window: the last of its windows to be active
 
     bool IsChild() const { return (style & WS_CHILD) != 0; }
     bool IsVisible() const { return (style & WS_VISIBLE) != 0; }
@@ -77,6 +78,10 @@ void SchedulePaint();
 void ForgetWindowInput(HWND hwnd);  // focus, capture and activation leave a dying window
 void KillWindowTimers(HWND hwnd);
 void ApplyZOrder(const TWindowRecord& rec);
+// Puts a top-level window on top of its band, the windows it owns above it, as the screen shows.
+void RaiseInBand(TWindowRecord& rec);
+// The window that became active is its owners' last active popup.
+void NoteActivePopup(HWND active);
 void UpdateWidgetGeometry(const TWindowRecord& rec);
 QWidget* CreateWidget(TWindowRecord& rec);
 void InputMouse(UINT message, POINT screen, int wheelDelta);

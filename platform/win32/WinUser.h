@@ -84,7 +84,9 @@ BOOL EnableWindow(HWND hwnd, BOOL enable);
 BOOL IsWindowEnabled(HWND hwnd);
 
 // Child windows are placed in their parent's client coordinates, top-level windows in screen
-// coordinates. Windows have no frame: the client area is the whole window.
+// coordinates. Windows have no frame: the client area is the whole window. The windows a top-level
+// window owns lie above it; one shown, raised or pressed on comes on top of its band (the topmost
+// windows or the others), and the screen shows the top-level windows in the layer's order.
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
 BOOL GetClientRect(HWND hwnd, RECT* rect);
@@ -107,6 +109,13 @@ HWND SetFocus(HWND hwnd);
 HWND GetFocus();
 HWND SetActiveWindow(HWND hwnd);
 HWND GetActiveWindow();
+// Brings the window's top-level window to the front, activates it and gives it the keyboard of
+// the desktop, also when the layer had it active already (the desktop may have given the keyboard
+// to another program meanwhile).
+BOOL SetForegroundWindow(HWND hwnd);
+// The window owned by that one that was active last and can still be (shown and enabled), as a
+// modal dialog over it; the window itself when there is none.
+HWND GetLastActivePopup(HWND hwnd);
 HWND SetCapture(HWND hwnd);  // null releases the capture
 BOOL ReleaseCapture();
 HWND GetCapture();

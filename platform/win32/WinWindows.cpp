@@ -4,7 +4,10 @@
 #include "platform/win32/WinState.h"
 #include "platform/win32/WinTracking.h"
 
+#include <QApplication>
+
 #include <algorithm>
+#include <iterator>
 #include <map>
 
 namespace winlayer {
@@ -133,6 +136,51 @@ HWND DeepestChildAt(const TWindowRecord& rec, QPoint local)
     return child ? child : rec.handle;
 }
 
+bool IsOwnedBy(const TWindowRecord& rec, HWND owner)
+{
+    for (const TWindowRecord* r = Find(rec.owner); r; r = Find(r->owner))
+        if (r->handle == owner)
+            return true;
+    return false;
+}
+
+// An owned window lies above its owner: the windows of its band that a window owns come along
+// above it, in their order.
+void LiftOwnedWindows(const TWindowRecord& rec)
+{
+    std::vector<HWND>& list = TopLevels();
+    std::vector<HWND> owned;
+    for (HWND h : list)
+        if (const TWindowRecord* r = Find(h); r && r->IsTopMost() == rec.IsTopMost() && IsOwnedBy(*r, rec.handle))
+            owned.push_back(h);
+    if (owned.empty())
+        return;
+    const auto isOwned = [&](HWND h) { return std::find(owned.begin(), owned.end(), h) != owned.end(); };
+    list.erase(std::remove_if(list.begin(), list.end(), isOwned), list.end());
+    list.insert(std::find(list.begin(), list.end(), rec.handle), owned.begin(), owned.end());
+}
+
+// The screen shows the window and those above it in the layer's order, so that a press goes to
+// the window seen where it lands: each is raised in turn, the lowest first, whatever placed them
+// otherwise (the server maps a window over the others, a window manager raises one). A modal Qt
+// dialog of the program's holds the input, and stays above them.
+void ShowOrderFrom(HWND hwnd)
+{
+    // A platform without a screen has no order to show (and warns at each raise).
+    static const bool stacked = QGuiApplication::platformName() != QLatin1String("offscreen");
+    if (!stacked)
+        return;
+    const std::vector<HWND> list = TopLevels();
+    const auto at = std::find(list.begin(), list.end(), hwnd);
+    if (at == list.end())
+        return;
+    for (auto it = std::make_reverse_iterator(at + 1); it != list.rend(); ++it)
+        if (const TWindowRecord* r = Find(*it); r && r->widget && r->widget->isVisible())
+            r->widget->raise();
+    if (QWidget* modal = QApplication::activeModalWidget())
+        modal->raise();
+}
+
 void MoveInZOrder(TWindowRecord& rec, HWND insertAfter)
 {
     if (insertAfter == HWND_TOPMOST && !rec.IsChild())
@@ -147,6 +195,10 @@ void MoveInZOrder(TWindowRecord& rec, HWND insertAfter)
         list.insert(std::find(list.begin(), list.end(), insertAfter) + 1, rec.handle);
     } else {
         InsertOnTop(rec);
+    }
+    if (!rec.IsChild()) {
+        LiftOwnedWindows(rec);
+        ShowOrderFrom(rec.handle);
     }
     ApplyZOrder(rec);
 }
@@ -223,6 +275,14 @@ bool IsInside(HWND hwnd, HWND ancestor)
         if (rec->handle == ancestor)
             return true;
     return false;
+}
+
+void RaiseInBand(TWindowRecord& rec) { MoveInZOrder(rec, HWND_TOP); }
+
+void NoteActivePopup(HWND active)
+{
+    for (TWindowRecord* rec = Find(active); rec; rec = Find(rec->owner))
+        rec->lastActivePopup = active;
 }
 
 QPoint ScreenOrigin(const TWindowRecord& rec)
@@ -459,6 +519,16 @@ BOOL IsWindowVisible(HWND hwnd)
         if (!rec->IsVisible())
             return 0;
     return Find(hwnd) ? 1 : 0;
+}
+
+HWND GetLastActivePopup(HWND hwnd)
+{
+    const TWindowRecord* rec = Find(hwnd);
+    if (!rec)
+        return nullptr;
+    const TWindowRecord* popup = Find(rec->lastActivePopup);
+    const bool usable = popup && !popup->destroying && popup->IsEnabled() && IsWindowVisible(popup->handle);
+    return usable && IsOwnedBy(*popup, hwnd) ? popup->handle : hwnd;
 }
 
 BOOL IsWindowEnabled(HWND hwnd)

@@ -177,12 +177,14 @@ void TFormLibroPrincipal::FormKeyDown(UINT& key)
         BookWindow->HandleKey(key);
 }
 
+// The book comes to the front with the windows it owns above it, and the keyboard goes back to the
+// one that had it last: a dialog open over the book (a modal one among them) keeps its keys.
 void TFormLibroPrincipal::RestoreApplication()
 {
     if (IsIconic(Handle))
         ShowWindow(Handle, SW_RESTORE);
-    SetWindowPos(Handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    SetActiveWindow(Handle);
+    SetWindowPos(Handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetForegroundWindow(GetLastActivePopup(Handle));
 }
 
 LRESULT TFormLibroPrincipal::WndProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -294,16 +294,16 @@ TEST_F(WinLayerTest, MouseGoesToTheWindowUnderItOrToTheCapture)
     HWND b = Child(top, 150, 0, 100, 100);
     HWND disabled = Child(top, 0, 120, 50, 50);
     EnableWindow(disabled, 0);
+    Child(disabled, 10, 10, 20, 20);  // enabled, inside the disabled one
     struct Case {
         HWND capture;
         POINT screen;
         HWND target;
         int x, y;
     } cases[] = {
-        {nullptr, {260, 110}, b, 10, 10},
-        {nullptr, {110, 110}, a, 10, 10},
-        {a, {260, 110}, a, 160, 10},
+        {nullptr, {260, 110}, b, 10, 10},    {nullptr, {110, 110}, a, 10, 10}, {a, {260, 110}, a, 160, 10},
         {nullptr, {110, 230}, top, 10, 130},  // a disabled child passes to its parent
+        {nullptr, {115, 235}, top, 15, 135},  // and so does a child inside it
     };
     for (const Case& c : cases) {
         SetCapture(c.capture);
@@ -544,6 +544,67 @@ TEST_F(WinLayerTest, TopMostWindowsStayAboveTheOthers)
     EXPECT_EQ(WindowFromPoint({50, 50}), high);
     ShowWindow(high, SW_HIDE);
     EXPECT_EQ(WindowFromPoint({50, 50}), low);
+}
+
+// The layer's order is the one the user sees: a window shown later lies above, a press brings the
+// window it lands on to the front, and the windows a window owns stay above it when it comes up
+// (a dialog over the book when the book is brought back). Topmost windows stay above the others.
+TEST_F(WinLayerTest, ShownPressedAndRaisedWindowsComeOnTopWithTheWindowsTheyOwn)
+{
+    HWND book = Top(0, 0, 400, 400);
+    HWND note = CreateWindowExW(0, u"LogDbl", u"", WS_POPUP, 100, 100, 100, 100, book, nullptr, nullptr, nullptr);
+    created.push_back(note);
+    HWND clock = Top(150, 150, 100, 100, u"LogDbl", WS_EX_TOPMOST);
+    HWND viewer = Top(50, 50, 100, 100);
+    const POINT overNote{120, 120}, overAll{175, 175}, onlyBook{10, 10};
+    EXPECT_EQ(WindowFromPoint(overNote), viewer);
+    ShowWindow(note, SW_SHOWNA);
+    EXPECT_EQ(WindowFromPoint(overNote), note) << "a window shown later lies above";
+    EXPECT_EQ(WindowFromPoint(overAll), clock) << "a topmost window stays above";
+    // A press on the viewer where it shows brings it over the note; one on the note takes it back.
+    const struct {
+        POINT press;
+        HWND above;
+    } presses[] = {{{60, 60}, viewer}, {{190, 120}, note}};
+    for (const auto& p : presses) {
+        TestAdvanceClock(int(GetDoubleClickTime()) + 1);
+        TestMouse(WM_LBUTTONDOWN, p.press);
+        TestMouse(WM_LBUTTONUP, p.press);
+        EXPECT_EQ(WindowFromPoint(overNote), p.above);
+        EXPECT_EQ(WindowFromPoint(overAll), clock);
+    }
+    // The book brought to the front, by a press or by its program, keeps its note above it.
+    TestAdvanceClock(int(GetDoubleClickTime()) + 1);
+    TestMouse(WM_LBUTTONDOWN, onlyBook);
+    TestMouse(WM_LBUTTONUP, onlyBook);
+    EXPECT_EQ(WindowFromPoint(overNote), note);
+    EXPECT_EQ(WindowFromPoint({60, 60}), book) << "the viewer, owned by none, went below the book";
+    SetWindowPos(book, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(WindowFromPoint(overNote), note);
+    EXPECT_EQ(WindowFromPoint(overAll), clock);
+}
+
+// Brought to the front again (a second start of the program), the book gives the keyboard back to
+// the dialog that was active over it, not to itself; a dialog gone or hidden since leaves it to the
+// book.
+TEST_F(WinLayerTest, TheLastActivePopupOfAWindowIsTheDialogActiveOverIt)
+{
+    HWND book = Top(0, 0, 400, 400);
+    HWND dialog =
+        CreateWindowExW(0, u"LogDbl", u"", WS_POPUP | WS_VISIBLE, 100, 100, 100, 100, book, nullptr, nullptr, nullptr);
+    created.push_back(dialog);
+    SetActiveWindow(dialog);
+    EXPECT_EQ(GetLastActivePopup(book), dialog);
+    EXPECT_TRUE(SetForegroundWindow(GetLastActivePopup(book)));
+    EXPECT_EQ(GetActiveWindow(), dialog);
+    EXPECT_EQ(WindowFromPoint({150, 150}), dialog);
+    SetActiveWindow(book);
+    EXPECT_EQ(GetLastActivePopup(book), book) << "the book was active last";
+    SetActiveWindow(dialog);
+    ShowWindow(dialog, SW_HIDE);
+    EXPECT_EQ(GetLastActivePopup(book), book);
+    EXPECT_EQ(GetLastActivePopup(nullptr), nullptr);
+    EXPECT_FALSE(SetForegroundWindow(dialog)) << "a hidden window cannot come to the front";
 }
 
 TEST_F(WinLayerTest, EditWindowsKeepTheirTextAndSelection)

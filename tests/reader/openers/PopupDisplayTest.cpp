@@ -15,14 +15,18 @@
 #include "reader/page/CtrlTools.h"
 #include "reader/page/LstPagina.h"
 #include "reader/page/WndPostit.h"
+#include "reader/page/PageMagnifier.h"
+#include "windows/WndCtrlZoom.h"
 #include "tests/controls/dialogs/DialogTestSupport.h"
 #include "tests/fixtures/NativeModal.h"
+#include "tests/reader/HeldInstance.h"
 #include "tests/reader/openers/DisplayReaderFixture.h"
 #include "windows/CommandCodes.h"
 
 #include <QApplication>
 #include <QWidget>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -123,6 +127,65 @@ protected:
                 return false;
         }
         return true;
+    }
+    // A note's dialog, opened by the insert tool and a click on the photosynthesis page, answered
+    // from inside its loop.
+    bool WithNoteDialog(const std::function<void(TWndEditPostit&)>& answer)
+    {
+        Command(cmGoToBlock, kMarksPage);
+        Command(cmPlacePostit);
+        const POINT page = Book().PageView()->PageToScreen(POINT{100, 100});
+        return kovtest::AnswerModal<TWndEditPostit>(
+            [&] {
+                TestMouse(WM_LBUTTONDOWN, page);
+                TestMouse(WM_LBUTTONUP, page);
+            },
+            answer);
+    }
+    // Typed on the display, the keys replace the title the dialog proposes, which is selected.
+    static void ExpectTypingReplacesTheTitle(TWndEditPostit& dialog)
+    {
+        for (const char* key : {"h", "o", "l", "a"})
+            TheDisplay->Key(key);
+        EXPECT_TRUE(WaitFor([&] { return dialog.GetTitle() == QStringLiteral("hola"); }))
+            << "the title reads " << dialog.GetTitle().toStdString();
+    }
+    // Pulled up quickly by its strip, the dialog follows and its title keeps the keys; then it is
+    // cancelled.
+    static void PullAndType(TWndEditPostit& dialog)
+    {
+        const POINT strip = StripPoint(dialog);
+        ASSERT_GE(strip.y, 0) << "no free strip";
+        EXPECT_TRUE(PullUp(dialog.Handle, strip, 40));
+        ExpectTypingReplacesTheTitle(dialog);
+        TWndBase::ExecuteCommand(&dialog, std::make_unique<TWndCommand>(&dialog, kDialogCancel));
+    }
+    // A click where the server shows the window, once the pointer has come there as a hand brings
+    // it.
+    static bool ClickOn(HWND window, QPoint at)
+    {
+        if (!PointerOn(window, at))
+            return false;
+        TheDisplay->Click(at);
+        return true;
+    }
+    // A point of the window's strip (or, with over, of the window that lies over it there) where
+    // the server is to show the window on top: opaque in its picture and on none of its controls.
+    static QPoint FreePointOver(TWndBase& window, TWndBase& over)
+    {
+        const QImage picture = TestWindowPicture(window.Handle);
+        for (int y = 2; y < window.Height; ++y)
+            for (int x = 2; x < window.Width - 2; ++x) {
+                POINT at{x, y};
+                ClientToScreen(window.Handle, &at);
+                RECT beneath{};
+                GetWindowRect(over.Handle, &beneath);
+                const bool overlaps =
+                    at.x >= beneath.left && at.x < beneath.right && at.y >= beneath.top && at.y < beneath.top + 12;
+                if (overlaps && qAlpha(picture.pixel(x, y)) == 255 && !window.ControlAt(x, y))
+                    return {at.x, at.y};
+            }
+        return {-1, -1};
     }
     // A quick pull upwards by a point of the window's strip: pressed there, the first move already
     // that far above, let go once the window, as the server shows it, has come along.
@@ -282,27 +345,130 @@ TEST_P(PopupDisplayTest, TheClockIsTheDesktopsAndFollowsAQuickPullByItsStrip)
 // still go to the title it proposes, whose selection they replace.
 TEST_P(PopupDisplayTest, ANoteDialogPulledByItsStripKeepsTheKeysOnItsTitle)
 {
-    Command(cmGoToBlock, kMarksPage);
-    Command(cmPlacePostit);
-    const POINT page = Book().PageView()->PageToScreen(POINT{100, 100});
-    EXPECT_TRUE(kovtest::AnswerModal<TWndEditPostit>(
-        [&] {
-            TestMouse(WM_LBUTTONDOWN, page);
-            TestMouse(WM_LBUTTONUP, page);
-        },
-        [&](TWndEditPostit& dialog) {
-            const POINT strip = StripPoint(dialog);
-            EXPECT_GE(strip.y, 0) << "no free strip";
-            EXPECT_TRUE(PullUp(dialog.Handle, strip, 40));
-            for (const char* key : {"h", "o", "l", "a"})
-                TheDisplay->Key(key);
-            EXPECT_TRUE(WaitFor([&] { return dialog.GetTitle() == QStringLiteral("hola"); }))
-                << "the title reads " << dialog.GetTitle().toStdString();
-            TWndBase::ExecuteCommand(&dialog, std::make_unique<TWndCommand>(&dialog, kDialogCancel));
-        }));
+    EXPECT_TRUE(WithNoteDialog(PullAndType));
+}
+
+// The always-on-top clock lies over a note's dialog opened after it, on the screen as for the
+// mouse: a pull where the clock covers the dialog's strip takes the clock, which the server shows
+// there, and one on the dialog's own strip the dialog, whose title keeps the keys.
+TEST_P(PopupDisplayTest, APressGoesToTheWindowTheScreenShowsThere)
+{
+    Command(cmClock);
+    TWndClock* clock = Book().Feature<TToolsFeature>()->ClockWindow();
+    ASSERT_NE(clock, nullptr);
+    EXPECT_TRUE(WithNoteDialog([&](TWndEditPostit& dialog) {
+        // The clock pulled down over the left of the dialog's strip, as a pupil leaves it.
+        clock->SetPosition(dialog.Left - clock->Width / 2, dialog.Top - clock->Height / 2);
+        const QPoint onClock = FreePointOver(*clock, dialog);
+        ASSERT_GE(onClock.y(), 0) << "the clock lies over no free part of the strip";
+        EXPECT_TRUE(WaitFor([&] { return TheDisplay->Shows(XWindow(clock->Handle), onClock); }))
+            << "the screen shows the dialog over the clock";
+        RECT before{};
+        GetWindowRect(dialog.Handle, &before);
+        EXPECT_TRUE(PullUp(clock->Handle, {onClock.x(), onClock.y()}, 30));
+        RECT after{};
+        GetWindowRect(dialog.Handle, &after);
+        EXPECT_EQ(after.top, before.top) << "the dialog beneath the clock moved";
+        PullAndType(dialog);
+    }));
+}
+
+// A press on one of the reader's windows brings it to the front, with a window manager that raises
+// on a click or without one: the post-it opened first comes back over the dictionary's entry.
+TEST_P(PopupDisplayTest, APressBringsAWindowToTheFront)
+{
+    TCtrlToolPostit* marker = PostitOnItsPage();
+    ASSERT_NE(marker, nullptr);
+    marker->Open();
+    ASSERT_NE(marker->NoteWindow, nullptr);
+    TWndToolPostit& note = *marker->NoteWindow;
+    note.SetPosition(300, 300);
+    Command(cmDictionaryEntry, kEntry);
+    auto* entry = kovtest::WindowObject<TWndBase>(GetActiveWindow());
+    ASSERT_NE(entry, nullptr);
+    // The entry over the note's right half, below its strip and the title bar twm gives the entry.
+    entry->SetPosition(note.Left + note.Width / 2, note.Top + 60);
+    const QPoint covered(note.Left + note.Width * 3 / 4, entry->Top + std::min(entry->Height, note.Height - 60) / 2);
+    ASSERT_TRUE(WaitFor([&] { return TheDisplay->Shows(XWindow(entry->Handle), covered); }));
+    const POINT strip = StripPoint(note);
+    ASSERT_GE(strip.y, 0) << "no free strip";
+    ASSERT_TRUE(ClickOn(note.Handle, {strip.x, strip.y}));
+    EXPECT_TRUE(WaitFor([&] {
+        return TheDisplay->Shows(XWindow(note.Handle), covered) &&
+               WindowFromPoint({covered.x(), covered.y()}) != entry->Handle;
+    })) << "the note stayed behind the entry";
+}
+
+// The magnifier is a lens over the page, not a window of the desktop's: no window manager frames
+// or names it.
+TEST_P(PopupDisplayTest, NoWindowManagerFramesTheMagnifier)
+{
+    Command(cmMagnifier);
+    TWndCtrlZoom* zoom = Book().PageView()->Magnifier->Window();
+    ASSERT_TRUE(zoom->Handle && IsWindowVisible(zoom->Handle));
+    const unsigned long id = XWindow(zoom->Handle);
+    EXPECT_TRUE(WaitFor([&] {
+        return TheDisplay->Viewable(id) &&
+               TheDisplay->Bounds(id) == QRect(zoom->Left, zoom->Top, zoom->Width, zoom->Height);
+    })) << "not where the reader put it";
+    EXPECT_TRUE(TheDisplay->LeftToItsProgram(id));
 }
 
 INSTANTIATE_TEST_SUITE_P(, PopupDisplayTest, ::testing::Bool(), readertest::DisplayCaseName);
+
+// The reader started a second time hands over to the running one, which comes to the front with
+// the windows over the book still answering: a note's dialog (modal) keeps its keys and its close
+// button, a post-it's viewer its buttons.
+class SecondStartDisplayTest : public PopupDisplayTest {
+protected:
+    void Configure() override { ASSERT_TRUE(instance.Hold()); }
+    void TearDown() override
+    {
+        PopupDisplayTest::TearDown();
+        instance.Release();
+    }
+    // The request a second start sends, once the reader has answered it.
+    void StartAgain()
+    {
+        int restored = 0;
+        std::function<void()>& onRestore = instance.Instance().OnRestore;
+        const std::function<void()> restore = onRestore;
+        ASSERT_TRUE(restore);
+        onRestore = [&] {
+            restore();
+            ++restored;
+        };
+        EXPECT_TRUE(instance.StartAgain());
+        EXPECT_TRUE(WaitFor([&] { return restored == 1; })) << "the reader never heard the request";
+        onRestore = restore;
+    }
+    readertest::THeldInstance instance;
+};
+
+TEST_P(SecondStartDisplayTest, ANotesDialogKeepsItsKeysAndButtons)
+{
+    EXPECT_TRUE(WithNoteDialog([&](TWndEditPostit& dialog) {
+        ASSERT_TRUE(readertest::ShownAt(dialog.Handle, {dialog.Width / 2, dialog.Height / 2}));
+        StartAgain();
+        ExpectTypingReplacesTheTitle(dialog);
+        EXPECT_TRUE(ClickOn(dialog.Handle, CentreOnScreen(dialog.Handle, *dialog.CancelButton)));
+        EXPECT_TRUE(WaitFor([&] { return dialog.ModalResult != 0; })) << "the cancel button did not answer";
+    }));
+}
+
+TEST_P(SecondStartDisplayTest, APostitsViewerKeepsItsButtons)
+{
+    TCtrlToolPostit* marker = PostitOnItsPage();
+    ASSERT_NE(marker, nullptr);
+    TheDisplay->Click(MarkerOnScreen(*marker));
+    ASSERT_TRUE(WaitFor([&] { return NoteShown(*marker); })) << "the post-it did not open";
+    StartAgain();
+    TWndToolPostit& note = *marker->NoteWindow;
+    EXPECT_TRUE(ClickOn(note.Handle, CentreOnScreen(note.Handle, *note.CloseButton)));
+    EXPECT_TRUE(WaitFor([&] { return marker->NoteWindow == nullptr; })) << "the close button did not answer";
+}
+
+INSTANTIATE_TEST_SUITE_P(, SecondStartDisplayTest, ::testing::Bool(), readertest::DisplayCaseName);
 
 }  // namespace
 
