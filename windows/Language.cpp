@@ -111,6 +111,7 @@ const TBuiltInText kBuiltInTexts[] = {
     {u"CantCreateFile", kNone, u"No se puede crear el archivo: "},
     {u"CantCreateInUse", kNone, u"Quizás el archivo ya esté en uso."},
     {u"CantPlayAgain", kNone, u"No puede volver a reproducir este archivo."},
+    {u"CantPlaySound", kNone, u"No se puede reproducir el sonido: este equipo no tiene salida de sonido."},
     {u"PrintTitle", kNone, u"Imprimir páginas del libro"},
     {u"PrintPageNum", kNone, u"Numerar las páginas a partir de"},
     {u"PrintEnumPages", kNone, u"Mantener la numeración aunque no se imprima la página"},
@@ -125,6 +126,7 @@ const TBuiltInText kBuiltInTexts[] = {
     {u"PageStretch1", kNone, u"Ajustar el ancho de la página"},
     {u"PageStretch2", kNone, u"Ajustar el alto de la página"},
     {u"PageStretch3", kNone, u"No ajustar la página"},
+    {u"CantFindPage", kNone, u"La página %1 no existe."},
 };
 
 const TBuiltInFont kBuiltInFonts[] = {

@@ -4,6 +4,9 @@
 #include "objects/ProjectStream.h"
 #include "objects/ValueText.h"
 
+#include <QScopeGuard>
+#include <utility>
+
 namespace {
 
 TControlClass Describe()
@@ -26,6 +29,17 @@ const TControlClass TCtrlDBLinkDyn::Descriptor = Describe();
 [[maybe_unused]] static const bool registered = RegisterControlClass(TCtrlDBLinkDyn::Descriptor);
 
 TCtrlDBLinkDyn::TCtrlDBLinkDyn(int elementType) : TCtrlDBLinkObj(elementType) {}
+
+void TCtrlDBLinkDyn::PaintSnapshot(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer)
+{
+    const bool hovered = std::exchange(LinkHovered, false);
+    const bool pressed = std::exchange(LinkPressed, false);
+    const auto restore = qScopeGuard([&] {
+        LinkHovered = hovered;
+        LinkPressed = pressed;
+    });
+    Paint(graphics, offsetX, offsetY, layer);
+}
 
 int TCtrlDBLinkDyn::LinkState() const
 {

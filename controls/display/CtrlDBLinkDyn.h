@@ -18,6 +18,9 @@ public:
     // ---- TCtrlObject ----
     static const TControlClass Descriptor;
     const TControlClass& Class() const override { return Descriptor; }
+    // A picture of the page (printed, in a result document, magnified) shows the link at rest,
+    // whatever the pointer does on screen; the state on screen stays as it is.
+    void PaintSnapshot(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer) override;
 
     // ---- TCtrlDBField ----
     // The element columns first, so that the element's text options hold while the property

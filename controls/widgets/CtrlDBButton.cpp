@@ -101,7 +101,17 @@ void TCtrlDBButton::SetSize(int, int) {}
 
 void TCtrlDBButton::Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int)
 {
-    if (Gdiplus::Bitmap* image = GetImage(State))
+    PaintPicture(graphics, offsetX, offsetY, State);
+}
+
+void TCtrlDBButton::PaintSnapshot(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int)
+{
+    PaintPicture(graphics, offsetX, offsetY, 0);
+}
+
+void TCtrlDBButton::PaintPicture(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int index)
+{
+    if (Gdiplus::Bitmap* image = GetImage(index))
         graphics->DrawImage(image, Left - offsetX, Top - offsetY, int(image->GetWidth()), int(image->GetHeight()));
 }
 

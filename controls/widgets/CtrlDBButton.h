@@ -24,6 +24,9 @@ public:
     static const TControlClass Descriptor;
     const TControlClass& Class() const override { return Descriptor; }
     void Paint(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer) override;
+    // A picture of the page (printed, in a result document, magnified) shows the button at rest,
+    // not lit by the pointer that is over it on screen.
+    void PaintSnapshot(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int layer) override;
     void Recalc(Gdiplus::Graphics* graphics) override;
     // The pictures size the button.
     void SetSize(int width, int height) override;
@@ -46,6 +49,8 @@ public:
     bool InClient(int x, int y) const;
 
 private:
+    void PaintPicture(Gdiplus::Graphics* graphics, int offsetX, int offsetY, int index);
+
     // Each picture keeps the bytes it was decoded from, to write them back unchanged.
     std::array<std::unique_ptr<Gdiplus::Bitmap>, kDBButtonImages> Images;
     std::array<QIODevice*, kDBButtonImages> ImageData{};

@@ -5,6 +5,7 @@
 #include "media/players/MediaGraph.h"
 #include "objects/FileUtils.h"
 #include "objects/MsgUtils.h"
+#include "platform/dshow/DShowAudioOut.h"
 #include "platform/gdiplus/GdiPlusBrush.h"
 #include "platform/gdiplus/GdiPlusGraphics.h"
 #include "platform/gdiplus/GdiPlusImage.h"
@@ -170,6 +171,9 @@ bool TAudioPlayer::MouseUp(int x, int y) { return Controls.MouseUp(x, y); }
 
 bool TAudioPlayer::Play()
 {
+    // Without a sound output the sound would play unheard: nothing starts, no play is counted.
+    if (!HasAudioDevice())
+        return false;
     if (MaxCount > 0 && PlayCount >= MaxCount) {
         MessageBoxHook(nullptr, LanguageText(QStringLiteral("CantPlayAgain")), ErrorCaption(), 0, MB_ICONERROR);
         return false;
@@ -318,7 +322,11 @@ void TAudioPlayer::ControlEvent(TCtrlObject*, int command, std::intptr_t phase)
 {
     switch (command) {
     case kCmdAudioStop: Stop(); break;
-    case kCmdAudioPlay: Play(); break;
+    case kCmdAudioPlay:
+        // The reader pressed play and would hear nothing: each press is answered.
+        if (!Play() && !HasAudioDevice())
+            MessageBoxHook(nullptr, LanguageText(QStringLiteral("CantPlaySound")), ErrorCaption(), 0, MB_ICONERROR);
+        break;
     case kCmdAudioPause: Pause(); break;
     case kCmdAudioPosition:
         if (!MediaSeeking)

@@ -25,6 +25,19 @@ snd_mixer_elem_t* FindSpeakers(snd_mixer_t* mixer)
     return nullptr;
 }
 
+// ALSA prints what it cannot find on the error output itself: a machine without a sound card
+// gets a screen of lines each time the mixer is looked for. The failed open says it all, so
+// while the mixer opens ALSA's own printing is dropped.
+void DropAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+class TQuietAlsa {
+public:
+    TQuietAlsa() { snd_lib_error_set_handler(DropAlsaError); }
+    ~TQuietAlsa() { snd_lib_error_set_handler(nullptr); }
+    TQuietAlsa(const TQuietAlsa&) = delete;
+    TQuietAlsa& operator=(const TQuietAlsa&) = delete;
+};
+
 }  // namespace
 
 TAudioMixer::TAudioMixer() = default;
@@ -34,6 +47,7 @@ TAudioMixer::~TAudioMixer() { TAudioMixer::Close(); }
 bool TAudioMixer::Open()
 {
     Close();
+    const TQuietAlsa quiet;
     snd_mixer_t* mixer = nullptr;
     if (snd_mixer_open(&mixer, 0) < 0)
         return false;

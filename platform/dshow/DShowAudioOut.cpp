@@ -12,7 +12,7 @@
 
 namespace {
 
-std::atomic<bool> nullOnly{false}, keepPlayed{true};
+std::atomic<bool> nullOnly{false}, keepPlayed{true}, noDevice{false};
 std::mutex playedMutex;
 QByteArray played;
 qint64 playedBytes = 0;
@@ -95,7 +95,7 @@ std::unique_ptr<TAudioOutput> CreateAudioOutput()
     // The sink belongs to the GUI thread's event loop.
     const bool guiThread =
         QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
-    if (!nullOnly && guiThread) {
+    if (!nullOnly && !noDevice && guiThread) {
         QAudioDevice device = QMediaDevices::defaultAudioOutput();
         if (!device.isNull())
             return std::make_unique<TQtAudioOutput>(std::move(device));
@@ -103,7 +103,16 @@ std::unique_ptr<TAudioOutput> CreateAudioOutput()
     return std::make_unique<TNullAudioOutput>();
 }
 
+bool HasAudioDevice()
+{
+    if (noDevice)
+        return false;
+    return nullOnly || !QMediaDevices::defaultAudioOutput().isNull();
+}
+
 void UseNullAudioOutput(bool value) { nullOnly = value; }
+
+void UseNoAudioDevice(bool value) { noDevice = value; }
 
 void KeepNullAudioPlayed(bool value) { keepPlayed = value; }
 

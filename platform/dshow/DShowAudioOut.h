@@ -20,6 +20,10 @@ public:
 
 std::unique_ptr<TAudioOutput> CreateAudioOutput();
 
+// Whether what is played can be heard: the machine has a sound output device (a test's null
+// output stands for one). Asked on the GUI thread.
+bool HasAudioDevice();
+
 // Test hooks: every new output is a null output; what null outputs were given since the last
 // clear, in order, and how many bytes. Benchmarks keep the count only, so that they measure
 // decoding rather than a growing buffer.
@@ -28,3 +32,5 @@ void KeepNullAudioPlayed(bool value);
 QByteArray NullAudioPlayed();
 qint64 NullAudioPlayedBytes();
 void ClearNullAudioPlayed();
+// Test hook: the machine is taken to have no sound output device, whatever it has.
+void UseNoAudioDevice(bool value);

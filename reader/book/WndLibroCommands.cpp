@@ -5,6 +5,7 @@
 #include "controls/dialogs/WndToolBar.h"
 #include "controls/widgets/CtrlButton.h"
 #include "objects/BaseDatos.h"
+#include "objects/MsgUtils.h"
 #include "platform/win32/WinUser.h"
 #include "reader/settings/ReaderConfig.h"
 #include "reader/book/CtrlContent.h"
@@ -24,6 +25,7 @@
 
 #include <QFile>
 #include <QScopeGuard>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -288,13 +290,20 @@ void TWndLibro::ShowTool(TWndCommand& command, TWndToolButton* tool)
 
 void TWndLibro::HandleGoToPageDialog(TWndCommand& command)
 {
-    int number = 0;
+    std::optional<std::int32_t> number;
     RunModalDialog(new TWndSelectPage, contentWindow_, [&number](TWndSelectPage& dialog, int result) {
-        number = result == 1 ? dialog.GetPageNumber() : 0;
+        if (result == 1)
+            number = dialog.GetPageNumber();
     });
-    const std::int32_t code = number ? navigator_->PageOfNumber(number) : 0;
-    if (code == 0)
+    if (!number)
         return;
+    const std::int32_t code = navigator_->PageOfNumber(*number);
+    // A number the book does not have leaves the reader where it was, and says so.
+    if (code == 0) {
+        MessageBoxHook(FormHandle(), LanguageText(QStringLiteral("CantFindPage")).arg(*number),
+                       LanguageText(QStringLiteral("DialogWarning")), 0, MB_ICONWARNING);
+        return;
+    }
     command.Code = cmGoToBlock;
     command.Value = code;
     HandleCommand(command);

@@ -110,6 +110,38 @@ TEST_F(LinkTest, StateOffsetsWidthsAndPressShiftTheOutline)
     EXPECT_FALSE(link->LinkPressed);
 }
 
+// A picture of the page (printed, in a result document) shows the link at rest, whatever the
+// pointer does on screen; the screen keeps showing the link as the pointer left it.
+TEST_F(LinkTest, APictureOfThePageShowsTheLinkAtRest)
+{
+    const struct {
+        const char* what;
+        bool press;
+        int state;
+    } cases[] = {{"under the pointer", false, kLinkOver}, {"pressed", true, kLinkPressed}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TCtrlList list;
+        auto* link = Place<TCtrlDBLink>(list, 20, 20, 60, 40);
+        link->SetBorderWidth(kLinkNormal, 1);
+        link->SetBorderColor(kLinkNormal, kStoredBlue);
+        link->SetBorderColor(kLinkOver, kStoredRed);
+        link->SetBorderColor(kLinkPressed, kStoredGreen);
+        link->MouseMove(30, 30);
+        if (c.press)
+            link->MouseDown(30, 30);
+        ASSERT_EQ(link->LinkState(), c.state);
+        TCanvas picture;
+        for (int layer : {kLayerMiddle, kLayerTop})
+            link->DrawSnapshot(picture.Graphics.get(), 0, 0, layer);
+        EXPECT_EQ(picture.Pixel(20, 40), kBlue);
+        EXPECT_EQ(link->LinkState(), c.state);
+        TCanvas screen;
+        PaintLayer(screen, link, kLayerTop);
+        EXPECT_EQ(screen.Pixel(20, 40), c.press ? kGreen : kRed);
+    }
+}
+
 TEST_F(LinkTest, AreaWithoutLinkStaysNormalButShowsItsOutlineInEditMode)
 {
     TCtrlList list;

@@ -22,6 +22,7 @@
 #include "tests/fixtures/DbFixture.h"
 #include "tests/fixtures/DesktopRecorder.h"
 #include "tests/fixtures/MessageBoxes.h"
+#include "tests/reader/HeldInstance.h"
 #include "tests/reader/ReaderTestSupport.h"
 #include "windows/MainStyleList.h"
 
@@ -532,6 +533,38 @@ TEST_F(ReaderFixture, GoToPageNumberDialog)
     EXPECT_EQ(CurrentBlock(), 203);
 }
 
+// A number that names no page of the book is said, and the reader stays on its page: 370 is the
+// code of the viewers page, not a number of the book's pages. Closing the dialog says nothing.
+TEST_F(ReaderFixture, GoToPageNumberThatNamesNoPageSaysSo)
+{
+    const struct {
+        const char* typed;
+        UINT key;
+        QStringList boxes;
+    } cases[] = {
+        {"370", VK_RETURN, {QStringLiteral("Aviso|La página 370 no existe.")}},
+        {"0", VK_RETURN, {QStringLiteral("Aviso|La página 0 no existe.")}},
+        {"370", VK_ESCAPE, {}},
+    };
+    Command(cmGoToBlock, 203);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.key == VK_RETURN ? " Enter" : " Escape"));
+        kovtest::ScriptedMessageBox boxes;
+        QTimer::singleShot(0, [&c] {
+            for (QChar ch : QString::fromUtf8(c.typed)) {
+                TestKey(ch.unicode(), true, QString(ch));
+                TestKey(ch.unicode(), false);
+                TestProcessPosted();
+            }
+            TestKey(c.key, true);
+        });
+        Command(cmGoToPageNumber);
+        EXPECT_EQ(kovtest::ShownLines(), c.boxes);
+        EXPECT_EQ(ShownPage(Book()), 203);
+        EXPECT_EQ(CurrentBlock(), 203);
+    }
+}
+
 TEST_F(ReaderFixture, DropDownsOpenUnderTheirButtons)
 {
     TCtrlButton* zoom = RightBarButton(cmZoomTool);
@@ -716,30 +749,23 @@ TEST_F(ShallowScreenTest, GetsTheDeepestModeOfItsSizeAndNarrowIndexes)
 
 class SecondReaderTest : public ReaderFixture {
 protected:
-    void Configure() override
-    {
-        instance.emplace(SingleInstanceName, runtime.Path());
-        ASSERT_TRUE(instance->Acquire());
-        SingleInstanceMutex = &*instance;
-    }
+    void Configure() override { ASSERT_TRUE(instance.Hold()); }
     void TearDown() override
     {
         ReaderFixture::TearDown();
-        SingleInstanceMutex = nullptr;
-        instance.reset();
+        instance.Release();
     }
-    readertest::ScopedRuntimeFolder runtime;
-    std::optional<TSingleInstance> instance;
+    readertest::THeldInstance instance;
 };
 
 TEST_F(SecondReaderTest, ASecondReadersRequestBringsTheReaderBack)
 {
     ShowWindow(form->Handle, SW_MINIMIZE);
     ASSERT_TRUE(IsIconic(form->Handle));
-    EXPECT_TRUE(SendRestoreRequest(SingleInstanceName, runtime.Path()));
+    EXPECT_TRUE(instance.StartAgain());
     EXPECT_TRUE(readertest::WaitFor([&] { return !IsIconic(form->Handle); }));
     form.reset();
-    EXPECT_FALSE(instance->OnRestore);  // a closed form answers no more
+    EXPECT_FALSE(instance.Instance().OnRestore);  // a closed form answers no more
 }
 
 // Named scripts of the book that move through it with the scripts' own functions.

@@ -94,6 +94,7 @@ const TExpectedText kBuiltIn[] = {
     {u"CantCreateFile", u"", u"No se puede crear el archivo: "},
     {u"CantCreateInUse", u"", u"Quizás el archivo ya esté en uso."},
     {u"CantPlayAgain", u"", u"No puede volver a reproducir este archivo."},
+    {u"CantPlaySound", u"", u"No se puede reproducir el sonido: este equipo no tiene salida de sonido."},
     {u"PrintTitle", u"", u"Imprimir páginas del libro"},
     {u"PrintPageNum", u"", u"Numerar las páginas a partir de"},
     {u"PrintEnumPages", u"", u"Mantener la numeración aunque no se imprima la página"},
@@ -108,6 +109,7 @@ const TExpectedText kBuiltIn[] = {
     {u"PageStretch1", u"", u"Ajustar el ancho de la página"},
     {u"PageStretch2", u"", u"Ajustar el alto de la página"},
     {u"PageStretch3", u"", u"No ajustar la página"},
+    {u"CantFindPage", u"", u"La página %1 no existe."},
 };
 
 using kovtest::ShownBoxes;
@@ -132,7 +134,7 @@ private:
 
 TEST_F(LanguageTest, BuiltInTextsAreTheSpanishSetVerbatim)
 {
-    EXPECT_EQ(std::size(kBuiltIn), 88u);
+    EXPECT_EQ(std::size(kBuiltIn), 90u);
     EXPECT_EQ(language.GetText(QStringLiteral("DialogError")), QString());  // nothing before the first load
     language.LoadBuiltIn();
     for (const TExpectedText& expected : kBuiltIn) {

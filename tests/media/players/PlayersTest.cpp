@@ -7,15 +7,19 @@
 #include "media/players/MediaGraph.h"
 #include "media/players/VideoPlayer.h"
 #include "objects/MsgUtils.h"
+#include "platform/dshow/DShowAudioOut.h"
 #include "platform/win32/WinTest.h"
 #include "platform/win32/WinUser.h"
 #include "tests/fixtures/MessageBoxes.h"
 #include "tests/fixtures/TestSupport.h"
 #include "tests/media/MediaTestSupport.h"
+#include "windows/Language.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QThread>
+#include <utility>
 
 using namespace kovtest;
 
@@ -177,6 +181,39 @@ TEST_F(AudioPlayerTest, FailedGraphShowsItsTextAndAsksAgain)
     streamName = QStringLiteral("tono.wav");
     EXPECT_TRUE(player.Play());
     EXPECT_EQ(streamsAsked, 2);
+}
+
+// On a machine without a sound output the sound could only play unheard: each press of play says
+// so and starts nothing; a play the page asks for (a script, a sound that plays on showing)
+// starts nothing and says nothing. With a sound output the same press plays.
+TEST_F(AudioPlayerTest, WithoutASoundOutputPlaySaysSoAtEachPress)
+{
+    const QString said = QStringLiteral("No se puede reproducir el sonido: este equipo no tiene salida de sonido.");
+    TLanguage language;
+    language.LoadBuiltIn();
+    TLanguage* previous = std::exchange(ProgramLanguage, &language);
+    UseNoAudioDevice(true);
+    const auto restore = qScopeGuard([previous] {
+        UseNoAudioDevice(false);
+        ProgramLanguage = previous;
+    });
+    const auto press = [this] {
+        player.BtnPlay->OnCommand(player.BtnPlay, kCmdAudioPlay, std::intptr_t(player.BtnPlay), kPhaseRelease);
+    };
+    press();
+    press();
+    EXPECT_EQ(ShownLines(), QStringList(2, QStringLiteral("Error|") + said));
+    EXPECT_FALSE(player.Play());
+    EXPECT_EQ(ShownBoxes().size(), 2u);
+    EXPECT_EQ(player.State, 0);
+    EXPECT_FALSE(player.Graph);
+    EXPECT_EQ(player.PlayCount, 0);
+    EXPECT_EQ(NullAudioPlayedBytes(), 0);
+
+    UseNoAudioDevice(false);
+    press();
+    EXPECT_EQ(player.State, 1);
+    EXPECT_EQ(ShownBoxes().size(), 2u);
 }
 
 class VideoPlayerTest : public ::testing::Test {

@@ -1,10 +1,14 @@
 // The sound tool on a mixer the test plays: mute and unmute swap their buttons and lock the
-// volume bar, the bar writes the volume, and without a mixer everything is disabled.
+// volume bar, the bar writes the volume, and without a mixer everything is disabled; on ALSA's
+// mixer without a card, quietly.
 #include "controls/widgets/CtrlButton.h"
 #include "controls/widgets/CtrlTrackBar.h"
 #include "media/players/WndToolSound.h"
+#include "tests/fixtures/ErrorOutput.h"
+#include "tests/fixtures/TestSupport.h"
 #include "windows/WndCommand.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -92,6 +96,31 @@ TEST(WndToolSound, WithoutAMixerEverythingIsDisabled)
     EXPECT_TRUE(tool.GetMute());
     EXPECT_EQ(tool.GetVolume(), -1);
     Command(tool, kCmdSoundMute);  // nothing to write to
+}
+
+// On a machine without a sound card the tool opens disabled, and the error output stays free
+// of ALSA's own lines. ALSA is pointed at a configuration whose default control names a card no
+// machine has, so that the test does not depend on the machine's cards.
+TEST(WndToolSound, WithoutASoundCardTheMixerOpensSilently)
+{
+    kovtest::TempDir dir;
+    QFile config(dir.File(QStringLiteral("asound.conf")));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write("ctl.!default {\n  type hw\n  card { @func card_inum card kov_no_card }\n}\n");
+    config.close();
+    const kovtest::ScopedEnv alsa("ALSA_CONFIG_PATH", config.fileName());
+    const QString errorsPath = dir.File(QStringLiteral("errors.txt"));
+    {
+        const kovtest::TErrorOutputToFile errors(errorsPath);
+        TWndToolSound tool;
+        EXPECT_FALSE(tool.Mixer);
+        EXPECT_FALSE(tool.MuteButton->Enabled);
+        EXPECT_FALSE(tool.VolumeBar->Enabled);
+    }
+    QFile errors(errorsPath);
+    ASSERT_TRUE(errors.open(QIODevice::ReadOnly));
+    const QString written = QString::fromLocal8Bit(errors.readAll());
+    EXPECT_FALSE(written.contains(QStringLiteral("ALSA lib"))) << written.toStdString();
 }
 
 TEST(WndToolSound, UnreadableValues)

@@ -6,6 +6,8 @@
 #include "tests/fixtures/TestSupport.h"
 
 #include "controls/records/Pagina.h"
+#include "controls/widgets/CtrlDBButton.h"
+#include "objects/ProjectStream.h"
 #include "platform/gdiplus/GdiPlusBrush.h"
 #include "platform/pdf/PdfDoc.h"
 #include "platform/vcl/SysUtils.h"
@@ -14,6 +16,7 @@
 #include "reader/page/ExamResult.h"
 #include "reader/page/LstContent.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -24,6 +27,7 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QSysInfo>
+#include <array>
 #include <gtest/gtest.h>
 
 using namespace kovtest;
@@ -46,6 +50,29 @@ public:
         graphics->FillRectangle(&red, float(Left - offsetX), float(Top - offsetY), float(Width), float(Height));
     }
 };
+
+// A button of the page whose pictures (normal, lit, pressed) are each one colour.
+TCtrlDBButton* ColouredButton(const std::array<QRgb, 3>& colours)
+{
+    auto* button = new TCtrlDBButton;
+    for (int i = 0; i < int(colours.size()); ++i) {
+        QImage picture(60, 40, QImage::Format_RGB32);
+        picture.fill(colours[std::size_t(i)]);
+        QBuffer png;
+        png.open(QIODevice::WriteOnly);
+        picture.save(&png, "PNG");
+        png.close();
+        png.open(QIODevice::ReadOnly);
+        const QString name = QStringLiteral("ImageFile%1").arg(i);
+        TProjectStream text;
+        WriteBufferObject(text, &png, name);
+        text.seek(0);
+        QString header;
+        ReadTextLine(text, header);
+        button->ReadImageBlock(text, QStringLiteral("TBufferObject"), name);
+    }
+    return button;
+}
 
 QByteArray ReadAll(const QString& path)
 {
@@ -218,6 +245,36 @@ TEST_F(ExamPdfDocument, EveryPageCarriesTheHeaderAndThePictureOfItsStrip)
     EXPECT_GT(first.pixelColor(1950, 1500).green(), 200) << "white beside the block";
     EXPECT_LT(second.pixelColor(900, 3 * 400).green(), 60);
     EXPECT_GT(second.pixelColor(900, 3 * 600).green(), 200) << "below the block's end";
+}
+
+// The "Corregir" button is under the pointer (lit, or still held) when the page is marked: the
+// document shows it at rest, and the page on screen keeps it as the pointer left it.
+TEST_F(ExamPdfDocument, AButtonUnderThePointerIsInTheDocumentAtRest)
+{
+    constexpr QRgb blue = 0x0000FF, orange = 0xFF8000, green = 0x00C000;
+    const struct {
+        const char* what;
+        int state;
+    } cases[] = {{"lit", 1}, {"held down", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir folder;
+        view.Pagina = std::make_unique<TPagina>();
+        TCtrlDBButton* button = ColouredButton({blue, orange, green});
+        button->MoveTo(100, 100);
+        button->State = c.state;
+        view.Pagina->Add(button);
+        const QString path =
+            TExamResult(view).Write(QStringLiteral("Ciencias"), QStringLiteral("A, B"), 5, folder.Path());
+        EXPECT_EQ(button->State, c.state);
+        ASSERT_EQ(Poppler("pdfimages", {"-j", path, folder.File("strip")}).size(), 0);
+        const QImage strip(folder.File("strip-000.jpg"));
+        ASSERT_FALSE(strip.isNull());
+        const QColor seen = strip.pixelColor(3 * 130, 3 * 120);  // the button's middle, three times its size
+        EXPECT_GT(seen.blue(), 200) << qPrintable(seen.name());
+        EXPECT_LT(seen.red(), 60) << qPrintable(seen.name());
+        EXPECT_LT(seen.green(), 60) << qPrintable(seen.name());
+    }
 }
 
 // A student's name in Greek or Chinese letters is shown as typed and found again, not as "?".
