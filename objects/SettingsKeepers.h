@@ -1,7 +1,8 @@
 #pragma once
-// Windows that store their state in the settings when they close (the clock's place, a movie
-// form's stretch). An end that cannot close its windows, as when the display has gone, has each
-// of them store it here before the settings are saved. The GUI thread's only.
+// Windows that store their state when they close (the clock's place and a movie form's stretch
+// in the settings, a note being written in the users database). An end that cannot close its
+// windows, as when the display has gone, has each of them store it here before the settings are
+// saved and the databases closed. The GUI thread's only.
 #include <functional>
 
 // Registers what the window stores; the number is given back when the window goes.

@@ -53,14 +53,11 @@ int TWndBase::ShowModal()
         if (overQtModal)
             LeaveQtModality(hwnd);
     });
-    // A window freed meanwhile (its owner went, say) ends the loop as a cancel.
-    while (IsAlive(life) && ModalResult == 0) {
-        if (ApplicationTerminated())
-            ModalResult = 2;
-        else
-            HandleMessage();
-    }
-    return IsAlive(life) ? ModalResult : 2;
+    while (IsAlive(life) && ModalResult == 0 && !ApplicationTerminated())
+        HandleMessage();
+    // A window freed meanwhile (its owner went, say), or the program's end, ends the loop as a
+    // cancel; a living window's own result stays 0 then, so that it can tell that nobody answered.
+    return IsAlive(life) && ModalResult != 0 ? ModalResult : 2;
 }
 
 // Gives the window behind a modal loop back its own enabled state, so that loops nested on one

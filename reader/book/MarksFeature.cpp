@@ -3,6 +3,7 @@
 #include "controls/records/Pagina.h"
 #include "objects/UserRows.h"
 #include "reader/page/LstPagina.h"
+#include "reader/page/UserMarks.h"
 #include "reader/page/WndContent.h"
 #include "reader/page/WndPoint.h"
 #include "windows/CommandCodes.h"
@@ -13,7 +14,10 @@ void TMarksFeature::Register(TBookHost& host)
     Host = &host;
     host.RegisterCommand(
         cmLastPageRead, [this](TWndCommand& command) { GoToLastPageRead(command); }, UsersWritable);
+    // With a note dialog open, the tool that would place another brings that one back instead.
     const auto insertMode = [this](TWndCommand& command) {
+        if (BringNoteDialogForward())
+            return;
         if (TWndContent* content = Host->ContentWindow())
             content->SetCursorMode(command.Code);
     };

@@ -2,6 +2,7 @@
 
 #include "controls/records/Pagina.h"
 #include "objects/BaseDatos.h"
+#include "objects/SettingsKeepers.h"
 #include "objects/UserRows.h"
 #include "reader/page/CtrlTools.h"
 #include "reader/page/WndPoint.h"
@@ -10,20 +11,96 @@
 #include "windows/ModalDialog.h"
 #include "windows/WndCommand.h"
 
+#include <QScopeGuard>
+#include <exception>
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
-// The title and text the reader accepted; none when cancelled.
-std::optional<TPostitText> AskPostit(TWndBase* owner, const TPostitText& start)
+// The note dialog open now, while its flag lives.
+TWndBase* openNote = nullptr;
+std::weak_ptr<const bool> openNoteLife;
+
+// Shows the dialog as the one open note dialog.
+template <class TDialog, class TRead>
+int RunNoteDialog(TDialog* dialog, TWndBase* owner, TRead read)
+{
+    openNote = dialog;
+    openNoteLife = dialog->Liveness();
+    const auto closed = qScopeGuard([] {
+        openNote = nullptr;
+        openNoteLife.reset();
+    });
+    return RunModalDialog(dialog, owner, read);
+}
+
+bool SameNote(const TPostitText& a, const TPostitText& b) { return a.Title == b.Title && a.Text == b.Text; }
+
+// A post-it's dialog that the program's end takes away before the reader answered it keeps
+// what the reader typed: the dialog goes with the book window (the close button, a request to
+// end the session) or after a loop the program's end stopped, or, at an end that closes no
+// window (the display lost), it is asked with the windows that keep their state, before the
+// databases close. Stored once, while the dialog is whole; a dialog that holds what it was
+// opened with, or nothing, stores nothing.
+class TUnansweredNote {
+public:
+    using TStore = std::function<void(const TPostitText&)>;
+
+    TUnansweredNote(TWndEditPostit& dialog, const TPostitText& start, TStore store)
+        : dialog_(dialog), start_(start), store_(std::move(store)), keeper_(KeepSettingsOf([this] { Keep(); }))
+    {
+        dialog.OnDestroy = [this] { Keep(); };
+    }
+    ~TUnansweredNote() { ForgetSettingsKeeper(keeper_); }
+    TUnansweredNote(const TUnansweredNote&) = delete;
+    TUnansweredNote& operator=(const TUnansweredNote&) = delete;
+
+    // A store that failed while the dialog went goes on from here.
+    void RaiseFailure() const
+    {
+        if (failure_)
+            std::rethrow_exception(failure_);
+    }
+
+private:
+    TWndEditPostit& dialog_;
+    const TPostitText start_;
+    const TStore store_;
+    const int keeper_;
+    bool done_ = false;  // stored, answered or gone: the dialog is not read again
+    std::exception_ptr failure_;
+
+    // Runs from the dialog's destructor or from the program's last steps: nothing may leave it.
+    void Keep()
+    {
+        if (std::exchange(done_, true) || dialog_.ModalResult != 0 || !UsersWritable())
+            return;
+        const TPostitText typed{dialog_.GetTitle(), dialog_.GetText()};
+        if (SameNote(typed, start_) || (typed.Title.isEmpty() && typed.Text.isEmpty()))
+            return;
+        try {
+            store_(typed);
+        } catch (...) {
+            failure_ = std::current_exception();
+        }
+    }
+};
+
+// The title and text the reader accepted; none when cancelled. When the program ends under the
+// dialog, what the reader typed goes to keep instead.
+std::optional<TPostitText> AskPostit(TWndBase* owner, const TPostitText& start, TUnansweredNote::TStore keep)
 {
     auto* dialog = new TWndEditPostit;
     dialog->SetTitle(start.Title);
     dialog->SetText(start.Text);
+    const TUnansweredNote unanswered(*dialog, start, std::move(keep));
     TPostitText note;
-    const int result = RunModalDialog(dialog, owner, [&note](TWndEditPostit& d, int) {
+    const int result = RunNoteDialog(dialog, owner, [&note](TWndEditPostit& d, int) {
         note = {d.GetTitle(), d.GetText()};
     });
+    unanswered.RaiseFailure();
     if (result != 1)
         return std::nullopt;
     return note;
@@ -35,7 +112,7 @@ int AskPointName(TWndBase* owner, QString& name, bool offerDelete)
     auto* dialog = new TWndEditPoint;
     dialog->SetText(name);
     dialog->ShowDelete(offerDelete);
-    return RunModalDialog(dialog, owner, [&name](TWndEditPoint& d, int) { name = d.GetText(); });
+    return RunNoteDialog(dialog, owner, [&name](TWndEditPoint& d, int) { name = d.GetText(); });
 }
 
 // The marker centred on the page point; freed again when storing it fails.
@@ -52,31 +129,54 @@ std::unique_ptr<Marker> CentredMarker(int code, int user, const QString& hint, i
     return marker;
 }
 
-}  // namespace
+// Where a new post-it goes: the page it was placed on, the page point, the reader.
+struct TNewPostit {
+    int User;
+    int PageCode;
+    QString PageName;
+    int X, Y;
+};
 
-TCtrlToolPostit* InsertPostit(TWndBase* owner, int user, TPagina* page, int x, int y)
+std::unique_ptr<TCtrlToolPostit> StorePostit(const TNewPostit& at, const TPostitText& note)
 {
-    if (!UsersWritable() || !page)
-        return nullptr;
-    // The page can change while the dialog runs (keys still reach the book): the note belongs
-    // to the page it was placed on.
-    const int pageCode = page->GetCode();
-    const QString pageName = page->BlockName;
-    const std::optional<TPostitText> note = AskPostit(owner, TPostitText{pageName, QString()});
-    if (!note)
-        return nullptr;
     const int code = NextGeneratorValue(kPostitGenerator);
     if (code <= 0)
         return nullptr;
-    auto marker = CentredMarker<TCtrlToolPostit>(code, user, note->Title, x, y);
-    RecordBlockName(pageCode, pageName);
-    InsertPostitRow(code, user, pageCode, *note, marker->Left, marker->Top);
-    return marker.release();
+    auto marker = CentredMarker<TCtrlToolPostit>(code, at.User, note.Title, at.X, at.Y);
+    RecordBlockName(at.PageCode, at.PageName);
+    InsertPostitRow(code, at.User, at.PageCode, note, marker->Left, marker->Top);
+    return marker;
+}
+
+}  // namespace
+
+bool BringNoteDialogForward()
+{
+    if (!IsAlive(openNoteLife))
+        return false;
+    // Brought to the front, the dialog is the active window again, the keys where they were.
+    openNote->BringToFront();
+    return true;
+}
+
+TCtrlToolPostit* InsertPostit(TWndBase* owner, int user, TPagina* page, int x, int y)
+{
+    if (!UsersWritable() || !page || BringNoteDialogForward())
+        return nullptr;
+    // The page can change while the dialog runs (keys still reach the book): the note belongs
+    // to the page it was placed on.
+    const TNewPostit at{user, page->GetCode(), page->BlockName, x, y};
+    // Kept at the program's end, when the page view is going: no marker then.
+    const std::optional<TPostitText> note = AskPostit(owner, TPostitText{at.PageName, QString()},
+                                                      [&at](const TPostitText& typed) { StorePostit(at, typed); });
+    if (!note)
+        return nullptr;
+    return StorePostit(at, *note).release();
 }
 
 TCtrlToolPoint* InsertReadingPoint(TWndBase* owner, int user, TPagina* page, int x, int y)
 {
-    if (!UsersWritable() || !page)
+    if (!UsersWritable() || !page || BringNoteDialogForward())
         return nullptr;
     const int pageCode = page->GetCode();
     const QString pageName = page->BlockName;
@@ -99,18 +199,19 @@ void DeleteReadingPoint(int code) { DeleteReadingPointRow(code); }
 
 void EditPostit(TWndBase* owner, int code)
 {
-    if (!UsersWritable())
+    if (!UsersWritable() || BringNoteDialogForward())
         return;
     const std::optional<TPostitText> note = ReadPostitText(code);
     if (!note)
         return;
-    if (const std::optional<TPostitText> edited = AskPostit(owner, *note))
-        UpdatePostitText(code, *edited);
+    const auto update = [code](const TPostitText& typed) { UpdatePostitText(code, typed); };
+    if (const std::optional<TPostitText> edited = AskPostit(owner, *note, update))
+        update(*edited);
 }
 
 bool EditReadingPoint(TWndBase* owner, int code, QString& name)
 {
-    if (!UsersWritable())
+    if (!UsersWritable() || BringNoteDialogForward())
         return false;
     QString newName = name;
     const int result = AskPointName(owner, newName, true);

@@ -8,16 +8,23 @@ class TCtrlToolPostit;
 class TPagina;
 class TWndBase;
 
+// One note dialog (a post-it's or a reading point's) is open at a time: while one is, the
+// operations below that would open another only bring it to the front, with the keys.
+// Brings the open note dialog to the front, the active window again; false when none is open.
+bool BringNoteDialogForward();
+
 // Asks for the note in a dialog and, on accept, stores it on the page (where it was when the
 // dialog opened) centred on the page point. The new marker, or none when the reader cancelled,
 // the generator gave no code or the users database is read-only; a failure after the code was
-// drawn frees the marker and raises.
+// drawn frees the marker and raises. A note the reader typed is stored as accept stores it
+// when the program ends under the dialog; no marker is returned then.
 TCtrlToolPostit* InsertPostit(TWndBase* owner, int user, TPagina* page, int x, int y);
 TCtrlToolPoint* InsertReadingPoint(TWndBase* owner, int user, TPagina* page, int x, int y);
 
 void DeletePostit(int code);
 void DeleteReadingPoint(int code);
-// Edits the post-it's title and text in a dialog.
+// Edits the post-it's title and text in a dialog; what the reader typed is kept, as accept
+// keeps it, when the program ends under the dialog.
 void EditPostit(TWndBase* owner, int code);
 // Renames the reading point in a dialog (true, with the new name in name) or, by the dialog's
 // delete choice, posts cmDeletePoint to the owner.

@@ -401,9 +401,10 @@ TWndEditPostit::TWndEditPostit()
 
 TWndEditPostit::~TWndEditPostit()
 {
-    // The fields go with the window before the font they use.
+    // The fields go with the window before the font they use; its destroy step runs first,
+    // while they still hold what was typed.
     Detach();
-    ReleaseHandle();
+    TWndBase::DestroyHandle();
     if (Font)
         DeleteObject(Font);
 }

@@ -1,16 +1,19 @@
 // The reader's marks on the running reader and the demo book, driven as a reader drives them:
 // post-its and reading points placed with a click in insert mode, dragged, opened, edited,
-// found and deleted; the marks found again after a restart; the visit of a page recorded after
-// its 25 seconds and found as the last page read in the next run; and a read-only session that
+// found and deleted; the marks found again after a restart; one note dialog at a time, and a
+// note being written kept when the reader ends under it; the visit of a page recorded after its
+// 25 seconds and found as the last page read in the next run; and a read-only session that
 // leaves the users database as it was.
 #include "controls/answers/CtrlDBCheckBox.h"
 #include "controls/base/CtrlList.h"
 #include "controls/dialogs/WndDialogBox.h"
 #include "controls/dialogs/WndPopup.h"
+#include "controls/dialogs/WndToolBar.h"
 #include "controls/fields/CtrlDBField.h"
 #include "controls/records/Pagina.h"
 #include "controls/widgets/CtrlListBox.h"
 #include "controls/widgets/CtrlText.h"
+#include "objects/SettingsKeepers.h"
 #include "objects/UserRows.h"
 #include "platform/vcl/SysUtils.h"
 #include "reader/book/MarksFeature.h"
@@ -117,6 +120,8 @@ protected:
         const auto markers = Markers<TCtrlToolPoint>();
         return markers.empty() ? nullptr : markers.back();
     }
+
+    void PressInDropDown(int opener, int action) const;
 
     // The reader closed and started again on the same databases, at another time.
     void Restart(const QDateTime& now)
@@ -591,6 +596,225 @@ TEST_F(ReaderMarksTest, StoredAnswersArePutBackIntoTheExercisePage)
     EXPECT_FALSE(four->Checked);
     EXPECT_TRUE(six->Checked);
     EXPECT_FALSE(eight->Checked);
+}
+
+// ---- one note dialog at a time, and a note being written at the reader's end ----
+
+// The top-level window or one of its fields is what the screen shows at the window's centre.
+bool InFront(const TWndBase& window)
+{
+    const HWND at = WindowFromPoint(POINT{window.Left + window.Width / 2, window.Top + window.Height / 2});
+    return at == window.Handle || IsChild(window.Handle, at);
+}
+
+// Runs the action from inside the loop of the open dialog; the dialogs it opened over it, each
+// cancelled as it came.
+int DialogsOpenedOver(const TWndBase& open, const std::function<void()>& action)
+{
+    const int depth = ModalLoopDepth();
+    int opened = 0;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* active = kovtest::ActiveWindowObject<TWndBase>();
+        if (ModalLoopDepth() > depth && active && active != &open) {
+            ++opened;
+            active->SetModalResult(2);
+        }
+    });
+    poll.start();
+    action();
+    return opened;
+}
+
+// Clicks the right-hand bar's button that opens a drop-down, then the drop-down's button.
+void ReaderMarksTest::PressInDropDown(int opener, int action) const
+{
+    const TCtrlButton* bar = RightBarButton(opener);
+    ASSERT_NE(bar, nullptr);
+    POINT at{bar->Left + bar->Width / 2, bar->Top + bar->Height / 2};
+    ClientToScreen(Book().RightBar()->GetHandle(), &at);
+    Click(at);
+    TWndToolButton* tool = Book().CurrentTool();
+    ASSERT_NE(tool, nullptr);
+    for (int i = 0; i < tool->Controls->Count(); ++i)
+        if (auto* button = dynamic_cast<TCtrlButton*>(tool->GetControl(i)); button && button->Action == action) {
+            POINT on{button->Left + button->Width / 2, button->Top + button->Height / 2};
+            ClientToScreen(tool->GetHandle(), &on);
+            Click(on);
+            return;
+        }
+    FAIL() << "no button " << action << " in the drop-down";
+}
+
+// While a note is being written, whatever would open another note's dialog (the key strip's
+// tools, a reading point clicked, a post-it's edit button) opens none: the open dialog comes to
+// the front and the reader types on where the keys were. A click on the page after the key strip
+// places nothing.
+TEST_F(ReaderMarksTest, WhileANoteIsWrittenNoOtherNoteDialogOpensAndItComesBackWithTheKeys)
+{
+    Command(cmGoToBlock, kMarksPage);
+    TCtrlToolPoint* point = PlacePoint(300, 700, QStringLiteral("Punto"));
+    TCtrlToolPostit* postit = PlacePostit(500, 700, QStringLiteral("Nota"), QStringLiteral("Texto"));
+    ASSERT_TRUE(point && postit);
+    Click(Centre(*postit));
+    TWndToolPostit* viewer = postit->NoteWindow;
+    ASSERT_NE(viewer, nullptr);
+    const auto clickOnThePage = [this] { Click(OnScreen(300, 300)); };
+    const struct {
+        const char* what;
+        std::function<void(TWndEditPostit&)> act;
+        std::function<void()> then;
+    } cases[] = {
+        {"the key strip's post-it", [&](TWndEditPostit&) { PressInDropDown(cmInsertTool, cmInsertPostit); },
+         clickOnThePage},
+        {"the key strip's reading point", [&](TWndEditPostit&) { PressInDropDown(cmInsertTool, cmInsertPoint); },
+         clickOnThePage},
+        {"the post-it tool's command, as a page script sends it, with the main window made active",
+         [&](TWndEditPostit&) {
+             SetActiveWindow(form->Handle);
+             Command(cmPlacePostit);
+         },
+         clickOnThePage},
+        {"a reading point clicked", [&](TWndEditPostit&) { Click(Centre(*point)); }, [] {}},
+        {"the edit button of a post-it's note window over the dialog",
+         [&](TWndEditPostit& dialog) {
+             viewer->SetPosition(dialog.Left + 20, dialog.Top + 20);
+             viewer->BringToFront();
+             ReportShown();
+             ASSERT_FALSE(InFront(dialog));
+             const TCtrlButton* edit = viewer->EditButton;
+             POINT at{edit->Left + edit->Width / 2, edit->Top + edit->Height / 2};
+             ClientToScreen(viewer->GetHandle(), &at);
+             Click(at);
+         },
+         [] {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Command(cmPlacePostit);
+        EXPECT_TRUE(AnswerModal<TWndEditPostit>([&] { Click(OnScreen(200, 300)); },
+                                                [&](TWndEditPostit& dialog) {
+                                                    SetFocus(dialog.TextEdit);
+                                                    TestKey('A', true, QStringLiteral("a"));
+                                                    TestKey('A', false);
+                                                    EXPECT_EQ(DialogsOpenedOver(dialog, [&] { c.act(dialog); }), 0);
+                                                    EXPECT_TRUE(InFront(dialog));
+                                                    EXPECT_EQ(GetActiveWindow(), dialog.Handle);
+                                                    EXPECT_EQ(GetFocus(), dialog.TextEdit);
+                                                    TestKey('B', true, QStringLiteral("b"));
+                                                    TestKey('B', false);
+                                                    ReportShown();
+                                                    EXPECT_EQ(dialog.GetText(), QStringLiteral("ab"));
+                                                    EXPECT_EQ(DialogsOpenedOver(dialog, c.then), 0);
+                                                    TWndBase::ExecuteCommand(
+                                                        &dialog, std::make_unique<TWndCommand>(&dialog, kDialogCancel));
+                                                }));
+        EXPECT_EQ(View().InsertMode, 0) << "a tool left armed";
+        EXPECT_EQ(Markers<TCtrlToolPostit>().size(), 1u);
+        EXPECT_EQ(Markers<TCtrlToolPoint>().size(), 1u);
+    }
+}
+
+// The reader that ends while a new note's dialog holds what the pupil typed stores the note as
+// accept would, at the place clicked, however it ends: its close button, a request to end the
+// session (what SIGTERM does), its event loop told to quit, or an end that closes no window (the
+// display lost: the windows that keep their state are asked before the databases close). A
+// dialog holding only what it proposed stores nothing, and nothing is written read-only.
+TEST_F(ReaderMarksTest, ANoteBeingWrittenIsKeptWhenTheReaderEnds)
+{
+    TCtrlToolPostit sized;
+    sized.RecalcNow();
+    const QString text = QStringLiteral("Repasar la fotosíntesis");
+    const auto closeButton = [this] {
+        const TCtrlButton* close = RightBarButton(cmClose);
+        ASSERT_NE(close, nullptr);
+        POINT at{close->Left + close->Width / 2, close->Top + close->Height / 2};
+        ClientToScreen(Book().RightBar()->GetHandle(), &at);
+        Click(at);
+    };
+    const auto sessionEnd = [this] {
+        FormLibroPrincipal->Close();
+        ReportShown();
+    };
+    const auto quit = [] { PostQuitMessage(0); };
+    // The process ends next; here the dialog is cancelled after, and stores no second note.
+    const auto displayLost = [](TWndEditPostit& dialog) {
+        StoreKeptSettings();
+        dialog.SetModalResult(2);
+    };
+    const auto closing = [](std::function<void()> end) { return [end](TWndEditPostit&) { end(); }; };
+    const struct {
+        const char* what;
+        std::function<void(TWndEditPostit&)> end;
+        bool typed, readOnly;
+    } cases[] = {
+        {"the close button", closing(closeButton), true, false},
+        {"a request to end the session", closing(sessionEnd), true, false},
+        {"the event loop told to quit", closing(quit), true, false},
+        {"the display lost", displayLost, true, false},
+        {"the close button, nothing typed", closing(closeButton), false, false},
+        {"the display lost, nothing typed", displayLost, false, false},
+        {"the close button, read-only", closing(closeButton), true, true},
+        {"the display lost, read-only", displayLost, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestResetTerminated();
+        Restart(kFirstRun);
+        Command(cmGoToBlock, kMarksPage);
+        const QString pageName = View().GetPagina()->BlockName;
+        Command(cmPlacePostit);
+        EXPECT_TRUE(AnswerModal<TWndEditPostit>([&] { Click(OnScreen(200, 300)); },
+                                                [&](TWndEditPostit& dialog) {
+                                                    SetFocus(dialog.TextEdit);
+                                                    for (const QChar ch : c.typed ? text : QString()) {
+                                                        TestKey('A', true, QString(ch));
+                                                        TestKey('A', false);
+                                                    }
+                                                    ReportShown();
+                                                    DataSettings.UsersReadOnly = c.readOnly;
+                                                    c.end(dialog);
+                                                }));
+        DataSettings.UsersReadOnly = false;
+        const std::vector<TMarkRow> rows = ReadPostitMarks(kMarksPage, 1);
+        EXPECT_EQ(rows.size(), c.typed && !c.readOnly ? 1u : 0u);
+        for (const TMarkRow& row : rows) {
+            EXPECT_EQ(row.Name, pageName);
+            EXPECT_EQ(ReadPostitText(row.Code)->Text, text);
+            EXPECT_EQ(row.X, 200 - sized.Width / 2);
+            EXPECT_EQ(row.Y, 300 - sized.Height / 2);
+            DeletePostitRow(row.Code);
+        }
+    }
+}
+
+// A post-it being edited when the reader ends keeps its new text too.
+TEST_F(ReaderMarksTest, APostitBeingEditedKeepsItsNewTextWhenTheReaderEnds)
+{
+    Command(cmGoToBlock, kMarksPage);
+    TCtrlToolPostit* marker = PlacePostit(200, 300, QStringLiteral("Mi nota"), QStringLiteral("Antes"));
+    ASSERT_NE(marker, nullptr);
+    const int code = marker->Code;
+    Click(Centre(*marker));
+    TWndToolPostit* viewer = marker->NoteWindow;
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(AnswerModal<TWndEditPostit>(
+        [&] { TWndBase::ExecuteCommand(viewer, std::make_unique<TWndCommand>(viewer, 103)); },
+        [this](TWndEditPostit& dialog) {
+            SetFocus(dialog.TextEdit);
+            for (const auto& [key, typed] : {std::pair<UINT, QString>{VK_END, QString()}, {'Z', QStringLiteral("z")}}) {
+                TestKey(key, true, typed);
+                TestKey(key, false);
+            }
+            ReportShown();
+            FormLibroPrincipal->Close();
+            ReportShown();
+        }));
+    const std::optional<TPostitText> kept = ReadPostitText(code);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->Title, QStringLiteral("Mi nota"));
+    EXPECT_EQ(kept->Text, QStringLiteral("Antesz"));
 }
 
 class ReadOnlyMarksTest : public ReaderMarksTest {

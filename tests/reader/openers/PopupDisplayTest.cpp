@@ -373,6 +373,23 @@ TEST_P(PopupDisplayTest, APressGoesToTheWindowTheScreenShowsThere)
     }));
 }
 
+// The clock closed from the bar while a note is being written leaves the note's dialog answering
+// its buttons.
+TEST_P(PopupDisplayTest, ClosingTheClockLeavesANoteDialogAnswering)
+{
+    Command(cmClock);
+    ASSERT_NE(Book().Feature<TToolsFeature>()->ClockWindow(), nullptr);
+    const TCtrlButton* clockButton = RightBarButton(cmClock);
+    ASSERT_NE(clockButton, nullptr);
+    EXPECT_TRUE(WithNoteDialog([&](TWndEditPostit& dialog) {
+        ASSERT_TRUE(ClickOn(Book().RightBar()->Handle, CentreOnScreen(Book().RightBar()->Handle, *clockButton)));
+        ASSERT_TRUE(WaitFor([&] { return Book().Feature<TToolsFeature>()->ClockWindow() == nullptr; }))
+            << "the clock did not close";
+        EXPECT_TRUE(ClickOn(dialog.Handle, CentreOnScreen(dialog.Handle, *dialog.CancelButton)));
+        EXPECT_TRUE(WaitFor([&] { return dialog.ModalResult != 0; })) << "the cancel button did not answer";
+    }));
+}
+
 // A press on one of the reader's windows brings it to the front, with a window manager that raises
 // on a click or without one: the post-it opened first comes back over the dictionary's entry.
 TEST_P(PopupDisplayTest, APressBringsAWindowToTheFront)

@@ -4,17 +4,28 @@
 // files in the folder KOV_END_PROBE names:
 //   "open-clock"  the main thread opens the clock at (321, 234) and makes the private temporary
 //                 folder; the probe answers with "clock-shown", which holds that folder's path;
-//   "exit-<n>"    a thread of the probe calls exit(n).
+//   "exit-<n>"    a thread of the probe calls exit(n);
+//   "write-note"  the main thread places a post-it with a click on the page at (100, 100) and
+//                 types "escrito" as its text; while the note's dialog waits, the probe answers
+//                 with "note-open", which holds the page's code and the place accepting the note
+//                 would store (the marker centred on the click).
 // KOV_END_PROBE_SAVE says what happens when the settings file is first put in place: "inside-<n>"
 // calls exit(n) right there, on the thread that saves; "thread-<n>" has another thread call
 // exit(n) and lets the save go on a moment later, while that call is under way.
+#include "controls/records/Pagina.h"
 #include "objects/FileUtils.h"
+#include "platform/win32/WinTest.h"
 #include "reader/book/ToolsFeature.h"
 #include "reader/book/WndLibro.h"
+#include "reader/page/CtrlTools.h"
+#include "reader/page/LstPagina.h"
+#include "reader/page/WndPostit.h"
+#include "tests/fixtures/NativeModal.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -42,6 +53,38 @@ void OpenClock()
     Answer(QStringLiteral("clock-shown"), QFile::encodeName(PrivateTempFolder()));
 }
 
+// Types the note once its dialog is open (its loop runs this), then answers.
+void TypeTheNote(const QByteArray& answer)
+{
+    if (ModalLoopDepth() == 0 || !kovtest::ActiveWindowObject<TWndEditPostit>()) {
+        QTimer::singleShot(10, [answer] { TypeTheNote(answer); });
+        return;
+    }
+    TestKey(VK_TAB, true, QStringLiteral("\t"));  // from the title to the text
+    TestKey(VK_TAB, false);
+    for (const QChar ch : QStringLiteral("escrito")) {
+        TestKey(ch.toUpper().unicode(), true, QString(ch));
+        TestKey(ch.toUpper().unicode(), false);
+    }
+    Answer(QStringLiteral("note-open"), answer);
+}
+
+void WriteNote()
+{
+    TLstPagina* view = BookWindow->PageView();
+    TCtrlToolPostit marker;
+    marker.RecalcNow();
+    const POINT point{100, 100};
+    const QByteArray answer = QByteArray::number(view->GetPagina()->GetCode()) + ' ' +
+                              QByteArray::number(point.x - marker.Width / 2) + ' ' +
+                              QByteArray::number(point.y - marker.Height / 2);
+    TWndBase::ExecuteCommand(BookWindow, std::make_unique<TWndCommand>(BookWindow, cmPlacePostit));
+    QTimer::singleShot(0, [answer] { TypeTheNote(answer); });
+    const POINT at = view->PageToScreen(point);
+    for (const UINT message : {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP})
+        TestMouse(message, at);
+}
+
 // Takes the command file away and tells whether it was there.
 bool Take(const QString& name) { return QFile::remove(ProbeFolder() + QLatin1Char('/') + name); }
 
@@ -52,6 +95,9 @@ void Listen()
         if (QCoreApplication::instance() && BookWindow && Take(QStringLiteral("open-clock")))
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(), [] { OpenClock(); }, Qt::QueuedConnection);
+        if (QCoreApplication::instance() && BookWindow && Take(QStringLiteral("write-note")))
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [] { WriteNote(); }, Qt::QueuedConnection);
         for (const QString& name : QDir(ProbeFolder()).entryList({QStringLiteral("exit-*")}, QDir::Files))
             if (Take(name))
                 std::exit(name.mid(5).toInt());

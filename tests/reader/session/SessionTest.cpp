@@ -4,6 +4,7 @@
 // test user plays another user of the machine.
 #include "db/demo/DemoViewers.h"
 #include "platform/ibx/IBDatabase.h"
+#include "platform/ibx/IBSQL.h"
 #include "platform/shell/OwnTmp.h"
 #include "platform/shell/ProcessGroup.h"
 #include "tests/fixtures/InitLockHolder.h"
@@ -209,6 +210,20 @@ public:
             return {};
         return QString::fromLocal8Bit(readertest::FileBytes(answer));
     }
+    // Has the probe place a post-it on the first page and type its text; the page's code and the
+    // place the note goes to, as "code x y", once its dialog waits, or an empty text when the
+    // probe did not answer.
+    QByteArray WriteANote()
+    {
+        QFile command(ProbeFolder() + QStringLiteral("/write-note"));
+        if (!command.open(QIODevice::WriteOnly))
+            return {};
+        command.close();
+        const QString answer = ProbeFolder() + QStringLiteral("/note-open");
+        if (!readertest::WaitFor([&] { return QFileInfo(answer).size() > 0; }, 60000))
+            return {};
+        return readertest::FileBytes(answer);
+    }
     // Has a thread of the probe call exit(status).
     void ExitFromAThread(int status)
     {
@@ -234,6 +249,34 @@ void ExpectTheBookFree(const TUserReader& reader)
         EXPECT_NO_THROW(database.Open()) << name.toStdString();
         EXPECT_NO_THROW(database.Close());
     }
+}
+
+struct TStoredNote {
+    int Block = 0, X = 0, Y = 0;
+    QString Title, Text;
+};
+
+// The post-its in the reader's users database, read once the reader has let it go.
+std::vector<TStoredNote> StoredNotes(const TUserReader& reader)
+{
+    TIBDatabase database;
+    TIBTransaction transaction;
+    database.SetDatabaseName(reader.File(QStringLiteral("usuarios.fdb")));
+    database.SetLogin(kovtest::kDbUser, kovtest::kDbPassword);
+    database.Open();
+    database.SetDefaultTransaction(&transaction);
+    transaction.StartTransaction();
+    TIBSQL sql(&database);
+    sql.SetSQL(QStringLiteral("SELECT bloque, coorx, coory, titulo, texto FROM postit"));
+    std::vector<TStoredNote> notes;
+    for (sql.ExecQuery(); !sql.Eof(); sql.Next())
+        notes.push_back({sql.FieldByName(QStringLiteral("bloque")).AsInteger(),
+                         sql.FieldByName(QStringLiteral("coorx")).AsInteger(),
+                         sql.FieldByName(QStringLiteral("coory")).AsInteger(),
+                         sql.FieldByName(QStringLiteral("titulo")).AsString(),
+                         sql.FieldByName(QStringLiteral("texto")).AsString()});
+    sql.Close();
+    return notes;
 }
 
 // The web helper the reader has started, once it runs; 0 when none started within two minutes.
@@ -479,6 +522,26 @@ TEST_F(SessionTest, AnExitFromALibraryDuringTheNormalCloseEndsWithItsStatus)
         EXPECT_TRUE(ConfigLines(reader.File("Libro.cfg")).contains("ShowClock=1"));
         ExpectTheBookFree(reader);
     }
+}
+
+// A request to end the session while the pupil writes a note closes the reader its normal way,
+// and the note is kept as accepting it would keep it: its text, on its page, where it was placed.
+TEST_F(SessionTest, ANoteBeingWrittenWhenTheSessionEndsIsKept)
+{
+    TUserReader reader(accounts.front(), {.Probe = true});
+    reader.Start();
+    ASSERT_TRUE(reader.ShowsTheBook()) << reader.Errors().toStdString();
+    const QList<QByteArray> placed = reader.WriteANote().split(' ');
+    ASSERT_EQ(placed.size(), 3) << reader.Errors().toStdString();
+    reader.Process().terminate();
+    ExpectEnded(reader, 0);
+    const std::vector<TStoredNote> notes = StoredNotes(reader);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].Block, placed[0].toInt());
+    EXPECT_EQ(notes[0].X, placed[1].toInt());
+    EXPECT_EQ(notes[0].Y, placed[2].toInt());
+    EXPECT_EQ(notes[0].Title, QStringLiteral("Primera"));
+    EXPECT_EQ(notes[0].Text, QStringLiteral("escrito"));
 }
 
 // What runs as a test user gets an environment of its own: nothing the tests were given, such as
