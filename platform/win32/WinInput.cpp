@@ -590,7 +590,7 @@ void InputMouse(UINT message, POINT screen, int wheelDelta)
     // window manager that raises on a click.
     if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN)
         if (TWindowRecord* root = Find(RootOf(target)))
-            RaiseInBand(*root);
+            RaisePressed(*root);
     if (!IsWindow(target))
         return;
     if (message == WM_LBUTTONDOWN && StartSizing(target, screen))

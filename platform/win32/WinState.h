@@ -80,6 +80,9 @@ void KillWindowTimers(HWND hwnd);
 void ApplyZOrder(const TWindowRecord& rec);
 // Puts a top-level window on top of its band, the windows it owns above it, as the screen shows.
 void RaiseInBand(TWindowRecord& rec);
+// The same for a window pressed on, which shows already: the screen is restacked only from the
+// first window that has to change its place.
+void RaisePressed(TWindowRecord& rec);
 // The window that became active is its owners' last active popup.
 void NoteActivePopup(HWND active);
 void UpdateWidgetGeometry(const TWindowRecord& rec);

@@ -181,6 +181,14 @@ void ShowOrderFrom(HWND hwnd)
         modal->raise();
 }
 
+// On top of its band, the windows it owns above it.
+void PlaceOnTop(TWindowRecord& rec)
+{
+    RemoveFromSiblings(rec);
+    InsertOnTop(rec);
+    LiftOwnedWindows(rec);
+}
+
 void MoveInZOrder(TWindowRecord& rec, HWND insertAfter)
 {
     if (insertAfter == HWND_TOPMOST && !rec.IsChild())
@@ -278,6 +286,21 @@ bool IsInside(HWND hwnd, HWND ancestor)
 }
 
 void RaiseInBand(TWindowRecord& rec) { MoveInZOrder(rec, HWND_TOP); }
+
+void RaisePressed(TWindowRecord& rec)
+{
+    const std::vector<HWND> before = TopLevels();
+    PlaceOnTop(rec);
+    if (TopLevels() != before) {
+        ShowOrderFrom(rec.handle);
+        return;
+    }
+    // In its place already (a press on the book under its dialogs): only what a window manager
+    // may have raised over it goes back under what lies above it, and nothing is exposed anew.
+    const auto at = std::find(before.begin(), before.end(), rec.handle);
+    if (at != before.begin() && at != before.end())
+        ShowOrderFrom(*(at - 1));
+}
 
 void NoteActivePopup(HWND active)
 {
