@@ -10,8 +10,10 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <deque>
 #include <map>
+#include <vector>
 
 namespace winlayer {
 namespace {
@@ -22,6 +24,14 @@ const QEvent::Type PaintEvent = QEvent::Type(QEvent::registerEventType());
 std::deque<MSG> postedQueue;
 bool paintScheduled = false;
 bool terminated = false;
+// The layer keeps one event of its own in Qt's queue for the posted messages, however many wait.
+// Every object destroyed with events of its own pending walks Qt's whole queue to take them out:
+// a queue of one event per message made the program's end take time that grew with the square
+// of what a page script had posted.
+bool deliveryScheduled = false;
+int layerEventsQueued = 0;  // the layer's own events in Qt's queue, for the tests
+// The timers whose tick is running now, innermost last: a tick may run a modal loop.
+std::vector<QTimer*> tickingTimers;
 
 void DefaultExceptionHandler(const std::exception& error)
 {
@@ -46,12 +56,33 @@ DWORD TickCount()
     return DWORD(clock.elapsed());
 }
 
+QObject* Dispatcher();
+
+void PostLayerEvent(QEvent::Type type, int priority = Qt::NormalEventPriority)
+{
+    ++layerEventsQueued;
+    QCoreApplication::postEvent(Dispatcher(), new QEvent(type), priority);
+}
+
+void ScheduleDelivery()
+{
+    if (deliveryScheduled || postedQueue.empty())
+        return;
+    deliveryScheduled = true;
+    PostLayerEvent(PostedEvent);
+}
+
+// One message per round of the event loop, the oldest first, so that input, timers and paints
+// still come between them. The next round is asked for before this message is handed over: a
+// message may run a modal loop, which must go on delivering the rest.
 void DeliverNextPosted()
 {
+    deliveryScheduled = false;
     if (postedQueue.empty())
         return;
     const MSG msg = postedQueue.front();
     postedQueue.pop_front();
+    ScheduleDelivery();
     if (IsWindow(msg.hwnd))
         Guarded([&] { SendMessageW(msg.hwnd, msg.message, msg.wParam, msg.lParam); });
 }
@@ -76,6 +107,8 @@ public:
 
     bool event(QEvent* e) override
     {
+        if (e->type() == PostedEvent || e->type() == PaintEvent)
+            --layerEventsQueued;
         if (e->type() == PostedEvent) {
             DeliverNextPosted();
             return true;
@@ -106,7 +139,7 @@ void SchedulePaint()
     if (paintScheduled)
         return;
     paintScheduled = true;
-    QCoreApplication::postEvent(Dispatcher(), new QEvent(PaintEvent), Qt::LowEventPriority);
+    PostLayerEvent(PaintEvent, Qt::LowEventPriority);
 }
 
 void KillWindowTimers(HWND hwnd)
@@ -144,8 +177,7 @@ BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     msg.time = TickCount();
     GetCursorPos(&msg.pt);
     postedQueue.push_back(msg);
-    // One Qt event per message: each delivers the oldest message still queued.
-    QCoreApplication::postEvent(Dispatcher(), new QEvent(PostedEvent));
+    ScheduleDelivery();
     return 1;
 }
 
@@ -210,9 +242,13 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc)
         return 0;
     QPointer<QTimer>& timer = Timers()[{std::uintptr_t(hwnd), id}];
     if (!timer) {
-        timer = new QTimer(Dispatcher());
-        QObject::connect(timer, &QTimer::timeout,
-                         [hwnd, id, proc] { Guarded([&] { SendMessageW(hwnd, WM_TIMER, id, LPARAM(proc)); }); });
+        QTimer* created = new QTimer(Dispatcher());
+        timer = created;
+        QObject::connect(created, &QTimer::timeout, [created, hwnd, id, proc] {
+            tickingTimers.push_back(created);
+            Guarded([&] { SendMessageW(hwnd, WM_TIMER, id, LPARAM(proc)); });
+            tickingTimers.erase(std::find(tickingTimers.begin(), tickingTimers.end(), created));
+        });
     }
     timer->start(int(std::max<UINT>(elapse, 10)));
     return id ? id : 1;
@@ -224,10 +260,14 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id)
     auto it = timers.find({std::uintptr_t(hwnd), id});
     if (it == timers.end())
         return 0;
-    // The timer may be the one whose tick is running: it goes once control is back in the loop.
+    // A timer goes at once, leaving nothing in Qt's queue, unless its tick is running: that one
+    // goes once control is back in the loop.
     if (QTimer* timer = it->second) {
         timer->stop();
-        timer->deleteLater();
+        if (std::find(tickingTimers.begin(), tickingTimers.end(), timer) != tickingTimers.end())
+            timer->deleteLater();
+        else
+            delete timer;
     }
     timers.erase(it);
     return 1;
@@ -254,12 +294,18 @@ bool TestFireTimer(HWND hwnd, UINT_PTR id)
 
 void TestProcessPosted()
 {
-    // Messages posted while delivering are delivered too, paints included.
+    // Messages posted while delivering are delivered too, paints included: each round delivers
+    // what waited at its start, one message at a time.
     for (int round = 0; round < 1000 && (!postedQueue.empty() || paintScheduled); ++round)
-        QCoreApplication::sendPostedEvents(Dispatcher());
+        for (size_t waiting = postedQueue.size() + 1; waiting > 0; --waiting)
+            QCoreApplication::sendPostedEvents(Dispatcher());
 }
 
 int TestPostedCount() { return int(postedQueue.size()); }
+
+int TestLayerEventsQueued() { return layerEventsQueued; }
+
+int TestTimerObjects() { return int(Dispatcher()->findChildren<QTimer*>(Qt::FindDirectChildrenOnly).size()); }
 
 namespace {
 

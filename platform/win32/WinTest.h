@@ -34,6 +34,10 @@ void TestInjectMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Delivers every posted message and pending paint, including those posted meanwhile.
 void TestProcessPosted();
 int TestPostedCount();
+// The layer's own events waiting in Qt's queue (delivery of posted messages, painting), and the
+// timer objects it holds, running or waiting to go.
+int TestLayerEventsQueued();
+int TestTimerObjects();
 
 std::vector<TTimerInfo> TestTimers(HWND hwnd = nullptr);
 // Sends WM_TIMER at once for a running timer; false when there is none.

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -272,6 +273,34 @@ TEST_F(WinLayerTest, PostedMessagesArriveInOrderAfterTheCurrentHandler)
 
 // A process that goes on after its program quit (the next test) shows its dialogs again once
 // the quit is taken back: until then each one returns at once, unanswered.
+// However many messages wait and however many timers came and went, the layer keeps one event of
+// its own in Qt's queue and no timer object beyond those running: every object destroyed with
+// events pending walks that queue, as the program's end does for each of the layer's objects.
+TEST_F(WinLayerTest, PostedMessagesAndKilledTimersLeaveQtsQueueShort)
+{
+    HWND top = Top(0, 0, 100, 100);
+    TestProcessPosted();
+    for (int i = 0; i < 5000; ++i)
+        PostMessageW(top, WM_USER, WPARAM(i), 0);
+    EXPECT_EQ(TestPostedCount(), 5000);
+    EXPECT_LE(TestLayerEventsQueued(), 2);
+    HWND timed = Top(0, 0, 10, 10);
+    for (UINT_PTR id = 1; id <= 500; ++id)
+        SetTimer(timed, id, 1000, nullptr);
+    EXPECT_EQ(TestTimerObjects(), 500);
+    DestroyWindow(timed);
+    EXPECT_EQ(TestTimerObjects(), 0);
+    TestProcessPosted();
+    EXPECT_EQ(TestPostedCount(), 0);
+    std::vector<WPARAM> order;
+    for (const TLogged& m : logged)
+        if (m.hwnd == top && m.message == WM_USER)
+            order.push_back(m.wParam);
+    ASSERT_EQ(order.size(), 5000u);
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end())) << "posted messages arrive in order";
+    EXPECT_EQ(TestLayerEventsQueued(), 0);
+}
+
 TEST_F(WinLayerTest, AQuitTakenBackLetsLaterDialogsWaitForTheirAnswer)
 {
     const auto answered = [] {
