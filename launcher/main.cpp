@@ -1,5 +1,6 @@
 // The launcher program.
 #include "launcher/Kelvadrin.h"
+#include "launcher/ShowMsg.h"
 #include "platform/shell/PrivateFolder.h"
 #include "platform/win32/WinTitles.h"
 
@@ -13,7 +14,14 @@ int main(int argc, char** argv)
     // a folder of the user's own the launcher says so and ends first.
     const TPrivateFolder runtime = ProvideRuntimeFolder();
     if (runtime.Path.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(NoRuntimeFolderText(runtime.Fault)));
+        const QString text = NoRuntimeFolderText(runtime.Fault);
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+        // Said in a box too, for a user who started the launcher from a menu.
+        ShowOnTheDisplay([&] {
+            QApplication box(argc, argv);
+            NameWindowsForEveryManager();
+            FormMessageBox(nullptr, text, QStringLiteral("Error"), 0, MB_ICONERROR);
+        });
         return 1;
     }
     // Qt gives up the process when it cannot open a display, so the question comes first;

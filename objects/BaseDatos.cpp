@@ -113,6 +113,11 @@ QString EngineErrorText(const EEngineError& error)
     case TEngineFault::InUse:
         return QStringLiteral("La base de datos %1 está abierta en %2. Ciérrelo y vuelva a abrir el libro.")
             .arg(error.Subject, HolderText(error.Holder));
+    case TEngineFault::Damaged:
+        if (error.Subject.isEmpty())
+            return QStringLiteral("Un archivo de base de datos está dañado o incompleto y no se puede leer.");
+        return QStringLiteral("El archivo de la base de datos %1 está dañado o incompleto y no se puede leer.")
+            .arg(error.Subject);
     case TEngineFault::Busy: break;
     }
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(ibx::EngineWait()).count();
@@ -166,10 +171,13 @@ void TModuloDatos::OpenDatabases()
     BookVersion = 0;
     UsersVersion = 0;
     try {
+        // A file cut short opens and fails only at a page it no longer holds: it is found now.
         IBDatabase1.Open();
+        IBDatabase1.CheckFileWhole();
         TransDefault1.StartTransaction();
         if (!ReadOnlyUsers) {
             IBDatabase2.Open();
+            IBDatabase2.CheckFileWhole();
             TransDefault2.StartTransaction();
         }
     } catch (const Exception& e) {
@@ -221,10 +229,16 @@ std::int32_t TModuloDatos::ReadVersion(TIBStoredProc& procedure)
 
 std::uint32_t TModuloDatos::VersionOrZero(TIBStoredProc& procedure)
 {
-    // A database without the version procedure is no database of this program.
     try {
         return std::uint32_t(ReadVersion(procedure));
+    } catch (const EEngineError& e) {
+        // A file cut short may open and fail at its first page read: it is damaged, not of
+        // another version. It is named as it was opened, which the engine's text may not do.
+        if (e.Fault == TEngineFault::Damaged)
+            throw EEngineError(e.Fault, e.Message(), procedure.Database()->DatabaseName());
+        return 0;
     } catch (const Exception&) {
+        // A database without the version procedure is no database of this program.
         return 0;
     }
 }

@@ -82,6 +82,8 @@ public:
     // Commits and disconnects both; a failed commit still disconnects both and then raises.
     void CloseDatabases();
     bool IsConnected() const;
+    // False, after saying which, when a database has another version; a database file that
+    // cannot be read whole raises EEngineError (Damaged) naming it.
     bool CheckVersions();
     static std::int32_t ReadVersion(TIBStoredProc& procedure);
 

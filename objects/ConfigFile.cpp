@@ -126,6 +126,7 @@ bool LengthFits(qint64 length) { return length >= 0 && 2 * length <= kConfigText
 
 bool TConfigBase::LoadFile(const QString& path)
 {
+    Damaged = false;
     QFile file(path);
     if (!file.exists())
         return false;
@@ -136,6 +137,9 @@ bool TConfigBase::LoadFile(const QString& path)
 
 bool TConfigBase::ReadFromStream(QIODevice& stream)
 {
+    // Until its text is out whole, whatever stops the read (damaged compressed text raises)
+    // leaves the file damaged.
+    Damaged = true;
     ContainerHeader header;
     if (!header.Read(stream) || !header.HasMagic())
         return false;
@@ -143,6 +147,7 @@ bool TConfigBase::ReadFromStream(QIODevice& stream)
     Version = header.VersionText();
     const bool wide = Version == "2010" || Version == "2009";
     if (!wide && Version != "2004") {
+        Damaged = false;
         MessageBoxHook(nullptr, QStringLiteral("Versión incorrecta del archivo de configuración."),
                        QStringLiteral("Error"), 0, MB_ICONERROR);
         return false;
@@ -155,6 +160,7 @@ bool TConfigBase::ReadFromStream(QIODevice& stream)
     const InflateResult r = InflateUpTo(stream, wide ? 2 * qint64(header.Length) : header.Length, bytes);
     if (r == InflateResult::Truncated || r == InflateResult::Implausible)
         return false;
+    Damaged = false;
     if (wide) {
         SetText(QStringView(reinterpret_cast<const QChar*>(bytes.constData()), bytes.size() / 2));
     } else {

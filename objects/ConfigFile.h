@@ -30,6 +30,11 @@ public:
 
     QByteArray Magic = "KOV ";
     QByteArray Version = "2010";
+    // Set by a read that found no configuration it could take in the file: too short for its
+    // header, another magic, a length beyond what a configuration holds, compressed text cut
+    // short or damaged (which still raises EZDecompressionError). Such a file is not applied.
+    // A file of another version is not damaged: it is refused with its own message.
+    bool Damaged = false;
 
     void WriteString(QStringView name, const QString& text);
     void WriteInteger(QStringView name, int value);

@@ -1,17 +1,18 @@
 #include "objects/FileUtils.h"
 
+#include "platform/shell/HeldFolder.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <array>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -90,50 +91,41 @@ QString ExtractFileName(const QString& path)
 
 namespace {
 
-// Made on first use only, from whichever thread first writes a file for a viewer.
+// Made on first use only, from whichever thread first writes a file for a viewer, in the place
+// chosen once for the process; removed at the latest as the process's exit handlers run.
 struct TTempFolder {
+    ~TTempFolder() { Folder.Remove(); }
     std::mutex Mutex;
-    std::unique_ptr<QTemporaryDir> Folder;
-    int Held = -1;  // the folder, locked for as long as the process runs
+    std::optional<TPrivateFolder> Place;
+    bool Made = false;
+    THeldFolder Folder;  // locked for as long as the process runs
     bool Removed = false;
     std::vector<void (*)()> Stops;
 };
 
-const QString kTempPattern = QStringLiteral("libro-XXXXXX");
+const QString kTempPrefix = QStringLiteral("libro-");
 // Made in the folder once its process holds it: a folder that has it and that nobody holds was
 // left by a process that was killed. One without it may be one being made.
 const char* const kHeldMark = ".en-uso";
 
-// The folder's lock, held by the open descriptor returned; -1 when it cannot be had.
-int HoldFolder(const QString& folder)
+// Locks the folder for as long as its descriptor stays open, and marks it as held.
+bool HoldFolder(const THeldFolder& folder)
 {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    const int mark = ::flock(fd, LOCK_EX) == 0
-                         ? ::openat(fd, kHeldMark, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)
-                         : -1;
-    if (mark < 0) {
-        ::close(fd);
-        return -1;
-    }
+    if (::flock(folder.Descriptor(), LOCK_EX) != 0)
+        return false;
+    const int mark =
+        ::openat(folder.Descriptor(), kHeldMark, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (mark < 0)
+        return false;
     ::close(mark);
-    return fd;
+    return true;
 }
 
-// A folder of this user's, held by no process, with the mark its process made once it held it.
-bool LeftByAKilledProcess(const QString& folder)
+// Held by no process, with the mark its process made once it held it.
+bool LeftByAKilledProcess(const THeldFolder& folder)
 {
-    struct stat info;
-    const QByteArray path = QFile::encodeName(folder);
-    if (::lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
-        return false;
-    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool left = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::faccessat(fd, kHeldMark, F_OK, AT_SYMLINK_NOFOLLOW) == 0;
-    ::close(fd);  // the lock goes with it
-    return left;
+    return ::flock(folder.Descriptor(), LOCK_EX | LOCK_NB) == 0 &&
+           ::faccessat(folder.Descriptor(), kHeldMark, F_OK, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 TTempFolder& TempFolder()
@@ -142,7 +134,22 @@ TTempFolder& TempFolder()
     return temp;
 }
 
+// Under the folder's lock.
+const TPrivateFolder& TempPlace(TTempFolder& temp)
+{
+    if (!temp.Place)
+        temp.Place = TemporaryPlace();
+    return *temp.Place;
+}
+
 }  // namespace
+
+TPrivateFolder PrivateTempPlace()
+{
+    TTempFolder& temp = TempFolder();
+    const std::lock_guard lock(temp.Mutex);
+    return TempPlace(temp);
+}
 
 QString PrivateTempFolder()
 {
@@ -150,23 +157,28 @@ QString PrivateTempFolder()
     const std::lock_guard lock(temp.Mutex);
     if (temp.Removed)
         return {};
-    if (!temp.Folder) {
-        temp.Folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QLatin1Char('/') + kTempPattern);
-        if (temp.Folder->isValid())
-            temp.Held = HoldFolder(temp.Folder->path());
+    if (!temp.Made) {
+        temp.Made = true;
+        const QString place = TempPlace(temp).Path;
+        if (!place.isEmpty())
+            temp.Folder = THeldFolder::Make(place, kTempPrefix);
+        if (temp.Folder.IsValid() && !HoldFolder(temp.Folder))
+            temp.Folder.Remove();
     }
-    return temp.Folder->isValid() ? temp.Folder->path() : QString();
+    return temp.Folder.Path();
 }
 
 void RemoveLeftPrivateTempFolders()
 {
-    QDir temp(QDir::tempPath());
+    const QString place = PrivateTempPlace().Path;
+    if (place.isEmpty())
+        return;
     const QStringList names =
-        temp.entryList({QString(kTempPattern).replace(u'X', u'?')}, QDir::Dirs | QDir::NoSymLinks);
+        QDir(place).entryList({kTempPrefix + QStringLiteral("??????")}, QDir::Dirs | QDir::NoSymLinks);
     for (const QString& name : names) {
-        const QString folder = temp.filePath(name);
-        if (LeftByAKilledProcess(folder))
-            QDir(folder).removeRecursively();
+        THeldFolder folder = THeldFolder::Open(place, name);
+        if (folder.IsValid() && LeftByAKilledProcess(folder))
+            folder.Remove();
     }
 }
 
@@ -183,10 +195,7 @@ void RemovePrivateTempFolder()
     for (void (*stop)() : stops)
         stop();
     const std::lock_guard lock(temp.Mutex);
-    if (temp.Folder)
-        temp.Folder->remove();
-    if (temp.Held >= 0)
-        ::close(std::exchange(temp.Held, -1));
+    temp.Folder.Remove();
 }
 
 void BeforePrivateTempRemoval(void (*stop)())

@@ -1,6 +1,8 @@
 #pragma once
 // Paths, files and folders. Every path given may use "\" or "/" (stored paths come from
 // Windows); every path returned uses "/". Nothing here changes the process's current folder.
+#include "platform/shell/PrivateFolder.h"
+
 #include <QFile>
 #include <QString>
 #include <cstdint>
@@ -40,14 +42,21 @@ int GetFileVersion(const QString& path, std::uint64_t* version);
 // The file opened for reading, owned by the caller; none when it is missing or not a file.
 std::unique_ptr<QFile> OpenContentFile(const QString& path);
 
-// The process's one private temporary folder (owner-only, removed at exit): every file written
-// for viewers, styles and fonts goes below it. Empty when it cannot be made, and once removed.
+// Where the process's private temporary folder goes (TemporaryPlace, chosen once): TMPDIR or
+// /tmp where no other user can take away or replace a folder of this user's, else a folder in the
+// user's runtime folder. Empty, with the fault, when there is none.
+TPrivateFolder PrivateTempPlace();
+// The process's one private temporary folder ("libro-" and six random characters in that place,
+// owner-only, held open from the moment it is made and removed at exit): every file written for
+// viewers, styles and fonts goes below it. Empty when it cannot be made, and once removed.
 QString PrivateTempFolder();
-// Removes that folder now, at every end of the program: what works in it is stopped first (see
-// below), and it is never made again, since another user could have taken its name meanwhile.
+// Removes that folder now, at every end of the program, through the descriptor held since it was
+// made: a folder swapped for a link meanwhile takes nothing else with it. What works in it is
+// stopped first (see below), and it is never made again.
 void RemovePrivateTempFolder();
-// Removes the private temporary folders that this user's processes left when they were killed;
-// never the folder of a process that runs.
+// Removes the private temporary folders that this user's processes left in that place when they
+// were killed, each through a descriptor held from the check on; never the folder of a process
+// that runs.
 void RemoveLeftPrivateTempFolders();
 // Stops what works in the private folder, a program started on its files, and returns once it has
 // ended; called before the folder is removed, on the thread that removes it, once for each time

@@ -319,10 +319,7 @@ QByteArray TitleText()
 
 }  // namespace
 
-// A spreadsheet of the hillside's heights in the Office Open XML format, the smallest the
-// office suites read: one sheet, its texts inline, printed large so that it reads in a small
-// viewer.
-QByteArray HeightsSpreadsheet()
+QByteArray OneSheetSpreadsheet(const QByteArray& name, const QByteArray& content)
 {
     const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
     const QByteArray main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
@@ -340,10 +337,22 @@ QByteArray HeightsSpreadsheet()
                                         "\"><Relationship Id=\"rId1\" Type=\"" + officeRelations +
                                         "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>";
     const QByteArray workbook = xml + "<workbook xmlns=\"" + main + "\" xmlns:r=\"" + officeRelations +
-                                "\"><sheets><sheet name=\"Alturas\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+                                "\"><sheets><sheet name=\"" + name +
+                                "\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
     const QByteArray workbookRelations = xml + "<Relationships xmlns=\"" + relations +
                                          "\"><Relationship Id=\"rId1\" Type=\"" + officeRelations +
                                          "/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>";
+    const QByteArray sheet = xml + "<worksheet xmlns=\"" + main + "\">" + content + "</worksheet>";
+    return StoredZip({{"[Content_Types].xml", types},
+                      {"_rels/.rels", packageRelations},
+                      {"xl/workbook.xml", workbook},
+                      {"xl/_rels/workbook.xml.rels", workbookRelations},
+                      {"xl/worksheets/sheet1.xml", sheet}});
+}
+
+// The hillside's heights, printed large so that they read in a small viewer.
+QByteArray HeightsSpreadsheet()
+{
     QByteArray rows = "<row r=\"1\">" + TextCell("A1", QStringLiteral("Lugar")) +
                       TextCell("B1", QStringLiteral("Altura (m)")) + "</row>";
     const std::pair<const char16_t*, int> places[] = {
@@ -355,14 +364,9 @@ QByteArray HeightsSpreadsheet()
                 NumberCell(b.constData(), height) + "</row>";
         ++row;
     }
-    const QByteArray sheet = xml + "<worksheet xmlns=\"" + main +
-                             "\"><cols><col min=\"1\" max=\"2\" width=\"14\" customWidth=\"1\"/></cols><sheetData>" +
-                             rows + "</sheetData><pageSetup scale=\"250\"/></worksheet>";
-    return StoredZip({{"[Content_Types].xml", types},
-                      {"_rels/.rels", packageRelations},
-                      {"xl/workbook.xml", workbook},
-                      {"xl/_rels/workbook.xml.rels", workbookRelations},
-                      {"xl/worksheets/sheet1.xml", sheet}});
+    return OneSheetSpreadsheet("Alturas",
+                               "<cols><col min=\"1\" max=\"2\" width=\"14\" customWidth=\"1\"/></cols><sheetData>" +
+                                   rows + "</sheetData><pageSetup scale=\"250\"/>");
 }
 
 void FillDemoViewers(TIBSQL& sql)

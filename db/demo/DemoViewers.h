@@ -6,7 +6,10 @@
 
 class TIBSQL;
 
-// The spreadsheet the page shows (Office Open XML), the smallest the office suites read.
+// A spreadsheet in the Office Open XML format, the smallest the office suites read: one sheet of
+// that name, with that content inside its worksheet element (its columns, cells and page setup).
+QByteArray OneSheetSpreadsheet(const QByteArray& name, const QByteArray& content);
+// The spreadsheet the page shows: the hillside's heights.
 QByteArray HeightsSpreadsheet();
 
 void FillDemoViewers(TIBSQL& sql);

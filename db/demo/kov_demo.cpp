@@ -49,6 +49,9 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "kov_demo: %s\n", qPrintable(NoRuntimeFolderText(runtime.Fault)));
         return 1;
     }
+    // The engine's lock folder is chosen before Qt starts; a FIREBIRD_LOCK passed over is said.
+    if ((databases || marksOnly) && !ibx::EngineLockFolderNotice().isEmpty())
+        std::fprintf(stderr, "kov_demo: %s\n", qPrintable(ibx::EngineLockFolderNotice()));
     QGuiApplication app(argc, argv);
     try {
         if (styleOnly) {

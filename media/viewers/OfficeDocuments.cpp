@@ -172,7 +172,10 @@ QString ConverterPath(const QString& program)
 // temporary folders lie in that folder, where no other user can make them first or see them, and
 // they go with it. Without one, the suite runs on the Office folder as it is, its temporary
 // folders in it, its pipe in /tmp under the profile's random name, and off the network where the
-// system allows that.
+// system allows that. Either way it never outlives the reader, even one that is killed: the first
+// process of its group gets a signal when the reader ends and takes the group with it (its
+// process-id namespace, or its shell that kills the group). The signal comes when the thread that
+// started the suite ends: the conversion's thread, which waits for the suite to end.
 struct TConverterPlace {
     QString Folder;
     bool OwnTmp = false;
@@ -186,18 +189,22 @@ void PlaceConverter(QProcess& process, const TConverterPlace& place, const QStri
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TMPDIR"), place.Seen(place.Folder));
     process.setProcessEnvironment(environment);
+    const qint64 reader = ::getpid();
     if (place.OwnTmp) {
         const TOwnTmpCommand command = OwnTmpCommand(place.Folder, place.Seen(work), program, arguments);
         process.setProgram(command.Program);
         process.setArguments(command.Arguments);
+        process.setChildProcessModifier([reader] { SignalWhenParentEnds(SIGKILL, reader); });
         return;
     }
-    process.setProgram(program);
-    process.setArguments(arguments);
+    const TGroupCommand command = GroupEndingCommand(program, arguments);
+    process.setProgram(command.Program);
+    process.setArguments(command.Arguments);
     process.setWorkingDirectory(work);
-    process.setChildProcessModifier([] {
+    process.setChildProcessModifier([reader] {
         ::setsid();
         LeaveNetwork();
+        SignalWhenParentEnds(SIGHUP, reader);
     });
 }
 

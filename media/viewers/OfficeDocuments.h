@@ -2,9 +2,9 @@
 // Office documents shown in the PDF viewer. The office suite of the machine converts each
 // document to PDF without a window, in a profile of the reader's own that runs no macros and reads
 // nothing a document links to, in a network of its own and with the reader's private folder as
-// its /tmp, one conversion at a time on a worker thread, stopped past a time limit and when the
-// private folder is removed. The PDF is kept in the private folder under the document's content,
-// so a document shown again opens at once.
+// its /tmp, one conversion at a time on a worker thread, stopped past a time limit, when the
+// private folder is removed and when the reader ends, however it ends. The PDF is kept in the
+// private folder under the document's content, so a document shown again opens at once.
 #include <QByteArray>
 #include <QString>
 #include <functional>

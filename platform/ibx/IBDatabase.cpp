@@ -1,6 +1,7 @@
 #include "platform/ibx/IBDatabase.h"
 
 #include "platform/ibx/EngineIcu.h"
+#include "platform/ibx/IBEngine.h"
 #include "platform/ibx/IBError.h"
 #include "platform/ibx/IBSQL.h"
 
@@ -171,6 +172,34 @@ void TIBDatabase::CheckConnected() const
 {
     if (!Connected())
         ibx::Fail(QStringLiteral("Database not connected"));
+}
+
+void TIBDatabase::CheckFileWhole()
+{
+    CheckConnected();
+    const char items[] = {isc_info_allocation, fb_info_pages_used, isc_info_end};
+    char result[64] = {};
+    ISC_STATUS_ARRAY status;
+    isc_database_info(status, &handle_, short(sizeof items), items, short(sizeof result), result);
+    ibx::Check(status);
+    // The file's pages, and the pages the database's inventory marks as in use.
+    qint64 held = -1, used = -1;
+    for (const char* item = result;
+         item + 3 <= result + sizeof result && *item != isc_info_end && *item != isc_info_truncated;) {
+        const short length = short(isc_vax_integer(item + 1, 2));
+        if (length < 0 || item + 3 + length > result + sizeof result)
+            break;
+        const qint64 value = isc_portable_integer(reinterpret_cast<const ISC_UCHAR*>(item + 3), length);
+        if (*item == isc_info_allocation)
+            held = value;
+        else if (*item == fb_info_pages_used)
+            used = value;
+        item += 3 + length;
+    }
+    if (held >= 0 && used > held)
+        throw EEngineError(TEngineFault::Damaged,
+                           QStringLiteral("The database file holds %1 of the %2 pages in use").arg(held).arg(used),
+                           name_);
 }
 
 TIBTransaction::TIBTransaction() = default;

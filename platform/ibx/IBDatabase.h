@@ -47,6 +47,10 @@ public:
 
     TIBHandle* Handle() { return &handle_; }
     void CheckConnected() const;
+    // Raises EEngineError (Damaged) naming the database when its file holds fewer pages than the
+    // database has in use: a file cut short, whose missing pages would fail only once read. A
+    // server that does not count the pages in use passes.
+    void CheckFileWhole();
 
 private:
     friend class TIBTransaction;

@@ -1,5 +1,6 @@
 #include "platform/ibx/IBEngine.h"
 
+#include "platform/ibx/EngineRoom.h"
 #include "platform/ibx/IBError.h"
 #include "platform/shell/PrivateFolder.h"
 
@@ -93,24 +94,60 @@ void RemoveLeftTraceFiles(const QString& folder)
 struct TLockFolderChoice {
     QString Folder;
     QString Fault;
+    QString Notice;
 };
 
-TLockFolderChoice ChooseLockFolder()
+// The folder FIREBIRD_LOCK names, when the engine may keep its locks there: a folder of the user's
+// own, the whole way to it closed to other users, or the machine-wide folder as the server left it,
+// the one folder shared with other users that is allowed. Another user who can make names in the
+// folder could lay the engine's files there as links to the user's files, which the engine would
+// overwrite.
+TPrivateFolder SetLockFolder(const QString& set)
 {
-    const QString set = qEnvironmentVariable("FIREBIRD_LOCK");
-    if (!set.isEmpty())
-        return {set, QString()};
+    if (QDir::cleanPath(set) != ibx::MachineLockFolder)
+        return NamedPrivateFolder(set);
     if (ibx::MachineFolderUsable(ibx::MachineLockFolder))
         return {ibx::MachineLockFolder, QString()};
+    return {QString(), QStringLiteral("la carpeta %1 no está como la deja el servidor de bases de datos para este "
+                                      "usuario")
+                           .arg(ibx::MachineLockFolder)};
+}
+
+TLockFolderChoice DefaultLockFolder()
+{
+    if (ibx::MachineFolderUsable(ibx::MachineLockFolder))
+        return {ibx::MachineLockFolder, QString(), QString()};
     const TPrivateFolder own = PrivateSubfolder(UserRuntimeFolder(), QStringLiteral("firebird"));
     if (!own.Path.isEmpty()) {
         RemoveLeftTraceFiles(own.Path);
-        return {own.Path, QString()};
+        return {own.Path, QString(), QString()};
     }
     // No folder of the user's own: the engine still gets one that no user can make, so that it
     // never falls back on its default in /tmp, and every local database is refused with the
     // fault before the engine is asked.
-    return {QStringLiteral("/nonexistent/firebird"), own.Fault};
+    return {QStringLiteral("/nonexistent/firebird"), own.Fault, QString()};
+}
+
+// A FIREBIRD_LOCK that cannot be used safely gives way to the folder the engine would take
+// without it: a book's file is locked by the engine itself whatever the lock folder, so a reader
+// whose profile names a shared folder still reads its book, and says what it did instead.
+TLockFolderChoice ChooseLockFolder()
+{
+    const QString set = qEnvironmentVariable("FIREBIRD_LOCK");
+    if (set.isEmpty())
+        return DefaultLockFolder();
+    const TPrivateFolder named = SetLockFolder(set);
+    if (!named.Path.isEmpty())
+        return {named.Path, QString(), QString()};
+    TLockFolderChoice chosen = DefaultLockFolder();
+    if (chosen.Fault.isEmpty())
+        chosen.Notice = QStringLiteral("La variable de entorno FIREBIRD_LOCK no se usa: %1. El motor de bases de datos "
+                                       "guarda sus bloqueos en la carpeta %2.")
+                            .arg(named.Fault, chosen.Folder);
+    else
+        chosen.Fault =
+            QStringLiteral("la variable de entorno FIREBIRD_LOCK no se usa (%1); %2").arg(named.Fault, chosen.Fault);
+    return chosen;
 }
 
 const TLockFolderChoice& LockFolderChoice()
@@ -155,6 +192,19 @@ bool IsLocalName(const std::string& name)
     return colon == std::string::npos || colon == 1 || (slash != std::string::npos && slash < colon);
 }
 
+// A local name is the embedded engine's alone. The client library otherwise tries a local name
+// again through the Firebird server on this machine's loopback when the engine fails to open it
+// (a missing or damaged file), handing that server the login.
+std::string EmbeddedOnly(const std::string& dpb)
+{
+    static const std::string providers = "Providers=Engine12";
+    std::string restricted = dpb.empty() ? std::string(1, char(isc_dpb_version1)) : dpb;
+    restricted += char(isc_dpb_config);
+    restricted += char(providers.size());
+    restricted += providers;
+    return restricted;
+}
+
 }  // namespace
 
 namespace ibx {
@@ -162,6 +212,8 @@ namespace ibx {
 QString EngineLockFolder() { return LockFolderChoice().Folder; }
 
 QString EngineLockFolderFault() { return LockFolderChoice().Fault; }
+
+QString EngineLockFolderNotice() { return LockFolderChoice().Notice; }
 
 bool MachineFolderUsable(const QString& folder)
 {
@@ -252,6 +304,8 @@ struct TCallState {
     bool Failed = false;
     std::vector<ISC_STATUS> Codes;
     QString Text;
+    TFileDamage Damage;
+    std::optional<QString> NoRoom;
 };
 
 void RunCall(TEngineCall kind, TCallState& state)
@@ -277,6 +331,8 @@ void RunCall(TEngineCall kind, TCallState& state)
             ++item;  // length, pointer
     }
     state.Text = StatusText(status);
+    state.Damage = FileDamage(status);
+    state.NoRoom = NoRoomFolder(status);
     state.Handle = 0;
 }
 
@@ -316,6 +372,10 @@ TLockHolder FirstHolder(const QStringList& files)
     };
     if (local && has(isc_already_opened))
         throw EEngineError(TEngineFault::InUse, state.Text, file, FirstHolder({file}));
+    if (state.Damage.Damaged)
+        throw EEngineError(TEngineFault::Damaged, state.Text, file);
+    if (state.NoRoom)
+        throw ENoRoomError(*state.NoRoom);
     const QString folder = EngineLockFolder();
     if (local && !EngineFolderWritable(folder))
         throw EEngineError(TEngineFault::LockFolder, state.Text, folder);
@@ -330,9 +390,10 @@ void CallEngine(TEngineCall kind, const std::string& path, const std::string& dp
     EngineLockFolder();  // before the client library first reads it, whatever it connects to
     if (local && !EngineLockFolderFault().isEmpty())
         throw EEngineError(TEngineFault::OwnFolder, EngineLockFolderFault(), EngineLockFolder());
+    TEngineRoom room(kind, local ? EngineLockFolder() : QString(), path);
     auto state = std::make_shared<TCallState>();
     state->Path = path;
-    state->Dpb = dpb;
+    state->Dpb = local && kind != TEngineCall::Detach ? EmbeddedOnly(dpb) : dpb;
     state->Handle = handle;
     std::thread(RunOnOwnThread, kind, state).detach();
     std::unique_lock lock(state->Mutex);
@@ -349,6 +410,7 @@ void CallEngine(TEngineCall kind, const std::string& path, const std::string& dp
                            holder);
     }
     handle = kind == TEngineCall::Detach ? 0 : state->Handle;
+    room.Answered(!state->Failed);
     if (state->Failed)
         RaiseFailure(*state, QString::fromStdString(path), local);
 }

@@ -1,13 +1,13 @@
 #pragma once
 // The embedded engine as one process among others on a shared machine. It keeps its lock files
-// in one folder shared by the processes that use it: FIREBIRD_LOCK when the user sets it; else
-// the machine-wide "/tmp/firebird" that the server package makes firebird:firebird 0770, but
-// only as that package left it, since a name in /tmp can be made by any user; else a folder of
-// the user's own. Attaching, creating and detaching take the engine's machine-wide init lock and
-// the database file's lock, so a process that hangs elsewhere would hold this one too: those
-// calls wait a bounded time and then name what holds them. A database file stays one process's
-// at a time whatever folders the processes use: the engine locks the file itself for as long as
-// one process has it open.
+// in one folder shared by the processes that use it: FIREBIRD_LOCK when the user sets it to a
+// folder of the user's own; else the machine-wide "/tmp/firebird" that the server package makes
+// firebird:firebird 0770, but only as that package left it, since a name in /tmp can be made by
+// any user; else a folder of the user's own. Attaching, creating and detaching take the engine's
+// machine-wide init lock and the database file's lock, so a process that hangs elsewhere would
+// hold this one too: those calls wait a bounded time and then name what holds them. A database
+// file stays one process's at a time whatever folders the processes use: the engine locks the
+// file itself for as long as one process has it open.
 #include "platform/vcl/SysUtils.h"
 
 #include <QList>
@@ -26,10 +26,12 @@ enum class TEngineFault {
     OwnFolder,   // no lock folder of the user's own could be had (Message says why)
     InUse,       // another process has the database file open
     Busy,        // another process held the engine longer than the wait allows
+    Damaged,     // the database file cannot be read whole: cut short, not a database, a bad page
 };
 
-// A database the engine could not open for one of the reasons above; Message() keeps the
-// engine's own text, Subject names the lock folder or the database file.
+// A database the engine could not open, or read, for one of the reasons above; Message() keeps
+// the engine's own text, Subject names the lock folder or the database file (for a damaged file
+// read by a statement, the file the engine named, empty when it named none).
 class EEngineError : public EDatabaseError {
 public:
     EEngineError(TEngineFault fault, const QString& message, const QString& subject, const TLockHolder& holder = {});
@@ -44,12 +46,17 @@ namespace ibx {
 inline const QString MachineLockFolder = QStringLiteral("/tmp/firebird");
 
 // The lock folder of this process's engine, chosen once before the engine first runs: the one
-// the user set in FIREBIRD_LOCK; else the machine-wide folder when MachineFolderUsable says so;
-// else "firebird" in the user's private runtime folder. Kept in FIREBIRD_LOCK for the engine.
+// the user set in FIREBIRD_LOCK, when it is private to the user (the whole way to it) or is the
+// machine-wide folder that MachineFolderUsable allows; else the machine-wide folder when
+// MachineFolderUsable says so; else "firebird" in the user's private runtime folder. Kept in
+// FIREBIRD_LOCK for the engine and the programs the process starts.
 QString EngineLockFolder();
 // Why the engine may not use the folder chosen (no private folder could be had), empty when it
 // may; a local database is then refused without asking the engine.
 QString EngineLockFolderFault();
+// What the user is told when FIREBIRD_LOCK was passed over for another folder: the folder, why,
+// and the folder used. Empty when FIREBIRD_LOCK was not set, was used, or nothing could be used.
+QString EngineLockFolderNotice();
 // Whether this user may share the machine-wide lock folder: it is there already as a real folder
 // (not a link) of root or the engine's account, no other user may make names in it unless its
 // owner gave them its group, this user may use it as that owner meant, and the engine files in it

@@ -1,8 +1,45 @@
 #include "platform/ibx/IBError.h"
 
+#include "platform/ibx/EngineRoom.h"
+#include "platform/ibx/IBEngine.h"
+
 #include <QStringList>
+#include <vector>
 
 namespace ibx {
+
+namespace {
+
+// One error code of a status and the texts given with it.
+struct TStatusItem {
+    ISC_STATUS Code = 0;
+    QStringList Texts;
+};
+
+std::vector<TStatusItem> StatusItems(const ISC_STATUS* status)
+{
+    std::vector<TStatusItem> items;
+    for (const ISC_STATUS* item = status; *item != isc_arg_end; item += 2) {
+        switch (item[0]) {
+        case isc_arg_gds:
+        case isc_arg_warning: items.push_back({item[1], {}}); break;
+        case isc_arg_string:
+        case isc_arg_interpreted:
+            if (!items.empty())
+                items.back().Texts << QString::fromUtf8(reinterpret_cast<const char*>(item[1]));
+            break;
+        case isc_arg_cstring:  // length, pointer
+            if (!items.empty())
+                items.back().Texts << QString::fromUtf8(reinterpret_cast<const char*>(item[2]), qsizetype(item[1]));
+            ++item;
+            break;
+        default: break;
+        }
+    }
+    return items;
+}
+
+}  // namespace
 
 QString StatusText(const ISC_STATUS* status)
 {
@@ -14,10 +51,40 @@ QString StatusText(const ISC_STATUS* status)
     return lines.isEmpty() ? QStringLiteral("Database error") : lines.join(QLatin1Char('\n'));
 }
 
+TFileDamage FileDamage(const ISC_STATUS* status)
+{
+    TFileDamage damage;
+    const auto found = [&damage](const QString& file) {
+        damage.Damaged = true;
+        if (damage.File.isEmpty())
+            damage.File = file;
+    };
+    for (const TStatusItem& item : StatusItems(status)) {
+        switch (item.Code) {
+        case isc_io_error:  // the operation, then the file; a file that is not there fails to open
+            if (item.Texts.value(0) == QLatin1String("read"))
+                found(item.Texts.value(1));
+            break;
+        case isc_bad_db_format: found(item.Texts.value(0)); break;  // "file ... is not a valid database"
+        case isc_db_corrupt:
+        case isc_badpage:
+        case isc_bad_checksum:
+        case isc_page_type_err: found(QString()); break;
+        default: break;
+        }
+    }
+    return damage;
+}
+
 void Check(const ISC_STATUS* status)
 {
-    if (status[0] == 1 && status[1] != 0)
-        throw EDatabaseError(StatusText(status));
+    if (status[0] != 1 || status[1] == 0)
+        return;
+    if (const std::optional<QString> folder = NoRoomFolder(status))
+        throw ENoRoomError(*folder);
+    if (const TFileDamage damage = FileDamage(status); damage.Damaged)
+        throw EEngineError(TEngineFault::Damaged, StatusText(status), damage.File);
+    throw EDatabaseError(StatusText(status));
 }
 
 void Fail(const QString& message) { throw EDatabaseError(message); }

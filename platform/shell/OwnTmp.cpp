@@ -16,7 +16,8 @@ TOwnTmpCommand OwnTmpCommand(const QString& folder, const QString& work, const Q
                              const QStringList& arguments)
 {
     // Root inside a user namespace of its own, mapped to this user outside: what the program
-    // writes is this user's. setsid makes the command a process group of its own.
+    // writes is this user's. setsid makes the command a process group of its own. unshare forks
+    // the first process of the new process-id namespace and has it killed when unshare ends.
     QStringList command{QStringLiteral("/usr/bin/unshare"),
                         QStringLiteral("--user"),
                         QStringLiteral("--map-root-user"),
@@ -24,6 +25,9 @@ TOwnTmpCommand OwnTmpCommand(const QString& folder, const QString& work, const Q
                         QStringLiteral("--propagation"),
                         QStringLiteral("private"),
                         QStringLiteral("--net"),
+                        QStringLiteral("--pid"),
+                        QStringLiteral("--fork"),
+                        QStringLiteral("--kill-child"),
                         QStringLiteral("--"),
                         QStringLiteral("/bin/sh"),
                         QStringLiteral("-c"),

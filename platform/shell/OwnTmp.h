@@ -3,8 +3,10 @@
 // suite puts its single-instance pipe and its temporary folders there, under names another user
 // can work out and make first) run with a private folder of the reader's as their /tmp: in a mount
 // namespace of their own with that folder bound over /tmp, and in a network of their own. The
-// program started is util-linux's unshare, so nothing runs in the reader's forked child; the
-// command is a session and process group of its own, which stops as one.
+// program started is util-linux's unshare; the command is a session and process group of its
+// own, which stops as one. Its processes are also a process-id namespace of their own, whose first
+// process ends when unshare does and takes every other one with it, whatever it started: a caller
+// that has unshare end with the reader (SignalWhenParentEnds) leaves none of them behind.
 #include <QString>
 #include <QStringList>
 

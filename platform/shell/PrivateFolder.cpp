@@ -1,7 +1,10 @@
 #include "platform/shell/PrivateFolder.h"
 
+#include "platform/shell/HeldFolder.h"
+
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QStringList>
 #include <cerrno>
 #include <climits>
@@ -35,40 +38,92 @@ QString CacheFolder()
     return QDir::isAbsolutePath(home) ? QDir::cleanPath(home + QStringLiteral("/.cache")) : QString();
 }
 
-// A folder of the way, named as it is and, when it is not the folder asked for, with that one.
-QString StepName(const QString& step, const QString& folder)
+// A folder of the way, named as it is and, when it is not the folder asked for, with that one; as
+// the subject of a sentence or at its end.
+QString StepName(const QString& step, const QString& folder, bool subject)
 {
     return step == folder ? QStringLiteral("la carpeta %1").arg(step)
-                          : QStringLiteral("la carpeta %1, en el camino de %2,").arg(step, folder);
+                          : QStringLiteral("la carpeta %1, en el camino de %2%3")
+                                .arg(step, folder, subject ? QStringLiteral(",") : QString());
 }
 
-// Why another user could change what the path of the folder leads to, empty when none can: each
-// folder from the root down, links resolved, must be root's or this user's and closed to other
-// users' writing. A sticky folder open to others (/tmp) may lie on the way, as no other user can
-// take away the folder inside it, which is checked in its turn; it cannot be the last one when
-// this user is to make names in that one.
-QString WayFault(const QString& folder, bool makesNamesInIt)
+// Why another user could change a folder of the way, or what is looked up in it: it must be
+// root's or this user's, and closed to other users' writing unless it is sticky and that is
+// enough, since no other user can take away or replace what lies in a sticky folder.
+QString StepFault(const QString& step, const QString& folder, bool stickyEnough)
 {
-    char resolved[PATH_MAX];
-    if (!::realpath(Encoded(folder).constData(), resolved))
-        return QStringLiteral("no se puede usar la carpeta %1 (%2)").arg(folder, SystemError(errno));
-    const QStringList parts = QFile::decodeName(resolved).split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    const qsizetype steps = makesNamesInIt ? parts.size() : parts.size() - 1;
-    QString step = QStringLiteral("/");
-    for (qsizetype i = 0;; ++i) {
+    struct stat info;
+    if (::lstat(Encoded(step).constData(), &info) != 0)
+        return QStringLiteral("no se puede usar la carpeta %1 (%2)").arg(step, SystemError(errno));
+    if (info.st_uid != 0 && info.st_uid != ::getuid())
+        return QStringLiteral("%1 es de otro usuario").arg(StepName(step, folder, true));
+    const bool othersWrite = (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    if (othersWrite && !(stickyEnough && (info.st_mode & S_ISVTX) != 0))
+        return QStringLiteral("otros usuarios pueden escribir en %1").arg(StepName(step, folder, false));
+    return {};
+}
+
+// Follows the path as the system does, from `current` when it is relative, and leaves in
+// `current` the real folder it leads to. Every folder in which a name of the way is looked up
+// passes StepFault, the folders that hold links included, and every link is root's or this
+// user's: whoever could change one of them would decide where the path leads.
+QString Walk(const QString& path, QString& current, const QString& folder, int& links)
+{
+    constexpr int kMostLinks = 40;
+    if (path.startsWith(QLatin1Char('/')))
+        current = QStringLiteral("/");
+    for (const QString& part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (part == u".")
+            continue;
+        if (part == u"..") {
+            current = current.section(QLatin1Char('/'), 0, -2);
+            if (current.isEmpty())
+                current = QStringLiteral("/");
+            continue;
+        }
+        if (const QString fault = StepFault(current, folder, true); !fault.isEmpty())
+            return fault;
+        const QString next = (current == u"/" ? current : current + QLatin1Char('/')) + part;
         struct stat info;
-        if (::lstat(Encoded(step).constData(), &info) != 0)
-            return QStringLiteral("no se puede usar la carpeta %1 (%2)").arg(step, SystemError(errno));
+        if (::lstat(Encoded(next).constData(), &info) != 0)
+            return QStringLiteral("no se puede usar la carpeta %1 (%2)").arg(folder, SystemError(errno));
+        if (!S_ISLNK(info.st_mode)) {
+            current = next;
+            continue;
+        }
+        // Its owner could put another link in its place, in a sticky folder too.
         if (info.st_uid != 0 && info.st_uid != ::getuid())
-            return QStringLiteral("%1 es de otro usuario").arg(StepName(step, folder));
-        const bool last = i >= steps;
-        const bool othersWrite = (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
-        if (othersWrite && ((last && makesNamesInIt) || (info.st_mode & S_ISVTX) == 0))
-            return QStringLiteral("otros usuarios pueden escribir en %1").arg(StepName(step, folder));
-        if (last)
-            return {};
-        step = (step == u"/" ? step : step + QLatin1Char('/')) + parts[i];
+            return QStringLiteral("el enlace %1, en el camino de %2, es de otro usuario").arg(next, folder);
+        char target[PATH_MAX];
+        const ssize_t size = ::readlink(Encoded(next).constData(), target, sizeof target);
+        if (++links > kMostLinks || size < 0 || size_t(size) >= sizeof target)
+            return QStringLiteral("no se puede usar la carpeta %1 (%2)").arg(folder, SystemError(ELOOP));
+        if (const QString fault = Walk(QFile::decodeName(QByteArray(target, size)), current, folder, links);
+            !fault.isEmpty())
+            return fault;
     }
+    return {};
+}
+
+// How the last folder of a way is judged. Unchecked: not here, by the caller. Closed: this user
+// makes names in it, so no other user may write in it at all. StickyOrClosed: this user makes in
+// it only a folder of its own under a name nobody can foresee, which no other user can take away
+// or replace in a sticky folder either.
+enum class TLastStep { Unchecked, Closed, StickyOrClosed };
+
+// Why another user could change what the path of the folder leads to, empty when none can: each
+// folder from the root down, and down every link on the way, must be root's or this user's and
+// closed to other users' writing. A sticky folder open to others (/tmp) may lie on the way, as no
+// other user can take away the folder inside it, which is checked in its turn.
+QString WayFault(const QString& folder, TLastStep lastStep)
+{
+    QString real = QDir::currentPath();
+    int links = 0;
+    if (const QString fault = Walk(folder, real, folder, links); !fault.isEmpty())
+        return fault;
+    if (lastStep == TLastStep::Unchecked)
+        return {};
+    return StepFault(real, folder, lastStep == TLastStep::StickyOrClosed);
 }
 
 // Makes the folders of the path that are missing below the deepest one there, which no other user
@@ -88,7 +143,7 @@ QString MadeWay(const QString& path)
     }
     if (!S_ISDIR(info.st_mode))
         return QStringLiteral("%1 no es una carpeta").arg(existing);
-    if (const QString fault = WayFault(existing, true); !fault.isEmpty())
+    if (const QString fault = WayFault(existing, TLastStep::Closed); !fault.isEmpty())
         return fault;
     if (missing.isEmpty())
         return {};
@@ -98,7 +153,7 @@ QString MadeWay(const QString& path)
             return QStringLiteral("no se puede crear la carpeta %1 (%2)").arg(existing, SystemError(errno));
     }
     // A name there already (a link, or one this user made meanwhile) is judged as the rest.
-    return WayFault(path, true);
+    return WayFault(path, TLastStep::Closed);
 }
 
 // Makes the folder private to this user when it is missing or is this user's own already: a
@@ -112,6 +167,34 @@ TPrivateFolder MadePrivate(const QString& folder)
         ::chmod(Encoded(folder).constData(), 0700);
     const QString fault = PrivateFolderFault(folder);
     return {fault.isEmpty() ? folder : QString(), fault};
+}
+
+// TMPDIR when a fresh folder of this user's can be made there, else /tmp when one can; Fault
+// says why TMPDIR, or both, were passed over.
+TPrivateFolder FreshFolderPlace()
+{
+    const QString set = qEnvironmentVariable("TMPDIR");
+    QString passedOver;
+    if (!set.isEmpty()) {
+        if (!QDir::isAbsolutePath(set))
+            passedOver = QStringLiteral("la carpeta %1 no es una ruta completa").arg(set);
+        else if (passedOver = FreshFolderPlaceFault(set); passedOver.isEmpty())
+            return {QDir::cleanPath(set), QString()};
+    }
+    const QString tmp = QStringLiteral("/tmp");
+    if (const QString fault = FreshFolderPlaceFault(tmp); !fault.isEmpty())
+        return {QString(), passedOver.isEmpty() ? fault : passedOver + QStringLiteral("; ") + fault};
+    return {tmp, passedOver};
+}
+
+// A display the session names and Qt's platform draws on. A Wayland socket named relative to the
+// runtime folder is out of reach: that folder is the one at fault.
+bool SessionDisplay()
+{
+    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith(u"xcb") && !platform.startsWith(u"wayland"))
+        return false;
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || QDir::isAbsolutePath(qEnvironmentVariable("WAYLAND_DISPLAY"));
 }
 
 }  // namespace
@@ -129,7 +212,23 @@ QString PrivateFolderFault(const QString& folder)
         return QStringLiteral("la carpeta %1 es de otro usuario").arg(folder);
     if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
         return QStringLiteral("otros usuarios pueden entrar en la carpeta %1").arg(folder);
-    return WayFault(folder, false);
+    return WayFault(folder, TLastStep::Unchecked);
+}
+
+QString FreshFolderPlaceFault(const QString& place) { return WayFault(place, TLastStep::StickyOrClosed); }
+
+TPrivateFolder NamedPrivateFolder(const QString& folder)
+{
+    if (!QDir::isAbsolutePath(folder))
+        return {QString(), QStringLiteral("la carpeta %1 no es una ruta completa").arg(folder)};
+    const QString path = QDir::cleanPath(folder);
+    struct stat info;
+    if (::lstat(Encoded(path).constData(), &info) != 0 && errno == ENOENT) {
+        if (const QString fault = MadeWay(path); !fault.isEmpty())
+            return {QString(), fault};
+    }
+    const QString fault = PrivateFolderFault(path);
+    return {fault.isEmpty() ? path : QString(), fault};
 }
 
 TPrivateFolder UserRuntimeFolder()
@@ -167,4 +266,39 @@ QString NoRuntimeFolderText(const QString& fault)
     return QStringLiteral("Este programa no tiene una carpeta propia de este usuario: %1. Corrija esa carpeta o "
                           "indique una carpeta propia de este usuario en la variable de entorno XDG_RUNTIME_DIR.")
         .arg(fault);
+}
+
+TPrivateFolder TemporaryPlace()
+{
+    const TPrivateFolder fresh = FreshFolderPlace();
+    if (!fresh.Path.isEmpty())
+        return fresh;
+    const TPrivateFolder own = PrivateSubfolder(UserRuntimeFolder(), QStringLiteral("tmp"));
+    if (own.Path.isEmpty())
+        return {QString(), fresh.Fault + QStringLiteral("; ") + own.Fault};
+    return {own.Path, fresh.Fault};
+}
+
+bool ShowOnTheDisplay(const std::function<void()>& show)
+{
+    if (!SessionDisplay())
+        return false;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (QDir::isAbsolutePath(runtime) && PrivateFolderFault(runtime).isEmpty()) {
+        show();
+        return true;
+    }
+    const TPrivateFolder place = FreshFolderPlace();
+    if (place.Path.isEmpty())
+        return false;
+    THeldFolder folder = THeldFolder::Make(place.Path, QStringLiteral("libro-aviso-"));
+    if (!folder.IsValid())
+        return false;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder.Path()));
+    const auto removeFolder = qScopeGuard([&folder] {
+        qunsetenv("XDG_RUNTIME_DIR");
+        folder.Remove();
+    });
+    show();
+    return true;
 }

@@ -4,9 +4,15 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <csignal>
+#include <sys/prctl.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
+
+// Waits for the program in the background, so that the trap runs as soon as the signal comes;
+// kill 0 reaches every process of the shell's group, the shell included.
+const char kEndTheGroupOnHangUp[] = "trap 'kill -s KILL 0' HUP; \"$@\" & wait $!";
 
 // The process's group from /proc/<pid>/stat, or 0 for a process that only waits to be reaped (or
 // has gone). The name in parentheses may hold anything, so the fields are read after its end.
@@ -51,4 +57,18 @@ void StopProcessGroup(qint64 group, int waitMs)
         ::kill(pid_t(-group), SIGKILL);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+}
+
+void SignalWhenParentEnds(int signal, qint64 parent) noexcept
+{
+    // Set last, after any change of the child's credentials, which would clear it; a parent that
+    // ended before it was set has the child adopted by another.
+    if (::prctl(PR_SET_PDEATHSIG, signal) != 0 || ::getppid() != pid_t(parent))
+        ::_exit(127);
+}
+
+TGroupCommand GroupEndingCommand(const QString& program, const QStringList& arguments)
+{
+    return {QStringLiteral("/bin/sh"),
+            QStringList{QStringLiteral("-c"), QString::fromLatin1(kEndTheGroupOnHangUp), program, program} + arguments};
 }

@@ -1,5 +1,6 @@
 #include "platform/shell/SingleInstance.h"
 
+#include "platform/shell/FolderRoom.h"
 #include "platform/shell/PrivateFolder.h"
 
 #include <QDeadlineTimer>
@@ -62,8 +63,12 @@ bool TSingleInstance::Take(int waitMs)
     if (!fault_.isEmpty())
         return false;
     if (!lock_.tryLock(waitMs)) {
+        // The lock file holds a few bytes: on a full disk it cannot be written, which QLockFile
+        // does not tell apart from any other failure.
         if (lock_.error() != QLockFile::LockFailedError)
-            fault_ = QStringLiteral("no se puede bloquear %1").arg(InstanceLockPath(name_, folder_));
+            fault_ = OutOfRoom(folder_)
+                         ? NoRoomText(folder_)
+                         : QStringLiteral("no se puede bloquear %1").arg(InstanceLockPath(name_, folder_));
         return false;
     }
     // The socket file of a reader that ended abnormally is left behind; the lock says it is dead.

@@ -61,8 +61,10 @@ const std::array<TEndStep, 6> kEndSteps = {{
     {2, [] { StoreKeptSettings(); }},
     {2,
      [] {
+         // No window can be shown at this end.
          if (saveSettings.load())
-             SaveReaderConfig(ConfigPath());
+             if (const QString lost = SaveReaderConfig(ConfigPath()); !lost.isEmpty())
+                 std::fprintf(stderr, "%s\n", qPrintable(lost));
      }},
     {1, [] { CloseDatabases(); }},
     {1, [] { ibx::EndEngine(); }},

@@ -167,7 +167,7 @@ int LibroMain(const QString& executablePath, const QStringList& arguments)
     LoadQtTranslations();
     SetConfigDefaults();
     const QString configPath = GetConfigFilePath();
-    LoadReaderConfig(configPath);
+    const bool configApplied = LoadReaderConfig(configPath);
 
     // Another reader runs: it is brought forward and everything, the settings included, is left
     // alone. One that is ending lets its book go before the name, and is waited for as long as the
@@ -181,6 +181,10 @@ int LibroMain(const QString& executablePath, const QStringList& arguments)
             MessageBoxHook(nullptr, NoInstanceFolderText(instance.Fault()), QStringLiteral("Error"), 0, MB_ICONERROR);
         return 1;
     }
+    // Without its file the reader has no book to open: the file's fault has been said, and only
+    // the settings form can still help. The file is left as it is.
+    if (!configApplied && !IsConfigSwitch(arguments))
+        return 1;
     SingleInstanceMutex = &instance;
     MarkStartupStage(kStageSettings);
     // A reader of this user that was killed left its temporary folder behind; the folder of a
@@ -210,7 +214,8 @@ int LibroMain(const QString& executablePath, const QStringList& arguments)
     if (MediaStarted())
         Media().ReleaseDecoderLibraries();
     if (guard.SavesSettings())
-        SaveReaderConfig(configPath);
+        if (const QString lost = SaveReaderConfig(configPath); !lost.isEmpty())
+            MessageBoxHook(nullptr, lost, QStringLiteral("Error"), 0, MB_ICONERROR);
     SingleInstanceMutex = nullptr;
     return code;
 }

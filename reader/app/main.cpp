@@ -1,5 +1,7 @@
 // The reader program.
+#include "objects/BaseDatos.h"
 #include "objects/FileUtils.h"
+#include "objects/MsgUtils.h"
 #include "platform/ibx/IBEngine.h"
 #include "platform/shell/PrivateFolder.h"
 #include "reader/app/ExitGuard.h"
@@ -21,6 +23,54 @@ extern "C" void exit(int status) noexcept
     __builtin_unreachable();
 }
 
+namespace {
+
+void Say(const QString& text) { std::fprintf(stderr, "%s\n", qPrintable(text)); }
+
+// Says why the reader cannot start, on the error output and, for a pupil who started it from a
+// menu and reads no error output, in a box on the display.
+int RefuseStart(int& argc, char** argv, const QString& text)
+{
+    Say(text);
+    ShowOnTheDisplay([&] {
+        KeepSessionBusUnlaunched();
+        QApplication box(argc, argv);
+        MessageBoxHook(nullptr, text, QStringLiteral("Error"), 0, MB_ICONERROR);
+    });
+    return 1;
+}
+
+QString NoTempFolderText(const QString& fault)
+{
+    return QStringLiteral("El lector no tiene una carpeta temporal propia de este usuario: %1. Corrija esa carpeta o "
+                          "indique una carpeta propia de este usuario en la variable de entorno TMPDIR.")
+        .arg(fault);
+}
+
+// The temporary files and the engine's locks go only where no other user can reach them; a
+// folder the environment names that another user could change is passed over, and said.
+bool ChoosePrivatePlaces(int& argc, char** argv)
+{
+    const TPrivateFolder temp = PrivateTempPlace();
+    if (temp.Path.isEmpty()) {
+        RefuseStart(argc, argv, NoTempFolderText(temp.Fault));
+        return false;
+    }
+    if (!temp.Fault.isEmpty())
+        Say(QStringLiteral("Los archivos temporales del lector van a la carpeta %1, porque %2.")
+                .arg(temp.Path, temp.Fault));
+    // Chosen before Qt or a program the reader starts reads FIREBIRD_LOCK.
+    const QString lockFolder = ibx::EngineLockFolder();
+    if (!ibx::EngineLockFolderNotice().isEmpty())
+        Say(ibx::EngineLockFolderNotice());
+    // A book on a server opens all the same; a book of this machine is refused, in a box, when opened.
+    if (!ibx::EngineLockFolderFault().isEmpty())
+        Say(DatabaseErrorText(EEngineError(TEngineFault::OwnFolder, ibx::EngineLockFolderFault(), lockFolder)));
+    return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
     MarkStartupStage(kStageMain);
@@ -28,10 +78,10 @@ int main(int argc, char** argv)
     // Qt makes a runtime folder under a name in /tmp as it starts, when it is given none: without
     // a folder of the user's own the reader says so and ends first.
     const TPrivateFolder runtime = ProvideRuntimeFolder();
-    if (runtime.Path.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(NoInstanceFolderText(runtime.Fault)));
+    if (runtime.Path.isEmpty())
+        return RefuseStart(argc, argv, NoInstanceFolderText(runtime.Fault));
+    if (!ChoosePrivatePlaces(argc, argv))
         return 1;
-    }
     KeepSessionBusUnlaunched();
     QApplication application(argc, argv);
     MarkStartupStage(kStageQt);

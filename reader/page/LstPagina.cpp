@@ -3,7 +3,9 @@
 #include "controls/base/CtrlList.h"
 #include "controls/base/SharedResources.h"
 #include "controls/records/Pagina.h"
+#include "objects/BaseDatos.h"
 #include "objects/BookRows.h"
+#include "objects/MsgUtils.h"
 #include "objects/UserRows.h"
 #include "platform/win32/WinUser.h"
 #include "reader/page/CtrlTools.h"
@@ -64,10 +66,20 @@ void TLstPagina::PlaceMark(int mode, int x, int y)
     const std::weak_ptr<const bool> alive = Liveness();
     const int page = Pagina ? Pagina->GetCode() : 0;
     TCtrlToolBase* marker = nullptr;
-    if (mode == cmInsertPoint)
-        marker = InsertReadingPoint(OwnerWindow, ReaderUser(), Pagina.get(), x, y);
-    else
-        marker = InsertPostit(OwnerWindow, ReaderUser(), Pagina.get(), x, y);
+    try {
+        if (mode == cmInsertPoint)
+            marker = InsertReadingPoint(OwnerWindow, ReaderUser(), Pagina.get(), x, y);
+        else
+            marker = InsertPostit(OwnerWindow, ReaderUser(), Pagina.get(), x, y);
+    } catch (const Exception& error) {
+        // What the reader wrote is lost (a full disk, say): the reader is told what and why.
+        const HWND owner = IsAlive(alive) && OwnerWindow ? OwnerWindow->GetHandle() : nullptr;
+        const QString lost = mode == cmInsertPoint ? QStringLiteral("El punto de lectura no se ha guardado.")
+                                                   : QStringLiteral("La anotación no se ha guardado.");
+        MessageBoxHook(owner, lost + QStringLiteral("\r\n\r\n") + DatabaseErrorText(error), QStringLiteral("Error"), 0,
+                       MB_ICONERROR);
+        return;
+    }
     if (!marker)
         return;
     if (!IsAlive(alive)) {

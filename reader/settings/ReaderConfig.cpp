@@ -2,6 +2,7 @@
 
 #include "objects/FileUtils.h"
 #include "objects/MsgUtils.h"
+#include "platform/shell/FolderRoom.h"
 #include "platform/shell/Shell.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/win32/WinUser.h"
@@ -204,34 +205,65 @@ void TReaderConfigFile::AfterLoad()
 
 void TReaderConfigFile::BeforeSave() { WriteConfigKeys(*this, ReaderSettings, DataSettings); }
 
-void LoadReaderConfig(const QString& path)
+namespace {
+
+void ShowConfigError(const QString& text) { MessageBoxHook(nullptr, text, QStringLiteral("Error"), 0, MB_ICONERROR); }
+
+QString DamagedConfigText(const QString& path)
 {
-    TReaderConfigFile config;
-    LoadReaderConfig(path, config);
+    return QStringLiteral("El archivo de configuración %1 está dañado o incompleto y no se puede leer.").arg(path);
 }
 
-void LoadReaderConfig(const QString& path, TConfigFile& config)
+// Inside a handler: the file and what was caught.
+QString UnreadConfigText(const QString& path)
+{
+    return QStringLiteral("No se ha podido leer el archivo de configuración %1.\r\n\r\n").arg(path) +
+           ExceptionMessage(std::current_exception());
+}
+
+// True when the settings are the file's, or the defaults for want of a file. A file that is there
+// and is not applied leaves every default in force and has been spoken of once: a file of another
+// version by the configuration itself, any other here.
+bool ApplyConfigFile(const QString& path, TConfigFile& config)
 {
     try {
-        config.LoadFile(path);
+        if (config.LoadFile(path) || !QFileInfo::exists(path))
+            return true;
+        if (config.Damaged)
+            ShowConfigError(DamagedConfigText(path));
     } catch (...) {
-        // A file that cannot be read for any reason, running out of memory included, leaves
-        // every default in force; the reader starts all the same and says so once.
+        // Running out of memory included: the keys applied so far go too.
         SetConfigDefaults();
-        MessageBoxHook(nullptr,
-                       QStringLiteral("No se ha podido leer el archivo de configuración; se usan los valores "
-                                      "predeterminados.\r\n\r\n") +
-                           ExceptionMessage(std::current_exception()),
-                       QStringLiteral("Error"), 0, MB_ICONERROR);
+        ShowConfigError(config.Damaged ? DamagedConfigText(path) : UnreadConfigText(path));
     }
-    DataSettings.UsersReadOnly = UsersReadOnlyMode(DataSettings);
+    return false;
 }
 
-void SaveReaderConfig(const QString& path)
+}  // namespace
+
+bool LoadReaderConfig(const QString& path)
+{
+    TReaderConfigFile config;
+    return LoadReaderConfig(path, config);
+}
+
+bool LoadReaderConfig(const QString& path, TConfigFile& config)
+{
+    const bool applied = ApplyConfigFile(path, config);
+    DataSettings.UsersReadOnly = UsersReadOnlyMode(DataSettings);
+    return applied;
+}
+
+QString SaveReaderConfig(const QString& path)
 {
     try {
         SaveConfigFile<TReaderConfigFile>(path);
     } catch (...) {
-        // The reader is ending; there is nobody left to tell.
+        // The previous file stays whole. Want of room, which the user can mend, is worth telling;
+        // any other failure is dropped, as the reader is ending.
+        const QString folder = QFileInfo(path).absolutePath();
+        if (OutOfRoom(folder))
+            return QStringLiteral("La configuración del lector no se ha guardado: %1.").arg(NoRoomText(folder));
     }
+    return {};
 }

@@ -91,8 +91,11 @@ public:
 
 // Loads the file through the configuration given (the reader's own when none is) when there is
 // one, and settles read-only mode of the users database, also when there is no file or it cannot
-// be read (the defaults stay then; a failure to read it is shown once).
-void LoadReaderConfig(const QString& path);
-void LoadReaderConfig(const QString& path, TConfigFile& config);
-// Writes every setting back; a failure is dropped, as the program is ending.
-void SaveReaderConfig(const QString& path);
+// be read. False when a file is there and was not applied (damaged, of another version or
+// unreadable): the defaults stay, and why is shown once, naming a damaged or unreadable file.
+bool LoadReaderConfig(const QString& path);
+bool LoadReaderConfig(const QString& path, TConfigFile& config);
+// Writes every setting back; a failed save leaves the previous file whole. What to tell the user
+// when it failed for want of room (what was not saved and where the room is missing), else an
+// empty text: another failure is dropped, as the program is ending.
+QString SaveReaderConfig(const QString& path);

@@ -1,9 +1,11 @@
 // The demo builder's command line: what it does not know it refuses with its usage alone, and
 // writes nothing. It builds the demo for any user, and says in Spanish why the engine cannot.
+#include "tests/fixtures/DbFixture.h"
 #include "tests/fixtures/InitLockHolder.h"
 #include "tests/fixtures/TestAccounts.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <sys/stat.h>
@@ -49,7 +51,8 @@ TEST(DemoCommandLine, AUserWhoIsNotRootBuildsTheDemoOrLearnsWhyNot)
     const std::vector<kovtest::TAccount> accounts = kovtest::TestAccounts();
     ASSERT_FALSE(accounts.empty()) << kovtest::kNoTestAccounts;
     const kovtest::TAccount user = accounts.front();
-    QTemporaryDir closed;  // root's or the user's own, made unwritable
+    QTemporaryDir closed;  // the user's own, made unwritable
+    ASSERT_TRUE(kovtest::GiveTo(closed.path(), user));
     ASSERT_EQ(::chmod(QFile::encodeName(closed.path()).constData(), 0500), 0);
     const struct {
         QString LockFolder;  // empty: none set
@@ -109,6 +112,27 @@ TEST(DemoCommandLine, AnEngineHeldByAnotherProgramEndsTheBuilderAtOnceWithNothin
                                     .arg(holder.Pid())))
         << output.toStdString();
     EXPECT_EQ(QDir(work.path()).entryList({QStringLiteral("*.new")}, QDir::Files), QStringList());
+}
+
+// The users database the builder adds marks to, cut short as a copy that stopped half-way leaves
+// it: the builder names it, says it is damaged or incomplete and fails.
+TEST(DemoCommandLine, MarksForAUsersDatabaseCutShortNameItAsDamaged)
+{
+    for (const double kept : {0.5, 0.0}) {
+        SCOPED_TRACE(kept);
+        kovtest::TempDir work;
+        const QString users = kovtest::CreateUsersDatabase(work);
+        ASSERT_TRUE(QFile::resize(users, qint64(QFileInfo(users).size() * kept)));
+        QProcess builder;
+        builder.start(QStringLiteral(KOV_DEMO_EXE), {QStringLiteral("--marks"), work.Path()});
+        ASSERT_TRUE(builder.waitForFinished(-1));
+        const QString output = QString::fromLocal8Bit(builder.readAllStandardOutput() + builder.readAllStandardError());
+        EXPECT_EQ(builder.exitCode(), 1) << output.toStdString();
+        EXPECT_TRUE(output.contains(
+            QStringLiteral("El archivo de la base de datos %1 está dañado o incompleto y no se puede leer.")
+                .arg(users)))
+            << output.toStdString();
+    }
 }
 
 }  // namespace

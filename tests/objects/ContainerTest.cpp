@@ -577,19 +577,42 @@ TEST_F(ConfigFiles, DamagedFilesAreRefusedCleanly)
         TConfigBase c;
         EXPECT_FALSE(read(good.left(cut), c)) << cut;
         EXPECT_TRUE(c.Lines.isEmpty());
+        EXPECT_TRUE(c.Damaged) << cut;
     }
     for (qint32 length : {0x7FFFFFFF, -1}) {
         QByteArray forged = good;
         qToLittleEndian<qint32>(length, forged.data() + 8);
         TConfigBase c;
         EXPECT_FALSE(read(forged, c)) << length;
+        EXPECT_TRUE(c.Damaged) << length;
     }
+    QByteArray foreign = good;
+    foreign.replace(0, 4, "ZIP ");
+    TConfigBase f;
+    EXPECT_FALSE(read(foreign, f));
+    EXPECT_TRUE(f.Damaged);
     QByteArray corrupt = good;
     for (int i = 20; i < 30; ++i)
         corrupt[i] = 0;
     TConfigBase c;
     EXPECT_THROW(read(corrupt, c), EZDecompressionError);
+    EXPECT_TRUE(c.Damaged);
     EXPECT_TRUE(kovtest::ShownBoxes().empty());
+    // A whole file, and one of another version, which says so itself, are not damaged; nor is a
+    // file that is not there.
+    TConfigBase whole;
+    EXPECT_TRUE(read(good, whole));
+    EXPECT_FALSE(whole.Damaged);
+    QByteArray newer = good;
+    newer.replace(4, 4, "2011");
+    TConfigBase other;
+    other.Damaged = true;
+    EXPECT_FALSE(read(newer, other));
+    EXPECT_FALSE(other.Damaged);
+    TConfigBase none;
+    none.Damaged = true;
+    EXPECT_FALSE(none.LoadFile(dir.File("none.cfg")));
+    EXPECT_FALSE(none.Damaged);
 }
 
 }  // namespace

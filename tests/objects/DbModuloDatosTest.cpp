@@ -7,12 +7,27 @@
 #include "tests/fixtures/IsqlSession.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <chrono>
 
 namespace {
 
 using kovtest::ShownBoxes;
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
 
 // This program's engine keeps its locks in a folder of its own, so that a test may hold them
 // without holding any other program. Set before the engine first runs.
@@ -124,6 +139,67 @@ TEST_F(ModuloDatosTest, ADatabaseOpenInAnotherProgramIsNamedAndBothAreClosed)
                               .arg(other.Pid())});
     ExpectClosed(module);
     EXPECT_TRUE(other.Answers());
+}
+
+// A database file cut short or holding no database is named and said to be damaged, in one box,
+// and both databases are closed: a book that stopped copying half-way is no book of another
+// version.
+TEST_F(ModuloDatosTest, ADamagedDatabaseFileIsNamedOnceAndBothAreClosed)
+{
+    const qint64 made = QFileInfo(bookPath).size();
+    // Rows on pages past those the book had when it was made.
+    kovtest::RunScript(bookPath, QStringLiteral("SET TERM ^ ;\n"
+                                                "EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < 1500) DO "
+                                                "BEGIN INSERT INTO bloque (codigo, descripcion) VALUES (:i, LPAD('', "
+                                                "2000, 'x')); i = i + 1; END END^\nSET TERM ; ^\n"));
+    const QByteArray book = FileBytes(bookPath), users = FileBytes(usersPath);
+    QByteArray noise(book.size(), Qt::Uninitialized);
+    QRandomGenerator(83).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    const struct {
+        const char* Case;
+        QString Path;
+        QByteArray Bytes;
+    } cases[] = {
+        {"the book emptied", bookPath, QByteArray()},
+        {"the book cut to half", bookPath, book.left(book.size() / 2)},
+        {"the book cut to the pages it was made with", bookPath, book.left(made)},
+        {"the book replaced by random bytes", bookPath, noise},
+        {"the users database cut to half", usersPath, users.left(users.size() / 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        WriteFile(bookPath, book);
+        WriteFile(usersPath, users);
+        WriteFile(c.Path, c.Bytes);
+        ShownBoxes().clear();
+        TModuloDatos module;
+        EXPECT_FALSE(ConnectDatabases(nullptr));
+        EXPECT_EQ(kovtest::ShownTexts(),
+                  QStringList{QStringLiteral("El archivo de la base de datos %1 está dañado o incompleto y no se "
+                                             "puede leer.")
+                                  .arg(c.Path)});
+        ExpectClosed(module);
+    }
+}
+
+// A file that opened whole and is cut short before its version is read is damaged too, named as
+// it was opened, not a book of version 00000000.
+TEST_F(ModuloDatosTest, AVersionReadFromAFileCutShortIsDamageNotAnotherVersion)
+{
+    TModuloDatos module;
+    ApplyDatabaseParams(module.IBDatabase1, DataSettings.Book);
+    ApplyDatabaseParams(module.IBDatabase2, DataSettings.Users);
+    module.OpenDatabases();
+    ASSERT_TRUE(module.IsConnected());
+    ASSERT_TRUE(QFile::resize(bookPath, 8192));
+    try {
+        module.CheckVersions();
+        ADD_FAILURE() << "the version was read from a file that no longer holds it";
+    } catch (const EEngineError& e) {
+        EXPECT_EQ(e.Fault, TEngineFault::Damaged);
+        EXPECT_EQ(e.Subject, bookPath);
+    }
+    EXPECT_TRUE(ShownBoxes().empty());
 }
 
 // Closing the book and the users database while another program holds the engine gives up
@@ -255,6 +331,10 @@ TEST(DatabaseErrorTextTest, EngineFaultsInTheReadersWords)
         {EEngineError(TEngineFault::Busy, QStringLiteral("late"), QStringLiteral("srv:/b/libro.fdb")),
          QStringLiteral("El motor de bases de datos ha esperado más de 30 segundos a otro programa, que lo tiene "
                         "ocupado; no se ha podido usar la base de datos srv:/b/libro.fdb.")},
+        {EEngineError(TEngineFault::Damaged, QStringLiteral("short read"), QStringLiteral("/b/libro.fdb")),
+         QStringLiteral("El archivo de la base de datos /b/libro.fdb está dañado o incompleto y no se puede leer.")},
+        {EEngineError(TEngineFault::Damaged, QStringLiteral("bad page"), QString()),
+         QStringLiteral("Un archivo de base de datos está dañado o incompleto y no se puede leer.")},
         {EDatabaseError(QStringLiteral("I/O error during \"open\" operation")),
          QStringLiteral("I/O error during \"open\" operation")},
     };

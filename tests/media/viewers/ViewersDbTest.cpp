@@ -299,7 +299,9 @@ TEST_F(ViewersDbTest, AnOfficeDocumentThatCannotBeConvertedShowsTheError)
     SetContent(21, QByteArray("PK\x03\x04", 4) + " una hoja rota");
     SetContent(22, "una presentacion que no llega a convertirse");
     // Stands in for the suite: a child that would run for a minute, whose number it writes down.
-    // It lies outside /tmp, which the suite's own /tmp hides.
+    // It lies outside /tmp, which the suite's own /tmp hides. The suite may run in a process-id
+    // namespace of its own, where $! counts from 1: the child reads its number as the machine
+    // numbers it from /proc, which stays the machine's.
     QTemporaryDir outside(QStringLiteral("/var/tmp/kov-XXXXXX"));
     ASSERT_TRUE(outside.isValid());
     const QString pidFile = outside.filePath(QStringLiteral("lento.pid"));
@@ -307,7 +309,10 @@ TEST_F(ViewersDbTest, AnOfficeDocumentThatCannotBeConvertedShowsTheError)
     {
         QFile script(slow);
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(QStringLiteral("#!/bin/sh\nsleep 60 &\necho $! > '%1'\nwait\n").arg(pidFile).toUtf8());
+        script.write(QStringLiteral("#!/bin/sh\nsh -c 'read -r pid rest < /proc/self/stat; echo \"$pid\" > \"$0\"; "
+                                    "exec sleep 60' '%1' &\nwait\n")
+                         .arg(pidFile)
+                         .toUtf8());
         script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     const TOfficeConverter installed = OfficeConverter();

@@ -1,11 +1,14 @@
 // The database components against a real embedded database made at test time.
 #include "platform/ibx/IBBlob.h"
 #include "platform/ibx/IBDatabase.h"
+#include "platform/ibx/IBEngine.h"
 #include "platform/ibx/IBSQL.h"
 #include "platform/ibx/IBStoredProc.h"
 #include "platform/vcl/SysUtils.h"
 #include "tests/fixtures/DbFixture.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 #include <optional>
@@ -376,6 +379,110 @@ TEST(IBXConnection, AMissingFileRaisesTheLibraryMessageAndStaysClosed)
         EXPECT_FALSE(e.Message().contains(QStringLiteral("secret-word")));
     }
     EXPECT_FALSE(database.Connected());
+}
+
+// Rows on pages past those the database had when it was made, read whole by DamagedFile.
+const QString kRowsPastTheFirstPages =
+    QStringLiteral("SET TERM ^ ;\n"
+                   "EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < 1500) DO BEGIN "
+                   "INSERT INTO t (id, note) VALUES (:i, LPAD('', 2000, 'x')); i = i + 1; END END^\n"
+                   "SET TERM ; ^\n");
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The file in which opening the database, checking it whole and reading every row found damage;
+// empty when they found none, or another failure.
+QString DamagedFile(const QString& path)
+{
+    TIBDatabase database;
+    TIBTransaction transaction;
+    try {
+        database.SetDatabaseName(path);
+        database.SetLogin(kovtest::kDbUser, kovtest::kDbPassword);
+        database.Open();
+        database.CheckFileWhole();
+        database.SetDefaultTransaction(&transaction);
+        transaction.StartTransaction();
+        TIBSQL sql(&database);
+        sql.SetSQL(QStringLiteral("SELECT SUM(CHAR_LENGTH(note)) FROM t"));
+        sql.ExecQuery();
+    } catch (const EEngineError& e) {
+        return e.Fault == TEngineFault::Damaged ? e.Subject : QString();
+    } catch (const EDatabaseError&) {
+    }
+    return {};
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// A database file that cannot be read whole is damaged, and named: cut short (found as it opens,
+// by the check of its pages, or by the first read of a page it no longer holds) or holding no
+// database at all. A file that is not there, or whole, is no damaged one.
+TEST(IBXConnection, ADamagedFileIsNamedAndToldApartFromAMissingOne)
+{
+    kovtest::TempDir dir;
+    const QString whole = kovtest::CreateScriptDatabase(dir, QStringLiteral("whole.fdb"), kScript);
+    const qint64 made = QFileInfo(whole).size();
+    kovtest::RunScript(whole, kRowsPastTheFirstPages);
+    const QByteArray bytes = FileBytes(whole);
+    ASSERT_GT(bytes.size(), 2 * made);
+    QByteArray noise(bytes.size(), Qt::Uninitialized);
+    QRandomGenerator random(83);
+    random.fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    const struct {
+        const char* Case;
+        QByteArray Bytes;
+    } damaged[] = {
+        {"empty", QByteArray()},
+        {"cut inside its first page", bytes.left(1000)},
+        {"cut to the pages it was made with", bytes.left(made)},
+        {"cut to half", bytes.left(bytes.size() / 2)},
+        {"random bytes", noise},
+    };
+    for (const auto& c : damaged) {
+        SCOPED_TRACE(c.Case);
+        const QString path = dir.File(QStringLiteral("damaged.fdb"));
+        WriteBytes(path, c.Bytes);
+        EXPECT_EQ(DamagedFile(path), path);
+    }
+    EXPECT_EQ(DamagedFile(whole), QString());
+    EXPECT_EQ(DamagedFile(dir.File(QStringLiteral("missing.fdb"))), QString());
+}
+
+// A file cut short under an open connection fails at the first page it no longer holds; the
+// engine's status names the file.
+TEST(IBXConnection, APageReadPastTheEndOfACutFileIsDamageNamingTheFile)
+{
+    kovtest::TempDir dir;
+    const QString path = kovtest::CreateScriptDatabase(dir, QStringLiteral("cut.fdb"), kScript);
+    const qint64 made = QFileInfo(path).size();
+    kovtest::RunScript(path, kRowsPastTheFirstPages);
+    TIBDatabase database;
+    TIBTransaction transaction;
+    database.SetDatabaseName(path);
+    database.SetLogin(kovtest::kDbUser, kovtest::kDbPassword);
+    database.Open();
+    database.SetDefaultTransaction(&transaction);
+    transaction.StartTransaction();
+    ASSERT_TRUE(QFile::resize(path, made));
+    TIBSQL sql(&database);
+    sql.SetSQL(QStringLiteral("SELECT SUM(CHAR_LENGTH(note)) FROM t"));
+    try {
+        sql.ExecQuery();
+        FAIL() << "the rows were read from a file that no longer holds them";
+    } catch (const EEngineError& e) {
+        EXPECT_EQ(e.Fault, TEngineFault::Damaged);
+        EXPECT_EQ(e.Subject, path);
+    }
 }
 
 }  // namespace

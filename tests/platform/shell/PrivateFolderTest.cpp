@@ -177,6 +177,14 @@ TEST(PrivateFolderTest, AFolderIsPrivateOnlyWhenTheWholeWayToItIs)
              return std::pair(beside + "/open/run", QString());
          },
          ".cache/libro-runtime", "", ""},
+        {"the user's own runtime folder reached through a link in a folder all can write is passed over", false,
+         [](const QString&, const QString& beside) {
+             MakeFolder(beside + "/mine/run", 0700);
+             MakeFolder(beside + "/open", 0777);
+             QFile::link(beside + "/mine", beside + "/open/link");
+             return std::pair(beside + "/open/link/run", QString());
+         },
+         ".cache/libro-runtime", "", ""},
         {"a runtime folder inside a sticky folder is the user's", false,
          [](const QString&, const QString& beside) {
              MakeFolder(beside + "/sticky", 01777);
@@ -227,6 +235,15 @@ TEST(PrivateFolderTest, AFolderIsPrivateOnlyWhenTheWholeWayToItIs)
              return std::pair(QString(), beside + "/theirs/cache");
          },
          "", "<beside>/theirs", "es de otro usuario"},
+        {"the user's own runtime folder reached through another user's link in a sticky folder is passed over", true,
+         [&nobody](const QString&, const QString& beside) {
+             MakeFolder(beside + "/mine/run", 0700);
+             MakeFolder(beside + "/sticky", 01777);
+             QFile::link(beside + "/mine", beside + "/sticky/link");
+             ::lchown(Encoded(beside + "/sticky/link").constData(), nobody->Uid, nobody->Gid);
+             return std::pair(beside + "/sticky/link/run", QString());
+         },
+         ".cache/libro-runtime", "", ""},
         {"the user's own runtime folder inside another user's folder is passed over", true,
          [&nobody](const QString&, const QString& beside) {
              MakeFolder(beside + "/theirs/run", 0700);

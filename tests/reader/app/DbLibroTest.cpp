@@ -1,8 +1,10 @@
 #include "objects/BaseDatos.h"
 #include "reader/app/Libro.h"
+#include "tests/fixtures/DemoDatabases.h"
 #include "tests/fixtures/IsqlSession.h"
 #include "tests/reader/app/ReaderProcess.h"
 
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using readertest::AddTheFirstPage;
@@ -112,5 +114,43 @@ TEST(DbLibroTest, AReaderThatCannotOpenItsBookSaysWhyAndLeavesTheSettingsAlone)
             << boxes.Boxes().front().text.toStdString();
         EXPECT_EQ(ModuloDatos, nullptr);
         EXPECT_EQ(readertest::FileBytes(c.Folder.File("Libro.cfg")), before);
+    }
+}
+
+// A book or users database cut short, as a copy that stopped half-way leaves it, is named and said
+// to be damaged or incomplete, not of another version; the reader ends and leaves its settings
+// alone.
+TEST(DbLibroTest, ADatabaseCutShortIsNamedAsDamagedAndTheReaderEnds)
+{
+    readertest::ScopedRuntimeFolder runtime;
+    const struct {
+        const char* Case;
+        const char* File;
+        double Kept;  // the share of the file left
+    } cases[] = {
+        {"the book cut to half", "libro.fdb", 0.5},
+        {"the book emptied", "libro.fdb", 0},
+        {"the book cut to four fifths", "libro.fdb", 0.8},
+        {"the users database cut to half", "usuarios.fdb", 0.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        kovtest::TempDir folder;
+        kovtest::LayDemoDatabases(folder.Path());
+        readertest::WriteConfig(folder.File("Libro.cfg"),
+                                {"Database.FileName=libro.fdb", "Usuarios.FileName=usuarios.fdb"});
+        const QString cut = folder.File(QString::fromUtf8(c.File));
+        ASSERT_TRUE(QFile::resize(cut, qint64(QFileInfo(cut).size() * c.Kept)));
+        const QByteArray before = readertest::FileBytes(folder.File("Libro.cfg"));
+        readertest::RecordingMessageBox boxes;
+
+        EXPECT_EQ(LibroMain(folder.File("Libro"), {}), 1);
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].caption, "Error");
+        EXPECT_EQ(
+            boxes.Boxes()[0].text,
+            QStringLiteral("El archivo de la base de datos %1 está dañado o incompleto y no se puede leer.").arg(cut));
+        EXPECT_EQ(ModuloDatos, nullptr);
+        EXPECT_EQ(readertest::FileBytes(folder.File("Libro.cfg")), before);
     }
 }

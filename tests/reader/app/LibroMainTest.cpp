@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTimer>
 #include <functional>
 #include <new>
@@ -158,8 +159,11 @@ TEST_F(LibroMainTest, GibibyteBombAsConfigurationStartsWithTheDefaults)
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(visit.shown);
     EXPECT_LT(peak, qint64(64) << 20);
-    // Refused like a bad header: nothing said, and the defaults replace it at the end.
-    EXPECT_TRUE(boxes.Boxes().empty());
+    // Refused like a bad header: named as damaged, and the defaults replace it at the end.
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(
+        boxes.Boxes()[0].text,
+        QStringLiteral("El archivo de configuración %1 está dañado o incompleto y no se puede leer.").arg(Config()));
     EXPECT_EQ(ConfigLines(Config()), readertest::DefaultLines());
 }
 
@@ -180,6 +184,60 @@ TEST_F(LibroMainTest, ConfigurationThatFailsToLoadStartsWithTheDefaultsAndOneMes
     EXPECT_TRUE(visit.shown);
     EXPECT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(ConfigLines(Config()), readertest::DefaultLines());
+}
+
+// A configuration file that is there and cannot be taken is spoken of once: a damaged one is
+// named and said to be damaged, one of another version says so. Without it the reader has no book
+// to open: it ends at once, without a word about a database, and leaves the file as it was; the
+// settings form opens on the defaults and saves them.
+TEST_F(LibroMainTest, ConfigurationThatIsDamagedIsNamedOnceAndTheReaderEnds)
+{
+    readertest::WriteConfig(Config(), {"Database.FileName=/datos/libro.fdb", "ClockX=5"});
+    const QByteArray whole = readertest::FileBytes(Config());
+    QByteArray noise(whole.size(), Qt::Uninitialized);
+    QRandomGenerator(83).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    QByteArray otherVersion = whole;
+    otherVersion.replace(4, 4, "2011");
+    const QString damaged =
+        QStringLiteral("El archivo de configuración %1 está dañado o incompleto y no se puede leer.").arg(Config());
+    const struct {
+        const char* Case;
+        QByteArray Bytes;
+        QString Says;
+    } cases[] = {
+        {"cut to half", whole.left(whole.size() / 2), damaged},
+        {"cut inside its header", whole.left(10), damaged},
+        {"random bytes", noise, damaged},
+        {"empty", QByteArray(), damaged},
+        {"compressed text damaged", whole.left(18) + QByteArray(whole.size() - 18, char(0xFF)), damaged},
+        {"another version", otherVersion, QStringLiteral("Versión incorrecta del archivo de configuración.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        for (const bool settingsForm : {false, true}) {
+            SCOPED_TRACE(settingsForm ? "the settings form" : "the book");
+            QFile file(Config());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(c.Bytes);
+            file.close();
+            boxes.Boxes().clear();
+            FormVisit visit;
+            if (settingsForm)
+                VisitFormWhenShown(visit, [](TFormConfigLibro& form) { form.BtnCancel->click(); });
+
+            EXPECT_EQ(LibroMain(Executable(), settingsForm ? QStringList{"/c"} : QStringList()), settingsForm ? 0 : 1);
+            EXPECT_EQ(boxes.Boxes().size(), 1u);
+            if (!boxes.Boxes().empty()) {
+                EXPECT_EQ(boxes.Boxes()[0].text, c.Says);
+                EXPECT_EQ(boxes.Boxes()[0].caption, "Error");
+            }
+            EXPECT_EQ(visit.shown, settingsForm);
+            if (settingsForm)
+                EXPECT_EQ(ConfigLines(Config()), readertest::DefaultLines());
+            else
+                EXPECT_EQ(readertest::FileBytes(Config()), c.Bytes);
+        }
+    }
 }
 
 TEST(ShowUncaughtExceptionTest, AnythingCaughtIsShownAsAnError)

@@ -8,12 +8,17 @@
 //   "write-note"  the main thread places a post-it with a click on the page at (100, 100) and
 //                 types "escrito" as its text; while the note's dialog waits, the probe answers
 //                 with "note-open", which holds the page's code and the place accepting the note
-//                 would store (the marker centred on the click).
+//                 would store (the marker centred on the click). KOV_END_PROBE_NOTE_PAD, when set,
+//                 is about that many "x", in lines, put after the text typed: a note larger than a
+//                 disk takes.
+// Every message box the reader shows is answered at once (OK) and its text added to "boxes", a line
+// each, its line breaks written "|".
 // KOV_END_PROBE_SAVE says what happens when the settings file is first put in place: "inside-<n>"
 // calls exit(n) right there, on the thread that saves; "thread-<n>" has another thread call
 // exit(n) and lets the save go on a moment later, while that call is under way.
 #include "controls/records/Pagina.h"
 #include "objects/FileUtils.h"
+#include "objects/MsgUtils.h"
 #include "platform/win32/WinTest.h"
 #include "reader/book/ToolsFeature.h"
 #include "reader/book/WndLibro.h"
@@ -66,6 +71,11 @@ void TypeTheNote(const QByteArray& answer)
         TestKey(ch.toUpper().unicode(), true, QString(ch));
         TestKey(ch.toUpper().unicode(), false);
     }
+    if (const int pad = qEnvironmentVariableIntValue("KOV_END_PROBE_NOTE_PAD"); pad > 0) {
+        auto* dialog = kovtest::ActiveWindowObject<TWndEditPostit>();
+        // In lines, as a long note is written: the edit lays out one huge line slowly.
+        dialog->SetText(dialog->GetText() + (QString(63, QLatin1Char('x')) + QLatin1Char('\n')).repeated(pad / 64));
+    }
     Answer(QStringLiteral("note-open"), answer);
 }
 
@@ -104,10 +114,21 @@ void Listen()
     }
 }
 
+int RecordBox(HWND, const QString& text, const QString&, int, UINT)
+{
+    QFile boxes(ProbeFolder() + QStringLiteral("/boxes"));
+    if (boxes.open(QIODevice::Append))
+        boxes.write(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("|")).replace(u'\n', u'|').toUtf8() +
+                    '\n');
+    return IDOK;
+}
+
 __attribute__((constructor)) void StartProbe()
 {
     if (ProbeFolder().isEmpty())
         return;
+    // In place before the reader's own code runs: a hook already there is kept by the reader.
+    MessageBoxHook = RecordBox;
     // Only the reader plays the library: the programs it starts (the office suite) load none of it.
     ::unsetenv("LD_PRELOAD");
     std::thread(Listen).detach();

@@ -97,14 +97,17 @@ QStringList UsersNamesInTmp(const TAccount& user, const QStringList& testFolders
 }
 
 struct TReaderOptions {
-    QString Display;            // empty: no display at all
-    bool RuntimeFolder = true;  // a private XDG_RUNTIME_DIR of the test's own
-    bool Probe = false;         // the end probe loaded into the reader
-    QString ProbeSave;          // what the probe does while the settings are saved
-    QString Runtime;            // when set, what XDG_RUNTIME_DIR says instead
-    bool OwnHome = false;       // a home folder of the test's own, the user's, in place of the account's
-    bool Spreadsheet = false;   // the first page shows the demo's spreadsheet, which the office suite converts
-    bool WebPage = false;       // the first page shows a web page, which the web helper draws
+    QString Display;               // empty: no display at all
+    bool RuntimeFolder = true;     // a private XDG_RUNTIME_DIR of the test's own
+    bool Probe = false;            // the end probe loaded into the reader
+    QString ProbeSave;             // what the probe does while the settings are saved
+    QString Runtime;               // when set, what XDG_RUNTIME_DIR says instead
+    bool OwnHome = false;          // a home folder of the test's own, the user's, in place of the account's
+    bool Spreadsheet = false;      // the first page shows the demo's spreadsheet, which the office suite converts
+    bool SlowSpreadsheet = false;  // the first page shows a spreadsheet the office suite takes minutes to convert
+    bool WebPage = false;          // the first page shows a web page, which the web helper draws
+    QString TempFolder;            // when set, what TMPDIR says
+    QString LockFolder;            // when set, what FIREBIRD_LOCK says
 };
 
 // The first page shows a web page of the book's own.
@@ -118,15 +121,23 @@ void AddTheWebPage(const QString& book)
                            .arg(QString::fromLatin1(QByteArray("<html><body><p>Hola</p></body></html>").toHex())));
 }
 
-// The first page shows the demo's spreadsheet in a viewer.
-void AddTheSpreadsheet(const QString& book)
+// The first page shows the spreadsheet in a viewer.
+void AddTheSpreadsheet(const QString& book, const QByteArray& spreadsheet)
 {
     kovtest::RunScript(book,
                        QStringLiteral("INSERT INTO elemento (codigo, nombre, tipo_elem, opciones, ruta, contenido) "
                                       "VALUES (7, 'Alturas', 6, 0, 'alturas.xlsx', x'%1');\n"
                                       "INSERT INTO bloque_elemento (codigo, bloque, elemento, orden, coorx, "
                                       "coory, ancho, altura, flags) VALUES (70, 1, 7, 1, 40, 40, 300, 200, 2);\n")
-                           .arg(QString::fromLatin1(HeightsSpreadsheet().toHex())));
+                           .arg(QString::fromLatin1(spreadsheet.toHex())));
+}
+
+// A spreadsheet of two kilobytes that the office suite takes minutes to convert: one formula fills
+// a million rows.
+QByteArray MillionRowsSpreadsheet()
+{
+    return OneSheetSpreadsheet("Filas", "<sheetData><row r=\"1\"><c r=\"A1\"><f t=\"array\" ref=\"A1:A1048576\">"
+                                        "ROW(A1:A1048576)</f></c></row></sheetData>");
 }
 
 // One user's reader on a copy of the one-page book of the user's own.
@@ -136,8 +147,9 @@ public:
     {
         libro_ = readertest::PrepareReader(folder_, {});
         readertest::AddTheFirstPage(folder_);
-        if (options.Spreadsheet)
-            AddTheSpreadsheet(folder_.File(QStringLiteral("libro.fdb")));
+        if (options.Spreadsheet || options.SlowSpreadsheet)
+            AddTheSpreadsheet(folder_.File(QStringLiteral("libro.fdb")),
+                              options.SlowSpreadsheet ? MillionRowsSpreadsheet() : HeightsSpreadsheet());
         if (options.WebPage) {
             AddTheWebPage(folder_.File(QStringLiteral("libro.fdb")));
             const QString helper = QFileInfo(QStringLiteral(LIBRO_EXE)).dir().filePath(QStringLiteral("LibroWeb"));
@@ -151,6 +163,10 @@ public:
             environment.insert("XDG_RUNTIME_DIR", options.Runtime);
         if (options.OwnHome)
             environment.insert("HOME", home_.Path());
+        if (!options.TempFolder.isEmpty())
+            environment.insert("TMPDIR", options.TempFolder);
+        if (!options.LockFolder.isEmpty())
+            environment.insert("FIREBIRD_LOCK", options.LockFolder);
         if (options.Display.isEmpty()) {
             environment.insert("QT_QPA_PLATFORM", "offscreen");
         } else {
@@ -590,8 +606,10 @@ protected:
         if (::unlink(kMachineLockFolder) != 0)
             QDir(QString::fromLatin1(kMachineLockFolder)).removeRecursively();
     }
-    // The demo builder run by the user into a folder of its own; its output.
-    QString BuildTheDemo(const kovtest::TempDir& work, int& code, bool runtimeFolder = true)
+    // The demo builder run by the user into a folder of its own, with FIREBIRD_LOCK when given; its
+    // output.
+    QString BuildTheDemo(const kovtest::TempDir& work, int& code, bool runtimeFolder = true,
+                         const QString& lockFolder = {})
     {
         const QString demo = work.File(QStringLiteral("kov_demo"));
         EXPECT_TRUE(QFile::copy(QStringLiteral(KOV_DEMO_EXE), demo));
@@ -600,6 +618,8 @@ protected:
         QProcessEnvironment environment = kovtest::AccountEnvironment(user);
         if (runtimeFolder)
             environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), work.Path());
+        if (!lockFolder.isEmpty())
+            environment.insert(QStringLiteral("FIREBIRD_LOCK"), lockFolder);
         builder.setProcessEnvironment(environment);
         builder.setChildProcessModifier([this] { kovtest::BecomeInChild(user); });
         builder.start(demo, {work.File(QStringLiteral("demo"))});
@@ -826,6 +846,209 @@ TEST_F(SharedTmpTest, ACacheFolderInAnotherUsersFolderIsNamedAndNothingIsWritten
     QDir(QStringLiteral("/tmp/vcache")).removeRecursively();
 }
 
+namespace {
+
+// The name the database engine gives its files of a database (its lock table, its monitoring
+// table): the file's device and inode, as eight bytes each, little-endian, in hexadecimal.
+QString EngineFileId(const QString& database)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(database).constData(), &info) != 0)
+        return {};
+    QByteArray id;
+    for (const quint64 part : {quint64(info.st_dev), quint64(info.st_ino)})
+        for (int byte = 0; byte < 8; ++byte)
+            id.append(char((part >> (8 * byte)) & 0xFF));
+    return QString::fromLatin1(id.toHex());
+}
+
+// A program of the user's that cannot start for want of a folder of its own: the box it shows,
+// once the display shows it with the keys; the folder made for that box alone, the user's and
+// closed to others, its only name in /tmp meanwhile; the box closed with the Return key; the
+// program's end with 1, with nothing of the user's left in /tmp, and what it said on its error
+// output.
+QString ExpectTheBoxAndItsEnd(QProcess& program, const kovtest::TXClient& screen, const char* windowClass,
+                              const TAccount& user, const QStringList& testFolders)
+{
+    EXPECT_TRUE(readertest::WaitFor(
+        [&] { return screen.ShownWindows(windowClass) > 0 && screen.HasTheKeys(windowClass); }, 60000))
+        << program.readAllStandardError().toStdString();
+    const QStringList names = UsersNamesInTmp(user, testFolders);
+    EXPECT_EQ(names.size(), 1) << names.join(' ').toStdString();
+    if (names.size() == 1) {
+        EXPECT_TRUE(names.front().startsWith(QStringLiteral("/tmp/libro-aviso-"))) << names.front().toStdString();
+        struct stat info {};
+        EXPECT_EQ(::lstat(QFile::encodeName(names.front()).constData(), &info), 0);
+        EXPECT_TRUE(S_ISDIR(info.st_mode) && (info.st_mode & 0777) == 0700);
+    }
+    screen.Key("Return");
+    EXPECT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_EQ(UsersNamesInTmp(user, testFolders), QStringList());
+    return QString::fromLocal8Bit(program.readAllStandardError());
+}
+
+}  // namespace
+
+// Without a runtime folder of the user's own (the cache folder is a link into a folder another
+// user made in /tmp), the reader and the launcher started on a display say why in a box as well
+// as on their error output: a pupil who starts them from a menu reads no error output. Qt shows the
+// box with a runtime folder made for it alone, under a name nobody could foresee, gone once the box
+// is closed.
+TEST_F(SharedTmpTest, AStartRefusedForWantOfAPrivateFolderIsSaidOnTheScreen)
+{
+    ASSERT_EQ(RunAs(other, QStringLiteral("mkdir -m 777 /tmp/vcache")), 0);
+    const auto removeCache = qScopeGuard([] { QDir(QStringLiteral("/tmp/vcache")).removeRecursively(); });
+    kovtest::TXServer server(1024, 768);
+    ASSERT_FALSE(server.Name().isEmpty());
+    const kovtest::TXClient screen(server.Name());
+    ASSERT_TRUE(screen.Connected());
+    TUserReader reader(user, {.Display = server.Name(), .RuntimeFolder = false, .OwnHome = true});
+    const QString cache = reader.Home() + QStringLiteral("/.cache");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/tmp/vcache"), cache));
+    ASSERT_EQ(::lchown(QFile::encodeName(cache).constData(), user.Uid, user.Gid), 0);
+
+    reader.Start();
+    const QString said = ExpectTheBoxAndItsEnd(reader.Process(), screen, "Libro", user, reader.TestFolders());
+    EXPECT_TRUE(said.contains(QStringLiteral("No se puede saber si el lector ya está abierto: la carpeta /tmp/vcache")))
+        << said.toStdString();
+
+    kovtest::TempDir work;
+    const QString launcher = work.File(QStringLiteral("Kelvadrin"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KELVADRIN_EXE), launcher));
+    ASSERT_TRUE(kovtest::GiveTo(work.Path(), user));
+    QProcess started;
+    QProcessEnvironment environment = kovtest::AccountEnvironment(user);
+    environment.insert(QStringLiteral("HOME"), reader.Home());
+    environment.insert(QStringLiteral("DISPLAY"), server.Name());
+    started.setProcessEnvironment(environment);
+    started.setChildProcessModifier([this] { kovtest::BecomeInChild(user); });
+    started.start(launcher, {});
+    const QString launcherSaid =
+        ExpectTheBoxAndItsEnd(started, screen, "Kelvadrin", user, reader.TestFolders() << work.Path());
+    EXPECT_TRUE(launcherSaid.contains(QStringLiteral("la carpeta /tmp/vcache"))) << launcherSaid.toStdString();
+    EXPECT_EQ(kovtest::TreeOf(QStringLiteral("/tmp/vcache")), QStringList());
+}
+
+// TMPDIR names the machine's scratch folder, which every user can write (open to all, not
+// sticky), or the user's own folder inside it: another user could rename the reader's temporary
+// folder away and put a link to the book's folder in its place, and the reader's end would then
+// delete the book through it. The reader keeps its temporary files in /tmp instead and says why;
+// what the other user does reaches nothing, and the book is whole after the reader's normal end.
+TEST_F(SharedTmpTest, ATemporaryFolderAnotherUserCouldReplaceIsNotUsed)
+{
+    ASSERT_EQ(::mkdir("/tmp/scratch", 0777), 0);
+    ASSERT_EQ(::chmod("/tmp/scratch", 0777), 0);
+    ASSERT_EQ(RunAs(user, QStringLiteral("mkdir -m 700 /tmp/scratch/mine")), 0);
+    const auto removeScratch = qScopeGuard([] { QDir(QStringLiteral("/tmp/scratch")).removeRecursively(); });
+    const struct {
+        const char* TempFolder;
+        const char* Says;
+    } cases[] = {
+        {"/tmp/scratch", "porque otros usuarios pueden escribir en la carpeta /tmp/scratch."},
+        {"/tmp/scratch/mine",
+         "porque otros usuarios pueden escribir en la carpeta /tmp/scratch, en el camino de /tmp/scratch/mine."},
+    };
+    int moved = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.TempFolder);
+        TUserReader reader(user, {.Probe = true, .TempFolder = QString::fromLatin1(c.TempFolder)});
+        const QString book = QFileInfo(reader.File(QStringLiteral("libro.fdb"))).path();
+        reader.Start();
+        ASSERT_TRUE(reader.ShowsTheBook()) << reader.Errors().toStdString();
+        const QString temporary = reader.OpenTheClock();
+        ASSERT_FALSE(temporary.isEmpty()) << reader.Errors().toStdString();
+        EXPECT_EQ(QFileInfo(temporary).path(), QStringLiteral("/tmp"));
+        const QStringList databases = QDir(book).entryList({QStringLiteral("*.fdb")}, QDir::Files);
+        // The other user moves away what she can of the way to the temporary folder (the folder
+        // TMPDIR names where she can, else the temporary folder itself) and lays a link to the
+        // book's folder at its path.
+        const QString mine = QStringLiteral("/tmp/scratch/mine");
+        const QString away = temporary.startsWith(mine + u'/') ? mine : temporary;
+        RunAs(other, QStringLiteral("mv '%1' /tmp/scratch/robada-%2; mkdir -p '%3'; ln -s '%4' '%5'")
+                         .arg(away)
+                         .arg(++moved)
+                         .arg(QFileInfo(temporary).path(), book, temporary));
+        reader.Process().terminate();
+        const QString said = ExpectEnded(reader, 0);
+        EXPECT_TRUE(said.contains(QStringLiteral("Los archivos temporales del lector van a la carpeta /tmp, ") +
+                                  QString::fromUtf8(c.Says)))
+            << said.toStdString();
+        EXPECT_EQ(QDir(book).entryList({QStringLiteral("*.fdb")}, QDir::Files), databases);
+        EXPECT_FALSE(QFileInfo::exists(temporary));
+        ExpectTheBookFree(reader);
+    }
+}
+
+// FIREBIRD_LOCK names a folder all can write (sticky, as /tmp), where another user laid the
+// engine's files of the user's book as links to a file of the user's, which the engine would
+// overwrite and open to its group. The reader and the demo builder keep their locks in a folder of
+// the user's own instead and say why: the user's file stays whole and nothing changes there.
+TEST_F(SharedTmpTest, ALockFolderAnotherUserCanWriteIsNotUsed)
+{
+    ASSERT_EQ(RunAs(other, QStringLiteral("mkdir -m 1777 /tmp/compartida")), 0);
+    const auto removeShared = qScopeGuard([] { QDir(QStringLiteral("/tmp/compartida")).removeRecursively(); });
+    TUserReader reader(user, {.LockFolder = QStringLiteral("/tmp/compartida")});
+    const QString notes = reader.File(QStringLiteral("notas.txt"));
+    {
+        QFile file(notes);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("mis notas") == 9);
+    }
+    ASSERT_TRUE(kovtest::GiveTo(notes, user));
+    QStringList links;
+    for (const QString& database : {QStringLiteral("libro.fdb"), QStringLiteral("usuarios.fdb")})
+        for (const char* prefix : {"fb12_monitor_", "fb_lock_"})
+            links << QStringLiteral("ln -s '%1' /tmp/compartida/%2%3")
+                         .arg(notes, QString::fromLatin1(prefix), EngineFileId(reader.File(database)));
+    ASSERT_EQ(RunAs(other, links.join(QStringLiteral(" && "))), 0);
+    const QStringList laid = kovtest::TreeOf(QStringLiteral("/tmp/compartida"));
+    const QString notice = QStringLiteral("La variable de entorno FIREBIRD_LOCK no se usa: la carpeta /tmp/compartida");
+
+    reader.Start();
+    ASSERT_TRUE(reader.ShowsTheBook()) << reader.Errors().toStdString();
+    readertest::EndReader(reader.Process());
+    const QString said = reader.Errors();
+    EXPECT_TRUE(said.contains(notice)) << said.toStdString();
+    EXPECT_EQ(readertest::FileBytes(notes), QByteArray("mis notas"));
+    EXPECT_EQ(kovtest::TreeOf(QStringLiteral("/tmp/compartida")), laid);
+
+    kovtest::TempDir work;
+    int code = -1;
+    const QString output = BuildTheDemo(work, code, true, QStringLiteral("/tmp/compartida"));
+    EXPECT_EQ(code, 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(notice)) << output.toStdString();
+    EXPECT_EQ(kovtest::TreeOf(QStringLiteral("/tmp/compartida")), laid);
+}
+
+// FIREBIRD_LOCK names a folder all can write, and the folder the engine would take without it
+// cannot be had (a file stands where the runtime folder's would be): the engine cannot start. The
+// reader says why, on its error output as it starts and in a box when it opens the book, and ends
+// with 1.
+TEST_F(SharedTmpTest, AReaderWhoseEngineHasNoLockFolderSaysWhy)
+{
+    ASSERT_EQ(RunAs(other, QStringLiteral("mkdir -m 1777 /tmp/compartida")), 0);
+    const auto removeShared = qScopeGuard([] { QDir(QStringLiteral("/tmp/compartida")).removeRecursively(); });
+    TUserReader reader(user, {.Probe = true, .LockFolder = QStringLiteral("/tmp/compartida")});
+    const QString taken = reader.RuntimeFolder() + QStringLiteral("/firebird");
+    {
+        QFile file(taken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(kovtest::GiveTo(taken, user));
+    const QString why = QStringLiteral("El motor de bases de datos no tiene una carpeta de bloqueos propia de este "
+                                       "usuario: la variable de entorno FIREBIRD_LOCK no se usa (la carpeta "
+                                       "/tmp/compartida es de otro usuario); %1 no es una carpeta.")
+                            .arg(taken);
+
+    reader.Start();
+    const QString said = ExpectEnded(reader, 1);
+    EXPECT_TRUE(said.contains(why)) << said.toStdString();
+    const QString boxes = QString::fromUtf8(readertest::FileBytes(reader.ProbeFolder() + QStringLiteral("/boxes")));
+    EXPECT_TRUE(boxes.startsWith(why)) << boxes.toStdString();
+    EXPECT_EQ(kovtest::TreeOf(QStringLiteral("/tmp/compartida")), QStringList());
+}
+
 // XDG_RUNTIME_DIR names a folder the reader cannot take as the user's own. The reader puts the
 // user's own runtime folder in its place before Qt and the programs it starts read it: the book
 // shows, nothing is written into the folder named, and no runtime folder is made in /tmp.
@@ -928,5 +1151,112 @@ TEST_F(SharedTmpTest, EveryEndStopsARunningConversionAndLeavesNothingInTmp)
         ASSERT_TRUE(reader.Process().waitForFinished(90000));
         EXPECT_FALSE(ProcessGroupRuns(group));
         EXPECT_EQ(UsersNamesBesideThePipe(user, reader.TestFolders()), QStringList()) << reader.Errors().toStdString();
+    }
+}
+
+namespace {
+
+// The processes that run with the entry in their environment, which everything a program given it
+// starts inherits: what remains of what a killed program started, whoever adopted it since.
+std::vector<pid_t> RunningWith(const QByteArray& entry)
+{
+    std::vector<pid_t> found;
+    for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const pid_t pid = name.toInt(&number);
+        if (number && !Gone(pid) && kovtest::ProcFile(pid, "environ").split('\0').contains(entry))
+            found.push_back(pid);
+    }
+    return found;
+}
+
+// Their names, to show in a failure.
+QString NamesOf(const std::vector<pid_t>& processes)
+{
+    QStringList names;
+    for (const pid_t pid : processes)
+        names << QString::fromLocal8Bit(kovtest::ProcFile(pid, "comm").trimmed());
+    return names.join(u' ');
+}
+
+// A reader's conversion of the spreadsheet without the rest of the reader, and without a /tmp of
+// the suite's own (office_probe), run as the account with a home and a temporary folder of its own.
+class TOfficeProbe {
+public:
+    TOfficeProbe(const TAccount& account, const QByteArray& spreadsheet)
+    {
+        const QString probe = folder_.File(QStringLiteral("office_probe"));
+        EXPECT_TRUE(QFile::copy(QStringLiteral(OFFICE_PROBE), probe));
+        QFile document(folder_.File(QStringLiteral("filas.xlsx")));
+        EXPECT_TRUE(document.open(QIODevice::WriteOnly) && document.write(spreadsheet) == spreadsheet.size());
+        document.close();
+        EXPECT_TRUE(QDir(folder_.Path()).mkdir(QStringLiteral("tmp")));
+        EXPECT_TRUE(kovtest::GiveTo(folder_.Path(), account));
+        QProcessEnvironment environment = kovtest::AccountEnvironment(account);
+        environment.insert(QStringLiteral("HOME"), folder_.Path());
+        environment.insert(QStringLiteral("TMPDIR"), folder_.File(QStringLiteral("tmp")));
+        process_.setProcessEnvironment(environment);
+        process_.setChildProcessModifier([account] { kovtest::BecomeInChild(account); });
+        process_.start(probe, {document.fileName()});
+    }
+    ~TOfficeProbe()
+    {
+        process_.kill();
+        process_.waitForFinished();
+    }
+    QProcess& Process() { return process_; }
+    QString Home() const { return folder_.Path(); }
+
+private:
+    kovtest::TempDir folder_;
+    QProcess process_;
+};
+
+}  // namespace
+
+// A reader killed while the office suite converts a document that takes minutes (a small
+// spreadsheet that fills a million rows) takes the suite with it: a moment later nothing it
+// started runs. The reader converts with the suite's own /tmp where the system allows that; the
+// probe converts the way the reader does without one, as where the system does not.
+TEST_F(SessionTest, AKilledReadersConversionEndsWithIt)
+{
+    for (const bool wholeReader : {true, false}) {
+        SCOPED_TRACE(wholeReader ? "a reader" : "a conversion without a /tmp of its own");
+        kovtest::TempDir temporary;  // the reader's TMPDIR, which takes the folder a killed reader leaves
+        ASSERT_TRUE(kovtest::GiveTo(temporary.Path(), accounts.front()));
+        std::unique_ptr<TUserReader> reader;
+        std::unique_ptr<TOfficeProbe> probe;
+        QProcess* killed = nullptr;
+        QString home;
+        if (wholeReader) {
+            reader = std::make_unique<TUserReader>(
+                accounts.front(),
+                TReaderOptions{.OwnHome = true, .SlowSpreadsheet = true, .TempFolder = temporary.Path()});
+            reader->Start();
+            ASSERT_TRUE(reader->ShowsTheBook()) << reader->Errors().toStdString();
+            killed = &reader->Process();
+            home = reader->Home();
+        } else {
+            probe = std::make_unique<TOfficeProbe>(accounts.front(), MillionRowsSpreadsheet());
+            killed = &probe->Process();
+            home = probe->Home();
+        }
+        const QByteArray started = "HOME=" + QFile::encodeName(home);
+        // What outlives the test's checks is stopped, so that it does not convert on for minutes.
+        const auto stopTheRest = qScopeGuard([&] {
+            for (const pid_t pid : RunningWith(started))
+                ::kill(pid, SIGKILL);
+        });
+        ASSERT_TRUE(readertest::WaitFor(
+            [&] {
+                const std::vector<pid_t> running = RunningWith(started);
+                return std::any_of(running.begin(), running.end(),
+                                   [](pid_t pid) { return kovtest::ProcFile(pid, "comm").trimmed() == "soffice.bin"; });
+            },
+            120000));
+        killed->kill();
+        ASSERT_TRUE(killed->waitForFinished(60000));
+        EXPECT_TRUE(readertest::WaitFor([&] { return RunningWith(started).empty(); }, 2000))
+            << NamesOf(RunningWith(started)).toStdString();
     }
 }
