@@ -89,9 +89,10 @@ TEST(HeldFolderTest, RemovalTakesNothingOutsideTheFolder)
         const QString folder = held.Path();
         ASSERT_TRUE(LayFolder(folder + "/solo-lectura/dentro", 0700) && WriteFile(folder + "/a.txt") &&
                     WriteFile(folder + "/solo-lectura/b.txt"));
-        ASSERT_EQ(::chmod(PathBytes(folder + "/solo-lectura").constData(), 0500), 0);
         ASSERT_TRUE(QFile::link(outside.Path(), folder + "/fuera"));
+        // Laid before the folder is made read-only: only root could add to it afterwards.
         ASSERT_TRUE(QFile::link(outside.File("keep.txt"), folder + "/solo-lectura/keep"));
+        ASSERT_EQ(::chmod(PathBytes(folder + "/solo-lectura").constData(), 0500), 0);
         c.Change(folder, place.Path(), outside.Path());
         const QStringList atThePathBefore = kovtest::TreeOf(folder);
 
