@@ -85,6 +85,10 @@ int main(int argc, char** argv)
     KeepSessionBusUnlaunched();
     QApplication application(argc, argv);
     MarkStartupStage(kStageQt);
+    // A pupil who starts the reader from a menu reads no error output: the lock folder passed over
+    // is said on the screen too, for whoever keeps the machine to mend the profile that names it.
+    if (const QString notice = ibx::EngineLockFolderNotice(); !notice.isEmpty())
+        MessageBoxHook(nullptr, notice, QStringLiteral("Aviso"), 0, MB_ICONWARNING);
     try {
         const int code = LibroMain(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
         // An engine call still blocked by another process would block the engine's own exit

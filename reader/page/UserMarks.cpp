@@ -12,12 +12,15 @@
 #include "windows/WndCommand.h"
 
 #include <QScopeGuard>
+#include <cstdio>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <utility>
 
 namespace {
+
+const QString kNoteNotStored = QStringLiteral("La anotación no se ha guardado.");
 
 // The note dialog open now, while its flag lives.
 TWndBase* openNote = nullptr;
@@ -49,7 +52,7 @@ public:
     using TStore = std::function<void(const TPostitText&)>;
 
     TUnansweredNote(TWndEditPostit& dialog, const TPostitText& start, TStore store)
-        : dialog_(dialog), start_(start), store_(std::move(store)), keeper_(KeepSettingsOf([this] { Keep(); }))
+        : dialog_(dialog), start_(start), store_(std::move(store)), keeper_(KeepSettingsOf([this] { KeepAtTheEnd(); }))
     {
         dialog.OnDestroy = [this] { Keep(); };
     }
@@ -84,6 +87,24 @@ private:
             store_(typed);
         } catch (...) {
             failure_ = std::current_exception();
+        }
+    }
+
+    // The program's last steps, which show no window: a note they cannot store is said on the
+    // error output, the one place left to say it.
+    void KeepAtTheEnd()
+    {
+        if (done_)
+            return;
+        Keep();
+        if (!failure_)
+            return;
+        try {
+            std::rethrow_exception(failure_);
+        } catch (const Exception& error) {
+            std::fprintf(stderr, "%s %s\n", qPrintable(kNoteNotStored), qPrintable(DatabaseErrorText(error)));
+        } catch (...) {
+            std::fprintf(stderr, "%s\n", qPrintable(kNoteNotStored));
         }
     }
 };

@@ -89,14 +89,22 @@ public:
         return QString::fromUtf8(readertest::FileBytes(probe_.File(QStringLiteral("boxes"))))
             .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
-    // The reader ended by itself with the status, and no sanitizer report (a crash has one).
-    void ExpectEnded(int status)
+    // Has a thread of the probe call exit(status), as a library of the reader's process may.
+    void ExitFromAThread(int status)
+    {
+        QFile command(probe_.File(QStringLiteral("exit-%1").arg(status)));
+        EXPECT_TRUE(command.open(QIODevice::WriteOnly));
+    }
+    // The reader ended by itself with the status, and no sanitizer report (a crash has one); what
+    // it said on its error output.
+    QString ExpectEnded(int status)
     {
         EXPECT_TRUE(reader_.waitForFinished(90000));
         const QString errors = Errors();
         EXPECT_EQ(reader_.exitStatus(), QProcess::NormalExit) << errors.toStdString();
         EXPECT_EQ(reader_.exitCode(), status) << errors.toStdString();
         EXPECT_FALSE(errors.contains("Sanitizer") || errors.contains("runtime error")) << errors.toStdString();
+        return errors;
     }
 
 private:
@@ -224,4 +232,27 @@ TEST_F(FullHomeTest, ANoteTheFullHomeCannotTakeIsSaidAndTheNotesBeforeItStay)
     ASSERT_TRUE(reader.ShowsTheBook()) << reader.Errors().toStdString();
     readertest::EndReader(reader.Process());
     EXPECT_EQ(fulldisk::NotesIn(users), before);
+}
+
+// A library of the reader's process ends it with exit() while the pupil writes a post-it the full
+// home cannot take: that end shows no window, so the note it could not store is said on the error
+// output, with the folder, and no part of it is left in the users database.
+TEST_F(FullHomeTest, ANoteLostAtAnEndThatShowsNoWindowIsSaidOnTheErrorOutput)
+{
+    fulldisk::TReaderAtHome reader(user, 4 << 20);
+    ASSERT_TRUE(reader.Mounted());
+    const QString users = reader.File(QStringLiteral("usuarios.fdb"));
+    reader.Start();
+    ASSERT_TRUE(reader.ShowsTheBook()) << reader.Errors().toStdString();
+    ASSERT_TRUE(reader.Disk().Fill());
+    ASSERT_EQ(reader.WriteANote().size(), 3) << reader.Errors().toStdString();
+    reader.ExitFromAThread(3);
+    const QString said = reader.ExpectEnded(3);
+    EXPECT_TRUE(
+        said.contains(QStringLiteral("La anotación no se ha guardado. No queda espacio en %1.\n").arg(reader.Home())))
+        << said.toStdString();
+    EXPECT_EQ(reader.Boxes(), QStringList());
+
+    reader.Disk().Free();
+    EXPECT_EQ(fulldisk::NotesIn(users), std::vector<fulldisk::TNote>());
 }

@@ -984,12 +984,13 @@ TEST_F(SharedTmpTest, ATemporaryFolderAnotherUserCouldReplaceIsNotUsed)
 // FIREBIRD_LOCK names a folder all can write (sticky, as /tmp), where another user laid the
 // engine's files of the user's book as links to a file of the user's, which the engine would
 // overwrite and open to its group. The reader and the demo builder keep their locks in a folder of
-// the user's own instead and say why: the user's file stays whole and nothing changes there.
+// the user's own instead and say why, the reader in a box as well: the user's file stays whole and
+// nothing changes there.
 TEST_F(SharedTmpTest, ALockFolderAnotherUserCanWriteIsNotUsed)
 {
     ASSERT_EQ(RunAs(other, QStringLiteral("mkdir -m 1777 /tmp/compartida")), 0);
     const auto removeShared = qScopeGuard([] { QDir(QStringLiteral("/tmp/compartida")).removeRecursively(); });
-    TUserReader reader(user, {.LockFolder = QStringLiteral("/tmp/compartida")});
+    TUserReader reader(user, {.Probe = true, .LockFolder = QStringLiteral("/tmp/compartida")});
     const QString notes = reader.File(QStringLiteral("notas.txt"));
     {
         QFile file(notes);
@@ -1010,6 +1011,8 @@ TEST_F(SharedTmpTest, ALockFolderAnotherUserCanWriteIsNotUsed)
     readertest::EndReader(reader.Process());
     const QString said = reader.Errors();
     EXPECT_TRUE(said.contains(notice)) << said.toStdString();
+    const QString boxes = QString::fromUtf8(readertest::FileBytes(reader.ProbeFolder() + QStringLiteral("/boxes")));
+    EXPECT_TRUE(boxes.startsWith(notice)) << boxes.toStdString();
     EXPECT_EQ(readertest::FileBytes(notes), QByteArray("mis notas"));
     EXPECT_EQ(kovtest::TreeOf(QStringLiteral("/tmp/compartida")), laid);
 
