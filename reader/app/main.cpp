@@ -6,6 +6,7 @@
 #include "platform/shell/PrivateFolder.h"
 #include "reader/app/ExitGuard.h"
 #include "reader/app/Libro.h"
+#include "reader/app/QtTranslations.h"
 #include "reader/app/StartupTrace.h"
 
 #include <QApplication>
@@ -35,6 +36,7 @@ int RefuseStart(int& argc, char** argv, const QString& text)
     ShowOnTheDisplay([&] {
         KeepSessionBusUnlaunched();
         QApplication box(argc, argv);
+        LoadQtTranslations();
         MessageBoxHook(nullptr, text, QStringLiteral("Error"), 0, MB_ICONERROR);
     });
     return 1;
@@ -87,8 +89,10 @@ int main(int argc, char** argv)
     MarkStartupStage(kStageQt);
     // A pupil who starts the reader from a menu reads no error output: the lock folder passed over
     // is said on the screen too, for whoever keeps the machine to mend the profile that names it.
-    if (const QString notice = ibx::EngineLockFolderNotice(); !notice.isEmpty())
+    if (const QString notice = ibx::EngineLockFolderNotice(); !notice.isEmpty()) {
+        LoadQtTranslations();
         MessageBoxHook(nullptr, notice, QStringLiteral("Aviso"), 0, MB_ICONWARNING);
+    }
     try {
         const int code = LibroMain(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
         // An engine call still blocked by another process would block the engine's own exit
