@@ -32,6 +32,15 @@ LRESULT TWndBasic::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         Resize(LOWORD(std::uintptr_t(lParam)), HIWORD(std::uintptr_t(lParam)));
         return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_TIMER: Timer(wParam); return 0;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+        // A child made visible takes the keys (a movie's picture, say); those it does not use go
+        // on to the window it lies in, as in the reader's other windows, so that Esc still
+        // reaches the form around it.
+        if (const HWND parent = GetParent(hwnd);
+            parent && (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD) && IsWindowEnabled(parent))
+            return SendMessageW(parent, message, wParam, lParam);
+        return 0;
     default: return DefWindowProcW(hwnd, message, wParam, lParam);
     }
 }

@@ -635,3 +635,35 @@ TEST(MovieControl, PropertyTextAndFlags)
 }
 
 }  // namespace
+
+// A movie form opened over the book, as the animations pane opens one, takes the keys: Esc closes
+// it as it opens, and also once a press on its picture has given the keys to the movie inside.
+TEST_F(MovieWindowTest, EscClosesAMovieFormAlsoAfterAPressOnItsPicture)
+{
+    window.reset();
+    DataSettings.DataFolder = dir.Path();
+    TWndBasic book;
+    book.SetBounds(0, 0, 640, 480);
+    ShowWindow(book.GetHandle(), SW_SHOW);
+    for (const bool pressed : {false, true}) {
+        SCOPED_TRACE(pressed ? "after a press on the picture" : "as it opens");
+        SetFocus(book.Handle);
+        TFormVisorVideo* form = OpenMovieElement(book.Handle, 0, QStringLiteral("Paseo"), main, players.settings);
+        ASSERT_EQ(PlayerFormCount(), 1);
+        const HWND handle = form->Handle;
+        if (pressed) {
+            TMovieWindow* movie = form->MovieWindow();
+            ASSERT_NE(movie, nullptr);
+            TestInjectMessage(movie->Handle, WM_LBUTTONDOWN, MK_LBUTTON, Point(200, 100));
+            TestInjectMessage(movie->Handle, WM_LBUTTONUP, 0, Point(200, 100));
+        }
+        TestKey(VK_ESCAPE, true);
+        TestKey(VK_ESCAPE, false);
+        TestProcessPosted();
+        EXPECT_FALSE(IsWindow(handle));
+        EXPECT_EQ(PlayerFormCount(), 0);
+        if (IsWindow(handle))
+            SendMessageW(handle, WM_CLOSE, 0, 0);
+    }
+    DataSettings = TDataSettings();
+}
