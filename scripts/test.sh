@@ -54,6 +54,16 @@ if [ "${KOV_NO_SERVER_TESTS:-0}" != 1 ]; then
 fi
 
 export QT_QPA_PLATFORM=offscreen
+# Without a runtime folder of the user's own, Qt and the sound client in the test programs make
+# /tmp/runtime-<user> and /tmp/pulse-*, names in a shared folder that another user could make
+# first. The run gets a fresh one in the user's cache (outside /tmp, which some tests replace with
+# a private one), removed when the run ends.
+if [ -z "${XDG_RUNTIME_DIR:-}" ] || [ ! -d "$XDG_RUNTIME_DIR" ] || [ ! -O "$XDG_RUNTIME_DIR" ]; then
+  mkdir -p -m 700 "$HOME/.cache"
+  XDG_RUNTIME_DIR=$(mktemp -d "$HOME/.cache/kov-tests-runtime.XXXXXX")
+  export XDG_RUNTIME_DIR
+  trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+fi
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -LE server
 KOV_SERVER_PASSWORD="$server_password" ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -L server
 stage tests

@@ -14,6 +14,7 @@
 #include <QThread>
 #include <algorithm>
 #include <future>
+#include <optional>
 
 namespace {
 
@@ -412,9 +413,13 @@ TEST(PlugProtocolExit, CacheFolderIsGoneWhenTheProcessEnds)
     // The child is a fresh run of this test, so it has its own private folders; it finds the
     // note through the environment it inherits.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    kovtest::TempDir dir;
-    if (!qEnvironmentVariableIsSet("KOV_EXIT_NOTE"))
-        qputenv("KOV_EXIT_NOTE", dir.File("carpeta.txt").toUtf8());
+    // The note's folder is the parent's alone: the child ends with exit(), which would leave a
+    // folder of its own behind.
+    std::optional<kovtest::TempDir> dir;
+    if (!qEnvironmentVariableIsSet("KOV_EXIT_NOTE")) {
+        dir.emplace();
+        qputenv("KOV_EXIT_NOTE", dir->File("carpeta.txt").toUtf8());
+    }
     const QString note = qEnvironmentVariable("KOV_EXIT_NOTE");
     EXPECT_EXIT(
         {
