@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <firebird/Interface.h>
+#include <optional>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -28,39 +29,6 @@ QString NoRoomSentence(const QString& folder)
 }  // namespace
 
 ENoRoomError::ENoRoomError(const QString& folder) : EDatabaseError(NoRoomSentence(folder)), Folder(folder) {}
-
-namespace ibx {
-
-std::optional<QString> NoRoomFolder(const ISC_STATUS* status)
-{
-    bool noRoom = false;
-    QString file;
-    // An I/O error gives the operation, then the file: the texts counted since the first one.
-    int ioTexts = -1;
-    const auto text = [&](const QByteArray& bytes) {
-        if (ioTexts >= 0 && ++ioTexts == 2)
-            file = QFile::decodeName(bytes);
-    };
-    for (const ISC_STATUS* item = status; *item != isc_arg_end; item += 2) {
-        switch (item[0]) {
-        case isc_arg_gds: ioTexts = item[1] == isc_io_error && file.isEmpty() ? 0 : -1; break;
-        case isc_arg_string:
-        case isc_arg_interpreted: text(QByteArray(reinterpret_cast<const char*>(item[1]))); break;
-        case isc_arg_cstring:  // length, pointer
-            text(QByteArray(reinterpret_cast<const char*>(item[2]), qsizetype(item[1])));
-            ++item;
-            break;
-        case isc_arg_unix: noRoom = noRoom || IsNoRoomError(int(item[1])); break;
-        default: break;
-        }
-    }
-    if (!noRoom)
-        return std::nullopt;
-    const qsizetype slash = file.lastIndexOf(QLatin1Char('/'));
-    return slash > 0 ? file.left(slash) : slash == 0 ? QStringLiteral("/") : QString();
-}
-
-}  // namespace ibx
 
 namespace ibx::detail {
 

@@ -13,7 +13,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <optional>
 #include <string>
 
 // What the engine could not write, or be given room for, for want of room in Folder. Message()
@@ -23,14 +22,6 @@ public:
     explicit ENoRoomError(const QString& folder);
     QString Folder;
 };
-
-namespace ibx {
-
-// Where an engine failure found no room: the folder of the file it could not write (empty when
-// it named none); nothing when the failure is another.
-std::optional<QString> NoRoomFolder(const ISC_STATUS* status);
-
-}  // namespace ibx
 
 namespace ibx::detail {
 

@@ -2,18 +2,21 @@
 
 #include "platform/ibx/EngineRoom.h"
 #include "platform/ibx/IBEngine.h"
+#include "platform/shell/FolderRoom.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <vector>
 
 namespace ibx {
 
 namespace {
 
-// One error code of a status and the texts given with it.
+// One error code of a status, the texts given with it and the system's error numbers.
 struct TStatusItem {
     ISC_STATUS Code = 0;
     QStringList Texts;
+    std::vector<int> SystemErrors;
 };
 
 std::vector<TStatusItem> StatusItems(const ISC_STATUS* status)
@@ -22,7 +25,7 @@ std::vector<TStatusItem> StatusItems(const ISC_STATUS* status)
     for (const ISC_STATUS* item = status; *item != isc_arg_end; item += 2) {
         switch (item[0]) {
         case isc_arg_gds:
-        case isc_arg_warning: items.push_back({item[1], {}}); break;
+        case isc_arg_warning: items.push_back({item[1], {}, {}}); break;
         case isc_arg_string:
         case isc_arg_interpreted:
             if (!items.empty())
@@ -32,6 +35,10 @@ std::vector<TStatusItem> StatusItems(const ISC_STATUS* status)
             if (!items.empty())
                 items.back().Texts << QString::fromUtf8(reinterpret_cast<const char*>(item[2]), qsizetype(item[1]));
             ++item;
+            break;
+        case isc_arg_unix:
+            if (!items.empty())
+                items.back().SystemErrors.push_back(int(item[1]));
             break;
         default: break;
         }
@@ -74,6 +81,21 @@ TFileDamage FileDamage(const ISC_STATUS* status)
         }
     }
     return damage;
+}
+
+std::optional<QString> NoRoomFolder(const ISC_STATUS* status)
+{
+    bool noRoom = false;
+    QString file;
+    for (const TStatusItem& item : StatusItems(status)) {
+        if (item.Code == isc_io_error && file.isEmpty())  // the operation, then the file
+            file = item.Texts.value(1);
+        noRoom = noRoom || std::any_of(item.SystemErrors.begin(), item.SystemErrors.end(), IsNoRoomError);
+    }
+    if (!noRoom)
+        return std::nullopt;
+    const qsizetype slash = file.lastIndexOf(QLatin1Char('/'));
+    return slash > 0 ? file.left(slash) : slash == 0 ? QStringLiteral("/") : QString();
 }
 
 void Check(const ISC_STATUS* status)

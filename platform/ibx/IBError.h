@@ -3,6 +3,7 @@
 #include "platform/vcl/SysUtils.h"
 #include <ibase.h>
 #include <iberror.h>
+#include <optional>
 #include <string>
 
 namespace ibx {
@@ -19,6 +20,9 @@ struct TFileDamage {
     QString File;
 };
 TFileDamage FileDamage(const ISC_STATUS* status);
+// Where a failure found no room: the folder of the file it could not write (empty when it named
+// none); nothing when the failure is another.
+std::optional<QString> NoRoomFolder(const ISC_STATUS* status);
 [[noreturn]] void Fail(const QString& message);
 QString StatusText(const ISC_STATUS* status);
 

@@ -74,10 +74,9 @@ void TLstPagina::PlaceMark(int mode, int x, int y)
     } catch (const Exception& error) {
         // What the reader wrote is lost (a full disk, say): the reader is told what and why.
         const HWND owner = IsAlive(alive) && OwnerWindow ? OwnerWindow->GetHandle() : nullptr;
-        const QString lost = mode == cmInsertPoint ? QStringLiteral("El punto de lectura no se ha guardado.")
-                                                   : QStringLiteral("La anotación no se ha guardado.");
-        MessageBoxHook(owner, lost + QStringLiteral("\r\n\r\n") + DatabaseErrorText(error), QStringLiteral("Error"), 0,
-                       MB_ICONERROR);
+        MessageBoxHook(owner,
+                       MarkNotStoredText(mode == cmInsertPoint) + QStringLiteral("\r\n\r\n") + DatabaseErrorText(error),
+                       QStringLiteral("Error"), 0, MB_ICONERROR);
         return;
     }
     if (!marker)

@@ -20,8 +20,6 @@
 
 namespace {
 
-const QString kNoteNotStored = QStringLiteral("La anotación no se ha guardado.");
-
 // The note dialog open now, while its flag lives.
 TWndBase* openNote = nullptr;
 std::weak_ptr<const bool> openNoteLife;
@@ -102,9 +100,9 @@ private:
         try {
             std::rethrow_exception(failure_);
         } catch (const Exception& error) {
-            std::fprintf(stderr, "%s %s\n", qPrintable(kNoteNotStored), qPrintable(DatabaseErrorText(error)));
+            std::fprintf(stderr, "%s %s\n", qPrintable(MarkNotStoredText(false)), qPrintable(DatabaseErrorText(error)));
         } catch (...) {
-            std::fprintf(stderr, "%s\n", qPrintable(kNoteNotStored));
+            std::fprintf(stderr, "%s\n", qPrintable(MarkNotStoredText(false)));
         }
     }
 };
@@ -170,6 +168,12 @@ std::unique_ptr<TCtrlToolPostit> StorePostit(const TNewPostit& at, const TPostit
 }
 
 }  // namespace
+
+QString MarkNotStoredText(bool readingPoint)
+{
+    return readingPoint ? QStringLiteral("El punto de lectura no se ha guardado.")
+                        : QStringLiteral("La anotación no se ha guardado.");
+}
 
 bool BringNoteDialogForward()
 {

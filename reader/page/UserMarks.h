@@ -21,6 +21,9 @@ bool BringNoteDialogForward();
 TCtrlToolPostit* InsertPostit(TWndBase* owner, int user, TPagina* page, int x, int y);
 TCtrlToolPoint* InsertReadingPoint(TWndBase* owner, int user, TPagina* page, int x, int y);
 
+// What the reader is told of a post-it, or a reading point, that could not be stored.
+QString MarkNotStoredText(bool readingPoint);
+
 void DeletePostit(int code);
 void DeleteReadingPoint(int code);
 // Edits the post-it's title and text in a dialog; what the reader typed is kept, as accept

@@ -7,6 +7,7 @@
 #include "tests/fixtures/SmallDisk.h"
 #include "tests/fixtures/TestAccounts.h"
 #include "tests/reader/app/ReaderProcess.h"
+#include "tests/reader/session/EndProbeCommands.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -70,30 +71,13 @@ public:
     {
         return readertest::WaitFor([&] { return readertest::ModuleMapped(reader_); }, 120000);
     }
-    // Has the probe place a post-it and write its text; "code x y" of the place it goes to once
-    // its dialog waits, or nothing when the probe did not answer.
-    QList<QByteArray> WriteANote()
-    {
-        QFile command(probe_.File(QStringLiteral("write-note")));
-        if (!command.open(QIODevice::WriteOnly))
-            return {};
-        command.close();
-        const QString answer = probe_.File(QStringLiteral("note-open"));
-        if (!readertest::WaitFor([&] { return QFileInfo(answer).size() > 0; }, 60000))
-            return {};
-        return readertest::FileBytes(answer).split(' ');
-    }
+    // The end probe's commands (EndProbeCommands.h).
+    QList<QByteArray> WriteANote() { return endprobe::WriteANote(probe_.Path()).split(' '); }
+    void ExitFromAThread(int status) { EXPECT_TRUE(endprobe::ExitFromAThread(probe_.Path(), status)); }
     // The texts of the message boxes the reader has shown, in order.
     QStringList Boxes() const
     {
-        return QString::fromUtf8(readertest::FileBytes(probe_.File(QStringLiteral("boxes"))))
-            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-    // Has a thread of the probe call exit(status), as a library of the reader's process may.
-    void ExitFromAThread(int status)
-    {
-        QFile command(probe_.File(QStringLiteral("exit-%1").arg(status)));
-        EXPECT_TRUE(command.open(QIODevice::WriteOnly));
+        return endprobe::BoxesText(probe_.Path()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
     // The reader ended by itself with the status, and no sanitizer report (a crash has one); what
     // it said on its error output.

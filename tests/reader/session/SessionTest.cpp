@@ -12,6 +12,7 @@
 #include "tests/fixtures/TestAccounts.h"
 #include "tests/fixtures/XDisplay.h"
 #include "tests/reader/app/ReaderProcess.h"
+#include "tests/reader/session/EndProbeCommands.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
@@ -213,39 +214,10 @@ public:
     {
         return readertest::WaitFor([&] { return readertest::ModuleMapped(reader_); }, 120000);
     }
-    // Has the probe open the clock at (321, 234); the reader's private temporary folder, made
-    // meanwhile, or an empty text when the probe did not answer.
-    QString OpenTheClock()
-    {
-        QFile command(ProbeFolder() + QStringLiteral("/open-clock"));
-        if (!command.open(QIODevice::WriteOnly))
-            return {};
-        command.close();
-        const QString answer = ProbeFolder() + QStringLiteral("/clock-shown");
-        if (!readertest::WaitFor([&] { return QFileInfo(answer).size() > 0; }, 60000))
-            return {};
-        return QString::fromLocal8Bit(readertest::FileBytes(answer));
-    }
-    // Has the probe place a post-it on the first page and type its text; the page's code and the
-    // place the note goes to, as "code x y", once its dialog waits, or an empty text when the
-    // probe did not answer.
-    QByteArray WriteANote()
-    {
-        QFile command(ProbeFolder() + QStringLiteral("/write-note"));
-        if (!command.open(QIODevice::WriteOnly))
-            return {};
-        command.close();
-        const QString answer = ProbeFolder() + QStringLiteral("/note-open");
-        if (!readertest::WaitFor([&] { return QFileInfo(answer).size() > 0; }, 60000))
-            return {};
-        return readertest::FileBytes(answer);
-    }
-    // Has a thread of the probe call exit(status).
-    void ExitFromAThread(int status)
-    {
-        QFile command(ProbeFolder() + QStringLiteral("/exit-%1").arg(status));
-        EXPECT_TRUE(command.open(QIODevice::WriteOnly));
-    }
+    // The end probe's commands (EndProbeCommands.h).
+    QString OpenTheClock() { return endprobe::OpenTheClock(ProbeFolder()); }
+    QByteArray WriteANote() { return endprobe::WriteANote(ProbeFolder()); }
+    void ExitFromAThread(int status) { EXPECT_TRUE(endprobe::ExitFromAThread(ProbeFolder(), status)); }
 
 private:
     kovtest::TempDir folder_;
@@ -1011,7 +983,7 @@ TEST_F(SharedTmpTest, ALockFolderAnotherUserCanWriteIsNotUsed)
     readertest::EndReader(reader.Process());
     const QString said = reader.Errors();
     EXPECT_TRUE(said.contains(notice)) << said.toStdString();
-    const QString boxes = QString::fromUtf8(readertest::FileBytes(reader.ProbeFolder() + QStringLiteral("/boxes")));
+    const QString boxes = endprobe::BoxesText(reader.ProbeFolder());
     EXPECT_TRUE(boxes.startsWith(notice)) << boxes.toStdString();
     EXPECT_EQ(readertest::FileBytes(notes), QByteArray("mis notas"));
     EXPECT_EQ(kovtest::TreeOf(QStringLiteral("/tmp/compartida")), laid);
@@ -1047,7 +1019,7 @@ TEST_F(SharedTmpTest, AReaderWhoseEngineHasNoLockFolderSaysWhy)
     reader.Start();
     const QString said = ExpectEnded(reader, 1);
     EXPECT_TRUE(said.contains(why)) << said.toStdString();
-    const QString boxes = QString::fromUtf8(readertest::FileBytes(reader.ProbeFolder() + QStringLiteral("/boxes")));
+    const QString boxes = endprobe::BoxesText(reader.ProbeFolder());
     EXPECT_TRUE(boxes.startsWith(why)) << boxes.toStdString();
     EXPECT_EQ(kovtest::TreeOf(QStringLiteral("/tmp/compartida")), QStringList());
 }

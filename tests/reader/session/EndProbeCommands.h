@@ -1,0 +1,58 @@
+#pragma once
+// The test's side of the end probe (EndProbe.cpp) loaded into a reader under test: a command is a
+// file laid in the probe's folder, and the probe answers in a file of its own there.
+#include "tests/reader/ReaderTestSupport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <QStringList>
+
+namespace endprobe {
+
+// Lays the command; false when it cannot be laid.
+inline bool Command(const QString& probe, const QString& name)
+{
+    QFile command(probe + QLatin1Char('/') + name);
+    return command.open(QIODevice::WriteOnly);
+}
+
+// Lays the command and waits for the probe's answer; what it holds, or nothing when the probe did
+// not answer within a minute.
+inline QByteArray Ask(const QString& probe, const QString& name, const QString& answerName)
+{
+    if (!Command(probe, name))
+        return {};
+    const QString answer = probe + QLatin1Char('/') + answerName;
+    if (!readertest::WaitFor([&] { return QFileInfo(answer).size() > 0; }, 60000))
+        return {};
+    return readertest::FileBytes(answer);
+}
+
+// Has the probe open the clock at (321, 234); the reader's private temporary folder, made
+// meanwhile, or an empty text when the probe did not answer.
+inline QString OpenTheClock(const QString& probe)
+{
+    return QString::fromLocal8Bit(Ask(probe, QStringLiteral("open-clock"), QStringLiteral("clock-shown")));
+}
+
+// Has the probe place a post-it on the page and type its text; the page's code and the place the
+// note goes to, as "code x y", once its dialog waits, or nothing when the probe did not answer.
+inline QByteArray WriteANote(const QString& probe)
+{
+    return Ask(probe, QStringLiteral("write-note"), QStringLiteral("note-open"));
+}
+
+// Has a thread of the probe call exit(status), as a library of the reader's process may.
+inline bool ExitFromAThread(const QString& probe, int status)
+{
+    return Command(probe, QStringLiteral("exit-%1").arg(status));
+}
+
+// The texts of the message boxes the reader has shown, as the probe wrote them: a line each.
+inline QString BoxesText(const QString& probe)
+{
+    return QString::fromUtf8(readertest::FileBytes(probe + QStringLiteral("/boxes")));
+}
+
+}  // namespace endprobe
