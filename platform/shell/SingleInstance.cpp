@@ -60,15 +60,17 @@ bool TSingleInstance::Acquire() { return Take(0); }
 bool TSingleInstance::Take(int waitMs)
 {
     fault_ = folder_.isEmpty() ? UserRuntimeFolder().Fault : PrivateFolderFault(folder_);
+    noRoom_ = false;
     if (!fault_.isEmpty())
         return false;
     if (!lock_.tryLock(waitMs)) {
         // The lock file holds a few bytes: on a full disk it cannot be written, which QLockFile
         // does not tell apart from any other failure.
-        if (lock_.error() != QLockFile::LockFailedError)
-            fault_ = OutOfRoom(folder_)
-                         ? NoRoomText(folder_)
-                         : QStringLiteral("no se puede bloquear %1").arg(InstanceLockPath(name_, folder_));
+        if (lock_.error() != QLockFile::LockFailedError) {
+            noRoom_ = OutOfRoom(folder_);
+            fault_ = noRoom_ ? NoRoomText(folder_)
+                             : QStringLiteral("no se puede bloquear %1").arg(InstanceLockPath(name_, folder_));
+        }
         return false;
     }
     // The socket file of a reader that ended abnormally is left behind; the lock says it is dead.

@@ -47,6 +47,8 @@ public:
     // Why the name could not be checked: the folder at fault and what went wrong, in the user's
     // words; empty when Acquire took the name or found it held by another program.
     QString Fault() const { return fault_; }
+    // Whether that fault is a full disk, which the user mends by freeing some room.
+    bool NoRoom() const { return noRoom_; }
 
     // Called on the GUI thread for each restore request; the main form restores and raises
     // its window here. Empty: the request has no effect.
@@ -59,6 +61,7 @@ private:
     QString name_;
     QString folder_;
     QString fault_;
+    bool noRoom_ = false;
     QLockFile lock_;
     QLocalServer server_;
 };

@@ -121,6 +121,14 @@ bool RunReader(std::unique_ptr<TModuloDatos>& module, std::unique_ptr<TTerminati
     return true;
 }
 
+// On a full disk the folder is as it should be: the user frees some room.
+QString FullDiskStartText(const QString& fault)
+{
+    return QStringLiteral("No se puede saber si el lector ya está abierto: %1. Libere espacio en ese disco y vuelva a "
+                          "abrir el lector.")
+        .arg(fault);
+}
+
 }  // namespace
 
 void ShowUncaughtException()
@@ -178,7 +186,10 @@ int LibroMain(const QString& executablePath, const QStringList& arguments)
     case TSingleInstance::TStart::HandedOver: return 0;
     case TSingleInstance::TStart::Refused:
         if (!instance.Fault().isEmpty())
-            MessageBoxHook(nullptr, NoInstanceFolderText(instance.Fault()), QStringLiteral("Error"), 0, MB_ICONERROR);
+            MessageBoxHook(nullptr,
+                           instance.NoRoom() ? FullDiskStartText(instance.Fault())
+                                             : NoInstanceFolderText(instance.Fault()),
+                           QStringLiteral("Error"), 0, MB_ICONERROR);
         return 1;
     }
     // Without its file the reader has no book to open: the file's fault has been said, and only

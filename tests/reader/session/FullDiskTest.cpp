@@ -176,6 +176,9 @@ TEST_F(FullHomeTest, AFullHomeNeitherEndsTheReaderNorLosesItsNote)
     EXPECT_TRUE(reader.Boxes().value(1).startsWith(
         QStringLiteral("No se puede saber si el lector ya está abierto: no queda espacio en %1.").arg(runtime)))
         << reader.Boxes().join('\n').toStdString();
+    EXPECT_TRUE(
+        reader.Boxes().value(1).endsWith(QStringLiteral("Libere espacio en ese disco y vuelva a abrir el lector.")))
+        << reader.Boxes().join('\n').toStdString();
 
     reader.Disk().Free();
     reader.Start();
