@@ -16,6 +16,9 @@
 #include <vector>
 
 namespace winlayer {
+
+int handlersRunning = 0;
+
 namespace {
 
 const QEvent::Type PostedEvent = QEvent::Type(QEvent::registerEventType());
@@ -203,6 +206,8 @@ void PostQuitMessage(int exitCode)
 }
 
 bool ApplicationTerminated() { return terminated; }
+
+int HandlerDepth() { return handlersRunning; }
 
 void HandleMessage()
 {

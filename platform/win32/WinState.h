@@ -107,9 +107,16 @@ bool ContextColors(HDC dc, TColor* background, TColor* text);
 // Copies a window text into a WM_GETTEXT buffer of the given size; returns the characters copied.
 LRESULT CopyTextOut(const QString& text, WPARAM size, LPARAM buffer);
 
+// The handlers Guarded runs now, the innermost included (HandlerDepth).
+extern int handlersRunning;
+
 template <typename F>
 void Guarded(F&& call)
 {
+    ++handlersRunning;
+    const struct TLeave {
+        ~TLeave() { --handlersRunning; }
+    } leave;
     try {
         call();
     } catch (const std::exception& error) {

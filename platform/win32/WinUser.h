@@ -50,6 +50,10 @@ void HandleMessage();
 void ProcessMessages();
 // True once PostQuitMessage ran.
 bool ApplicationTerminated();
+// The window procedures the event loop has called and that still run (input, timers, posted
+// messages, paints, a field's notices), the one running now included: above one, a handler below
+// runs a loop of its own, as a modal dialog does.
+int HandlerDepth();
 // Sees every key-down message before it is delivered (the application's message hook); true
 // means handled: the key goes no further. Null removes it.
 using TApplicationMessageHook = bool (*)(MSG& msg);

@@ -184,7 +184,11 @@ void TFormLibroPrincipal::RestoreApplication()
     if (IsIconic(Handle))
         ShowWindow(Handle, SW_RESTORE);
     SetWindowPos(Handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    SetForegroundWindow(GetLastActivePopup(Handle));
+    // The exam minimised by its own button comes back with the book it keeps disabled.
+    const HWND popup = GetLastActivePopup(Handle);
+    if (IsIconic(popup))
+        ShowWindow(popup, SW_RESTORE);
+    SetForegroundWindow(popup);
 }
 
 LRESULT TFormLibroPrincipal::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -224,6 +228,14 @@ LRESULT TFormLibroPrincipal::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_CLOSE:
+        // A handler below runs a loop of its own (the exam, a dialog, a message box): the book
+        // stays until every loop has ended as a cancel and the handlers that ran them have
+        // returned, then closes from the message posted again or when the form goes.
+        if (HandlerDepth() > 1) {
+            PostQuitMessage(0);
+            PostMessageW(Handle, WM_CLOSE, 0, 0);
+            return 0;
+        }
         FormClose();
         ShowWindow(Handle, SW_HIDE);
         // Closing the main form ends the message loop.

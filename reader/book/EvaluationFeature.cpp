@@ -62,9 +62,9 @@ void TEvaluationFeature::EvaluatePage()
 // The exam form over the main form, modal: the reader's window waits until it closes.
 void TEvaluationFeature::OpenExam(int examCode)
 {
-    TFormExamenPrincipal form;
-    form.ExamCode = examCode;
     const HWND main = Host->FormHandle();
+    TFormExamenPrincipal form(main);
+    form.ExamCode = examCode;
     RECT bounds{};
     GetWindowRect(main, &bounds);
     form.SetBounds(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);

@@ -10,9 +10,9 @@ TNativeClass ExamFormClass(u"TFormExamenPrincipal");
 
 }  // namespace
 
-TFormExamenPrincipal::TFormExamenPrincipal() : TNativeWindow(true)
+TFormExamenPrincipal::TFormExamenPrincipal(HWND owner) : TNativeWindow(true)
 {
-    CreateHandle(ExamFormClass, 0, WS_POPUP, 0, 0, 385, 282, nullptr, u"Exámen");
+    CreateHandle(ExamFormClass, 0, WS_POPUP, 0, 0, 385, 282, owner, u"Exámen");
 }
 
 TFormExamenPrincipal::~TFormExamenPrincipal()

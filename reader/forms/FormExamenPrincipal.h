@@ -1,6 +1,7 @@
 #pragma once
-// The borderless form the exam window fills: shown modally over the main form, it asks before
-// it closes whether the exam is to be marked.
+// The borderless form the exam window fills: shown modally over the main form, which owns it so
+// that it stays above the book wherever the book is brought (a second start brings both), it asks
+// before it closes whether the exam is to be marked.
 #include "platform/vcl/Classes.h"
 #include "platform/win32/WinTypes.h"
 #include "windows/NativeWindow.h"
@@ -16,7 +17,7 @@ enum TCloseAction { caNone, caHide };
 
 class TFormExamenPrincipal : public TObject, public TNativeWindow {
 public:
-    TFormExamenPrincipal();
+    explicit TFormExamenPrincipal(HWND owner = nullptr);
     ~TFormExamenPrincipal() override;
 
     std::int32_t ExamCode = 0;

@@ -5,11 +5,37 @@
 #include "platform/webengine/host/WebHost.h"
 
 #include <QApplication>
+#include <atomic>
+#include <cstdio>
+#include <dlfcn.h>
+#include <unistd.h>
 
 // The engine's own library frees some of its objects through a base of another size, which
 // AddressSanitizer reports as a type mismatch, and keeps objects to the end of the process:
 // in a build with it, those two checks are off here, every other check stays on.
 extern "C" const char* __asan_default_options() { return "detect_leaks=0:new_delete_type_mismatch=0"; }
+
+namespace {
+
+std::atomic<bool> running{false};
+
+}  // namespace
+
+// Stands in front of the C library's exit for every library of the process (the program exports
+// it). A library that ends the running helper with exit() from one of the engine's threads (the
+// display's connection lost, say) must not run the process's destructors under the engine's
+// other threads, which still use what they destroy: the helper keeps nothing to save, and ends at
+// once; its pages' processes end with it.
+extern "C" void exit(int status) noexcept
+{
+    if (running.load()) {
+        std::fflush(nullptr);
+        ::_exit(status);
+    }
+    static const auto next = reinterpret_cast<void (*)(int)>(dlsym(RTLD_NEXT, "exit"));
+    next(status);
+    __builtin_unreachable();
+}
 
 int main(int argc, char** argv)
 {
@@ -19,5 +45,8 @@ int main(int argc, char** argv)
     TWebHost host(kWebHelperSocket);
     if (!host.Connected())
         return 1;
-    return application.exec();
+    running.store(true);
+    const int status = application.exec();
+    running.store(false);
+    return status;
 }

@@ -4,10 +4,12 @@
 #include "platform/webengine/WebView.h"
 #include "tests/fixtures/EventWait.h"
 #include "tests/fixtures/ProcessTree.h"
+#include "tests/fixtures/TestSupport.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScopeGuard>
@@ -288,6 +290,31 @@ TEST_F(WebViewTest, TheHelperEndsAfterTheLastViewAndStartsWithTheNext)
     view->show();
     ASSERT_TRUE(Load(kViewBase + "rojo.htm"));
     EXPECT_EQ(kovtest::WebHelpers().size(), 1u);
+}
+
+// A library of the helper's that ends it with exit() from one of its threads while a page runs (as
+// the display's library does when the display goes) ends it at once: the process's exit handlers,
+// which destroy what the engine's other threads still use, never run. The view's page comes back
+// in a new helper.
+TEST_F(WebViewTest, AnExitFromALibraryEndsTheHelperAtOnce)
+{
+    // A helper of its own, which the probe is loaded into: the one the fixture's view started goes.
+    const auto restore = qScopeGuard([] { SetWebHelperLinger(kWebHelperLingerMs); });
+    SetWebHelperLinger(0);
+    view.reset();
+    ASSERT_TRUE(kovtest::WaitFor([] { return kovtest::WebHelpers().empty(); }, 30000));
+    kovtest::TempDir probe;
+    const kovtest::ScopedEnv preload("LD_PRELOAD", QStringLiteral(HELPER_EXIT_PROBE));
+    const kovtest::ScopedEnv folder("KOV_HELPER_EXIT_PROBE", probe.Path());
+    view = std::make_unique<TWebView>();
+    view->resize(240, 160);
+    view->show();
+    ASSERT_TRUE(Load(kViewBase + "rojo.htm"));
+    const std::vector<pid_t> helpers = kovtest::WebHelpers();
+    ASSERT_EQ(helpers.size(), 1u);
+    QFile(probe.File(QStringLiteral("exit"))).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(kovtest::WaitFor([&] { return kovtest::WebHelpers() != helpers; }, 30000));
+    EXPECT_FALSE(QFileInfo::exists(probe.File(QStringLiteral("handlers-ran"))));
 }
 
 // A view that comes some seconds after the last one went, as the next film a pupil opens, finds

@@ -5,6 +5,7 @@
 // pulled by their strips. The program runs on a virtual display of its own, made before its
 // application.
 #include "controls/base/CtrlList.h"
+#include "controls/dialogs/WndDialogBox.h"
 #include "controls/dialogs/WndToolBar.h"
 #include "controls/widgets/CtrlButton.h"
 #include "controls/widgets/CtrlText.h"
@@ -18,12 +19,14 @@
 #include "reader/page/PageMagnifier.h"
 #include "windows/WndCtrlZoom.h"
 #include "tests/controls/dialogs/DialogTestSupport.h"
+#include "tests/fixtures/ModalAnswer.h"
 #include "tests/fixtures/NativeModal.h"
 #include "tests/reader/HeldInstance.h"
 #include "tests/reader/openers/DisplayReaderFixture.h"
 #include "windows/CommandCodes.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <functional>
@@ -486,6 +489,109 @@ TEST_P(SecondStartDisplayTest, APostitsViewerKeepsItsButtons)
 }
 
 INSTANTIATE_TEST_SUITE_P(, SecondStartDisplayTest, ::testing::Bool(), readertest::DisplayCaseName);
+// The kinds of window the reader opens over its book, with a window manager and without one.
+class SecondStartWindowTest : public SecondStartDisplayTest {};
+
+namespace {
+
+constexpr int kExam = 1;            // "Examen de repaso"
+constexpr int kExercisePage = 300;  // "Ejercicios de repaso", marked with the pupil's name
+constexpr int kWebViewer = 34220;  // "Mapa de Grecia", a web file in its viewer form
+
+// The window over the book: a Qt dialog running its loop, or the window the layer has active.
+QWidget* WindowOverTheBook(HWND book)
+{
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible())
+        return modal;
+    const HWND active = GetActiveWindow();
+    return active && active != book && IsWindowVisible(active) ? WindowWidget(active)->window() : nullptr;
+}
+
+}  // namespace
+
+// The reader brought forward by a second start brings every kind of window open over the book
+// with it: the server shows the window above the book, and gives it the keys. Each is opened as
+// the reader opens it, and checked from inside the loop that shows it.
+TEST_P(SecondStartWindowTest, TheWindowOverTheBookStaysAboveItAndKeepsTheKeys)
+{
+    DataSettings.DataFolder = dir.Path();  // the film's clip lies beside the demo's databases
+    ReaderSettings.PrintPages = true;
+    ReaderSettings.ExamSavePDF = true;
+    const HWND book = form->Handle;
+    // Once the window titled so (any window when null) shows over the book, from inside the loop
+    // that shows it, as a poll: a check runs only once no loop of the window it waits for is
+    // below it.
+    const auto whenOver = [book](const char* title, std::function<void(QWidget&)> then) {
+        auto* poll = new QTimer;
+        poll->setInterval(20);
+        QObject::connect(poll, &QTimer::timeout, [poll, book, title, then] {
+            QWidget* window = WindowOverTheBook(book);
+            if (!window || (title && window->windowTitle() != QString::fromUtf8(title)))
+                return;
+            poll->stop();
+            poll->deleteLater();
+            then(*window);
+        });
+        poll->start();
+    };
+    // The window where the reader put it, then the second start; then the window closes as its
+    // cancel closes it.
+    const auto check = [&](const char* what, QWidget& window) {
+        const QPoint centre = window.geometry().center();
+        ASSERT_TRUE(WaitFor([&] { return TheDisplay->Shows(window.winId(), centre); })) << what << " never showed";
+        StartAgain();
+        EXPECT_TRUE(WaitFor([&] { return TheDisplay->Shows(window.winId(), centre); }))
+            << what << ": the book covers it";
+        EXPECT_TRUE(WaitFor([&] { return TheDisplay->KeysGoTo(window.winId()); })) << what << ": its keys went";
+    };
+    const auto closeLayer = [](QWidget&) { PostMessageW(GetActiveWindow(), WM_CLOSE, 0, 0); };
+    const auto each = [&](const char* what, const char* title, const std::function<void()>& open,
+                          const std::function<void(QWidget&)>& close) {
+        SCOPED_TRACE(what);
+        bool checked = false;
+        whenOver(title, [&, what, close](QWidget& window) {
+            check(what, window);
+            checked = true;
+            close(window);
+        });
+        open();
+        EXPECT_TRUE(WaitFor([&] { return checked; })) << what << " never showed";
+        EXPECT_TRUE(WaitFor([&] { return WindowOverTheBook(book) == nullptr; })) << what << " stayed open";
+    };
+    // The exam, then the box it asks with before it closes, answered No.
+    bool boxChecked = false;
+    each("the exam", "Exámen", [&] { Command(cmExam, kExam); },
+         [&](QWidget&) {
+             whenOver("Terminar examen", [&](QWidget& box) {
+                 check("the exam's box", box);
+                 boxChecked = true;
+                 if (auto* answer = kovtest::ActiveWindowObject<TWndDialogBox>())
+                     answer->ModalResult = IDNO;
+             });
+             PostMessageW(GetActiveWindow(), WM_CLOSE, 0, 0);
+         });
+    EXPECT_TRUE(boxChecked);
+    each("the settings form", nullptr, [&] { Command(cmSettingsForm); }, kovtest::CloseModal);
+    each(
+        "the pupil's name form", nullptr,
+        [&] {
+            Command(cmGoToBlock, kExercisePage);
+            Command(cmEvaluatePage);
+        },
+        kovtest::CloseModal);
+    each("the print form", nullptr, [&] { Command(cmPrint); }, kovtest::CloseModal);
+    each("a web file's viewer form", nullptr, [&] { Command(cmOpenElement, kWebViewer); }, closeLayer);
+    each("the movie form", nullptr, [&] { Command(cmOpenElement, kMovie); }, closeLayer);
+    each("the go-to-page dialog", nullptr, [&] { Command(cmGoToPageNumber); }, closeLayer);
+    each(
+        "a message box", nullptr,
+        [&] { ShowMessageBox(book, QStringLiteral("Una pregunta."), QStringLiteral("Prueba"), 0, MB_OK); },
+        closeLayer);
+    each("the dictionary's entry", nullptr, [&] { Command(cmDictionaryEntry, kEntry); }, closeLayer);
+}
+
+INSTANTIATE_TEST_SUITE_P(, SecondStartWindowTest, ::testing::Bool(), readertest::DisplayCaseName);
+
 
 }  // namespace
 

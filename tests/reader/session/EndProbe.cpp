@@ -5,6 +5,14 @@
 //   "open-clock"  the main thread opens the clock at (321, 234) and makes the private temporary
 //                 folder; the probe answers with "clock-shown", which holds that folder's path;
 //   "exit-<n>"    a thread of the probe calls exit(n);
+//   "open-<kind>" the main thread opens a window of that kind the way the reader opens it, from a
+//                 handler of its event loop: "exam", "exam-box" (the exam's "Terminar examen" box
+//                 over it), "settings", "student" (the pupil's name form), "print", "dictionary",
+//                 "viewer" (a web file's viewer form), "movie", "note" (a post-it's "Anotación"),
+//                 "go-to-page", "box" (a message box); once it is the active window, the probe
+//                 answers with "window-open", which holds its caption and, on a line of its own,
+//                 the private temporary folder;
+//   "press-close" the main thread presses the book's close button where it lies on the screen;
 //   "write-note"  the main thread places a post-it with a click on the page at (100, 100) and
 //                 types "escrito" as its text; while the note's dialog waits, the probe answers
 //                 with "note-open", which holds the page's code and the place accepting the note
@@ -12,32 +20,41 @@
 //                 is about that many "x", in lines, put after the text typed: a note larger than a
 //                 disk takes.
 // Every message box the reader shows is answered at once (OK) and its text added to "boxes", a line
-// each, its line breaks written "|".
+// each, its line breaks written "|"; with KOV_END_PROBE_BOXES=show the boxes show and wait instead.
 // KOV_END_PROBE_SAVE says what happens when the settings file is first put in place: "inside-<n>"
 // calls exit(n) right there, on the thread that saves; "thread-<n>" has another thread call
 // exit(n) and lets the save go on a moment later, while that call is under way.
+#include "controls/dialogs/WndDialogBox.h"
 #include "controls/records/Pagina.h"
+#include "controls/widgets/CtrlButton.h"
+#include "reader/app/LibroPrincipal.h"
 #include "objects/FileUtils.h"
 #include "objects/MsgUtils.h"
 #include "platform/win32/WinTest.h"
 #include "reader/book/ToolsFeature.h"
+#include "reader/indexes/WndIndexer.h"
 #include "reader/book/WndLibro.h"
 #include "reader/page/CtrlTools.h"
 #include "reader/page/LstPagina.h"
 #include "reader/page/WndPostit.h"
+#include "windows/WndPanel.h"
 #include "tests/fixtures/NativeModal.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTimer>
+#include <QWidget>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <string>
+#include <optional>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -95,6 +112,143 @@ void WriteNote()
         TestMouse(message, at);
 }
 
+// The window shown over the book: its caption (empty for a window without one), or nothing while
+// only the book is.
+std::optional<QString> ShownWindowCaption()
+{
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible())
+        return modal->windowTitle();
+    const HWND active = GetActiveWindow();
+    if (!active || !FormLibroPrincipal || active == FormLibroPrincipal->Handle || !IsWindowVisible(active))
+        return std::nullopt;
+    WCHAR caption[256];
+    const int length = GetWindowTextW(active, caption, 256);
+    return QString::fromUtf16(caption, length);
+}
+
+// Answers once a window of that caption (any caption when empty) is shown over the book, from
+// inside the loop that shows it; then runs what comes next.
+void WhenShown(const QString& caption, const std::function<void()>& next)
+{
+    const std::optional<QString> shown = ShownWindowCaption();
+    if (!shown || (!caption.isEmpty() && *shown != caption)) {
+        QTimer::singleShot(20, [caption, next] { WhenShown(caption, next); });
+        return;
+    }
+    next();
+}
+
+void AnswerShown(const QString& caption = {})
+{
+    WhenShown(caption, [] {
+        Answer(QStringLiteral("window-open"),
+               ShownWindowCaption().value_or(QString()).toUtf8() + '\n' + QFile::encodeName(PrivateTempFolder()));
+    });
+}
+
+// A click at a point of a window, where the screen shows it.
+void ClickAt(HWND window, POINT at)
+{
+    ClientToScreen(window, &at);
+    for (const UINT message : {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP})
+        TestMouse(message, at);
+}
+
+// A click on the button of the book's right-hand bar that gives that command.
+void PressBarButton(int action)
+{
+    TWndPanel* bar = BookWindow->RightBar();
+    for (int i = 0; i < bar->Controls->Count(); ++i)
+        if (auto* button = dynamic_cast<TCtrlButton*>(bar->GetControl(i)); button && button->Action == action)
+            ClickAt(bar->Handle, {button->Left + button->Width / 2, button->Top + button->Height / 2});
+}
+
+// A click on a row of the pane, once the pane shows.
+void ClickPaneRow(int pane, int code)
+{
+    TWndIndexer* index = BookWindow->Pane(pane);
+    if (!index || !IsWindowVisible(index->Handle)) {
+        QTimer::singleShot(20, [pane, code] { ClickPaneRow(pane, code); });
+        return;
+    }
+    for (int y = 0; y < index->Height; ++y)
+        for (int x = 0; x < index->Width; x += 8)
+            if (const TIndexRow* row = index->RowAt(x, y); row && row->Code == code)
+                return ClickAt(index->Handle, {x, y});
+}
+
+// The book's commands that no click is needed for go through its queue, as its buttons post them:
+// each runs as a handler of the loop.
+void PostBookCommand(int code, int value = 0)
+{
+    TWndBase::PostCommand(BookWindow, std::make_unique<TWndCommand>(BookWindow, code, value));
+}
+
+// A window of the probe's own whose message shows a message box over the book from a handler.
+LRESULT BoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_USER)
+        ShowMessageBox(FormLibroPrincipal->Handle, QStringLiteral("Una pregunta de prueba."), QStringLiteral("Prueba"),
+                       0, MB_OK);
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+void PostMessageBox()
+{
+    static const HWND window = [] {
+        WNDCLASSW probeClass{};
+        probeClass.lpfnWndProc = BoxWindowProc;
+        probeClass.lpszClassName = u"TEndProbeBox";
+        RegisterClassW(&probeClass);
+        return CreateWindowExW(0, u"TEndProbeBox", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    }();
+    PostMessageW(window, WM_USER, 0, 0);
+}
+
+constexpr int kExam = 1;                 // "Examen de repaso"
+constexpr int kExercisePage = 300;       // "Ejercicios de repaso", marked with the pupil's name
+constexpr int kDictionaryEntry = 34110;  // "fotosíntesis"
+constexpr int kWebViewer = 34220;        // "Mapa de Grecia", a web file in its viewer form
+constexpr int kMovie = 34201;            // "Crecimiento de una planta"
+
+// Opens the window the way a pupil does where that takes input (a click, a key), the handler that
+// opens it still running under its loop; asked first, the answer comes from inside that loop.
+void OpenWindow(const QString& kind)
+{
+    AnswerShown(kind == u"exam" ? QStringLiteral("Exámen")
+                : kind == u"exam-box" ? QStringLiteral("Terminar examen")
+                : QString());
+    if (kind == u"exam" || kind == u"exam-box") {
+        if (kind == u"exam-box")
+            WhenShown(QStringLiteral("Exámen"), [] { PostMessageW(GetActiveWindow(), WM_CLOSE, 0, 0); });
+        PostBookCommand(cmExamsIndex);
+        ClickPaneRow(cmExamsIndex, kExam);
+    } else if (kind == u"note") {
+        WriteNote();
+    } else if (kind == u"settings") {
+        TestKey(VK_CONTROL, true);
+        TestKey(VK_F12, true);
+        TestKey(VK_F12, false);
+        TestKey(VK_CONTROL, false);
+    } else if (kind == u"box") {
+        PostMessageBox();
+    } else if (kind == u"student") {
+        PostBookCommand(cmGoToBlock, kExercisePage);
+        PostBookCommand(cmEvaluatePage);
+    } else {
+        const std::pair<const char16_t*, std::pair<int, int>> commands[] = {
+            {u"print", {cmPrint, 0}},
+            {u"dictionary", {cmDictionaryEntry, kDictionaryEntry}},
+            {u"viewer", {cmOpenElement, kWebViewer}},
+            {u"movie", {cmOpenElement, kMovie}},
+            {u"go-to-page", {cmGoToPageNumber, 0}},
+        };
+        for (const auto& [name, command] : commands)
+            if (kind == name)
+                PostBookCommand(command.first, command.second);
+    }
+}
+
 // Takes the command file away and tells whether it was there.
 bool Take(const QString& name) { return QFile::remove(ProbeFolder() + QLatin1Char('/') + name); }
 
@@ -108,6 +262,13 @@ void Listen()
         if (QCoreApplication::instance() && BookWindow && Take(QStringLiteral("write-note")))
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(), [] { WriteNote(); }, Qt::QueuedConnection);
+        for (const QString& name : QDir(ProbeFolder()).entryList({QStringLiteral("open-*")}, QDir::Files))
+            if (QCoreApplication::instance() && BookWindow && Take(name))
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(), [kind = name.mid(5)] { OpenWindow(kind); }, Qt::QueuedConnection);
+        if (QCoreApplication::instance() && BookWindow && Take(QStringLiteral("press-close")))
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [] { PressBarButton(cmClose); }, Qt::QueuedConnection);
         for (const QString& name : QDir(ProbeFolder()).entryList({QStringLiteral("exit-*")}, QDir::Files))
             if (Take(name))
                 std::exit(name.mid(5).toInt());
@@ -128,7 +289,8 @@ __attribute__((constructor)) void StartProbe()
     if (ProbeFolder().isEmpty())
         return;
     // In place before the reader's own code runs: a hook already there is kept by the reader.
-    MessageBoxHook = RecordBox;
+    if (qEnvironmentVariable("KOV_END_PROBE_BOXES") != u"show")
+        MessageBoxHook = RecordBox;
     // Only the reader plays the library: the programs it starts (the office suite) load none of it.
     ::unsetenv("LD_PRELOAD");
     std::thread(Listen).detach();

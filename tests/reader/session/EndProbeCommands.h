@@ -43,6 +43,17 @@ inline QByteArray WriteANote(const QString& probe)
     return Ask(probe, QStringLiteral("write-note"), QStringLiteral("note-open"));
 }
 
+// Has the probe open a window of that kind over the book (EndProbe.cpp names the kinds); its
+// caption and the reader's private temporary folder, a line each, once it is the active window,
+// or nothing when the probe did not answer.
+inline QByteArray OpenAWindow(const QString& probe, const QString& kind)
+{
+    return Ask(probe, QStringLiteral("open-") + kind, QStringLiteral("window-open"));
+}
+
+// Has the probe press the book's close button.
+inline bool PressTheCloseButton(const QString& probe) { return Command(probe, QStringLiteral("press-close")); }
+
 // Has a thread of the probe call exit(status), as a library of the reader's process may.
 inline bool ExitFromAThread(const QString& probe, int status)
 {

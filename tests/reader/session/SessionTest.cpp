@@ -7,6 +7,7 @@
 #include "platform/ibx/IBSQL.h"
 #include "platform/shell/OwnTmp.h"
 #include "platform/shell/ProcessGroup.h"
+#include "tests/fixtures/DemoDatabases.h"
 #include "tests/fixtures/InitLockHolder.h"
 #include "tests/fixtures/ProcessTree.h"
 #include "tests/fixtures/TestAccounts.h"
@@ -20,6 +21,7 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cctype>
 #include <fcntl.h>
 #include <memory>
 #include <optional>
@@ -109,6 +111,8 @@ struct TReaderOptions {
     bool WebPage = false;          // the first page shows a web page, which the web helper draws
     QString TempFolder;            // when set, what TMPDIR says
     QString LockFolder;            // when set, what FIREBIRD_LOCK says
+    bool DemoBook = false;         // the demo book, with a window of every kind, for the one-page book
+    bool ShowBoxes = false;        // the probe lets message boxes show and wait, as for a pupil
 };
 
 // The first page shows a web page of the book's own.
@@ -146,8 +150,10 @@ class TUserReader {
 public:
     TUserReader(const TAccount& account, const TReaderOptions& options)
     {
-        libro_ = readertest::PrepareReader(folder_, {});
-        readertest::AddTheFirstPage(folder_);
+        if (options.DemoBook)
+            PrepareTheDemo();
+        else
+            PrepareTheFirstPage();
         if (options.Spreadsheet || options.SlowSpreadsheet)
             AddTheSpreadsheet(folder_.File(QStringLiteral("libro.fdb")),
                               options.SlowSpreadsheet ? MillionRowsSpreadsheet() : HeightsSpreadsheet());
@@ -181,6 +187,8 @@ public:
             environment.insert("LD_PRELOAD", probe);
             environment.insert("KOV_END_PROBE", ProbeFolder());
             environment.insert("KOV_END_PROBE_SAVE", options.ProbeSave);
+            if (options.ShowBoxes)
+                environment.insert("KOV_END_PROBE_BOXES", "show");
         }
         EXPECT_TRUE(kovtest::GiveTo(folder_.Path(), account));
         EXPECT_TRUE(kovtest::GiveTo(runtime_.Path(), account));
@@ -217,9 +225,33 @@ public:
     // The end probe's commands (EndProbeCommands.h).
     QString OpenTheClock() { return endprobe::OpenTheClock(ProbeFolder()); }
     QByteArray WriteANote() { return endprobe::WriteANote(ProbeFolder()); }
+    QByteArray OpenAWindow(const QString& kind) { return endprobe::OpenAWindow(ProbeFolder(), kind); }
+    void PressTheCloseButton() { EXPECT_TRUE(endprobe::PressTheCloseButton(ProbeFolder())); }
     void ExitFromAThread(int status) { EXPECT_TRUE(endprobe::ExitFromAThread(ProbeFolder(), status)); }
 
 private:
+    void PrepareTheFirstPage()
+    {
+        libro_ = readertest::PrepareReader(folder_, {});
+        readertest::AddTheFirstPage(folder_);
+    }
+    // The demo as its run command sets it up: its exams pane, its print button, its films from its
+    // folder, and an exercise page marked with the pupil's name; its style, decoder library and
+    // web helper beside the reader.
+    void PrepareTheDemo()
+    {
+        kovtest::LayDemoDatabases(folder_.Path());
+        readertest::WriteConfig(folder_.File(QStringLiteral("Libro.cfg")),
+                                {QStringLiteral("Database.FileName=libro.fdb"),
+                                 QStringLiteral("Usuarios.FileName=usuarios.fdb"), QStringLiteral("ShowAutoEval=1"),
+                                 QStringLiteral("PrintPages=1"), QStringLiteral("ExamSavePDF=1"),
+                                 QStringLiteral("DataFolder=") + folder_.Path()});
+        libro_ = readertest::CopyLibro(folder_.Path());
+        const QDir built = QFileInfo(QStringLiteral(LIBRO_EXE)).dir();
+        for (const char* file : {"Libro.dat", "libBrumolt.so", "LibroWeb"})
+            EXPECT_TRUE(QFile::copy(built.filePath(QLatin1String(file)), folder_.File(QLatin1String(file)))) << file;
+    }
+
     kovtest::TempDir folder_;
     kovtest::TempDir runtime_;
     kovtest::TempDir home_;
@@ -532,6 +564,85 @@ TEST_F(SessionTest, ANoteBeingWrittenWhenTheSessionEndsIsKept)
     EXPECT_EQ(notes[0].Text, QStringLiteral("escrito"));
 }
 
+namespace {
+
+// How a reader ends while a window of its own is open over the book.
+enum class TEnd { CloseButton, Request, Display, Exit };
+
+struct TWindowEnd {
+    const char* Kind;  // what the end probe opens
+    TEnd End;
+};
+
+std::vector<TWindowEnd> WindowEnds()
+{
+    // The book's close button lies under no window but the dictionary's entry, which leaves the
+    // book its keys and presses; every other window holds the book until it is answered.
+    std::vector<TWindowEnd> cases{{"dictionary", TEnd::CloseButton}};
+    for (const char* kind : {"exam", "exam-box", "settings", "student", "print", "dictionary", "viewer", "movie", "note",
+                             "go-to-page", "box"})
+        for (const TEnd end : {TEnd::Request, TEnd::Display, TEnd::Exit})
+            cases.push_back({kind, end});
+    return cases;
+}
+
+std::string WindowEndName(const TWindowEnd& c)
+{
+    static const char* const ends[] = {"CloseButton", "Request", "Display", "Exit"};
+    std::string kind;
+    for (const char* at = c.Kind; *at; ++at)
+        if (*at != '-')
+            kind += at == c.Kind || at[-1] == '-' ? char(std::toupper(*at)) : *at;
+    return kind + "_" + ends[int(c.End)];
+}
+
+void PrintTo(const TWindowEnd& c, std::ostream* out) { *out << WindowEndName(c); }
+
+class WindowEndTest : public SessionTest, public ::testing::WithParamInterface<TWindowEnd> {};
+
+}  // namespace
+
+// Each window the reader opens over its book (the exam and the box it asks with, Qt's forms, the
+// viewers, the note and page dialogs, a message box), each way a reader ends while it is open: the
+// reader ends once, with the status of that end and no crash, with its settings saved, and leaves
+// neither its temporary folder, nor its lock and the engine's files, nor the book held.
+TEST_P(WindowEndTest, TheReaderEndsItsWayWithTheWindowOpen)
+{
+    const TWindowEnd& c = GetParam();
+    kovtest::TXServer server(1024, 768);
+    ASSERT_FALSE(server.Name().isEmpty());
+    TUserReader reader(accounts.front(),
+                       {.Display = server.Name(), .Probe = true, .ShowBoxes = true, .DemoBook = true});
+    reader.Start();
+    ASSERT_TRUE(reader.ShowsTheBook()) << reader.Errors().toStdString();
+    const QList<QByteArray> open = reader.OpenAWindow(QString::fromLatin1(c.Kind)).split('\n');
+    ASSERT_EQ(open.size(), 2) << reader.Errors().toStdString();
+    SCOPED_TRACE(open[0].toStdString());
+    const QString temporary = QFile::decodeName(open[1]);
+    ASSERT_TRUE(QFileInfo(temporary).isDir());
+    int status = 0;
+    switch (c.End) {
+    case TEnd::CloseButton: reader.PressTheCloseButton(); break;
+    case TEnd::Request: reader.Process().terminate(); break;
+    case TEnd::Display:
+        server.End();
+        status = 1;  // Qt's, as the display went
+        break;
+    case TEnd::Exit:
+        reader.ExitFromAThread(3);
+        status = 3;
+        break;
+    }
+    ExpectEnded(reader, status);
+    EXPECT_TRUE(ConfigLines(reader.File("Libro.cfg")).contains("ShowClock=1")) << "the settings were not saved";
+    EXPECT_FALSE(QFileInfo::exists(temporary));
+    EXPECT_EQ(ReadersFilesInTheRuntimeFolder(reader), QStringList());
+    ExpectTheBookFree(reader);
+}
+
+INSTANTIATE_TEST_SUITE_P(, WindowEndTest, ::testing::ValuesIn(WindowEnds()),
+                         [](const ::testing::TestParamInfo<TWindowEnd>& info) { return WindowEndName(info.param); });
+
 // What runs as a test user gets an environment of its own: nothing the tests were given, such as
 // the server's password, reaches its processes.
 TEST_F(SessionTest, AReaderStartedAsAnotherUserGetsNoneOfTheTestsEnvironment)
@@ -647,7 +758,9 @@ TEST_F(SharedTmpTest, NoProgramOfAUserMakesANameInTmp)
     const QString output = BuildTheDemo(work, code, false);
     EXPECT_EQ(code, 0) << output.toStdString();
 
-    TUserReader reader(user, {.RuntimeFolder = false});
+    // A home of its own: its cache holds the runtime folder and the reader's single-instance
+    // lock, which the same user's readers in test programs running meanwhile must not meet.
+    TUserReader reader(user, {.RuntimeFolder = false, .OwnHome = true});
     reader.Start();
     ASSERT_TRUE(reader.ShowsTheBook()) << reader.Errors().toStdString();
     readertest::EndReader(reader.Process());
@@ -698,7 +811,7 @@ TEST_F(SharedTmpTest, WithoutARuntimeFolderAnotherUsersNamesInTmpDecideNothing)
                                .arg(user.Name, QSysInfo::machineHostName())
                                .arg(user.Uid)),
               0);
-    TUserReader reader(user, {.RuntimeFolder = false});
+    TUserReader reader(user, {.RuntimeFolder = false, .OwnHome = true});
     reader.Start();
     ASSERT_TRUE(reader.ShowsTheBook()) << reader.Errors().toStdString();
     readertest::EndReader(reader.Process());
@@ -740,6 +853,27 @@ QStringList UsersNamesBesideThePipe(const TAccount& user, const QStringList& tes
         names.removeIf([](const QString& name) { return name.startsWith(QStringLiteral("/tmp/OSL_PIPE_")); });
     return names;
 }
+
+// The office suite's pipes that a case's suite, stopped or killed where it had no /tmp of its own,
+// leaves in /tmp: removed (never followed) when the case ends, so that neither a later case nor a
+// test program of the same user running meanwhile finds them.
+class TOfficePipesCleared {
+public:
+    explicit TOfficePipesCleared(const TAccount& user) : user_(user), before_(Pipes()) {}
+    ~TOfficePipesCleared()
+    {
+        for (const QString& pipe : Pipes())
+            if (!before_.contains(pipe))
+                ::unlink(QFile::encodeName(pipe).constData());
+    }
+    TOfficePipesCleared(const TOfficePipesCleared&) = delete;
+    TOfficePipesCleared& operator=(const TOfficePipesCleared&) = delete;
+
+private:
+    QStringList Pipes() const { return UsersNamesInTmp(user_, {}).filter(QStringLiteral("/tmp/OSL_PIPE_")); }
+    const TAccount user_;
+    const QStringList before_;
+};
 
 // The reader's private temporary folder, once it has made it.
 QString PrivateFolderOf(const TAccount& user, const QStringList& testFolders)
@@ -1101,6 +1235,7 @@ TEST_F(SharedTmpTest, EveryEndStopsARunningConversionAndLeavesNothingInTmp)
 {
     for (const char* end : {"request", "display", "exit"}) {
         SCOPED_TRACE(end);
+        const TOfficePipesCleared pipes(user);
         std::unique_ptr<kovtest::TXServer> server;
         TReaderOptions options{.Probe = true, .OwnHome = true, .Spreadsheet = true};
         if (QByteArray(end) == "display") {
@@ -1197,6 +1332,7 @@ TEST_F(SessionTest, AKilledReadersConversionEndsWithIt)
 {
     for (const bool wholeReader : {true, false}) {
         SCOPED_TRACE(wholeReader ? "a reader" : "a conversion without a /tmp of its own");
+        const TOfficePipesCleared pipes(accounts.front());
         kovtest::TempDir temporary;  // the reader's TMPDIR, which takes the folder a killed reader leaves
         ASSERT_TRUE(kovtest::GiveTo(temporary.Path(), accounts.front()));
         std::unique_ptr<TUserReader> reader;
@@ -1222,11 +1358,15 @@ TEST_F(SessionTest, AKilledReadersConversionEndsWithIt)
             for (const pid_t pid : RunningWith(started))
                 ::kill(pid, SIGKILL);
         });
+        // Seen once, the suite counts as started: on its first start with a new profile it starts
+        // itself again, and between the two no soffice.bin runs.
+        bool converting = false;
         ASSERT_TRUE(readertest::WaitFor(
             [&] {
                 const std::vector<pid_t> running = RunningWith(started);
-                return std::any_of(running.begin(), running.end(),
-                                   [](pid_t pid) { return kovtest::ProcFile(pid, "comm").trimmed() == "soffice.bin"; });
+                return converting = converting || std::any_of(running.begin(), running.end(), [](pid_t pid) {
+                                        return kovtest::ProcFile(pid, "comm").trimmed() == "soffice.bin";
+                                    });
             },
             120000));
         killed->kill();
