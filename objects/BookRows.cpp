@@ -330,6 +330,18 @@ std::optional<int> ReadElementType(int elementCode)
     return sql.FieldInt(QStringLiteral("tipo_elem"));
 }
 
+bool BookHoldsElementType(int elementType)
+{
+    if (!ModuloDatos)
+        return false;
+    SqlHandle sql;
+    BindSqlHandle(sql, ModuloDatos->SqlQuery1);
+    sql.OpenWithParam(QStringLiteral("SELECT FIRST 1 codigo FROM elemento WHERE tipo_elem= :tipo_elem"),
+                      QStringLiteral("tipo_elem"), elementType);
+    const auto close = qScopeGuard([&sql] { sql.Close(); });
+    return !sql.Eof();
+}
+
 std::optional<TElementInfo> ReadElementInfo(int elementCode)
 {
     if (!ModuloDatos)

@@ -81,6 +81,8 @@ std::optional<QByteArray> ReadElementContent(int elementCode);
 
 // The element type of an element; none when there is no data module or no such element.
 std::optional<int> ReadElementType(int elementCode);
+// Whether the book holds an element of that type; false without a data module.
+bool BookHoldsElementType(int elementType);
 // An element's kind, path (ruta), options and name; none when there is no data module or no such
 // element.
 struct TElementInfo {

@@ -28,6 +28,9 @@ struct TMediaEntries {
     void (*UnregisterPlugProtocol)();
     void (*EndWebContent)();
     void (*ReleaseDecoderLibraries)();
+    // The reader's own, once its first page shows: the Flash emulator of a book that holds Flash
+    // movies is readied in the web helper, so that the first movie plays as soon as the next.
+    void (*ReadyFlashEmulator)();
 
     bool (*PlayMemorySound)(const QByteArray& wave);
     void (*StopMemorySound)();

@@ -21,6 +21,8 @@
 #include "media/viewers/BrowserFeatures.h"
 #include "media/viewers/ElementViewers.h"
 #include "media/viewers/VisorFlash.h"
+#include "objects/BookRows.h"
+#include "platform/activex/ShockwaveFlash.h"
 #include "platform/webengine/WebContent.h"
 
 namespace {
@@ -50,6 +52,7 @@ void Start()
 
 void EndWebContent()
 {
+    EndFlashEmulator();
     FreeThreadStream();
     DeleteCachedUrls();
     ReleaseBrowserFeatures();
@@ -70,12 +73,19 @@ void CloseFlashTool(TFormToolFlash* form) { form->Close(); }
 
 TWndToolButton* NewToolSound() { return new TWndToolSound; }
 
+void ReadyFlash()
+{
+    if (BookHoldsElementType(etFlash))
+        ReadyFlashEmulator(FlashEmulatorUrl());
+}
+
 const TMediaEntries kEntries = {
     .Start = Start,
     .RegisterPlugProtocol = RegisterPlugProtocol,
     .UnregisterPlugProtocol = UnregisterPlugProtocol,
     .EndWebContent = EndWebContent,
     .ReleaseDecoderLibraries = ReleaseDecoderLibraries,
+    .ReadyFlashEmulator = ReadyFlash,
     .PlayMemorySound = PlayMemorySound,
     .StopMemorySound = StopMemorySound,
     .ShowImageElementAt = ShowImageElementAt,

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QXmlStreamReader>
+#include <utility>
 
 namespace {
 
@@ -55,6 +56,16 @@ QString HostPage()
 {
     static const QString page = PageResource(QStringLiteral(":/activex/flash.html"));
     return page;
+}
+
+// The host page with its emulator, as every control writes it, so that one control's page may
+// play the next control's movies.
+void WritePage(TWebView& view, const QString& emulatorUrl)
+{
+    QString page = HostPage();
+    page.replace(QLatin1String("%FETCH%"), InternalFetchScript());
+    page.replace(QLatin1String("%EMULATOR%"), ScriptLiteral(EngineAddress(emulatorUrl)));
+    view.SetHtml(page, QUrl(EngineAddress(emulatorUrl)));
 }
 
 // What the view says while the emulator starts, laid out as the page's notice of a movie that
@@ -107,7 +118,50 @@ TWebView* NewView()
     return new TWebView({.PlayWithoutGesture = true, .ContextMenu = false, .HostCalls = true});
 }
 
+// The emulator readied ahead of the first movie, never shown, until a control takes its page;
+// whether its code is compiled.
+struct TReadied {
+    std::unique_ptr<TWebView> View;
+    bool Ready = false;
+};
+
+TReadied& Readied()
+{
+    static TReadied readied;
+    return readied;
+}
+
+// The readied page goes to the helper's keeping, for the control about to write the same page.
+void PassOnReadiedPage()
+{
+    if (std::unique_ptr<TWebView> view = std::exchange(Readied(), {}).View)
+        view->KeepPage(QStringLiteral("kovFlash.unload()"));
+}
+
 }  // namespace
+
+void ReadyFlashEmulator(const QString& emulatorUrl)
+{
+    if (Readied().View)
+        return;
+    Readied().View.reset(NewView());
+    TWebView& view = *Readied().View;
+    // The page fetches the emulator's script as it loads; the emulator then fetches and compiles
+    // its code for a movie of no frames, which plays nowhere.
+    QObject::connect(&view, &TWebView::LoadFinished, &view, [&view](bool ok) {
+        if (ok)
+            view.RunScript(QStringLiteral("window.kovFlash && kovFlash.ready()"));
+    });
+    QObject::connect(&view, &TWebView::HostCall, &view, [](const QString& name, const QStringList&) {
+        if (name == QLatin1String("EmulatorReady"))
+            Readied().Ready = true;
+    });
+    WritePage(view, emulatorUrl);
+}
+
+bool FlashEmulatorReady() { return Readied().View && Readied().Ready; }
+
+void EndFlashEmulator() { Readied() = {}; }
 
 TShockwaveFlash::TShockwaveFlash(HWND parent, QString emulatorUrl)
     : TOleControlEx(parent, NewView()), emulatorUrl_(std::move(emulatorUrl)), host_(std::make_unique<TFlashHost>(this))
@@ -162,11 +216,10 @@ void TShockwaveFlash::SetMovie(const QString& url)
 
 void TShockwaveFlash::WriteHostPage()
 {
-    QString page = HostPage();
-    page.replace(QLatin1String("%FETCH%"), InternalFetchScript());
-    page.replace(QLatin1String("%EMULATOR%"), ScriptLiteral(EngineAddress(emulatorUrl_)));
+    // A page readied ahead is the one this control writes: the helper hands it over.
+    PassOnReadiedPage();
     page_ = TPage::Written;
-    static_cast<TWebView*>(Content())->SetHtml(page, QUrl(EngineAddress(emulatorUrl_)));
+    WritePage(*static_cast<TWebView*>(Content()), emulatorUrl_);
 }
 
 void TShockwaveFlash::Play()

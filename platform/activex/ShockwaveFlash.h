@@ -6,6 +6,8 @@
 // control goes it passes on to the next control (TWebView::KeepPage). The movie's
 // external-interface calls reach the control for the functions a book movie calls on its host
 // ("BookCommand", "getVideoData"); the control calls the functions a movie exposes.
+// The emulator can also be readied ahead of the first movie (ReadyFlashEmulator): a page of its
+// own, whose emulator has fetched and compiled its code, which the first control that plays takes.
 // The one movie it does not play is the program's video player movie ("__VideoPlayer__.swf"):
 // it asks its host for the video the way that movie does and hands the video's address to
 // OnPlayVideo, whose handler plays it.
@@ -88,3 +90,12 @@ private:
 
 // True for the address of the program's video player movie.
 bool IsVideoPlayerMovie(const QString& url);
+
+// Readies the emulator of that folder in the web helper, so that the first movie plays as soon as
+// a later one: its page written, its code fetched and compiled, held until a Flash control takes
+// it over. Nothing when one is ready or being readied already.
+void ReadyFlashEmulator(const QString& emulatorUrl);
+// Whether an emulator readied that way has compiled its code and waits for its first movie.
+bool FlashEmulatorReady();
+// Lets the readied emulator go, before the web content ends.
+void EndFlashEmulator();

@@ -1,6 +1,7 @@
 // Window records: classes, creation, destruction, parent and owner links, z-order, geometry,
 // visibility, enable state, texts and the default window procedure.
 #include "platform/win32/WinGdi.h"
+#include "platform/win32/WinStacking.h"
 #include "platform/win32/WinState.h"
 #include "platform/win32/WinTracking.h"
 
@@ -174,11 +175,14 @@ void ShowOrderFrom(HWND hwnd)
     const auto at = std::find(list.begin(), list.end(), hwnd);
     if (at == list.end())
         return;
+    std::vector<QWidget*> lowestFirst;
     for (auto it = std::make_reverse_iterator(at + 1); it != list.rend(); ++it)
         if (const TWindowRecord* r = Find(*it); r && r->widget && r->widget->isVisible())
-            r->widget->raise();
+            lowestFirst.push_back(r->widget);
     if (QWidget* modal = QApplication::activeModalWidget())
-        modal->raise();
+        if (std::find(lowestFirst.begin(), lowestFirst.end(), modal) == lowestFirst.end())
+            lowestFirst.push_back(modal);
+    StackOnTop(lowestFirst);
 }
 
 // On top of its band, the windows it owns above it.

@@ -102,8 +102,15 @@ bool RunReader(std::unique_ptr<TModuloDatos>& module, std::unique_ptr<TTerminati
     // its web content's worker before the databases go.
     LoadMediaForUnknownClasses();
     ListenFirstPagePainted([] { MarkStartupStage(kStagePage); });
-    // Loaded once the first page shows, so that the first sound or movie does not wait for it.
-    const int preload = ListenFirstPagePainted([] { QTimer::singleShot(0, [] { PreloadMedia(); }); });
+    // Loaded once the first page shows, so that the first sound or movie does not wait for it; a
+    // Flash emulator the book needs is readied then too.
+    const int preload = ListenFirstPagePainted([] {
+        QTimer::singleShot(0, [] {
+            PreloadMedia();
+            if (MediaStarted())
+                Media().ReadyFlashEmulator();
+        });
+    });
     const auto noPreload = qScopeGuard([preload] { ForgetFirstPageListener(preload); });
     const auto endWebContent = qScopeGuard([] {
         if (MediaStarted())

@@ -69,6 +69,8 @@ TEST_F(BookRowsTest, EveryReadClosesItsStatementFoundOrNot)
         {"an element that is no image", [] { return ReadImageContent(11).has_value(); }, false},
         {"element type", [] { return ReadElementType(12) == etButton; }, true},
         {"missing element type", [] { return ReadElementType(99).has_value(); }, false},
+        {"a type the book holds", [] { return BookHoldsElementType(etText); }, true},
+        {"a type the book does not hold", [] { return BookHoldsElementType(etFlash); }, false},
         {"named script", [] { return ReadNamedScript(QStringLiteral("Marcar")).has_value(); }, true},
         {"missing named script", [] { return ReadNamedScript(QStringLiteral("Otro")).has_value(); }, false},
         {"script unit", [] { return ReadScriptUnit(QStringLiteral("Foto")).has_value(); }, false},

@@ -3,12 +3,15 @@
 // closed once the movie's first frame shows; after a pause (a pupil watching, closing, choosing
 // the next film) the next one opens. Prints per open whether the web helper was started for it or
 // kept from the one before, the time to the emulator's ready state and to the first frame on
-// screen, then the first open against the median of the later ones.
+// screen, then the first open against the median of the later ones. With "ready" as a third
+// argument, the emulator is readied first as the reader readies it for a book with Flash movies
+// (the time that takes is printed), and the first movie opens once it is.
 #include "media/protocol/ElementUrl.h"
 #include "media/protocol/PlugProtocol.h"
 #include "media/viewers/ActiveXViewers.h"
 #include "media/viewers/FlashPlayer.h"
 #include "objects/BaseDatos.h"
+#include "platform/activex/ShockwaveFlash.h"
 #include "platform/win32/WinUser.h"
 #include "tests/fixtures/ProcessTree.h"
 #include "tests/media/viewers/SwfBuilder.h"
@@ -23,6 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -111,6 +115,22 @@ int main(int argc, char** argv)
     ShowWindow(host.GetHandle(), SW_SHOW);
     const QString url = BuildElementUrl(QStringLiteral("pelicula.swf"), 1, true);
     std::vector<pid_t> helpers;
+    if (argc > 3 && std::strcmp(argv[3], "ready") == 0) {
+        QElapsedTimer readying;
+        readying.start();
+        ReadyFlashEmulator(FlashEmulatorUrl());
+        QEventLoop loop;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+            if (FlashEmulatorReady())
+                loop.quit();
+        });
+        look.start(10);
+        QTimer::singleShot(kGiveUpMs, &loop, &QEventLoop::quit);
+        loop.exec();
+        std::printf("emulator readied in %lld ms\n", static_cast<long long>(readying.elapsed()));
+        helpers = kovtest::WebHelpers();
+    }
     std::vector<qint64> later;
     qint64 first = -1;
     std::printf("%-6s %-8s %10s %16s\n", "open", "helper", "ready ms", "first frame ms");
@@ -135,6 +155,7 @@ int main(int argc, char** argv)
                 static_cast<long long>(first), pauseMs / 1000, static_cast<long long>(median),
                 static_cast<long long>(later.front()), static_cast<long long>(later.back()),
                 double(median) / double(first));
+    EndFlashEmulator();
     UnregisterPlugProtocol();
     return 0;
 }

@@ -25,6 +25,7 @@
 #include "platform/win32/WinEmbed.h"
 #include "platform/win32/WinTest.h"
 #include "platform/win32/WinUser.h"
+#include "tests/fixtures/EventWait.h"
 #include "tests/fixtures/LoopbackListener.h"
 #include "tests/fixtures/MessageBoxes.h"
 #include "tests/fixtures/Pixels.h"
@@ -760,14 +761,18 @@ protected:
         flash.SetOptions(kOptionFlashFromDataFolder);
         return true;
     }
-    // Plays a movie from the data folder; true once the emulator has loaded it.
+    // Plays a movie from the data folder; true once the emulator has loaded it, however long its
+    // first start takes on a busy machine (only the program's own time limit ends that wait).
     bool Play(const kovtest::SwfMovie& movie, const QString& name)
     {
         if (!Lay(movie, name))
             return false;
         scriptRan_ = false;
         flash.Activate();
-        return Wait([this] { return flash.Ready; });
+        return kovtest::WaitForEvent([this] {
+            TestProcessPosted();
+            return flash.Ready;
+        });
     }
     bool WaitForScript()
     {
@@ -775,6 +780,18 @@ protected:
     }
     QColor Pixel(int x, int y) { return flash.Player()->Snapshot().pixelColor(x, y); }
     static TWebView* View(TShockwaveFlash& player) { return WindowWidget(player.Handle())->findChild<TWebView*>(); }
+    // Until the player's own word that its movie's first frame shows (or that the movie cannot
+    // play), however long the emulator's first start takes on a busy machine; meanwhile runs
+    // between the rounds of the event loop.
+    static void WaitForTheFirstFrame(TShockwaveFlash& player, const std::function<void()>& meanwhile = nullptr)
+    {
+        kovtest::WaitForEvent([&] {
+            TestProcessPosted();
+            if (meanwhile)
+                meanwhile();
+            return View(player)->Notice().isEmpty();
+        });
+    }
     // A notice of the reader's, white on black.
     static bool LooksLikeNotice(const QImage& shot)
     {
@@ -1069,13 +1086,16 @@ TEST_F(FlashTest, AMovieSaysItIsLoadingUntilItsFirstFrameShows)
     ASSERT_TRUE(view);
     EXPECT_EQ(view->Notice(), QStringLiteral("Flash\nsaluda.swf\n\nCargando la película…"));
     int looks = 0, blank = 0;
-    ASSERT_TRUE(Wait([&] {
+    bool shown = false;
+    const auto look = [&] {
         const QImage shot = flash.Player()->Snapshot().convertToFormat(QImage::Format_RGB32);
-        const bool movie = shot.pixelColor(160, 120) == QColor(0, 255, 0);
+        shown = shot.pixelColor(160, 120) == QColor(0, 255, 0);
         ++looks;
-        blank += !movie && !LooksLikeNotice(shot);
-        return movie;
-    })) << "the movie never showed";
+        blank += !shown && !LooksLikeNotice(shot);
+        return shown;
+    };
+    WaitForTheFirstFrame(*flash.Player(), [&] { look(); });
+    ASSERT_TRUE(shown || Wait(look)) << "the movie never showed";
     EXPECT_TRUE(flash.Ready);
     EXPECT_EQ(view->Notice(), QString());
     EXPECT_EQ(blank, 0) << "of " << looks << " looks at the control, these showed neither the text nor the movie";
@@ -1129,10 +1149,40 @@ TEST_F(FlashTest, TheNextMoviePlaysInTheEmulatorStartedBefore)
             ExpectNotice(*player);
             continue;
         }
+        WaitForTheFirstFrame(*player);
         ASSERT_TRUE(Wait([&] { return player->Snapshot().pixelColor(160, 120) == c.shown; }));
         EXPECT_EQ(mark(*player, QStringLiteral("String(window.marca)")), QLatin1String(c.markBefore));
         mark(*player, QStringLiteral("window.marca = 'marca'"));
     }
+    DestroyWindow(player->Handle());
+}
+
+// The emulator readied ahead of the first movie, as the reader readies it once the first page of
+// a book with Flash movies shows (asked again, it is not readied twice): once it has compiled its
+// code, the first movie plays in its page, and nothing waits any more to be taken.
+TEST_F(FlashTest, TheFirstMoviePlaysInTheEmulatorReadiedAheadOfIt)
+{
+    ReadyFlashEmulator(FlashEmulatorUrl());
+    ReadyFlashEmulator(FlashEmulatorUrl());
+    kovtest::WaitForEvent([] {
+        TestProcessPosted();
+        return FlashEmulatorReady();
+    });
+    kovtest::SwfMovie green;
+    green.Fill = 0x00FF00;
+    ASSERT_TRUE(Lay(green, QStringLiteral("verde.swf")));
+    auto* player = new TFlashPlayer(hostHandle);
+    player->SetBounds(0, 0, 320, 240);
+    ShowWindow(player->Handle(), SW_SHOW);
+    player->SetMovie(BuildElementUrl(QStringLiteral("verde.swf"), 7, true));
+    EXPECT_FALSE(FlashEmulatorReady());
+    WaitForTheFirstFrame(*player);
+    EXPECT_TRUE(Wait([&] { return player->Snapshot().pixelColor(160, 120) == Qt::green; }));
+    QString readied;
+    View(*player)->RunScript(QStringLiteral("String(window.kovFlashReadied)"),
+                             [&](const QString& value) { readied = value; });
+    EXPECT_TRUE(Wait([&] { return !readied.isEmpty(); }));
+    EXPECT_EQ(readied, QStringLiteral("true")) << "the movie played in an emulator of its own";
     DestroyWindow(player->Handle());
 }
 

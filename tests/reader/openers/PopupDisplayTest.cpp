@@ -26,6 +26,7 @@
 #include "windows/CommandCodes.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -496,7 +497,7 @@ namespace {
 
 constexpr int kExam = 1;            // "Examen de repaso"
 constexpr int kExercisePage = 300;  // "Ejercicios de repaso", marked with the pupil's name
-constexpr int kWebViewer = 34220;  // "Mapa de Grecia", a web file in its viewer form
+constexpr int kWebViewer = 34220;   // "Mapa de Grecia", a web file in its viewer form
 
 // The window over the book: a Qt dialog running its loop, or the window the layer has active.
 QWidget* WindowOverTheBook(HWND book)
@@ -534,14 +535,21 @@ TEST_P(SecondStartWindowTest, TheWindowOverTheBookStaysAboveItAndKeepsTheKeys)
         });
         poll->start();
     };
-    // The window where the reader put it, then the second start; then the window closes as its
-    // cancel closes it.
+    // The window where the reader put it, the pointer resting on it; then another program's
+    // window over everything, as when the pupil starts the reader again to find it, and the
+    // second start; then the window closes as its cancel closes it.
     const auto check = [&](const char* what, QWidget& window) {
         const QPoint centre = window.geometry().center();
         ASSERT_TRUE(WaitFor([&] { return TheDisplay->Shows(window.winId(), centre); })) << what << " never showed";
+        TheDisplay->MoveTo(centre);
+        const unsigned long cover = TheDisplay->Cover();
+        const auto uncover = qScopeGuard([&] { TheDisplay->Uncover(cover); });
+        ASSERT_FALSE(TheDisplay->Shows(window.winId(), centre));
         StartAgain();
         EXPECT_TRUE(WaitFor([&] { return TheDisplay->Shows(window.winId(), centre); }))
-            << what << ": the book covers it";
+            << what << ": the book or the other window covers it";
+        EXPECT_TRUE(WaitFor([&] { return !TheDisplay->Shows(cover, QPoint(2, 2)); }))
+            << what << ": the book stayed under the other window";
         EXPECT_TRUE(WaitFor([&] { return TheDisplay->KeysGoTo(window.winId()); })) << what << ": its keys went";
     };
     const auto closeLayer = [](QWidget&) { PostMessageW(GetActiveWindow(), WM_CLOSE, 0, 0); };
@@ -560,18 +568,20 @@ TEST_P(SecondStartWindowTest, TheWindowOverTheBookStaysAboveItAndKeepsTheKeys)
     };
     // The exam, then the box it asks with before it closes, answered No.
     bool boxChecked = false;
-    each("the exam", "Exámen", [&] { Command(cmExam, kExam); },
-         [&](QWidget&) {
-             whenOver("Terminar examen", [&](QWidget& box) {
-                 check("the exam's box", box);
-                 boxChecked = true;
-                 if (auto* answer = kovtest::ActiveWindowObject<TWndDialogBox>())
-                     answer->ModalResult = IDNO;
-             });
-             PostMessageW(GetActiveWindow(), WM_CLOSE, 0, 0);
-         });
+    each(
+        "the exam", "Exámen", [&] { Command(cmExam, kExam); },
+        [&](QWidget&) {
+            whenOver("Terminar examen", [&](QWidget& box) {
+                check("the exam's box", box);
+                boxChecked = true;
+                if (auto* answer = kovtest::ActiveWindowObject<TWndDialogBox>())
+                    answer->ModalResult = IDNO;
+            });
+            PostMessageW(GetActiveWindow(), WM_CLOSE, 0, 0);
+        });
     EXPECT_TRUE(boxChecked);
-    each("the settings form", nullptr, [&] { Command(cmSettingsForm); }, kovtest::CloseModal);
+    each(
+        "the settings form", nullptr, [&] { Command(cmSettingsForm); }, kovtest::CloseModal);
     each(
         "the pupil's name form", nullptr,
         [&] {
@@ -579,19 +589,22 @@ TEST_P(SecondStartWindowTest, TheWindowOverTheBookStaysAboveItAndKeepsTheKeys)
             Command(cmEvaluatePage);
         },
         kovtest::CloseModal);
-    each("the print form", nullptr, [&] { Command(cmPrint); }, kovtest::CloseModal);
-    each("a web file's viewer form", nullptr, [&] { Command(cmOpenElement, kWebViewer); }, closeLayer);
-    each("the movie form", nullptr, [&] { Command(cmOpenElement, kMovie); }, closeLayer);
-    each("the go-to-page dialog", nullptr, [&] { Command(cmGoToPageNumber); }, closeLayer);
+    each(
+        "the print form", nullptr, [&] { Command(cmPrint); }, kovtest::CloseModal);
+    each(
+        "a web file's viewer form", nullptr, [&] { Command(cmOpenElement, kWebViewer); }, closeLayer);
+    each(
+        "the movie form", nullptr, [&] { Command(cmOpenElement, kMovie); }, closeLayer);
+    each(
+        "the go-to-page dialog", nullptr, [&] { Command(cmGoToPageNumber); }, closeLayer);
     each(
         "a message box", nullptr,
-        [&] { ShowMessageBox(book, QStringLiteral("Una pregunta."), QStringLiteral("Prueba"), 0, MB_OK); },
-        closeLayer);
-    each("the dictionary's entry", nullptr, [&] { Command(cmDictionaryEntry, kEntry); }, closeLayer);
+        [&] { ShowMessageBox(book, QStringLiteral("Una pregunta."), QStringLiteral("Prueba"), 0, MB_OK); }, closeLayer);
+    each(
+        "the dictionary's entry", nullptr, [&] { Command(cmDictionaryEntry, kEntry); }, closeLayer);
 }
 
 INSTANTIATE_TEST_SUITE_P(, SecondStartWindowTest, ::testing::Bool(), readertest::DisplayCaseName);
-
 
 }  // namespace
 

@@ -110,7 +110,7 @@ TEST_P(WebDisplayTest, TheFlashViewerSaysItIsLoadingUntilTheFilmShows)
     // A look at the screen costs the reader's thread time it needs to show the film: one look in
     // a tenth of a second.
     QElapsedTimer sinceLook;
-    const auto filmShows = [&] {
+    const auto look = [&] {
         if (shown || (sinceLook.isValid() && sinceLook.elapsed() < 100))
             return shown;
         sinceLook.start();
@@ -130,9 +130,15 @@ TEST_P(WebDisplayTest, TheFlashViewerSaysItIsLoadingUntilTheFilmShows)
         shown = skyBlue > all / 10;
         return shown;
     };
-    // The emulator's first start takes seconds, many more on a loaded machine: the Flash
-    // control's tests give it a minute.
-    EXPECT_TRUE(kovtest::WaitFor(filmShows, 60000)) << "the film never showed";
+    // The emulator's first start in a program is the slowest thing the reader does, and takes
+    // longer the busier the machine: the wait ends with the film's own word that its first frame
+    // shows, and the screen is looked at all along. Then the server shows that frame.
+    kovtest::WaitForEvent([&] {
+        look();
+        return view->Notice().isEmpty();
+    });
+    sinceLook.invalidate();
+    EXPECT_TRUE(WaitFor(look)) << "the film never showed";
     EXPECT_GT(text, 0) << "the loading text never showed";
     EXPECT_EQ(blank, 0) << "of " << looks << " looks at the screen, these showed a blank page";
     EXPECT_EQ(view->Notice(), QString());

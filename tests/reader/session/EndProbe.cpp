@@ -215,9 +215,9 @@ constexpr int kMovie = 34201;            // "Crecimiento de una planta"
 // opens it still running under its loop; asked first, the answer comes from inside that loop.
 void OpenWindow(const QString& kind)
 {
-    AnswerShown(kind == u"exam" ? QStringLiteral("Exámen")
+    AnswerShown(kind == u"exam"       ? QStringLiteral("Exámen")
                 : kind == u"exam-box" ? QStringLiteral("Terminar examen")
-                : QString());
+                                      : QString());
     if (kind == u"exam" || kind == u"exam-box") {
         if (kind == u"exam-box")
             WhenShown(QStringLiteral("Exámen"), [] { PostMessageW(GetActiveWindow(), WM_CLOSE, 0, 0); });

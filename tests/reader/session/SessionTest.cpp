@@ -579,8 +579,8 @@ std::vector<TWindowEnd> WindowEnds()
     // The book's close button lies under no window but the dictionary's entry, which leaves the
     // book its keys and presses; every other window holds the book until it is answered.
     std::vector<TWindowEnd> cases{{"dictionary", TEnd::CloseButton}};
-    for (const char* kind : {"exam", "exam-box", "settings", "student", "print", "dictionary", "viewer", "movie", "note",
-                             "go-to-page", "box"})
+    for (const char* kind : {"exam", "exam-box", "settings", "student", "print", "dictionary", "viewer", "movie",
+                             "note", "go-to-page", "box"})
         for (const TEnd end : {TEnd::Request, TEnd::Display, TEnd::Exit})
             cases.push_back({kind, end});
     return cases;
