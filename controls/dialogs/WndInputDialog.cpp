@@ -103,6 +103,7 @@ TWndSelectPage::TWndSelectPage()
     PageEdit->Width = 64;
     PageEdit->SetVisible(true);
     PageEdit->SetMaxLength(kPageDigits);
+    PageEdit->ReplacesSelection = true;
     PageEdit->OnChange = [this](TCtrlEdit*) { PageChanged(); };
     PageEdit->SetOwnerWindow(this);
 }
@@ -132,9 +133,26 @@ void TWndSelectPage::HandleCreated()
 
 void TWndSelectPage::HandleCommand(TWndCommand& command)
 {
-    if (command.Code == kDialogAccept && !IsPageNumber(PageEdit->GetText()))
+    if (command.Code == kDialogAccept && (!IsPageNumber(PageEdit->GetText()) || !PageTaken()))
         return;
     TWndInputDialog::HandleCommand(command);
+}
+
+// The check may show a box, whose loop may end the dialog: one that went is not touched again.
+bool TWndSelectPage::PageTaken()
+{
+    if (!CheckPage)
+        return true;
+    const std::weak_ptr<const bool> alive = Liveness();
+    const bool taken = CheckPage(GetPageNumber());
+    if (!IsAlive(alive))
+        return false;
+    if (!taken) {
+        PageEdit->SetText(PageEdit->GetText());
+        SetFocusedControl(PageEdit);
+        Update();
+    }
+    return taken;
 }
 
 int TWndSelectPage::GetPageNumber()

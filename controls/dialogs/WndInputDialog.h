@@ -6,6 +6,8 @@
 #include "windows/WndContainer.h"
 #include "windows/WndDialog.h"
 
+#include <functional>
+
 class TCtrlButton;
 class TCtrlEdit;
 class TCtrlLabel;
@@ -44,6 +46,9 @@ public:
     int PageNumber = 0;  // shown when the dialog opens (0: empty); the number read on accept
     TCtrlLabel* PageLabel = nullptr;
     TCtrlEdit* PageEdit = nullptr;
+    // Asked with the number on accept; false keeps the dialog open with the number selected, so
+    // that what is typed next replaces it. None: every number is taken.
+    std::function<bool(int number)> CheckPage;
 
     void ApplyStyle(const TStyleInputDialog& style) override;
     void HandleCreated() override;
@@ -54,6 +59,7 @@ public:
 
 private:
     void PageChanged();
+    bool PageTaken();
 };
 
 class TWndEditDialog : public TWndContainer {

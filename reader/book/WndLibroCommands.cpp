@@ -290,20 +290,19 @@ void TWndLibro::ShowTool(TWndCommand& command, TWndToolButton* tool)
 
 void TWndLibro::HandleGoToPageDialog(TWndCommand& command)
 {
-    std::optional<std::int32_t> number;
-    RunModalDialog(new TWndSelectPage, contentWindow_, [&number](TWndSelectPage& dialog, int result) {
-        if (result == 1)
-            number = dialog.GetPageNumber();
-    });
-    if (!number)
+    std::int32_t code = 0;
+    auto* dialog = new TWndSelectPage;
+    // A number the book does not have is said over the dialog, which stays open with the number
+    // selected for the pupil to correct; the reader stays where it was.
+    dialog->CheckPage = [this, dialog, &code](int number) {
+        code = navigator_->PageOfNumber(number);
+        if (code == 0)
+            MessageBoxHook(dialog->GetHandle(), LanguageText(QStringLiteral("CantFindPage")).arg(number),
+                           LanguageText(QStringLiteral("DialogWarning")), 0, MB_ICONWARNING);
+        return code != 0;
+    };
+    if (RunModalDialog(dialog, contentWindow_, [](TWndSelectPage&, int) {}) != 1 || code == 0)
         return;
-    const std::int32_t code = navigator_->PageOfNumber(*number);
-    // A number the book does not have leaves the reader where it was, and says so.
-    if (code == 0) {
-        MessageBoxHook(FormHandle(), LanguageText(QStringLiteral("CantFindPage")).arg(*number),
-                       LanguageText(QStringLiteral("DialogWarning")), 0, MB_ICONWARNING);
-        return;
-    }
     command.Code = cmGoToBlock;
     command.Value = code;
     HandleCommand(command);

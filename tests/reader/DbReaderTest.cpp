@@ -1,4 +1,5 @@
 // The running reader on the demo book, in this process and offscreen.
+#include "controls/dialogs/WndDialogBox.h"
 #include "controls/dialogs/WndInputDialog.h"
 #include "controls/dialogs/WndPopup.h"
 #include "controls/dialogs/WndToolImage.h"
@@ -22,6 +23,7 @@
 #include "tests/fixtures/DbFixture.h"
 #include "tests/fixtures/DesktopRecorder.h"
 #include "tests/fixtures/MessageBoxes.h"
+#include "tests/fixtures/NativeModal.h"
 #include "tests/reader/HeldInstance.h"
 #include "tests/reader/ReaderTestSupport.h"
 #include "windows/MainStyleList.h"
@@ -533,35 +535,68 @@ TEST_F(ReaderFixture, GoToPageNumberDialog)
     EXPECT_EQ(CurrentBlock(), 203);
 }
 
-// A number that names no page of the book is said, and the reader stays on its page: 370 is the
-// code of the viewers page, not a number of the book's pages. Closing the dialog says nothing.
-TEST_F(ReaderFixture, GoToPageNumberThatNamesNoPageSaysSo)
+// A number that names no page of the book is said in a box over the dialog; once the box is
+// answered the dialog is active again with the number selected, so that what the pupil types
+// next replaces it, and the reader stays on its page until a number of the book is accepted. 370
+// is the code of the viewers page, not a number of the book's pages. Closing the dialog says
+// nothing and moves nothing.
+TEST_F(ReaderFixture, GoToPageNumberThatNamesNoPageSaysSoAndKeepsTheDialogToCorrectIt)
 {
-    const struct {
+    struct Step {
         const char* typed;
         UINT key;
-        QStringList boxes;
-    } cases[] = {
-        {"370", VK_RETURN, {QStringLiteral("Aviso|La página 370 no existe.")}},
-        {"0", VK_RETURN, {QStringLiteral("Aviso|La página 0 no existe.")}},
-        {"370", VK_ESCAPE, {}},
     };
-    Command(cmGoToBlock, 203);
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+        QStringList boxes;
+        int block;
+    } cases[] = {
+        {"a number the book has not, then one it has",
+         {{"370", VK_RETURN}, {"2", VK_RETURN}},
+         {QStringLiteral("Aviso|La página 370 no existe.")},
+         102},
+        {"zero, then closed",
+         {{"0", VK_RETURN}, {"", VK_ESCAPE}},
+         {QStringLiteral("Aviso|La página 0 no existe.")},
+         203},
+        {"closed with a number the book has not", {{"370", VK_ESCAPE}}, {}, 203},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.typed) + (c.key == VK_RETURN ? " Enter" : " Escape"));
-        kovtest::ScriptedMessageBox boxes;
-        QTimer::singleShot(0, [&c] {
-            for (QChar ch : QString::fromUtf8(c.typed)) {
-                TestKey(ch.unicode(), true, QString(ch));
-                TestKey(ch.unicode(), false);
-                TestProcessPosted();
+        SCOPED_TRACE(c.what);
+        Command(cmGoToBlock, 203);
+        QStringList boxes;
+        QStringList kept;  // what the active dialog held, selected whole, after each step that left it open
+        QTimer::singleShot(0, [&] {
+            for (const Step& step : c.steps) {
+                auto* dialog = kovtest::ActiveWindowObject<TWndSelectPage>();
+                if (!dialog)
+                    return;
+                for (QChar ch : QString::fromUtf8(step.typed)) {
+                    TestKey(ch.unicode(), true, QString(ch));
+                    TestKey(ch.unicode(), false);
+                    TestProcessPosted();
+                }
+                // A box the key brings is answered with Enter from inside its loop.
+                QTimer::singleShot(0, [&boxes] {
+                    if (auto* box = kovtest::ActiveWindowObject<TWndDialogBox>()) {
+                        boxes << box->Caption + u'|' + box->Text.section(u'>', -1);
+                        TestKey(VK_RETURN, true);
+                    }
+                });
+                const std::weak_ptr<const bool> alive = dialog->Liveness();
+                TestKey(step.key, true);
+                if (IsAlive(alive) && dialog->ModalResult == 0 &&
+                    kovtest::ActiveWindowObject<TWndSelectPage>() == dialog &&
+                    dialog->PageEdit->SelLength == dialog->PageEdit->Length)
+                    kept << dialog->PageEdit->GetText();
             }
-            TestKey(c.key, true);
         });
         Command(cmGoToPageNumber);
-        EXPECT_EQ(kovtest::ShownLines(), c.boxes);
-        EXPECT_EQ(ShownPage(Book()), 203);
-        EXPECT_EQ(CurrentBlock(), 203);
+        EXPECT_EQ(boxes, c.boxes);
+        EXPECT_EQ(kept.size(), c.boxes.size()) << "the dialog is active, its number selected, after each box";
+        EXPECT_EQ(ShownPage(Book()), c.block);
+        EXPECT_EQ(CurrentBlock(), c.block);
     }
 }
 
