@@ -18,6 +18,12 @@ void ShowSystemError(HWND owner, int errorCode)
     MessageBoxHook(owner, QString::fromLocal8Bit(std::strerror(code)), QStringLiteral("Error"), 0, MB_ICONERROR);
 }
 
+QString ShownReal(double value, int decimals)
+{
+    QString text = QString::number(value, 'f', decimals);
+    return text.replace(u'.', u',');
+}
+
 void FoldAccentChar(QChar& c)
 {
     static constexpr char16_t kFrom[] = u"áéíóúÁÉÍÓÚ";

@@ -43,6 +43,14 @@ bool IsUnchecked(QTreeWidgetItem* node)
     return node->data(0, Qt::CheckStateRole).isValid() && node->checkState(0) == Qt::Unchecked;
 }
 
+// A margin as the pupil typed it: the form shows the decimal comma, and a point is taken too.
+bool ReadMargin(const QString& text, float& margin)
+{
+    bool ok = false;
+    margin = QLocale::c().toFloat(QString(text).replace(u',', u'.'), &ok);
+    return ok;
+}
+
 }  // namespace
 
 const QString kNoPageTicked = QStringLiteral("No hay ninguna página marcada para imprimir.");
@@ -235,8 +243,8 @@ void TFormBookPrint::ShowOptions(const TBookPrintOptions& options)
     CheckEnumPages->setChecked(options.EnumPages);
     CheckDescription->setChecked(options.Description);
     CheckBackground->setChecked(options.Background);
-    EditMarginX->setText(QLocale().toString(double(options.MarginX), 'f', 1));
-    EditMarginY->setText(QLocale().toString(double(options.MarginY), 'f', 1));
+    EditMarginX->setText(ShownReal(options.MarginX, 1));
+    EditMarginY->setText(ShownReal(options.MarginY, 1));
 }
 
 void TFormBookPrint::SetDescription1(const QString& text) { EditDescrip1->setText(text); }
@@ -370,10 +378,8 @@ QString TFormBookPrint::DocumentTitle() const
 
 void TFormBookPrint::BtnPrintClick()
 {
-    bool okX = false, okY = false;
-    const float marginX = QLocale().toFloat(EditMarginX->text(), &okX);
-    const float marginY = QLocale().toFloat(EditMarginY->text(), &okY);
-    if (!okX || !okY) {
+    float marginX = 0, marginY = 0;
+    if (!ReadMargin(EditMarginX->text(), marginX) || !ReadMargin(EditMarginY->text(), marginY)) {
         MessageBoxHook(nullptr, QStringLiteral("Error en el valor de los márgenes."), QStringLiteral("Error"), 0,
                        MB_OK | MB_ICONERROR);
         return;

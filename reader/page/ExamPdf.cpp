@@ -1,19 +1,14 @@
 #include "reader/page/ExamPdf.h"
 
 #include "objects/FileUtils.h"
-#include "objects/ValueText.h"
+#include "objects/MsgUtils.h"
 #include "platform/pdf/PdfDoc.h"
 
 #include <QFileInfo>
 #include <QLocale>
 #include <QSysInfo>
 
-QString MarkText(double mark)
-{
-    QString text = QString::number(mark, 'f', 2);
-    text.replace(u'.', DecimalSeparator());
-    return text;
-}
+QString MarkText(double mark) { return ShownReal(mark, 2); }
 
 int PdfXFromMm(int x) { return x * 596 / 210; }
 int PdfWidthFromMm(int w) { return w * 596 / 210; }

@@ -9,7 +9,8 @@ namespace pdf {
 class TPdfDoc;
 }
 
-// A page's mark as the reader reads it: two decimals with the system's decimal separator.
+// A page's mark as the pupil reads it, in the boxes and the result document alike: two decimals
+// after the interface's decimal comma, whatever the machine's locale.
 QString MarkText(double mark);
 
 // Millimetres to PDF points (integer arithmetic; the page is taken as 210 x 296 mm).

@@ -116,8 +116,9 @@ TEST_F(ExamFlowTest, AnExamFromItsPaneToItsMark)
     EXPECT_TRUE(mainDisabled) << "the reader waits while the exam is open";
     ASSERT_EQ(boxes.Texts.size(), 2);
     EXPECT_TRUE(boxes.Texts[0].endsWith(QStringLiteral("¿Desea corregir el examen?")));
-    // The planet and the water right, the capital unanswered: 2 of 3 questions.
-    EXPECT_TRUE(boxes.Texts[1].endsWith(QStringLiteral("La nota obtenida en el examen es <B>6.67")))
+    // The planet and the water right, the capital unanswered: 2 of 3 questions, with the interface's
+    // decimal comma in the C locale too.
+    EXPECT_TRUE(boxes.Texts[1].endsWith(QStringLiteral("La nota obtenida en el examen es <B>6,67")))
         << boxes.Texts[1].toStdString();
     EXPECT_TRUE(IsWindowEnabled(form->Handle));
     EXPECT_TRUE(Results().isEmpty()) << "an exam's mark is only shown";

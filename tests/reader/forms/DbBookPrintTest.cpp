@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -349,16 +350,38 @@ TEST_F(BookPrintFormTest, AMessageOfTheFormTakesTheKeyboardAndHoldsTheFormUntilA
     EXPECT_EQ(dialogs, 0);
 }
 
-TEST_F(BookPrintFormTest, MarginsMustBeNumbersAndAreLabelledAsTheyAreUsed)
+// The margins show the interface's decimal comma whatever the machine's locale, and what the
+// pupil types is read with a comma or a point; a margin that is no number is said, and the
+// print dialog is not shown.
+TEST_F(BookPrintFormTest, MarginsShowTheDecimalCommaAndAreReadWithEitherSeparator)
 {
     EXPECT_EQ(form->LabelMarginX->text(), "Margen izquierdo (mm)");
     EXPECT_EQ(form->LabelMarginY->text(), "Margen superior (mm)");
+    EXPECT_EQ(form->EditMarginX->text(), "28,0");
+    EXPECT_EQ(form->EditMarginY->text(), "15,0");
     TickOnly({201});
-    form->EditMarginX->setText(QStringLiteral("2x"));
-    form->BtnPrintClick();
-    ASSERT_EQ(kovtest::ScriptedMessageBox::Boxes().size(), 1u);
-    EXPECT_EQ(kovtest::ScriptedMessageBox::Boxes()[0].text, "Error en el valor de los márgenes.");
-    EXPECT_EQ(dialogs, 0);
+    answer.clear();  // the print dialog is cancelled: the margins are read, nothing is printed
+    const struct {
+        const char* typed;
+        std::optional<float> read;  // none: refused
+    } cases[] = {
+        {"12,5", 12.5f},      {"12.5", 12.5f},    {" 7 ", 7.0f},
+        {"2x", std::nullopt}, {"", std::nullopt}, {"1,2,5", std::nullopt},
+    };
+    int shown = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TBookPrintOptions options;
+        form->RememberOptions(options);
+        form->EditMarginY->setText(QString::fromUtf8(c.typed));
+        kovtest::ScriptedMessageBox boxes;
+        form->BtnPrintClick();
+        EXPECT_EQ(options.MarginY, c.read.value_or(15.0f));
+        EXPECT_EQ(dialogs, c.read ? ++shown : shown);
+        EXPECT_EQ(kovtest::ShownTexts(),
+                  c.read ? QStringList() : QStringList{QStringLiteral("Error en el valor de los márgenes.")});
+    }
+    EXPECT_FALSE(QFile::exists(pdf));
 }
 
 // ---- The printing run ----

@@ -139,13 +139,15 @@ struct MarkCase {
 };
 
 // The page's "Corregir" button marks the page: the mark message shows the mark out of 10 with
-// two decimals in the system's way of writing them, while the reader's window waits.
+// two decimals after the interface's decimal comma, whatever the machine's locale, while the
+// reader's window waits.
 TEST_F(PageToolsTest, CorregirShowsTheMarkOfTheAnsweredExercisePage)
 {
     const MarkCase cases[] = {
-        {"answered, C locale", QLocale::c(), true, "9.33"},
+        {"answered, C locale", QLocale::c(), true, "9,33"},
+        {"answered, English locale", QLocale(QLocale::English, QLocale::UnitedStates), true, "9,33"},
         {"answered, Spanish locale", QLocale(QLocale::Spanish, QLocale::Spain), true, "9,33"},
-        {"untouched: the wrong check box costs more than nothing earns", QLocale::c(), false, "0.00"},
+        {"untouched: the wrong check box costs more than nothing earns", QLocale::c(), false, "0,00"},
     };
     ReaderSettings.ExamSavePDF = false;  // the result document and its student form are tested apart
     for (const MarkCase& c : cases) {

@@ -247,6 +247,20 @@ TEST_F(ExamPdfDocument, EveryPageCarriesTheHeaderAndThePictureOfItsStrip)
     EXPECT_GT(second.pixelColor(900, 3 * 600).green(), 200) << "below the block's end";
 }
 
+// The mark is written as the pupil reads it in the reader's boxes, with the interface's decimal
+// comma, whatever the machine's locale.
+TEST_F(ExamPdfDocument, TheMarkHasTheInterfacesDecimalCommaWhateverTheMachinesLocale)
+{
+    for (const QLocale& locale :
+         {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::Spanish, QLocale::Spain)}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        QLocale::setDefault(locale);
+        TempDir folder;
+        const QStringList strings = PdfStrings(ReadAll(Write({{0, 500}}, 7.5, folder.Path())));
+        EXPECT_TRUE(strings.contains(QStringLiteral("Nota: 7,50"))) << strings.join(u'|').toStdString();
+    }
+}
+
 // The "Corregir" button is under the pointer (lit, or still held) when the page is marked: the
 // document shows it at rest, and the page on screen keeps it as the pointer left it.
 TEST_F(ExamPdfDocument, AButtonUnderThePointerIsInTheDocumentAtRest)
@@ -287,7 +301,7 @@ TEST_F(ExamPdfDocument, AStudentNamedInAnyScriptIsShownAndFoundAgain)
         const QString path = Write({{0, 500}}, 9, folder.Path(), student);
         const QString text = Poppler("pdftotext", {path, "-"});
         EXPECT_TRUE(text.contains(QStringLiteral("Alumno: ") + student)) << text.toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("Nota: 9.00"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Nota: 9,00"))) << text.toStdString();
     }
 }
 

@@ -173,8 +173,8 @@ TEST_F(ExamWindowTest, ClosingAsksWhetherToMarkTheExam)
         EXPECT_TRUE(seen[0].Text.endsWith(QStringLiteral("¿Desea corregir el examen?")));
         EXPECT_EQ(seen[0].Caption, QStringLiteral("Terminar examen"));
         if (c.boxes == 2) {
-            // 1 + 0.5 + 0 of 3 questions.
-            EXPECT_TRUE(seen[1].Text.endsWith(QStringLiteral("La nota obtenida en el examen es <B>5.00")))
+            // 1 + 0.5 + 0 of 3 questions, with the interface's decimal comma in the C locale too.
+            EXPECT_TRUE(seen[1].Text.endsWith(QStringLiteral("La nota obtenida en el examen es <B>5,00")))
                 << seen[1].Text.toStdString();
             EXPECT_EQ(seen[1].Caption, QStringLiteral("Resultado del examen"));
         }
