@@ -465,10 +465,11 @@ void TCtrlDBImage::PrintImage()
     Gdiplus::Image* picture = CurrentPicture();
     if (!HasPicture())
         return;
-    std::unique_ptr<TPrintJob> job = PrintDlg(HostWindow, PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION);
+    const QString name = QCoreApplication::applicationName();
+    std::unique_ptr<TPrintJob> job = PrintDlg(HostWindow, PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION, name);
     if (!job)
         return;
-    job->StartDoc(QCoreApplication::applicationName());
+    job->StartDoc(name);
     job->StartPage();
     {
         const int y1000 = job->GetDeviceCaps(LOGPIXELSY) * 1000, x1000 = job->GetDeviceCaps(LOGPIXELSX) * 1000;

@@ -2,11 +2,14 @@
 
 #include "platform/win32/WinGdi.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QStandardPaths>
 
 namespace {
 
@@ -14,6 +17,22 @@ TPrintDialogHook& DialogHook()
 {
     static TPrintDialogHook hook;
     return hook;
+}
+
+// The PDF that printing to a file proposes: named after the document, without the characters a
+// file name cannot hold, in the user's documents folder.
+QString ProposedFile(const QString& documentName)
+{
+    QString name = documentName.trimmed();
+    for (QChar& c : name)
+        if (c == u'/' || c == u'\\' || c.unicode() < 32)
+            c = u'_';
+    if (name.isEmpty() || name.count(u'.') == name.size())
+        name = QStringLiteral("documento");
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(name + QStringLiteral(".pdf"));
 }
 
 }  // namespace
@@ -25,7 +44,7 @@ TPrintDialogHook SetPrintDialogHook(TPrintDialogHook hook)
     return previous;
 }
 
-std::unique_ptr<TPrintJob> PrintDlg(HWND, DWORD flags)
+std::unique_ptr<TPrintJob> PrintDlg(HWND, DWORD flags, const QString& documentName)
 {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     if (DialogHook()) {
@@ -37,6 +56,11 @@ std::unique_ptr<TPrintJob> PrintDlg(HWND, DWORD flags)
         printer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(5, 5, 5, 5),
                                            QPageLayout::Millimeter));
     } else {
+        // The dialog proposes the printer's file name, else a file in the working folder, which is
+        // the reader's own. A name ending in ".pdf" makes the printer print to a file: the format
+        // goes back to the machine's own, which keeps a printer first where there is one.
+        printer->setOutputFileName(ProposedFile(documentName));
+        printer->setOutputFormat(QPrinter::NativeFormat);
         QPrintDialog dialog(printer.get());
         QAbstractPrintDialog::PrintDialogOptions options = dialog.options();
         if (flags & PD_NOSELECTION)

@@ -50,7 +50,7 @@ public:
     int GetDeviceCaps(int index) const;
 
 private:
-    friend std::unique_ptr<TPrintJob> PrintDlg(HWND owner, DWORD flags);
+    friend std::unique_ptr<TPrintJob> PrintDlg(HWND owner, DWORD flags, const QString& documentName);
     explicit TPrintJob(std::unique_ptr<QPrinter> printer);
 
     std::unique_ptr<QPrinter> printer_;
@@ -58,8 +58,11 @@ private:
     int pages_ = 0;
 };
 
-// Shows the print dialog modally; none when the reader cancels it.
-std::unique_ptr<TPrintJob> PrintDlg(HWND owner, DWORD flags);
+// Shows the print dialog modally; none when the reader cancels it. The dialog offers the machine's
+// printer first, where there is one; printing to a file proposes a PDF named after the document
+// in the user's documents folder (the home folder when there is none), where the user looks for
+// it and may write.
+std::unique_ptr<TPrintJob> PrintDlg(HWND owner, DWORD flags, const QString& documentName);
 
 // Answers the print dialog in its place (tests and runs without a display): the path of a PDF
 // file to print into, or an empty text to cancel. The PDF's pages are A4 portrait with a

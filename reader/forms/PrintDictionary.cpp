@@ -114,10 +114,11 @@ void TFormPrintDictionary::FillWords()
 
 bool TFormPrintDictionary::BeginPrint()
 {
-    Job = PrintDlg(nullptr, PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION);
+    const QString name = QStringLiteral("Diccionario técnico");
+    Job = PrintDlg(nullptr, PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION, name);
     if (!Job)
         return false;
-    Job->StartDoc(QStringLiteral("Diccionario técnico"));
+    Job->StartDoc(name);
     return true;
 }
 

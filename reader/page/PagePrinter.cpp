@@ -90,7 +90,7 @@ bool TPagePrinter::Begin(HWND owner, const ::PrintSettings& settings)
 {
     Abort();
     Settings = settings;
-    Job = PrintDlg(owner, PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION);
+    Job = PrintDlg(owner, PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION, Settings.Title);
     if (!Job)
         return false;
     Job->StartDoc(Settings.Title);
