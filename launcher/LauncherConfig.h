@@ -10,16 +10,15 @@ struct TLauncherSettings {
     int SleepTime = 15000;  // milliseconds without input to wait for the started program
     bool ExecApplication = true;
     bool TestWinVersion = true;
-    bool TestMediaPlayer = true;
+    bool TestMediaPlayer = true;  // the check of the decoder library beside the reader
     bool TestVrml = false;
     // Executables here carry no extension: the reader is "Libro".
     QString FileApplication = QStringLiteral("Libro");
-    // The installer for older systems is read for the files that name it; this system always
-    // takes the current one.
+    QString FileVrml = QStringLiteral("Instalacion\\blaxxunContact53.exe");
+    // Read for the files that carry them; no check uses them. The decoders come with the reader,
+    // so no installer of theirs is run.
     QString FileMediaPlayer = QStringLiteral("Instalacion\\MPSetup.exe");
     QString FileMediaPlayerXP = QStringLiteral("Instalacion\\MP10XP.exe");
-    QString FileVrml = QStringLiteral("Instalacion\\blaxxunContact53.exe");
-    // Read for the files that carry them; no check uses them.
     bool TestDirectX = true;
     bool TestAcrobat = false;
     bool TestCult3D = false;

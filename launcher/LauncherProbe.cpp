@@ -120,13 +120,18 @@ bool DisplayUsable(const QProcessEnvironment& environment, const QString& x11Soc
     });
 }
 
-bool DecoderLibraryUsable(const QString& libraryPath, const std::vector<const char*>& decoders)
+QString DecoderLibraryPath(const TLauncherSettings& settings)
 {
-    if (!QFileInfo(libraryPath).isFile())
-        return false;
+    return QFileInfo(ExpandProgramPath(settings.FileApplication)).dir().filePath(DecoderLibraryName);
+}
+
+TDecoderLibrary DecoderLibraryState(const QString& libraryPath, const std::vector<const char*>& decoders)
+{
+    if (!QFileInfo::exists(libraryPath))
+        return TDecoderLibrary::Missing;
     QLibrary library(libraryPath);
-    if (!library.load())
-        return false;
+    if (!QFileInfo(libraryPath).isFile() || !library.load())
+        return TDecoderLibrary::Unusable;
     // A symbol looked up through the library is searched in the libraries it depends on too,
     // so this is the codec library the decoder library itself uses.
     using FindDecoder = const void* (*)(const char*);
@@ -134,7 +139,7 @@ bool DecoderLibraryUsable(const QString& libraryPath, const std::vector<const ch
     const bool usable = library.resolve("ZelkCreateDecoder") && find &&
                         std::all_of(decoders.begin(), decoders.end(), [find](const char* d) { return find(d); });
     library.unload();
-    return usable;
+    return usable ? TDecoderLibrary::Usable : TDecoderLibrary::Unusable;
 }
 
 bool HasMimeHandler(const QString& mimeType, const QStringList& dataFolders, const QStringList& configFolders)
@@ -164,10 +169,9 @@ bool IsAdministrator(uid_t effectiveUser, const std::optional<std::vector<gid_t>
 
 bool TLinuxProbe::HasDisplay() { return DisplayUsable(QProcessEnvironment::systemEnvironment()); }
 
-bool TLinuxProbe::IsMediaPlayerInstalled()
+TDecoderLibrary TLinuxProbe::DecoderLibrary()
 {
-    const QString reader = ExpandProgramPath(LauncherSettings.FileApplication);
-    return DecoderLibraryUsable(QFileInfo(reader).dir().filePath(DecoderLibraryName), BookDecoderNames);
+    return DecoderLibraryState(DecoderLibraryPath(LauncherSettings), BookDecoderNames);
 }
 
 bool TLinuxProbe::IsVrmlPluginInstalled()

@@ -9,13 +9,19 @@
 #include <sys/types.h>
 #include <vector>
 
+struct TLauncherSettings;
+
+// What the launcher finds of the decoder library: there and usable, no file at all, or a file that
+// does not load, lacks its creation export, or whose codec library lacks a decoder the books need.
+enum class TDecoderLibrary { Usable, Missing, Unusable };
+
 class TLauncherProbe {
 public:
     virtual ~TLauncherProbe() = default;
     // A display the reader can open its windows on.
     virtual bool HasDisplay() = 0;
-    // The decoder library beside the reader loads and the decoders the books need are there.
-    virtual bool IsMediaPlayerInstalled() = 0;
+    // The decoder library beside the reader.
+    virtual TDecoderLibrary DecoderLibrary() = 0;
     // The desktop knows a program for "model/vrml" files.
     virtual bool IsVrmlPluginInstalled() = 0;
     // The user may run installers; false when that cannot be told.
@@ -27,13 +33,15 @@ public:
 class TLinuxProbe : public TLauncherProbe {
 public:
     bool HasDisplay() override;
-    bool IsMediaPlayerInstalled() override;
+    TDecoderLibrary DecoderLibrary() override;
     bool IsVrmlPluginInstalled() override;
     bool IsUserAdmin() override;
 };
 
 // The file name of the decoder library that the reader loads.
 inline const QString DecoderLibraryName = QStringLiteral("libBrumolt.so");
+// Where the reader the settings name loads the decoder library from: its own folder.
+QString DecoderLibraryPath(const TLauncherSettings& settings);
 // The decoders of the streams books carry: Windows Media audio and video, MPEG audio and video.
 extern const std::vector<const char*> BookDecoderNames;
 
@@ -43,9 +51,9 @@ extern const std::vector<const char*> BookDecoderNames;
 bool DisplayUsable(const QProcessEnvironment& environment,
                    const QString& x11SocketFolder = QStringLiteral("/tmp/.X11-unix"));
 
-// Loads the library, finds its creation export and asks the codec library it depends on for
-// each decoder; the library is unloaded again.
-bool DecoderLibraryUsable(const QString& libraryPath, const std::vector<const char*>& decoders);
+// Missing when there is no file at the path; else loads the library, finds its creation export
+// and asks the codec library it depends on for each decoder; the library is unloaded again.
+TDecoderLibrary DecoderLibraryState(const QString& libraryPath, const std::vector<const char*>& decoders);
 
 // A desktop entry handles the MIME type, by the caches of the applications folders
 // ("<data folder>/applications/mimeinfo.cache") or a "mimeapps.list" in the configuration

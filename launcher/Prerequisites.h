@@ -9,8 +9,9 @@
 using TInstallerRunner = std::function<void(const QString& relativePath)>;
 
 // The checks the settings switch on, in order: the display (its failure ends the launcher), the
-// media decoders (offering their installer; a user who may not install it ends the launcher)
-// and the VRML viewer (offering its installer, never ending the launcher). Every question and
-// message goes through MessageBoxHook. True when the launcher must end.
+// decoder library beside the reader (naming the file at fault and asking whether to open the book
+// without it; no ends the launcher) and the VRML viewer (offering its installer, never ending the
+// launcher). Every question and message goes through MessageBoxHook. True when the launcher must
+// end.
 bool RunPrerequisiteTests(const TLauncherSettings& settings, TLauncherProbe& probe,
                           const TInstallerRunner& runInstaller);

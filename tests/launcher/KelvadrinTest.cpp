@@ -206,17 +206,24 @@ TEST_F(KelvadrinTest, FailedCheckEndsBeforeAnyWindow)
     EXPECT_FALSE(QFile::exists(dir.File("ran")));
 }
 
-TEST_F(KelvadrinTest, AcceptedInstallerRunsBeforeTheReaderStarts)
+// Without the decoder library beside the reader, a user who may not install anything is told which
+// file is missing where and what to do, and the book opens when the user goes on; no installer runs.
+TEST_F(KelvadrinTest, WithoutTheDecoderLibraryTheReaderStartsWhenTheUserGoesOn)
 {
     WriteConfig(config(), {"SleepTime=0"});
-    // The installer notes that it ran; the reader notes whether the installer had run before it.
     WriteScript(dir.File("Instalacion/MP10XP.exe"), "touch \"$(dirname \"$0\")/../installed\"");
-    WriteScript(dir.File("Libro"), "cd \"$(dirname \"$0\")\"; [ -f installed ] && touch ran-after-install");
-    probe.media = false;
+    WriteScript(dir.File("Libro"), "touch \"$(dirname \"$0\")/ran\"");
+    probe.decoders = TDecoderLibrary::Missing;
+    probe.admin = false;
     DialogAnswerer dialogs;
     EXPECT_EQ(LauncherMain(launcher(), probe), 0);
-    EXPECT_EQ(dialogs.texts, std::vector<QString>{QStringLiteral("Es necesario instalar Windows Media Player")});
-    EXPECT_TRUE(WaitFor([&] { return QFile::exists(dir.File("ran-after-install")); }));
+    ASSERT_EQ(dialogs.texts.size(), 1u);
+    EXPECT_TRUE(dialogs.texts[0].startsWith(
+        QStringLiteral("Falta el archivo libBrumolt.so en la carpeta del lector, %1.").arg(dir.Path())))
+        << dialogs.texts[0].toStdString();
+    EXPECT_TRUE(dialogs.texts[0].contains(QStringLiteral("instale el lector de nuevo")));
+    EXPECT_TRUE(WaitFor([&] { return QFile::exists(dir.File("ran")); }));
+    EXPECT_FALSE(QFile::exists(dir.File("installed")));
 }
 
 TEST_F(KelvadrinTest, WithoutDisplayMessagesGoToTheConsoleAndNothingIsShown)

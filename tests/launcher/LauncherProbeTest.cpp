@@ -84,19 +84,21 @@ TEST(LauncherProbeTest, DecoderLibraryNeedsItsExportAndEveryDecoder)
     KeepBuiltDecoderLoaded();
     kovtest::TempDir dir;
     WriteText(dir.File("not-a-library.so"), "text");
+    QDir().mkpath(dir.File("folder.so"));
     const struct {
         QString path;
-        bool usable;
+        TDecoderLibrary state;
     } rows[] = {
-        {FAKE_DECODER_FULL, true},
-        {BUILT_DECODER, true},          // the library the project builds
-        {FAKE_DECODER_PARTIAL, false},  // one decoder missing
-        {dir.File("missing.so"), false},
-        {dir.File("not-a-library.so"), false},
-        {"/usr/lib/x86_64-linux-gnu/libz.so.1", false},  // loads, but is not the decoder library
+        {FAKE_DECODER_FULL, TDecoderLibrary::Usable},
+        {BUILT_DECODER, TDecoderLibrary::Usable},           // the library the project builds
+        {FAKE_DECODER_PARTIAL, TDecoderLibrary::Unusable},  // one decoder missing
+        {dir.File("missing.so"), TDecoderLibrary::Missing},
+        {dir.File("not-a-library.so"), TDecoderLibrary::Unusable},
+        {dir.File("folder.so"), TDecoderLibrary::Unusable},
+        {"/usr/lib/x86_64-linux-gnu/libz.so.1", TDecoderLibrary::Unusable},  // loads, but is not the decoder library
     };
     for (const auto& row : rows)
-        EXPECT_EQ(DecoderLibraryUsable(row.path, BookDecoderNames), row.usable) << row.path.toStdString();
+        EXPECT_EQ(DecoderLibraryState(row.path, BookDecoderNames), row.state) << row.path.toStdString();
 }
 
 TEST(LauncherProbeTest, DecoderLibraryIsLookedForBesideTheConfiguredReader)
@@ -106,10 +108,10 @@ TEST(LauncherProbeTest, DecoderLibraryIsLookedForBesideTheConfiguredReader)
     SetLauncherDefaults();
     LauncherSettings.FileApplication = "programa/Libro";
     TLinuxProbe probe;
-    EXPECT_FALSE(probe.IsMediaPlayerInstalled());
+    EXPECT_EQ(probe.DecoderLibrary(), TDecoderLibrary::Missing);
     QDir().mkpath(dir.File("programa"));
     ASSERT_TRUE(QFile::copy(FAKE_DECODER_FULL, dir.File("programa/") + DecoderLibraryName));
-    EXPECT_TRUE(probe.IsMediaPlayerInstalled());
+    EXPECT_EQ(probe.DecoderLibrary(), TDecoderLibrary::Usable);
     SetLauncherDefaults();
 }
 
@@ -121,7 +123,7 @@ TEST(LauncherProbeTest, TheBuiltReaderHasItsDecoderLibraryBesideIt)
     SetLauncherFolder(dir.File("Kelvadrin"));
     SetLauncherDefaults();
     LauncherSettings.FileApplication = BUILT_READER;
-    EXPECT_TRUE(TLinuxProbe().IsMediaPlayerInstalled());
+    EXPECT_EQ(TLinuxProbe().DecoderLibrary(), TDecoderLibrary::Usable);
     SetLauncherDefaults();
 }
 

@@ -19,11 +19,11 @@ namespace launchertest {
 
 struct FakeProbe : TLauncherProbe {
     bool display = true;
-    bool media = true;
+    TDecoderLibrary decoders = TDecoderLibrary::Usable;
     bool vrml = true;
     bool admin = true;
     bool HasDisplay() override { return display; }
-    bool IsMediaPlayerInstalled() override { return media; }
+    TDecoderLibrary DecoderLibrary() override { return decoders; }
     bool IsVrmlPluginInstalled() override { return vrml; }
     bool IsUserAdmin() override { return admin; }
 };
