@@ -47,14 +47,17 @@ QString StepName(const QString& step, const QString& folder, bool subject)
                                 .arg(step, folder, subject ? QStringLiteral(",") : QString());
 }
 
-// Why another user could change a folder of the way, or what is looked up in it: it must be
-// root's or this user's, and closed to other users' writing unless it is sticky and that is
-// enough, since no other user can take away or replace what lies in a sticky folder.
+// Why another user could change a folder of the way, or what is looked up in it: it must be a
+// folder, root's or this user's, and closed to other users' writing unless it is sticky and that
+// is enough, since no other user can take away or replace what lies in a sticky folder.
 QString StepFault(const QString& step, const QString& folder, bool stickyEnough)
 {
     struct stat info;
     if (::lstat(Encoded(step).constData(), &info) != 0)
         return QStringLiteral("no se puede usar la carpeta %1 (%2)").arg(step, SystemError(errno));
+    if (!S_ISDIR(info.st_mode))
+        return step == folder ? QStringLiteral("%1 no es una carpeta").arg(step)
+                              : QStringLiteral("%1, en el camino de %2, no es una carpeta").arg(step, folder);
     if (info.st_uid != 0 && info.st_uid != ::getuid())
         return QStringLiteral("%1 es de otro usuario").arg(StepName(step, folder, true));
     const bool othersWrite = (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
@@ -206,10 +209,13 @@ QString PrivateFolderFault(const QString& folder)
         return QStringLiteral("no se puede usar la carpeta %1 (%2)").arg(folder, SystemError(errno));
     if (S_ISLNK(info.st_mode))
         return QStringLiteral("%1 es un enlace, no una carpeta").arg(folder);
-    if (!S_ISDIR(info.st_mode))
-        return QStringLiteral("%1 no es una carpeta").arg(folder);
+    // The cause that applies, as for a folder of the way: another user's folder is theirs,
+    // whoever else may write in it; root's that others can write is shared with them; root's
+    // that no other user can write is still not this user's.
+    if (const QString fault = StepFault(folder, folder, false); !fault.isEmpty())
+        return fault;
     if (info.st_uid != ::getuid())
-        return QStringLiteral("la carpeta %1 es de otro usuario").arg(folder);
+        return QStringLiteral("la carpeta %1 es de root, no de este usuario").arg(folder);
     if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
         return QStringLiteral("otros usuarios pueden entrar en la carpeta %1").arg(folder);
     return WayFault(folder, TLastStep::Unchecked);

@@ -69,7 +69,7 @@ TEST(LockFolderChoiceTest, FirebirdLockIsUsedOnlyWhereNoOtherUserCanLayTheEngine
         std::function<QString(const QString& beside)> Lay;
         bool Used;            // else the engine's own choice without FIREBIRD_LOCK
         const char* Theirs;   // a folder laid there that root keeps (run by root)
-        const char* AtFault;  // the folder the notice names ("/..." is in the folder beside)
+        const char* Cause;    // why the notice says it is passed over ("<B>" is the folder beside)
         const char* NotMade;  // a folder that must not be made, relative to the folder beside
     } cases[] = {
         {"a folder of the user's own", false,
@@ -89,14 +89,14 @@ TEST(LockFolderChoiceTest, FirebirdLockIsUsedOnlyWhereNoOtherUserCanLayTheEngine
              MakeFolder(beside + "/shared", 01777);
              return beside + "/shared";
          },
-         false, "", "/shared", ""},
+         false, "", "otros usuarios pueden escribir en la carpeta <B>/shared", ""},
         {"the user's own folder inside a folder all can write", false,
          [](const QString& beside) {
              MakeFolder(beside + "/open/locks", 0700);
              ::chmod(Encoded(beside + "/open").constData(), 0777);
              return beside + "/open/locks";
          },
-         false, "", "/open", ""},
+         false, "", "otros usuarios pueden escribir en la carpeta <B>/open, en el camino de <B>/open/locks", ""},
         {"the user's own folder reached through a link in a folder all can write", false,
          [](const QString& beside) {
              MakeFolder(beside + "/mine/locks", 0700);
@@ -104,26 +104,40 @@ TEST(LockFolderChoiceTest, FirebirdLockIsUsedOnlyWhereNoOtherUserCanLayTheEngine
              QFile::link(beside + "/mine", beside + "/open/link");
              return beside + "/open/link/locks";
          },
-         false, "", "/open", ""},
+         false, "", "otros usuarios pueden escribir en la carpeta <B>/open, en el camino de <B>/open/link/locks", ""},
         {"the user's own folder open to others", false,
          [](const QString& beside) {
              MakeFolder(beside + "/locks", 0755);
              return beside + "/locks";
          },
-         false, "", "/locks", ""},
+         false, "", "otros usuarios pueden entrar en la carpeta <B>/locks", ""},
         {"a missing folder in a sticky folder is not made", false,
          [](const QString& beside) {
              MakeFolder(beside + "/shared", 01777);
              return beside + "/shared/locks";
          },
-         false, "", "/shared", "/shared/locks"},
-        {"a relative path", false, [](const QString&) { return QStringLiteral("locks"); }, false, "", "locks", ""},
+         false, "", "otros usuarios pueden escribir en la carpeta <B>/shared", "/shared/locks"},
+        {"a relative path", false, [](const QString&) { return QStringLiteral("locks"); }, false, "",
+         "la carpeta locks no es una ruta completa", ""},
         {"root's folder", true,
          [](const QString& beside) {
              MakeFolder(beside + "/roots", 0700);
              return beside + "/roots";
          },
-         false, "roots", "/roots", ""},
+         false, "roots", "la carpeta <B>/roots es de root, no de este usuario", ""},
+        {"root's folder all can write", true,
+         [](const QString& beside) {
+             MakeFolder(beside + "/shared", 0777);
+             return beside + "/shared";
+         },
+         false, "shared", "otros usuarios pueden escribir en la carpeta <B>/shared", ""},
+        {"a file", false,
+         [](const QString& beside) {
+             QFile file(beside + "/locks");
+             file.open(QIODevice::WriteOnly);
+             return beside + "/locks";
+         },
+         false, "", "<B>/locks no es una carpeta", ""},
     };
     for (const auto& c : cases) {
         if (c.NeedsRoot && !root)
@@ -150,11 +164,9 @@ TEST(LockFolderChoiceTest, FirebirdLockIsUsedOnlyWhereNoOtherUserCanLayTheEngine
             EXPECT_EQ(::lstat(Encoded(set).constData(), &info), 0);
             EXPECT_EQ(info.st_mode & 0777, 0700u);
         } else {
-            EXPECT_TRUE(choice->Notice.startsWith(QStringLiteral("La variable de entorno FIREBIRD_LOCK no se usa: ")))
-                << choice->Notice.toStdString();
-            const QString atFault = QString::fromLatin1(c.AtFault);
-            EXPECT_TRUE(choice->Notice.contains(QStringLiteral("carpeta ") +
-                                                (atFault.startsWith(u'/') ? beside.Path() + atFault : atFault)))
+            const QString cause = QString::fromUtf8(c.Cause).replace(QStringLiteral("<B>"), beside.Path());
+            EXPECT_TRUE(choice->Notice.startsWith(
+                QStringLiteral("La variable de entorno FIREBIRD_LOCK no se usa: %1. ").arg(cause)))
                 << choice->Notice.toStdString();
             EXPECT_TRUE(choice->Notice.endsWith(
                 QStringLiteral("El motor de bases de datos guarda sus bloqueos en la carpeta %1.").arg(own)))

@@ -2,6 +2,7 @@
 // user's alone, else made in the user's cache folder; never a name in a shared folder, and never
 // one that is a link or is open to others.
 #include "platform/shell/PrivateFolder.h"
+#include "tests/fixtures/InChild.h"
 #include "tests/fixtures/TestAccounts.h"
 #include "tests/fixtures/TestSupport.h"
 
@@ -287,6 +288,130 @@ TEST(PrivateFolderTest, AFolderIsPrivateOnlyWhenTheWholeWayToItIs)
             EXPECT_EQ(kovtest::TreeOf(beside.Path()), besideBefore);
         } else {
             EXPECT_EQ(folder.Fault, QString());
+        }
+    }
+}
+
+// Every refusal of a folder names the cause that applies to it, wherever the folder is named:
+// FIREBIRD_LOCK's folder, the cache folder the runtime folder is made in, and TMPDIR. A folder of
+// root's that all can write is shared with every user, not another user's; root's own folder is
+// root's. Run as root, the folders are laid by root and judged in a child that has become the
+// first test user; run by that user, only the cases it can lay itself.
+TEST(PrivateFolderTest, EveryFaultOfAFolderNamesItsCause)
+{
+    const std::vector<kovtest::TAccount> accounts = kovtest::TestAccounts();
+    ASSERT_FALSE(accounts.empty()) << kovtest::kNoTestAccounts;
+    const kovtest::TAccount user = accounts.front();
+    const bool root = kovtest::RunningAsRoot();
+    const std::optional<kovtest::TAccount> nobody = kovtest::AccountOf(::getpwnam("nobody"));
+    const kovtest::TAccount rootAccount{QStringLiteral("root"), 0, 0, QStringLiteral("/root")};
+    // Gives the name alone, a link itself rather than what it leads to (root only).
+    const auto own = [root](const QString& path, const kovtest::TAccount& owner) {
+        if (root)
+            ::lchown(Encoded(path).constData(), owner.Uid, owner.Gid);
+    };
+    const auto folder = [&](const QString& path, mode_t mode, const kovtest::TAccount& owner) {
+        MakeFolder(path, mode);
+        own(path, owner);
+        ::chmod(Encoded(path).constData(), mode);
+    };
+    // <P> is the folder named, <Q> the folder that holds it; "" is no fault.
+    const struct {
+        const char* Case;
+        bool NeedsRoot;
+        // Lays the folder named <P> in a folder of the user's own.
+        std::function<void(const QString& p, const QString& q)> Lay;
+        const char* Named;  // FIREBIRD_LOCK's folder
+        const char* Cache;  // the cache folder without a runtime folder
+        const char* Temp;   // TMPDIR
+    } cases[] = {
+        {"root's folder all can write", true, [&](const QString& p, const QString&) { folder(p, 0777, rootAccount); },
+         "otros usuarios pueden escribir en la carpeta <P>", "otros usuarios pueden escribir en la carpeta <P>",
+         "otros usuarios pueden escribir en la carpeta <P>"},
+        {"root's sticky folder all can write", true,
+         [&](const QString& p, const QString&) { folder(p, 01777, rootAccount); },
+         "otros usuarios pueden escribir en la carpeta <P>", "otros usuarios pueden escribir en la carpeta <P>", ""},
+        {"root's folder", true, [&](const QString& p, const QString&) { folder(p, 0755, rootAccount); },
+         "la carpeta <P> es de root, no de este usuario", "no se puede crear la carpeta <P>/libro-runtime", ""},
+        {"another user's folder all can write", true,
+         [&](const QString& p, const QString&) { folder(p, 0777, *nobody); }, "la carpeta <P> es de otro usuario",
+         "la carpeta <P> es de otro usuario", "la carpeta <P> es de otro usuario"},
+        {"the user's folder all can write", false, [&](const QString& p, const QString&) { folder(p, 0777, user); },
+         "otros usuarios pueden escribir en la carpeta <P>", "otros usuarios pueden escribir en la carpeta <P>",
+         "otros usuarios pueden escribir en la carpeta <P>"},
+        {"the user's folder others can enter", false, [&](const QString& p, const QString&) { folder(p, 0755, user); },
+         "otros usuarios pueden entrar en la carpeta <P>", "", ""},
+        {"the user's link to the user's folder", false,
+         [&](const QString& p, const QString& q) {
+             folder(q + "/real", 0700, user);
+             QFile::link(q + "/real", p);
+             own(p, user);
+         },
+         "<P> es un enlace, no una carpeta", "", ""},
+        {"another user's link to the user's folder", true,
+         [&](const QString& p, const QString& q) {
+             folder(q + "/real", 0700, user);
+             QFile::link(q + "/real", p);
+             own(p, *nobody);
+         },
+         "<P> es un enlace, no una carpeta", "el enlace <P>, en el camino de <P>, es de otro usuario",
+         "el enlace <P>, en el camino de <P>, es de otro usuario"},
+        {"the user's folder in root's folder all can write", true,
+         [&](const QString& p, const QString& q) {
+             folder(p, 0700, user);
+             folder(q, 0777, rootAccount);
+         },
+         "otros usuarios pueden escribir en la carpeta <Q>, en el camino de <P>",
+         "otros usuarios pueden escribir en la carpeta <Q>, en el camino de <P>",
+         "otros usuarios pueden escribir en la carpeta <Q>, en el camino de <P>"},
+        {"the user's folder in another user's folder", true,
+         [&](const QString& p, const QString& q) {
+             folder(p, 0700, user);
+             folder(q, 0755, *nobody);
+         },
+         "la carpeta <Q>, en el camino de <P>, es de otro usuario",
+         "la carpeta <Q>, en el camino de <P>, es de otro usuario",
+         "la carpeta <Q>, en el camino de <P>, es de otro usuario"},
+        {"a file", false,
+         [&](const QString& p, const QString&) {
+             QFile file(p);
+             file.open(QIODevice::WriteOnly);
+             own(p, user);
+         },
+         "<P> no es una carpeta", "<P> no es una carpeta", "<P> no es una carpeta"},
+    };
+    for (const auto& c : cases) {
+        if (c.NeedsRoot && (!root || !nobody))
+            continue;
+        SCOPED_TRACE(c.Case);
+        kovtest::TempDir beside;
+        const QString q = beside.File("q"), p = q + "/p";
+        ASSERT_TRUE(MakeFolder(q, 0700));
+        ASSERT_TRUE(kovtest::GiveTo(beside.Path(), user));
+        c.Lay(p, q);
+        // What the user is told of the folder as each of the three, judged as the user.
+        const std::optional<QByteArray> answer = kovtest::InChild(
+            [&] {
+                qputenv("XDG_CACHE_HOME", Encoded(p));
+                qunsetenv("XDG_RUNTIME_DIR");
+                qputenv("TMPDIR", Encoded(p));
+                return QStringList{NamedPrivateFolder(p).Fault, UserRuntimeFolder().Fault, TemporaryPlace().Fault}
+                    .join(u'\n')
+                    .toUtf8();
+            },
+            root ? std::optional(user) : std::nullopt);
+        ASSERT_TRUE(answer);
+        const QStringList said = QString::fromUtf8(*answer).split(u'\n');
+        ASSERT_EQ(said.size(), 3);
+        const char* const expected[] = {c.Named, c.Cache, c.Temp};
+        for (int i = 0; i < 3; ++i) {
+            const QString cause =
+                QString::fromUtf8(expected[i]).replace(QStringLiteral("<P>"), p).replace(QStringLiteral("<Q>"), q);
+            SCOPED_TRACE(std::string(i == 0 ? "FIREBIRD_LOCK" : i == 1 ? "the cache folder" : "TMPDIR"));
+            if (cause.isEmpty())
+                EXPECT_EQ(said[i], QString());
+            else
+                EXPECT_TRUE(said[i].startsWith(cause)) << said[i].toStdString();
         }
     }
 }
