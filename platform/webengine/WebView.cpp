@@ -253,13 +253,10 @@ bool TWebHelper::Start()
     auto* process = new QProcess(this);
     process->setProgram(HelperPath());
     // The helper draws off screen: none of its windows can reach the user's display, take the
-    // keyboard or be managed by the window manager; the views show its frames. It does not even
-    // connect to the display, WebGL included, which draws in software as the pages do: a display
-    // that goes away (a logout) would crash the graphics library under the engine's drawing.
+    // keyboard or be managed by the window manager; the views show its frames. Where there is an
+    // X display the engine still draws WebGL through it, with no window.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    for (const char* display : {"DISPLAY", "WAYLAND_DISPLAY"})
-        environment.remove(QString::fromLatin1(display));
     process->setProcessEnvironment(environment);
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     process->setStandardInputFile(QProcess::nullDevice());

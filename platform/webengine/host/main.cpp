@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <dlfcn.h>
 #include <unistd.h>
+#include <X11/Xlib.h>
 
 // The engine's own library frees some of its objects through a base of another size, which
 // AddressSanitizer reports as a type mismatch, and keeps objects to the end of the process:
@@ -18,6 +19,15 @@ extern "C" const char* __asan_default_options() { return "detect_leaks=0:new_del
 namespace {
 
 std::atomic<bool> running{false};
+
+// The engine draws WebGL through the X display where there is one. When that display goes away (a
+// logout ends the server), the helper ends at once, as its library would with exit(1), before the
+// graphics library's own reaction to the lost connection, which crashes under the engine's drawing.
+int EndOnLostDisplay(Display*)
+{
+    std::fflush(nullptr);
+    ::_exit(1);
+}
 
 }  // namespace
 
@@ -39,6 +49,7 @@ extern "C" void exit(int status) noexcept
 
 int main(int argc, char** argv)
 {
+    XSetIOErrorHandler(EndOnLostDisplay);
     PrepareWebEngine();
     QApplication application(argc, argv);
     application.setQuitOnLastWindowClosed(false);

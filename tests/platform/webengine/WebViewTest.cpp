@@ -292,27 +292,6 @@ TEST_F(WebViewTest, TheHelperEndsAfterTheLastViewAndStartsWithTheNext)
     EXPECT_EQ(kovtest::WebHelpers().size(), 1u);
 }
 
-// The helper never connects to the program's display, so that the display's end (a logout) cannot
-// reach the engine's drawing: it starts without the display's name, whatever the program has.
-TEST_F(WebViewTest, TheHelperDoesNotConnectToTheDisplay)
-{
-    const auto restore = qScopeGuard([] { SetWebHelperLinger(kWebHelperLingerMs); });
-    SetWebHelperLinger(0);
-    view.reset();
-    ASSERT_TRUE(kovtest::WaitFor([] { return kovtest::WebHelpers().empty(); }, 30000));
-    const kovtest::ScopedEnv display("DISPLAY", QStringLiteral(":97"));
-    const kovtest::ScopedEnv wayland("WAYLAND_DISPLAY", QStringLiteral("wayland-97"));
-    view = std::make_unique<TWebView>();
-    view->resize(240, 160);
-    view->show();
-    ASSERT_TRUE(Load(kViewBase + "rojo.htm"));
-    const std::vector<pid_t> helpers = kovtest::WebHelpers();
-    ASSERT_EQ(helpers.size(), 1u);
-    const QList<QByteArray> environment = kovtest::ProcFile(helpers[0], "environ").split('\0');
-    for (const QByteArray& entry : environment)
-        EXPECT_FALSE(entry.startsWith("DISPLAY=") || entry.startsWith("WAYLAND_DISPLAY=")) << entry.toStdString();
-}
-
 // A library of the helper's that ends it with exit() from one of its threads while a page runs (as
 // the display's library does when the display goes) ends it at once: the process's exit handlers,
 // which destroy what the engine's other threads still use, never run. The view's page comes back
