@@ -46,7 +46,8 @@ QString TCppWebBrowser::EvaluateScript(const QString& script, int waitMs)
         if (waiting)
             waiting->quit();
     });
-    QTimer::singleShot(waitMs, &loop, &QEventLoop::quit);
+    if (waitMs >= 0)
+        QTimer::singleShot(waitMs, &loop, &QEventLoop::quit);
     loop.exec();
     return *result;
 }

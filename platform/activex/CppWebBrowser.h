@@ -18,8 +18,10 @@ public:
     // Replaces the current document by a page given as text (the document's stream load).
     void LoadDocument(const QString& html);
     QString LocationUrl() const;
-    // Runs a script in the page and returns its result as text once it is known.
-    QString EvaluateScript(const QString& script, int waitMs = 10000);
+    // Runs a script in the page and returns its result as text once it is known, or nothing once
+    // waitMs have passed; a negative wait lasts until the result comes (a helper that ends answers
+    // every script with nothing).
+    QString EvaluateScript(const QString& script, int waitMs = -1);
 
 private:
     TWebView* View() const;

@@ -5,9 +5,14 @@
 #include "platform/webengine/host/WebHost.h"
 
 #include <QApplication>
+#include <array>
 #include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <dlfcn.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <X11/Xlib.h>
 
@@ -27,6 +32,55 @@ int EndOnLostDisplay(Display*)
 {
     std::fflush(nullptr);
     ::_exit(1);
+}
+
+// A connection of the helper's own to the display, which nothing reads: it tells whether the
+// display has gone. -1 without a display.
+int displayWatch = -1;
+constexpr std::array<int, 2> kFaults = {SIGSEGV, SIGBUS};
+std::array<struct sigaction, kFaults.size()> faultsBefore{};
+
+// The server closes every client's connection at its end, one after another: a fault in the
+// moment between the graphics library's connection and this one waits for this one's turn, a
+// second at most. Whatever the server sent before its end is read and dropped on the way.
+bool DisplayGone()
+{
+    char sent[256];
+    for (pollfd watch{displayWatch, POLLIN, 0}; ::poll(&watch, 1, 1000) == 1;) {
+        const ssize_t read = ::recv(displayWatch, sent, sizeof sent, MSG_DONTWAIT);
+        if (read == 0 || (read < 0 && errno != EAGAIN && errno != EINTR))
+            return true;
+    }
+    return false;
+}
+
+// The graphics library does not see the display's end as an error of its own connection: its next
+// call under the engine's drawing reads through a reply it never got, and faults. Such a fault
+// ends the helper as the display's end does; any other is left to the handler that was there
+// before (a fault happens again once this returns; a signal sent by a process is sent again).
+void EndOnAFaultOfTheLostDisplay(int number, siginfo_t* info, void*)
+{
+    if (displayWatch >= 0 && DisplayGone())
+        ::_exit(1);
+    for (size_t fault = 0; fault < kFaults.size(); ++fault)
+        if (kFaults[fault] == number)
+            sigaction(number, &faultsBefore[fault], nullptr);
+    if (info->si_code <= 0)
+        ::raise(number);
+}
+
+void WatchTheDisplay()
+{
+    Display* watch = XOpenDisplay(nullptr);
+    if (!watch)
+        return;
+    displayWatch = ConnectionNumber(watch);
+    struct sigaction handler {};
+    handler.sa_sigaction = EndOnAFaultOfTheLostDisplay;
+    handler.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&handler.sa_mask);
+    for (size_t fault = 0; fault < kFaults.size(); ++fault)
+        sigaction(kFaults[fault], &handler, &faultsBefore[fault]);
 }
 
 }  // namespace
@@ -50,6 +104,7 @@ extern "C" void exit(int status) noexcept
 int main(int argc, char** argv)
 {
     XSetIOErrorHandler(EndOnLostDisplay);
+    WatchTheDisplay();
     PrepareWebEngine();
     QApplication application(argc, argv);
     application.setQuitOnLastWindowClosed(false);
