@@ -9,6 +9,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QScopeGuard>
 
 using namespace kovtest;
 
@@ -121,6 +122,9 @@ public:
 
 TEST_F(ToolImageTest, AnAnimatedPictureStepsOnItsTimerAndRepaintsOnlyOnANewFrame)
 {
+    // Only the steps move the clock: a busy machine's own time would show a later frame.
+    TestFreezeClock(true);
+    const auto thaw = qScopeGuard([] { TestFreezeClock(false); });
     auto* owner = new TRecordingWindow;
     owner->SetBounds(0, 0, 300, 300);
     owner->Show(true);

@@ -2,6 +2,7 @@
 // The built reader run as a process of its own, on a book of one page made for it.
 #include "db/DatabaseBuilder.h"
 #include "tests/fixtures/DbFixture.h"
+#include "tests/fixtures/EventWait.h"
 #include "tests/reader/ReaderTestSupport.h"
 
 #include <QProcess>
@@ -25,6 +26,14 @@ inline void AddTheFirstPage(const kovtest::TempDir& folder)
 inline bool ModuleMapped(const QProcess& reader)
 {
     return FileBytes(QStringLiteral("/proc/%1/maps").arg(reader.processId())).contains("libLibroMedia.so");
+}
+
+// Waits, however long a busy machine takes, until the reader shows its first page or ends; whether
+// it shows it.
+inline bool ShowsItsFirstPage(const QProcess& reader)
+{
+    kovtest::WaitForEvent([&] { return ModuleMapped(reader) || reader.state() == QProcess::NotRunning; });
+    return ModuleMapped(reader);
 }
 
 // The built reader copied into the folder, beside both databases and a configuration that names

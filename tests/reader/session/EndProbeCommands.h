@@ -1,10 +1,12 @@
 #pragma once
 // The test's side of the end probe (EndProbe.cpp) loaded into a reader under test: a command is a
 // file laid in the probe's folder, and the probe answers in a file of its own there.
+#include "tests/fixtures/EventWait.h"
 #include "tests/reader/ReaderTestSupport.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -17,38 +19,37 @@ inline bool Command(const QString& probe, const QString& name)
     return command.open(QIODevice::WriteOnly);
 }
 
-// Lays the command and waits for the probe's answer; what it holds, or nothing when the probe did
-// not answer within a minute.
-inline QByteArray Ask(const QString& probe, const QString& name, const QString& answerName)
+// Lays the command and waits for the probe's answer, however long a busy machine takes to give it;
+// what it holds, or nothing when the reader ended without answering.
+inline QByteArray Ask(const QString& probe, const QString& name, const QString& answerName, const QProcess& reader)
 {
     if (!Command(probe, name))
         return {};
     const QString answer = probe + QLatin1Char('/') + answerName;
-    if (!readertest::WaitFor([&] { return QFileInfo(answer).size() > 0; }, 60000))
-        return {};
+    kovtest::WaitForEvent([&] { return QFileInfo(answer).size() > 0 || reader.state() == QProcess::NotRunning; });
     return readertest::FileBytes(answer);
 }
 
 // Has the probe open the clock at (321, 234); the reader's private temporary folder, made
 // meanwhile, or an empty text when the probe did not answer.
-inline QString OpenTheClock(const QString& probe)
+inline QString OpenTheClock(const QString& probe, const QProcess& reader)
 {
-    return QString::fromLocal8Bit(Ask(probe, QStringLiteral("open-clock"), QStringLiteral("clock-shown")));
+    return QString::fromLocal8Bit(Ask(probe, QStringLiteral("open-clock"), QStringLiteral("clock-shown"), reader));
 }
 
 // Has the probe place a post-it on the page and type its text; the page's code and the place the
 // note goes to, as "code x y", once its dialog waits, or nothing when the probe did not answer.
-inline QByteArray WriteANote(const QString& probe)
+inline QByteArray WriteANote(const QString& probe, const QProcess& reader)
 {
-    return Ask(probe, QStringLiteral("write-note"), QStringLiteral("note-open"));
+    return Ask(probe, QStringLiteral("write-note"), QStringLiteral("note-open"), reader);
 }
 
 // Has the probe open a window of that kind over the book (EndProbe.cpp names the kinds); its
 // caption and the reader's private temporary folder, a line each, once it is the active window,
 // or nothing when the probe did not answer.
-inline QByteArray OpenAWindow(const QString& probe, const QString& kind)
+inline QByteArray OpenAWindow(const QString& probe, const QString& kind, const QProcess& reader)
 {
-    return Ask(probe, QStringLiteral("open-") + kind, QStringLiteral("window-open"));
+    return Ask(probe, QStringLiteral("open-") + kind, QStringLiteral("window-open"), reader);
 }
 
 // Has the probe press the book's close button.

@@ -67,12 +67,9 @@ public:
     QString Errors() { return QString::fromLocal8Bit(reader_.readAllStandardError()); }
 
     void Start() { reader_.start(libro_, {}); }
-    bool ShowsTheBook()
-    {
-        return readertest::WaitFor([&] { return readertest::ModuleMapped(reader_); }, 120000);
-    }
+    bool ShowsTheBook() { return readertest::ShowsItsFirstPage(reader_); }
     // The end probe's commands (EndProbeCommands.h).
-    QList<QByteArray> WriteANote() { return endprobe::WriteANote(probe_.Path()).split(' '); }
+    QList<QByteArray> WriteANote() { return endprobe::WriteANote(probe_.Path(), reader_).split(' '); }
     void ExitFromAThread(int status) { EXPECT_TRUE(endprobe::ExitFromAThread(probe_.Path(), status)); }
     // The texts of the message boxes the reader has shown, in order.
     QStringList Boxes() const

@@ -218,14 +218,11 @@ public:
     // The test's own folders in /tmp, which belong to the user.
     QStringList TestFolders() const { return {folder_.Path(), runtime_.Path(), home_.Path()}; }
     // Reached once the first page has shown: the media module loads then.
-    bool ShowsTheBook()
-    {
-        return readertest::WaitFor([&] { return readertest::ModuleMapped(reader_); }, 120000);
-    }
+    bool ShowsTheBook() { return readertest::ShowsItsFirstPage(reader_); }
     // The end probe's commands (EndProbeCommands.h).
-    QString OpenTheClock() { return endprobe::OpenTheClock(ProbeFolder()); }
-    QByteArray WriteANote() { return endprobe::WriteANote(ProbeFolder()); }
-    QByteArray OpenAWindow(const QString& kind) { return endprobe::OpenAWindow(ProbeFolder(), kind); }
+    QString OpenTheClock() { return endprobe::OpenTheClock(ProbeFolder(), reader_); }
+    QByteArray WriteANote() { return endprobe::WriteANote(ProbeFolder(), reader_); }
+    QByteArray OpenAWindow(const QString& kind) { return endprobe::OpenAWindow(ProbeFolder(), kind, reader_); }
     void PressTheCloseButton() { EXPECT_TRUE(endprobe::PressTheCloseButton(ProbeFolder())); }
     void ExitFromAThread(int status) { EXPECT_TRUE(endprobe::ExitFromAThread(ProbeFolder(), status)); }
 
