@@ -118,6 +118,12 @@ QString EngineErrorText(const EEngineError& error)
             return QStringLiteral("Un archivo de base de datos está dañado o incompleto y no se puede leer.");
         return QStringLiteral("El archivo de la base de datos %1 está dañado o incompleto y no se puede leer.")
             .arg(error.Subject);
+    case TEngineFault::Unwritable:
+        return QStringLiteral("Este usuario no puede escribir en la base de datos %1, que no está en modo de solo "
+                              "lectura. Para instalar el libro para varios usuarios, póngalo en modo de solo lectura "
+                              "(gfix -mode read_only %1); si no, dé a este usuario permiso de escritura en ese "
+                              "archivo.")
+            .arg(error.Subject);
     case TEngineFault::Busy: break;
     }
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(ibx::EngineWait()).count();
@@ -171,6 +177,10 @@ void TModuloDatos::OpenDatabases()
     BookVersion = 0;
     UsersVersion = 0;
     try {
+        // The engine writes to a file as it opens it: both are judged before either is opened.
+        IBDatabase1.CheckFileBeforeOpen();
+        if (!ReadOnlyUsers)
+            IBDatabase2.CheckFileBeforeOpen();
         // A file cut short opens and fails only at a page it no longer holds: it is found now.
         IBDatabase1.Open();
         IBDatabase1.CheckFileWhole();

@@ -5,10 +5,13 @@
 // kov_demo --style <file>: writes the demo's default style package.
 // kov_demo --marks <folder>: adds a reader's post-its and reading points to the users database
 // of that folder.
+// kov_demo --read-only <folder>: as kov_demo <folder>, with the book in the engine's read-only
+// mode, as a book installed once for several users must be.
 #include "db/demo/DemoBook.h"
 #include "db/demo/DemoMarks.h"
 #include "db/demo/DemoStyle.h"
 #include "objects/BaseDatos.h"
+#include "platform/ibx/IBDatabase.h"
 #include "platform/ibx/IBEngine.h"
 #include "platform/shell/PrivateFolder.h"
 #include "platform/vcl/SysUtils.h"
@@ -22,6 +25,22 @@
 // stay on. Without a sanitizer nothing reads this.
 extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
+namespace {
+
+// The engine opens a book in its read-only mode from a file its user cannot write.
+void SetReadOnlyMode(const QString& book)
+{
+    TIBDatabase database;
+    // The embedded engine checks no password.
+    database.SetLogin(QStringLiteral("SYSDBA"), QString());
+    database.SetDatabaseName(book);
+    database.SetReadOnlyMode(true);
+    database.Open();
+    database.Close();
+}
+
+}  // namespace
+
 int main(int argc, char* argv[])
 {
     // Read before the application takes its own options out of argv: it would eat "--style".
@@ -31,10 +50,12 @@ int main(int argc, char* argv[])
     const bool configOnly = args.size() == 4 && args[1] == u"--reader-config";
     const bool styleOnly = args.size() == 3 && args[1] == u"--style";
     const bool marksOnly = args.size() == 3 && args[1] == u"--marks";
+    const bool readOnly = args.size() == 3 && args[1] == u"--read-only";
     // An option it does not know is refused, not taken for the name of a folder to fill.
-    const bool databases = args.size() == 2 && !args[1].startsWith(u'-');
+    const bool databases = (args.size() == 2 && !args[1].startsWith(u'-')) || readOnly;
     if (!databases && !configOnly && !styleOnly && !marksOnly) {
-        std::fprintf(stderr, "usage: kov_demo <folder>\n       kov_demo --reader-config <file> <folder>\n"
+        std::fprintf(stderr, "usage: kov_demo <folder>\n       kov_demo --read-only <folder>\n"
+                             "       kov_demo --reader-config <file> <folder>\n"
                              "       kov_demo --style <file>\n       kov_demo --marks <folder>\n");
         return 2;
     }
@@ -53,6 +74,7 @@ int main(int argc, char* argv[])
     if ((databases || marksOnly) && !ibx::EngineLockFolderNotice().isEmpty())
         std::fprintf(stderr, "kov_demo: %s\n", qPrintable(ibx::EngineLockFolderNotice()));
     QGuiApplication app(argc, argv);
+    const QString folder = args.last();
     try {
         if (styleOnly) {
             BuildDemoStylePackage(args[2]);
@@ -68,7 +90,9 @@ int main(int argc, char* argv[])
             WriteDemoReaderConfig(args[2], args[3]);
             return 0;
         }
-        BuildDemoDatabases(args[1]);
+        BuildDemoDatabases(folder);
+        if (readOnly)
+            SetReadOnlyMode(QDir(folder).absoluteFilePath(QStringLiteral("libro.fdb")));
     } catch (const Exception& e) {
         std::fprintf(stderr, "kov_demo: %s\n", qPrintable(DatabaseErrorText(e)));
         // An engine call still blocked by another program would block the engine's own exit
@@ -79,6 +103,6 @@ int main(int argc, char* argv[])
         }
         return 1;
     }
-    std::printf("Demo databases written to %s\n", qPrintable(QDir(args[1]).absolutePath()));
+    std::printf("Demo databases written to %s\n", qPrintable(QDir(folder).absolutePath()));
     return 0;
 }

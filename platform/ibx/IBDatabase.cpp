@@ -1,12 +1,15 @@
 #include "platform/ibx/IBDatabase.h"
 
+#include "platform/ibx/DatabaseFile.h"
 #include "platform/ibx/EngineIcu.h"
 #include "platform/ibx/IBEngine.h"
 #include "platform/ibx/IBError.h"
 #include "platform/ibx/IBSQL.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <algorithm>
+#include <unistd.h>
 
 static_assert(sizeof(TIBHandle) == sizeof(isc_db_handle), "handle size of the client library");
 
@@ -121,6 +124,11 @@ std::string TIBDatabase::ParamBlock() const
         block += char(1);
         block += char(forcedWrites_);
     }
+    if (readOnlyMode_ >= 0) {
+        block += char(isc_dpb_set_db_readonly);
+        block += char(1);
+        block += char(readOnlyMode_);
+    }
     return block;
 }
 
@@ -199,6 +207,20 @@ void TIBDatabase::CheckFileWhole()
     if (held >= 0 && used > held)
         throw EEngineError(TEngineFault::Damaged,
                            QStringLiteral("The database file holds %1 of the %2 pages in use").arg(held).arg(used),
+                           name_);
+}
+
+void TIBDatabase::CheckFileBeforeOpen() const
+{
+    if (!ibx::IsLocalName(ConnectionBytes()))
+        return;
+    const TDatabaseFile file = ReadDatabaseFile(name_);
+    if (file.Damaged)
+        throw EEngineError(TEngineFault::Damaged, QStringLiteral("The database file is cut short or no database"),
+                           name_);
+    if (file.Read && !file.ReadOnlyMode && ::access(QFile::encodeName(name_).constData(), W_OK) != 0)
+        throw EEngineError(TEngineFault::Unwritable,
+                           QStringLiteral("No permission to write the file of a database not in read-only mode"),
                            name_);
 }
 

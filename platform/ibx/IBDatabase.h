@@ -44,6 +44,9 @@ public:
     // Whether the engine syncs every page it writes; stored in the database's header by the next
     // create or attach (only its owner may change it). Unset leaves the header as it is.
     void SetForcedWrites(bool on) { forcedWrites_ = on ? 1 : 0; }
+    // Whether the database is in the engine's read-only mode, which the engine opens from a file
+    // its user cannot write; stored by the next attach, which must be the only one.
+    void SetReadOnlyMode(bool on) { readOnlyMode_ = on ? 1 : 0; }
 
     TIBHandle* Handle() { return &handle_; }
     void CheckConnected() const;
@@ -51,6 +54,12 @@ public:
     // database has in use: a file cut short, whose missing pages would fail only once read. A
     // server that does not count the pages in use passes.
     void CheckFileWhole();
+    // Before the engine opens and writes to a local database's file: raises EEngineError
+    // (Damaged) naming the database when the file is cut short or holds no database, and
+    // EEngineError (Unwritable) when this user cannot write it and the database is not in the
+    // engine's read-only mode. A missing or unreadable file, or a database on a server, passes:
+    // the engine says why.
+    void CheckFileBeforeOpen() const;
 
 private:
     friend class TIBTransaction;
@@ -62,6 +71,7 @@ private:
     QStringList params_;
     TIBHandle handle_ = 0;
     int forcedWrites_ = -1;
+    int readOnlyMode_ = -1;
     TIBTransaction* defaultTransaction_ = nullptr;
     std::vector<TIBTransaction*> transactions_;
     std::vector<TIBSQL*> statements_;

@@ -184,14 +184,6 @@ QString ProcessName(pid_t pid)
     return QString::fromLocal8Bit(comm.readAll()).trimmed();
 }
 
-// A name without a host part ("host:path"; a drive letter is no host) is opened in this process.
-bool IsLocalName(const std::string& name)
-{
-    const size_t colon = name.find(':');
-    const size_t slash = name.find('/');
-    return colon == std::string::npos || colon == 1 || (slash != std::string::npos && slash < colon);
-}
-
 // A local name is the embedded engine's alone. The client library otherwise tries a local name
 // again through the Firebird server on this machine's loopback when the engine fails to open it
 // (a missing or damaged file), handing that server the login.
@@ -208,6 +200,13 @@ std::string EmbeddedOnly(const std::string& dpb)
 }  // namespace
 
 namespace ibx {
+
+bool IsLocalName(const std::string& name)
+{
+    const size_t colon = name.find(':');
+    const size_t slash = name.find('/');
+    return colon == std::string::npos || colon == 1 || (slash != std::string::npos && slash < colon);
+}
 
 QString EngineLockFolder() { return LockFolderChoice().Folder; }
 

@@ -13,6 +13,7 @@
 #include <QList>
 #include <QString>
 #include <chrono>
+#include <string>
 #include <sys/types.h>
 
 // A process that keeps a file locked, and its name (empty when it cannot be seen).
@@ -27,6 +28,7 @@ enum class TEngineFault {
     InUse,       // another process has the database file open
     Busy,        // another process held the engine longer than the wait allows
     Damaged,     // the database file cannot be read whole: cut short, not a database, a bad page
+    Unwritable,  // this user cannot write the file of a database that is not in read-only mode
 };
 
 // A database the engine could not open, or read, for one of the reasons above; Message() keeps
@@ -41,6 +43,10 @@ public:
 };
 
 namespace ibx {
+
+// Whether the engine of this process opens the database itself: a name without a host part
+// ("host:path"; a drive letter is no host).
+bool IsLocalName(const std::string& name);
 
 // The engine's built-in lock folder, used when nothing else is set.
 inline const QString MachineLockFolder = QStringLiteral("/tmp/firebird");

@@ -1,5 +1,6 @@
 // The demo builder's command line: what it does not know it refuses with its usage alone, and
 // writes nothing. It builds the demo for any user, and says in Spanish why the engine cannot.
+#include "platform/ibx/DatabaseFile.h"
 #include "tests/fixtures/DbFixture.h"
 #include "tests/fixtures/InitLockHolder.h"
 #include "tests/fixtures/TestAccounts.h"
@@ -20,6 +21,7 @@ TEST(DemoCommandLine, UnknownOptionsAndWrongCountsAreRefusedWithTheUsageAndWrite
         {QStringLiteral("-h")},
         {QStringLiteral("--style")},
         {QStringLiteral("--marks")},
+        {QStringLiteral("--read-only")},
         {QStringLiteral("--reader-config"), QStringLiteral("Libro.cfg")},
         {QStringLiteral("uno"), QStringLiteral("dos")},
         {},
@@ -112,6 +114,22 @@ TEST(DemoCommandLine, AnEngineHeldByAnotherProgramEndsTheBuilderAtOnceWithNothin
                                     .arg(holder.Pid())))
         << output.toStdString();
     EXPECT_EQ(QDir(work.path()).entryList({QStringLiteral("*.new")}, QDir::Files), QStringList());
+}
+
+// The demo as a book installed once for a class: the book in the engine's read-only mode, which
+// the engine opens from a file no pupil can write; the users database as ever.
+TEST(DemoCommandLine, TheDemoBuiltReadOnlyIsInTheEnginesReadOnlyMode)
+{
+    kovtest::TempDir work;
+    QProcess builder;
+    builder.start(QStringLiteral(KOV_DEMO_EXE), {QStringLiteral("--read-only"), work.Path()});
+    ASSERT_TRUE(builder.waitForFinished(-1));
+    const QString output = QString::fromLocal8Bit(builder.readAllStandardOutput() + builder.readAllStandardError());
+    EXPECT_EQ(builder.exitCode(), 0) << output.toStdString();
+    const TDatabaseFile book = ReadDatabaseFile(work.File(QStringLiteral("libro.fdb")));
+    const TDatabaseFile users = ReadDatabaseFile(work.File(QStringLiteral("usuarios.fdb")));
+    EXPECT_TRUE(book.Read && !book.Damaged && book.ReadOnlyMode);
+    EXPECT_TRUE(users.Read && !users.Damaged && !users.ReadOnlyMode);
 }
 
 // The users database the builder adds marks to, cut short as a copy that stopped half-way leaves

@@ -143,7 +143,7 @@ TEST_F(ModuloDatosTest, ADatabaseOpenInAnotherProgramIsNamedAndBothAreClosed)
 
 // A database file cut short or holding no database is named and said to be damaged, in one box,
 // and both databases are closed: a book that stopped copying half-way is no book of another
-// version.
+// version. Both files are judged before the engine writes to either: neither changes.
 TEST_F(ModuloDatosTest, ADamagedDatabaseFileIsNamedOnceAndBothAreClosed)
 {
     const qint64 made = QFileInfo(bookPath).size();
@@ -165,12 +165,14 @@ TEST_F(ModuloDatosTest, ADamagedDatabaseFileIsNamedOnceAndBothAreClosed)
         {"the book cut to the pages it was made with", bookPath, book.left(made)},
         {"the book replaced by random bytes", bookPath, noise},
         {"the users database cut to half", usersPath, users.left(users.size() / 2)},
+        {"the users database emptied", usersPath, QByteArray()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Case);
         WriteFile(bookPath, book);
         WriteFile(usersPath, users);
         WriteFile(c.Path, c.Bytes);
+        const QByteArray bookBefore = FileBytes(bookPath), usersBefore = FileBytes(usersPath);
         ShownBoxes().clear();
         TModuloDatos module;
         EXPECT_FALSE(ConnectDatabases(nullptr));
@@ -179,6 +181,8 @@ TEST_F(ModuloDatosTest, ADamagedDatabaseFileIsNamedOnceAndBothAreClosed)
                                              "puede leer.")
                                   .arg(c.Path)});
         ExpectClosed(module);
+        EXPECT_TRUE(FileBytes(bookPath) == bookBefore) << "the book was written to";
+        EXPECT_TRUE(FileBytes(usersPath) == usersBefore) << "the users database was written to";
     }
 }
 
