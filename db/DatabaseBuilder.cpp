@@ -22,14 +22,7 @@ QString ReadScript(const QString& resource)
 
 QString BookSchemaScript() { return ReadScript(QStringLiteral(":/db/book.sql")); }
 
-QString UsersSchemaScript() { return ReadScript(QStringLiteral(":/db/users.sql")); }
-
 void CreateBookDatabase(const QString& name, const QString& user, const QString& password)
 {
     CreateDatabaseFromScript(name, BookSchemaScript(), user, password);
-}
-
-void CreateUsersDatabase(const QString& name, const QString& user, const QString& password)
-{
-    CreateDatabaseFromScript(name, UsersSchemaScript(), user, password);
 }

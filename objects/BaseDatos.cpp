@@ -2,11 +2,11 @@
 
 #include "objects/FileUtils.h"
 #include "objects/MsgUtils.h"
+#include "objects/UsersDatabase.h"
 #include "platform/ibx/IBEngine.h"
 #include "platform/vcl/SysUtils.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <exception>
 
 TDataSettings DataSettings;
@@ -31,17 +31,7 @@ QString ExpandProgramFolderPath(const QString& path)
     return QDir::cleanPath(QDir(folder).filePath(unified));
 }
 
-bool UsersReadOnlyMode(const TDataSettings& settings)
-{
-    if (settings.DBReadOnly)
-        return true;
-    const QString path = ExpandProgramFolderPath(settings.Users.FileName);
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists())
-        return false;
-    constexpr auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    return (info.permissions() & anyWrite) == 0;
-}
+bool UsersReadOnlyMode(const TDataSettings& settings) { return settings.DBReadOnly; }
 
 QString GetDataFilePath(const QString& path)
 {
@@ -270,6 +260,27 @@ bool TModuloDatos::CheckVersions()
     return BookVersion == BookSchemaVersion && (ReadOnlyUsers || UsersVersion == UsersSchemaVersion);
 }
 
+namespace {
+
+// Where no database can keep the user's marks the book still opens, without them, and the user
+// learns why before placing one.
+void ApplyUsersPlace(TModuloDatos& module, const TUsersPlace& place)
+{
+    if (!place.Fault.isEmpty()) {
+        DataSettings.UsersReadOnly = true;
+        MessageBoxHook(
+            module.OwnerWindow,
+            QStringLiteral("Las anotaciones y los puntos de lectura no se podrán guardar: %1.").arg(place.Fault),
+            QStringLiteral("Aviso"), 0, MB_ICONWARNING);
+        return;
+    }
+    ApplyDatabaseParams(module.IBDatabase2, place.Params);
+    if (!place.Notice.isEmpty())
+        MessageBoxHook(module.OwnerWindow, place.Notice, QStringLiteral("Aviso"), 0, MB_ICONINFORMATION);
+}
+
+}  // namespace
+
 bool ConnectDatabases(HWND owner)
 {
     TModuloDatos* module = ModuloDatos;
@@ -278,8 +289,11 @@ bool ConnectDatabases(HWND owner)
     module->OwnerWindow = owner;
     try {
         ApplyDatabaseParams(module->IBDatabase1, DataSettings.Book);
-        ApplyDatabaseParams(module->IBDatabase2, DataSettings.Users);
+        // A book that cannot open makes no users database of the user's own.
+        module->IBDatabase1.CheckFileBeforeOpen();
         DataSettings.UsersReadOnly = UsersReadOnlyMode(DataSettings);
+        if (!DataSettings.UsersReadOnly)
+            ApplyUsersPlace(*module, ChooseUsersDatabase(DataSettings));
         module->ReadOnlyUsers = DataSettings.UsersReadOnly;
         module->OpenDatabases();
         if (!module->CheckVersions())

@@ -33,8 +33,8 @@ struct TDataSettings {
 // Process-wide; the reader's configuration fills it before the databases are connected.
 extern TDataSettings DataSettings;
 
-// Read-only mode: DBReadOnly, or a users database file that exists and has no write permission
-// for anyone (the read-only attribute of this file system).
+// Read-only mode: DBReadOnly. A users database file this user cannot write is no reason to keep
+// no marks: the user's own takes its place (UsersDatabase.h).
 bool UsersReadOnlyMode(const TDataSettings& settings);
 
 // The path made absolute against the program folder (ProgramFolder); "\" and "/" both
@@ -96,7 +96,8 @@ extern TModuloDatos* ModuloDatos;
 constexpr std::uint32_t BookSchemaVersion = 0x10007;
 constexpr std::uint32_t UsersSchemaVersion = 0x10005;
 
-// Applies the settings, settles read-only mode, opens both databases and checks their
+// Applies the settings, settles read-only mode and the users database this user's marks go to
+// (said in a box when it is the user's own, just made), opens both databases and checks their
 // versions; any failure is shown in a box owned by the window and leaves both closed.
 bool ConnectDatabases(HWND owner);
 // The next value of a users-database generator (203 post-its, 204 reading points).

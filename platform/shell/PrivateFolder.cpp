@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,6 +37,31 @@ QString CacheFolder()
         return QDir::cleanPath(set);
     const QString home = HomeFolder();
     return QDir::isAbsolutePath(home) ? QDir::cleanPath(home + QStringLiteral("/.cache")) : QString();
+}
+
+QString DataFolder()
+{
+    const QString set = qEnvironmentVariable("XDG_DATA_HOME");
+    if (QDir::isAbsolutePath(set))
+        return QDir::cleanPath(set);
+    const QString home = HomeFolder();
+    return QDir::isAbsolutePath(home) ? QDir::cleanPath(home + QStringLiteral("/.local/share")) : QString();
+}
+
+// The group of this user's alone that a file the database engine makes gets, writable by its
+// group: the user's own group, named after the user, with no other member.
+bool UsersOwnGroup(gid_t group)
+{
+    const passwd* user = ::getpwuid(::getuid());
+    if (!user || user->pw_gid != group)
+        return false;
+    const ::group* entry = ::getgrgid(group);
+    if (!entry || std::strcmp(entry->gr_name, user->pw_name) != 0)
+        return false;
+    for (char** member = entry->gr_mem; *member; ++member)
+        if (std::strcmp(*member, user->pw_name) != 0)
+            return false;
+    return true;
 }
 
 // A folder of the way, named as it is and, when it is not the folder asked for, with that one; as
@@ -248,6 +274,38 @@ TPrivateFolder UserRuntimeFolder()
     if (const QString fault = MadeWay(cache); !fault.isEmpty())
         return {QString(), fault};
     return MadePrivate(cache + QStringLiteral("/libro-runtime"));
+}
+
+TPrivateFolder UserDataFolder()
+{
+    const QString data = DataFolder();
+    if (data.isEmpty())
+        return {QString(), QStringLiteral("este usuario no tiene carpeta personal")};
+    if (const QString fault = MadeWay(data); !fault.isEmpty())
+        return {QString(), fault};
+    return MadePrivate(data + QStringLiteral("/libro"));
+}
+
+QString OwnFileFault(const QString& file)
+{
+    QString real = QDir::currentPath();
+    int links = 0;
+    if (const QString fault = Walk(file, real, file, links); !fault.isEmpty())
+        return fault;
+    struct stat info;
+    if (::lstat(Encoded(real).constData(), &info) != 0)
+        return QStringLiteral("no se puede usar el archivo %1 (%2)").arg(file, SystemError(errno));
+    if (!S_ISREG(info.st_mode))
+        return QStringLiteral("%1 no es un archivo").arg(file);
+    if (info.st_uid != ::getuid()) {
+        return info.st_uid == 0 ? QStringLiteral("el archivo %1 es de root, no de este usuario").arg(file)
+                                : QStringLiteral("el archivo %1 es de otro usuario").arg(file);
+    }
+    if ((info.st_mode & S_IWOTH) != 0 || ((info.st_mode & S_IWGRP) != 0 && !UsersOwnGroup(info.st_gid)))
+        return QStringLiteral("otros usuarios pueden escribir en el archivo %1").arg(file);
+    if ((info.st_mode & S_IWUSR) == 0)
+        return QStringLiteral("este usuario no puede escribir en el archivo %1").arg(file);
+    return {};
 }
 
 TPrivateFolder PrivateSubfolder(const TPrivateFolder& parent, const QString& name)

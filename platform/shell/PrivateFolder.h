@@ -38,6 +38,16 @@ TPrivateFolder NamedPrivateFolder(const QString& folder);
 // folder other users share.
 TPrivateFolder UserRuntimeFolder();
 
+// This program's folder in the user's data folder (XDG_DATA_HOME, or ~/.local/share), made
+// private for it, with the data folder itself, only where no other user can change the way to
+// them: what the user keeps from one run to the next.
+TPrivateFolder UserDataFolder();
+
+// Why the file is not this user's alone to change, empty when it is: the whole way to it as for
+// a private folder, and the file a regular file of this user's that this user, and no other, can
+// write (a group of the user's alone, named after the user, may).
+QString OwnFileFault(const QString& file);
+
 // The folder name inside a private folder, made private when it is missing.
 TPrivateFolder PrivateSubfolder(const TPrivateFolder& parent, const QString& name);
 

@@ -235,23 +235,6 @@ TEST_F(ModuloDatosTest, ACloseWhileAnotherProgramHoldsTheEngineWaitsOnceForBoth)
     EXPECT_TRUE(kovtest::WaitFor([] { return ibx::AbandonedEngineCalls() == 0; }, 60000));
 }
 
-TEST_F(ModuloDatosTest, AReadOnlyUsersFileIsNeitherOpenedNorJudged)
-{
-    SetVersion(usersPath, 0x10004);  // would fail if it were judged
-    ASSERT_TRUE(
-        QFile::setPermissions(usersPath, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
-    TModuloDatos module;
-    EXPECT_TRUE(ConnectDatabases(nullptr));
-    EXPECT_TRUE(ShownBoxes().empty());
-    EXPECT_TRUE(module.ReadOnlyUsers);
-    EXPECT_TRUE(DataSettings.UsersReadOnly);
-    EXPECT_FALSE(module.IBDatabase2.Connected());
-    EXPECT_EQ(module.UsersVersion, 0u);
-    EXPECT_TRUE(module.IsConnected());
-    module.CloseDatabases();
-    QFile::setPermissions(usersPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-}
-
 TEST_F(ModuloDatosTest, ReadOnlySettingWorksWithoutAUsersDatabase)
 {
     DataSettings.DBReadOnly = true;

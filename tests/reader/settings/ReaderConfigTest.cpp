@@ -146,8 +146,9 @@ TEST_F(ReaderConfigTest, ReadOnlyModeOfTheUsersDatabase)
     } cases[] = {
         {"the key alone", {"DBReadOnly=1"}, true},
         {"the key over a writable file", {"DBReadOnly=1", "Usuarios.FileName=" + writable.fileName()}, true},
-        {"a read-only file", {"Usuarios.FileName=" + readOnly.fileName()}, true},
-        {"a read-only file beside the program", {"Usuarios.FileName=solo-lectura.fdb"}, true},
+        // The user's own users database takes its place when the reader connects.
+        {"a read-only file", {"Usuarios.FileName=" + readOnly.fileName()}, false},
+        {"a read-only file beside the program", {"Usuarios.FileName=solo-lectura.fdb"}, false},
         {"a writable file", {"Usuarios.FileName=" + writable.fileName()}, false},
         {"a file on a server", {"Usuarios.SrvrName=servidor", "Usuarios.FileName=/srv/kov/usuarios.fdb"}, false},
         {"nothing", {"ClockX=5"}, false},
@@ -161,11 +162,7 @@ TEST_F(ReaderConfigTest, ReadOnlyModeOfTheUsersDatabase)
 
 TEST_F(ReaderConfigTest, ReadOnlyModeIsSettledWithoutConfigurationFile)
 {
-    QFile readOnly(dir.File("usuarios.fdb"));
-    ASSERT_TRUE(readOnly.open(QIODevice::WriteOnly));
-    readOnly.close();
-    readOnly.setPermissions(QFile::ReadOwner);
-    DataSettings.Users.FileName = QStringLiteral("usuarios.fdb");
+    DataSettings.DBReadOnly = true;
 
     LoadReaderConfig(dir.File("none.cfg"));
     EXPECT_TRUE(DataSettings.UsersReadOnly);

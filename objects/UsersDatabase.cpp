@@ -1,0 +1,83 @@
+#include "objects/UsersDatabase.h"
+
+#include "platform/ibx/IBScript.h"
+#include "platform/shell/PrivateFolder.h"
+#include "platform/vcl/SysUtils.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+
+static void InitUsersSchemaResource() { Q_INIT_RESOURCE(users); }
+
+namespace {
+
+// One file per book: the book's name as the engine is given it.
+QString OwnFileName(const TDataSettings& settings)
+{
+    const QByteArray book = BuildDatabaseName(settings.Book).toUtf8();
+    const QByteArray key = QCryptographicHash::hash(book, QCryptographicHash::Sha256).toHex().left(16);
+    return QStringLiteral("usuarios-%1.fdb").arg(QString::fromLatin1(key));
+}
+
+// Made under another name and renamed whole: a start that stops half-way leaves no database
+// without its schema in the place of the user's notes.
+void MakeOwnDatabase(const QString& path, const TDatabaseParams& params)
+{
+    const QString made = path + QStringLiteral(".new");
+    QFile::remove(made);
+    const auto removeMade = qScopeGuard([&made] { QFile::remove(made); });
+    CreateUsersDatabase(made, params.UserName, params.Password);
+    QFile::setPermissions(made, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!QFile::rename(made, path))
+        throw EFCreateError(QStringLiteral("No se puede crear el archivo %1").arg(path));
+}
+
+}  // namespace
+
+QString UsersSchemaScript()
+{
+    InitUsersSchemaResource();
+    QFile file(QStringLiteral(":/db/users.sql"));
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError(QStringLiteral("Cannot open the schema %1").arg(file.fileName()));
+    return QString::fromUtf8(file.readAll());
+}
+
+void CreateUsersDatabase(const QString& name, const QString& user, const QString& password)
+{
+    CreateDatabaseFromScript(name, UsersSchemaScript(), user, password);
+}
+
+TUsersPlace ChooseUsersDatabase(const TDataSettings& settings)
+{
+    TUsersPlace place{settings.Users, QString(), QString()};
+    const TDatabaseParams& named = settings.Users;
+    if (!named.SrvrName.isEmpty() || named.FileName.size() <= 2)
+        return place;
+    const QString file = BuildDatabaseName(named);
+    const QString fault = QFileInfo::exists(file) ? OwnFileFault(file) : QString();
+    if (fault.isEmpty())
+        return place;
+    const TPrivateFolder folder = UserDataFolder();
+    if (folder.Path.isEmpty()) {
+        place.Fault = QStringLiteral("%1, y no hay una carpeta propia de este usuario donde guardarlas: %2")
+                          .arg(fault, folder.Fault);
+        return place;
+    }
+    place.Params.FileName = folder.Path + QLatin1Char('/') + OwnFileName(settings);
+    if (!QFileInfo::exists(place.Params.FileName)) {
+        try {
+            MakeOwnDatabase(place.Params.FileName, named);
+        } catch (const Exception& error) {
+            place.Fault = QStringLiteral("%1, y no se ha podido crear %2: %3")
+                              .arg(fault, place.Params.FileName, DatabaseErrorText(error));
+            return place;
+        }
+        place.Notice = QStringLiteral("Las anotaciones y los puntos de lectura de este usuario se guardan en %1, "
+                                      "porque %2.")
+                           .arg(place.Params.FileName, fault);
+    }
+    return place;
+}
