@@ -14,6 +14,9 @@ namespace {
 
 // The code of the restore message both programs answer.
 constexpr quint32 RestoreCode = 0xF120;
+// How long a start waits for the running program's answer: a program busy with a page for a
+// moment still answers in time; one stopped or hung does not, and is said to the user.
+constexpr int AnswerWaitMs = 5000;
 
 QString UserTag(const QString& name) { return name + u'-' + QString::number(::getuid()); }
 
@@ -90,17 +93,30 @@ TSingleInstance::TStart TSingleInstance::Start(std::chrono::milliseconds wait)
             return TStart::Taken;
         if (!fault_.isEmpty())
             return TStart::Refused;
-        if (SendRestoreRequest(name_, folder_))
-            return TStart::HandedOver;
+        switch (SendRestoreRequest(name_, folder_, AnswerWaitMs)) {
+        case TRestoreAnswer::Answered: return TStart::HandedOver;
+        case TRestoreAnswer::Silent: return TStart::NoAnswer;
+        case TRestoreAnswer::Unheard: break;
+        }
         if (deadline.hasExpired())
             return TStart::Refused;
     }
 }
 
+qint64 TSingleInstance::Holder() const
+{
+    qint64 pid = 0;
+    QString host, application;
+    return lock_.getLockInfo(&pid, &host, &application) ? pid : 0;
+}
+
 void TSingleInstance::StopListening()
 {
-    for (QLocalSocket* socket : server_.findChildren<QLocalSocket*>())
+    // A start whose request is still open learns at once that this program is ending.
+    for (QLocalSocket* socket : server_.findChildren<QLocalSocket*>()) {
         QObject::disconnect(socket, nullptr, this, nullptr);
+        socket->abort();
+    }
     server_.close();
 }
 
@@ -113,6 +129,8 @@ void TSingleInstance::Accept()
             received->append(socket->readAll());
             if (received->size() > limit)
                 socket->abort();  // data attached: not the restore request
+            else if (*received == RestoreRequestBytes())
+                socket->write(RestoreRequestBytes());  // the start waits for this, not for its write
         });
         QObject::connect(socket, &QLocalSocket::disconnected, this, [this, socket, received] {
             received->append(socket->readAll());
@@ -124,16 +142,34 @@ void TSingleInstance::Accept()
     }
 }
 
-bool SendRestoreRequest(const QString& name, const QString& folder, int timeoutMs)
+namespace {
+
+// Reads the answer to the request, for at most the time given.
+TRestoreAnswer AwaitAnswer(QLocalSocket& socket, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    QByteArray answer;
+    while (answer.size() < RestoreRequestBytes().size()) {
+        // A socket the kernel took in for a stopped program holds the request unread.
+        if (!socket.waitForReadyRead(int(deadline.remainingTime())))
+            return socket.state() == QLocalSocket::ConnectedState ? TRestoreAnswer::Silent : TRestoreAnswer::Unheard;
+        answer.append(socket.readAll());
+    }
+    return answer == RestoreRequestBytes() ? TRestoreAnswer::Answered : TRestoreAnswer::Unheard;
+}
+
+}  // namespace
+
+TRestoreAnswer SendRestoreRequest(const QString& name, const QString& folder, int timeoutMs)
 {
     QLocalSocket socket;
     socket.connectToServer(InstanceSocketPath(name, folder));
     if (!socket.waitForConnected(timeoutMs))
-        return false;
+        return TRestoreAnswer::Unheard;
     socket.write(RestoreRequestBytes());
-    const bool sent = socket.waitForBytesWritten(timeoutMs);
+    const TRestoreAnswer answer = AwaitAnswer(socket, timeoutMs);
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState)
         socket.waitForDisconnected(timeoutMs);
-    return sent;
+    return answer;
 }

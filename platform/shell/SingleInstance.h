@@ -21,8 +21,14 @@ QString InstanceFolder();
 QString InstanceLockPath(const QString& name, const QString& folder);
 QString InstanceSocketPath(const QString& name, const QString& folder);
 
-// The whole restore request: the code of the restore message, nothing attached.
+// The whole restore request: the code of the restore message, nothing attached. The program that
+// hears it answers with the same bytes before it restores its window.
 QByteArray RestoreRequestBytes();
+
+// What became of a restore request: answered by the program that holds the name, heard by none
+// (no program listens, or the one that did is ending), or taken in by a program that does not
+// answer (stopped, or hung).
+enum class TRestoreAnswer { Answered, Unheard, Silent };
 
 class TSingleInstance : public QObject {
 public:
@@ -33,12 +39,14 @@ public:
     // restore requests are heard from then on. False when another program runs, or when the
     // name could not be checked at all (Fault says why).
     bool Acquire();
-    // What a start finds: the name taken, the start handed over to the program that holds it, or
-    // neither (Fault says why when there is a fault).
-    enum class TStart { Taken, HandedOver, Refused };
+    // What a start finds: the name taken, the start handed over to the program that holds it, a
+    // holder that does not answer, or none of these (Fault says why when there is a fault).
+    enum class TStart { Taken, HandedOver, NoAnswer, Refused };
     // Takes the name, or asks the program that holds it to restore its window. A holder that no
     // longer hears the request is ending: it is waited for, at most for the time given.
     TStart Start(std::chrono::milliseconds wait);
+    // The process that holds the name, as its lock says; 0 when none can be read.
+    qint64 Holder() const;
     // The program is ending: from now on the request of a program started meanwhile goes unheard,
     // and that program waits for the name instead of handing itself over to one that is going.
     void StopListening();
@@ -66,6 +74,6 @@ private:
     QLocalServer server_;
 };
 
-// Asks the program that holds the name to restore its window. False when none answered.
-bool SendRestoreRequest(const QString& name = SingleInstanceName, const QString& folder = InstanceFolder(),
-                        int timeoutMs = 2000);
+// Asks the program that holds the name to restore its window, and waits for its answer.
+TRestoreAnswer SendRestoreRequest(const QString& name = SingleInstanceName, const QString& folder = InstanceFolder(),
+                                  int timeoutMs = 2000);

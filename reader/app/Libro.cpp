@@ -23,6 +23,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 #include <algorithm>
@@ -136,6 +137,22 @@ QString FullDiskStartText(const QString& fault)
         .arg(fault);
 }
 
+// A reader stopped or hung takes in the request and never comes forward: the pupil is told, with
+// the process to end, instead of a start that seems to do nothing.
+QString NoAnswerText(qint64 holder)
+{
+    return QStringLiteral("Ya hay un lector abierto (proceso %1), pero no responde. Espere a que responda o ciérrelo "
+                          "y vuelva a abrir el lector.")
+        .arg(holder);
+}
+
+// Said on the error output too, for whoever started the reader from a terminal or a script.
+void RefuseTheStart(const QString& text)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+    MessageBoxHook(nullptr, text, QStringLiteral("Error"), 0, MB_ICONERROR);
+}
+
 }  // namespace
 
 void ShowUncaughtException()
@@ -191,6 +208,7 @@ int LibroMain(const QString& executablePath, const QStringList& arguments)
     switch (instance.Start(ibx::EngineWait())) {
     case TSingleInstance::TStart::Taken: break;
     case TSingleInstance::TStart::HandedOver: return 0;
+    case TSingleInstance::TStart::NoAnswer: RefuseTheStart(NoAnswerText(instance.Holder())); return 1;
     case TSingleInstance::TStart::Refused:
         if (!instance.Fault().isEmpty())
             MessageBoxHook(nullptr,

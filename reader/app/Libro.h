@@ -30,7 +30,8 @@ void RunConfigurationOnly();
 
 // The whole life of the reader started from that executable with those arguments (the program
 // name not included). Needs the application object. Returns 0, or 1 when the reader cannot tell
-// whether another one runs, cannot apply its configuration file or cannot open its book (it says
-// why). The settings are saved at the end only when the book was opened or the settings form
-// shown: a reader refused its book leaves them to the reader that has it.
+// whether another one runs, finds one that does not answer, cannot apply its configuration file
+// or cannot open its book (it says why). The settings are saved at the end only when the book was
+// opened or the settings form shown: a reader refused its book leaves them to the reader that has
+// it.
 int LibroMain(const QString& executablePath, const QStringList& arguments);

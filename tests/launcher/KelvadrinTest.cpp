@@ -5,6 +5,7 @@
 #include "launcher/ShowMsg.h"
 #include "objects/MsgUtils.h"
 #include "platform/vcl/SysUtils.h"
+#include "tests/fixtures/SecondStart.h"
 #include "tests/launcher/LauncherTestSupport.h"
 
 #include <QApplication>
@@ -296,7 +297,7 @@ TEST_F(KelvadrinTest, RestoreRequestBringsTheSplashBackUnlessItCarriesData)
     QCoreApplication::processEvents();
     EXPECT_TRUE(form.isMinimized());
 
-    EXPECT_TRUE(SendRestoreRequest(LauncherInstanceName, runtime.Path()));
+    EXPECT_EQ(kovtest::StartAgainUnder(LauncherInstanceName, runtime.Path()), TRestoreAnswer::Answered);
     EXPECT_TRUE(WaitFor([&] { return !form.isMinimized(); }));
     EXPECT_TRUE(form.isVisible());
 }

@@ -3,6 +3,7 @@
 // holds it, so that the request of a second start reaches the reader under test.
 #include "platform/shell/SingleInstance.h"
 #include "reader/app/Libro.h"
+#include "tests/fixtures/SecondStart.h"
 #include "tests/fixtures/TestSupport.h"
 
 #include <optional>
@@ -28,7 +29,10 @@ public:
     }
     TSingleInstance& Instance() { return *instance_; }
     // The request a second start sends.
-    bool StartAgain() const { return SendRestoreRequest(SingleInstanceName, folder_.Path()); }
+    bool StartAgain() const
+    {
+        return kovtest::StartAgainUnder(SingleInstanceName, folder_.Path()) == TRestoreAnswer::Answered;
+    }
 
 private:
     kovtest::TempDir folder_;

@@ -5,6 +5,7 @@
 #include "reader/app/Libro.h"
 #include "reader/settings/ReaderConfig.h"
 #include "reader/forms/FormConfigLibro.h"
+#include "tests/fixtures/ErrorOutput.h"
 #include "tests/fixtures/MemoryBomb.h"
 #include "tests/fixtures/ModalAnswer.h"
 #include "tests/reader/ReaderTestSupport.h"
@@ -15,7 +16,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <functional>
 #include <new>
 #include <stdexcept>
@@ -303,17 +306,67 @@ TEST(LibroMainFaultTest, NoPrivateRuntimeFolderIsNamedAndEndsTheRun)
     EXPECT_EQ(readertest::FileBytes(dir.File("Libro.cfg")), before);
 }
 
-TEST_F(LibroMainTest, RunningReaderMakesTheRunEndAtOnce)
+// A reader of this user already runs: one that answers is brought forward and the run ends at
+// once; one that does not (stopped, or hung) is named with its process, in a box and on the error
+// output, and the run fails. The settings are left alone either way.
+TEST_F(LibroMainTest, ARunningReaderIsBroughtForwardOrSaidNotToAnswer)
 {
+    const struct {
+        const char* Case;
+        bool Answers;
+        int Code;
+    } cases[] = {
+        {"answering", true, 0},
+        {"not answering", false, 1},
+    };
     readertest::WriteConfig(Config(), {"ClockX=5"});
     const QByteArray before = readertest::FileBytes(Config());
-    TSingleInstance running;
-    ASSERT_TRUE(running.Acquire());
-    int restored = 0;
-    running.OnRestore = [&restored] { ++restored; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        boxes.Boxes().clear();
+        std::atomic<int> restored{0};
+        std::atomic<qint64> holder{0};
+        // An answering reader runs its own event loop; one on this thread handles nothing while
+        // the start waits.
+        std::unique_ptr<TSingleInstance> still;
+        std::unique_ptr<QThread> answering;
+        if (c.Answers) {
+            answering.reset(QThread::create([&] {
+                TSingleInstance running;
+                running.OnRestore = [&restored] { ++restored; };
+                holder = running.Acquire() ? qint64(::getpid()) : -1;
+                QEventLoop().exec();
+            }));
+            answering->start();
+            ASSERT_TRUE(readertest::WaitFor([&] { return holder != 0; }));
+        } else {
+            still = std::make_unique<TSingleInstance>();
+            holder = still->Acquire() ? qint64(::getpid()) : -1;
+        }
+        ASSERT_EQ(holder, qint64(::getpid()));
 
-    EXPECT_EQ(LibroMain(Executable(), {"/c"}), 0);
-    EXPECT_TRUE(readertest::WaitFor([&] { return restored == 1; }));
-    EXPECT_EQ(readertest::FileBytes(Config()), before);
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        kovtest::TempDir output;
+        int code = -1;
+        {
+            kovtest::TErrorOutputToFile errors(output.File("stderr"));
+            code = LibroMain(Executable(), {"/c"});
+        }
+        EXPECT_EQ(code, c.Code);
+        if (c.Answers) {
+            EXPECT_TRUE(readertest::WaitFor([&] { return restored == 1; }));
+            EXPECT_EQ(boxes.Boxes().size(), 0u);
+            answering->quit();
+            answering->wait();
+        } else {
+            const QString text = QStringLiteral("Ya hay un lector abierto (proceso %1), pero no responde. Espere a que "
+                                                "responda o ciérrelo y vuelva a abrir el lector.")
+                                     .arg(::getpid());
+            ASSERT_EQ(boxes.Boxes().size(), 1u);
+            EXPECT_EQ(boxes.Boxes()[0].text, text);
+            EXPECT_TRUE(QString::fromUtf8(readertest::FileBytes(output.File("stderr"))).contains(text));
+            EXPECT_EQ(restored, 0);
+        }
+        EXPECT_EQ(readertest::FileBytes(Config()), before);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
 }

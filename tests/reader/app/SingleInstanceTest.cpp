@@ -1,4 +1,5 @@
 #include "platform/shell/SingleInstance.h"
+#include "tests/fixtures/SecondStart.h"
 #include "tests/reader/ReaderTestSupport.h"
 
 #include <QDateTime>
@@ -72,16 +73,16 @@ TEST(SingleInstanceTest, RestoreRequestReachesTheRunningProgram)
     int restored = 0;
     running.OnRestore = [&restored] { ++restored; };
 
-    EXPECT_TRUE(SendRestoreRequest(SingleInstanceName, folder.Path()));
+    EXPECT_EQ(kovtest::StartAgainUnder(SingleInstanceName, folder.Path()), TRestoreAnswer::Answered);
     EXPECT_TRUE(WaitFor([&] { return restored == 1; }));
-    EXPECT_TRUE(SendRestoreRequest(SingleInstanceName, folder.Path()));
+    EXPECT_EQ(kovtest::StartAgainUnder(SingleInstanceName, folder.Path()), TRestoreAnswer::Answered);
     EXPECT_TRUE(WaitFor([&] { return restored == 2; }));
 }
 
 TEST(SingleInstanceTest, RequestWithoutListenerFails)
 {
     kovtest::TempDir folder;
-    EXPECT_FALSE(SendRestoreRequest(SingleInstanceName, folder.Path(), 200));
+    EXPECT_EQ(SendRestoreRequest(SingleInstanceName, folder.Path(), 200), TRestoreAnswer::Unheard);
 }
 
 TEST(SingleInstanceTest, OtherMessagesDoNothing)
@@ -105,7 +106,7 @@ TEST(SingleInstanceTest, OtherMessagesDoNothing)
         socket.disconnectFromServer();
     }
     // A real request after them shows that the others were heard and dropped.
-    EXPECT_TRUE(SendRestoreRequest(SingleInstanceName, folder.Path()));
+    EXPECT_EQ(kovtest::StartAgainUnder(SingleInstanceName, folder.Path()), TRestoreAnswer::Answered);
     EXPECT_TRUE(WaitFor([&] { return restored == 1; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(restored, 1);
@@ -113,19 +114,21 @@ TEST(SingleInstanceTest, OtherMessagesDoNothing)
 
 // A start while another program holds the name: one that listens is asked to come forward; one
 // that has stopped listening is ending, and is waited for until it lets the name go, or for the
-// time given.
+// time given; one that listens but never answers (stopped, or hung) is said to be there.
 TEST(SingleInstanceTest, AStartWaitsForAnEndingHolderAndHandsOverToARunningOne)
 {
     using TStart = TSingleInstance::TStart;
     const struct {
         const char* Case;
         bool Listens;
+        bool Answers;
         bool LetsGo;
         TStart Found;
     } cases[] = {
-        {"running", true, false, TStart::HandedOver},
-        {"ending", false, true, TStart::Taken},
-        {"ending, but never letting go", false, false, TStart::Refused},
+        {"running", true, true, false, TStart::HandedOver},
+        {"stopped", true, false, false, TStart::NoAnswer},
+        {"ending", false, true, true, TStart::Taken},
+        {"ending, but never letting go", false, true, false, TStart::Refused},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Case);
@@ -141,11 +144,13 @@ TEST(SingleInstanceTest, AStartWaitsForAnEndingHolderAndHandsOverToARunningOne)
         std::atomic<bool> lettingGo{false}, done{false};
         TStart found{};
         QString fault;
+        qint64 holderProcess = 0;
         bool startedBeforeTheEnd = false;
         std::thread start([&] {
             TSingleInstance starting(SingleInstanceName, folder.Path());
             found = starting.Start(std::chrono::milliseconds(c.LetsGo ? 60000 : 1000));
             fault = starting.Fault();
+            holderProcess = starting.Holder();
             startedBeforeTheEnd = !lettingGo.load();
             done = true;
         });
@@ -154,10 +159,14 @@ TEST(SingleInstanceTest, AStartWaitsForAnEndingHolderAndHandsOverToARunningOne)
             lettingGo = true;
             holder.reset();
         }
-        EXPECT_TRUE(WaitFor([&] { return done.load(); }, 90000));
+        // A holder that does not answer is one whose events are not handled meanwhile.
+        if (c.Answers)
+            EXPECT_TRUE(WaitFor([&] { return done.load(); }, 90000));
         start.join();
         EXPECT_EQ(found, c.Found);
         EXPECT_EQ(fault, QString());
+        if (c.Found == TStart::NoAnswer)
+            EXPECT_EQ(holderProcess, qint64(::getpid()));
         if (c.Found == TStart::HandedOver)
             EXPECT_TRUE(WaitFor([&] { return restored == 1; }));
         else
@@ -195,7 +204,8 @@ TEST(SingleInstanceTest, SecondReaderRestoresTheFirstAndLeavesTheConfigurationAl
 
         QProcess second;
         second.start(libro, c.arguments);
-        ASSERT_TRUE(second.waitForFinished(30000)) << c.name;
+        // The running reader answers the second start from its event loop.
+        ASSERT_TRUE(WaitFor([&] { return second.state() == QProcess::NotRunning; }, 30000)) << c.name;
         EXPECT_EQ(second.exitStatus(), QProcess::NormalExit) << c.name;
         EXPECT_EQ(second.exitCode(), 0) << c.name << second.readAllStandardError().toStdString();
         EXPECT_TRUE(WaitFor([&] { return restored == 1; })) << c.name;
