@@ -1,7 +1,6 @@
 #include "media/viewers/OfficeDocuments.h"
 
 #include "objects/FileUtils.h"
-#include "platform/shell/NoNetwork.h"
 #include "platform/shell/OwnTmp.h"
 #include "platform/shell/ProcessGroup.h"
 #include "platform/vcl/SysUtils.h"
@@ -12,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QThreadPool>
@@ -66,13 +64,10 @@ struct TConversions {
     QThreadPool Pool;
     TConversions() { Pool.setMaxThreadCount(1); }
     // The program ends: a conversion under way is stopped rather than waited for.
-    ~TConversions()
-    {
-        Stop();
-        Pool.waitForDone();
-    }
+    ~TConversions() { Stop(); }
     // No conversion runs from now on: the one under way is stopped, and returns once all of its
-    // processes have ended.
+    // processes and its thread have ended, so that no thread hands a result to an application
+    // that is going away.
     void Stop()
     {
         qint64 running = 0;
@@ -82,6 +77,7 @@ struct TConversions {
             running = Running;
         }
         StopProcessGroup(running);
+        Pool.waitForDone();
     }
 };
 
@@ -96,22 +92,10 @@ QString CannotConvertText(const QString& fileName)
     return QStringLiteral("No se pudo convertir el documento \"%1\" para mostrarlo.").arg(fileName);
 }
 
-// The profile folder of the suite, with its settings written before its first start. A suite
-// without a /tmp of its own names its pipe in /tmp after the profile's path: the profile then
-// takes a fresh random name before each conversion, so that no other user can work the pipe's
-// name out and make it first.
-QString ProfileFolder(const QString& folder, bool ownTmp)
+// The profile folder of the suite, with its settings written before its first start.
+QString ProfileFolder(const QString& folder)
 {
-    QString profile = folder + QStringLiteral("/profile");
-    if (!ownTmp) {
-        const QString fresh =
-            QStringLiteral("profile-%1").arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
-        QDir office(folder);
-        const QStringList used = office.entryList({QStringLiteral("profile*")}, QDir::Dirs | QDir::NoDotAndDotDot);
-        if (!used.isEmpty() && !office.rename(used.constFirst(), fresh))
-            return {};
-        profile = office.filePath(fresh);
-    }
+    const QString profile = folder + QStringLiteral("/profile");
     const QString settings = profile + QStringLiteral("/user/registrymodifications.xcu");
     if (QFileInfo::exists(settings))
         return profile;
@@ -152,6 +136,14 @@ void Remember(qint64 group)
 
 void StopConversions() { Conversions().Stop(); }
 
+QString NoOwnTmpText(const QString& fileName)
+{
+    return QStringLiteral("El documento \"%1\" no se puede mostrar: este sistema no deja dar al programa que convierte "
+                          "los documentos de oficina una carpeta temporal propia (los espacios de nombres de usuario "
+                          "están desactivados), y fuera de ella otro usuario podría intervenir en la conversión.")
+        .arg(fileName);
+}
+
 QString NotFoundText(const TOfficeConverter& converter)
 {
     return QStringLiteral("No se encuentra el programa que convierte los documentos de oficina (%1).")
@@ -168,19 +160,15 @@ QString ConverterPath(const QString& program)
     return QStandardPaths::findExecutable(program);
 }
 
-// Where the suite runs. With a /tmp of its own, the Office folder is its /tmp: its pipe and its
-// temporary folders lie in that folder, where no other user can make them first or see them, and
-// they go with it. Without one, the suite runs on the Office folder as it is, its temporary
-// folders in it, its pipe in /tmp under the profile's random name, and off the network where the
-// system allows that. Either way it never outlives the reader, even one that is killed: the first
-// process of its group gets a signal when the reader ends and takes the group with it (its
-// process-id namespace, or its shell that kills the group). The signal comes when the thread that
-// started the suite ends: the conversion's thread, which waits for the suite to end.
+// Where the suite runs: the Office folder is its /tmp, so its pipe and its temporary folders lie
+// in that folder, where no other user can make them first or see them, and they go with it. It
+// never outlives the reader, even one that is killed: the first process of its process-id
+// namespace gets a signal when the reader ends and takes the rest with it. The signal comes when
+// the thread that started the suite ends: the conversion's thread, which waits for the suite to end.
 struct TConverterPlace {
     QString Folder;
-    bool OwnTmp = false;
     // The path as the suite sees it.
-    QString Seen(const QString& path) const { return OwnTmp ? QStringLiteral("/tmp") + path.mid(Folder.size()) : path; }
+    QString Seen(const QString& path) const { return QStringLiteral("/tmp") + path.mid(Folder.size()); }
 };
 
 void PlaceConverter(QProcess& process, const TConverterPlace& place, const QString& program, const QString& work,
@@ -190,22 +178,10 @@ void PlaceConverter(QProcess& process, const TConverterPlace& place, const QStri
     environment.insert(QStringLiteral("TMPDIR"), place.Seen(place.Folder));
     process.setProcessEnvironment(environment);
     const qint64 reader = ::getpid();
-    if (place.OwnTmp) {
-        const TOwnTmpCommand command = OwnTmpCommand(place.Folder, place.Seen(work), program, arguments);
-        process.setProgram(command.Program);
-        process.setArguments(command.Arguments);
-        process.setChildProcessModifier([reader] { SignalWhenParentEnds(SIGKILL, reader); });
-        return;
-    }
-    const TGroupCommand command = GroupEndingCommand(program, arguments);
+    const TOwnTmpCommand command = OwnTmpCommand(place.Folder, place.Seen(work), program, arguments);
     process.setProgram(command.Program);
     process.setArguments(command.Arguments);
-    process.setWorkingDirectory(work);
-    process.setChildProcessModifier([reader] {
-        ::setsid();
-        LeaveNetwork();
-        SignalWhenParentEnds(SIGHUP, reader);
-    });
+    process.setChildProcessModifier([reader] { SignalWhenParentEnds(SIGKILL, reader); });
 }
 
 // Runs the converter on the input inside the work folder; false when it could not start or end.
@@ -230,9 +206,6 @@ void RunConverter(const TOfficeConverter& converter, const TConverterPlace& plac
     process.start();
     if (!process.waitForStarted())
         throw EFOpenError(NotFoundText(converter));
-    if (!place.OwnTmp && SharesNetwork(process.processId()))
-        qWarning("Office documents: the system gives the converter no network of its own; only its "
-                 "settings keep a document's links unread");
     Remember(process.processId());
     const bool ended = process.waitForFinished(converter.TimeLimitMs);
     if (!ended) {
@@ -292,8 +265,12 @@ QString OfficeDocumentPdf(const QByteArray& content, const QString& extension, c
     if (IsPdfFile(pdf))
         return pdf;
     const TOfficeConverter converter = OfficeConverter();
-    const TConverterPlace place{folder, converter.OwnTmp && OwnTmpAvailable(folder)};
-    const QString profile = ProfileFolder(folder, place.OwnTmp);
+    // Outside a /tmp of its own the suite would name its pipe in the machine's /tmp, where another
+    // user can make it first: the document is not converted there.
+    if (!converter.OwnTmp || !OwnTmpAvailable(folder))
+        throw Exception(NoOwnTmpText(fileName));
+    const TConverterPlace place{folder};
+    const QString profile = ProfileFolder(folder);
     const QString work = folder + QStringLiteral("/work-") + key;
     QDir(work).removeRecursively();
     QFile input(work + QStringLiteral("/document.") + SafeExtension(extension));

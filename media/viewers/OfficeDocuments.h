@@ -2,7 +2,7 @@
 // Office documents shown in the PDF viewer. The office suite of the machine converts each
 // document to PDF without a window, in a profile of the reader's own that runs no macros and reads
 // nothing a document links to, in a network of its own and with the reader's private folder as
-// its /tmp, one conversion at a time on a worker thread, stopped past a time limit, when the
+// its /tmp (where the system cannot give it that, a document is not converted), one conversion at a time on a worker thread, stopped past a time limit, when the
 // private folder is removed and when the reader ends, however it ends. The PDF is kept in the
 // private folder under the document's content, so a document shown again opens at once.
 #include <QByteArray>
@@ -10,8 +10,8 @@
 #include <functional>
 
 // The converter program (looked for on the path unless absolute), how long one conversion may
-// take before it is stopped, and whether it runs with the private folder as its /tmp where the
-// system allows that (else, as where it does not, with a profile of a new random name each time).
+// take before it is stopped, and whether the system's namespaces may give it the private folder
+// as its /tmp (false: as on a system that gives none, where no document is converted).
 struct TOfficeConverter {
     QString Program = QStringLiteral("soffice");
     int TimeLimitMs = 120000;

@@ -10,10 +10,6 @@
 
 namespace {
 
-// Waits for the program in the background, so that the trap runs as soon as the signal comes;
-// kill 0 reaches every process of the shell's group, the shell included.
-const char kEndTheGroupOnHangUp[] = "trap 'kill -s KILL 0' HUP; \"$@\" & wait $!";
-
 // The process's group from /proc/<pid>/stat, or 0 for a process that only waits to be reaped (or
 // has gone). The name in parentheses may hold anything, so the fields are read after its end.
 qint64 RunningGroupOf(const QString& pid)
@@ -65,10 +61,4 @@ void SignalWhenParentEnds(int signal, qint64 parent) noexcept
     // ended before it was set has the child adopted by another.
     if (::prctl(PR_SET_PDEATHSIG, signal) != 0 || ::getppid() != pid_t(parent))
         ::_exit(127);
-}
-
-TGroupCommand GroupEndingCommand(const QString& program, const QStringList& arguments)
-{
-    return {QStringLiteral("/bin/sh"),
-            QStringList{QStringLiteral("-c"), QString::fromLatin1(kEndTheGroupOnHangUp), program, program} + arguments};
 }

@@ -1,8 +1,6 @@
 #pragma once
 // A program the reader started as a process group of its own (one that starts processes of its
 // own under it) is stopped as a whole, and goes when the reader does, however the reader ends.
-#include <QString>
-#include <QStringList>
 #include <QtGlobal>
 
 // Kills every process of the group and returns once none of them runs any more (one that only
@@ -16,15 +14,6 @@ bool ProcessGroupRuns(qint64 group);
 // child gets the signal when the thread that started it ends, which a killed parent's threads all
 // do, and ends at once when that parent (its id given) has gone already. The setting lasts through
 // exec of a program that is not set-user-ID, but the child's own children do not get it: a program
-// that starts others needs a first process that takes them along (GroupEndingCommand).
+// that starts others needs a first process that takes them along (a process-id namespace's first
+// process, OwnTmpCommand).
 void SignalWhenParentEnds(int signal, qint64 parent) noexcept;
-
-struct TGroupCommand {
-    QString Program;
-    QStringList Arguments;
-};
-
-// The command that runs the program with the arguments under a shell that kills its whole process
-// group when it gets SIGHUP. Started as a process group of its own with SignalWhenParentEnds
-// (SIGHUP), the program and everything it started in its group go with the process that started it.
-TGroupCommand GroupEndingCommand(const QString& program, const QStringList& arguments);

@@ -259,41 +259,10 @@ TEST_F(ViewersDbTest, AnOfficeDocumentShowsAsPdfPagesConvertedOnce)
     DestroyWindow(pdf->Handle());
 }
 
-// Where the system gives the suite no /tmp of its own, its pipe lies in /tmp under a name made
-// from its profile's path: the profile takes a fresh random name for each conversion, keeping its
-// settings, so that no other user can work the name out and make it first.
-TEST_F(ViewersDbTest, WithoutATmpOfItsOwnTheSuitesProfileTakesANewNameForEachConversion)
-{
-    const QByteArray spreadsheet = SpreadsheetFromCsv(dir.Path());
-    ASSERT_FALSE(spreadsheet.isEmpty());
-    SetContent(20, spreadsheet + QByteArray(1, '\0'));
-    SetContent(21, QByteArray("PK\x03\x04", 4) + " otra hoja rota");
-    const TOfficeConverter installed = OfficeConverter();
-    TOfficeConverter shared = installed;
-    shared.OwnTmp = false;
-    SetOfficeConverter(shared);
-    const auto restore = qScopeGuard([&installed] { SetOfficeConverter(installed); });
-    const QString office = PrivateTempFolder() + QStringLiteral("/Office");
-    QStringList names;
-    for (const auto& [code, path] : {std::pair(20, "hoja.xlsx"), std::pair(21, "rota.xlsx")}) {
-        kovtest::ScriptedMessageBox boxes;
-        std::optional<bool> loaded;
-        TAcroPDF* pdf = ShowOffice(code, QString::fromLatin1(path), loaded, 600000);
-        ASSERT_TRUE(pdf && loaded) << path;
-        EXPECT_EQ(*loaded, code == 20) << path;
-        DestroyWindow(pdf->Handle());
-        const QStringList profiles = QDir(office).entryList({QStringLiteral("profile*")}, QDir::Dirs);
-        ASSERT_EQ(profiles.size(), 1) << profiles.join(' ').toStdString();
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^profile-[0-9a-f]{16}$")).match(profiles[0]).hasMatch())
-            << profiles[0].toStdString();
-        EXPECT_TRUE(QFileInfo::exists(office + u'/' + profiles[0] + QStringLiteral("/user/registrymodifications.xcu")));
-        names << profiles[0];
-    }
-    EXPECT_NE(names[0], names[1]);
-}
-
-// A document the suite cannot read, a converter that is not there, and one that takes longer
-// than its limit: the viewer stays empty and the reader is told why.
+// A document the suite cannot read, a converter that is not there, one that takes longer than its
+// limit, and a system that cannot give the suite a /tmp of its own (outside it, the suite would
+// name its pipe where another user can make it first): the viewer stays empty and the reader is
+// told why.
 TEST_F(ViewersDbTest, AnOfficeDocumentThatCannotBeConvertedShowsTheError)
 {
     SetContent(21, QByteArray("PK\x03\x04", 4) + " una hoja rota");
@@ -332,6 +301,13 @@ TEST_F(ViewersDbTest, AnOfficeDocumentThatCannotBeConvertedShowsTheError)
          {slow, 2000},
          QStringLiteral("El documento \"lenta.pps\" tardaba más de 2 segundos en convertirse y se dejó de convertir.")},
         {99, "falta.xls", installed, QStringLiteral("No se puede leer el documento \"falta.xls\".")},
+        {21,
+         "rota.xlsx",
+         {installed.Program, installed.TimeLimitMs, false},
+         QStringLiteral(
+             "El documento \"rota.xlsx\" no se puede mostrar: este sistema no deja dar al programa que "
+             "convierte los documentos de oficina una carpeta temporal propia (los espacios de nombres de "
+             "usuario están desactivados), y fuera de ella otro usuario podría intervenir en la conversión.")},
     };
     for (const auto& c : cases) {
         SetOfficeConverter(c.converter);

@@ -838,39 +838,8 @@ QStringList ConvertedDocuments(const QString& privateFolder)
 }
 
 // Whether the office suite gets a /tmp of its own here: where the system gives no namespaces (a
-// chroot), its pipe lies in /tmp under a random name instead, and a stopped suite leaves it there.
+// chroot, a hardened machine), no document is converted.
 bool SuiteHasItsOwnTmp() { return OwnTmpAvailable(kovtest::TempDir().Path()); }
-
-// The user's names in /tmp but for the test's folders, and where the suite has no /tmp of its
-// own, but for its pipe.
-QStringList UsersNamesBesideThePipe(const TAccount& user, const QStringList& testFolders)
-{
-    QStringList names = UsersNamesInTmp(user, testFolders);
-    if (!SuiteHasItsOwnTmp())
-        names.removeIf([](const QString& name) { return name.startsWith(QStringLiteral("/tmp/OSL_PIPE_")); });
-    return names;
-}
-
-// The office suite's pipes that a case's suite, stopped or killed where it had no /tmp of its own,
-// leaves in /tmp: removed (never followed) when the case ends, so that neither a later case nor a
-// test program of the same user running meanwhile finds them.
-class TOfficePipesCleared {
-public:
-    explicit TOfficePipesCleared(const TAccount& user) : user_(user), before_(Pipes()) {}
-    ~TOfficePipesCleared()
-    {
-        for (const QString& pipe : Pipes())
-            if (!before_.contains(pipe))
-                ::unlink(QFile::encodeName(pipe).constData());
-    }
-    TOfficePipesCleared(const TOfficePipesCleared&) = delete;
-    TOfficePipesCleared& operator=(const TOfficePipesCleared&) = delete;
-
-private:
-    QStringList Pipes() const { return UsersNamesInTmp(user_, {}).filter(QStringLiteral("/tmp/OSL_PIPE_")); }
-    const TAccount user_;
-    const QStringList before_;
-};
 
 // The reader's private temporary folder, once it has made it.
 QString PrivateFolderOf(const TAccount& user, const QStringList& testFolders)
@@ -1166,8 +1135,9 @@ TEST_F(SharedTmpTest, AnUnusableRuntimeFolderIsReplacedBeforeQtAndHelpersReadIt)
               0);
     for (const char* named : {"/tmp/abierta", "/tmp/cerrada", "/tmp/propia", "/tmp/enlace", "relativa"}) {
         SCOPED_TRACE(named);
-        // The office suite, which keeps its settings' state in the runtime folder, converts once.
-        const bool convert = QByteArray(named) == "/tmp/abierta";
+        // The office suite, which keeps its settings' state in the runtime folder, converts once,
+        // where the system gives it a /tmp of its own.
+        const bool convert = QByteArray(named) == "/tmp/abierta" && SuiteHasItsOwnTmp();
         TUserReader reader(
             user,
             {.RuntimeFolder = false, .Runtime = QString::fromLatin1(named), .OwnHome = true, .Spreadsheet = convert});
@@ -1202,6 +1172,8 @@ TEST_F(SharedTmpTest, AnUnusableRuntimeFolderIsReplacedBeforeQtAndHelpersReadIt)
 // converts, and none once the reader has ended.
 TEST_F(SharedTmpTest, AnotherUsersOfficePipeInTmpChangesNothing)
 {
+    if (!SuiteHasItsOwnTmp())
+        GTEST_SKIP() << "this system gives the office suite no /tmp of its own: nothing is converted";
     TPipePlanter planter(other, user);
     TUserReader reader(user, {.OwnHome = true, .Spreadsheet = true});
     reader.Start();
@@ -1212,7 +1184,7 @@ TEST_F(SharedTmpTest, AnotherUsersOfficePipeInTmpChangesNothing)
         [&] {
             if (folder.isEmpty())
                 folder = PrivateFolderOf(user, reader.TestFolders());
-            for (const QString& name : UsersNamesBesideThePipe(user, reader.TestFolders()))
+            for (const QString& name : UsersNamesInTmp(user, reader.TestFolders()))
                 if (name != folder && !stray.contains(name))
                     stray << name;
             return !folder.isEmpty() && !ConvertedDocuments(folder).isEmpty();
@@ -1230,9 +1202,10 @@ TEST_F(SharedTmpTest, AnotherUsersOfficePipeInTmpChangesNothing)
 // the reader is gone, and nothing of the user's is left in /tmp.
 TEST_F(SharedTmpTest, EveryEndStopsARunningConversionAndLeavesNothingInTmp)
 {
+    if (!SuiteHasItsOwnTmp())
+        GTEST_SKIP() << "this system gives the office suite no /tmp of its own: nothing is converted";
     for (const char* end : {"request", "display", "exit"}) {
         SCOPED_TRACE(end);
-        const TOfficePipesCleared pipes(user);
         std::unique_ptr<kovtest::TXServer> server;
         TReaderOptions options{.Probe = true, .OwnHome = true, .Spreadsheet = true};
         if (QByteArray(end) == "display") {
@@ -1257,7 +1230,7 @@ TEST_F(SharedTmpTest, EveryEndStopsARunningConversionAndLeavesNothingInTmp)
             reader.ExitFromAThread(3);
         ASSERT_TRUE(reader.Process().waitForFinished(90000));
         EXPECT_FALSE(ProcessGroupRuns(group));
-        EXPECT_EQ(UsersNamesBesideThePipe(user, reader.TestFolders()), QStringList()) << reader.Errors().toStdString();
+        EXPECT_EQ(UsersNamesInTmp(user, reader.TestFolders()), QStringList()) << reader.Errors().toStdString();
     }
 }
 
@@ -1286,8 +1259,9 @@ QString NamesOf(const std::vector<pid_t>& processes)
     return names.join(u' ');
 }
 
-// A reader's conversion of the spreadsheet without the rest of the reader, and without a /tmp of
-// the suite's own (office_probe), run as the account with a home and a temporary folder of its own.
+// A reader's conversion of a spreadsheet without the rest of the reader, as where the system gives
+// the suite no /tmp of its own (office_probe), run as the account with a home and a temporary
+// folder of its own.
 class TOfficeProbe {
 public:
     TOfficeProbe(const TAccount& account, const QByteArray& spreadsheet)
@@ -1323,52 +1297,53 @@ private:
 
 // A reader killed while the office suite converts a document that takes minutes (a small
 // spreadsheet that fills a million rows) takes the suite with it: a moment later nothing it
-// started runs. The reader converts with the suite's own /tmp where the system allows that; the
-// probe converts the way the reader does without one, as where the system does not.
+// started runs.
 TEST_F(SessionTest, AKilledReadersConversionEndsWithIt)
 {
-    for (const bool wholeReader : {true, false}) {
-        SCOPED_TRACE(wholeReader ? "a reader" : "a conversion without a /tmp of its own");
-        const TOfficePipesCleared pipes(accounts.front());
-        kovtest::TempDir temporary;  // the reader's TMPDIR, which takes the folder a killed reader leaves
-        ASSERT_TRUE(kovtest::GiveTo(temporary.Path(), accounts.front()));
-        std::unique_ptr<TUserReader> reader;
-        std::unique_ptr<TOfficeProbe> probe;
-        QProcess* killed = nullptr;
-        QString home;
-        if (wholeReader) {
-            reader = std::make_unique<TUserReader>(
-                accounts.front(),
-                TReaderOptions{.OwnHome = true, .SlowSpreadsheet = true, .TempFolder = temporary.Path()});
-            reader->Start();
-            ASSERT_TRUE(reader->ShowsTheBook()) << reader->Errors().toStdString();
-            killed = &reader->Process();
-            home = reader->Home();
-        } else {
-            probe = std::make_unique<TOfficeProbe>(accounts.front(), MillionRowsSpreadsheet());
-            killed = &probe->Process();
-            home = probe->Home();
-        }
-        const QByteArray started = "HOME=" + QFile::encodeName(home);
-        // What outlives the test's checks is stopped, so that it does not convert on for minutes.
-        const auto stopTheRest = qScopeGuard([&] {
-            for (const pid_t pid : RunningWith(started))
-                ::kill(pid, SIGKILL);
-        });
-        // Seen once, the suite counts as started: on its first start with a new profile it starts
-        // itself again, and between the two no soffice.bin runs.
-        bool converting = false;
-        ASSERT_TRUE(readertest::WaitFor(
-            [&] {
-                const std::vector<pid_t> running = RunningWith(started);
-                return converting = converting || std::any_of(running.begin(), running.end(), [](pid_t pid) {
-                                        return kovtest::ProcFile(pid, "comm").trimmed() == "soffice.bin";
-                                    });
-            },
-            120000));
-        killed->kill();
-        ASSERT_TRUE(killed->waitForFinished(60000));
-        EXPECT_TRUE(readertest::WaitFor([&] { return RunningWith(started).empty(); }, 2000))
-            << NamesOf(RunningWith(started)).toStdString();
-    }
+    if (!SuiteHasItsOwnTmp())
+        GTEST_SKIP() << "this system gives the office suite no /tmp of its own: nothing is converted";
+    kovtest::TempDir temporary;  // the reader's TMPDIR, which takes the folder a killed reader leaves
+    ASSERT_TRUE(kovtest::GiveTo(temporary.Path(), accounts.front()));
+    TUserReader reader(accounts.front(),
+                       TReaderOptions{.OwnHome = true, .SlowSpreadsheet = true, .TempFolder = temporary.Path()});
+    reader.Start();
+    ASSERT_TRUE(reader.ShowsTheBook()) << reader.Errors().toStdString();
+    const QByteArray started = "HOME=" + QFile::encodeName(reader.Home());
+    // What outlives the test's checks is stopped, so that it does not convert on for minutes.
+    const auto stopTheRest = qScopeGuard([&] {
+        for (const pid_t pid : RunningWith(started))
+            ::kill(pid, SIGKILL);
+    });
+    // Seen once, the suite counts as started: on its first start with a new profile it starts
+    // itself again, and between the two no soffice.bin runs.
+    bool converting = false;
+    ASSERT_TRUE(readertest::WaitFor(
+        [&] {
+            const std::vector<pid_t> running = RunningWith(started);
+            return converting = converting || std::any_of(running.begin(), running.end(), [](pid_t pid) {
+                                    return kovtest::ProcFile(pid, "comm").trimmed() == "soffice.bin";
+                                });
+        },
+        120000));
+    reader.Process().kill();
+    ASSERT_TRUE(reader.Process().waitForFinished(60000));
+    EXPECT_TRUE(readertest::WaitFor([&] { return RunningWith(started).empty(); }, 2000))
+        << NamesOf(RunningWith(started)).toStdString();
+}
+
+// Where the system gives the office suite no /tmp of its own (the probe converts as the reader
+// does there), the suite would name its pipe in the machine's /tmp, where another user can make it
+// first: the document is not converted, the user is told why, the suite never starts, and the user
+// has nothing in /tmp.
+TEST_F(SharedTmpTest, WithoutATmpOfItsOwnTheOfficeSuiteIsNotStarted)
+{
+    TOfficeProbe probe(user, HeightsSpreadsheet());
+    ASSERT_TRUE(probe.Process().waitForFinished(120000));
+    const QString said = QString::fromLocal8Bit(probe.Process().readAllStandardOutput()).trimmed();
+    EXPECT_EQ(said, QStringLiteral("El documento \"filas.xlsx\" no se puede mostrar: este sistema no deja dar al "
+                                   "programa que convierte los documentos de oficina una carpeta temporal propia (los "
+                                   "espacios de nombres de usuario están desactivados), y fuera de ella otro usuario "
+                                   "podría intervenir en la conversión."));
+    EXPECT_EQ(RunningWith("HOME=" + QFile::encodeName(probe.Home())), std::vector<pid_t>());
+    EXPECT_EQ(UsersNamesInTmp(user, {probe.Home()}), QStringList());
 }
