@@ -1,6 +1,7 @@
 // The launcher program.
 #include "launcher/Kelvadrin.h"
 #include "launcher/ShowMsg.h"
+#include "platform/shell/EndRequests.h"
 #include "platform/shell/PrivateFolder.h"
 #include "platform/win32/WinTitles.h"
 
@@ -20,6 +21,8 @@ int main(int argc, char** argv)
         ShowOnTheDisplay([&] {
             QApplication box(argc, argv);
             NameWindowsForEveryManager();
+            // A logout ends the box as its button does, and its folder goes with it.
+            const TEndRequestWatch watch(1);
             FormMessageBox(nullptr, text, QStringLiteral("Error"), 0, MB_ICONERROR);
         });
         return 1;

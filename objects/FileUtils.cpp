@@ -7,13 +7,10 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
-#include <fcntl.h>
 #include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace {
 
@@ -104,29 +101,6 @@ struct TTempFolder {
 };
 
 const QString kTempPrefix = QStringLiteral("libro-");
-// Made in the folder once its process holds it: a folder that has it and that nobody holds was
-// left by a process that was killed. One without it may be one being made.
-const char* const kHeldMark = ".en-uso";
-
-// Locks the folder for as long as its descriptor stays open, and marks it as held.
-bool HoldFolder(const THeldFolder& folder)
-{
-    if (::flock(folder.Descriptor(), LOCK_EX) != 0)
-        return false;
-    const int mark =
-        ::openat(folder.Descriptor(), kHeldMark, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (mark < 0)
-        return false;
-    ::close(mark);
-    return true;
-}
-
-// Held by no process, with the mark its process made once it held it.
-bool LeftByAKilledProcess(const THeldFolder& folder)
-{
-    return ::flock(folder.Descriptor(), LOCK_EX | LOCK_NB) == 0 &&
-           ::faccessat(folder.Descriptor(), kHeldMark, F_OK, AT_SYMLINK_NOFOLLOW) == 0;
-}
 
 TTempFolder& TempFolder()
 {
@@ -162,7 +136,7 @@ QString PrivateTempFolder()
         const QString place = TempPlace(temp).Path;
         if (!place.isEmpty())
             temp.Folder = THeldFolder::Make(place, kTempPrefix);
-        if (temp.Folder.IsValid() && !HoldFolder(temp.Folder))
+        if (temp.Folder.IsValid() && !temp.Folder.Hold())
             temp.Folder.Remove();
     }
     return temp.Folder.Path();
@@ -170,16 +144,10 @@ QString PrivateTempFolder()
 
 void RemoveLeftPrivateTempFolders()
 {
+    RemoveLeftNoticeFolders();
     const QString place = PrivateTempPlace().Path;
-    if (place.isEmpty())
-        return;
-    const QStringList names =
-        QDir(place).entryList({kTempPrefix + QStringLiteral("??????")}, QDir::Dirs | QDir::NoSymLinks);
-    for (const QString& name : names) {
-        THeldFolder folder = THeldFolder::Open(place, name);
-        if (folder.IsValid() && LeftByAKilledProcess(folder))
-            folder.Remove();
-    }
+    if (!place.isEmpty())
+        RemoveLeftFolders(place, kTempPrefix);
 }
 
 void RemovePrivateTempFolder()

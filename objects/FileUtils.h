@@ -55,8 +55,8 @@ QString PrivateTempFolder();
 // stopped first (see below), and it is never made again.
 void RemovePrivateTempFolder();
 // Removes the private temporary folders that this user's processes left in that place when they
-// were killed, each through a descriptor held from the check on; never the folder of a process
-// that runs.
+// were killed, and the folders of boxes killed while they said why a program could not start,
+// each through a descriptor held from the check on; never the folder of a process that runs.
 void RemoveLeftPrivateTempFolders();
 // Stops what works in the private folder, a program started on its files, and returns once it has
 // ended; called before the folder is removed, on the thread that removes it, once for each time

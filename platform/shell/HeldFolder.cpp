@@ -1,6 +1,7 @@
 #include "platform/shell/HeldFolder.h"
 
 #include <QByteArrayList>
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <cerrno>
@@ -8,10 +9,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <utility>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// Made in the folder once its process holds it.
+const char* const kHeldMark = ".en-uso";
 
 QString SystemErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
@@ -139,6 +144,32 @@ void THeldFolder::Remove()
         held.st_dev == there.st_dev && held.st_ino == there.st_ino)
         ::unlinkat(place_, name.constData(), AT_REMOVEDIR);
     Close();
+}
+
+bool THeldFolder::Hold()
+{
+    if (::flock(folder_, LOCK_EX) != 0)
+        return false;
+    const int mark = ::openat(folder_, kHeldMark, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (mark < 0)
+        return false;
+    ::close(mark);
+    return true;
+}
+
+bool THeldFolder::LeftByAKilledProcess() const
+{
+    return ::flock(folder_, LOCK_EX | LOCK_NB) == 0 && ::faccessat(folder_, kHeldMark, F_OK, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+void RemoveLeftFolders(const QString& place, const QString& prefix)
+{
+    const QStringList names = QDir(place).entryList({prefix + QStringLiteral("??????")}, QDir::Dirs | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        THeldFolder folder = THeldFolder::Open(place, name);
+        if (folder.IsValid() && folder.LeftByAKilledProcess())
+            folder.Remove();
+    }
 }
 
 void THeldFolder::Close()

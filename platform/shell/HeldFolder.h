@@ -27,6 +27,11 @@ public:
     const QString& Fault() const { return fault_; }
     // The folder's own descriptor, which this object holds until the folder is removed.
     int Descriptor() const { return folder_; }
+    // Locks the folder for as long as this object holds it, and marks it as held.
+    bool Hold();
+    // Held by no process, with the mark its process made once it held it: left by a process that
+    // was killed. One without the mark may be one being made.
+    bool LeftByAKilledProcess() const;
 
     // Removes what is in the folder, then the folder's name from its place while that name is
     // still this folder. Links inside are removed, never followed. The descriptors close.
@@ -41,6 +46,9 @@ private:
     QString path_;
     QString fault_;
 };
+
+// Removes the folders of the place named the prefix and six characters that killed processes left.
+void RemoveLeftFolders(const QString& place, const QString& prefix);
 
 // Removes everything in the folder open at the descriptor, through it: files and links go,
 // folders are emptied the same way and go. Nothing is followed; what cannot be removed stays.

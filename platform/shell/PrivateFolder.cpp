@@ -17,6 +17,9 @@
 
 namespace {
 
+// The folders a box that says why a program cannot start is given as its runtime folder.
+const QString kNoticePrefix = QStringLiteral("libro-aviso-");
+
 QByteArray Encoded(const QString& path) { return QFile::encodeName(path); }
 
 QString SystemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
@@ -343,6 +346,13 @@ TPrivateFolder TemporaryPlace()
     return {own.Path, fresh.Fault};
 }
 
+void RemoveLeftNoticeFolders()
+{
+    const TPrivateFolder place = FreshFolderPlace();
+    if (!place.Path.isEmpty())
+        RemoveLeftFolders(place.Path, kNoticePrefix);
+}
+
 bool ShowOnTheDisplay(const std::function<void()>& show)
 {
     if (!SessionDisplay())
@@ -355,9 +365,15 @@ bool ShowOnTheDisplay(const std::function<void()>& show)
     const TPrivateFolder place = FreshFolderPlace();
     if (place.Path.isEmpty())
         return false;
-    THeldFolder folder = THeldFolder::Make(place.Path, QStringLiteral("libro-aviso-"));
+    RemoveLeftFolders(place.Path, kNoticePrefix);
+    // Held, so that the next start removes it when this box is killed.
+    THeldFolder folder = THeldFolder::Make(place.Path, kNoticePrefix);
     if (!folder.IsValid())
         return false;
+    if (!folder.Hold()) {
+        folder.Remove();
+        return false;
+    }
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder.Path()));
     const auto removeFolder = qScopeGuard([&folder] {
         qunsetenv("XDG_RUNTIME_DIR");

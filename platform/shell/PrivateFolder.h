@@ -74,3 +74,5 @@ TPrivateFolder TemporaryPlace();
 // folder is then removed from its descriptor and XDG_RUNTIME_DIR taken away again. False, without
 // running show, without such a display or folder.
 bool ShowOnTheDisplay(const std::function<void()>& show);
+// Removes the folders that ShowOnTheDisplay made for boxes that were killed.
+void RemoveLeftNoticeFolders();

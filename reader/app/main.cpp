@@ -3,6 +3,7 @@
 #include "objects/FileUtils.h"
 #include "objects/MsgUtils.h"
 #include "platform/ibx/IBEngine.h"
+#include "platform/shell/EndRequests.h"
 #include "platform/shell/PrivateFolder.h"
 #include "reader/app/ExitGuard.h"
 #include "reader/app/Libro.h"
@@ -37,6 +38,8 @@ int RefuseStart(int& argc, char** argv, const QString& text)
         KeepSessionBusUnlaunched();
         QApplication box(argc, argv);
         LoadQtTranslations();
+        // A logout ends the box as its button does, and its folder goes with it.
+        const TEndRequestWatch watch(1);
         MessageBoxHook(nullptr, text, QStringLiteral("Error"), 0, MB_ICONERROR);
     });
     return 1;

@@ -934,13 +934,17 @@ QString EngineFileId(const QString& database)
     return QString::fromLatin1(id.toHex());
 }
 
+// The ways a box that says why a program cannot start ends: its button (the Return key), a
+// logout's request to end, and a kill, which leaves the box's folder for the next start to remove.
+enum class TBoxEnd { Button, Request, Kill };
+
 // A program of the user's that cannot start for want of a folder of its own: the box it shows,
 // once the display shows it with the keys; the folder made for that box alone, the user's and
-// closed to others, its only name in /tmp meanwhile; the box closed with the Return key; the
-// program's end with 1, with nothing of the user's left in /tmp, and what it said on its error
-// output.
+// closed to others, its only name in /tmp meanwhile (what an earlier box that was killed left is
+// gone); the box ended; unless killed, the program's end with 1, with nothing of the user's left
+// in /tmp, and what it said on its error output.
 QString ExpectTheBoxAndItsEnd(QProcess& program, const kovtest::TXClient& screen, const char* windowClass,
-                              const TAccount& user, const QStringList& testFolders)
+                              const TAccount& user, const QStringList& testFolders, TBoxEnd end)
 {
     EXPECT_TRUE(readertest::WaitFor(
         [&] { return screen.ShownWindows(windowClass) > 0 && screen.HasTheKeys(windowClass); }, 60000))
@@ -953,8 +957,16 @@ QString ExpectTheBoxAndItsEnd(QProcess& program, const kovtest::TXClient& screen
         EXPECT_EQ(::lstat(QFile::encodeName(names.front()).constData(), &info), 0);
         EXPECT_TRUE(S_ISDIR(info.st_mode) && (info.st_mode & 0777) == 0700);
     }
-    screen.Key("Return");
+    switch (end) {
+    case TBoxEnd::Button: screen.Key("Return"); break;
+    case TBoxEnd::Request: program.terminate(); break;
+    case TBoxEnd::Kill: program.kill(); break;
+    }
     EXPECT_TRUE(program.waitForFinished(60000));
+    // The display lets the box go once it has seen its program go.
+    EXPECT_TRUE(readertest::WaitFor([&] { return screen.ShownWindows(windowClass) == 0; }, 60000));
+    if (end == TBoxEnd::Kill)
+        return {};
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 1);
     EXPECT_EQ(UsersNamesInTmp(user, testFolders), QStringList());
@@ -967,7 +979,7 @@ QString ExpectTheBoxAndItsEnd(QProcess& program, const kovtest::TXClient& screen
 // user made in /tmp), the reader and the launcher started on a display say why in a box as well
 // as on their error output: a pupil who starts them from a menu reads no error output. Qt shows the
 // box with a runtime folder made for it alone, under a name nobody could foresee, gone once the box
-// is closed.
+// is closed or ended by a logout, and gone at the next start when the box was killed.
 TEST_F(SharedTmpTest, AStartRefusedForWantOfAPrivateFolderIsSaidOnTheScreen)
 {
     ASSERT_EQ(RunAs(other, QStringLiteral("mkdir -m 777 /tmp/vcache")), 0);
@@ -980,26 +992,32 @@ TEST_F(SharedTmpTest, AStartRefusedForWantOfAPrivateFolderIsSaidOnTheScreen)
     const QString cache = reader.Home() + QStringLiteral("/.cache");
     ASSERT_TRUE(QFile::link(QStringLiteral("/tmp/vcache"), cache));
     ASSERT_EQ(::lchown(QFile::encodeName(cache).constData(), user.Uid, user.Gid), 0);
-
-    reader.Start();
-    const QString said = ExpectTheBoxAndItsEnd(reader.Process(), screen, "Libro", user, reader.TestFolders());
-    EXPECT_TRUE(said.contains(QStringLiteral("No se puede saber si el lector ya está abierto: la carpeta /tmp/vcache")))
-        << said.toStdString();
-
     kovtest::TempDir work;
     const QString launcher = work.File(QStringLiteral("Kelvadrin"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(KELVADRIN_EXE), launcher));
     ASSERT_TRUE(kovtest::GiveTo(work.Path(), user));
-    QProcess started;
     QProcessEnvironment environment = kovtest::AccountEnvironment(user);
     environment.insert(QStringLiteral("HOME"), reader.Home());
     environment.insert(QStringLiteral("DISPLAY"), server.Name());
-    started.setProcessEnvironment(environment);
-    started.setChildProcessModifier([this] { kovtest::BecomeInChild(user); });
-    started.start(launcher, {});
-    const QString launcherSaid =
-        ExpectTheBoxAndItsEnd(started, screen, "Kelvadrin", user, reader.TestFolders() << work.Path());
-    EXPECT_TRUE(launcherSaid.contains(QStringLiteral("la carpeta /tmp/vcache"))) << launcherSaid.toStdString();
+
+    const QStringList testFolders = reader.TestFolders() << work.Path();
+    for (const TBoxEnd end : {TBoxEnd::Kill, TBoxEnd::Request, TBoxEnd::Button}) {
+        SCOPED_TRACE(int(end));
+        reader.Start();
+        const QString said = ExpectTheBoxAndItsEnd(reader.Process(), screen, "Libro", user, testFolders, end);
+        if (end != TBoxEnd::Kill)
+            EXPECT_TRUE(
+                said.contains(QStringLiteral("No se puede saber si el lector ya está abierto: la carpeta /tmp/vcache")))
+                << said.toStdString();
+
+        QProcess started;
+        started.setProcessEnvironment(environment);
+        started.setChildProcessModifier([this] { kovtest::BecomeInChild(user); });
+        started.start(launcher, {});
+        const QString launcherSaid = ExpectTheBoxAndItsEnd(started, screen, "Kelvadrin", user, testFolders, end);
+        if (end != TBoxEnd::Kill)
+            EXPECT_TRUE(launcherSaid.contains(QStringLiteral("la carpeta /tmp/vcache"))) << launcherSaid.toStdString();
+    }
     EXPECT_EQ(kovtest::TreeOf(QStringLiteral("/tmp/vcache")), QStringList());
 }
 
