@@ -22,7 +22,7 @@ public:
     bool CompileParametric(const QString& formulaX, const QString& formulaY, const QString& formulaZ);
 
     // Run the last compiled mesh formula; Exception when it fails or when nothing is compiled.
-    // Every run draws on the mesh's budget: once it is spent, runs fail with "Step limit exceeded".
+    // Every run draws on the mesh's budget: once it is spent, runs fail with ScriptStepLimitText.
     double CalcSurface(double x, double y);
     void CalcParametric(double a, double b, double& x, double& y, double& z);
 

@@ -1,6 +1,7 @@
 #include "launcher/LauncherConfig.h"
 
 #include "objects/FileUtils.h"
+#include "objects/MsgUtils.h"
 #include "platform/vcl/SysUtils.h"
 
 #include <QDir>
@@ -95,5 +96,16 @@ void TLauncherConfigFile::AfterLoad() { ReadLauncherKeys(*this, LauncherSettings
 void LoadLauncherSettings()
 {
     SetLauncherDefaults();
-    LoadConfigFile<TLauncherConfigFile>(GetLauncherConfigPath());
+    const QString path = GetLauncherConfigPath();
+    TLauncherConfigFile config;
+    try {
+        if (config.LoadFile(path))
+            return;
+    } catch (...) {
+        if (!config.Damaged)
+            throw;
+    }
+    // Said as a file of another version is, and the defaults stay, as they do for that file.
+    if (const QString refusal = config.RefusalText(path); !refusal.isEmpty())
+        MessageBoxHook(nullptr, refusal, QStringLiteral("Error"), 0, MB_ICONERROR);
 }

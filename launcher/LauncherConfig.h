@@ -47,5 +47,6 @@ public:
     void AfterLoad() override;
 };
 
-// Defaults, then the configuration file when there is one.
+// Defaults, then the configuration file when there is one. A file that is damaged or too large is
+// named in a message, and the defaults stay.
 void LoadLauncherSettings();

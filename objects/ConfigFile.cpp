@@ -127,6 +127,7 @@ bool LengthFits(qint64 length) { return length >= 0 && 2 * length <= kConfigText
 bool TConfigBase::LoadFile(const QString& path)
 {
     Damaged = false;
+    TooLarge = false;
     QFile file(path);
     if (!file.exists())
         return false;
@@ -140,6 +141,7 @@ bool TConfigBase::ReadFromStream(QIODevice& stream)
     // Until its text is out whole, whatever stops the read (damaged compressed text raises)
     // leaves the file damaged.
     Damaged = true;
+    TooLarge = false;
     ContainerHeader header;
     if (!header.Read(stream) || !header.HasMagic())
         return false;
@@ -152,8 +154,12 @@ bool TConfigBase::ReadFromStream(QIODevice& stream)
                        QStringLiteral("Error"), 0, MB_ICONERROR);
         return false;
     }
-    if (!LengthFits(header.Length))
+    if (!LengthFits(header.Length)) {
+        // Compressed text there is to match the length: the file may be whole, only too large.
+        TooLarge = header.Length >= 0 && InflatePlausible(stream, wide ? 2 * qint64(header.Length) : header.Length);
+        Damaged = !TooLarge;
         return false;
+    }
     QByteArray bytes;
     // The decompressor decides how much text there is, up to the announced length; so a
     // "2009" file whose length counts bytes rather than units still loads whole.
@@ -170,6 +176,18 @@ bool TConfigBase::ReadFromStream(QIODevice& stream)
     }
     AfterLoad();
     return true;
+}
+
+QString TConfigBase::RefusalText(const QString& path) const
+{
+    if (TooLarge)
+        return QStringLiteral("El archivo de configuración %1 es demasiado grande para leerlo (tiene más de %2 KB de "
+                              "texto).")
+            .arg(path)
+            .arg(kConfigTextLimit / 1024);
+    if (Damaged)
+        return QStringLiteral("El archivo de configuración %1 está dañado o incompleto y no se puede leer.").arg(path);
+    return {};
 }
 
 void TConfigBase::SaveFile(const QString& path)

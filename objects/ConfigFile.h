@@ -31,10 +31,16 @@ public:
     QByteArray Magic = "KOV ";
     QByteArray Version = "2010";
     // Set by a read that found no configuration it could take in the file: too short for its
-    // header, another magic, a length beyond what a configuration holds, compressed text cut
+    // header, another magic, a length that the bytes there cannot hold, compressed text cut
     // short or damaged (which still raises EZDecompressionError). Such a file is not applied.
     // A file of another version is not damaged: it is refused with its own message.
     bool Damaged = false;
+    // Set by a read that found a file whole, as far as its header tells, announcing more text than
+    // a configuration holds. Such a file is not applied either.
+    bool TooLarge = false;
+    // Why the file at the path was not applied, in the user's words, when it is damaged or too
+    // large; empty otherwise.
+    QString RefusalText(const QString& path) const;
 
     void WriteString(QStringView name, const QString& text);
     void WriteInteger(QStringView name, int value);

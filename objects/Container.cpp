@@ -53,14 +53,18 @@ bool ContainerHeader::Read(QIODevice& source)
     return true;
 }
 
+bool InflatePlausible(const QIODevice& source, qint64 bytes)
+{
+    return source.isSequential() || bytes <= (source.size() - source.pos()) * kMaxInflateRatio + kInflateSlack;
+}
+
 InflateResult InflateUpTo(QIODevice& source, qint64 limit, QByteArray& out)
 {
     out.clear();
     if (limit < 0 || limit > kMaxTextBytes)
         return InflateResult::Implausible;
     if (!source.isSequential()) {
-        const qint64 available = source.size() - source.pos();
-        if (limit > available * kMaxInflateRatio + kInflateSlack)
+        if (!InflatePlausible(source, limit))
             return InflateResult::Implausible;
         // The bytes there can hold that much: room for it at once, so that growing never holds
         // an old and a new copy together.

@@ -42,6 +42,9 @@ enum class InflateResult {
 // sequential source's output grows with the data delivered); callers bound the limit by use.
 // Damaged data raises EZDecompressionError.
 InflateResult InflateUpTo(QIODevice& source, qint64 limit, QByteArray& out);
+// Whether the compressed bytes from the source's position on could inflate to that many bytes (a
+// sequential source always could).
+bool InflatePlausible(const QIODevice& source, qint64 bytes);
 // Compresses the bytes at level 9 onto the target at its position; returns the bytes written.
 qint64 DeflateTo(QIODevice& target, QByteArrayView data);
 

@@ -150,7 +150,7 @@ void TScriptManager::RunSource(const QString& syntax, const QString& source)
     // Nothing a run held stays reachable for the next one.
     objects_->ReleaseAll();
     if (!ok)
-        ShowScriptError(Engine->ErrorMessage() + QStringLiteral(" in line ") + Engine->ErrorPos());
+        ShowScriptError(Engine->ErrorMessage() + QStringLiteral(" en la línea ") + Engine->ErrorPos());
 }
 
 void TScriptManager::ShowScriptError(const QString& text)

@@ -39,7 +39,7 @@ void TScriptCompiler::Compile(const QString& source)
         program_.globals.push_back(TScriptValue::DefaultOf(t));
         bytes += program_.globals.back().ShallowBytes();
         if (engine_.MaxMemory() > 0 && bytes > engine_.MaxMemory())
-            throw EScriptError(QStringLiteral("Out of memory"));
+            throw EScriptError(ScriptMemoryLimitText());
     }
 }
 

@@ -106,7 +106,7 @@ bool TScriptEngine::Execute()
         return false;
     }
     if (runDepth >= maxRunDepth) {
-        SetError(EScriptError(QStringLiteral("Too many nested script runs")));
+        SetError(EScriptError(ScriptRunDepthText()));
         return false;
     }
     if (errorLine_ != 0 || !errorMessage_.isEmpty() || !errorUnit_.isEmpty())

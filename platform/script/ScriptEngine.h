@@ -121,11 +121,11 @@ public:
     void SetMaxSleepPerRun(int ms) { maxSleepPerRun_ = ms; }
     // Blocks the calling thread for ms milliseconds, cut to what is left of the run's budget.
     void Sleep(int ms);
-    // A run stops with "Time limit exceeded" after this many milliseconds (0: never), the time
+    // A run stops with ScriptTimeLimitText after this many milliseconds (0: never), the time
     // of host calls included, the time the reader spends in message boxes left out.
     void SetMaxRunTime(int ms) { maxRunTime_ = ms; }
     int MaxRunTime() const { return maxRunTime_; }
-    // A run stops with "Out of memory" when its variables' strings and arrays would take more
+    // A run stops with ScriptMemoryLimitText when its variables' strings and arrays would take more
     // than this many bytes (0: no budget); so does a compilation whose variables would.
     void SetMaxMemory(qint64 bytes)
     {

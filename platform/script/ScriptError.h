@@ -30,3 +30,13 @@ private:
     int column_;
     int unit_;
 };
+
+// What a script stopped at one of its bounds says; the reader shows it to the user.
+inline QString ScriptStepLimitText() { return QStringLiteral("El script ha superado su límite de pasos"); }
+inline QString ScriptTimeLimitText() { return QStringLiteral("El script ha superado su límite de tiempo"); }
+inline QString ScriptMemoryLimitText() { return QStringLiteral("El script ha superado su límite de memoria"); }
+inline QString ScriptCallDepthText() { return QStringLiteral("El script ha superado su límite de llamadas anidadas"); }
+inline QString ScriptRunDepthText()
+{
+    return QStringLiteral("El script ha superado su límite de ejecuciones anidadas");
+}

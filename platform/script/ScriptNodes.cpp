@@ -25,7 +25,7 @@ constexpr qint64 kMeasureStep = 4 * 1024 * 1024;
 
 [[noreturn]] void OutOfMemory()
 {
-    EScriptError error(QStringLiteral("Out of memory"));
+    EScriptError error(ScriptMemoryLimitText());
     error.SetFatal();
     throw error;
 }
@@ -48,7 +48,7 @@ void TScriptRun::CheckTime(const TScriptPos& pos)
         return;
     }
     if (ScriptClock() - started - waited > maxTime)
-        ScriptFailFatal(QStringLiteral("Time limit exceeded"), pos);
+        ScriptFailFatal(ScriptTimeLimitText(), pos);
 }
 
 void TScriptRun::CheckAllocation(qint64 bytes)
@@ -1326,7 +1326,7 @@ TScriptValue CallScriptRoutine(TScriptRun& run, const TScriptRoutine& routine, c
                                const TScriptPos& pos)
 {
     if (run.callDepth >= run.maxCallDepth)
-        ScriptFailFatal(QStringLiteral("Stack overflow"), pos);
+        ScriptFailFatal(ScriptCallDepthText(), pos);
     TScriptFrame frame;
     if (routine.level > 0)
         EnterNested(frame, run, routine);
@@ -1358,5 +1358,5 @@ TScriptValue CallScriptRoutine(TScriptRun& run, const TScriptRoutine& routine, c
 void CheckScriptStack(const TScriptPos& pos)
 {
     if (static_cast<const char*>(__builtin_frame_address(0)) < StackFloor())
-        ScriptFailFatal(QStringLiteral("Stack overflow"), pos);
+        ScriptFailFatal(ScriptCallDepthText(), pos);
 }

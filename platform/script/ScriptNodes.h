@@ -61,7 +61,7 @@ struct TScriptRun {
     void Step(const TScriptPos& pos)
     {
         if (++steps > maxSteps)
-            ScriptFailFatal(QStringLiteral("Step limit exceeded"), pos);
+            ScriptFailFatal(ScriptStepLimitText(), pos);
         if ((steps & 1023) == 0)
             CheckTime(pos);
     }

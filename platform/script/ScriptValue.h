@@ -149,7 +149,7 @@ struct TScriptArray {
 constexpr qint64 kScriptMaxArrayItems = 1'000'000;
 
 // The memory budget of the run executing on this thread (none outside a run): the first
-// raises "Out of memory" when bytes more would not fit, the second counts bytes allocated.
+// raises ScriptMemoryLimitText (ScriptError.h) when bytes more would not fit, the second counts bytes allocated.
 void CheckScriptAllocation(qint64 bytes);
 void ChargeScriptMemory(qint64 bytes);
 

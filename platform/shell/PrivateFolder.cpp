@@ -67,6 +67,19 @@ bool UsersOwnGroup(gid_t group)
     return true;
 }
 
+// Where the cache folder comes from, for a user who must mend it: a variable, or the home.
+QString CacheOrigin(const QString& cache)
+{
+    if (QDir::isAbsolutePath(qEnvironmentVariable("XDG_CACHE_HOME")))
+        return QStringLiteral("; la carpeta de caché %1 es la que indica la variable de entorno XDG_CACHE_HOME")
+            .arg(cache);
+    if (!qEnvironmentVariableIsEmpty("HOME"))
+        return QStringLiteral("; la carpeta de caché %1 está en la carpeta personal que indica la variable de entorno "
+                              "HOME")
+            .arg(cache);
+    return QStringLiteral("; la carpeta de caché %1 está en la carpeta personal de este usuario").arg(cache);
+}
+
 // A folder of the way, named as it is and, when it is not the folder asked for, with that one; as
 // the subject of a sentence or at its end.
 QString StepName(const QString& step, const QString& folder, bool subject)
@@ -275,8 +288,11 @@ TPrivateFolder UserRuntimeFolder()
     if (cache.isEmpty())
         return {QString(), QStringLiteral("este usuario no tiene carpeta personal")};
     if (const QString fault = MadeWay(cache); !fault.isEmpty())
-        return {QString(), fault};
-    return MadePrivate(cache + QStringLiteral("/libro-runtime"));
+        return {QString(), fault + CacheOrigin(cache)};
+    TPrivateFolder folder = MadePrivate(cache + QStringLiteral("/libro-runtime"));
+    if (folder.Path.isEmpty())
+        folder.Fault += CacheOrigin(cache);
+    return folder;
 }
 
 TPrivateFolder UserDataFolder()

@@ -35,7 +35,8 @@ TPrivateFolder NamedPrivateFolder(const QString& folder);
 // The user's runtime folder: XDG_RUNTIME_DIR when that is private to this user; else
 // "libro-runtime" in the user's cache folder (XDG_CACHE_HOME, or ~/.cache), made for it, with the
 // cache folder itself, only where no other user can change the way to them. Never a name in a
-// folder other users share.
+// folder other users share. A fault in the cache folder's way says where that folder comes from:
+// XDG_CACHE_HOME, or the home that HOME names.
 TPrivateFolder UserRuntimeFolder();
 
 // This program's folder in the user's data folder (XDG_DATA_HOME, or ~/.local/share), made

@@ -209,11 +209,6 @@ namespace {
 
 void ShowConfigError(const QString& text) { MessageBoxHook(nullptr, text, QStringLiteral("Error"), 0, MB_ICONERROR); }
 
-QString DamagedConfigText(const QString& path)
-{
-    return QStringLiteral("El archivo de configuración %1 está dañado o incompleto y no se puede leer.").arg(path);
-}
-
 // Inside a handler: the file and what was caught.
 QString UnreadConfigText(const QString& path)
 {
@@ -229,12 +224,12 @@ bool ApplyConfigFile(const QString& path, TConfigFile& config)
     try {
         if (config.LoadFile(path) || !QFileInfo::exists(path))
             return true;
-        if (config.Damaged)
-            ShowConfigError(DamagedConfigText(path));
+        if (const QString refusal = config.RefusalText(path); !refusal.isEmpty())
+            ShowConfigError(refusal);
     } catch (...) {
         // Running out of memory included: the keys applied so far go too.
         SetConfigDefaults();
-        ShowConfigError(config.Damaged ? DamagedConfigText(path) : UnreadConfigText(path));
+        ShowConfigError(config.Damaged ? config.RefusalText(path) : UnreadConfigText(path));
     }
     return false;
 }

@@ -300,12 +300,13 @@ void PrintTo(const TStaleCase& c, std::ostream* os) { *os << c.name; }
 
 const TStaleCase kStaleCases[] = {
     {"FoundControl", "var c: TCtrlObject;\nbegin\n  c := FindCtrl('Rojo');\n  NextPage;\n  c.Left := 5;\nend.",
-     "The object no longer exists in line 5:4"},
-    {"Sender", "begin\n  NextPage;\n  ShowDialog(Sender.Name, '');\nend.", "The object no longer exists in line 3:20"},
+     "The object no longer exists en la línea 5:4"},
+    {"Sender", "begin\n  NextPage;\n  ShowDialog(Sender.Name, '');\nend.",
+     "The object no longer exists en la línea 3:20"},
     {"FontOfAControl",
      "var f: TTextFont;\nbegin\n  f := TCtrlDBTestObj(FindCtrl('Marca')).Font;\n  NextPage;\n"
      "  TCtrlDBTestObj(FindCtrl('Otra')).Font := f;\nend.",
-     "The object no longer exists in line 5:35"},
+     "The object no longer exists en la línea 5:35"},
 };
 
 class ScriptBindingStale : public ScriptBinding, public ::testing::WithParamInterface<TStaleCase> {};
@@ -360,7 +361,7 @@ const TLookupCase kLookups[] = {
      "  ShowDialog(FloatToStr(m.SuccessVal), '');\nend.",
      "2.5"},
     {"WrongTypecast", "begin\n  TCtrlDBTestObj(FindCtrl('Rojo')).ReadOnly := True;\nend.",
-     "Invalid class typecast in line 2:3"},
+     "Invalid class typecast en la línea 2:3"},
     {"HintSwitchesShowHint",
      "begin\n  FindCtrl('Rojo').Hint := 'pista';\n  if FindCtrl('Rojo').ShowHint then ShowDialog('si', '');\nend.",
      "si"},
@@ -501,7 +502,7 @@ TEST_F(ScriptBinding, UnitsComeFromScriptElementsOfTheBook)
               QStringList{QStringLiteral("42")});
     ShownBoxes().clear();
     EXPECT_EQ(RunPascal("uses\n  Nada;\nbegin end."),
-              QStringList{QStringLiteral("Unit not found: 'Nada' in line 2:3")});
+              QStringList{QStringLiteral("Unit not found: 'Nada' en la línea 2:3")});
 }
 
 struct TErrorCase {
@@ -514,12 +515,12 @@ struct TErrorCase {
 void PrintTo(const TErrorCase& c, std::ostream* os) { *os << c.name; }
 
 const TErrorCase kErrors[] = {
-    {"Compile", 2, "begin\n  x := 1;\nend.", "Undeclared identifier: 'x' in line 2:3"},
-    {"Run", 2, "var a: Integer;\nbegin\n  a := 0;\n  a := 1 div a;\nend.", "Division by zero in line 4:10"},
-    {"PascalUnderCppOptions", 17, "begin\nend.", "Declaration expected in line 1:1"},
-    {"EndlessLoop", 2, "begin\n  while True do ;\nend.", "Step limit exceeded in line 2:3"},
+    {"Compile", 2, "begin\n  x := 1;\nend.", "Undeclared identifier: 'x' en la línea 2:3"},
+    {"Run", 2, "var a: Integer;\nbegin\n  a := 0;\n  a := 1 div a;\nend.", "Division by zero en la línea 4:10"},
+    {"PascalUnderCppOptions", 17, "begin\nend.", "Declaration expected en la línea 1:1"},
+    {"EndlessLoop", 2, "begin\n  while True do ;\nend.", "El script ha superado su límite de pasos en la línea 2:3"},
     {"UnknownFunctionsAreNotThere", 2, "begin\n  DeleteFile('a');\nend.",
-     "Undeclared identifier: 'DeleteFile' in line 2:3"},
+     "Undeclared identifier: 'DeleteFile' en la línea 2:3"},
 };
 
 class ScriptBindingErrors : public ScriptBinding, public ::testing::WithParamInterface<TErrorCase> {};
@@ -569,7 +570,8 @@ TEST_F(ScriptBinding, AScriptShowingItsOwnElementStopsAtTheDepthLimit)
     };
     manager.RunElementScript(code, nullptr);
     EXPECT_EQ(runs, TScriptEngine::MaxRunDepth());
-    EXPECT_EQ(ShownTexts(), QStringList{QStringLiteral("Too many nested script runs in line ")});
+    EXPECT_EQ(ShownTexts(),
+              QStringList{QStringLiteral("El script ha superado su límite de ejecuciones anidadas en la línea ")});
 }
 
 // The script class table, family by family: every class a family gives the scripts is in the

@@ -111,7 +111,7 @@ TEST(ExprEvaluate, TheRunsOfAMeshShareOneStepBudget)
     } catch (const Exception& e) {
         error = e.Message();
     }
-    EXPECT_EQ(error, u"Step limit exceeded");
+    EXPECT_EQ(error, u"El script ha superado su límite de pasos");
     EXPECT_EQ(computed, TExprEvaluate::kMeshSteps / kNodeSteps);
     EXPECT_EQ(evaluator.MeshStepsLeft(), 0);
     evaluator.StartMesh();

@@ -5,7 +5,9 @@
 #include "launcher/ShowMsg.h"
 #include "objects/MsgUtils.h"
 #include "platform/vcl/SysUtils.h"
+#include "tests/fixtures/MemoryBomb.h"
 #include "tests/fixtures/SecondStart.h"
+#include "tests/fixtures/WholeConfig.h"
 #include "tests/launcher/LauncherTestSupport.h"
 
 #include <QApplication>
@@ -13,6 +15,7 @@
 #include <QLabel>
 #include <QLocalSocket>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -150,6 +153,47 @@ TEST_F(KelvadrinTest, ConfigurationOfAnotherVersionKeepsTheDefaults)
     EXPECT_EQ(LauncherMain(launcher(), probe), 0);
     EXPECT_EQ(dialogs.texts, std::vector<QString>{QStringLiteral("Versión incorrecta del archivo de configuración.")});
     EXPECT_TRUE(QFile::exists(dir.File("ran")));  // the default reader
+}
+
+// A configuration file that is there and cannot be taken is named, with why, as one of another
+// version is said, and the defaults stay: the default reader starts.
+TEST_F(KelvadrinTest, ConfigurationThatIsDamagedOrTooLargeIsNamedAndKeepsTheDefaults)
+{
+    WriteConfig(config(), {"FileApplication=otro", "SleepTime=0"});
+    const QByteArray whole = FileBytes(config());
+    QByteArray noise(whole.size(), Qt::Uninitialized);
+    QRandomGenerator(83).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    const QString damaged =
+        QStringLiteral("El archivo de configuración %1 está dañado o incompleto y no se puede leer.").arg(config());
+    const QString tooLarge =
+        QStringLiteral(
+            "El archivo de configuración %1 es demasiado grande para leerlo (tiene más de 1024 KB de texto).")
+            .arg(config());
+    const struct {
+        const char* Case;
+        QByteArray Bytes;
+        QString Says;
+    } cases[] = {
+        {"random bytes", noise, damaged},
+        {"cut to half", whole.left(whole.size() / 2), damaged},
+        {"empty", QByteArray(), damaged},
+        {"compressed text damaged", whole.left(18) + QByteArray(whole.size() - 18, char(0xFF)), damaged},
+        {"a zero bomb", kovtest::ZeroBombContainer("2010", qint64(64) << 20), tooLarge},
+        {"whole, with more text than a configuration holds", kovtest::WholeConfig(QString(600 * 1024, u'x')), tooLarge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        QFile file(config());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.Bytes);
+        file.close();
+        QFile::remove(dir.File("ran"));
+        WriteScript(dir.File("Libro"), "touch \"$(dirname \"$0\")/ran\"");
+        DialogAnswerer dialogs;
+        EXPECT_EQ(LauncherMain(launcher(), probe), 0);
+        EXPECT_EQ(dialogs.texts, std::vector<QString>{c.Says});
+        EXPECT_TRUE(WaitFor([&] { return QFile::exists(dir.File("ran")); }));  // the default reader
+    }
 }
 
 TEST_F(KelvadrinTest, ZeroSleepTimeStartsTheReaderAndEndsAtOnce)

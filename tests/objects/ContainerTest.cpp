@@ -477,15 +477,18 @@ TEST_F(ConfigFiles, GibibyteBombIsRefusedBeforeAnythingIsInflated)
 
 TEST_F(ConfigFiles, TextUpToTheLimitLoads)
 {
-    // Half a mebibyte of 8-bit text is the most: a mebibyte once converted.
+    // Half a mebibyte of 8-bit text is the most: a mebibyte once converted. A file past the limit
+    // is too large when its bytes can hold what it announces, and damaged when they cannot (this
+    // "2009" file counts bytes, but is read as counting units).
     const struct {
         const char* version;
         qint64 inflated;
         bool loads;
+        bool tooLarge;
     } cases[] = {
-        {"2004", kConfigTextLimit / 2, true},      {"2004", kConfigTextLimit / 2 + 1, false},
-        {"2010", kConfigTextLimit, true},          {"2010", kConfigTextLimit + 2, false},
-        {"2009", kConfigTextLimit / 2 + 1, false},
+        {"2004", kConfigTextLimit / 2, true, false},      {"2004", kConfigTextLimit / 2 + 1, false, true},
+        {"2010", kConfigTextLimit, true, false},          {"2010", kConfigTextLimit + 2, false, true},
+        {"2009", kConfigTextLimit / 2 + 1, false, false},
     };
     for (const auto& c : cases) {
         QBuffer bytes;
@@ -493,6 +496,8 @@ TEST_F(ConfigFiles, TextUpToTheLimitLoads)
         bytes.open(QIODevice::ReadOnly);
         TConfigBase config;
         EXPECT_EQ(config.ReadFromStream(bytes), c.loads) << c.version << " " << c.inflated;
+        EXPECT_EQ(config.TooLarge, c.tooLarge) << c.version << " " << c.inflated;
+        EXPECT_EQ(config.Damaged, !c.loads && !c.tooLarge) << c.version << " " << c.inflated;
     }
 }
 
@@ -585,6 +590,7 @@ TEST_F(ConfigFiles, DamagedFilesAreRefusedCleanly)
         TConfigBase c;
         EXPECT_FALSE(read(forged, c)) << length;
         EXPECT_TRUE(c.Damaged) << length;
+        EXPECT_FALSE(c.TooLarge) << length;  // the bytes there cannot hold that much
     }
     QByteArray foreign = good;
     foreign.replace(0, 4, "ZIP ");

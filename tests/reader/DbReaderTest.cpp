@@ -871,8 +871,8 @@ TEST_F(BookScriptTest, AScriptStoppedByTimeOrMemoryShowsItsErrorAndTheNextPageSt
         const char* script;
         const char* error;
     } cases[] = {
-        {"Vaiven", "Time limit exceeded in line 2:"},
-        {"Memoria", "Out of memory in line 4:24"},
+        {"Vaiven", "El script ha superado su límite de tiempo en la línea 2:"},
+        {"Memoria", "El script ha superado su límite de memoria en la línea 4:24"},
     };
     for (const auto& c : cases) {
         readertest::RecordingMessageBox boxes;

@@ -21,22 +21,26 @@ struct TLimitCase {
 void PrintTo(const TLimitCase& c, std::ostream* os) { *os << c.name; }
 
 const TLimitCase kLimits[] = {
-    {"PascalWhile", "PascalScript", "begin\n  Print(1);\n  while True do ;\nend.", "error: Step limit exceeded @ 3:3"},
+    {"PascalWhile", "PascalScript", "begin\n  Print(1);\n  while True do ;\nend.",
+     "error: El script ha superado su límite de pasos @ 3:3"},
     {"PascalRepeat", "PascalScript", "var i: Integer;\nbegin\n  repeat\n    i := i + 1;\n  until False;\nend.",
-     "error: Step limit exceeded @ 4:5"},
-    {"CppFor", "C++Script", "{\n  for (;;) {}\n}", "error: Step limit exceeded @ 2:3"},
+     "error: El script ha superado su límite de pasos @ 4:5"},
+    {"CppFor", "C++Script", "{\n  for (;;) {}\n}", "error: El script ha superado su límite de pasos @ 2:3"},
     {"CppDoWhile", "C++Script", "{\n  int i = 0;\n  do i++; while (i > 0 || i <= 0);\n}",
-     "error: Step limit exceeded @ 3:3"},
+     "error: El script ha superado su límite de pasos @ 3:3"},
     {"PascalRecursion", "PascalScript", "procedure R;\nbegin\n  R;\nend;\nbegin R; end.",
-     "error: Stack overflow @ 3:3"},
-    {"CppRecursion", "C++Script", "int F(int n) { return F(n + 1); }\n{ F(0); }", "error: Stack overflow @ 1:23"},
+     "error: El script ha superado su límite de llamadas anidadas @ 3:3"},
+    {"CppRecursion", "C++Script", "int F(int n) { return F(n + 1); }\n{ F(0); }",
+     "error: El script ha superado su límite de llamadas anidadas @ 1:23"},
     // A script's own try does not catch the limits.
     {"PascalTryAroundEndlessLoop", "PascalScript",
-     "begin\n  try\n    while True do ;\n  except Print('no'); end;\nend.", "error: Step limit exceeded @ 3:5"},
+     "begin\n  try\n    while True do ;\n  except Print('no'); end;\nend.",
+     "error: El script ha superado su límite de pasos @ 3:5"},
     {"PascalFinallyAroundRecursion", "PascalScript",
-     "procedure R; begin try R; finally Print('no'); end; end;\nbegin R; end.", "error: Stack overflow @ 1:24"},
+     "procedure R; begin try R; finally Print('no'); end; end;\nbegin R; end.",
+     "error: El script ha superado su límite de llamadas anidadas @ 1:24"},
     {"CppCatchAroundRecursion", "C++Script", "void R() { try { R(); } catch { Print(\"no\"); } }\n{ R(); }",
-     "error: Stack overflow @ 1:18"},
+     "error: El script ha superado su límite de llamadas anidadas @ 1:18"},
 };
 
 class ScriptLimits : public ::testing::TestWithParam<TLimitCase> {};
@@ -58,7 +62,8 @@ TEST(ScriptLimitsDefaults, AnEndlessLoopStopsWithoutSettingAnything)
     // Which limit comes first depends on the machine's speed.
     EXPECT_THAT(
         e.Run(QStringLiteral("PascalScript"), QStringLiteral("begin\n  repeat until False;\nend.")).toStdString(),
-        testing::AnyOf("error: Step limit exceeded @ 2:3", "error: Time limit exceeded @ 2:3"));
+        testing::AnyOf("error: El script ha superado su límite de pasos @ 2:3",
+                       "error: El script ha superado su límite de tiempo @ 2:3"));
 }
 
 // ---- time: a reader waits seconds, not minutes ----
@@ -75,7 +80,7 @@ TEST(ScriptLimitsTime, ALoopOfSlowHostCallsStopsAtTheTimeLimit)
         return TScriptValue();
     });
     EXPECT_EQ(e.Run(QStringLiteral("PascalScript"), QStringLiteral("begin\n  while True do\n    Repaint;\nend.")),
-              QStringLiteral("error: Time limit exceeded @ 3:5"));
+              QStringLiteral("error: El script ha superado su límite de tiempo @ 3:5"));
     EXPECT_LT(calls, 1000);
     // The next run has its time again.
     EXPECT_EQ(e.Run(QStringLiteral("C++Script"), QStringLiteral("{ Repaint(); Print(1); }")), QStringLiteral("1"));
@@ -124,32 +129,32 @@ TEST(ScriptLimitsTime, ShowMessageInALoopStopsAfterAHundredBoxes)
 const TLimitCase kMemory[] = {
     {"DoublingAString", "PascalScript",
      "var s: string; i: Integer;\nbegin\n  s := 'x';\n  for i := 1 to 40 do\n    s := s + s;\nend.",
-     "error: Out of memory @ 5:12"},
+     "error: El script ha superado su límite de memoria @ 5:12"},
     {"ManyLargeArrays", "PascalScript",
      "var a: array of array of Integer; i: Integer;\nbegin\n  SetLength(a, 1000);\n"
      "  for i := 0 to 999 do\n    SetLength(a[i], 1000000);\nend.",
-     "error: Out of memory @ 5:5"},
+     "error: El script ha superado su límite de memoria @ 5:5"},
     {"ManyLargeStrings", "PascalScript",
      "var a: array of string; i: Integer;\nbegin\n  SetLength(a, 10000);\n"
      "  for i := 0 to 9999 do\n    a[i] := StringOfChar('x', 100000) + IntToStr(i);\nend.",
-     "error: Out of memory @ 5:13"},
+     "error: El script ha superado su límite de memoria @ 5:13"},
     {"AHugeStringAtOnce", "PascalScript", "begin\n  Print(Length(StringOfChar('x', 2000000000)));\nend.",
-     "error: Out of memory @ 2:16"},
+     "error: El script ha superado su límite de memoria @ 2:16"},
     {"LargeLocalsInRecursion", "PascalScript",
      "procedure R;\nvar a: array[1..1000000] of Integer;\nbegin\n  a[1] := 1;\n  R;\nend;\nbegin R; end.",
-     "error: Out of memory @ 5:3"},
+     "error: El script ha superado su límite de memoria @ 5:3"},
     {"CppStringsInAList", "C++Script",
      "string a[];\n{\n  SetLength(a, 10000);\n  for (int i = 0; i < 10000; i++)\n    a[i] = StringOfChar(\"y\", 100000) + IntToStr(i);\n}",
-     "error: Out of memory @ 5:12"},
+     "error: El script ha superado su límite de memoria @ 5:12"},
     {"StringsInAStringList", "PascalScript",
      "var l: TStringList; i: Integer;\nbegin\n  l := TStringList.Create;\n"
      "  for i := 0 to 9999 do\n    l.Add(StringOfChar('x', 100000) + IntToStr(i));\nend.",
-     "error: Out of memory @ 5:11"},
+     "error: El script ha superado su límite de memoria @ 5:11"},
     {"ConstantsThatDouble", "PascalScript",
      "const a = 'xxxxxxxxxxxxxxxx';\n  b = a + a; c = b + b; d = c + c; e = d + d; f = e + e; g = f + f; h = g + g; i = h + h; j = i + i; k = j + j; l = k + k; m = l + l;\n  n = m + m; o = n + n; p = o + o; q = p + p; r = q + q; s = r + r; t = s + s; u = t + t; v = u + u; w = v + v; x = w + w; y = x + x;\nbegin end.",
-     "error: Out of memory @ 3:108"},
+     "error: El script ha superado su límite de memoria @ 3:108"},
     {"ManyStaticGlobals", "PascalScript", "var a, b, c, d, e, f, g, h: array[1..1000000] of Integer;\nbegin end.",
-     "error: Out of memory @ "},
+     "error: El script ha superado su límite de memoria @ "},
     // What the run lets go of is not counted: the budget is what it holds.
     {"BuildingAndDroppingStrings", "PascalScript",
      "var s, t: string; i: Integer;\nbegin\n  t := StringOfChar('z', 1000);\n"
@@ -183,7 +188,7 @@ TEST(ScriptMemoryDefaults, TryDoesNotCatchTheBudget)
     EXPECT_EQ(e.Run(QStringLiteral("PascalScript"),
                     QStringLiteral("var s: string;\nbegin\n  s := 'x';\n  try\n    while True do s := s + s;\n"
                                    "  except\n    Print('caught');\n  end;\nend.")),
-              QStringLiteral("error: Out of memory @ 5:26"));
+              QStringLiteral("error: El script ha superado su límite de memoria @ 5:26"));
 }
 
 // The budget's count carries from run to run: what an earlier run let go of is free again, and
@@ -203,7 +208,7 @@ TEST(ScriptMemoryDefaults, TheCountCarriesFromRunToRun)
     ASSERT_TRUE(e.engine.Execute()) << e.engine.ErrorMessage().toStdString();
     e.engine.FindVariable(QStringLiteral("kept")).SetValue(QString(25'000'000, QLatin1Char('h')));
     EXPECT_FALSE(e.engine.Execute());
-    EXPECT_EQ(e.engine.ErrorMessage(), u"Out of memory");
+    EXPECT_EQ(e.engine.ErrorMessage(), u"El script ha superado su límite de memoria");
     EXPECT_EQ(e.engine.ErrorLine(), 3);
 }
 
@@ -225,7 +230,7 @@ TEST(ScriptLimitsDefaults, DeepRecursionStopsBeforeTheNativeStackRunsOut)
     EXPECT_EQ(e.Run(QStringLiteral("PascalScript"),
                     QStringLiteral("function F(n: Integer): Integer;\nbegin\n  Result := F(n + 1) + 1;\nend;\n"
                                    "begin F(0); end.")),
-              QStringLiteral("error: Stack overflow @ 3:13"));
+              QStringLiteral("error: El script ha superado su límite de llamadas anidadas @ 3:13"));
 }
 
 // Endless recursion stops after the same number of calls in every build, however much native
@@ -262,7 +267,7 @@ TEST_P(ScriptCallDepth, IsACountOfScriptCalls)
     if (GetParam().maxDepth > 0)
         e.engine.SetMaxCallDepth(GetParam().maxDepth);
     EXPECT_TRUE(e.Run(QString::fromUtf8(GetParam().syntax), QString::fromUtf8(GetParam().source))
-                    .startsWith(QStringLiteral("error: Stack overflow @ 2:")));
+                    .startsWith(QStringLiteral("error: El script ha superado su límite de llamadas anidadas @ 2:")));
     EXPECT_EQ(e.engine.FindVariable(QStringLiteral("d")).Value().ToInteger(), GetParam().calls);
 }
 
@@ -290,7 +295,7 @@ TEST(ScriptLimitsDefaults, NestedRunsStopAtTheDepthLimit)
     };
     runNested();
     EXPECT_EQ(deepest, TScriptEngine::MaxRunDepth() + 1);
-    EXPECT_EQ(innermostErrors, QStringList{QStringLiteral("Too many nested script runs")});
+    EXPECT_EQ(innermostErrors, QStringList{QStringLiteral("El script ha superado su límite de ejecuciones anidadas")});
 }
 
 TEST(ScriptLimitsDefaults, SleepIsCappedPerRun)

@@ -123,7 +123,42 @@ TEST(PrivateFolderTest, TheRuntimeFolderIsTheUsersAloneWhereverItComesFrom)
         } else {
             EXPECT_TRUE(folder.Fault.contains(QString::fromUtf8(c.Fault))) << folder.Fault.toStdString();
             EXPECT_TRUE(folder.Fault.contains(home.File(".cache/libro-runtime"))) << folder.Fault.toStdString();
+            EXPECT_TRUE(folder.Fault.endsWith(u"variable de entorno HOME")) << folder.Fault.toStdString();
         }
+    }
+}
+
+// A cache folder refused for the runtime folder is named with where it comes from, the variable
+// the user mends: XDG_CACHE_HOME when it names the folder, else HOME.
+TEST(PrivateFolderTest, ARefusedCacheFolderNamesTheVariableThatGaveIt)
+{
+    kovtest::TempDir home, beside;
+    MakeFolder(beside.File("open"), 0777);
+    const struct {
+        const char* Case;
+        QString Home;
+        QString Cache;  // empty: none set
+        QString Says;
+    } cases[] = {
+        {"XDG_CACHE_HOME naming a folder others can write", home.Path(), beside.File("open"),
+         QStringLiteral("; la carpeta de caché %1 es la que indica la variable de entorno XDG_CACHE_HOME")
+             .arg(beside.File("open"))},
+        {"a home others can write", beside.File("open"), QString(),
+         QStringLiteral("; la carpeta de caché %1/.cache está en la carpeta personal que indica la variable de "
+                        "entorno HOME")
+             .arg(beside.File("open"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        kovtest::ScopedEnv homeVariable("HOME", c.Home);
+        kovtest::ScopedEnv cacheVariable("XDG_CACHE_HOME", c.Cache);
+        kovtest::ScopedEnv runtimeVariable("XDG_RUNTIME_DIR", QString());
+        qunsetenv("XDG_RUNTIME_DIR");
+        if (c.Cache.isEmpty())
+            qunsetenv("XDG_CACHE_HOME");
+        const TPrivateFolder folder = UserRuntimeFolder();
+        EXPECT_EQ(folder.Path, QString());
+        EXPECT_TRUE(folder.Fault.endsWith(c.Says)) << folder.Fault.toStdString();
     }
 }
 

@@ -8,6 +8,7 @@
 #include "tests/fixtures/ErrorOutput.h"
 #include "tests/fixtures/MemoryBomb.h"
 #include "tests/fixtures/ModalAnswer.h"
+#include "tests/fixtures/WholeConfig.h"
 #include "tests/reader/ReaderTestSupport.h"
 
 #include <QApplication>
@@ -162,11 +163,11 @@ TEST_F(LibroMainTest, GibibyteBombAsConfigurationStartsWithTheDefaults)
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(visit.shown);
     EXPECT_LT(peak, qint64(64) << 20);
-    // Refused like a bad header: named as damaged, and the defaults replace it at the end.
+    // Refused before its text is read: named as too large, and the defaults replace it at the end.
     ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(
-        boxes.Boxes()[0].text,
-        QStringLiteral("El archivo de configuración %1 está dañado o incompleto y no se puede leer.").arg(Config()));
+    EXPECT_EQ(boxes.Boxes()[0].text, QStringLiteral("El archivo de configuración %1 es demasiado grande para leerlo "
+                                                    "(tiene más de 1024 KB de texto).")
+                                         .arg(Config()));
     EXPECT_EQ(ConfigLines(Config()), readertest::DefaultLines());
 }
 
@@ -203,6 +204,10 @@ TEST_F(LibroMainTest, ConfigurationThatIsDamagedIsNamedOnceAndTheReaderEnds)
     otherVersion.replace(4, 4, "2011");
     const QString damaged =
         QStringLiteral("El archivo de configuración %1 está dañado o incompleto y no se puede leer.").arg(Config());
+    const QString tooLarge =
+        QStringLiteral(
+            "El archivo de configuración %1 es demasiado grande para leerlo (tiene más de 1024 KB de texto).")
+            .arg(Config());
     const struct {
         const char* Case;
         QByteArray Bytes;
@@ -214,6 +219,7 @@ TEST_F(LibroMainTest, ConfigurationThatIsDamagedIsNamedOnceAndTheReaderEnds)
         {"empty", QByteArray(), damaged},
         {"compressed text damaged", whole.left(18) + QByteArray(whole.size() - 18, char(0xFF)), damaged},
         {"another version", otherVersion, QStringLiteral("Versión incorrecta del archivo de configuración.")},
+        {"whole, with more text than a configuration holds", kovtest::WholeConfig(QString(5 << 20, u'x')), tooLarge},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Case);
@@ -299,10 +305,11 @@ TEST(LibroMainFaultTest, NoPrivateRuntimeFolderIsNamedAndEndsTheRun)
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].caption, "Error");
     EXPECT_EQ(boxes.Boxes()[0].text,
-              QStringLiteral("No se puede saber si el lector ya está abierto: %1 es un enlace, no una carpeta. Corrija "
-                             "esa carpeta o indique una carpeta propia de este usuario en la variable de entorno "
-                             "XDG_RUNTIME_DIR.")
-                  .arg(home.File(".cache/libro-runtime")));
+              QStringLiteral("No se puede saber si el lector ya está abierto: %1 es un enlace, no una carpeta; la "
+                             "carpeta de caché %2 está en la carpeta personal que indica la variable de entorno HOME. "
+                             "Corrija esa carpeta o indique una carpeta propia de este usuario en la variable de "
+                             "entorno XDG_RUNTIME_DIR.")
+                  .arg(home.File(".cache/libro-runtime"), home.File(".cache")));
     EXPECT_EQ(readertest::FileBytes(dir.File("Libro.cfg")), before);
 }
 
