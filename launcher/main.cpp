@@ -3,6 +3,7 @@
 #include "launcher/ShowMsg.h"
 #include "platform/shell/EndRequests.h"
 #include "platform/shell/PrivateFolder.h"
+#include "platform/shell/SessionDisplay.h"
 #include "platform/win32/WinTitles.h"
 
 #include <QApplication>
@@ -27,9 +28,15 @@ int main(int argc, char** argv)
         });
         return 1;
     }
-    // Qt gives up the process when it cannot open a display, so the question comes first;
-    // without a display the launcher can only write its messages.
-    const bool gui = DisplayUsable(QProcessEnvironment::systemEnvironment());
+    // Qt gives up the process when it cannot open a display, so the question comes first: a
+    // display the session names that does not open is said, and the launcher ends; without any
+    // display the launcher can only write its messages.
+    const QString displayFault = DisplayFault();
+    if (!displayFault.isEmpty() && DisplayNamed()) {
+        std::fprintf(stderr, "%s\n", qPrintable(displayFault));
+        return 1;
+    }
+    const bool gui = displayFault.isEmpty() && DisplayUsable(QProcessEnvironment::systemEnvironment());
     std::unique_ptr<QCoreApplication> application;
     if (gui) {
         application = std::make_unique<QApplication>(argc, argv);

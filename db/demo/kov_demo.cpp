@@ -59,11 +59,11 @@ int main(int argc, char* argv[])
                              "       kov_demo --style <file>\n       kov_demo --marks <folder>\n");
         return 2;
     }
-    // The demo draws its pictures and button captions with fonts, which need a GUI application;
-    // the builder runs at build time, where there may be no display. A command line it refuses
-    // needs none, and its usage comes alone, without what the platform says as it starts.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The demo draws its pictures and button captions with fonts, which need a GUI application
+    // but no display: the builder never asks for one, whatever the session names, since it runs
+    // at build time and from scripts, where there may be none. A command line it refuses needs
+    // none either, and its usage comes alone, without what the platform says as it starts.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     // Qt makes a runtime folder under a name in /tmp as it starts, when it is given none.
     const TPrivateFolder runtime = ProvideRuntimeFolder();
     if (runtime.Path.isEmpty()) {

@@ -1,6 +1,7 @@
 #include "platform/shell/PrivateFolder.h"
 
 #include "platform/shell/HeldFolder.h"
+#include "platform/shell/SessionDisplay.h"
 
 #include <QDir>
 #include <QFile>
@@ -239,7 +240,9 @@ bool SessionDisplay()
     const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
     if (!platform.isEmpty() && !platform.startsWith(u"xcb") && !platform.startsWith(u"wayland"))
         return false;
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || QDir::isAbsolutePath(qEnvironmentVariable("WAYLAND_DISPLAY"));
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && !QDir::isAbsolutePath(qEnvironmentVariable("WAYLAND_DISPLAY")))
+        return false;
+    return DisplayFault().isEmpty();
 }
 
 }  // namespace

@@ -69,11 +69,11 @@ TPrivateFolder TemporaryPlace();
 
 // For a program that cannot start for want of a folder of the user's own and must say so on the
 // screen too (a user who starts it from a menu reads no error output): when the session names a
-// display that Qt's platform draws on, runs show with XDG_RUNTIME_DIR naming the user's runtime
-// folder when the process has one, else a folder made for it alone, fresh in TMPDIR or /tmp (where
-// FreshFolderPlaceFault allows), so that Qt makes no folder of its own under a name in /tmp; that
-// folder is then removed from its descriptor and XDG_RUNTIME_DIR taken away again. False, without
-// running show, without such a display or folder.
+// display that Qt's platform draws on and that opens, runs show with XDG_RUNTIME_DIR naming the
+// user's runtime folder when the process has one, else a folder made for it alone, fresh in TMPDIR
+// or /tmp (where FreshFolderPlaceFault allows), so that Qt makes no folder of its own under a name
+// in /tmp; that folder is then removed from its descriptor and XDG_RUNTIME_DIR taken away again.
+// False, without running show, without such a display or folder.
 bool ShowOnTheDisplay(const std::function<void()>& show);
 // Removes the folders that ShowOnTheDisplay made for boxes that were killed.
 void RemoveLeftNoticeFolders();

@@ -5,6 +5,7 @@
 #include "platform/ibx/IBEngine.h"
 #include "platform/shell/EndRequests.h"
 #include "platform/shell/PrivateFolder.h"
+#include "platform/shell/SessionDisplay.h"
 #include "reader/app/ExitGuard.h"
 #include "reader/app/Libro.h"
 #include "reader/app/QtTranslations.h"
@@ -85,6 +86,11 @@ int main(int argc, char** argv)
     const TPrivateFolder runtime = ProvideRuntimeFolder();
     if (runtime.Path.isEmpty())
         return RefuseStart(argc, argv, NoInstanceFolderText(runtime.Fault));
+    // Qt ends the process with an abort on a display it cannot open: the cause is said first.
+    if (const QString fault = DisplayFault(); !fault.isEmpty()) {
+        Say(fault);
+        return 1;
+    }
     if (!ChoosePrivatePlaces(argc, argv))
         return 1;
     KeepSessionBusUnlaunched();

@@ -1,0 +1,112 @@
+// The reader's programs on a machine that refuses them what they need, run as a user who is not
+// root: each says the cause in Spanish and ends with a failure, never with an abort.
+#include "tests/fixtures/TestAccounts.h"
+#include "tests/fixtures/TestSupport.h"
+
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+using kovtest::TAccount;
+
+struct TProgramRun {
+    int Code = -1;  // -1: ended by a signal
+    QString Errors;
+};
+
+// The program copied into a folder of the user's own and run there with the environment given
+// over the account's own; a private runtime folder unless the environment names one.
+TProgramRun RunAs(const TAccount& account, const QString& program, const QStringList& arguments,
+                  const std::vector<std::pair<QString, QString>>& settings)
+{
+    kovtest::TempDir folder;
+    const QString copy = folder.File(QFileInfo(program).fileName());
+    EXPECT_TRUE(QFile::copy(program, copy));
+    QDir(folder.Path()).mkdir(QStringLiteral("runtime"));
+    QFile::setPermissions(folder.File(QStringLiteral("runtime")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(kovtest::GiveTo(folder.Path(), account));
+    QProcessEnvironment environment = kovtest::AccountEnvironment(account);
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.File(QStringLiteral("runtime")));
+    for (const auto& [name, value] : settings) {
+        if (value.isNull())
+            environment.remove(name);
+        else
+            environment.insert(name, value);
+    }
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(folder.Path());
+    process.setChildProcessModifier([account] { kovtest::BecomeInChild(account); });
+    QStringList withFolder;
+    for (const QString& argument : arguments)
+        withFolder << QString(argument).replace(QStringLiteral("{folder}"), folder.Path());
+    process.start(copy, withFolder);
+    EXPECT_TRUE(process.waitForFinished(120000));
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+struct TDisplayCase {
+    const char* Name;
+    std::vector<std::pair<QString, QString>> Settings;
+    QString Said;                // what a program that needs the display says
+    bool FolderRefused = false;  // the start is refused before the display is asked for
+};
+
+// Displays that do not open: no X server behind the name, a name that is none, no Wayland
+// compositor at the socket named, and a start refused for want of a folder of the user's own
+// (whose box needs the display too) while the display named does not open.
+std::vector<TDisplayCase> DisplaysThatDoNotOpen()
+{
+    const QString xcb = QStringLiteral("xcb");
+    return {
+        {"NoServer",
+         {{"QT_QPA_PLATFORM", xcb}, {"DISPLAY", ":9999"}},
+         "No se puede abrir la pantalla :9999 (variable DISPLAY)"},
+        {"NotAName", {{"QT_QPA_PLATFORM", {}}, {"DISPLAY", "basura"}}, "ese nombre no es el de una pantalla"},
+        {"NoCompositor",
+         {{"QT_QPA_PLATFORM", "wayland"}, {"WAYLAND_DISPLAY", "ninguno"}},
+         "No se puede abrir la pantalla ninguno (variable WAYLAND_DISPLAY)"},
+        {"RefusedStart",
+         {{"QT_QPA_PLATFORM", xcb}, {"DISPLAY", ":9999"}, {"XDG_RUNTIME_DIR", {}}, {"HOME", "/"}},
+         "carpeta",
+         true},
+    };
+}
+
+class DisplayRefusalTest : public ::testing::TestWithParam<TDisplayCase> {
+protected:
+    void SetUp() override
+    {
+        const std::vector<TAccount> accounts = kovtest::TestAccounts();
+        ASSERT_FALSE(accounts.empty()) << kovtest::kNoTestAccounts;
+        user = accounts[0];
+    }
+    TAccount user;
+};
+
+}  // namespace
+
+// The reader and the launcher say why and end with 1; the demo builder, which draws without a
+// display, never asks for one and builds what it is asked.
+TEST_P(DisplayRefusalTest, ADisplayThatDoesNotOpenIsSaidAndNothingAborts)
+{
+    const TDisplayCase& row = GetParam();
+    for (const QString& program : {QStringLiteral(LIBRO_EXE), QStringLiteral(KELVADRIN_EXE)}) {
+        SCOPED_TRACE(program.toStdString());
+        const TProgramRun run = RunAs(user, program, {}, row.Settings);
+        EXPECT_EQ(run.Code, 1) << run.Errors.toStdString();
+        EXPECT_TRUE(run.Errors.contains(row.Said)) << run.Errors.toStdString();
+    }
+    const TProgramRun demo =
+        RunAs(user, QStringLiteral(KOV_DEMO_EXE), {"--style", "{folder}/estilo.dat"}, row.Settings);
+    EXPECT_EQ(demo.Code, row.FolderRefused ? 1 : 0) << demo.Errors.toStdString();
+    EXPECT_FALSE(demo.Errors.contains(QStringLiteral("pantalla"))) << demo.Errors.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, DisplayRefusalTest, ::testing::ValuesIn(DisplaysThatDoNotOpen()),
+                         [](const auto& info) { return std::string(info.param.Name); });
