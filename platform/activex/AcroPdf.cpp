@@ -1,5 +1,6 @@
 #include "platform/activex/AcroPdf.h"
 
+#include "platform/shell/AddressSpace.h"
 #include "platform/webengine/WebContent.h"
 
 #include <QBuffer>
@@ -8,6 +9,7 @@
 #include <QPdfDocument>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -16,6 +18,14 @@
 namespace {
 
 constexpr int kPageGap = 8;
+// What the PDF library may take beside the page's picture while it draws: fonts and pictures.
+constexpr std::size_t kDrawingRoom = std::size_t(64) << 20;
+
+QString NoMemoryText()
+{
+    return QStringLiteral("No hay memoria suficiente para dibujar este documento: el lector ha llegado a su límite "
+                          "de memoria.");
+}
 
 // The height of a page drawn at the width: the page's own proportions, at least one pixel;
 // nothing for a page without a width.
@@ -228,6 +238,18 @@ QImage TAcroPDF::RenderPage(int page, int width) const
     if (height <= 0)
         return {};
     const QSize size(width, height);
+    // The PDF library ends the process when it finds no memory for a drawing: a page it would
+    // not have room for (its picture three times over, and what it decodes on the way) leaves
+    // this viewer empty with a word instead, and the reader goes on.
+    const std::size_t pageBytes = std::size_t(width) * std::size_t(height) * 4;
+    if (!AddressSpaceRoom(3 * pageBytes + kDrawingRoom)) {
+        // Said once the drawing under way is over.
+        QTimer::singleShot(0, [viewer = const_cast<TAcroPDF*>(this), alive = Lifetime()] {
+            if (!alive.expired())
+                viewer->ShowNotice(NoMemoryText());
+        });
+        return {};
+    }
     // Pages come without a background of their own: white first, then the page over it.
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);

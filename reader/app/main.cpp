@@ -3,6 +3,7 @@
 #include "objects/FileUtils.h"
 #include "objects/MsgUtils.h"
 #include "platform/ibx/IBEngine.h"
+#include "platform/shell/AddressSpace.h"
 #include "platform/shell/EndRequests.h"
 #include "platform/shell/PrivateFolder.h"
 #include "platform/shell/SessionDisplay.h"
@@ -79,6 +80,7 @@ bool ChoosePrivatePlaces(int& argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    ShareArenasUnderALimit();
     MarkStartupStage(kStageMain);
     TExitGuard::KeepAskedStatus();
     // Qt makes a runtime folder under a name in /tmp as it starts, when it is given none: without
