@@ -114,6 +114,8 @@ QString EngineErrorText(const EEngineError& error)
                               "(gfix -mode read_only %1); si no, dé a este usuario permiso de escritura en ese "
                               "archivo.")
             .arg(error.Subject);
+    case TEngineFault::Refused:
+        return QStringLiteral("No se puede abrir la base de datos %1: %2.").arg(error.Subject, error.Message());
     case TEngineFault::Busy: break;
     }
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(ibx::EngineWait()).count();

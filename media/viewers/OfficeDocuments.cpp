@@ -1,6 +1,7 @@
 #include "media/viewers/OfficeDocuments.h"
 
 #include "objects/FileUtils.h"
+#include "platform/shell/MachineRefusal.h"
 #include "platform/shell/OwnTmp.h"
 #include "platform/shell/ProcessGroup.h"
 #include "platform/vcl/SysUtils.h"
@@ -150,6 +151,15 @@ QString NotFoundText(const TOfficeConverter& converter)
         .arg(converter.Program);
 }
 
+// The converter is there: when it does not start, the machine refused it what a program needs.
+QString NotStartedText(const TOfficeConverter& converter, const QString& fileName)
+{
+    const QString refusal = RefusalNow();
+    if (refusal.isEmpty())
+        return NotFoundText(converter);
+    return QStringLiteral("No se puede convertir el documento \"%1\" para mostrarlo: %2.").arg(fileName, refusal);
+}
+
 // The converter's whole path, empty when it is not on this machine: inside its own /tmp it is
 // started by that path.
 QString ConverterPath(const QString& program)
@@ -205,7 +215,7 @@ void RunConverter(const TOfficeConverter& converter, const TConverterPlace& plac
     process.setStandardErrorFile(QProcess::nullDevice());
     process.start();
     if (!process.waitForStarted())
-        throw EFOpenError(NotFoundText(converter));
+        throw EFOpenError(NotStartedText(converter, fileName));
     Remember(process.processId());
     const bool ended = process.waitForFinished(converter.TimeLimitMs);
     if (!ended) {

@@ -2,6 +2,7 @@
 
 #include "platform/ibx/EngineRoom.h"
 #include "platform/ibx/IBError.h"
+#include "platform/shell/MachineRefusal.h"
 #include "platform/shell/PrivateFolder.h"
 
 #include <QDir>
@@ -378,6 +379,11 @@ TLockHolder FirstHolder(const QStringList& files)
     const QString folder = EngineLockFolder();
     if (local && !EngineFolderWritable(folder))
         throw EEngineError(TEngineFault::LockFolder, state.Text, folder);
+    // The engine reports a thread or memory it could not get as a failed internal check, which
+    // reads like a damaged book: the machine's refusal is said in its place.
+    if (has(isc_bug_check))
+        if (const QString refusal = RefusalNow(); !refusal.isEmpty())
+            throw EEngineError(TEngineFault::Refused, refusal, file);
     Fail(state.Text);
 }
 

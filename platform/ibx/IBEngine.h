@@ -29,6 +29,7 @@ enum class TEngineFault {
     Busy,        // another process held the engine longer than the wait allows
     Damaged,     // the database file cannot be read whole: cut short, not a database, a bad page
     Unwritable,  // this user cannot write the file of a database that is not in read-only mode
+    Refused,     // the machine refused the engine a thread or memory (Message says which)
 };
 
 // A database the engine could not open, or read, for one of the reasons above; Message() keeps

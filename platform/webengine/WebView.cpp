@@ -1,5 +1,6 @@
 #include "platform/webengine/WebView.h"
 
+#include "platform/shell/MachineRefusal.h"
 #include "platform/shell/NoNetwork.h"
 #include "platform/webengine/WebHelper.h"
 #include "platform/webengine/WebWire.h"
@@ -30,6 +31,9 @@ namespace {
 // A helper that ended sooner than this after it started is not started again at once: one that
 // cannot start must not be started in a loop.
 constexpr int kRestartSpacingMs = 10000;
+// Helpers in a row that end that soon: then the views say why, and no helper starts again until a
+// page is opened anew.
+constexpr int kEarlyEndsToGiveUp = 2;
 // Frames larger than this are not the helper's: it draws views of the program's windows.
 constexpr int kLargestSide = 16384;
 // What waits in the socket's own buffer: content of megabytes goes a piece at a time as the
@@ -49,6 +53,22 @@ int& HelperLinger()
 {
     static int linger = kWebHelperLingerMs;
     return linger;
+}
+
+// What the views show when no helper can draw them.
+QString NoHelperText(const QString& cause)
+{
+    return QStringLiteral("No se puede mostrar la página web: %1.").arg(cause);
+}
+
+// Why a helper that started ended at once: a refusal of the machine where one shows.
+QString EarlyEndCause()
+{
+    if (QString fault = SharedMemoryFault(); !fault.isEmpty())
+        return fault;
+    if (QString refusal = RefusalNow(); !refusal.isEmpty())
+        return refusal;
+    return QStringLiteral("el programa que la dibuja (%1) terminó nada más empezar").arg(QLatin1String(kWebHelperName));
 }
 
 QString HelperPath()
@@ -94,6 +114,8 @@ private:
     ~TWebHelper() override;
     bool Start();
     void Restart();
+    // No helper can run: the views say why, and none starts until a view is added.
+    void GiveUp(const QString& cause);
     void Read();
     void Handle(TWireMessage& message);
     void Ended();
@@ -115,6 +137,8 @@ private:
     quint32 lastCall_ = 0;
     QTimer idle_;
     QTimer restart_;
+    int earlyEnds_ = 0;
+    QString givenUp_;  // what the views say while no helper starts
 };
 
 namespace {
@@ -162,6 +186,9 @@ TWebHelper::~TWebHelper()
 quint32 TWebHelper::Add(TWebView* view)
 {
     idle_.stop();
+    // A page opened anew tries again what the machine refused before.
+    givenUp_.clear();
+    earlyEnds_ = 0;
     views_[++lastView_] = view;
     return lastView_;
 }
@@ -182,7 +209,7 @@ void TWebHelper::Relinger()
 
 void TWebHelper::Send(const QByteArray& message)
 {
-    if (socket_ || (!restart_.isActive() && Start()))
+    if (socket_ || (!restart_.isActive() && givenUp_.isEmpty() && Start()))
         Write(message);
 }
 
@@ -245,9 +272,18 @@ quint32 TWebHelper::Await(std::function<void(const QString&)> done)
 
 bool TWebHelper::Start()
 {
+    // The engine shares its drawings through /dev/shm: without room there no page ever shows.
+    if (const QString fault = SharedMemoryFault(); !fault.isEmpty()) {
+        GiveUp(fault);
+        return false;
+    }
     int ends[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+        const QString refusal = RefusalCause(errno);
         qWarning("Web views: no socket for the web helper");
+        GiveUp(refusal.isEmpty() ? QStringLiteral("el sistema no da al lector una conexión con el programa que la "
+                                                  "dibuja")
+                                 : refusal);
         return false;
     }
     auto* process = new QProcess(this);
@@ -279,7 +315,10 @@ bool TWebHelper::Start()
         delete socket;
         close(ends[0]);
         delete process;
-        restart_.start(kRestartSpacingMs);
+        const QString refusal = RefusalNow();
+        GiveUp(refusal.isEmpty()
+                   ? QStringLiteral("no se puede iniciar el programa que la dibuja (%1)").arg(HelperPath())
+                   : refusal);
         return false;
     }
     if (SharesNetwork(process->processId()))
@@ -419,12 +458,27 @@ void TWebHelper::Ended()
         done(QString());
     if (views_.empty())
         return;
-    restart_.start(started_.elapsed() < kRestartSpacingMs ? int(kRestartSpacingMs - started_.elapsed()) : 0);
+    const bool early = started_.elapsed() < kRestartSpacingMs;
+    earlyEnds_ = early ? earlyEnds_ + 1 : 0;
+    if (earlyEnds_ >= kEarlyEndsToGiveUp) {
+        GiveUp(EarlyEndCause());
+        return;
+    }
+    restart_.start(early ? int(kRestartSpacingMs - started_.elapsed()) : 0);
+}
+
+void TWebHelper::GiveUp(const QString& cause)
+{
+    qWarning("Web views: no web helper can run: %s", qPrintable(cause));
+    givenUp_ = NoHelperText(cause);
+    for (const auto& [id, view] : views_)
+        if (view)
+            view->ShowNotice(givenUp_);
 }
 
 void TWebHelper::Restart()
 {
-    if (socket_ || views_.empty() || !Start())
+    if (socket_ || views_.empty() || !givenUp_.isEmpty() || !Start())
         return;
     for (const auto& [id, view] : views_)
         if (view)

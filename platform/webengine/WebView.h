@@ -6,7 +6,8 @@
 // of the program and served by the handler installed in WebContent.h.
 // The helper starts with the first view and ends half a minute after the last one goes, so that
 // a view that comes soon after finds its engine started; if it ends on its own, every view opens
-// again in a new one and loads what it showed.
+// again in a new one and loads what it showed. A helper the machine does not let start, or that
+// ends at once twice in a row, is not started again until a view is added: the views say why.
 #include "platform/webengine/WebWire.h"
 
 #include <QImage>

@@ -322,6 +322,9 @@ TEST(DatabaseErrorTextTest, EngineFaultsInTheReadersWords)
          QStringLiteral("El archivo de la base de datos /b/libro.fdb está dañado o incompleto y no se puede leer.")},
         {EEngineError(TEngineFault::Damaged, QStringLiteral("bad page"), QString()),
          QStringLiteral("Un archivo de base de datos está dañado o incompleto y no se puede leer.")},
+        {EEngineError(TEngineFault::Refused, QStringLiteral("no hay memoria suficiente"),
+                      QStringLiteral("/b/libro.fdb")),
+         QStringLiteral("No se puede abrir la base de datos /b/libro.fdb: no hay memoria suficiente.")},
         {EDatabaseError(QStringLiteral("I/O error during \"open\" operation")),
          QStringLiteral("I/O error during \"open\" operation")},
     };

@@ -2,7 +2,9 @@
 // ends it with exit() from a thread of its own while its pages run, as the display's library does
 // when the display goes away. The test drives it through the folder KOV_HELPER_EXIT_PROBE names:
 // once the file "exit" is there, a thread takes it away and calls exit(7); an exit handler of the process's leaves
-// the file "handlers-ran" there if exit() runs them.
+// the file "handlers-ran" there if exit() runs them. While the file "end-at-start" is there, the
+// helper ends as it starts, as one the machine refuses what it needs does, and leaves a line in
+// the file "starts" each time.
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
@@ -43,6 +45,12 @@ __attribute__((constructor)) void StartProbe()
     if (!given || !IsTheHelper())
         return;
     Folder() = given;
+    if (::access((Folder() + "/end-at-start").c_str(), F_OK) == 0) {
+        const int starts = ::open((Folder() + "/starts").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        if (starts >= 0 && ::write(starts, "start\n", 6) == 6)
+            ::close(starts);
+        ::_exit(7);
+    }
     std::atexit(LeaveMark);
     std::thread([] {
         // Taken away first: a helper started after this one finds no call to end.

@@ -317,6 +317,39 @@ TEST_F(WebViewTest, AnExitFromALibraryEndsTheHelperAtOnce)
     EXPECT_FALSE(QFileInfo::exists(probe.File(QStringLiteral("handlers-ran"))));
 }
 
+// A helper that ends as it starts, as one the machine refuses what it needs, is started at most
+// once more and then no more: the view says so in place of its page. A page opened anew tries
+// again.
+TEST_F(WebViewTest, AHelperThatEndsAtOnceIsNotStartedInALoopAndTheViewSaysSo)
+{
+    const auto restore = qScopeGuard([] { SetWebHelperLinger(kWebHelperLingerMs); });
+    SetWebHelperLinger(0);
+    view.reset();
+    ASSERT_TRUE(kovtest::WaitFor([] { return kovtest::WebHelpers().empty(); }, 30000));
+    kovtest::TempDir probe;
+    ASSERT_TRUE(QFile(probe.File(QStringLiteral("end-at-start"))).open(QIODevice::WriteOnly));
+    const kovtest::ScopedEnv preload("LD_PRELOAD", QStringLiteral(HELPER_EXIT_PROBE));
+    const kovtest::ScopedEnv folder("KOV_HELPER_EXIT_PROBE", probe.Path());
+    view = std::make_unique<TWebView>();
+    view->resize(240, 160);
+    view->show();
+    view->Load(QUrl(kViewBase + "rojo.htm"));
+    ASSERT_TRUE(kovtest::WaitFor([&] { return !view->Notice().isEmpty(); }, 60000)) << "the view never said why";
+    EXPECT_TRUE(view->Notice().startsWith(QStringLiteral("No se puede mostrar la página web: ")))
+        << view->Notice().toStdString();
+    QFile starts(probe.File(QStringLiteral("starts")));
+    ASSERT_TRUE(starts.open(QIODevice::ReadOnly));
+    const qsizetype started = starts.readAll().count("start");
+    EXPECT_GE(started, 1);
+    EXPECT_LE(started, 2);
+    ASSERT_TRUE(QFile::remove(probe.File(QStringLiteral("end-at-start"))));
+    const std::unique_ptr<TWebView> first = std::move(view);
+    view = std::make_unique<TWebView>();
+    view->resize(240, 160);
+    view->show();
+    EXPECT_TRUE(Load(kViewBase + "rojo.htm"));
+}
+
 // A view that comes some seconds after the last one went, as the next film a pupil opens, finds
 // the helper and its engine still there.
 TEST_F(WebViewTest, AViewSoonAfterTheLastFindsTheHelperStillThere)

@@ -1,11 +1,12 @@
 // The reader's programs on a machine that refuses them what they need, run as a user who is not
-// root: each says the cause in Spanish and ends with a failure, never with an abort.
+// root: each says the cause in Spanish, never another cause, and never ends with an abort.
 #include "tests/fixtures/TestAccounts.h"
 #include "tests/fixtures/TestSupport.h"
 
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -14,12 +15,14 @@ using kovtest::TAccount;
 struct TProgramRun {
     int Code = -1;  // -1: ended by a signal
     QString Errors;
+    QString Output;
 };
 
 // The program copied into a folder of the user's own and run there with the environment given
-// over the account's own; a private runtime folder unless the environment names one.
+// over the account's own; a private runtime folder unless the environment names one. A limit of
+// open files, when given, is the program's alone.
 TProgramRun RunAs(const TAccount& account, const QString& program, const QStringList& arguments,
-                  const std::vector<std::pair<QString, QString>>& settings)
+                  const std::vector<std::pair<QString, QString>>& settings, rlim_t openFiles = 0)
 {
     kovtest::TempDir folder;
     const QString copy = folder.File(QFileInfo(program).fileName());
@@ -40,14 +43,20 @@ TProgramRun RunAs(const TAccount& account, const QString& program, const QString
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(folder.Path());
-    process.setChildProcessModifier([account] { kovtest::BecomeInChild(account); });
+    process.setChildProcessModifier([account, openFiles] {
+        kovtest::BecomeInChild(account);
+        const rlimit limit{openFiles, openFiles};
+        if (openFiles > 0 && ::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+            ::_exit(126);
+    });
     QStringList withFolder;
     for (const QString& argument : arguments)
         withFolder << QString(argument).replace(QStringLiteral("{folder}"), folder.Path());
     process.start(copy, withFolder);
     EXPECT_TRUE(process.waitForFinished(120000));
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromLocal8Bit(process.readAllStandardError())};
+            QString::fromLocal8Bit(process.readAllStandardError()),
+            QString::fromLocal8Bit(process.readAllStandardOutput())};
 }
 
 struct TDisplayCase {
@@ -78,7 +87,7 @@ std::vector<TDisplayCase> DisplaysThatDoNotOpen()
     };
 }
 
-class DisplayRefusalTest : public ::testing::TestWithParam<TDisplayCase> {
+class MachineRefusalTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -88,6 +97,8 @@ protected:
     }
     TAccount user;
 };
+
+class DisplayRefusalTest : public MachineRefusalTest, public ::testing::WithParamInterface<TDisplayCase> {};
 
 }  // namespace
 
@@ -110,3 +121,20 @@ TEST_P(DisplayRefusalTest, ADisplayThatDoesNotOpenIsSaidAndNothingAborts)
 
 INSTANTIATE_TEST_SUITE_P(Displays, DisplayRefusalTest, ::testing::ValuesIn(DisplaysThatDoNotOpen()),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// A reader at its limit of open files whose office converter cannot start says that limit, not
+// that the converter is missing (it is there).
+TEST_F(MachineRefusalTest, AConverterThatCannotStartForWantOfFilesIsNotCalledMissing)
+{
+    kovtest::TempDir documents;
+    QFile document(documents.File(QStringLiteral("alturas.csv")));
+    ASSERT_TRUE(document.open(QIODevice::WriteOnly) && document.write("cumbre,altura\nAneto,3404\n") > 0);
+    document.close();
+    ASSERT_TRUE(kovtest::GiveTo(documents.Path(), user));
+    const TProgramRun run =
+        RunAs(user, QStringLiteral(OFFICE_PROBE), {QStringLiteral("--free"), QStringLiteral("6"), document.fileName()},
+              {{QStringLiteral("HOME"), documents.Path()}, {QStringLiteral("TMPDIR"), documents.Path()}}, 64);
+    EXPECT_EQ(run.Code, 0) << run.Errors.toStdString();
+    EXPECT_TRUE(run.Output.contains(QStringLiteral("ulimit -n"))) << run.Output.toStdString();
+    EXPECT_FALSE(run.Output.contains(QStringLiteral("No se encuentra"))) << run.Output.toStdString();
+}
