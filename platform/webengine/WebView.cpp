@@ -102,6 +102,8 @@ public:
     void Stop();
     // An idle helper counts its time anew with the linger now set.
     void Relinger();
+    // What the views say while no helper can run, in place of what their pages say of themselves.
+    const QString& GivenUp() const { return givenUp_; }
 
 private:
     explicit TWebHelper(QObject* parent) : QObject(parent)
@@ -549,7 +551,8 @@ void TWebView::RunScript(const QString& script, std::function<void(const QString
 
 void TWebView::ShowNotice(const QString& text)
 {
-    notice_ = text;
+    const TWebHelper* helper = TWebHelper::Instance();
+    notice_ = helper && !helper->GivenUp().isEmpty() ? helper->GivenUp() : text;
     update();
 }
 

@@ -337,6 +337,10 @@ TEST_F(WebViewTest, AHelperThatEndsAtOnceIsNotStartedInALoopAndTheViewSaysSo)
     ASSERT_TRUE(kovtest::WaitFor([&] { return !view->Notice().isEmpty(); }, 60000)) << "the view never said why";
     EXPECT_TRUE(view->Notice().startsWith(QStringLiteral("No se puede mostrar la página web: ")))
         << view->Notice().toStdString();
+    // What a page says of itself (a movie loading, say) does not hide why it cannot show.
+    const QString why = view->Notice();
+    view->ShowNotice(QStringLiteral("Cargando la película…"));
+    EXPECT_EQ(view->Notice(), why);
     QFile starts(probe.File(QStringLiteral("starts")));
     ASSERT_TRUE(starts.open(QIODevice::ReadOnly));
     const qsizetype started = starts.readAll().count("start");
