@@ -4,15 +4,11 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 
-namespace {
-
 bool AddressSpaceLimited()
 {
     rlimit limit{};
     return ::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
 }
-
-}  // namespace
 
 void ShareArenasUnderALimit()
 {

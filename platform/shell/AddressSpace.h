@@ -10,5 +10,8 @@
 // before any thread starts; without a limit nothing changes.
 void ShareArenasUnderALimit();
 
+// Whether the process runs under an address-space limit.
+bool AddressSpaceLimited();
+
 // Whether the address space has room for a block of the bytes given now; always without a limit.
 bool AddressSpaceRoom(std::size_t bytes);

@@ -1,5 +1,6 @@
 #include "platform/webengine/WebView.h"
 
+#include "platform/shell/AddressSpace.h"
 #include "platform/shell/MachineRefusal.h"
 #include "platform/shell/NoNetwork.h"
 #include "platform/webengine/WebHelper.h"
@@ -68,6 +69,12 @@ QString EarlyEndCause()
         return fault;
     if (QString refusal = RefusalNow(); !refusal.isEmpty())
         return refusal;
+    // The engine reserves gigabytes of address space as it starts, which a limit the helper
+    // inherits (a login profile's "ulimit -v") does not give it.
+    if (AddressSpaceLimited())
+        return QStringLiteral("no hay memoria suficiente: el límite de memoria de este usuario (ulimit -v) no basta "
+                              "al programa que la dibuja (%1)")
+            .arg(QLatin1String(kWebHelperName));
     return QStringLiteral("el programa que la dibuja (%1) terminó nada más empezar").arg(QLatin1String(kWebHelperName));
 }
 
