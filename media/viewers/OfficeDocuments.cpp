@@ -151,13 +151,21 @@ QString NotFoundText(const TOfficeConverter& converter)
         .arg(converter.Program);
 }
 
-// The converter is there: when it does not start, the machine refused it what a program needs.
-QString NotStartedText(const TOfficeConverter& converter, const QString& fileName)
+// What the machine refuses a program now (files, processes, memory), as the reason the document is
+// not shown; empty when it refuses nothing.
+QString RefusedText(const QString& fileName)
 {
     const QString refusal = RefusalNow();
     if (refusal.isEmpty())
-        return NotFoundText(converter);
+        return {};
     return QStringLiteral("No se puede convertir el documento \"%1\" para mostrarlo: %2.").arg(fileName, refusal);
+}
+
+// The converter is there: when it does not start, the machine refused it what a program needs.
+QString NotStartedText(const TOfficeConverter& converter, const QString& fileName)
+{
+    const QString refused = RefusedText(fileName);
+    return refused.isEmpty() ? NotFoundText(converter) : refused;
 }
 
 // The converter's whole path, empty when it is not on this machine: inside its own /tmp it is
@@ -277,8 +285,12 @@ QString OfficeDocumentPdf(const QByteArray& content, const QString& extension, c
     const TOfficeConverter converter = OfficeConverter();
     // Outside a /tmp of its own the suite would name its pipe in the machine's /tmp, where another
     // user can make it first: the document is not converted there.
-    if (!converter.OwnTmp || !OwnTmpAvailable(folder))
-        throw Exception(NoOwnTmpText(fileName));
+    // A try of the namespaces that the machine refused to start (no files or processes left) says
+    // nothing of them.
+    if (!converter.OwnTmp || !OwnTmpAvailable(folder)) {
+        const QString refused = RefusedText(fileName);
+        throw Exception(refused.isEmpty() ? NoOwnTmpText(fileName) : refused);
+    }
     const TConverterPlace place{folder};
     const QString profile = ProfileFolder(folder);
     const QString work = folder + QStringLiteral("/work-") + key;

@@ -62,12 +62,13 @@ void KeepFilesFromChildren()
 
 bool Accessible(const QString& path, int mode) { return ::access(QFile::encodeName(path).constData(), mode) == 0; }
 
-// The engine files already in the folder are all open to this user.
+// The engine files already in the folder are all open to this user. A file that is gone by the
+// time it is looked at (another process's, which its engine removes as it ends) is no fault.
 bool EngineFilesOpen(const QString& folder)
 {
     const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
     return std::all_of(names.begin(), names.end(), [&](const QString& name) {
-        return !IsEngineFile(name) || Accessible(folder + QLatin1Char('/') + name, R_OK | W_OK);
+        return !IsEngineFile(name) || Accessible(folder + QLatin1Char('/') + name, R_OK | W_OK) || errno == ENOENT;
     });
 }
 

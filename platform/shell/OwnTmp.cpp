@@ -50,6 +50,9 @@ bool OwnTmpAvailable(const QString& folder)
         probe.setStandardOutputFile(QProcess::nullDevice());
         probe.setStandardErrorFile(QProcess::nullDevice());
         probe.start(command.Program, command.Arguments);
+        // A try the machine refuses to start (no files or processes left now) is tried again later.
+        if (!probe.waitForStarted())
+            return false;
         available = probe.waitForFinished(30000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
         if (probe.state() != QProcess::NotRunning) {
             probe.kill();

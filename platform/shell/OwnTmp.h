@@ -21,5 +21,5 @@ TOwnTmpCommand OwnTmpCommand(const QString& folder, const QString& work, const Q
                              const QStringList& arguments);
 
 // Whether the system gives this user such namespaces (a user namespace of its own, which a
-// process in a chroot or a system that forbids them does not get); tried once, with the folder.
+// process in a chroot or a system that forbids them does not get); tried once with the folder, again while the machine refuses to start the try.
 bool OwnTmpAvailable(const QString& folder);

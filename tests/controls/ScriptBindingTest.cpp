@@ -530,8 +530,9 @@ TEST_P(ScriptBindingErrors, ShowTheirMessageAndLine)
     manager.RunElementScript(PutElement(QString::fromUtf8(GetParam().source), GetParam().options), nullptr);
     ASSERT_EQ(ShownBoxes().size(), 1u);
     // Which limit stops an endless loop first, steps or time, depends on the machine's speed.
-    EXPECT_EQ(QString(ShownBoxes()[0].text).replace(QStringLiteral("Time limit"), QStringLiteral("Step limit")),
-              QString::fromUtf8(GetParam().text));
+    EXPECT_EQ(
+        QString(ShownBoxes()[0].text).replace(QStringLiteral("límite de tiempo"), QStringLiteral("límite de pasos")),
+        QString::fromUtf8(GetParam().text));
     EXPECT_EQ(ShownBoxes()[0].caption, QStringLiteral("Error en Script"));
     EXPECT_EQ(ShownBoxes()[0].flags, 16u);
 }

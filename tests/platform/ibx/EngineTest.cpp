@@ -193,6 +193,7 @@ TEST(EngineLockFolderTest, TheMachineFolderIsSharedOnlyAsItsOwnerLeftIt)
         bool Link;            // the name is a link to the folder
         bool LockedInitFile;  // an init lock of root's that the user cannot open
         bool Usable;
+        bool GoneFile = false;  // an engine file listed, gone before it is looked at
     } cases[] = {
         {"no folder: never made here, whoever could make it", false, User, UserGroup, 0, false, false, false},
         {"the user's own folder", false, User, UserGroup, 0700, false, false, false},
@@ -206,6 +207,9 @@ TEST(EngineLockFolderTest, TheMachineFolderIsSharedOnlyAsItsOwnerLeftIt)
         {"a link to root's folder given to the user's group", true, Root, UserGroup, 0770, true, false, false},
         {"root's folder given to the user's group, with an init lock it cannot open", true, Root, UserGroup, 0770,
          false, true, false},
+        // A process's monitor file that the engine removes as it ends, between the listing and the look.
+        {"root's folder given to the user's group, as a file in it goes", true, Root, UserGroup, 0770, false, false,
+         true, true},
     };
     for (const auto& c : cases) {
         if (c.NeedsRoot && !root)
@@ -225,6 +229,9 @@ TEST(EngineLockFolderTest, TheMachineFolderIsSharedOnlyAsItsOwnerLeftIt)
                 init.close();
                 ASSERT_EQ(::chmod(QFile::encodeName(init.fileName()).constData(), 0600), 0);
             }
+            // Listed as a file, found by no look: the same as a file removed right after the listing.
+            if (c.GoneFile)
+                ASSERT_TRUE(QFile::link(real + QStringLiteral("/gone"), real + QStringLiteral("/fb12_monitor_gone")));
             if (root)
                 ASSERT_EQ(::chown(QFile::encodeName(real).constData(), uid(c.Owner), gid(c.Group)), 0);
             ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), c.Mode), 0);

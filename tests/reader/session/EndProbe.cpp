@@ -44,6 +44,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
@@ -60,11 +61,12 @@ namespace {
 
 QString ProbeFolder() { return qEnvironmentVariable("KOV_END_PROBE"); }
 
+// Put in place whole: the test reads an answer as soon as its file has something in it.
 void Answer(const QString& name, const QByteArray& content)
 {
-    QFile file(ProbeFolder() + QLatin1Char('/') + name);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(content);
+    QSaveFile file(ProbeFolder() + QLatin1Char('/') + name);
+    if (file.open(QIODevice::WriteOnly) && file.write(content) == content.size())
+        file.commit();
 }
 
 void OpenClock()

@@ -612,8 +612,11 @@ TEST_P(WindowEndTest, TheReaderEndsItsWayWithTheWindowOpen)
                        {.Display = server.Name(), .Probe = true, .ShowBoxes = true, .DemoBook = true});
     reader.Start();
     ASSERT_TRUE(reader.ShowsTheBook()) << reader.Errors().toStdString();
-    const QList<QByteArray> open = reader.OpenAWindow(QString::fromLatin1(c.Kind)).split('\n');
-    ASSERT_EQ(open.size(), 2) << reader.Errors().toStdString();
+    const QByteArray answer = reader.OpenAWindow(QString::fromLatin1(c.Kind));
+    const QList<QByteArray> open = answer.split('\n');
+    ASSERT_EQ(open.size(), 2) << answer.toStdString()
+                              << (reader.Process().state() == QProcess::NotRunning ? " (ended)" : "")
+                              << reader.Errors().toStdString();
     SCOPED_TRACE(open[0].toStdString());
     const QString temporary = QFile::decodeName(open[1]);
     ASSERT_TRUE(QFileInfo(temporary).isDir());
