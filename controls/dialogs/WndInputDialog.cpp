@@ -3,12 +3,16 @@
 #include "controls/widgets/CtrlButton.h"
 #include "controls/widgets/CtrlEdit.h"
 #include "controls/widgets/CtrlText.h"
+#include "objects/GdiHelpers.h"
+#include "platform/gdiplus/GdiPlusGraphics.h"
 #include "platform/win32/WinGdi.h"
 #include "platform/win32/WinUser.h"
 #include "windows/Language.h"
 #include "windows/MainStyleList.h"
 #include "windows/StyleWindow.h"
 #include "windows/TextFont.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -212,6 +216,7 @@ void TWndEditDialog::ApplyStyle(const TStyleInputDialog& style)
     TitleLabel->SetFont(style.TitleFont);
     TitleLabel->MoveTo(style.TitlePos.x, style.TitlePos.y);
     TitleLabel->SetSize(CloseButton->Left - TitleLabel->Left - 4, 16);
+    FrameColor = style.LabelFont.GetColor();
 }
 
 TCtrlButton* TWndEditDialog::AddButton(int code, const QString& imageName)
@@ -234,6 +239,13 @@ TCtrlLabel* TWndEditDialog::AddLabel(int x, int y)
     label->MoveTo(x, y);
     label->SetOwnerWindow(this);
     return label;
+}
+
+HWND TWndEditDialog::AddField(int x, int y, int width, int height, DWORD style)
+{
+    const HWND field = CreateEditControl(GetHandle(), x, y, width, height, style);
+    Fields.push_back(field);
+    return field;
 }
 
 void TWndEditDialog::SetEditText(HWND edit, const QString& text)
@@ -266,17 +278,93 @@ void TWndEditDialog::HandleCommand(TWndCommand& command)
         ModalResult = IDOK;
 }
 
-// Only keys that reach the dialog window itself accept or cancel: Enter and Escape typed into
-// a native field stay there.
+// The fields hand over Enter (Accept is the default button) and Escape, as a dialog's fields do.
+void TWndEditDialog::Command(WPARAM wParam, LPARAM lParam)
+{
+    if (HIWORD(wParam) != BN_CLICKED || lParam != 0)
+        TWndContainer::Command(wParam, lParam);
+    else if (LOWORD(wParam) == IDOK)
+        Execute(kDialogAccept);
+    else if (LOWORD(wParam) == IDCANCEL)
+        Execute(kDialogCancel);
+}
+
+void TWndEditDialog::Execute(int code) { ExecuteCommand(this, std::make_unique<TWndCommand>(this, code)); }
+
+// Keys that reach the dialog window itself: Enter presses the button with the keys, else accepts;
+// Space presses that button; Escape cancels; Tab takes the keys round.
+void TWndEditDialog::AnswerKey(UINT key)
+{
+    switch (key) {
+    case VK_RETURN: Execute(KeysButton ? KeysButton->Action : kDialogAccept); break;
+    case VK_SPACE:
+        if (KeysButton)
+            Execute(KeysButton->Action);
+        break;
+    case VK_ESCAPE: Execute(kDialogCancel); break;
+    case VK_TAB: MoveKeys(GetKeyState(VK_SHIFT) < 0); break;
+    default: break;
+    }
+}
+
+// Round the fields, Accept and Cancel that take the keys now; from none, forward starts at the
+// first and back at the last.
+void TWndEditDialog::MoveKeys(bool back)
+{
+    struct TStop {
+        HWND field;
+        TCtrlButton* button;
+    };
+    std::vector<TStop> stops;
+    for (HWND field : Fields)
+        if (IsWindowVisible(field) && IsWindowEnabled(field))
+            stops.push_back({field, nullptr});
+    for (TCtrlButton* button : {AcceptButton, CancelButton})
+        if (button->Visible && button->Enabled)
+            stops.push_back({nullptr, button});
+    if (stops.empty())
+        return;
+    const HWND focus = GetFocus();
+    const auto at = std::find_if(stops.begin(), stops.end(), [&](const TStop& stop) {
+        return stop.button ? stop.button == KeysButton : stop.field == focus;
+    });
+    const int count = int(stops.size());
+    const int from = at != stops.end() ? int(at - stops.begin()) : back ? 0 : count - 1;
+    const TStop& next = stops[size_t((from + (back ? count - 1 : 1)) % count)];
+    SetKeysButton(next.button);
+    SetFocus(next.field ? next.field : GetHandle());
+}
+
+void TWndEditDialog::SetKeysButton(TCtrlButton* button)
+{
+    if (button == KeysButton)
+        return;
+    KeysButton = button;
+    Invalidate(false);
+}
+
+void TWndEditDialog::PaintControls(Gdiplus::Graphics* graphics)
+{
+    TWndContainer::PaintControls(graphics);
+    if (!KeysButton)
+        return;
+    Gdiplus::Pen pen(Gdiplus::Color(ColorToGdiColor(FrameColor, 255)), 1.0f);
+    pen.SetDashStyle(Gdiplus::DashStyleDot);
+    graphics->DrawRectangle(&pen, KeysButton->Left - 3, KeysButton->Top - 3, KeysButton->Width + 5,
+                            KeysButton->Height + 5);
+}
+
 LRESULT TWndEditDialog::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_KEYDOWN:
-        if (wParam == VK_RETURN)
-            ExecuteCommand(this, std::make_unique<TWndCommand>(this, kDialogAccept));
-        else if (wParam == VK_ESCAPE)
-            ExecuteCommand(this, std::make_unique<TWndCommand>(this, kDialogCancel));
-        return 0;
+    case WM_KEYDOWN: AnswerKey(UINT(wParam)); return 0;
+    case WM_NEXTDLGCTL: MoveKeys(wParam != 0); return 0;
+    case DM_GETDEFID: return MAKELPARAM(IDOK, DC_HASDEFID);
+    // A field that takes the keys (a click in it) takes them from the button.
+    case WM_KILLFOCUS:
+        if (IsChild(hwnd, reinterpret_cast<HWND>(wParam)))
+            SetKeysButton(nullptr);
+        return TWndContainer::WndProc(hwnd, message, wParam, lParam);
     case WM_CTLCOLOREDIT: SetBkColor(reinterpret_cast<HDC>(wParam), kEditBack); return LRESULT(EditBrush);
     // As a dialog does, the field that had the keys when another window took them gets them back,
     // with what is selected there, when the dialog is active again (pulled by its strip, brought

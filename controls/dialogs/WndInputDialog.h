@@ -7,6 +7,7 @@
 #include "windows/WndDialog.h"
 
 #include <functional>
+#include <vector>
 
 class TCtrlButton;
 class TCtrlEdit;
@@ -76,15 +77,28 @@ public:
     virtual void ApplyStyle(const TStyleInputDialog& style);
     TCtrlButton* AddButton(int code, const QString& imageName);
     TCtrlLabel* AddLabel(int x, int y);
+    // A native field of the dialog; Tab takes the keys round the fields in the order they were
+    // added, then to Accept and Cancel.
+    HWND AddField(int x, int y, int width, int height, DWORD style);
     // Puts the text into a native field with all of it selected.
     static void SetEditText(HWND edit, const QString& text);
 
     void CreateParams(DWORD& style, DWORD& exStyle) override;
     void HandleCreated() override;
     void Show(bool value) override;
+    void Command(WPARAM wParam, LPARAM lParam) override;
     void HandleCommand(TWndCommand& command) override;
+    void PaintControls(Gdiplus::Graphics* graphics) override;
     LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    HWND LastField = nullptr;  // the field that had the keys when the dialog was last left
+    void Execute(int code);
+    void AnswerKey(UINT key);
+    void MoveKeys(bool back);
+    void SetKeysButton(TCtrlButton* button);
+
+    std::vector<HWND> Fields;
+    HWND LastField = nullptr;           // the field that had the keys when the dialog was last left
+    TCtrlButton* KeysButton = nullptr;  // the button with the keys, drawn framed
+    TColor FrameColor = 0;              // the labels' colour, readable on the background
 };

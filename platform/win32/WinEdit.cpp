@@ -1,12 +1,13 @@
 // The built-in "EDIT" class: a text field shown by a QLineEdit, or by a QPlainTextEdit with
-// ES_MULTILINE. The widget reads its own keys and mouse and keeps every key typed into it; the
-// window procedure answers the text, selection and limit messages. Changes of the text reach
-// the parent as WM_COMMAND with EN_CHANGE, and the parent chooses the field's colours through
-// WM_CTLCOLOREDIT before each paint.
+// ES_MULTILINE. The widget reads its own keys and mouse and keeps the keys typed into it, except
+// those a dialog takes from its fields; the window procedure answers the text, selection and
+// limit messages. Changes of the text reach the parent as WM_COMMAND with EN_CHANGE, and the
+// parent chooses the field's colours through WM_CTLCOLOREDIT before each paint.
 #include "platform/win32/WinGdi.h"
 #include "platform/win32/WinState.h"
 #include "platform/win32/WinTracking.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -70,9 +71,55 @@ void AskColours(HWND hwnd, QWidget* widget, const std::optional<TColor>& own)
         SetBase(widget, *own, nullptr);
 }
 
+// The keys a dialog takes from its fields; none with Ctrl or Alt held.
+enum class TDialogKey { None, Cancel, Default, Next, Previous };
+
+TDialogKey DialogKeyOf(const QKeyEvent& e)
+{
+    if (e.modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return TDialogKey::None;
+    switch (e.key()) {
+    case Qt::Key_Escape: return TDialogKey::Cancel;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return TDialogKey::Default;
+    case Qt::Key_Backtab: return TDialogKey::Previous;
+    case Qt::Key_Tab: return (e.modifiers() & Qt::ShiftModifier) ? TDialogKey::Previous : TDialogKey::Next;
+    default: return TDialogKey::None;
+    }
+}
+
+// A window that names its default button is a dialog: Escape presses its Cancel, Enter its
+// default button and Tab moves its keys on. False when the field sits on no dialog.
+bool PassToDialog(HWND field, TDialogKey key)
+{
+    const HWND parent = GetParent(field);
+    LRESULT defaultId = 0;
+    Guarded([&] { defaultId = SendMessageW(parent, DM_GETDEFID, 0, 0); });
+    if (HIWORD(std::uintptr_t(defaultId)) != DC_HASDEFID)
+        return false;
+    Guarded([&] {
+        if (key == TDialogKey::Next || key == TDialogKey::Previous)
+            SendMessageW(parent, WM_NEXTDLGCTL, key == TDialogKey::Previous ? 1 : 0, 0);
+        else
+            SendMessageW(
+                parent, WM_COMMAND,
+                MAKEWPARAM(key == TDialogKey::Cancel ? IDCANCEL : LOWORD(std::uintptr_t(defaultId)), BN_CLICKED), 0);
+    });
+    return true;
+}
+
+// A field of lines keeps Enter when it takes it as a line break.
+bool TakesReturn(HWND field)
+{
+    constexpr LONG_PTR kLines = ES_MULTILINE | ES_WANTRETURN;
+    return (GetWindowLongPtrW(field, GWL_STYLE) & kLines) == kLines;
+}
+
 // What both kinds of field share: the layer's focus follows Qt's, keys typed into the field are
-// shown to the application's hook first and then never travel on to the window behind it, and
-// colours are asked for before painting.
+// shown to the application's hook first, then those a dialog takes go to it and the rest never
+// travel on to the window behind it, and colours are asked for before painting. Only the field
+// with the keys shows what is selected in it, as the platform's fields do: another field's
+// selection would seem to be where the next keys go.
 template <typename Base>
 class TEditWidget : public Base {
 public:
@@ -92,7 +139,7 @@ protected:
     }
     void keyPressEvent(QKeyEvent* e) override
     {
-        if (!HookTakesFieldKey(hwnd_, *e))
+        if (!HookTakesFieldKey(hwnd_, *e) && !DialogTakesKey(*e))
             Base::keyPressEvent(e);
         e->accept();
     }
@@ -105,6 +152,7 @@ protected:
     void paintEvent(QPaintEvent* e) override
     {
         AskColours(hwnd_, this, OwnColour);
+        ShowSelectionWithKeys();
         {
             QPainter painter(PaintTarget());
             painter.fillRect(e->rect(), this->palette().color(QPalette::Base));
@@ -113,6 +161,29 @@ protected:
     }
 
 private:
+    bool DialogTakesKey(const QKeyEvent& e)
+    {
+        const TDialogKey key = DialogKeyOf(e);
+        if (key == TDialogKey::None || (key == TDialogKey::Default && TakesReturn(hwnd_)))
+            return false;
+        return PassToDialog(hwnd_, key);
+    }
+    // Without the keys the selection is drawn in the field's own colours.
+    void ShowSelectionWithKeys()
+    {
+        QPalette palette = this->palette();
+        const QPalette shown = QApplication::palette(this);
+        const bool keys = GetFocus() == hwnd_;
+        for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+            palette.setColor(group, QPalette::Highlight,
+                             keys ? shown.color(group, QPalette::Highlight) : palette.color(group, QPalette::Base));
+            palette.setColor(group, QPalette::HighlightedText,
+                             keys ? shown.color(group, QPalette::HighlightedText)
+                                  : palette.color(group, QPalette::Text));
+        }
+        if (palette != this->palette())
+            this->setPalette(palette);
+    }
     QWidget* PaintTarget()
     {
         if constexpr (std::is_base_of_v<QAbstractScrollArea, Base>)
@@ -159,14 +230,14 @@ protected:
         const bool back = e->key() == Qt::Key_Backtab || (e->modifiers() & Qt::ShiftModifier);
         Guarded([&] { SendMessageW(GetParent(Handle()), WM_NEXTDLGCTL, back ? 1 : 0, 0); });
     }
-    // A field keeps what is selected while its window is without the keyboard, as a native field
-    // does: Qt's line edit clears it shortly after its window goes inactive (as a window manager
-    // that gives the keyboard to the window under the pointer does when the pointer crosses the
-    // book), and the next keys would no longer replace the proposed text.
+    // A field keeps what is selected while it is without the keys, as a native field does: Qt's
+    // line edit clears it when another field takes them, and shortly after its window goes
+    // inactive (as a window manager that gives the keyboard to the window under the pointer does
+    // when the pointer crosses the book); the next keys would no longer replace the proposed text.
     void focusOutEvent(QFocusEvent* e) override
     {
         kept_.reset();
-        if (e->reason() == Qt::ActiveWindowFocusReason && hasSelectedText())
+        if (hasSelectedText())
             kept_ = TKeptSelection{text(), selectionStart(), selectionLength(), cursorPosition()};
         TEditWidget::focusOutEvent(e);
     }
@@ -234,6 +305,13 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* e) override
     {
+        // Ctrl+Tab types a tab, also where Tab moves on to the next field of a dialog.
+        if (e->key() == Qt::Key_Tab && e->modifiers() == Qt::ControlModifier) {
+            if (!isReadOnly() && Room() > 0)
+                insertPlainText(QStringLiteral("\t"));
+            e->accept();
+            return;
+        }
         const bool line = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
         const qsizetype needed = line ? 2 : (e->text().isEmpty() || !e->text()[0].isPrint() ? 0 : e->text().size());
         if (needed > 0 && needed > Room()) {

@@ -61,6 +61,7 @@ using HDC = HDC__*;
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
+using WNDENUMPROC = BOOL (*)(HWND, LPARAM);
 
 constexpr WORD LOWORD(std::uintptr_t v) { return WORD(v & 0xFFFF); }
 constexpr WORD HIWORD(std::uintptr_t v) { return WORD((v >> 16) & 0xFFFF); }
@@ -202,6 +203,12 @@ constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
 constexpr UINT WM_MOUSEWHEEL = 0x020A;
 constexpr UINT WM_CAPTURECHANGED = 0x0215;
 constexpr UINT WM_USER = 0x0400;
+// Asked of the window a field sits on: a dialog answers MAKELPARAM(its default button's id,
+// DC_HASDEFID), and takes Enter, Escape and Tab from its fields as a dialog does.
+constexpr UINT DM_GETDEFID = WM_USER;
+constexpr WORD DC_HASDEFID = 0x534B;
+// Notification of a dialog's button in the high word of WM_COMMAND's wParam (the low word is its id).
+constexpr WORD BN_CLICKED = 0;
 
 constexpr UINT EM_GETSEL = 0x00B0;
 constexpr UINT EM_SETSEL = 0x00B1;

@@ -72,6 +72,8 @@ HWND SetParent(HWND hwnd, HWND parent);
 // The parent of a child window, the owner of a top-level window.
 HWND GetParent(HWND hwnd);
 HWND GetWindow(HWND hwnd, UINT command);
+// The top-level windows in the order the screen stacks them, top first, until the call answers 0.
+BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam);
 HWND GetAncestor(HWND hwnd, UINT flags);
 BOOL IsChild(HWND parent, HWND hwnd);
 

@@ -528,6 +528,15 @@ HWND GetWindow(HWND hwnd, UINT command)
     return rec && command == GW_OWNER && !rec->IsChild() ? rec->owner : nullptr;
 }
 
+// A copy of the order: the call may open, close or raise windows.
+BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam)
+{
+    for (HWND hwnd : std::vector<HWND>(TopLevels()))
+        if (IsWindow(hwnd) && !proc(hwnd, lParam))
+            return 0;
+    return 1;
+}
+
 HWND GetAncestor(HWND hwnd, UINT flags)
 {
     const TWindowRecord* rec = Find(hwnd);

@@ -426,10 +426,10 @@ void TWndEditPostit::HandleCreated()
     const RECT& cl = Background->BackInfo.ClRect;
     const int width = Width - cl.left - cl.right;
     Font = CreateFontW(18, 0, 0, 0, 700, 0, 0, 0, 0, 0, 0, 4, 0, u"Arial");
-    TitleEdit = CreateEditControl(GetHandle(), cl.left, TitleCaption->Top + 18, width, 22, WS_BORDER | ES_AUTOHSCROLL);
+    TitleEdit = AddField(cl.left, TitleCaption->Top + 18, width, 22, WS_BORDER | ES_AUTOHSCROLL);
     SendMessageW(TitleEdit, EM_LIMITTEXT, kTitleLimit, 0);
-    TextEdit = CreateEditControl(GetHandle(), cl.left, TextCaption->Top + 18, width, 145,
-                                 WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN);
+    TextEdit = AddField(cl.left, TextCaption->Top + 18, width, 145,
+                        WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN);
     for (HWND edit : {TitleEdit, TextEdit})
         SendMessageW(edit, WM_SETFONT, WPARAM(Font), 0);
     SetEditText(TitleEdit, Title);

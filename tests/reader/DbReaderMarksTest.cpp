@@ -338,25 +338,114 @@ TEST_F(ReaderMarksTest, TheNoteWindowKeepsTheLinesOfTheText)
     EXPECT_EQ(starts, (std::vector<int>{0, 3})) << "the second line starts at the b";
 }
 
-// Tab takes the reader from the title to the text, where the next keys go.
-TEST_F(ReaderMarksTest, TabMovesFromTheTitleToTheTextOfANote)
+// Every dialog of the reader with a text to type takes its keys alike, in its fields as on its
+// window: Enter accepts (a note's text makes a new line with it), Escape cancels, and in a note's
+// dialog Tab and Shift+Tab take the keys around its title, its text, Accept and Cancel, where Enter
+// and Space press the button; Ctrl+Tab types a tab into the text. Each dialog is opened as the
+// reader opens it, with something typed so that it can be accepted.
+TEST_F(ReaderMarksTest, TheReadersDialogsTakeEnterEscapeAndTabAlike)
 {
+    enum TDialog { kNote, kPoint, kPage };
+    enum TPlace { kTitle, kText, kElsewhere };
+    struct TKey {
+        UINT key;
+        UINT held = 0;
+    };
+    const TKey enter{VK_RETURN}, escape{VK_ESCAPE}, tab{VK_TAB}, space{VK_SPACE};
+    const TKey backTab{VK_TAB, VK_SHIFT}, ctrlTab{VK_TAB, VK_CONTROL};
+    const struct {
+        const char* what;
+        TDialog dialog;
+        TPlace from;
+        std::vector<TKey> keys;
+        int result;                  // 1 accepted, 2 cancelled, 0 still open
+        TPlace keysOn = kElsewhere;  // while still open
+        QString text = {};           // a note's text afterwards, "x" as typed
+    } cases[] = {
+        {"Enter in a note's title", kNote, kTitle, {enter}, 1},
+        {"Escape in a note's title", kNote, kTitle, {escape}, 2},
+        {"Escape in a note's text", kNote, kText, {escape}, 2},
+        {"Enter in a note's text", kNote, kText, {enter}, 0, kText, "x\r\n"},
+        {"Tab from a note's title", kNote, kTitle, {tab}, 0, kText, "x"},
+        {"Tab from a note's text, then Space on Accept", kNote, kText, {tab, space}, 1},
+        {"Tab from a note's text, then Enter on Accept", kNote, kText, {tab, enter}, 1},
+        {"Tab from a note's text, then Escape on Accept", kNote, kText, {tab, escape}, 2},
+        {"Tab twice from a note's text, then Space on Cancel", kNote, kText, {tab, tab, space}, 2},
+        {"Tab twice from a note's text, then Enter on Cancel", kNote, kText, {tab, tab, enter}, 2},
+        {"Tab past a note's Cancel", kNote, kText, {tab, tab, tab}, 0, kTitle, "x"},
+        {"Shift+Tab from a note's title, then Space on Cancel", kNote, kTitle, {backTab, space}, 2},
+        {"Shift+Tab from a note's text", kNote, kText, {backTab}, 0, kTitle, "x"},
+        {"Shift+Tab from a note's Accept", kNote, kText, {tab, backTab}, 0, kText, "x"},
+        {"Ctrl+Tab in a note's text", kNote, kText, {ctrlTab}, 0, kText, "x\t"},
+        {"Enter in a reading point's name", kPoint, kElsewhere, {enter}, 1},
+        {"Escape in a reading point's name", kPoint, kElsewhere, {escape}, 2},
+        {"Enter in the page number", kPage, kElsewhere, {enter}, 1},
+        {"Escape in the page number", kPage, kElsewhere, {escape}, 2},
+    };
+    const auto press = [](const TKey& k) {
+        if (k.held)
+            TestKey(k.held, true);
+        const QString typed = k.key == VK_RETURN  ? QStringLiteral("\r")
+                              : k.key == VK_TAB   ? QStringLiteral("\t")
+                              : k.key == VK_SPACE ? QStringLiteral(" ")
+                                                  : QString();
+        TestKey(k.key, true, typed);
+        TestKey(k.key, false);
+        if (k.held)
+            TestKey(k.held, false);
+        TestProcessPosted();
+    };
+    const auto type = [](const QString& text) {
+        for (const QChar ch : text) {
+            TestKey(ch.toUpper().unicode(), true, QString(ch));
+            TestKey(ch.toUpper().unicode(), false);
+            TestProcessPosted();
+        }
+    };
+    // The keys, then the dialog's result, or where the keys are and the note's text.
+    const auto answer = [&](const auto& c, TWndBase& dialog, HWND title, HWND text) {
+        for (const TKey& key : c.keys)
+            press(key);
+        EXPECT_EQ(dialog.ModalResult, c.result);
+        if (dialog.ModalResult != 0)
+            return;
+        const HWND focus = GetFocus();
+        EXPECT_EQ(focus == title ? kTitle : focus == text ? kText : kElsewhere, c.keysOn);
+        EXPECT_EQ(text ? GetControlText(text) : QString(), c.text);
+        TWndBase::ExecuteCommand(&dialog, std::make_unique<TWndCommand>(&dialog, kDialogCancel));
+    };
     Command(cmGoToBlock, kMarksPage);
-    Command(cmPlacePostit);
-    EXPECT_TRUE(AnswerModal<TWndEditPostit>([&] { Click(OnScreen(100, 100)); },
-                                            [](TWndEditPostit& dialog) {
-                                                SetFocus(dialog.TitleEdit);
-                                                const QString title = dialog.GetTitle();
-                                                TestKey(VK_TAB, true, QStringLiteral("\t"));
-                                                TestKey(VK_TAB, false);
-                                                EXPECT_EQ(GetFocus(), dialog.TextEdit);
-                                                TestKey('X', true, QStringLiteral("x"));
-                                                TestKey('X', false);
-                                                EXPECT_EQ(dialog.GetText(), QStringLiteral("x"));
-                                                EXPECT_EQ(dialog.GetTitle(), title);
-                                                TWndBase::ExecuteCommand(
-                                                    &dialog, std::make_unique<TWndCommand>(&dialog, kDialogCancel));
-                                            }));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool answered = false;
+        switch (c.dialog) {
+        case kNote:
+            Command(cmPlacePostit);
+            answered = AnswerModal<TWndEditPostit>([&] { Click(OnScreen(100, 100)); },
+                                                   [&](TWndEditPostit& dialog) {
+                                                       SetFocus(dialog.TextEdit);
+                                                       type(QStringLiteral("x"));
+                                                       ASSERT_TRUE(dialog.AcceptButton->Enabled);
+                                                       SetFocus(c.from == kText ? dialog.TextEdit : dialog.TitleEdit);
+                                                       answer(c, dialog, dialog.TitleEdit, dialog.TextEdit);
+                                                   });
+            break;
+        case kPoint:
+            Command(cmPlaceReadingPoint);
+            answered = AnswerModal<TWndEditPoint>([&] { Click(OnScreen(300, 700)); },
+                                                  [&](TWndEditPoint& dialog) { answer(c, dialog, nullptr, nullptr); });
+            break;
+        case kPage:
+            answered = AnswerModal<TWndSelectPage>([&] { Command(cmGoToPageNumber); },
+                                                   [&](TWndSelectPage& dialog) {
+                                                       type(QStringLiteral("1"));
+                                                       answer(c, dialog, nullptr, nullptr);
+                                                   });
+            break;
+        }
+        EXPECT_TRUE(answered);
+        Command(cmGoToBlock, kMarksPage);
+    }
 }
 
 // Pulled up quickly by its strip, the first move already above it, a note's dialog follows the

@@ -1,6 +1,6 @@
 // Input and edit dialogs: the go-to-page dialog's accept gating and keys, centring, commands
-// that go nowhere, and edit dialogs whose native fields keep Enter and Escape and are painted
-// on light grey.
+// that go nowhere, and edit dialogs whose native fields are painted on light grey and leave
+// Escape to the dialog, whose buttons take the keys in turn.
 #include "tests/controls/dialogs/DialogTestSupport.h"
 
 #include "controls/dialogs/WndInputDialog.h"
@@ -10,6 +10,7 @@
 
 #include <QColor>
 #include <QWidget>
+#include <vector>
 
 using namespace kovtest;
 
@@ -143,13 +144,15 @@ public:
     void HandleCreated() override
     {
         TWndEditDialog::HandleCreated();
-        Field = CreateEditControl(Handle, 20, 40, 200, 80, ES_MULTILINE | ES_WANTRETURN);
+        Field = AddField(20, 40, 200, 80, ES_MULTILINE | ES_WANTRETURN);
     }
     void FocusNextControl() override { SetFocus(Field); }
     HWND Field = nullptr;
 };
 
-TEST_F(InputDialogTest, EnterAndEscapeTypedIntoAnEditDialogsFieldStayThere)
+// Enter typed into an edit dialog's field of lines makes a new line there; Escape cancels the
+// dialog, from its field as from the dialog window itself, where Enter accepts.
+TEST_F(InputDialogTest, EnterMakesALineInAnEditDialogsFieldAndEscapeCancels)
 {
     auto* dialog = new TNoteDialog;
     dialog->SetBounds(0, 0, 300, 200);
@@ -165,22 +168,67 @@ TEST_F(InputDialogTest, EnterAndEscapeTypedIntoAnEditDialogsFieldStayThere)
         EXPECT_EQ(end, 5u);
         TestKey(VK_END, true);
         TestKey(VK_RETURN, true, QStringLiteral("\r"));
-        TestKey(VK_ESCAPE, true);
         Type(QStringLiteral("dos"));
         EXPECT_EQ(d.ModalResult, 0);
         EXPECT_EQ(GetControlText(d.Field), QStringLiteral("línea\r\ndos"));
         // The field is painted on light grey.
         const QImage field = TestWindowWidget(d.Field)->grab().toImage();
         EXPECT_EQ(field.pixelColor(190, 70).rgb(), QColor(0xE6, 0xE6, 0xE6).rgb());
-        // Keys that reach the dialog window itself answer it.
-        SetFocus(d.Handle);
-        TestKey(VK_RETURN, true);
-    });
-    EXPECT_EQ(dialog->ShowModal(), 1);
-    EXPECT_EQ(GetWindowLongPtrW(dialog->Handle, GWL_EXSTYLE), 0);
-    OnModal<TNoteDialog>([&](TNoteDialog& d) {
-        SetFocus(d.Handle);
         TestKey(VK_ESCAPE, true);
+    });
+    EXPECT_EQ(dialog->ShowModal(), 2);
+    EXPECT_EQ(GetWindowLongPtrW(dialog->Handle, GWL_EXSTYLE), 0);
+    for (const auto& [key, result] : {std::pair{VK_RETURN, 1}, std::pair{VK_ESCAPE, 2}}) {
+        OnModal<TNoteDialog>([key = key](TNoteDialog& d) {
+            SetFocus(d.Handle);
+            TestKey(key, true);
+        });
+        EXPECT_EQ(dialog->ShowModal(), result);
+    }
+    delete dialog;
+}
+
+// The pixels around the button, two to four pixels out: where the frame of the button with the
+// keys is drawn.
+std::vector<QRgb> AroundButton(const QImage& picture, const TCtrlButton& button)
+{
+    std::vector<QRgb> ring;
+    for (int out = 2; out <= 4; ++out)
+        for (int x = button.Left - out; x < button.Left + button.Width + out; ++x)
+            for (int y : {button.Top - out, button.Top + button.Height + out - 1})
+                ring.push_back(picture.pixel(x, y));
+    return ring;
+}
+
+// Tab takes the keys from the field to Accept, then to Cancel, then back to the field; the button
+// with the keys is drawn framed, and only while it has them.
+TEST_F(InputDialogTest, TheButtonWithTheKeysIsDrawnFramed)
+{
+    auto* dialog = new TNoteDialog;
+    dialog->SetBounds(0, 0, 300, 200);
+    dialog->ApplyStyle(CurrentStyle->InputDialog);
+    OnModal<TNoteDialog>([&](TNoteDialog& d) {
+        ASSERT_EQ(GetFocus(), d.Field);
+        const auto picture = [&d] {
+            TestProcessPosted();
+            return TestWindowPicture(d.Handle);
+        };
+        const QImage unframed = picture();
+        const struct {
+            const char* where;
+            TCtrlButton* framed;
+        } steps[] = {{"on Accept", d.AcceptButton}, {"on Cancel", d.CancelButton}, {"in the field", nullptr}};
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.where);
+            TestKey(VK_TAB, true, QStringLiteral("\t"));
+            TestKey(VK_TAB, false);
+            EXPECT_EQ(GetFocus(), step.framed ? d.Handle : d.Field);
+            const QImage now = picture();
+            for (TCtrlButton* button : {d.AcceptButton, d.CancelButton})
+                EXPECT_EQ(AroundButton(now, *button) != AroundButton(unframed, *button), button == step.framed)
+                    << (button == d.AcceptButton ? "Accept" : "Cancel");
+        }
+        d.SendCommand(kDialogCancel, 0);
     });
     EXPECT_EQ(dialog->ShowModal(), 2);
     delete dialog;

@@ -1,10 +1,12 @@
 // The layer's EDIT class: single- and multi-line fields, their text with the line breaks
-// callers store, change notifications to the parent, selection and length limits, keys that
-// stay in the field, and the colours the parent chooses.
+// callers store, change notifications to the parent, selection and length limits, the keys a
+// dialog takes from its fields and those that stay in the field, the selection shown where the
+// keys are, and the colours the parent chooses.
 #include "platform/win32/WinGdi.h"
 #include "platform/win32/WinTest.h"
 #include "platform/win32/WinUser.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
 #include <QWidget>
@@ -21,6 +23,7 @@ struct TNote {
 std::vector<TNote> notes;
 std::vector<UINT> hostKeys;
 std::vector<WPARAM> hostTabs;  // WM_NEXTDLGCTL: 0 forwards, 1 backwards
+bool hostIsDialog = false;     // names IDOK as its default button
 HBRUSH hostBrush = nullptr;
 
 LRESULT HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -29,6 +32,7 @@ LRESULT HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND: notes.push_back({LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam)}); return 0;
     case WM_KEYDOWN: hostKeys.push_back(UINT(wParam)); return 0;
     case WM_NEXTDLGCTL: hostTabs.push_back(wParam); return 0;
+    case DM_GETDEFID: return hostIsDialog ? MAKELPARAM(IDOK, DC_HASDEFID) : 0;
     case WM_CTLCOLOREDIT:
         if (!hostBrush)
             return 0;
@@ -61,6 +65,7 @@ protected:
         notes.clear();
         hostKeys.clear();
         hostTabs.clear();
+        hostIsDialog = false;
         host = CreateWindowExW(0, u"EditHost", u"", WS_POPUP | WS_VISIBLE, 10, 10, 300, 200, nullptr, nullptr, nullptr,
                                nullptr);
     }
@@ -167,41 +172,99 @@ TEST_F(WinEditTest, TypingStopsAtTheLimit)
     }
 }
 
-TEST_F(WinEditTest, ReturnAndEscapeStayInTheField)
+// The keys a field leaves to the window it sits on, as the platform's fields do: a dialog (a
+// window that names its default button) takes Escape as its cancel, Enter as its default button
+// unless the field makes new lines with it, and Tab to move on; a one-line field asks any window
+// for the next field at Tab. Everything else, and every key held with Ctrl, stays in the field.
+TEST_F(WinEditTest, AFieldLeavesADialogItsEnterEscapeAndTab)
 {
-    for (DWORD style : {DWORD(0), ES_MULTILINE}) {
-        HWND edit = Edit(style);
+    constexpr DWORD kLine = 0, kMemo = ES_MULTILINE, kLinesMemo = ES_MULTILINE | ES_WANTRETURN;
+    const struct {
+        const char* what;
+        DWORD style;
+        bool dialog;
+        UINT modifier;  // held while the key is typed; 0 for none
+        UINT key;
+        std::vector<WORD> pressed;  // buttons of the dialog pressed, by id
+        std::vector<WPARAM> tabs;
+        QString text;  // the field's text afterwards
+    } cases[] = {
+        {"Enter in a line", kLine, true, 0, VK_RETURN, {IDOK}, {}, ""},
+        {"Escape in a line", kLine, true, 0, VK_ESCAPE, {IDCANCEL}, {}, ""},
+        {"Tab in a line", kLine, true, 0, VK_TAB, {}, {0}, ""},
+        {"Shift+Tab in a line", kLine, true, VK_SHIFT, VK_TAB, {}, {1}, ""},
+        {"Enter in a field of lines", kLinesMemo, true, 0, VK_RETURN, {}, {}, "\r\n"},
+        {"Enter in a memo without lines", kMemo, true, 0, VK_RETURN, {IDOK}, {}, ""},
+        {"Escape in a field of lines", kLinesMemo, true, 0, VK_ESCAPE, {IDCANCEL}, {}, ""},
+        {"Tab in a field of lines", kLinesMemo, true, 0, VK_TAB, {}, {0}, ""},
+        {"Shift+Tab in a field of lines", kLinesMemo, true, VK_SHIFT, VK_TAB, {}, {1}, ""},
+        {"Ctrl+Tab in a field of lines", kLinesMemo, true, VK_CONTROL, VK_TAB, {}, {}, "\t"},
+        {"Ctrl+Enter in a line", kLine, true, VK_CONTROL, VK_RETURN, {}, {}, ""},
+        {"Enter in a line of a plain window", kLine, false, 0, VK_RETURN, {}, {}, ""},
+        {"Escape in a line of a plain window", kLine, false, 0, VK_ESCAPE, {}, {}, ""},
+        {"Tab in a line of a plain window", kLine, false, 0, VK_TAB, {}, {0}, ""},
+        {"Escape in a field of lines of a plain window", kLinesMemo, false, 0, VK_ESCAPE, {}, {}, ""},
+        {"Tab in a field of lines of a plain window", kLinesMemo, false, 0, VK_TAB, {}, {}, "\t"},
+        {"Enter in a memo of a plain window", kMemo, false, 0, VK_RETURN, {}, {}, "\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        hostIsDialog = c.dialog;
+        HWND edit = Edit(c.style);
         SetFocus(edit);
-        for (UINT key : {VK_RETURN, VK_ESCAPE, VK_TAB, UINT('A')}) {
-            TestKey(key, true, key == UINT('A') ? QStringLiteral("a") : QString());
-            TestKey(key, false);
-        }
+        notes.clear();
+        hostTabs.clear();
+        const QString typed = c.key == VK_TAB      ? QStringLiteral("\t")
+                              : c.key == VK_RETURN ? QStringLiteral("\r")
+                                                   : QString();
+        if (c.modifier)
+            TestKey(c.modifier, true);
+        TestKey(c.key, true, typed);
+        TestKey(c.key, false);
+        if (c.modifier)
+            TestKey(c.modifier, false);
         TestProcessPosted();
-        EXPECT_TRUE(hostKeys.empty()) << style;
+        std::vector<WORD> pressed;
+        for (const TNote& note : notes)
+            if (note.code == BN_CLICKED && !note.edit)
+                pressed.push_back(note.id);
+        EXPECT_EQ(pressed, c.pressed);
+        EXPECT_EQ(hostTabs, c.tabs);
+        EXPECT_EQ(TextOf(edit), c.text);
+        EXPECT_TRUE(hostKeys.empty());
         EXPECT_EQ(GetFocus(), edit);
         DestroyWindow(edit);
     }
 }
 
-// Tab in a one-line field asks the window it sits on for the next field, as a dialog does; a
-// multi-line field keeps it.
-TEST_F(WinEditTest, TabInAOneLineFieldAsksTheParentForTheNextField)
+// Only the field with the keys draws what is selected in it: typing goes where the selection is
+// seen, also while the window lacks the desktop's keyboard.
+TEST_F(WinEditTest, OnlyTheFieldWithTheKeysShowsItsSelection)
 {
-    const struct {
-        DWORD style;
-        std::vector<WPARAM> tabs;
-    } cases[] = {{0, {0}}, {ES_AUTOHSCROLL, {0}}, {ES_MULTILINE | ES_WANTRETURN, {}}};
-    for (const auto& c : cases) {
-        hostTabs.clear();
-        HWND edit = Edit(c.style);
-        SetFocus(edit);
-        TestKey(VK_TAB, true, QStringLiteral("\t"));
-        TestKey(VK_TAB, false);
-        TestProcessPosted();
-        EXPECT_EQ(hostTabs, c.tabs) << c.style;
-        EXPECT_TRUE(hostKeys.empty()) << c.style;
-        DestroyWindow(edit);
+    HWND line = CreateWindowExW(0, u"EDIT", u"", WS_CHILD | WS_VISIBLE, 5, 5, 200, 24, host, nullptr, nullptr, nullptr);
+    HWND memo = CreateWindowExW(0, u"EDIT", u"", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_WANTRETURN, 5, 40, 200, 100,
+                                host, nullptr, nullptr, nullptr);
+    for (HWND field : {line, memo}) {
+        SetWindowTextW(field, u"todo seleccionado");
+        SendMessageW(field, EM_SETSEL, 0, -1);
     }
+    const auto showsSelection = [](HWND field) {
+        QWidget* widget = TestWindowWidget(field);
+        const QRgb highlight = QApplication::palette(widget).color(QPalette::Active, QPalette::Highlight).rgb();
+        const QImage picture = widget->grab().toImage();
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (picture.pixel(x, y) == highlight)
+                    return true;
+        return false;
+    };
+    for (HWND keys : {line, memo, line}) {
+        SetFocus(keys);
+        EXPECT_TRUE(showsSelection(keys)) << (keys == line ? "the line" : "the memo");
+        EXPECT_FALSE(showsSelection(keys == line ? memo : line)) << (keys == line ? "the memo" : "the line");
+    }
+    DestroyWindow(line);
+    DestroyWindow(memo);
 }
 
 // Keys typed into a field reach Qt as key presses of our own, whose modifiers Qt keeps as the

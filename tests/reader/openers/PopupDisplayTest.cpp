@@ -437,6 +437,98 @@ TEST_P(PopupDisplayTest, NoWindowManagerFramesTheMagnifier)
 
 INSTANTIATE_TEST_SUITE_P(, PopupDisplayTest, ::testing::Bool(), readertest::DisplayCaseName);
 
+// A note's dialog and the keys: the field they go to is the one seen selected.
+class NoteDialogKeysTest : public PopupDisplayTest {
+protected:
+    // Whether the field draws a selection, in the colour the selection takes with the keys.
+    static bool DrawnSelected(HWND field)
+    {
+        QWidget* widget = WindowWidget(field);
+        const QRgb highlight = QApplication::palette(widget).color(QPalette::Active, QPalette::Highlight).rgb();
+        const QImage picture = widget->grab().toImage();
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (picture.pixel(x, y) == highlight)
+                    return true;
+        return false;
+    }
+};
+
+// The pupil writing a new note turns to a post-it's viewer and brings the note's dialog back with
+// the viewer's edit button: the dialog has the desktop's keys again, its title, where they go, is
+// drawn selected and its text is not, and typing replaces the title.
+TEST_P(NoteDialogKeysTest, ADialogBroughtBackShowsTheFieldWithTheKeysSelected)
+{
+    TCtrlToolPostit* marker = PostitOnItsPage();
+    ASSERT_NE(marker, nullptr);
+    TheDisplay->Click(MarkerOnScreen(*marker));
+    ASSERT_TRUE(WaitFor([&] { return NoteShown(*marker); })) << "the post-it did not open";
+    TWndToolPostit& note = *marker->NoteWindow;
+    EXPECT_TRUE(WithNoteDialog([&](TWndEditPostit& dialog) {
+        ASSERT_TRUE(readertest::ShownAt(dialog.Handle, {dialog.Width / 2, dialog.Height / 2}));
+        const unsigned long id = XWindow(dialog.Handle);
+        ASSERT_TRUE(WaitFor([&] { return TheDisplay->KeysGoTo(id); })) << "the dialog never had the keys";
+        // The viewer beside the dialog, clear of it.
+        note.SetPosition(dialog.Left + dialog.Width + 8, dialog.Top);
+        const POINT strip = StripPoint(note);
+        ASSERT_GE(strip.y, 0) << "no free strip";
+        ASSERT_TRUE(ClickOn(note.Handle, {strip.x, strip.y}));
+        ASSERT_TRUE(WaitFor([&] { return !TheDisplay->KeysGoTo(id); })) << "the viewer never took the keys";
+        ASSERT_TRUE(ClickOn(note.Handle, CentreOnScreen(note.Handle, *note.EditButton)));
+        EXPECT_TRUE(WaitFor([&] { return TheDisplay->KeysGoTo(id); })) << "the dialog came back without the keys";
+        EXPECT_EQ(GetFocus(), dialog.TitleEdit);
+        EXPECT_TRUE(WaitFor([&] { return DrawnSelected(dialog.TitleEdit) && !DrawnSelected(dialog.TextEdit); }))
+            << "the title " << (DrawnSelected(dialog.TitleEdit) ? "is" : "is not") << " drawn selected, the text "
+            << (DrawnSelected(dialog.TextEdit) ? "is" : "is not");
+        ExpectTypingReplacesTheTitle(dialog);
+        TWndBase::ExecuteCommand(&dialog, std::make_unique<TWndCommand>(&dialog, kDialogCancel));
+    }));
+}
+
+// Keys typed on the display keep or drop a note as in every dialog of the reader: Enter accepts,
+// Escape cancels, Enter in the text makes a new line, and Tab takes the keys from the text to
+// Accept and on to Cancel, which Enter and Space press.
+TEST_P(NoteDialogKeysTest, TheDisplaysKeysKeepOrDropANote)
+{
+    const struct {
+        const char* what;
+        bool inText;  // the keys start in the text, else in the title
+        std::vector<const char*> keys;
+        int result;         // 1 accepted, 2 cancelled, 0 still open
+        QString text = {};  // while still open
+    } cases[] = {
+        {"Enter in the title", false, {"Return"}, 1},
+        {"Escape in the title", false, {"Escape"}, 2},
+        {"Escape in the text", true, {"Escape"}, 2},
+        {"Enter in the text", true, {"Return"}, 0, "x\r\n"},
+        {"Tab from the text, then Enter", true, {"Tab", "Return"}, 1},
+        {"Tab twice from the text, then Space", true, {"Tab", "Tab", "space"}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(WithNoteDialog([&](TWndEditPostit& dialog) {
+            ASSERT_TRUE(readertest::ShownAt(dialog.Handle, {dialog.Width / 2, dialog.Height / 2}));
+            ASSERT_TRUE(WaitFor([&] { return TheDisplay->KeysGoTo(XWindow(dialog.Handle)); }));
+            SetFocus(dialog.TextEdit);
+            TheDisplay->Key("x");
+            ASSERT_TRUE(WaitFor([&] { return dialog.AcceptButton->Enabled; })) << "the text was not typed";
+            SetFocus(c.inText ? dialog.TextEdit : dialog.TitleEdit);
+            for (const char* key : c.keys)
+                TheDisplay->Key(key);
+            if (c.result != 0) {
+                EXPECT_TRUE(WaitFor([&] { return dialog.ModalResult != 0; })) << "the dialog stayed open";
+                EXPECT_EQ(dialog.ModalResult, c.result);
+                return;
+            }
+            EXPECT_TRUE(WaitFor([&] { return dialog.GetText() == c.text; })) << dialog.GetText().toStdString();
+            EXPECT_EQ(dialog.ModalResult, 0);
+            TWndBase::ExecuteCommand(&dialog, std::make_unique<TWndCommand>(&dialog, kDialogCancel));
+        }));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, NoteDialogKeysTest, ::testing::Bool(), readertest::DisplayCaseName);
+
 // The reader started a second time hands over to the running one, which comes to the front with
 // the windows over the book still answering: a note's dialog (modal) keeps its keys and its close
 // button, a post-it's viewer its buttons.
