@@ -7,6 +7,7 @@
 #include "platform/win32/WinTracking.h"
 
 #include <QScopeGuard>
+#include <algorithm>
 #include <vector>
 
 TShowToolTipFunc ShowToolTipHandler = nullptr;
@@ -64,6 +65,84 @@ HWND CreateEditControl(HWND parent, int x, int y, int width, int height, DWORD s
                                       parent, nullptr, GetModuleHandleW(nullptr), nullptr);
     SetParent(edit, parent);
     return edit;
+}
+
+namespace {
+
+constexpr int kClearGap = 8;  // between a dialog and a window it keeps clear of
+
+// Where the windows the user works with that stay on top of the others (the clock) lie now; tips
+// and pop-ups, which go by themselves, are not among them.
+std::vector<RECT> TopmostPlaces()
+{
+    std::vector<RECT> places;
+    EnumWindows(
+        [](HWND hwnd, LPARAM out) -> BOOL {
+            const LONG_PTR exStyle = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
+            RECT at{};
+            if ((exStyle & WS_EX_TOPMOST) && !(exStyle & WS_EX_NOACTIVATE) && IsWindowVisible(hwnd) &&
+                GetWindowRect(hwnd, &at))
+                reinterpret_cast<std::vector<RECT>*>(out)->push_back(at);
+            return 1;
+        },
+        LPARAM(&places));
+    return places;
+}
+
+qint64 CoveredArea(const POINT& at, int width, int height, const std::vector<RECT>& places)
+{
+    qint64 area = 0;
+    for (const RECT& place : places) {
+        const qint64 across = std::min<qint64>(at.x + width, place.right) - std::max<qint64>(at.x, place.left);
+        const qint64 down = std::min<qint64>(at.y + height, place.bottom) - std::max<qint64>(at.y, place.top);
+        if (across > 0 && down > 0)
+            area += across * down;
+    }
+    return area;
+}
+
+// The centre first, then beside each window on top (left, right, above, below), kept on the
+// screen; the place covered least wins, the nearer to the centre of equal ones.
+POINT CentredOnScreen(int width, int height, const std::vector<RECT>& places)
+{
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    const POINT centred{(screenWidth - width) / 2, (screenHeight - height) / 2};
+    std::vector<POINT> candidates{centred};
+    for (const RECT& place : places) {
+        candidates.push_back({place.left - kClearGap - width, centred.y});
+        candidates.push_back({place.right + kClearGap, centred.y});
+        candidates.push_back({centred.x, place.top - kClearGap - height});
+        candidates.push_back({centred.x, place.bottom + kClearGap});
+    }
+    const auto onScreen = [&](POINT at) {
+        return POINT{std::max(0, std::min(at.x, screenWidth - width)),
+                     std::max(0, std::min(at.y, screenHeight - height))};
+    };
+    const auto distance = [&](POINT at) {
+        return qint64(at.x - centred.x) * (at.x - centred.x) + qint64(at.y - centred.y) * (at.y - centred.y);
+    };
+    POINT best = centred;
+    qint64 bestCovered = CoveredArea(centred, width, height, places);
+    for (POINT candidate : candidates) {
+        const POINT at = onScreen(candidate);
+        const qint64 covered = CoveredArea(at, width, height, places);
+        if (covered < bestCovered || (covered == bestCovered && distance(at) < distance(best))) {
+            best = at;
+            bestCovered = covered;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+void PlaceCentred(TWndBase& dialog)
+{
+    const std::vector<RECT> places = TopmostPlaces();
+    const POINT at = CentredOnScreen(dialog.Width, dialog.Height, places);
+    dialog.SetPosition(at.x, at.y);
+    if (CoveredArea(at, dialog.Width, dialog.Height, places) > 0)
+        dialog.SetTopMost(true);
 }
 
 QString GetControlText(HWND hwnd)

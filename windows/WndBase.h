@@ -133,6 +133,11 @@ int ModalLoopDepth();
 // Frees the command records still queued for the window, which will never run.
 void DiscardPostedCommands(HWND hwnd);
 
+// Opens a dialog centred on the screen, clear of the windows that stay on top of the others (the
+// clock) where the screen has room beside them; where it has none, the dialog lies over them
+// while it is open: what the user opened is readable.
+void PlaceCentred(TWndBase& dialog);
+
 // A native single-line text field: child, visible, tab stop, plus the given style.
 HWND CreateEditControl(HWND parent, int x, int y, int width, int height, DWORD style);
 QString GetControlText(HWND hwnd);

@@ -122,7 +122,8 @@ void TWndDialogBox::HandleCreated()
 
     const int width = std::max(TextControl->Width + cl.left + cl.right, cl.left + buttons + cl.right);
     const int height = TextControl->Height + cl.top + cl.bottom;
-    SetBounds((GetSystemMetrics(SM_CXSCREEN) - width) / 2, (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height);
+    SetSize(width, height);
+    PlaceCentred(*this);
 
     int x = (width - buttons) / 2;
     const int y = height - cl.bottom + 16;

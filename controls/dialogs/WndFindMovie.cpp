@@ -37,7 +37,7 @@ TWndFindMovie::TWndFindMovie()
 {
     Width = 480;
     Height = 320;
-    SetPosition((GetSystemMetrics(SM_CXSCREEN) - Width) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height) / 2);
+    PlaceCentred(*this);
     ElementList = new TCtrlListBox;
     ElementList->OnChange = [this](int index) { SelectElement(index); };
     ElementList->OnDblClick = [this](int) { AcceptOnDoubleClick(); };

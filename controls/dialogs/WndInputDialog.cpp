@@ -19,12 +19,6 @@ namespace {
 constexpr TColor kEditBack = 0xE6E6E6;
 constexpr int kPageDigits = 5;
 
-void CentreOnScreen(TWndBase& window)
-{
-    window.SetPosition((GetSystemMetrics(SM_CXSCREEN) - window.Width) / 2,
-                       (GetSystemMetrics(SM_CYSCREEN) - window.Height) / 2);
-}
-
 void ApplyBackground(TBackground& background, const TStyleInputDialog& style)
 {
     background.SetBackInfo(style.BackInfo);
@@ -60,7 +54,7 @@ void TWndInputDialog::ApplyStyle(const TStyleInputDialog& style)
 // The window is moved, not only told where it is: it exists by now.
 void TWndInputDialog::HandleCreated()
 {
-    CentreOnScreen(*this);
+    PlaceCentred(*this);
     SetControlText(Handle, TitleLabel->Text);  // its title is its name on the desktop
     TWndDialog::HandleCreated();
 }
@@ -258,7 +252,7 @@ void TWndEditDialog::SetEditText(HWND edit, const QString& text)
 
 void TWndEditDialog::HandleCreated()
 {
-    CentreOnScreen(*this);
+    PlaceCentred(*this);
     SetControlText(Handle, TitleLabel->Text);  // its title is its name on the desktop
     TWndContainer::HandleCreated();
 }

@@ -43,7 +43,7 @@ TWndTimeList::TWndTimeList()
 {
     Width = 300;
     Height = 200;
-    SetPosition((GetSystemMetrics(SM_CXSCREEN) - Width) / 2, (GetSystemMetrics(SM_CYSCREEN) - Height) / 2);
+    PlaceCentred(*this);
     CaptionLabel = AddLabel(0, 0);
     TimeList = new TCtrlListBox;
     TimeList->OnChange = [this](int index) { SelectTime(index); };

@@ -28,8 +28,7 @@ TWndFindPoint::TWndFindPoint()
 {
     Width = kFindWidth;
     Height = kFindHeight;
-    Left = (GetSystemMetrics(SM_CXSCREEN) - Width) / 2;
-    Top = (GetSystemMetrics(SM_CYSCREEN) - Height) / 2;
+    PlaceCentred(*this);
     TitleLabel = AddLabel(0, 0);
     ListBox = new TCtrlListBox;
     ListBox->OnDblClick = [this](int) { ListDblClick(); };

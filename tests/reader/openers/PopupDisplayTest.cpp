@@ -1,9 +1,9 @@
 // The book window's tips, drop-down strips and own windows on a real X display, with and without
 // a window manager, as the user's pointer meets them: a click on a button whose hint shows, a
 // post-it's title shown once and its marker opened by the first click, tips and strips that no
-// window manager frames, windows named by their captions, and the clock and a note's dialog
-// pulled by their strips. The program runs on a virtual display of its own, made before its
-// application.
+// window manager frames, windows named by their captions, the clock and a note's dialog pulled
+// by their strips, a note's dialog kept or dropped by keys, and dialogs opened while the clock
+// shows. The program runs on a virtual display of its own, made before its application.
 #include "controls/base/CtrlList.h"
 #include "controls/dialogs/WndDialogBox.h"
 #include "controls/dialogs/WndToolBar.h"
@@ -17,6 +17,7 @@
 #include "reader/page/LstPagina.h"
 #include "reader/page/WndPostit.h"
 #include "reader/page/PageMagnifier.h"
+#include "reader/tools/WndClock.h"
 #include "windows/WndCtrlZoom.h"
 #include "tests/controls/dialogs/DialogTestSupport.h"
 #include "tests/fixtures/ModalAnswer.h"
@@ -528,6 +529,115 @@ TEST_P(NoteDialogKeysTest, TheDisplaysKeysKeepOrDropANote)
 }
 
 INSTANTIATE_TEST_SUITE_P(, NoteDialogKeysTest, ::testing::Bool(), readertest::DisplayCaseName);
+
+// The always-on-top clock and the dialogs the reader centres on the screen, on a screen of
+// 1024 x 768, where the clock opens over the screen's centre.
+class ClockAndDialogsTest : public PopupDisplayTest {
+protected:
+    TDisplayMode Screen() const override { return {1024, 768, 24, 60}; }
+
+    TWndClock* OpenClock()
+    {
+        Command(cmClock);
+        TWndClock* clock = Book().Feature<TToolsFeature>()->ClockWindow();
+        if (clock && !WaitFor([&] { return TheDisplay->Viewable(XWindow(clock->Handle)); }))
+            return nullptr;
+        return clock;
+    }
+    // Runs open and checks, from inside its loop, the dialog it opens; then the dialog is
+    // cancelled.
+    static bool WithDialog(const std::function<void()>& open, const std::function<void(TWndBase&)>& check)
+    {
+        return kovtest::AnswerModal<TWndBase>(open, [&](TWndBase& dialog) {
+            check(dialog);
+            dialog.SetModalResult(IDCANCEL);
+        });
+    }
+    static QRect Bounds(HWND window)
+    {
+        RECT at{};
+        GetWindowRect(window, &at);
+        return QRect(at.left, at.top, at.right - at.left, at.bottom - at.top);
+    }
+    // The server shows the dialog at its centre, at the middle of its strip, where its title is,
+    // and in the middle of the part the clock lies over.
+    static bool ShownOverTheClock(const TWndBase& dialog, const TWndClock& clock)
+    {
+        const unsigned long id = XWindow(dialog.Handle);
+        return WaitFor([&] {
+            const QRect at = Bounds(dialog.Handle);
+            const QRect shared = at.intersected(Bounds(clock.Handle));
+            return TheDisplay->Shows(id, at.center()) && TheDisplay->Shows(id, {at.center().x(), at.top() + 8}) &&
+                   (shared.isEmpty() || TheDisplay->Shows(id, shared.center()));
+        });
+    }
+};
+
+// Each kind of dialog the reader centres on the screen, opened while the clock shows, is
+// readable: whole on the screen and shown whole by the server, beside the clock where the screen
+// has room for it there, else over the clock while it is open.
+TEST_P(ClockAndDialogsTest, ADialogOpenedWhileTheClockShowsIsReadable)
+{
+    Command(cmGoToBlock, kMarksPage);
+    TWndClock* clock = OpenClock();
+    ASSERT_NE(clock, nullptr) << "the clock did not show";
+    const QRect clockAt = Bounds(clock->Handle);
+    ASSERT_TRUE(clockAt.contains(QPoint(512, 384))) << "the clock opened off the screen's centre";
+    const POINT page = Book().PageView()->PageToScreen(POINT{100, 100});
+    const auto clickOnThePage = [page] {
+        TestMouse(WM_LBUTTONDOWN, page);
+        TestMouse(WM_LBUTTONUP, page);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> open;
+        bool room;  // the screen has room for the dialog beside the clock
+    } cases[] = {
+        {"a note's dialog",
+         [&] {
+             Command(cmPlacePostit);
+             clickOnThePage();
+         },
+         false},
+        {"a reading point's dialog",
+         [&] {
+             Command(cmPlaceReadingPoint);
+             clickOnThePage();
+         },
+         true},
+        {"the go-to-page dialog", [&] { Command(cmGoToPageNumber); }, true},
+        {"the reading points' finder", [&] { Command(cmFindReadingPoint); }, false},
+        {"a message box",
+         [&] { ShowMessageBox(form->Handle, QStringLiteral("Una pregunta."), QStringLiteral("Prueba"), 0, MB_OK); },
+         true},
+        {"the clock's end time",
+         [&] { TWndBase::ExecuteCommand(clock, std::make_unique<TWndCommand>(clock, kClockSetCountdown)); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(WithDialog(c.open, [&](TWndBase& dialog) {
+            const QRect at = Bounds(dialog.Handle);
+            EXPECT_TRUE(QRect(0, 0, 1024, 768).contains(at)) << "the dialog leaves the screen";
+            EXPECT_NE(at.intersects(clockAt), c.room) << "the dialog and the clock";
+            EXPECT_TRUE(ShownOverTheClock(dialog, *clock)) << "the clock covers the dialog";
+            // A press where both lie goes to the dialog the screen shows there.
+            const QRect shared = at.intersected(clockAt);
+            if (!shared.isEmpty())
+                EXPECT_EQ(GetAncestor(MouseTargetFromPoint({shared.center().x(), shared.center().y()}), GA_ROOT),
+                          dialog.Handle);
+        })) << "no dialog opened";
+    }
+    // The clock pulled over a dialog lies over it, where a press takes the clock.
+    EXPECT_TRUE(WithDialog([&] { Command(cmGoToPageNumber); },
+                           [&](TWndBase& dialog) {
+                               clock->SetPosition(dialog.Left, dialog.Top);
+                               const QPoint onBoth(dialog.Left + 4, dialog.Top + 4);
+                               EXPECT_TRUE(WaitFor([&] { return TheDisplay->Shows(XWindow(clock->Handle), onBoth); }))
+                                   << "the screen shows the dialog over the clock";
+                           }));
+}
+
+INSTANTIATE_TEST_SUITE_P(, ClockAndDialogsTest, ::testing::Bool(), readertest::DisplayCaseName);
 
 // The reader started a second time hands over to the running one, which comes to the front with
 // the windows over the book still answering: a note's dialog (modal) keeps its keys and its close
