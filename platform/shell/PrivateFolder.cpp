@@ -34,23 +34,19 @@ QString HomeFolder()
     return entry ? QString::fromLocal8Bit(entry->pw_dir) : QString();
 }
 
-QString CacheFolder()
+// The user's folder of a kind that the variable names, else its place in the home.
+QString UserFolder(const char* variable, const QString& inHome)
 {
-    const QString set = qEnvironmentVariable("XDG_CACHE_HOME");
+    const QString set = qEnvironmentVariable(variable);
     if (QDir::isAbsolutePath(set))
         return QDir::cleanPath(set);
     const QString home = HomeFolder();
-    return QDir::isAbsolutePath(home) ? QDir::cleanPath(home + QStringLiteral("/.cache")) : QString();
+    return QDir::isAbsolutePath(home) ? QDir::cleanPath(home + QLatin1Char('/') + inHome) : QString();
 }
 
-QString DataFolder()
-{
-    const QString set = qEnvironmentVariable("XDG_DATA_HOME");
-    if (QDir::isAbsolutePath(set))
-        return QDir::cleanPath(set);
-    const QString home = HomeFolder();
-    return QDir::isAbsolutePath(home) ? QDir::cleanPath(home + QStringLiteral("/.local/share")) : QString();
-}
+QString CacheFolder() { return UserFolder("XDG_CACHE_HOME", QStringLiteral(".cache")); }
+
+QString DataFolder() { return UserFolder("XDG_DATA_HOME", QStringLiteral(".local/share")); }
 
 // The group of this user's alone that a file the database engine makes gets, writable by its
 // group: the user's own group, named after the user, with no other member.
