@@ -229,6 +229,7 @@ HRESULT TPlugProtocol::BeginRequest()
                 protocol->OnRequestData(flags, progress, total);
         },
         url_);
+    worker_ = worker.shared_from_this();
     worker.AddRequest(request_);
     return S_OK;
 }
@@ -346,11 +347,7 @@ HRESULT TPlugProtocol::Read(void* buffer, std::uint32_t count, std::uint32_t& by
 
 HRESULT TPlugProtocol::Abort(HRESULT reason, std::uint32_t)
 {
-    if (request_) {
-        if (TThreadStream* worker = ThreadStream())
-            worker->CancelRequest(request_);
-        request_ = nullptr;
-    }
+    ForgetRequest();
     if (const std::shared_ptr<TProtocolSink> sink = CurrentSink())
         return sink->ReportResult(reason < 0 ? reason : E_ABORT, 0, QString());
     return S_OK;
@@ -390,12 +387,15 @@ void TPlugProtocol::ReleaseRequest()
     if (request_ && reported_.load(std::memory_order_acquire))
         if (const auto* content = dynamic_cast<const QBuffer*>(request_->Stream.get()))
             ContentMemory().Keep(content->data());
-    if (request_) {
-        if (TThreadStream* worker = ThreadStream())
-            worker->CancelRequest(request_);
-        request_ = nullptr;
-    }
+    ForgetRequest();
     CommitCacheEntry();
+}
+
+void TPlugProtocol::ForgetRequest()
+{
+    if (request_)
+        worker_->CancelRequest(std::exchange(request_, nullptr));
+    worker_.reset();
 }
 
 void TPlugProtocol::CommitCacheEntry()

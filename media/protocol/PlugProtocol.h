@@ -123,6 +123,8 @@ private:
     std::unique_ptr<QIODevice> OpenContent();
     bool PrepareContent(const QIODevice& stream);
     void ReleaseRequest();
+    // Gives the request up to its worker, which frees it.
+    void ForgetRequest();
     void CommitCacheEntry();
     std::shared_ptr<TProtocolSink> CurrentSink();
 
@@ -149,6 +151,9 @@ private:
     QString cacheFileName_;
     std::unique_ptr<QFile> cacheFile_;
 
+    // The request stays the worker's; holding the worker keeps the request while it is held, also
+    // past the worker's stop at the program's end.
+    std::shared_ptr<TThreadStream> worker_;
     TRequestObject* request_ = nullptr;
     std::atomic<std::uint64_t> generation_{0};
     std::int64_t readPosition_ = 0;

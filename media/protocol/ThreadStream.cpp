@@ -1,6 +1,7 @@
 #include "media/protocol/ThreadStream.h"
 
 #include <chrono>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -63,6 +64,12 @@ TThreadStream::TThreadStream(TThreadStreamProbe* probe) : probe_(probe)
 
 TThreadStream::~TThreadStream()
 {
+    Stop();
+    requests_.Clear(true);
+}
+
+void TThreadStream::Stop()
+{
     {
         std::lock_guard<std::mutex> lock(lock_);
         terminated_ = true;
@@ -70,7 +77,6 @@ TThreadStream::~TThreadStream()
     wakeUp_.SetEvent();
     if (thread_.joinable())
         thread_.join();
-    requests_.Clear(true);
 }
 
 void TThreadStream::AddRequest(TRequestObject* request)
@@ -194,9 +200,9 @@ void TThreadStream::FreeCancelled()
 
 namespace {
 
-std::unique_ptr<TThreadStream>& ProcessWorker()
+std::shared_ptr<TThreadStream>& ProcessWorker()
 {
-    static std::unique_ptr<TThreadStream> worker;
+    static std::shared_ptr<TThreadStream> worker;
     return worker;
 }
 
@@ -207,8 +213,13 @@ TThreadStream* ThreadStream() { return ProcessWorker().get(); }
 TThreadStream& CreateThreadStream()
 {
     if (!ProcessWorker())
-        ProcessWorker() = std::make_unique<TThreadStream>();
+        ProcessWorker() = std::make_shared<TThreadStream>();
     return *ProcessWorker();
 }
 
-void FreeThreadStream() { ProcessWorker().reset(); }
+void FreeThreadStream()
+{
+    // Stopped here, on the caller's thread, whoever lets the worker go last.
+    if (const std::shared_ptr<TThreadStream> worker = std::exchange(ProcessWorker(), nullptr))
+        worker->Stop();
+}

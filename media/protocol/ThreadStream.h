@@ -72,11 +72,13 @@ public:
     virtual void CleanedUp() = 0;
 };
 
-class TThreadStream {
+// Shared: a protocol object holds the worker its request went to, so a request is never freed
+// under the object that reads it.
+class TThreadStream : public std::enable_shared_from_this<TThreadStream> {
 public:
     // Constructs and starts the thread.
     explicit TThreadStream(TThreadStreamProbe* probe = nullptr);
-    // Asks the thread to stop, waits for it, then frees every request left.
+    // Stops the thread, then frees every request left.
     ~TThreadStream();
     TThreadStream(const TThreadStream&) = delete;
     TThreadStream& operator=(const TThreadStream&) = delete;
@@ -89,6 +91,9 @@ public:
     int RequestCount();
 
     void OpenRequest(TRequestObject& request);
+    // Asks the thread to stop and waits for it: nothing more is served, and the requests stay
+    // until the worker goes.
+    void Stop();
 
 private:
     void Execute();
@@ -108,7 +113,8 @@ private:
 };
 
 // The process's one worker: none until the first request asks for it, then kept until
-// FreeThreadStream (or the end of the process) stops it.
+// FreeThreadStream (or the end of the process) stops it. A stopped worker lives on while a
+// protocol object still holds it.
 TThreadStream* ThreadStream();
 TThreadStream& CreateThreadStream();
 void FreeThreadStream();

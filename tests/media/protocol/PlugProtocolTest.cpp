@@ -372,6 +372,31 @@ TEST_F(PlugProtocolTest, PageRequestsMayReadTheContentAsTheyHandItOn)
     UnregisterPlugProtocol();
 }
 
+// The program's end stops the worker while a page's content may still be on its way to the
+// web helper: what is held is read to its end and let go without touching a freed request.
+TEST_F(PlugProtocolTest, ContentStillHeldWhenTheWorkerStopsIsReadAndLetGo)
+{
+    Available({"text/plain"});
+    const QByteArray text(100000, 'k');
+    Write("datos/tarde.txt", text);
+    ASSERT_TRUE(RegisterPlugProtocol());
+    auto request = std::make_shared<TPassingRequest>(kInternalBaseUrl + "file/0/tarde.txt");
+    ServeWebRequest(request);
+    QElapsedTimer clock;
+    clock.start();
+    while (!request->Content && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(request->Content);
+    QByteArray read = request->Content->read(10);
+
+    FreeThreadStream();
+    EXPECT_EQ(ThreadStream(), nullptr);
+    read += request->Content->readAll();
+    EXPECT_EQ(read, text);
+    request->Content.reset();
+    UnregisterPlugProtocol();
+}
+
 // A book's page asks the protocol for the program's own files as for any other: the
 // configuration (with the database passwords) and the style package never come back; the
 // player movie the viewers need does.
