@@ -241,6 +241,16 @@ bool SessionDisplay()
     return DisplayFault().isEmpty();
 }
 
+// The folder of the box on the screen now. Qt ends the process with exit() when the display goes
+// while the box shows, which unwinds nothing: the folder goes in an exit handler then.
+THeldFolder* shownNoticeFolder = nullptr;
+
+void RemoveShownNoticeFolder()
+{
+    if (shownNoticeFolder != nullptr)
+        shownNoticeFolder->Remove();
+}
+
 }  // namespace
 
 QString PrivateFolderFault(const QString& folder)
@@ -389,8 +399,11 @@ bool ShowOnTheDisplay(const std::function<void()>& show)
         folder.Remove();
         return false;
     }
+    [[maybe_unused]] static const int atExit = std::atexit(RemoveShownNoticeFolder);
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder.Path()));
+    shownNoticeFolder = &folder;
     const auto removeFolder = qScopeGuard([&folder] {
+        shownNoticeFolder = nullptr;
         qunsetenv("XDG_RUNTIME_DIR");
         folder.Remove();
     });

@@ -938,36 +938,49 @@ QString EngineFileId(const QString& database)
 }
 
 // The ways a box that says why a program cannot start ends: its button (the Return key), a
-// logout's request to end, and a kill, which leaves the box's folder for the next start to remove.
-enum class TBoxEnd { Button, Request, Kill };
+// logout's request to end, the display going (Qt ends the process with exit()), and a kill, which
+// leaves the box's folder for the next start to remove.
+enum class TBoxEnd { Button, Request, LostDisplay, Kill };
 
-// A program of the user's that cannot start for want of a folder of its own: the box it shows,
-// once the display shows it with the keys; the folder made for that box alone, the user's and
-// closed to others, its only name in /tmp meanwhile (what an earlier box that was killed left is
-// gone); the box ended; unless killed, the program's end with 1, with nothing of the user's left
-// in /tmp, and what it said on its error output.
-QString ExpectTheBoxAndItsEnd(QProcess& program, const kovtest::TXClient& screen, const char* windowClass,
+// A program of the user's that cannot start for want of a folder of its own, on a display of its
+// own: the box it shows, once the display shows it with the keys; the folder made for that box
+// alone, the user's and closed to others, its only name in /tmp meanwhile (what an earlier box that
+// was killed left is gone); the box ended; unless killed, the program's end with 1, with nothing of
+// the user's left in /tmp, and what it said on its error output.
+QString ExpectTheBoxAndItsEnd(QProcess& program, kovtest::TXServer& server, const char* windowClass,
                               const TAccount& user, const QStringList& testFolders, TBoxEnd end)
 {
-    EXPECT_TRUE(readertest::WaitFor(
-        [&] { return screen.ShownWindows(windowClass) > 0 && screen.HasTheKeys(windowClass); }, 60000))
-        << program.readAllStandardError().toStdString();
-    const QStringList names = UsersNamesInTmp(user, testFolders);
-    EXPECT_EQ(names.size(), 1) << names.join(' ').toStdString();
-    if (names.size() == 1) {
-        EXPECT_TRUE(names.front().startsWith(QStringLiteral("/tmp/libro-aviso-"))) << names.front().toStdString();
-        struct stat info {};
-        EXPECT_EQ(::lstat(QFile::encodeName(names.front()).constData(), &info), 0);
-        EXPECT_TRUE(S_ISDIR(info.st_mode) && (info.st_mode & 0777) == 0700);
+    {
+        const kovtest::TXClient screen(server.Name());
+        EXPECT_TRUE(screen.Connected());
+        EXPECT_TRUE(readertest::WaitFor(
+            [&] { return screen.ShownWindows(windowClass) > 0 && screen.HasTheKeys(windowClass); }, 60000))
+            << program.readAllStandardError().toStdString();
+        const QStringList names = UsersNamesInTmp(user, testFolders);
+        EXPECT_EQ(names.size(), 1) << names.join(' ').toStdString();
+        if (names.size() == 1) {
+            EXPECT_TRUE(names.front().startsWith(QStringLiteral("/tmp/libro-aviso-"))) << names.front().toStdString();
+            struct stat info {};
+            EXPECT_EQ(::lstat(QFile::encodeName(names.front()).constData(), &info), 0);
+            EXPECT_TRUE(S_ISDIR(info.st_mode) && (info.st_mode & 0777) == 0700);
+        }
+        switch (end) {
+        case TBoxEnd::Button: screen.Key("Return"); break;
+        case TBoxEnd::Request: program.terminate(); break;
+        case TBoxEnd::LostDisplay: break;
+        case TBoxEnd::Kill: program.kill(); break;
+        }
+        if (end != TBoxEnd::LostDisplay) {
+            EXPECT_TRUE(program.waitForFinished(60000));
+            // The display lets the box go once it has seen its program go.
+            EXPECT_TRUE(readertest::WaitFor([&] { return screen.ShownWindows(windowClass) == 0; }, 60000));
+        }
     }
-    switch (end) {
-    case TBoxEnd::Button: screen.Key("Return"); break;
-    case TBoxEnd::Request: program.terminate(); break;
-    case TBoxEnd::Kill: program.kill(); break;
+    // Only once the test's own client has gone: Xlib ends a process whose display goes under it.
+    if (end == TBoxEnd::LostDisplay) {
+        server.End();
+        EXPECT_TRUE(program.waitForFinished(60000));
     }
-    EXPECT_TRUE(program.waitForFinished(60000));
-    // The display lets the box go once it has seen its program go.
-    EXPECT_TRUE(readertest::WaitFor([&] { return screen.ShownWindows(windowClass) == 0; }, 60000));
     if (end == TBoxEnd::Kill)
         return {};
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
@@ -982,16 +995,14 @@ QString ExpectTheBoxAndItsEnd(QProcess& program, const kovtest::TXClient& screen
 // user made in /tmp), the reader and the launcher started on a display say why in a box as well
 // as on their error output: a pupil who starts them from a menu reads no error output. Qt shows the
 // box with a runtime folder made for it alone, under a name nobody could foresee, gone once the box
-// is closed or ended by a logout, and gone at the next start when the box was killed.
+// is closed, ended by a logout or by the display going away, and gone at the next start when the
+// box was killed.
 TEST_F(SharedTmpTest, AStartRefusedForWantOfAPrivateFolderIsSaidOnTheScreen)
 {
     ASSERT_EQ(RunAs(other, QStringLiteral("mkdir -m 777 /tmp/vcache")), 0);
     const auto removeCache = qScopeGuard([] { QDir(QStringLiteral("/tmp/vcache")).removeRecursively(); });
-    kovtest::TXServer server(1024, 768);
-    ASSERT_FALSE(server.Name().isEmpty());
-    const kovtest::TXClient screen(server.Name());
-    ASSERT_TRUE(screen.Connected());
-    TUserReader reader(user, {.Display = server.Name(), .RuntimeFolder = false, .OwnHome = true});
+    // Each start below names a display of its own in DISPLAY.
+    TUserReader reader(user, {.Display = QStringLiteral(":0"), .RuntimeFolder = false, .OwnHome = true});
     const QString cache = reader.Home() + QStringLiteral("/.cache");
     ASSERT_TRUE(QFile::link(QStringLiteral("/tmp/vcache"), cache));
     ASSERT_EQ(::lchown(QFile::encodeName(cache).constData(), user.Uid, user.Gid), 0);
@@ -1001,13 +1012,19 @@ TEST_F(SharedTmpTest, AStartRefusedForWantOfAPrivateFolderIsSaidOnTheScreen)
     ASSERT_TRUE(kovtest::GiveTo(work.Path(), user));
     QProcessEnvironment environment = kovtest::AccountEnvironment(user);
     environment.insert(QStringLiteral("HOME"), reader.Home());
-    environment.insert(QStringLiteral("DISPLAY"), server.Name());
 
     const QStringList testFolders = reader.TestFolders() << work.Path();
-    for (const TBoxEnd end : {TBoxEnd::Kill, TBoxEnd::Request, TBoxEnd::Button}) {
+    for (const TBoxEnd end : {TBoxEnd::Kill, TBoxEnd::Request, TBoxEnd::LostDisplay, TBoxEnd::Button}) {
         SCOPED_TRACE(int(end));
+        kovtest::TXServer readersScreen(1024, 768);
+        kovtest::TXServer launchersScreen(1024, 768);
+        ASSERT_FALSE(readersScreen.Name().isEmpty() || launchersScreen.Name().isEmpty());
+        QProcessEnvironment readers = reader.Process().processEnvironment();
+        readers.insert(QStringLiteral("DISPLAY"), readersScreen.Name());
+        reader.Process().setProcessEnvironment(readers);
+        environment.insert(QStringLiteral("DISPLAY"), launchersScreen.Name());
         reader.Start();
-        const QString said = ExpectTheBoxAndItsEnd(reader.Process(), screen, "Libro", user, testFolders, end);
+        const QString said = ExpectTheBoxAndItsEnd(reader.Process(), readersScreen, "Libro", user, testFolders, end);
         if (end != TBoxEnd::Kill)
             EXPECT_TRUE(
                 said.contains(QStringLiteral("No se puede saber si el lector ya está abierto: la carpeta /tmp/vcache")))
@@ -1017,7 +1034,8 @@ TEST_F(SharedTmpTest, AStartRefusedForWantOfAPrivateFolderIsSaidOnTheScreen)
         started.setProcessEnvironment(environment);
         started.setChildProcessModifier([this] { kovtest::BecomeInChild(user); });
         started.start(launcher, {});
-        const QString launcherSaid = ExpectTheBoxAndItsEnd(started, screen, "Kelvadrin", user, testFolders, end);
+        const QString launcherSaid =
+            ExpectTheBoxAndItsEnd(started, launchersScreen, "Kelvadrin", user, testFolders, end);
         if (end != TBoxEnd::Kill)
             EXPECT_TRUE(launcherSaid.contains(QStringLiteral("la carpeta /tmp/vcache"))) << launcherSaid.toStdString();
     }
