@@ -5,6 +5,7 @@
 #include "platform/win32/WinTitles.h"
 #include "platform/win32/WinTracking.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QElapsedTimer>
@@ -208,7 +209,24 @@ bool IsModifierKey(UINT virtualKey)
                        [virtualKey](const auto& entry) { return entry.second == virtualKey; });
 }
 
-// Sees the input that reaches widgets of their own rather than the layer's windows.
+// A modal Qt dialog of the program's, which has the keyboard while it is open, leaves it as it
+// closes to the window the layer has active (the book below), as the system gives it back to a
+// dialog's owner. Left to the display, the keys would follow the pointer, or go to no window under
+// a window manager that gives them to the window the pointer enters when the pointer rests beside
+// the dialog.
+void GiveTheKeysBack(QWidget& hidden)
+{
+    if (!hidden.isWindow() || !hidden.isModal() || dynamic_cast<TWinWidget*>(&hidden))
+        return;
+    // A Qt dialog still open below takes them back itself.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != &hidden)
+        return;
+    if (const TWindowRecord* rec = Find(activeWnd); rec && rec->widget && rec->widget->isVisible())
+        rec->widget->activateWindow();
+}
+
+// Sees the input that reaches widgets of their own rather than the layer's windows, and the Qt
+// dialogs that close.
 class TOtherInputWatch : public QObject {
 public:
     using QObject::QObject;
@@ -217,6 +235,8 @@ protected:
     bool eventFilter(QObject* receiver, QEvent* e) override
     {
         const QEvent::Type type = e->type();
+        if (type == QEvent::Hide && receiver->isWidgetType())
+            GiveTheKeysBack(*static_cast<QWidget*>(receiver));
         const bool press =
             type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick || type == QEvent::TouchBegin ||
             (type == QEvent::KeyPress && !IsModifierKey(VirtualKeyFromEvent(*static_cast<QKeyEvent*>(e))));

@@ -808,6 +808,49 @@ TEST_P(SecondStartWindowTest, TheWindowOverTheBookStaysAboveItAndKeepsTheKeys)
 
 INSTANTIATE_TEST_SUITE_P(, SecondStartWindowTest, ::testing::Bool(), readertest::DisplayCaseName);
 
+// A Qt form of the reader's closed from the keyboard gives the keys back to the book, also with
+// the pointer resting on the book beside the form, where a window manager that gives the keys to
+// the window under the pointer leaves them to no window: the next Page Down turns the page.
+TEST_P(PopupDisplayTest, AQtFormClosedByItsKeysGivesTheKeysBackToTheBook)
+{
+    ReaderSettings.PrintPages = true;
+    const HWND book = form->Handle;
+    const struct {
+        const char* what;
+        TBookCommand command;
+        const char* key;
+    } cases[] = {
+        {"the settings form, Escape", cmSettingsForm, "Escape"},
+        {"the settings form, Enter", cmSettingsForm, "Return"},
+        {"the print form, Escape", cmPrint, "Escape"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Command(cmGoToBlock, kMarksPage);
+        ASSERT_TRUE(PointerOn(book, kRestingPoint));
+        ASSERT_TRUE(WaitFor([&] { return TheDisplay->KeysGoTo(XWindow(book)); })) << "the book never had the keys";
+        // Once the form shows with the keys, from inside its loop, its key is typed on the display.
+        bool typed = false;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget* shown = QApplication::activeModalWidget();
+            if (!shown || !TheDisplay->Viewable(shown->winId()) || !TheDisplay->KeysGoTo(shown->winId()))
+                return;
+            poll.stop();
+            TheDisplay->Key(c.key);
+            typed = true;
+        });
+        poll.start();
+        Command(c.command);
+        poll.stop();
+        ASSERT_TRUE(typed) << "the form never had the keys";
+        EXPECT_TRUE(WaitFor([&] { return TheDisplay->KeysGoTo(XWindow(book)); })) << "the book never had the keys back";
+        TheDisplay->Key("Next");
+        EXPECT_TRUE(WaitFor([&] { return CurrentBlock() != kMarksPage; })) << "Page Down did not turn the page";
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) { return readertest::RunOnOwnDisplay(argc, argv); }
