@@ -9,8 +9,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
+#include <csignal>
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
@@ -366,6 +368,39 @@ TLockHolder FirstHolder(const QStringList& files)
     return {};
 }
 
+// The embedded engine puts handlers of its own for SIGINT and SIGTERM in place as it first
+// attaches or creates a database; at a request to end they shut the engine down under the
+// program, whose next attach then fails. A program that hears those signals itself (the reader
+// closes its books in order, also while a box of its start is open) has its handlers back after
+// each call; one that left them to the system keeps the engine's.
+class TProgramSignals {
+public:
+    TProgramSignals()
+    {
+        for (std::size_t i = 0; i < kSignals.size(); ++i)
+            ::sigaction(kSignals[i], nullptr, &saved_[i]);
+    }
+    ~TProgramSignals()
+    {
+        for (std::size_t i = 0; i < kSignals.size(); ++i) {
+            struct sigaction now {};
+            if (Own(saved_[i]) && ::sigaction(kSignals[i], nullptr, &now) == 0 &&
+                now.sa_handler != saved_[i].sa_handler)
+                ::sigaction(kSignals[i], &saved_[i], nullptr);
+        }
+    }
+    TProgramSignals(const TProgramSignals&) = delete;
+    TProgramSignals& operator=(const TProgramSignals&) = delete;
+
+private:
+    static constexpr std::array<int, 3> kSignals = {SIGINT, SIGTERM, SIGHUP};
+    static bool Own(const struct sigaction& action)
+    {
+        return (action.sa_flags & SA_SIGINFO) || (action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN);
+    }
+    std::array<struct sigaction, 3> saved_{};
+};
+
 [[noreturn]] void RaiseFailure(const TCallState& state, const QString& file, bool local)
 {
     const auto has = [&](ISC_STATUS code) {
@@ -397,6 +432,7 @@ void CallEngine(TEngineCall kind, const std::string& path, const std::string& dp
     if (local && !EngineLockFolderFault().isEmpty())
         throw EEngineError(TEngineFault::OwnFolder, EngineLockFolderFault(), EngineLockFolder());
     TEngineRoom room(kind, local ? EngineLockFolder() : QString(), path);
+    const TProgramSignals programSignals;
     auto state = std::make_shared<TCallState>();
     state->Path = path;
     state->Dpb = local && kind != TEngineCall::Detach ? EmbeddedOnly(dpb) : dpb;

@@ -44,7 +44,9 @@ void OnTerminationSignal(int)
 }
 
 // A request to end the session (SIGTERM, SIGINT, SIGHUP) closes the main form the way its close
-// button does, so that the screen mode is restored and the settings are saved.
+// button does, so that the screen mode is restored and the settings are saved. Until the reader's
+// own loop runs, it ends the loop that does (a box of the start, the settings form alone) as a
+// cancel, and the start ends there.
 class TTerminationWatch {
 public:
     TTerminationWatch()
@@ -53,25 +55,21 @@ public:
         if (terminationPipe[0] < 0 && ::pipe2(terminationPipe, O_CLOEXEC | O_NONBLOCK) != 0)
             return;
         notifier_ = std::make_unique<QSocketNotifier>(terminationPipe[0], QSocketNotifier::Read);
-        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [] {
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
             char byte;
             [[maybe_unused]] const ssize_t got = ::read(terminationPipe[0], &byte, 1);
-            if (FormLibroPrincipal)
+            if (FormLibroPrincipal && closesTheForm_)
                 FormLibroPrincipal->Close();
             else
                 PostQuitMessage(0);
         });
-        Arm();
+        // The database layer puts these back after each call that the embedded engine, which
+        // installs its own, makes.
+        for (int signalNumber : {SIGTERM, SIGINT, SIGHUP})
+            std::signal(signalNumber, OnTerminationSignal);
     }
-    // The embedded database engine puts its own handlers in place when it first attaches; its
-    // handler shuts the engine down under the reader and kills the process once the reader has
-    // put the default back. Arming again after the databases are open keeps ours the only one.
-    void Arm()
-    {
-        if (notifier_)
-            for (int signalNumber : {SIGTERM, SIGINT, SIGHUP})
-                std::signal(signalNumber, OnTerminationSignal);
-    }
+    // The main form is shown and its loop about to run.
+    void ClosesTheForm() { closesTheForm_ = true; }
     ~TTerminationWatch()
     {
         for (int signalNumber : {SIGTERM, SIGINT, SIGHUP})
@@ -80,6 +78,7 @@ public:
 
 private:
     std::unique_ptr<QSocketNotifier> notifier_;
+    bool closesTheForm_ = false;
 };
 
 // Errors that leave a window's handler end in the application's exception box.
@@ -121,10 +120,14 @@ bool RunReader(std::unique_ptr<TModuloDatos>& module, std::unique_ptr<TTerminati
     if (!module->IsConnected())
         return false;  // the data module has told the user why
     guard.SaveSettings();
-    watch->Arm();
+    // An end asked while a box of the start showed has ended that box's loop: the book is not shown.
+    if (ApplicationTerminated())
+        return true;
     SetExceptionHandler(ShowLoopException);
     form.Show();
-    QCoreApplication::exec();
+    watch->ClosesTheForm();
+    if (!ApplicationTerminated())
+        QCoreApplication::exec();
     SetExceptionHandler(nullptr);
     return true;
 }
@@ -187,10 +190,12 @@ bool IsConfigSwitch(const QStringList& arguments)
     return std::find(switches.begin(), switches.end(), first) != switches.end();
 }
 
-void RunConfigurationOnly()
+void RunConfigurationOnly(std::unique_ptr<TTerminationWatch>& watch)
 {
+    watch = std::make_unique<TTerminationWatch>();
     TFormConfigLibro form;
-    form.exec();
+    if (!ApplicationTerminated())
+        form.exec();
 }
 
 int LibroMain(const QString& executablePath, const QStringList& arguments)
@@ -237,7 +242,7 @@ int LibroMain(const QString& executablePath, const QStringList& arguments)
     try {
         if (IsConfigSwitch(arguments)) {
             guard.SaveSettings();
-            RunConfigurationOnly();
+            RunConfigurationOnly(watch);
         } else {
             // A book that could not be opened is a failure, whoever else has it.
             if (!RunReader(module, watch, guard))

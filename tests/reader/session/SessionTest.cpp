@@ -208,7 +208,7 @@ public:
     TUserReader(const TUserReader&) = delete;
     TUserReader& operator=(const TUserReader&) = delete;
 
-    void Start() { reader_.start(libro_, {}); }
+    void Start(const QStringList& arguments = {}) { reader_.start(libro_, arguments); }
     QProcess& Process() { return reader_; }
     QString Errors() { return QString::fromLocal8Bit(reader_.readAllStandardError()); }
     QString File(const QString& name) const { return folder_.File(name); }
@@ -609,7 +609,7 @@ TEST_P(WindowEndTest, TheReaderEndsItsWayWithTheWindowOpen)
     kovtest::TXServer server(1024, 768);
     ASSERT_FALSE(server.Name().isEmpty());
     TUserReader reader(accounts.front(),
-                       {.Display = server.Name(), .Probe = true, .ShowBoxes = true, .DemoBook = true});
+                       {.Display = server.Name(), .Probe = true, .DemoBook = true, .ShowBoxes = true});
     reader.Start();
     ASSERT_TRUE(reader.ShowsTheBook()) << reader.Errors().toStdString();
     const QByteArray answer = reader.OpenAWindow(QString::fromLatin1(c.Kind));
@@ -642,6 +642,53 @@ TEST_P(WindowEndTest, TheReaderEndsItsWayWithTheWindowOpen)
 
 INSTANTIATE_TEST_SUITE_P(, WindowEndTest, ::testing::ValuesIn(WindowEnds()),
                          [](const ::testing::TestParamInfo<TWindowEnd>& info) { return WindowEndName(info.param); });
+
+// A window of the reader's before its book shows: the box that says where the pupil's notes go
+// (the users database named is root's), the settings form run alone. Each way a reader ends while
+// it is open ends the reader then, with the status of that end, its settings whole and the book
+// free; a request to end is never lost with the box's loop, nor the book opened after it.
+TEST_F(SessionTest, TheReaderEndsItsWayWithAWindowOfItsStartOpen)
+{
+    const struct {
+        const char* Window;
+        QStringList Arguments;
+    } windows[] = {
+        {"the box of the users database", {}},
+        {"the settings form alone", {QStringLiteral("/config")}},
+    };
+    for (const auto& w : windows)
+        for (const TEnd end : {TEnd::Request, TEnd::Display}) {
+            SCOPED_TRACE(std::string(w.Window) + (end == TEnd::Request ? ", a request to end" : ", the display lost"));
+            kovtest::TXServer server(1024, 768);
+            ASSERT_FALSE(server.Name().isEmpty());
+            TUserReader reader(accounts.front(), {.Display = server.Name(), .OwnHome = true});
+            const QByteArray users = QFile::encodeName(reader.File(QStringLiteral("usuarios.fdb")));
+            ASSERT_EQ(::chown(users.constData(), 0, 0), 0);
+            ASSERT_EQ(::chmod(users.constData(), 0644), 0);
+            reader.Start(w.Arguments);
+            {
+                const kovtest::TXClient screen(server.Name());
+                ASSERT_TRUE(readertest::WaitFor(
+                    [&] { return screen.ShownWindows("Libro") > 0 && screen.HasTheKeys("Libro"); }, 60000))
+                    << reader.Errors().toStdString();
+                if (end == TEnd::Request)
+                    reader.Process().terminate();
+            }
+            // Only once the test's own client has gone: Xlib ends a process whose display goes under it.
+            if (end == TEnd::Display)
+                server.End();
+            ExpectEnded(reader, end == TEnd::Request ? 0 : 1);
+            // Saved at a request to end; a display that goes before the book was opened leaves them
+            // as they were, whole.
+            const QStringList saved = ConfigLines(reader.File("Libro.cfg"));
+            EXPECT_TRUE(saved.contains("Database.FileName=libro.fdb")) << saved.join(' ').toStdString();
+            if (end == TEnd::Request)
+                EXPECT_TRUE(saved.contains("ShowClock=1")) << "the settings were not saved";
+            EXPECT_EQ(ReadersFilesInTheRuntimeFolder(reader), QStringList());
+            ASSERT_EQ(::chown(users.constData(), accounts.front().Uid, accounts.front().Gid), 0);
+            ExpectTheBookFree(reader);
+        }
+}
 
 // What runs as a test user gets an environment of its own: nothing the tests were given, such as
 // the server's password, reaches its processes.
