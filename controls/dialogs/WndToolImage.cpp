@@ -179,6 +179,12 @@ void TWndToolImage::PaintCopyright(Gdiplus::Graphics* graphics) const
 
 void TWndToolImage::HandleCommand(TWndCommand& command) { ModalResult = command.Code; }
 
+bool TWndToolImage::Cancel()
+{
+    ModalResult = kToolImageClose;
+    return true;
+}
+
 // ---- TWndToolImg ----
 
 TWndToolImg::TWndToolImg()

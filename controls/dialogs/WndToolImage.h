@@ -61,6 +61,8 @@ public:
     void Timer(UINT_PTR id) override;
     void PaintBackground(Gdiplus::Graphics* graphics) override;
     void HandleCommand(TWndCommand& command) override;
+    // Escape closes the picture as its close button does.
+    bool Cancel() override;
 
 private:
     void PaintCopyright(Gdiplus::Graphics* graphics) const;

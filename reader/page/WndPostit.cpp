@@ -124,9 +124,15 @@ void TWndFindPostit::HandleCreated()
 void TWndFindPostit::HandleCommand(TWndCommand& command)
 {
     if (command.Code == kBtnClose)
-        PostMessageW(GetHandle(), WM_CLOSE, 0, 0);
+        Cancel();
     else
         TWndBase::HandleCommand(command);
+}
+
+bool TWndFindPostit::Cancel()
+{
+    PostMessageW(GetHandle(), WM_CLOSE, 0, 0);
+    return true;
 }
 
 void TWndFindPostit::KeyDown(UINT& key)
@@ -136,7 +142,9 @@ void TWndFindPostit::KeyDown(UINT& key)
     if (listKey == 0) {
         key = 0;
         Invalidate(false);
+        return;
     }
+    AnswerKey(key);
 }
 
 void TWndFindPostit::FillList()
@@ -340,11 +348,17 @@ void TWndToolPostit::SendForCurrent(int code, bool post)
         ExecuteCommand(this, std::move(record));
 }
 
+bool TWndToolPostit::Cancel()
+{
+    PostMessageW(GetHandle(), WM_CLOSE, 0, 0);
+    return true;
+}
+
 void TWndToolPostit::HandleCommand(TWndCommand& command)
 {
     const int count = int(Codes.size());
     switch (command.Code) {
-    case kBtnClose: PostMessageW(GetHandle(), WM_CLOSE, 0, 0); return;
+    case kBtnClose: Cancel(); return;
     case kBtnNext:
         if (count > 0)
             Index = Index + 1 >= count ? 0 : Index + 1;

@@ -49,6 +49,8 @@ public:
     void HandleCreated() override;
     void HandleCommand(TWndCommand& command) override;
     void KeyDown(UINT& key) override;
+    // Escape closes the list as its close button does.
+    bool Cancel() override;
     void FillList();
     void ShowPostit(int index);
     void RereadRows() override;
@@ -85,6 +87,8 @@ public:
     void HandleCreated() override;
     void PaintWindow(Gdiplus::Graphics* graphics) override;
     void HandleCommand(TWndCommand& command) override;
+    // Escape closes the viewer as its close button does.
+    bool Cancel() override;
 
 private:
     bool ValidIndex() const;

@@ -221,6 +221,13 @@ TEST_F(ReaderMarksTest, APostitIsPlacedDraggedEditedFoundAndDeleted)
     EXPECT_TRUE(Markers<TCtrlToolPostit>().empty());
     EXPECT_TRUE(Finder()->ListBox->GetItems().isEmpty());
     EXPECT_TRUE(found->Codes.empty());
+
+    // Escape closes the finder as its close button does.
+    UINT escape = VK_ESCAPE;
+    Finder()->KeyDown(escape);
+    EXPECT_EQ(escape, 0u);
+    ProcessMessages();
+    EXPECT_EQ(Finder(), nullptr);
 }
 
 // The title tip lies over part of its marker: a click there opens the post-it, as a click on

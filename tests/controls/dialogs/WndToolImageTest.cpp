@@ -76,7 +76,7 @@ TEST_F(ToolImageTest, TheViewerFitsItsPictureToTheRequestAndTheScreen)
     }
 }
 
-TEST_F(ToolImageTest, TheViewerShowsThePictureInItsFrameAndClosesWithItsButton)
+TEST_F(ToolImageTest, TheViewerShowsThePictureInItsFrameAndClosesWithItsButtonOrEscape)
 {
     auto* viewer = new TWndToolImage;
     viewer->Copyright = true;
@@ -91,6 +91,13 @@ TEST_F(ToolImageTest, TheViewerShowsThePictureInItsFrameAndClosesWithItsButton)
         EXPECT_FALSE(Near(picture.pixelColor(8 + 8 + 2, v.Height - 12 - 4 - 2), QColor(200, 30, 160)));
         EXPECT_TRUE(TestTimers(v.Handle).empty()) << "a still picture starts no timer";
         Click(v.Handle, v.CloseButton->Left + 4, v.CloseButton->Top + 4);
+    });
+    EXPECT_EQ(viewer->ShowModal(), kToolImageClose);
+    // Escape closes it as the button does.
+    OnModal<TWndToolImage>([](TWndToolImage& v) {
+        TestKey(VK_ESCAPE, true);
+        EXPECT_EQ(v.ModalResult, kToolImageClose) << "Escape did not close the picture";
+        v.SetModalResult(kToolImageClose);
     });
     EXPECT_EQ(viewer->ShowModal(), kToolImageClose);
     delete viewer;

@@ -266,6 +266,22 @@ TEST_P(PopupDisplayTest, APostitsMarkerShowsOneTipAndOpensAtTheFirstClick)
     EXPECT_TRUE(WaitFor([&] { return NoteShown(*marker); })) << "the first click did not open the post-it";
 }
 
+// A post-it opened by a click on its marker has the keys, as a window opened over the book does:
+// Escape closes it like its close button.
+TEST_P(PopupDisplayTest, APostitsViewerClosesWithEscape)
+{
+    TCtrlToolPostit* marker = PostitOnItsPage();
+    ASSERT_NE(marker, nullptr);
+    const QPoint icon = MarkerOnScreen(*marker);
+    RestOn(icon);
+    TheDisplay->Click(icon);
+    ASSERT_TRUE(WaitFor([&] { return NoteShown(*marker); })) << "the post-it did not open";
+    const HWND note = marker->NoteWindow->Handle;
+    ASSERT_TRUE(WaitFor([&] { return TheDisplay->KeysGoTo(XWindow(note)); })) << "the post-it never had the keys";
+    TheDisplay->Key("Escape");
+    EXPECT_TRUE(WaitFor([&] { return marker->NoteWindow == nullptr; })) << "Escape did not close the post-it";
+}
+
 // Tips and drop-down strips are the reader's to place, as pop-ups are on a desktop: no window
 // manager frames them or puts them elsewhere. A strip's button shows its hint over the strip.
 TEST_P(PopupDisplayTest, TipsAndStripsAreLeftToTheReader)
