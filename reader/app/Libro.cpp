@@ -216,10 +216,8 @@ int LibroMain(const QString& executablePath, const QStringList& arguments)
     case TSingleInstance::TStart::NoAnswer: RefuseTheStart(NoAnswerText(instance.Holder())); return 1;
     case TSingleInstance::TStart::Refused:
         if (!instance.Fault().isEmpty())
-            MessageBoxHook(nullptr,
-                           instance.NoRoom() ? FullDiskStartText(instance.Fault())
-                                             : NoInstanceFolderText(instance.Fault()),
-                           QStringLiteral("Error"), 0, MB_ICONERROR);
+            RefuseTheStart(instance.NoRoom() ? FullDiskStartText(instance.Fault())
+                                             : NoInstanceFolderText(instance.Fault()));
         return 1;
     }
     // Without its file the reader has no book to open: the file's fault has been said, and only

@@ -168,8 +168,12 @@ TEST_F(FullHomeTest, AFullHomeNeitherEndsTheReaderNorLosesItsNote)
     // The engine's tables went with the reader: the room they had is taken again.
     ASSERT_TRUE(reader.Disk().Fill());
     reader.Start();
-    reader.ExpectEnded(1);
+    const QString said = reader.ExpectEnded(1);
     const QString runtime = reader.Home() + QStringLiteral("/.cache/libro-runtime");
+    // Said on the error output too, for whoever started the reader from a terminal or a script.
+    EXPECT_TRUE(said.contains(
+        QStringLiteral("No se puede saber si el lector ya está abierto: no queda espacio en %1.").arg(runtime)))
+        << said.toStdString();
     EXPECT_TRUE(reader.Boxes().value(1).startsWith(
         QStringLiteral("No se puede saber si el lector ya está abierto: no queda espacio en %1.").arg(runtime)))
         << reader.Boxes().join('\n').toStdString();
