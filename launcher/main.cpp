@@ -20,7 +20,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(text));
         // Said in a box too, for a user who started the launcher from a menu.
         ShowOnTheDisplay([&] {
+            TDisplayOpening opening;
             QApplication box(argc, argv);
+            opening.Opened();
             NameWindowsForEveryManager();
             // A logout ends the box as its button does, and its folder goes with it.
             const TEndRequestWatch watch(1);
@@ -39,7 +41,9 @@ int main(int argc, char** argv)
     const bool gui = displayFault.isEmpty() && DisplayUsable(QProcessEnvironment::systemEnvironment());
     std::unique_ptr<QCoreApplication> application;
     if (gui) {
+        TDisplayOpening opening;
         application = std::make_unique<QApplication>(argc, argv);
+        opening.Opened();
         NameWindowsForEveryManager();
     } else
         application = std::make_unique<QCoreApplication>(argc, argv);

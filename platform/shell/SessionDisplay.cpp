@@ -4,12 +4,30 @@
 #include <QFile>
 #include <QStringList>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 #include <xcb/xcb.h>
 
 namespace {
+
+// The connection of the last check that opened the X display, held for the application.
+xcb_connection_t* heldCheck = nullptr;
+
+// Held after the one before it goes only once the new one is open: the server never sees its
+// last client leave between them.
+void HoldCheck(xcb_connection_t* connection)
+{
+    xcb_connection_t* before = std::exchange(heldCheck, connection);
+    if (before)
+        xcb_disconnect(before);
+}
+
+// The application's making now under way.
+TDisplayOpening* currentOpening = nullptr;
 
 QString PlatformBase(const QString& entry) { return entry.section(u':', 0, 0).trimmed(); }
 
@@ -38,9 +56,11 @@ QString XFault()
         return QStringLiteral("No hay ninguna pantalla en la que mostrar el programa: la variable DISPLAY está vacía.");
     xcb_connection_t* connection = xcb_connect(name.constData(), nullptr);
     const int error = xcb_connection_has_error(connection);
-    xcb_disconnect(connection);
-    if (error == 0)
+    if (error == 0) {
+        HoldCheck(connection);
         return QString();
+    }
+    xcb_disconnect(connection);
     const QString cause =
         error == XCB_CONN_CLOSED_PARSE_ERR
             ? QStringLiteral("ese nombre no es el de una pantalla")
@@ -96,4 +116,47 @@ bool DisplayNamed()
     return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
            (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
             std::any_of(platforms.begin(), platforms.end(), NeedsDisplay));
+}
+
+TDisplayOpening::TDisplayOpening()
+{
+    currentOpening = this;
+    before_ = qInstallMessageHandler(&TDisplayOpening::Hold);
+}
+
+TDisplayOpening::~TDisplayOpening() { Opened(); }
+
+void TDisplayOpening::Opened()
+{
+    if (!open_)
+        return;
+    open_ = false;
+    qInstallMessageHandler(before_);
+    currentOpening = nullptr;
+    PassOn();
+    HoldCheck(nullptr);
+}
+
+void TDisplayOpening::PassOn()
+{
+    for (const THeldMessage& message : std::exchange(held_, {})) {
+        const QMessageLogContext context(nullptr, 0, nullptr, message.Category.constData());
+        before_(message.Type, context, message.Text);
+    }
+}
+
+void TDisplayOpening::Hold(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    TDisplayOpening& opening = *currentOpening;
+    if (type != QtFatalMsg) {
+        opening.held_.push_back({type, QByteArray(context.category), text});
+        return;
+    }
+    if (const QString fault = DisplayFault(); !fault.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(fault));
+        std::exit(1);
+    }
+    // Another cause than the display: Qt says it, and ends the process its way.
+    opening.PassOn();
+    opening.before_(type, context, text);
 }

@@ -38,7 +38,9 @@ int RefuseStart(int& argc, char** argv, const QString& text)
     Say(text);
     ShowOnTheDisplay([&] {
         KeepSessionBusUnlaunched();
+        TDisplayOpening opening;
         QApplication box(argc, argv);
+        opening.Opened();
         LoadQtTranslations();
         // A logout ends the box as its button does, and its folder goes with it.
         const TEndRequestWatch watch(1);
@@ -96,7 +98,9 @@ int main(int argc, char** argv)
     if (!ChoosePrivatePlaces(argc, argv))
         return 1;
     KeepSessionBusUnlaunched();
+    TDisplayOpening opening;
     QApplication application(argc, argv);
+    opening.Opened();
     MarkStartupStage(kStageQt);
     // A pupil who starts the reader from a menu reads no error output: the lock folder passed over
     // is said on the screen too, for whoever keeps the machine to mend the profile that names it.

@@ -690,6 +690,81 @@ TEST_F(SessionTest, TheReaderEndsItsWayWithAWindowOfItsStartOpen)
         }
 }
 
+namespace {
+
+// The display probe's note, once the probe has written it, or the program has ended without it.
+bool ProbeSaid(const kovtest::TempDir& probe, const char* note, const QProcess& program)
+{
+    const QString path = probe.File(QLatin1String(note));
+    kovtest::WaitForEvent([&] { return QFileInfo::exists(path) || program.state() == QProcess::NotRunning; });
+    return QFileInfo::exists(path);
+}
+
+void Note(const kovtest::TempDir& probe, const char* note)
+{
+    QFile file(probe.File(QLatin1String(note)));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+}
+
+}  // namespace
+
+// The reader and the launcher started on a display where they are the only client show there:
+// their own check of the display does not leave the server without a client before Qt connects
+// (a server that ends, or starts afresh, as its last client leaves would drop Qt's connection).
+// A display that goes between that check and Qt's connection is said in Spanish, naming it, and
+// the program ends with 1, as for a display that was never there.
+TEST_F(SessionTest, AProgramStartedOnADisplayShowsThereOrSaysItWentAway)
+{
+    const auto start = [&](const char* program, bool gone) {
+        kovtest::TXServer server(1024, 768, true);
+        ASSERT_FALSE(server.Name().isEmpty());
+        TUserReader reader(accounts.front(), {.Display = server.Name()});
+        kovtest::TempDir probe;
+        const QString library = probe.File(QStringLiteral("libdisplay_probe.so"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(DISPLAY_PROBE), library));
+        const QString launcher = probe.File(QStringLiteral("Kelvadrin"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KELVADRIN_EXE), launcher));
+        ASSERT_TRUE(kovtest::GiveTo(probe.Path(), accounts.front()));
+        if (!gone)
+            Note(probe, "gone");
+        QProcessEnvironment environment = reader.Process().processEnvironment();
+        environment.insert(QStringLiteral("LD_PRELOAD"), library);
+        environment.insert(QStringLiteral("KOV_DISPLAY_PROBE"), probe.Path());
+        reader.Process().setProcessEnvironment(environment);
+        QProcess& started = reader.Process();
+        if (program == std::string("Libro"))
+            reader.Start();
+        else
+            started.start(launcher, {});
+        if (gone) {
+            ASSERT_TRUE(ProbeSaid(probe, "connecting", started)) << reader.Errors().toStdString();
+            server.End();
+            Note(probe, "gone");
+            const QString said = ExpectEnded(reader, 1);
+            EXPECT_TRUE(
+                said.contains(QStringLiteral("No se puede abrir la pantalla %1 (variable DISPLAY)").arg(server.Name())))
+                << said.toStdString();
+            EXPECT_FALSE(said.contains(QStringLiteral("could not connect")) || said.contains(QStringLiteral("plugin")))
+                << said.toStdString();
+            return;
+        }
+        ASSERT_TRUE(ProbeSaid(probe, "opened", started)) << reader.Errors().toStdString();
+        const kovtest::TXClient screen(server.Name());
+        ASSERT_TRUE(screen.Connected()) << "the display ended as the program connected";
+        kovtest::WaitForEvent(
+            [&] { return screen.ShownWindows(program) > 0 || started.state() == QProcess::NotRunning; });
+        EXPECT_EQ(started.state(), QProcess::Running) << reader.Errors().toStdString();
+        started.kill();
+        EXPECT_TRUE(started.waitForFinished(60000));
+    };
+    for (const char* program : {"Libro", "Kelvadrin"})
+        for (const bool gone : {false, true}) {
+            SCOPED_TRACE(std::string(program) +
+                         (gone ? ", the display gone as Qt connects" : ", alone on the display"));
+            start(program, gone);
+        }
+}
+
 // What runs as a test user gets an environment of its own: nothing the tests were given, such as
 // the server's password, reaches its processes.
 TEST_F(SessionTest, AReaderStartedAsAnotherUserGetsNoneOfTheTestsEnvironment)
