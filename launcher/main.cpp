@@ -3,6 +3,7 @@
 #include "launcher/ShowMsg.h"
 #include "platform/shell/EndRequests.h"
 #include "platform/shell/PrivateFolder.h"
+#include "platform/shell/SessionBus.h"
 #include "platform/shell/SessionDisplay.h"
 #include "platform/win32/WinTitles.h"
 
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(text));
         // Said in a box too, for a user who started the launcher from a menu.
         ShowOnTheDisplay([&] {
+            KeepSessionBusUnlaunched();
             TDisplayOpening opening;
             QApplication box(argc, argv);
             opening.Opened();
@@ -41,6 +43,7 @@ int main(int argc, char** argv)
     const bool gui = displayFault.isEmpty() && DisplayUsable(QProcessEnvironment::systemEnvironment());
     std::unique_ptr<QCoreApplication> application;
     if (gui) {
+        KeepSessionBusUnlaunched();
         TDisplayOpening opening;
         application = std::make_unique<QApplication>(argc, argv);
         opening.Opened();

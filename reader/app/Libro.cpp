@@ -18,7 +18,6 @@
 #include "reader/page/FirstPageEvent.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QScopeGuard>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -161,16 +160,6 @@ void RefuseTheStart(const QString& text)
 void ShowUncaughtException()
 {
     MessageBoxHook(nullptr, ExceptionMessage(std::current_exception()), QStringLiteral("Error"), 0, MB_ICONERROR);
-}
-
-void KeepSessionBusUnlaunched()
-{
-    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        return;
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus")))
-        return;
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
 }
 
 QString NoInstanceFolderText(const QString& fault)

@@ -12,12 +12,6 @@ extern TSingleInstance* SingleInstanceMutex;
 // True when the first argument, in any case, is "/config", "/c", "-config" or "-c".
 bool IsConfigSwitch(const QStringList& arguments);
 
-// Where no session bus runs (no DBUS_SESSION_BUS_ADDRESS and no "bus" socket in
-// XDG_RUNTIME_DIR), Qt's accessibility bridge would have the D-Bus library start one through
-// dbus-launch when the first window shows; with no bus there is no screen reader to reach
-// either, so the address is set to one that fails at once. Called before the application object.
-void KeepSessionBusUnlaunched();
-
 // What the reader says when it has no runtime folder of the user's own to hold its single-instance
 // lock: the fault and what to do.
 QString NoInstanceFolderText(const QString& fault);

@@ -6,6 +6,7 @@
 #include "platform/shell/AddressSpace.h"
 #include "platform/shell/EndRequests.h"
 #include "platform/shell/PrivateFolder.h"
+#include "platform/shell/SessionBus.h"
 #include "platform/shell/SessionDisplay.h"
 #include "reader/app/ExitGuard.h"
 #include "reader/app/Libro.h"

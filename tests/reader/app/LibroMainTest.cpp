@@ -1,5 +1,6 @@
 #include "media/core/MediaModule.h"
 #include "objects/BaseDatos.h"
+#include "platform/shell/SessionBus.h"
 #include "platform/shell/SingleInstance.h"
 #include "platform/vcl/SysUtils.h"
 #include "reader/app/Libro.h"

@@ -871,23 +871,44 @@ TEST_F(SharedTmpTest, TheServersFolderIsNeverLaidThroughALink)
 
 // No program of a user makes a name in /tmp that another user could have made first: not the
 // machine-wide lock folder, whose maker would own it and shut the server and every other user out
-// of it, nor a runtime folder when the session gives none. Only the test's own folders, given to
-// the user, are the user's there.
+// of it, nor a runtime folder when the session gives none, nor a session bus where none runs (the
+// D-Bus library would start one on a display, with its socket in /tmp). Only the test's own
+// folders, given to the user, are the user's there.
 TEST_F(SharedTmpTest, NoProgramOfAUserMakesANameInTmp)
 {
     kovtest::TempDir work;
     int code = -1;
     const QString output = BuildTheDemo(work, code, false);
     EXPECT_EQ(code, 0) << output.toStdString();
+    const QString launcher = work.File(QStringLiteral("Kelvadrin"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KELVADRIN_EXE), launcher));
+    ASSERT_TRUE(kovtest::GiveTo(work.Path(), user));
 
-    // A home of its own: its cache holds the runtime folder and the reader's single-instance
-    // lock, which the same user's readers in test programs running meanwhile must not meet.
-    TUserReader reader(user, {.RuntimeFolder = false, .OwnHome = true});
-    reader.Start();
-    ASSERT_TRUE(reader.ShowsTheBook()) << reader.Errors().toStdString();
-    readertest::EndReader(reader.Process());
-    EXPECT_FALSE(QFileInfo::exists(QString::fromLatin1(kMachineLockFolder)));
-    EXPECT_EQ(UsersNamesInTmp(user, reader.TestFolders() << work.Path()), QStringList());
+    // Without a display, and on one; a home of its own: its cache holds the runtime folder and
+    // the reader's single-instance lock, which the same user's readers in test programs running
+    // meanwhile must not meet.
+    for (const char* program : {"", "Libro", "Kelvadrin"}) {
+        SCOPED_TRACE(*program ? program : "Libro without a display");
+        const std::unique_ptr<kovtest::TXServer> server =
+            *program ? std::make_unique<kovtest::TXServer>(1024, 768) : nullptr;
+        TUserReader reader(user,
+                           {.Display = server ? server->Name() : QString(), .RuntimeFolder = false, .OwnHome = true});
+        if (program == std::string("Kelvadrin")) {
+            reader.Process().start(launcher, {});
+            const kovtest::TXClient screen(server->Name());
+            kovtest::WaitForEvent(
+                [&] { return screen.ShownWindows(program) > 0 || reader.Process().state() == QProcess::NotRunning; });
+            EXPECT_EQ(reader.Process().state(), QProcess::Running) << reader.Errors().toStdString();
+            reader.Process().kill();
+            EXPECT_TRUE(reader.Process().waitForFinished(60000));
+        } else {
+            reader.Start();
+            ASSERT_TRUE(reader.ShowsTheBook()) << reader.Errors().toStdString();
+            readertest::EndReader(reader.Process());
+        }
+        EXPECT_FALSE(QFileInfo::exists(QString::fromLatin1(kMachineLockFolder)));
+        EXPECT_EQ(UsersNamesInTmp(user, reader.TestFolders() << work.Path()), QStringList());
+    }
 }
 
 // Another user made /tmp/firebird open to all, with the engine's files in it open to all, its
