@@ -267,7 +267,10 @@ TEST_P(PopupDisplayTest, APostitsMarkerShowsOneTipAndOpensAtTheFirstClick)
 }
 
 // A post-it opened by a click on its marker has the keys, as a window opened over the book does:
-// Escape closes it like its close button.
+// Escape closes it like its close button. It opens with its corner at the pointer; a window
+// manager that gives the keys to the window under the pointer gives them to whichever window the
+// corner's pixel shows, as it sees the post-it map, so the pupil brings the pointer onto the
+// post-it to type there. Without a window manager the reader gave them as it opened the post-it.
 TEST_P(PopupDisplayTest, APostitsViewerClosesWithEscape)
 {
     TCtrlToolPostit* marker = PostitOnItsPage();
@@ -277,6 +280,7 @@ TEST_P(PopupDisplayTest, APostitsViewerClosesWithEscape)
     TheDisplay->Click(icon);
     ASSERT_TRUE(WaitFor([&] { return NoteShown(*marker); })) << "the post-it did not open";
     const HWND note = marker->NoteWindow->Handle;
+    ASSERT_TRUE(PointerOn(note, CentreOnScreen(note, *marker->NoteWindow->TitleLabel)));
     ASSERT_TRUE(WaitFor([&] { return TheDisplay->KeysGoTo(XWindow(note)); })) << "the post-it never had the keys";
     TheDisplay->Key("Escape");
     EXPECT_TRUE(WaitFor([&] { return marker->NoteWindow == nullptr; })) << "Escape did not close the post-it";
@@ -483,6 +487,11 @@ TEST_P(NoteDialogKeysTest, ADialogBroughtBackShowsTheFieldWithTheKeysSelected)
     TWndToolPostit& note = *marker->NoteWindow;
     EXPECT_TRUE(WithNoteDialog([&](TWndEditPostit& dialog) {
         ASSERT_TRUE(readertest::ShownAt(dialog.Handle, {dialog.Width / 2, dialog.Height / 2}));
+        // The viewer opened at the pointer: as for a window opened there, the pupil brings the
+        // pointer onto the dialog.
+        POINT centre{dialog.Width / 2, dialog.Height / 2};
+        ClientToScreen(dialog.Handle, &centre);
+        TheDisplay->MoveTo({centre.x, centre.y});
         const unsigned long id = XWindow(dialog.Handle);
         ASSERT_TRUE(WaitFor([&] { return TheDisplay->KeysGoTo(id); })) << "the dialog never had the keys";
         // The viewer beside the dialog, clear of it.
