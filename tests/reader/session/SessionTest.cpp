@@ -803,8 +803,22 @@ protected:
         user = accounts[0];
         other = accounts[1];
         ClearTheMachineFolder();
+        ClearWhatEarlierCasesLeft();
     }
     void TearDown() override { ClearTheMachineFolder(); }
+    // The users' names in /tmp that earlier cases of the program left (a reader killed as a case
+    // failed leaves its folder for the next start): a case counts only what its own programs make.
+    void ClearWhatEarlierCasesLeft() const
+    {
+        for (const TAccount& account : {user, other})
+            for (const QString& path : UsersNamesInTmp(account, {})) {
+                struct stat info {};
+                if (::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode))
+                    QDir(path).removeRecursively();
+                else
+                    ::unlink(QFile::encodeName(path).constData());
+            }
+    }
     // Whatever an earlier case laid there: this /tmp is the program's own.
     static void ClearTheMachineFolder()
     {
