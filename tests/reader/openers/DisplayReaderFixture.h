@@ -4,6 +4,7 @@
 // shows there, where the user's input goes and what the server shows. The display is made before
 // the program's application, so such a program's main is RunOnOwnDisplay.
 #include "media/core/MediaModule.h"
+#include "platform/shell/SessionBus.h"
 #include "platform/win32/WinEmbed.h"
 #include "platform/win32/WinUser.h"
 #include "tests/fixtures/EventWait.h"
@@ -99,6 +100,8 @@ inline int RunOnOwnDisplay(int argc, char** argv)
         qunsetenv("WAYLAND_DISPLAY");
     }
     qputenv("QT_QPA_PLATFORM", server ? "xcb" : "offscreen");
+    // As the reader's main does: no session bus of the tests' user is started on the display.
+    KeepSessionBusUnlaunched();
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale::c());
     std::unique_ptr<kovtest::TXClient> client;
