@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
@@ -34,14 +35,55 @@ QString RandomPart(int length)
     return part;
 }
 
-// Whether a folder other than this user's own, which neither root nor the owner of the folder
-// holding it made, lies where others can write: its owner could take away, read or replace what
-// is saved in it.
-bool AnotherUsersFolder(const struct stat& parent, const struct stat& folder)
+// Whether a folder or a link other than this user's own, which neither root nor the owner of the
+// folder holding it made, lies where others can write: the owner of a folder could take away,
+// read or replace what is saved in it, the owner of a link send the save where it likes.
+bool AnotherUsersEntry(const struct stat& parent, const struct stat& entry)
 {
     const uid_t self = ::geteuid();
-    return folder.st_uid != self && folder.st_uid != 0 && folder.st_uid != parent.st_uid &&
+    return entry.st_uid != self && entry.st_uid != 0 && entry.st_uid != parent.st_uid &&
            (parent.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
+// Follows the path as the system does, from `current`, and leaves in `current` the real folder
+// it leads to; a link another user may have put there is not followed.
+QString Resolved(const QString& path, QString& current, int& links)
+{
+    constexpr int kMostLinks = 40;
+    if (path.startsWith(QLatin1Char('/')))
+        current = QStringLiteral("/");
+    for (const QString& part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (part == u".")
+            continue;
+        if (part == u"..") {
+            current = current.section(QLatin1Char('/'), 0, -2);
+            if (current.isEmpty())
+                current = QStringLiteral("/");
+            continue;
+        }
+        const QString next = Joined(current, part);
+        struct stat folder {
+        }, entry{};
+        if (::lstat(EncodedName(next).constData(), &entry) != 0 ||
+            ::stat(EncodedName(current).constData(), &folder) != 0)
+            return QStringLiteral("no se puede usar la carpeta %1 (%2)").arg(next, ErrnoText(errno));
+        if (!S_ISLNK(entry.st_mode)) {
+            current = next;
+            continue;
+        }
+        if (AnotherUsersEntry(folder, entry))
+            return QStringLiteral("el enlace %1 es de otro usuario y otros usuarios pueden escribir en la carpeta que "
+                                  "lo contiene")
+                .arg(next);
+        QByteArray target(PATH_MAX, '\0');
+        const ssize_t size = ::readlink(EncodedName(next).constData(), target.data(), size_t(target.size()));
+        if (++links > kMostLinks || size < 0 || size >= target.size())
+            return QStringLiteral("no se puede usar la carpeta %1 (%2)").arg(next, ErrnoText(ELOOP));
+        target.truncate(size);
+        if (const QString fault = Resolved(QFile::decodeName(target), current, links); !fault.isEmpty())
+            return fault;
+    }
+    return {};
 }
 
 bool OthersCanWrite(const struct stat& folder)
@@ -64,9 +106,9 @@ TSaveFolder::TSaveFolder(const QString& path, const QStringList& subfolders, TMi
         fault_ = QStringLiteral("la carpeta %1 no es una ruta completa").arg(path);
         return;
     }
-    // The folders there already are taken as the system finds them, links that the user or the
-    // configuration put on the way included; each is then opened from the one above it without
-    // following a link, so that nothing changed meanwhile sends the save elsewhere.
+    // The folders there already are taken as the system finds them, links that the user, root or
+    // the owner of their folder put on the way included; each is then opened from the one above it
+    // without following a link, so that nothing changed meanwhile sends the save elsewhere.
     QString existing = path_;
     QStringList absent;
     while (!QFileInfo::exists(existing) && existing != u"/") {
@@ -79,9 +121,14 @@ TSaveFolder::TSaveFolder(const QString& path, const QStringList& subfolders, TMi
         fault_ = QStringLiteral("no se puede usar la carpeta %1 (%2)").arg(path_, ErrnoText(ENOENT));
         return;
     }
-    const QString real = QFileInfo(existing).canonicalFilePath();
+    QString real;
+    int links = 0;
+    if (const QString fault = Resolved(existing, real, links); !fault.isEmpty()) {
+        fault_ = fault;
+        return;
+    }
     fd_ = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (real.isEmpty() || fd_ < 0) {
+    if (fd_ < 0) {
         fault_ = QStringLiteral("no se puede usar la carpeta %1 (%2)").arg(existing, ErrnoText(errno));
         return;
     }
@@ -124,7 +171,8 @@ int TSaveFolder::Step(const QString& name, const QString& shown, bool make)
         fault_ = QStringLiteral("no se puede crear la carpeta %1 (%2)").arg(shown, ErrnoText(errno));
         return -1;
     }
-    struct stat parent {}, folder {};
+    struct stat parent {
+    }, folder{};
     ::fstat(fd_, &parent);
     if (::fstatat(fd_, encoded.constData(), &folder, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(folder.st_mode)) {
         fault_ = QStringLiteral("%1 es un enlace, no una carpeta").arg(shown);
@@ -136,7 +184,7 @@ int TSaveFolder::Step(const QString& name, const QString& shown, bool make)
         return -1;
     }
     ::fstat(next, &folder);
-    if (AnotherUsersFolder(parent, folder)) {
+    if (AnotherUsersEntry(parent, folder)) {
         ::close(next);
         fault_ = QStringLiteral("la carpeta %1 es de otro usuario y otros usuarios pueden escribir en la carpeta que "
                                 "la contiene")
@@ -164,8 +212,8 @@ TNewFile TSaveFolder::CreateNew(const QString& base, const QString& extension, m
             file.Name = base + QLatin1Char(' ') + RandomPart(8) + extension;
         else
             file.Name = copy == 1 ? base + extension : base + QStringLiteral(" (%1)").arg(copy) + extension;
-        file.Handle = ::openat(fd_, EncodedName(file.Name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                               mode);
+        file.Handle = ::openat(fd_, EncodedName(file.Name).constData(),
+                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (file.Handle >= 0) {
             // The permissions asked for, whatever the user's mask: a teacher reads the results.
             ::fchmod(file.Handle, mode);
@@ -185,8 +233,8 @@ TNewFile TSaveFolder::CreateTemporary(const QString& prefix, mode_t mode) const
     TNewFile file;
     for (int draw = 0; fd_ >= 0 && draw < kMostDraws; ++draw) {
         file.Name = prefix + RandomPart(6);
-        file.Handle = ::openat(fd_, EncodedName(file.Name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                               mode);
+        file.Handle = ::openat(fd_, EncodedName(file.Name).constData(),
+                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (file.Handle >= 0) {
             ::fchmod(file.Handle, mode);
             file.Path = Joined(path_, file.Name);
@@ -206,8 +254,10 @@ bool TSaveFolder::Replace(const QString& from, const QString& to, int handle, QS
         error = ErrnoText(errno);
         return false;
     }
-    struct stat written {}, placed {};
-    if (::fstat(handle, &written) != 0 || ::fstatat(fd_, EncodedName(to).constData(), &placed, AT_SYMLINK_NOFOLLOW) != 0 ||
+    struct stat written {
+    }, placed{};
+    if (::fstat(handle, &written) != 0 ||
+        ::fstatat(fd_, EncodedName(to).constData(), &placed, AT_SYMLINK_NOFOLLOW) != 0 ||
         written.st_dev != placed.st_dev || written.st_ino != placed.st_ino) {
         error = QStringLiteral("otro usuario ha cambiado el archivo %1 mientras se guardaba").arg(Joined(path_, to));
         return false;
@@ -229,7 +279,8 @@ void TSaveFolder::Remove(const QString& name) const
 int TSaveFolder::ExistingMode(const QString& name) const
 {
     struct stat info {};
-    if (fd_ < 0 || ::fstatat(fd_, EncodedName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+    if (fd_ < 0 || ::fstatat(fd_, EncodedName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(info.st_mode))
         return -1;
     return int(info.st_mode & 07777);
 }

@@ -32,7 +32,7 @@ const QDateTime kMoment(QDate(2026, 12, 13), QTime(9, 5, 3));
 const QString kStudent = QStringLiteral("Pérez López, Ana");
 
 enum class TPlace { ExamResult, PrintToFile, Selection };
-enum class TLayout { DanglingLink, LinkToFile, OtherUsersFolder, OpenFolder, StickyFolder };
+enum class TLayout { DanglingLink, LinkToFile, OtherUsersFolder, OtherUsersLink, OpenFolder, StickyFolder };
 
 QByteArray ReadAll(const QString& path)
 {
@@ -128,6 +128,7 @@ TEST_F(SavePlacesTest, NoLinkOrFolderOfAnotherUserSendsASaveElsewhere)
         {"a link to no file at the name", TLayout::DanglingLink},
         {"a link to a file of the user's at the name", TLayout::LinkToFile},
         {"another user's folder where everyone writes", TLayout::OtherUsersFolder},
+        {"another user's link to a folder of the user's, where everyone writes", TLayout::OtherUsersLink},
         {"a folder everyone writes, a link at the name", TLayout::OpenFolder},
         {"a sticky folder everyone writes, a link at the name", TLayout::StickyFolder},
     };
@@ -136,7 +137,8 @@ TEST_F(SavePlacesTest, NoLinkOrFolderOfAnotherUserSendsASaveElsewhere)
     for (const auto& p : places)
         for (const auto& l : layouts) {
             SCOPED_TRACE(std::string(p.what) + ", " + l.what);
-            if (l.layout == TLayout::OtherUsersFolder && !asAnother)
+            const bool another = l.layout == TLayout::OtherUsersFolder || l.layout == TLayout::OtherUsersLink;
+            if (another && !asAnother)
                 continue;
             kovtest::TempDir base;
             const QString victim = base.File(QStringLiteral("victima"));
@@ -153,15 +155,23 @@ TEST_F(SavePlacesTest, NoLinkOrFolderOfAnotherUserSendsASaveElsewhere)
             case TLayout::OpenFolder: ASSERT_TRUE(MakeFolder(folder, 0777)); break;
             case TLayout::StickyFolder: ASSERT_TRUE(MakeFolder(folder, 01777)); break;
             case TLayout::OtherUsersFolder:
+            case TLayout::OtherUsersLink:
                 ASSERT_TRUE(MakeFolder(folder, 01777));
-                // A classmate made the result's folder first, or the user chose a folder of his.
+                // A classmate made the result's folder first, or the user chose a folder of his; or
+                // that is the classmate's link to a folder of the user's.
                 if (p.place == TPlace::ExamResult) {
                     others = QFileInfo(PlainName(p.place, folder)).absolutePath();
                 } else {
                     others = folder + QStringLiteral("/otro");
                     folder = others;
                 }
-                ASSERT_TRUE(MakeFolder(others, 0777));
+                if (l.layout == TLayout::OtherUsersFolder) {
+                    ASSERT_TRUE(MakeFolder(others, 0777));
+                } else {
+                    ASSERT_TRUE(MakeFolder(base.File(QStringLiteral("casa")), 0700));
+                    ASSERT_TRUE(QFile::link(base.File(QStringLiteral("casa")), others));
+                    ASSERT_EQ(::lchown(QFile::encodeName(others).constData(), accounts[1].Uid, accounts[1].Gid), 0);
+                }
                 break;
             }
             // The result's folder, as the class left it where everyone writes.
@@ -171,10 +181,11 @@ TEST_F(SavePlacesTest, NoLinkOrFolderOfAnotherUserSendsASaveElsewhere)
                 ASSERT_TRUE(MakeFolder(inside, l.layout == TLayout::OpenFolder     ? 0777
                                                : l.layout == TLayout::StickyFolder ? 01777
                                                                                    : 0755));
-            if (!others.isEmpty())
+            if (l.layout == TLayout::OtherUsersFolder)
                 ASSERT_TRUE(kovtest::GiveTo(others, accounts[1]));
             ASSERT_TRUE(QFile::link(victim, plain));
-            const QStringList othersBefore = others.isEmpty() ? QStringList() : kovtest::TreeOf(others);
+            const QString othersReal = others.isEmpty() ? QString() : QFileInfo(others).canonicalFilePath();
+            const QStringList othersBefore = others.isEmpty() ? QStringList() : kovtest::TreeOf(othersReal);
 
             QString refusal;
             const QString written = Save(p.place, folder, refusal);
@@ -183,9 +194,9 @@ TEST_F(SavePlacesTest, NoLinkOrFolderOfAnotherUserSendsASaveElsewhere)
             if (l.layout == TLayout::LinkToFile)
                 EXPECT_EQ(ReadAll(victim), QByteArray("del usuario"));
             if (!others.isEmpty())
-                EXPECT_EQ(kovtest::TreeOf(others), othersBefore) << "nothing written in another user's folder";
+                EXPECT_EQ(kovtest::TreeOf(othersReal), othersBefore) << "nothing written through another user's folder";
             const bool readerNames = p.place == TPlace::ExamResult;
-            if (l.layout == TLayout::OtherUsersFolder && !readerNames) {
+            if (another && !readerNames) {
                 EXPECT_TRUE(written.isEmpty());
                 EXPECT_TRUE(refusal.contains(QStringLiteral("es de otro usuario"))) << refusal.toStdString();
                 continue;
@@ -195,13 +206,18 @@ TEST_F(SavePlacesTest, NoLinkOrFolderOfAnotherUserSendsASaveElsewhere)
             const QFileInfo result(written);
             EXPECT_TRUE(result.isFile() && !result.isSymLink() && result.size() > 0) << written.toStdString();
             EXPECT_TRUE(ReadAll(written).startsWith(p.place == TPlace::Selection ? QByteArray("\xD4\xC3\xB2\xA1")
-                                                                                : QByteArray("%PDF-")));
+                                                                                 : QByteArray("%PDF-")));
             if (!readerNames) {
                 // The name the user chose now holds the saved file in place of the link.
                 EXPECT_EQ(written, plain);
                 continue;
             }
             EXPECT_TRUE(QFileInfo(plain).isSymLink()) << "the link is left as it was";
+            if (another) {
+                // A folder of the user's own beside the classmate's.
+                EXPECT_EQ(result.absolutePath(), folder + QStringLiteral("/Ciencias (%1)").arg(LoginName()));
+                continue;
+            }
             const QString stem = QFileInfo(plain).completeBaseName();
             switch (l.layout) {
             case TLayout::DanglingLink:
@@ -218,10 +234,7 @@ TEST_F(SavePlacesTest, NoLinkOrFolderOfAnotherUserSendsASaveElsewhere)
                                 .hasMatch())
                     << result.fileName().toStdString();
                 break;
-            case TLayout::OtherUsersFolder:
-                // A folder of the user's own beside the classmate's.
-                EXPECT_EQ(result.absolutePath(), folder + QStringLiteral("/Ciencias (%1)").arg(LoginName()));
-                break;
+            default: break;
             }
         }
     if (!asAnother)
