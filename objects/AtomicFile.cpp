@@ -1,9 +1,9 @@
 #include "objects/AtomicFile.h"
 
 #include <QFileInfo>
-#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
