@@ -1,61 +1,81 @@
 #include "objects/AtomicFile.h"
 
 #include <QFileInfo>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
 constexpr QStringView kMarker = u".~sav-";
 constexpr int kRandomChars = 6;
+constexpr mode_t kDocumentMode = 0644;
 
-// A save through a symbolic link replaces the file it points to, not the link.
-QString ResolvedTarget(const QString& path)
+mode_t ModeOf(QFileDevice::Permissions permissions)
 {
-    const QFileInfo info(path);
-    return info.isSymLink() ? info.symLinkTarget() : path;
+    mode_t mode = 0;
+    const std::pair<QFileDevice::Permission, mode_t> bits[] = {
+        {QFileDevice::ReadOwner, S_IRUSR}, {QFileDevice::WriteOwner, S_IWUSR}, {QFileDevice::ExeOwner, S_IXUSR},
+        {QFileDevice::ReadGroup, S_IRGRP}, {QFileDevice::WriteGroup, S_IWGRP}, {QFileDevice::ExeGroup, S_IXGRP},
+        {QFileDevice::ReadOther, S_IROTH}, {QFileDevice::WriteOther, S_IWOTH}, {QFileDevice::ExeOther, S_IXOTH},
+    };
+    for (const auto& [permission, bit] : bits)
+        if (permissions & permission)
+            mode |= bit;
+    return mode;
 }
 
 }  // namespace
 
-TAtomicFile::TAtomicFile(const QString& path)
-    : path_(path), temp_(ResolvedTarget(path) + kMarker.toString() + QStringLiteral("XXXXXX"))
-{
-}
+TAtomicFile::TAtomicFile(const QString& path) : path_(path), name_(QFileInfo(path).fileName()) {}
 
-TAtomicFile::~TAtomicFile() = default;
+TAtomicFile::~TAtomicFile()
+{
+    if (!committed_ && !tempName_.isEmpty())
+        folder_->Remove(tempName_);
+}
 
 bool TAtomicFile::Open()
 {
-    if (!temp_.open()) {
+    folder_ =
+        std::make_unique<TSaveFolder>(QFileInfo(path_).absolutePath(), QStringList(), TSaveFolder::TMissing::Refused);
+    if (!folder_->IsOpen()) {
+        error_ = folder_->Fault();
+        return false;
+    }
+    // A replaced file keeps its permissions; a new one, or one in place of a link, gets the usual
+    // ones of a document.
+    const int existing = folder_->ExistingMode(name_);
+    const TNewFile temp =
+        folder_->CreateTemporary(name_ + kMarker.toString(), existing >= 0 ? mode_t(existing) : kDocumentMode);
+    if (temp.Handle < 0) {
+        error_ = temp.Fault;
+        return false;
+    }
+    tempName_ = temp.Name;
+    if (!temp_.open(temp.Handle, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(temp.Handle);
         error_ = temp_.errorString();
         return false;
     }
-    // A replaced file keeps its permissions; a new one gets the usual ones of a document.
-    const QFileInfo target(ResolvedTarget(path_));
-    temp_.setPermissions(target.exists() ? target.permissions()
-                                         : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                               QFileDevice::ReadOther);
     return true;
+}
+
+bool TAtomicFile::SetPermissions(QFileDevice::Permissions permissions)
+{
+    return temp_.isOpen() && ::fchmod(temp_.handle(), ModeOf(permissions)) == 0;
 }
 
 bool TAtomicFile::Commit()
 {
     if (!temp_.isOpen() || !temp_.flush() || ::fsync(temp_.handle()) != 0) {
-        error_ = temp_.errorString();
+        error_ = temp_.isOpen() ? temp_.errorString() : error_;
         return false;
     }
-    const QString target = ResolvedTarget(path_);
-    if (std::rename(QFile::encodeName(temp_.fileName()).constData(), QFile::encodeName(target).constData()) != 0) {
-        error_ = QString::fromLocal8Bit(std::strerror(errno));
+    if (!folder_->Replace(tempName_, name_, temp_.handle(), error_))
         return false;
-    }
-    temp_.setAutoRemove(false);
+    committed_ = true;
     temp_.close();
-    SyncParentFolder(target);
     return true;
 }
 
@@ -71,14 +91,4 @@ bool TAtomicFile::IsTemporaryName(const QString& name, const QString& targetName
             return false;
     }
     return true;
-}
-
-void SyncParentFolder(const QString& path)
-{
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
 }

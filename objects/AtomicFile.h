@@ -1,8 +1,13 @@
 #pragma once
 // Files the program replaces are written under a temporary sibling and renamed over the
-// target, so a crash or a full disk leaves the previous file whole.
+// target, so a crash or a full disk leaves the previous file whole. The sibling is made new in
+// the target's folder without following a link, and the rename replaces a link at the target's
+// name rather than writing through it: a folder others can write may hold one left for this save.
+#include "platform/shell/SaveFolder.h"
+
+#include <QFile>
 #include <QString>
-#include <QTemporaryFile>
+#include <memory>
 
 class TAtomicFile {
 public:
@@ -11,9 +16,11 @@ public:
     TAtomicFile(const TAtomicFile&) = delete;
     TAtomicFile& operator=(const TAtomicFile&) = delete;
 
-    // False when the target's folder cannot take the temporary sibling.
+    // False when the target's folder cannot take the temporary sibling; ErrorString says why.
     bool Open();
     QFileDevice& Device() { return temp_; }
+    // The new file's permissions, in place of those of the file it replaces.
+    bool SetPermissions(QFileDevice::Permissions permissions);
     // Flushes the data to the disk, renames it over the target and syncs the folder so the
     // rename survives a power loss. False when any step fails; the target is then untouched.
     bool Commit();
@@ -26,8 +33,10 @@ public:
 
 private:
     QString path_;
-    QTemporaryFile temp_;
+    QString name_;
+    std::unique_ptr<TSaveFolder> folder_;
+    QString tempName_;
+    QFile temp_;
+    bool committed_ = false;
     QString error_;
 };
-
-void SyncParentFolder(const QString& path);

@@ -197,7 +197,7 @@ void TConfigBase::SaveFile(const QString& path)
     if (!file.Open())
         throw EFCreateError(QStringLiteral("No se puede crear el archivo %1").arg(path));
     // Settings may hold logins: the new file is the owner's only, whatever the old one was.
-    file.Device().setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.SetPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     WriteToStream(file.Device());
     if (!file.Commit())
         throw EFCreateError(QStringLiteral("No se puede crear el archivo %1").arg(path));

@@ -1,15 +1,17 @@
 #include "platform/win32/WinPrint.h"
 
+#include "platform/shell/SaveFolder.h"
+#include "platform/vcl/SysUtils.h"
 #include "platform/win32/WinGdi.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStandardPaths>
+#include <unistd.h>
 
 namespace {
 
@@ -74,12 +76,44 @@ std::unique_ptr<TPrintJob> PrintDlg(HWND, DWORD flags, const QString& documentNa
     return std::unique_ptr<TPrintJob>(new TPrintJob(std::move(printer)));
 }
 
-TPrintJob::TPrintJob(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer)) {}
+TPrintJob::TPrintJob(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer))
+{
+    if (printer_->outputFormat() == QPrinter::PdfFormat && !printer_->outputFileName().isEmpty())
+        WriteThroughTemporary();
+}
 
 TPrintJob::~TPrintJob()
 {
     if (painter_ && painter_->isActive())
         painter_->end();
+    DropTemporary();
+}
+
+void TPrintJob::WriteThroughTemporary()
+{
+    fileName_ = printer_->outputFileName();
+    const QFileInfo file(fileName_);
+    folder_ = std::make_unique<TSaveFolder>(file.absolutePath(), QStringList(), TSaveFolder::TMissing::Refused);
+    if (!folder_->IsOpen())
+        throw EFCreateError(QStringLiteral("No se puede crear el archivo %1: %2").arg(fileName_, folder_->Fault()));
+    const TNewFile temp = folder_->CreateTemporary(file.fileName() + QStringLiteral(".~sav-"), 0644);
+    if (temp.Handle < 0)
+        throw EFCreateError(QStringLiteral("No se puede crear el archivo %1: %2").arg(fileName_, temp.Fault));
+    tempName_ = temp.Name;
+    tempHandle_ = temp.Handle;
+    // The PDF engine opens the file by name: the name of the descriptor this process holds, which
+    // no one else can change.
+    printer_->setOutputFileName(QStringLiteral("/proc/self/fd/%1").arg(tempHandle_));
+}
+
+void TPrintJob::DropTemporary()
+{
+    if (!tempName_.isEmpty())
+        folder_->Remove(tempName_);
+    tempName_.clear();
+    if (tempHandle_ >= 0)
+        ::close(tempHandle_);
+    tempHandle_ = -1;
 }
 
 bool TPrintJob::StartDoc(const QString& documentName)
@@ -114,18 +148,26 @@ bool TPrintJob::EndDoc()
 {
     if (painter_ && painter_->isActive())
         painter_->end();
-    return printer_->printerState() != QPrinter::Error;
+    if (printer_->printerState() == QPrinter::Error)
+        return false;
+    if (tempHandle_ >= 0) {
+        QString error;
+        if (::fsync(tempHandle_) != 0 ||
+            !folder_->Replace(tempName_, QFileInfo(fileName_).fileName(), tempHandle_, error))
+            throw EFCreateError(QStringLiteral("No se puede crear el archivo %1: %2").arg(fileName_, error));
+        tempName_.clear();
+        DropTemporary();
+    }
+    return true;
 }
 
 // A PDF begun is removed: an aborted document leaves nothing half written behind.
 bool TPrintJob::Abort()
 {
-    const bool started = painter_ && painter_->isActive();
     const bool aborted = printer_->abort();
     if (painter_ && painter_->isActive())
         painter_->end();
-    if (started && printer_->outputFormat() == QPrinter::PdfFormat && !printer_->outputFileName().isEmpty())
-        QFile::remove(printer_->outputFileName());
+    DropTemporary();
     return aborted;
 }
 

@@ -11,6 +11,7 @@
 class QPaintDevice;
 class QPainter;
 class QPrinter;
+class TSaveFolder;
 
 // Dialog flags: return a device context, no page numbers, no selection.
 constexpr DWORD PD_RETURNDC = 0x100;
@@ -43,6 +44,8 @@ public:
     // of several pages is painted with. Null when the printer cannot be painted on.
     QPainter* PagePainter();
     bool EndPage();
+    // Sends the document; a print to a file is put under its name only now, whole (EFCreateError
+    // says why it could not be).
     bool EndDoc();
     // Drops the document: nothing of it is printed or written.
     bool Abort();
@@ -52,13 +55,22 @@ public:
 private:
     friend std::unique_ptr<TPrintJob> PrintDlg(HWND owner, DWORD flags, const QString& documentName);
     explicit TPrintJob(std::unique_ptr<QPrinter> printer);
+    // A print to a file is written as a save is: into a file made new beside the chosen name,
+    // which the finished document then replaces (a link there is replaced, never followed).
+    void WriteThroughTemporary();
+    void DropTemporary();
 
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<QPainter> painter_;
     int pages_ = 0;
+    std::unique_ptr<TSaveFolder> folder_;
+    QString fileName_;
+    QString tempName_;
+    int tempHandle_ = -1;
 };
 
-// Shows the print dialog modally; none when the reader cancels it. The dialog offers the machine's
+// Shows the print dialog modally; none when the reader cancels it. A file chosen in a folder
+// that cannot take it is refused with EFCreateError. The dialog offers the machine's
 // printer first, where there is one; printing to a file proposes a PDF named after the document
 // in the user's documents folder (the home folder when there is none), where the user looks for
 // it and may write.

@@ -4,7 +4,6 @@
 #include "objects/MsgUtils.h"
 #include "platform/pdf/PdfDoc.h"
 
-#include <QFileInfo>
 #include <QLocale>
 #include <QSysInfo>
 
@@ -15,16 +14,12 @@ int PdfWidthFromMm(int w) { return w * 596 / 210; }
 int PdfYFromMm(int y) { return 842 - y * 842 / 296; }
 int PdfHeightFromMm(int h) { return h * 842 / 296; }
 
-QString ExamPdfPath(const QString& folder, const QString& title, const QString& pageName, const QString& student,
-                    const QDateTime& now)
+QString ExamPdfFolderName(const QString& title) { return SafeFileName(title, false); }
+
+QString ExamPdfBaseName(const QString& pageName, const QString& student, const QDateTime& now)
 {
-    const QString target = JoinPath(folder, SafeFileName(title, false));
-    const QString base = SafeFileName(
+    return SafeFileName(
         pageName + QStringLiteral(" - ") + student + now.toString(QStringLiteral(" - dd-MM-yyyy hh-mm-ss")), false);
-    QString path = JoinPath(target, base + QStringLiteral(".pdf"));
-    for (int copy = 2; QFileInfo::exists(path); ++copy)
-        path = JoinPath(target, base + QStringLiteral(" (%1).pdf").arg(copy));
-    return path;
 }
 
 void PdfDrawImage(pdf::TPdfDoc& document, int x, int y, int height, const QString& name)

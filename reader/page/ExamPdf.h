@@ -19,11 +19,10 @@ int PdfWidthFromMm(int w);
 int PdfYFromMm(int y);
 int PdfHeightFromMm(int h);
 
-// The document's place: a folder named after the title inside the exam folder, a file named
-// after the page, the student and the time. A name taken already (two results in the same
-// second) gets " (2)", " (3)"... so that no result replaces another.
-QString ExamPdfPath(const QString& folder, const QString& title, const QString& pageName, const QString& student,
-                    const QDateTime& now);
+// The document's place below the exam folder: a folder named after the title, and in it a file
+// named after the page, the student and the time (without ".pdf", which follows).
+QString ExamPdfFolderName(const QString& title);
+QString ExamPdfBaseName(const QString& pageName, const QString& student, const QDateTime& now);
 
 // Draws the named picture with its top edge at y, height points high and as wide as its
 // proportions give; a name the document does not hold draws nothing.

@@ -2,19 +2,21 @@
 
 #include "controls/base/CtrlList.h"
 #include "controls/records/Pagina.h"
-#include "objects/AtomicFile.h"
 #include "objects/FileUtils.h"
 #include "objects/GdiHelpers.h"
 #include "platform/gdiplus/GdiPlusGraphics.h"
 #include "platform/gdiplus/GdiPlusImage.h"
 #include "platform/pdf/PdfDoc.h"
+#include "platform/shell/SaveFolder.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/win32/WinUser.h"
 #include "reader/page/ExamPdf.h"
 #include "reader/page/LstContent.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QScopeGuard>
+#include <unistd.h>
 
 namespace {
 
@@ -53,9 +55,23 @@ QString TExamResult::Write(const QString& title, const QString& student, double 
     const QDateTime now = Now();
     if (!IsAbsolutePath(folder))
         throw EFCreateError(QStringLiteral("No se puede crear el archivo en la carpeta %1").arg(folder));
-    const QString path = ExamPdfPath(folder, title, View.Pagina ? View.Pagina->BlockName : QString(), student, now);
-    const QString target = path.left(path.lastIndexOf(u'/'));
-    CreateFolderTree(target);
+    // The exam folder is often a class's, where every pupil can write: the result is made new
+    // there, never through a link a classmate left under its name.
+    const TSaveFolder target(JoinPath(folder, QString()), {ExamPdfFolderName(title)}, TSaveFolder::TMissing::Made);
+    if (!target.IsOpen())
+        throw EFCreateError(
+            QStringLiteral("No se puede crear el archivo en la carpeta %1: %2").arg(folder, target.Fault()));
+    const TNewFile made = target.CreateNew(
+        ExamPdfBaseName(View.Pagina ? View.Pagina->BlockName : QString(), student, now), QStringLiteral(".pdf"), 0644);
+    if (made.Handle < 0)
+        throw EFCreateError(QStringLiteral("No se puede crear el archivo: %1").arg(made.Fault));
+    QFile file;
+    file.open(made.Handle, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
+    bool written = false;
+    const auto unfinished = qScopeGuard([&] {
+        if (!written)
+            target.Remove(made.Name);
+    });
 
     const bool wasVisible = View.Visible;
     View.Show(false);
@@ -65,9 +81,6 @@ QString TExamResult::Write(const QString& title, const QString& student, double 
         SetCursor(cursor);
         View.Show(wasVisible);
     });
-    TAtomicFile file(path);
-    if (!file.Open())
-        throw EFCreateError(QStringLiteral("No se puede crear el archivo %1").arg(path));
 
     pdf::TPdfDoc document(596, 842);
     QStringList names;
@@ -79,7 +92,8 @@ QString TExamResult::Write(const QString& title, const QString& student, double 
         PdfDrawExamHeader(document, student, mark, now);
         PdfDrawImage(document, PdfXFromMm(20), PdfYFromMm(16), PdfHeightFromMm(270), name);
     }
-    if (!document.SaveToStream(file.Device()) || !file.Commit())
-        throw EFCreateError(QStringLiteral("No se puede escribir: %1").arg(path));
-    return path;
+    if (!document.SaveToStream(file) || !file.flush() || ::fsync(file.handle()) != 0)
+        throw EFCreateError(QStringLiteral("No se puede escribir: %1").arg(made.Path));
+    written = true;
+    return made.Path;
 }

@@ -119,27 +119,52 @@ TEST_F(Containers, MissingFileRaisesOpenErrorAndUnwritableRaisesCreateError)
     EXPECT_THROW(object.SaveToFile(dir.File("no/such/folder/x.kov")), EFCreateError);
 }
 
-// A replaced file keeps what the user set on it: its permissions, and a symbolic link stays a
-// link to the file that now holds the new data. Nothing temporary is left beside it.
-TEST_F(Containers, SaveReplacesTheFileBehindALinkAndKeepsItsPermissions)
+// A replaced file keeps the permissions the user set on it. A link at the name is replaced by the
+// saved file and never written through: the file it points to stays as it was, a missing one is
+// not made. Nothing temporary is left beside it.
+TEST_F(Containers, SaveKeepsTheFilesPermissionsAndReplacesALinkAtItsName)
 {
-    TTestItem item;
-    item.Count = 1;
-    const QString real = dir.File("real.kov");
-    item.SaveToFile(real);
-    ASSERT_TRUE(QFile::setPermissions(real, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
-    ASSERT_TRUE(QFile::link(real, dir.File("link.kov")));
+    const struct {
+        const char* what;
+        bool link;
+        bool targetThere;
+    } cases[] = {
+        {"a file of the user's", false, true},
+        {"a link to an existing file", true, true},
+        {"a link to no file", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        kovtest::TempDir folder;
+        const QString saved = folder.File("item.kov"), target = folder.File("other.kov");
+        TTestItem item;
+        item.Count = 1;
+        if (c.targetThere) {
+            item.SaveToFile(c.link ? target : saved);
+            ASSERT_TRUE(QFile::setPermissions(
+                c.link ? target : saved, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+        }
+        if (c.link)
+            ASSERT_TRUE(QFile::link(target, saved));
 
-    item.Count = 2;
-    item.SaveToFile(dir.File("link.kov"));
+        item.Count = 2;
+        item.SaveToFile(saved);
 
-    EXPECT_TRUE(QFileInfo(dir.File("link.kov")).isSymLink());
-    // The owner, group and others bits: rw-r-----.
-    EXPECT_EQ(int(QFileInfo(real).permissions() & 0x0FFF), 0x0640);
-    TTestItem back;
-    back.LoadFromFile(real);
-    EXPECT_EQ(back.Count, 2);
-    EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
+        EXPECT_FALSE(QFileInfo(saved).isSymLink());
+        TTestItem back;
+        back.LoadFromFile(saved);
+        EXPECT_EQ(back.Count, 2);
+        // The owner, group and others bits: rw-r----- kept, rw-r--r-- for a new file.
+        EXPECT_EQ(int(QFileInfo(saved).permissions() & 0x0FFF), c.link ? 0x0644 : 0x0640);
+        EXPECT_EQ(QFileInfo::exists(target), c.link && c.targetThere);
+        if (c.link && c.targetThere) {
+            TTestItem untouched;
+            untouched.LoadFromFile(target);
+            EXPECT_EQ(untouched.Count, 1);
+        }
+        EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(),
+                  c.link && c.targetThere ? 2 : 1);
+    }
 }
 
 TEST_F(Containers, VersionsAndTheirLengths)

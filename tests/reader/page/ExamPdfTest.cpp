@@ -107,35 +107,20 @@ TEST(ExamPdfGeometry, MillimetresBecomeTruncatedPoints)
 
 TEST(ExamPdfPlace, FolderAndNameComeFromTitlePageStudentAndTime)
 {
-    TempDir dir;
     const struct {
         const char* title;
         const char* page;
         const char* student;
-        const char* expected;  // below the exam folder
+        const char* expected;  // below the exam folder, without ".pdf"
     } cases[] = {
-        {"Ciencias", "Ejercicios", "Pérez López, Ana",
-         "Ciencias/Ejercicios - Pérez López, Ana - 13-12-2026 09-05-03.pdf"},
-        {"Tema: 1/2", "Página <3>", "A|B, C", "Tema_ 1_2/Página _3_ - A_B, C - 13-12-2026 09-05-03.pdf"},
-        {"Libro 1.2.3", "Tema 1.2.3", "X, Y", "Libro 1_2.3/Tema 1_2.3 - X, Y - 13-12-2026 09-05-03.pdf"},
+        {"Ciencias", "Ejercicios", "Pérez López, Ana", "Ciencias/Ejercicios - Pérez López, Ana - 13-12-2026 09-05-03"},
+        {"Tema: 1/2", "Página <3>", "A|B, C", "Tema_ 1_2/Página _3_ - A_B, C - 13-12-2026 09-05-03"},
+        {"Libro 1.2.3", "Tema 1.2.3", "X, Y", "Libro 1_2.3/Tema 1_2.3 - X, Y - 13-12-2026 09-05-03"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ExamPdfPath(dir.Path(), QString::fromUtf8(c.title), QString::fromUtf8(c.page),
-                              QString::fromUtf8(c.student), kMoment),
-                  dir.Path() + u'/' + QString::fromUtf8(c.expected));
-}
-
-TEST(ExamPdfPlace, ASecondResultInTheSameSecondGetsANameOfItsOwn)
-{
-    TempDir dir;
-    const auto path = [&] { return ExamPdfPath(dir.Path(), "Libro", "Hoja", "A, B", kMoment); };
-    const QString first = path();
-    ASSERT_TRUE(QDir().mkpath(dir.File("Libro")));
-    QFile(first).open(QIODevice::WriteOnly);
-    const QString second = path();
-    EXPECT_TRUE(second.endsWith(" - 13-12-2026 09-05-03 (2).pdf")) << second.toStdString();
-    QFile(second).open(QIODevice::WriteOnly);
-    EXPECT_TRUE(path().endsWith(" (3).pdf"));
+        EXPECT_EQ(ExamPdfFolderName(QString::fromUtf8(c.title)) + u'/' +
+                      ExamPdfBaseName(QString::fromUtf8(c.page), QString::fromUtf8(c.student), kMoment),
+                  QString::fromUtf8(c.expected));
 }
 
 TEST(ExamPdfImage, DrawnAtItsProportionsWithItsTopEdgeAtY)
@@ -245,6 +230,21 @@ TEST_F(ExamPdfDocument, EveryPageCarriesTheHeaderAndThePictureOfItsStrip)
     EXPECT_GT(first.pixelColor(1950, 1500).green(), 200) << "white beside the block";
     EXPECT_LT(second.pixelColor(900, 3 * 400).green(), 60);
     EXPECT_GT(second.pixelColor(900, 3 * 600).green(), 200) << "below the block's end";
+}
+
+// Results in the same second each get a name of their own: none replaces another, and a link
+// left under a result's name is passed over, not followed.
+TEST_F(ExamPdfDocument, ASecondResultInTheSameSecondGetsANameOfItsOwn)
+{
+    const QString first = Write({{0, 500}}, 5, dir.Path());
+    EXPECT_TRUE(first.endsWith(" - 13-12-2026 09-05-03.pdf")) << first.toStdString();
+    const QString second = Write({{0, 500}}, 6, dir.Path());
+    EXPECT_TRUE(second.endsWith(" - 13-12-2026 09-05-03 (2).pdf")) << second.toStdString();
+    const QString aside = dir.File("aparte");
+    ASSERT_TRUE(QFile::link(aside, second.left(second.size() - 7) + "(3).pdf"));
+    EXPECT_TRUE(Write({{0, 500}}, 7, dir.Path()).endsWith(" (4).pdf"));
+    EXPECT_FALSE(QFile::exists(aside));
+    EXPECT_TRUE(PdfStrings(ReadAll(first)).contains(QStringLiteral("Nota: 5,00")));
 }
 
 // The mark is written as the pupil reads it in the reader's boxes, with the interface's decimal
