@@ -19,6 +19,8 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QScopeGuard>
+#include <atomic>
+#include <thread>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -290,6 +292,59 @@ TEST_F(ServerUsersTest, TwoReadersWritingTheirFirstNoteOnOnePageAtOnceLoseNone)
     }
     EXPECT_EQ(CountRows(Remote(users), password, QStringLiteral("SELECT COUNT(*) FROM postit")), 2 * kRacePages);
     EXPECT_EQ(CountRows(Remote(users), password, QStringLiteral("SELECT COUNT(*) FROM bloque_dos")), kRacePages);
+}
+
+// Another reader has just written the first row of a page (its name), and not yet committed it,
+// as this reader writes the page's name too: this one waits for the other to finish and then
+// finds its row, instead of failing.
+TEST_F(ServerUsersTest, AReaderWritingAPageOfAnotherReadersUnfinishedWriteWaitsAndFindsIt)
+{
+    TModuloDatos module;
+    ASSERT_TRUE(Connect(module, kAdmin, password)) << BoxTexts().join('\n').toStdString();
+    TIBDatabase other;
+    TIBTransaction writing;
+    other.SetDatabaseName(Remote(users));
+    other.SetLogin(kAdmin, password);
+    other.Open();
+    other.SetDefaultTransaction(&writing);
+    writing.StartTransaction();
+    TIBSQL insert(&other);
+    insert.SetSQL(QStringLiteral("INSERT INTO bloque_dos (codigo, nombre) VALUES (12, 'Doce')"));
+    insert.ExecQuery();
+
+    // The other reader commits once this reader's statement waits for it on the server.
+    std::atomic<bool> finished{false};
+    std::thread commit([&] {
+        TIBDatabase monitor;
+        monitor.SetDatabaseName(Remote(users));
+        monitor.SetLogin(kAdmin, password);
+        monitor.Open();
+        TIBTransaction looking;
+        monitor.SetDefaultTransaction(&looking);
+        TIBSQL waiting(&monitor);
+        waiting.SetSQL(QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE = 1 AND "
+                                      "MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND MON$SQL_TEXT CONTAINING "
+                                      "'bloque_dos' AND MON$SQL_TEXT CONTAINING 'MATCHING'"));
+        while (!finished) {
+            looking.StartTransaction();  // each look sees the monitoring tables afresh
+            waiting.ExecQuery();
+            const bool waits = waiting.Fields(0).AsInteger() > 0;
+            waiting.Close();
+            looking.Commit();
+            if (waits)
+                break;
+        }
+        writing.Commit();
+    });
+    try {
+        RecordBlockName(12, QStringLiteral("Doce"));
+    } catch (const Exception& error) {
+        ADD_FAILURE() << error.Message().toStdString();
+    }
+    finished = true;
+    commit.join();
+    EXPECT_EQ(CountRows(Remote(users), password, QStringLiteral("SELECT COUNT(*) FROM bloque_dos WHERE codigo = 12")),
+              1);
 }
 
 // One of the two readers above, started by that test: writes the first note of each page when
