@@ -13,6 +13,7 @@
 #include "tests/fixtures/DbFixture.h"
 #include "tests/fixtures/FirebirdServer.h"
 #include "tests/fixtures/MessageBoxes.h"
+#include "tests/fixtures/TestAccounts.h"
 #include "tests/fixtures/TestSupport.h"
 
 #include <QCoreApplication>
@@ -91,7 +92,7 @@ int CountRows(const QString& database, const QString& password, const QString& q
 }
 
 class ServerUsersTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override
     {
         if (qEnvironmentVariableIntValue("KOV_NO_SERVER_TESTS") == 1)
@@ -122,6 +123,46 @@ protected:
     kovtest::TempDir dir;
     QString password, book, users;
     ScriptedMessageBox boxes;
+};
+
+// The readers' login that the set-up script makes for the book, dropped again at the end.
+struct TReadersLogin {
+    explicit TReadersLogin(const ServerUsersTest& test)
+        : Login(QStringLiteral("KOVLECTOR%1").arg(::getpid())),
+          Password(QStringLiteral("lee%1").arg(QRandomGenerator::global()->generate())), book_(test.book),
+          admin_(test.password)
+    {
+        QProcess script;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ISC_PASSWORD"), admin_);
+        script.setProcessEnvironment(environment);
+        script.start(QStringLiteral("bash"),
+                     {kovtest::SourceDir() + QStringLiteral("/scripts/server-readers.sh"),
+                      ServerUsersTest::Remote(test.book), ServerUsersTest::Remote(test.users), Login});
+        script.waitForStarted();
+        script.write((Password + QLatin1Char('\n')).toUtf8());
+        script.closeWriteChannel();
+        made_ = script.waitForFinished(60000) && script.exitCode() == 0;
+        EXPECT_TRUE(made_) << script.readAllStandardError().toStdString();
+        EXPECT_FALSE(script.readAllStandardOutput().contains(Password.toUtf8()));
+    }
+    ~TReadersLogin()
+    {
+        try {
+            RunAsAdmin(ServerUsersTest::Remote(book_), admin_, QStringLiteral("DROP USER %1;\n").arg(Login));
+        } catch (const Exception&) {
+            // The script failed before it made the login.
+        }
+    }
+    TReadersLogin(const TReadersLogin&) = delete;
+    TReadersLogin& operator=(const TReadersLogin&) = delete;
+    bool Made() const { return made_; }
+
+    const QString Login, Password;
+
+private:
+    const QString book_, admin_;
+    bool made_ = false;
 };
 
 // Each user of a machine is a user of the shared users database of its own, known by its login
@@ -347,7 +388,71 @@ TEST_F(ServerUsersTest, AReaderWritingAPageOfAnotherReadersUnfinishedWriteWaitsA
               1);
 }
 
-// One of the two readers above, started by that test: writes the first note of each page when
+// Two pupils of one machine, users who are not root, read the server book with the readers'
+// login: each writes a note, and each start shows the pupil's own notes alone.
+TEST_F(ServerUsersTest, TwoPupilsOfOneMachineEachSeeTheirOwnNotesOnly)
+{
+    const std::vector<kovtest::TAccount> accounts = kovtest::TestAccounts();
+    if (accounts.size() < 2)
+        GTEST_SKIP() << "two pupils need two test users, which root runs the programs as";
+    const TReadersLogin readers(*this);
+    ASSERT_TRUE(readers.Made());
+    // What a pupil's reader shows on page 5 after writing a note there: its user and its marks.
+    const auto start = [&](const kovtest::TAccount& pupil) {
+        QProcess reader;
+        QProcessEnvironment environment = kovtest::AccountEnvironment(pupil);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("KOV_PUPIL_SERVER"), relay.Server());
+        environment.insert(QStringLiteral("KOV_PUPIL_BOOK"), book);
+        environment.insert(QStringLiteral("KOV_PUPIL_USERS"), users);
+        environment.insert(QStringLiteral("KOV_PUPIL_LOGIN"), readers.Login);
+        environment.insert(QStringLiteral("KOV_PUPIL_PASSWORD"), readers.Password);
+        reader.setProcessEnvironment(environment);
+        reader.setWorkingDirectory(QStringLiteral("/"));
+        reader.setChildProcessModifier([pupil] { kovtest::BecomeInChild(pupil); });
+        reader.start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--gtest_filter=ServerPupil.WritesANoteAndSaysWhatItShows")});
+        EXPECT_TRUE(reader.waitForFinished(60000));
+        EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+        QStringList shown;
+        for (const QByteArray& line : reader.readAllStandardOutput().split('\n'))
+            if (line.startsWith("user ") || line.startsWith("mark "))
+                shown << QString::fromUtf8(line);
+        return shown;
+    };
+    const QStringList first = start(accounts[0]);
+    const QStringList second = start(accounts[1]);
+    const QStringList again = start(accounts[0]);
+    ASSERT_EQ(first.size(), 2) << first.join('|').toStdString();
+    ASSERT_EQ(second.size(), 2) << second.join('|').toStdString();
+    EXPECT_EQ(first[1], QStringLiteral("mark ") + accounts[0].Name);
+    EXPECT_EQ(second[1], QStringLiteral("mark ") + accounts[1].Name);
+    EXPECT_NE(first[0], second[0]);
+    EXPECT_EQ(again, (QStringList{first[0], first[1], first[1]}));
+}
+
+// A pupil's reader, started by the test above as that pupil: writes a note titled with the
+// pupil's login name on page 5 and prints its user and the titles of the marks it shows there.
+TEST(ServerPupil, WritesANoteAndSaysWhatItShows)
+{
+    if (qEnvironmentVariableIsEmpty("KOV_PUPIL_SERVER"))
+        GTEST_SKIP() << "started by TwoPupilsOfOneMachineEachSeeTheirOwnNotesOnly";
+    ScriptedMessageBox boxes;
+    TModuloDatos module;
+    DataSettings = ServerSettings(qEnvironmentVariable("KOV_PUPIL_SERVER"), qEnvironmentVariable("KOV_PUPIL_BOOK"),
+                                  qEnvironmentVariable("KOV_PUPIL_USERS"), qEnvironmentVariable("KOV_PUPIL_LOGIN"),
+                                  qEnvironmentVariable("KOV_PUPIL_PASSWORD"));
+    ASSERT_TRUE(ConnectDatabases(nullptr)) << BoxTexts().join('\n').toStdString();
+    ASSERT_TRUE(UsersWritable()) << BoxTexts().join('\n').toStdString();
+    const int code = NextGeneratorValue(kPostitGenerator);
+    RecordBlockName(5, QStringLiteral("Cinco"));
+    InsertPostitRow(code, module.ReaderUser, 5, {MachineLoginName(), QStringLiteral("mía")}, 1, 2);
+    std::cout << "user " << module.ReaderUser << std::endl;
+    for (const TMarkRow& mark : ReadPostitMarks(5, module.ReaderUser))
+        std::cout << "mark " << mark.Name.toStdString() << std::endl;
+}
+
+// One of the two racing readers, started by TwoReadersWritingTheirFirstNoteOnOnePageAtOnceLoseNone: writes the first note of each page when
 // let go, and says on its error output every note it could not store.
 TEST(ServerRaceReader, WritesTheFirstNoteOfEachPage)
 {
@@ -382,27 +487,10 @@ TEST(ServerRaceReader, WritesTheFirstNoteOfEachPage)
 TEST_F(ServerUsersTest, TheReadersLoginOfTheSetUpScriptKeepsMarksAndCannotChangeTheBook)
 {
     RunAsAdmin(Remote(users), password, QStringLiteral("DROP TABLE usuario;\nDROP SEQUENCE gen_usuario;\n"));
-    const QString login = QStringLiteral("KOVLECTOR%1").arg(::getpid());
-    const QString readerPassword = QStringLiteral("lee%1").arg(QRandomGenerator::global()->generate());
-    const auto dropLogin = qScopeGuard([&] {
-        try {
-            RunAsAdmin(Remote(book), password, QStringLiteral("DROP USER %1;\n").arg(login));
-        } catch (const Exception&) {
-            // The script failed before it made the login.
-        }
-    });
-    QProcess script;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("ISC_PASSWORD"), password);
-    script.setProcessEnvironment(environment);
-    script.start(QStringLiteral("bash"), {kovtest::SourceDir() + QStringLiteral("/scripts/server-readers.sh"),
-                                          Remote(book), Remote(users), login});
-    ASSERT_TRUE(script.waitForStarted());
-    script.write((readerPassword + QLatin1Char('\n')).toUtf8());
-    script.closeWriteChannel();
-    ASSERT_TRUE(script.waitForFinished(60000));
-    ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
-    EXPECT_FALSE(script.readAllStandardOutput().contains(readerPassword.toUtf8()));
+    const TReadersLogin readers(*this);
+    ASSERT_TRUE(readers.Made());
+    const QString& login = readers.Login;
+    const QString& readerPassword = readers.Password;
 
     {
         TModuloDatos module;
