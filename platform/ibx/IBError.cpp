@@ -120,6 +120,9 @@ void Check(const ISC_STATUS* status, TIBDatabase* database)
     if (status[0] != 1 || status[1] == 0)
         return;
     if (std::optional<EEngineError> fault = ServerFault(status, ConnectionOf(database))) {
+        // A server that stops answering a connection made before has lost it.
+        if (database && database->Connected() && fault->Fault == TEngineFault::NoServer)
+            fault = LostConnection(ConnectionOf(database));
         if (database && fault->Fault == TEngineFault::Lost)
             database->SetLost();
         throw *fault;
