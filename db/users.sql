@@ -38,6 +38,16 @@ CREATE TABLE bloque_visitado (
 );
 CREATE INDEX bloque_visitado_fecha ON bloque_visitado (usuario, fecha);
 
+/* The readers of a users database that a server keeps for several users, by their login name on
+   their machine; each one's marks carry its codigo. A users database of one user's own keeps its
+   marks under user 1 and leaves this table empty; no reader gets 1, which the marks of every
+   reader carried before readers were told apart. */
+CREATE TABLE usuario (
+  codigo INTEGER NOT NULL PRIMARY KEY,
+  nombre VARCHAR(250) NOT NULL UNIQUE
+);
+CREATE SEQUENCE gen_usuario START WITH 1;
+
 CREATE SEQUENCE gen_postit;
 CREATE SEQUENCE gen_punto_lectura;
 

@@ -2,6 +2,8 @@
 
 #include "objects/FileUtils.h"
 #include "objects/MsgUtils.h"
+#include "objects/ReaderUser.h"
+#include "objects/SqlHandle.h"
 #include "objects/UsersDatabase.h"
 #include "platform/ibx/IBEngine.h"
 #include "platform/vcl/SysUtils.h"
@@ -116,6 +118,10 @@ QString EngineErrorText(const EEngineError& error)
             .arg(error.Subject);
     case TEngineFault::Refused:
         return QStringLiteral("No se puede abrir la base de datos %1: %2.").arg(error.Subject, error.Message());
+    case TEngineFault::NoServer:
+    case TEngineFault::Login:
+    case TEngineFault::Lost: return error.Message();  // said in the reader's words, naming the server
+    case TEngineFault::Conflict: return error.Message();
     case TEngineFault::Busy: break;
     }
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(ibx::EngineWait()).count();
@@ -146,6 +152,9 @@ TModuloDatos::TModuloDatos()
     for (TIBSQL* sql : {&SqlMaster, &SqlDetail, &SqlSubdet, &SqlQuery1, &SqlQueryA})
         sql->SetDatabase(&IBDatabase1);
     SqlQuery2.SetDatabase(&IBDatabase2);
+    // Readers sharing the users database on a server may write a row at the same time (a page's
+    // name): the second waits for the first to finish instead of failing.
+    TransDefault2.SetLockWait(kUsersLockWait);
     if (!ModuloDatos)
         ModuloDatos = this;
 }
@@ -155,8 +164,10 @@ TModuloDatos::~TModuloDatos()
     try {
         CloseDatabases();
     } catch (const EEngineError& e) {
-        // The reader ends in any case; the user learns why it took so long.
-        ShowErrorBox(DatabaseErrorText(e));
+        // The reader ends in any case; the user learns why it took so long. A server gone by
+        // then takes nothing with it: every write was committed as it was made.
+        if (e.Fault != TEngineFault::Lost)
+            ShowErrorBox(DatabaseErrorText(e));
     } catch (const std::exception&) {
         // The process is ending; both connections are closed whatever the commit said.
     }
@@ -281,6 +292,31 @@ void ApplyUsersPlace(TModuloDatos& module, const TUsersPlace& place)
         MessageBoxHook(module.OwnerWindow, place.Notice, QStringLiteral("Aviso"), 0, MB_ICONINFORMATION);
 }
 
+// Where the user cannot be told apart from the other readers of a users database on a server,
+// the book opens without marks: never under another reader's number.
+void ApplyReaderUser(TModuloDatos& module)
+{
+    module.ReaderUser = 1;
+    if (module.ReadOnlyUsers || !module.IBDatabase2.Connected())
+        return;
+    QString fault;
+    try {
+        module.ReaderUser = ReaderUserOf(module.IBDatabase2);
+        return;
+    } catch (const EEngineError& error) {
+        fault = DatabaseErrorText(error);
+    } catch (const Exception&) {
+        fault = QStringLiteral("la base de datos de usuarios del servidor %1 no está preparada para varios "
+                               "lectores (le falta la tabla usuario, o a este usuario el permiso de usarla).")
+                    .arg(ibx::ServerOfName(module.IBDatabase2.ConnectionBytes()));
+    }
+    module.ReaderUser = 0;
+    DataSettings.UsersReadOnly = true;
+    MessageBoxHook(module.OwnerWindow,
+                   QStringLiteral("Las anotaciones y los puntos de lectura no se podrán guardar: %1").arg(fault),
+                   QStringLiteral("Aviso"), 0, MB_ICONWARNING);
+}
+
 }  // namespace
 
 bool ConnectDatabases(HWND owner)
@@ -300,6 +336,8 @@ bool ConnectDatabases(HWND owner)
         module->OpenDatabases();
         if (!module->CheckVersions())
             module->CloseDatabases();
+        else
+            ApplyReaderUser(*module);
     } catch (const Exception& e) {
         MessageBoxHook(owner, DatabaseErrorText(e), kErrorCaption, 0, MB_ICONERROR);
         try {
@@ -315,7 +353,9 @@ std::int32_t NextGeneratorValue(std::int32_t generator)
     if (!ModuloDatos)
         throw EDatabaseError(QStringLiteral("Database not connected"));
     TIBStoredProc& procedure = ModuloDatos->ProcGenerator2;
-    procedure.ParamByName(QStringLiteral("Gen")).SetInteger(generator);
-    procedure.ExecProc();
-    return procedure.ParamByName(QStringLiteral("Val")).AsInteger();
+    return RunReconnecting(ModuloDatos->IBDatabase2, [&procedure, generator] {
+        procedure.ParamByName(QStringLiteral("Gen")).SetInteger(generator);
+        procedure.ExecProc();
+        return procedure.ParamByName(QStringLiteral("Val")).AsInteger();
+    });
 }

@@ -73,6 +73,9 @@ public:
     TIBSQL SqlQuery2;
 
     bool ReadOnlyUsers = false;
+    // The user number of the reader's marks: 1 in a users database of the user's own, the
+    // machine login name's in a users database on a server (ReaderUser.h).
+    int ReaderUser = 1;
     std::uint32_t BookVersion = 0;
     std::uint32_t UsersVersion = 0;
     // Owner of the error boxes: the window that asked for the connection.
@@ -92,6 +95,9 @@ private:
 };
 
 extern TModuloDatos* ModuloDatos;
+
+// Seconds a write of the users database waits for another reader's write of the same row.
+constexpr int kUsersLockWait = 10;
 
 constexpr std::uint32_t BookSchemaVersion = 0x10007;
 constexpr std::uint32_t UsersSchemaVersion = 0x10005;

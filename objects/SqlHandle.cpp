@@ -54,6 +54,9 @@ TIBSQL& SqlHandle::Sql() const
 
 void SqlHandle::StartOnDemand()
 {
+    // A server that answers again after its connection was lost is met again here.
+    if (TIBDatabase* database = Sql().Database(); database && database->Lost())
+        database->Reconnect();
     TIBTransaction* transaction = Sql().Transaction();
     if (transaction && !transaction->InTransaction())
         transaction->StartTransaction();
@@ -75,8 +78,16 @@ void SqlHandle::ExecSQL(const QString& text)
 
 void SqlHandle::Open()
 {
-    StartOnDemand();
-    Sql().ExecQuery();
+    TIBDatabase* database = Sql().Database();
+    if (!database) {
+        Sql().ExecQuery();  // says that the statement has no database
+        return;
+    }
+    // Run again after a lost connection, the statement keeps the values it was given.
+    RunReconnecting(*database, [this] {
+        StartOnDemand();
+        Sql().ExecQuery();
+    });
 }
 
 void SqlHandle::Execute() { Open(); }
@@ -128,13 +139,21 @@ bool SqlHandle::Eof() const { return Sql().Eof(); }
 
 bool SqlHandle::Next() { return Sql().Next(); }
 
-void SqlHandle::SetParamInt(const QString& name, std::int32_t value) { Sql().ParamByName(name).SetInteger(value); }
+TIBXSQLVAR& SqlHandle::Param(const QString& name)
+{
+    // Naming a parameter prepares the statement, on a connection made again when it was lost.
+    if (TIBDatabase* database = Sql().Database(); database && database->Lost())
+        database->Reconnect();
+    return Sql().ParamByName(name);
+}
 
-void SqlHandle::SetParamString(const QString& name, const QString& value) { Sql().ParamByName(name).SetString(value); }
+void SqlHandle::SetParamInt(const QString& name, std::int32_t value) { Param(name).SetInteger(value); }
+
+void SqlHandle::SetParamString(const QString& name, const QString& value) { Param(name).SetString(value); }
 
 void SqlHandle::SetParamText(const QString& name, const QString& value) { SetParamString(name, value); }
 
-void SqlHandle::SetParamDateTime(const QString& name, TDateTime value) { Sql().ParamByName(name).SetDateTime(value); }
+void SqlHandle::SetParamDateTime(const QString& name, TDateTime value) { Param(name).SetDateTime(value); }
 
 bool SqlHandle::IsNull(const QString& name) { return Field(name).IsNull(); }
 

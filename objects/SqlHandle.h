@@ -4,6 +4,8 @@
 // started on demand and made durable with commit-retaining, so it never ends while the
 // program runs.
 #include "platform/ibx/IBBlob.h"
+#include "platform/ibx/IBDatabase.h"
+#include "platform/ibx/IBEngine.h"
 #include "platform/ibx/IBSQL.h"
 #include <QString>
 #include <cstdint>
@@ -11,7 +13,6 @@
 
 class QIODevice;
 class TBaseObject;
-class TIBDatabase;
 namespace Gdiplus {
 class Bitmap;
 }
@@ -79,6 +80,7 @@ private:
     friend void FreeSqlHandle(SqlHandle& handle);
 
     TIBSQL& Sql() const;
+    TIBXSQLVAR& Param(const QString& name);
     void StartOnDemand();
 
     TIBSQL* sql_ = nullptr;
@@ -91,6 +93,24 @@ void InitSqlHandle(SqlHandle& handle, TIBSQL& sql);
 // Owned: a new statement on the database, freed by FreeSqlHandle or with the handle.
 void CreateSqlHandle(SqlHandle& handle, TIBDatabase& database);
 void FreeSqlHandle(SqlHandle& handle);
+
+// Runs the work on the database; a connection to its server found lost is made again first, and
+// one lost during the work is made again and the work run once more. While the server does not
+// answer, EEngineError (Lost) says so.
+template <class Work>
+auto RunReconnecting(TIBDatabase& database, Work work)
+{
+    if (database.Lost())
+        database.Reconnect();
+    try {
+        return work();
+    } catch (const EEngineError& error) {
+        if (error.Fault != TEngineFault::Lost)
+            throw;
+    }
+    database.Reconnect();
+    return work();
+}
 
 QString NameFromFieldVars(TIBXSQLVAR& name, TIBXSQLVAR& options);
 QString ApplyNameOptions(const QString& text, std::int32_t options);

@@ -4,6 +4,7 @@
 #include "objects/BookRows.h"
 #include "objects/SqlHandle.h"
 #include "platform/ibx/IBDatabase.h"
+#include "platform/ibx/IBEngine.h"
 #include "platform/ibx/IBSQL.h"
 #include "platform/vcl/SysUtils.h"
 
@@ -41,18 +42,24 @@ const QString kPointNamesSql = QStringLiteral("SELECT codigo, nombre FROM punto_
 const QString kPointPlaceSql = QStringLiteral("SELECT bloque, coorx, coory FROM punto_lectura WHERE codigo= :codigo");
 
 const QString kBlockNameSql = QStringLiteral("SELECT nombre FROM bloque_dos WHERE codigo= :codigo");
-const QString kInsertBlockNameSql = QStringLiteral("INSERT INTO bloque_dos (codigo, nombre) VALUES ( :codigo,:nombre)");
+// Readers on a server may record a page's name at once: the second finds the first one's row.
+const QString kInsertBlockNameSql =
+    QStringLiteral("UPDATE OR INSERT INTO bloque_dos (codigo, nombre) VALUES ( :codigo,:nombre) MATCHING (codigo)");
 const QString kUpdateBlockNameSql = QStringLiteral("UPDATE bloque_dos SET nombre= :nombre WHERE codigo= :codigo");
 
 const QString kVisitSql =
     QStringLiteral("SELECT fecha FROM bloque_visitado WHERE usuario= :usuario and bloque= :bloque");
-const QString kInsertVisitSql = QStringLiteral(
-    "INSERT INTO bloque_visitado (bloque, usuario, fecha, visitado) VALUES ( :bloque,:usuario,:fecha,1)");
+const QString kInsertVisitSql =
+    QStringLiteral("UPDATE OR INSERT INTO bloque_visitado (bloque, usuario, fecha, visitado) VALUES "
+                   "( :bloque,:usuario,:fecha,1) MATCHING (usuario, bloque)");
 const QString kUpdateVisitSql =
     QStringLiteral("UPDATE bloque_visitado SET fecha= :fecha WHERE usuario= :usuario and bloque= :bloque");
 const QString kPreviousVisitSql =
     QStringLiteral("SELECT bloque FROM bloque_visitado WHERE usuario= :usuario and fecha= (SELECT MAX(fecha) FROM "
                    "bloque_visitado WHERE usuario= :codigo and fecha< :fecha)");
+
+// Attempts of a write that meets other readers' writes of the same row.
+constexpr int kWriteAttempts = 3;
 
 // The users database's statement; only called once UsersWritable() said yes.
 void Bind(SqlHandle& sql) { BindSqlHandle(sql, ModuloDatos->SqlQuery2); }
@@ -71,19 +78,29 @@ void CommitUsers(SqlHandle& sql)
     rollback.dismiss();
 }
 
-// Runs the statement with its parameters and commits.
+// Runs the statement with its parameters and commits. A write that met another reader's write
+// of the same row (on a server) is rolled back and run again: the other's row is there then.
 template <class Bind_>
 void Write(const QString& text, Bind_ bindParams)
 {
     if (!UsersWritable())
         return;
-    SqlHandle sql;
-    Bind(sql);
-    const auto close = qScopeGuard([&sql] { sql.Close(); });
-    sql.SetSQL(text);
-    bindParams(sql);
-    sql.Execute();
-    CommitUsers(sql);
+    for (int attempt = 1;; ++attempt) {
+        SqlHandle sql;
+        Bind(sql);
+        const auto close = qScopeGuard([&sql] { sql.Close(); });
+        try {
+            sql.SetSQL(text);
+            bindParams(sql);
+            sql.Execute();
+            CommitUsers(sql);
+            return;
+        } catch (const EEngineError& error) {
+            if (error.Fault != TEngineFault::Conflict || attempt == kWriteAttempts)
+                throw;
+            sql.Rollback();
+        }
+    }
 }
 
 template <class Row, class Bind_, class Read>
@@ -205,8 +222,11 @@ TDateTime NowDateTime() { return ToDateTime(Now()); }
 
 bool UsersWritable()
 {
-    return ModuloDatos && !ModuloDatos->ReadOnlyUsers && !DataSettings.UsersReadOnly &&
-           ModuloDatos->IBDatabase2.Connected();
+    if (!ModuloDatos || ModuloDatos->ReadOnlyUsers || DataSettings.UsersReadOnly)
+        return false;
+    // A connection lost to the server is made again by the next read or write.
+    const TIBDatabase& users = ModuloDatos->IBDatabase2;
+    return users.Connected() || users.Lost();
 }
 
 std::vector<TMarkRow> ReadReadingPointMarks(int block, int user)

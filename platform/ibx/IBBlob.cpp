@@ -47,12 +47,12 @@ QByteArray ReadBlobData(TIBDatabase& database, TIBTransaction& transaction, TIBB
     BlobHandle blob;
     ISC_STATUS_ARRAY status;
     isc_open_blob2(status, database.Handle(), transaction.Handle(), &blob.handle, &quad, 0, nullptr);
-    ibx::Check(status);
+    ibx::Check(status, &database);
 
     const char items[] = {isc_info_blob_total_length};
     char info[32] = {};
     isc_blob_info(status, &blob.handle, sizeof items, items, sizeof info, info);
-    ibx::Check(status);
+    ibx::Check(status, &database);
     qint64 total = -1;
     if (info[0] == isc_info_blob_total_length) {
         const short length = short(isc_vax_integer(info + 1, 2));
@@ -75,7 +75,7 @@ QByteArray ReadBlobData(TIBDatabase& database, TIBTransaction& transaction, TIBB
         if (result == isc_segstr_eof)
             break;
         if (result != 0 && result != isc_segment)
-            ibx::Check(status);
+            ibx::Check(status, &database);
         data.append(buffer, got);
     }
     if (total >= 0 && data.size() != total)
@@ -91,11 +91,11 @@ TIBBlobId CreateBlobData(TIBDatabase& database, TIBTransaction& transaction, con
     BlobHandle blob;
     ISC_STATUS_ARRAY status;
     isc_create_blob2(status, database.Handle(), transaction.Handle(), &blob.handle, &quad, 0, nullptr);
-    ibx::Check(status);
+    ibx::Check(status, &database);
     for (qsizetype offset = 0; offset < bytes.size(); offset += kSegment) {
         const auto chunk = static_cast<unsigned short>(std::min<qsizetype>(kSegment, bytes.size() - offset));
         isc_put_segment(status, &blob.handle, chunk, bytes.constData() + offset);
-        ibx::Check(status);
+        ibx::Check(status, &database);
     }
     blob.Close();
     TIBBlobId id;

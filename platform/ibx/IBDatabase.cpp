@@ -27,6 +27,11 @@ void AppendItem(std::string& block, char item, const QString& value)
 
 }  // namespace
 
+std::string ibx::ConnectionOf(const TIBDatabase* database)
+{
+    return database ? database->ConnectionBytes() : std::string();
+}
+
 QString MapConnectionName(const QString& name)
 {
     // "\\host\path": named pipes.
@@ -142,6 +147,26 @@ void TIBDatabase::Open()
     ibx::detail::CallEngine(ibx::detail::TEngineCall::Attach, ConnectionBytes(), ParamBlock(), handle_);
 }
 
+void TIBDatabase::Reconnect()
+{
+    lost_ = true;
+    try {
+        Close();
+    } catch (const Exception&) {
+        // The server ended the connection already; the handle is cleared either way.
+    }
+    try {
+        Open();
+    } catch (const EEngineError& error) {
+        if (error.Fault == TEngineFault::NoServer)
+            throw ibx::LostConnection(ConnectionBytes());
+        throw;
+    }
+    lost_ = false;
+    if (defaultTransaction_ && !defaultTransaction_->InTransaction())
+        defaultTransaction_->StartTransaction();
+}
+
 void TIBDatabase::CreateDatabase()
 {
     if (Connected())
@@ -189,7 +214,7 @@ void TIBDatabase::CheckFileWhole()
     char result[64] = {};
     ISC_STATUS_ARRAY status;
     isc_database_info(status, &handle_, short(sizeof items), items, short(sizeof result), result);
-    ibx::Check(status);
+    ibx::Check(status, this);
     // The file's pages, and the pages the database's inventory marks as in use.
     qint64 held = -1, used = -1;
     for (const char* item = result;
@@ -273,13 +298,21 @@ void TIBTransaction::StartTransaction()
     if (!database_)
         ibx::Fail(QStringLiteral("Transaction has no database"));
     database_->CheckConnected();
-    static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
-                               isc_tpb_nowait};
+    std::string tpb = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version};
+    if (lockWait_ > 0) {
+        tpb += char(isc_tpb_wait);
+        tpb += char(isc_tpb_lock_timeout);
+        tpb += char(4);
+        for (int shift = 0; shift < 32; shift += 8)
+            tpb += char((lockWait_ >> shift) & 0xff);
+    } else {
+        tpb += char(isc_tpb_nowait);
+    }
     ISC_STATUS_ARRAY status;
-    isc_start_transaction(status, &handle_, 1, database_->Handle(), short(sizeof tpb), tpb);
+    isc_start_transaction(status, &handle_, 1, database_->Handle(), short(tpb.size()), tpb.data());
     if (status[0] == 1 && status[1] != 0) {
         handle_ = 0;
-        ibx::Check(status);
+        ibx::Check(status, database_);
     }
 }
 
@@ -289,7 +322,7 @@ void TIBTransaction::Commit()
     CloseCursors();
     ISC_STATUS_ARRAY status;
     isc_commit_transaction(status, &handle_);
-    ibx::Check(status);
+    ibx::Check(status, database_);
     handle_ = 0;
 }
 
@@ -298,7 +331,7 @@ void TIBTransaction::CommitRetaining()
     CheckInTransaction();
     ISC_STATUS_ARRAY status;
     isc_commit_retaining(status, &handle_);
-    ibx::Check(status);
+    ibx::Check(status, database_);
 }
 
 void TIBTransaction::Rollback()
@@ -310,7 +343,7 @@ void TIBTransaction::Rollback()
     if (status[0] == 1 && status[1] != 0) {
         // A transaction whose connection is gone cannot be rolled back; it no longer exists.
         handle_ = 0;
-        ibx::Check(status);
+        ibx::Check(status, database_);
     }
     handle_ = 0;
 }

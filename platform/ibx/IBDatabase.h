@@ -6,6 +6,7 @@
 #include "platform/ibx/IBTypes.h"
 #include <QString>
 #include <QStringList>
+#include <string>
 #include <vector>
 
 class TIBTransaction;
@@ -39,6 +40,14 @@ public:
     // Frees every statement prepared on the connection, rolls back its active transactions
     // (writers make their work durable by committing first) and detaches.
     void Close();
+    // A connection to a server that was lost is closed without the server (what it held went
+    // with it) and opened again; its statements prepare again at their next run, with the values
+    // they were given, and its default transaction starts again. While the server does not answer it
+    // stays closed and Lost, and raises EEngineError (Lost).
+    void Reconnect();
+    bool Lost() const { return lost_; }
+    // Said by any call that found the connection to the server lost.
+    void SetLost() { lost_ = true; }
     // Creates the database file named by DatabaseName and leaves it connected.
     void CreateDatabase();
     // Whether the engine syncs every page it writes; stored in the database's header by the next
@@ -49,6 +58,8 @@ public:
     void SetReadOnlyMode(bool on) { readOnlyMode_ = on ? 1 : 0; }
 
     TIBHandle* Handle() { return &handle_; }
+    // The name as the client library is given it.
+    std::string ConnectionBytes() const;
     void CheckConnected() const;
     // Raises EEngineError (Damaged) naming the database when its file holds fewer pages than the
     // database has in use: a file cut short, whose missing pages would fail only once read. A
@@ -64,12 +75,12 @@ public:
 private:
     friend class TIBTransaction;
     friend class TIBSQL;
-    std::string ConnectionBytes() const;
     std::string ParamBlock() const;
 
     QString name_;
     QStringList params_;
     TIBHandle handle_ = 0;
+    bool lost_ = false;
     int forcedWrites_ = -1;
     int readOnlyMode_ = -1;
     TIBTransaction* defaultTransaction_ = nullptr;
@@ -93,6 +104,9 @@ public:
     bool InTransaction() const { return handle_ != 0; }
     // Read committed, so that a transaction kept open for the whole session sees new rows.
     void StartTransaction();
+    // A row another transaction is writing is waited for that long at most (from the next start),
+    // and then raises EEngineError (Conflict); 0, the default, raises at once.
+    void SetLockWait(int seconds) { lockWait_ = seconds; }
     void Commit();
     // Makes the work durable and keeps the transaction and its open cursors alive.
     void CommitRetaining();
@@ -109,4 +123,5 @@ private:
 
     TIBDatabase* database_ = nullptr;
     TIBHandle handle_ = 0;
+    int lockWait_ = 0;
 };

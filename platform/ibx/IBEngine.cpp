@@ -208,8 +208,75 @@ namespace ibx {
 bool IsLocalName(const std::string& name)
 {
     const size_t colon = name.find(':');
+    if (colon == std::string::npos || colon == 1)
+        return true;
+    // A slash before the colon is a local path's, unless it gives the server's port in digits.
     const size_t slash = name.find('/');
-    return colon == std::string::npos || colon == 1 || (slash != std::string::npos && slash < colon);
+    if (slash == std::string::npos || slash > colon)
+        return false;
+    const std::string port = name.substr(slash + 1, colon - slash - 1);
+    return slash == 0 || port.empty() || port.find_first_not_of("0123456789") != std::string::npos;
+}
+
+QString ServerOfName(const std::string& name)
+{
+    return IsLocalName(name) ? QString() : QString::fromStdString(name.substr(0, name.find(':')));
+}
+
+EEngineError LostConnection(const std::string& name)
+{
+    const QString server = ServerOfName(name);
+    return EEngineError(TEngineFault::Lost,
+                        QStringLiteral("Se perdió la conexión con el servidor de bases de datos %1. El lector "
+                                       "volverá a conectarse cuando el servidor responda.")
+                            .arg(server),
+                        server);
+}
+
+std::optional<EEngineError> ServerFault(const ISC_STATUS* status, const std::string& name)
+{
+    if (IsLocalName(name) || status[0] != 1 || status[1] == 0)
+        return std::nullopt;
+    bool lost = false, noServer = false, login = false;
+    for (const ISC_STATUS* item = status; *item != isc_arg_end; item += 2) {
+        if (item[0] == isc_arg_cstring) {
+            ++item;  // length, pointer
+            continue;
+        }
+        if (item[0] != isc_arg_gds)
+            continue;
+        switch (item[1]) {
+        case isc_net_read_err:
+        case isc_net_write_err:
+        case isc_conn_lost:
+        case isc_lost_db_connection:
+        case isc_shutdown:
+        case isc_shutinprog:
+        case isc_att_shutdown: lost = true; break;
+        case isc_network_error:
+        case isc_net_connect_err:
+        case isc_net_connect_listen_err:
+        case isc_unavailable: noServer = true; break;
+        case isc_login: login = true; break;
+        default: break;
+        }
+    }
+    const QString server = ServerOfName(name);
+    if (login)
+        return EEngineError(TEngineFault::Login,
+                            QStringLiteral("El servidor de bases de datos %1 no acepta el usuario y la contraseña "
+                                           "de la configuración del lector.")
+                                .arg(server),
+                            server);
+    if (lost)
+        return LostConnection(name);
+    if (noServer)
+        return EEngineError(TEngineFault::NoServer,
+                            QStringLiteral("No se puede conectar con el servidor de bases de datos %1: no responde "
+                                           "o no está en marcha.")
+                                .arg(server),
+                            server);
+    return std::nullopt;
 }
 
 QString EngineLockFolder() { return LockFolderChoice().Folder; }
@@ -309,6 +376,7 @@ struct TCallState {
     QString Text;
     TFileDamage Damage;
     std::optional<QString> NoRoom;
+    std::optional<EEngineError> Server;
 };
 
 void RunCall(TEngineCall kind, TCallState& state)
@@ -334,6 +402,7 @@ void RunCall(TEngineCall kind, TCallState& state)
             ++item;  // length, pointer
     }
     state.Text = StatusText(status);
+    state.Server = ServerFault(status, state.Path);
     state.Damage = FileDamage(status);
     state.NoRoom = NoRoomFolder(status);
     state.Handle = 0;
@@ -406,6 +475,8 @@ private:
     const auto has = [&](ISC_STATUS code) {
         return std::find(state.Codes.begin(), state.Codes.end(), code) != state.Codes.end();
     };
+    if (state.Server)
+        throw *state.Server;
     if (local && has(isc_already_opened))
         throw EEngineError(TEngineFault::InUse, state.Text, file, FirstHolder({file}));
     if (state.Damage.Damaged)

@@ -13,6 +13,8 @@
 #include <QList>
 #include <QString>
 #include <chrono>
+#include <ibase.h>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 
@@ -30,11 +32,16 @@ enum class TEngineFault {
     Damaged,     // the database file cannot be read whole: cut short, not a database, a bad page
     Unwritable,  // this user cannot write the file of a database that is not in read-only mode
     Refused,     // the machine refused the engine a thread or memory (Message says which)
+    NoServer,    // the database server does not answer (not running, or not reachable)
+    Login,       // the database server refused the login
+    Lost,        // the connection to the database server was lost (the server stopped or restarted)
+    Conflict,    // another connection wrote the same row at the same time (Message is the engine's)
 };
 
 // A database the engine could not open, or read, for one of the reasons above; Message() keeps
 // the engine's own text, Subject names the lock folder or the database file (for a damaged file
-// read by a statement, the file the engine named, empty when it named none).
+// read by a statement, the file the engine named, empty when it named none). A server's faults
+// say in Message() what happened in the reader's words, naming the server; Subject is the server.
 class EEngineError : public EDatabaseError {
 public:
     EEngineError(TEngineFault fault, const QString& message, const QString& subject, const TLockHolder& holder = {});
@@ -46,8 +53,14 @@ public:
 namespace ibx {
 
 // Whether the engine of this process opens the database itself: a name without a host part
-// ("host:path"; a drive letter is no host).
+// ("host:path" or "host/port:path"; a drive letter is no host).
 bool IsLocalName(const std::string& name);
+// The server part of a name that is not local ("host" or "host/port"); empty for a local name.
+QString ServerOfName(const std::string& name);
+// The fault of a server that a status shows, with its text naming the server: a server that does
+// not answer, a refused login, a connection lost; none for any other failure or a local name.
+std::optional<EEngineError> ServerFault(const ISC_STATUS* status, const std::string& name);
+EEngineError LostConnection(const std::string& name);
 
 // The engine's built-in lock folder, used when nothing else is set.
 inline const QString MachineLockFolder = QStringLiteral("/tmp/firebird");

@@ -1,6 +1,7 @@
 #include "platform/ibx/IBError.h"
 
 #include "platform/ibx/EngineRoom.h"
+#include "platform/ibx/IBDatabase.h"
 #include "platform/ibx/IBEngine.h"
 #include "platform/shell/FolderRoom.h"
 
@@ -44,6 +45,22 @@ std::vector<TStatusItem> StatusItems(const ISC_STATUS* status)
         }
     }
     return items;
+}
+
+// Another transaction writes, or has just written, the same row or key.
+bool IsConflict(const ISC_STATUS* status)
+{
+    const std::vector<TStatusItem> items = StatusItems(status);
+    return std::any_of(items.begin(), items.end(), [](const TStatusItem& item) {
+        switch (item.Code) {
+        case isc_lock_conflict:
+        case isc_update_conflict:
+        case isc_deadlock:
+        case isc_unique_key_violation:
+        case isc_no_dup: return true;
+        default: return false;
+        }
+    });
 }
 
 }  // namespace
@@ -98,14 +115,24 @@ std::optional<QString> NoRoomFolder(const ISC_STATUS* status)
     return slash > 0 ? file.left(slash) : slash == 0 ? QStringLiteral("/") : QString();
 }
 
-void Check(const ISC_STATUS* status)
+void Check(const ISC_STATUS* status, TIBDatabase* database)
 {
     if (status[0] != 1 || status[1] == 0)
         return;
+    if (std::optional<EEngineError> fault = ServerFault(status, ConnectionOf(database))) {
+        // A server that stops answering a connection made before has lost it.
+        if (database && database->Connected() && fault->Fault == TEngineFault::NoServer)
+            fault = LostConnection(ConnectionOf(database));
+        if (database && fault->Fault == TEngineFault::Lost)
+            database->SetLost();
+        throw *fault;
+    }
     if (const std::optional<QString> folder = NoRoomFolder(status))
         throw ENoRoomError(*folder);
     if (const TFileDamage damage = FileDamage(status); damage.Damaged)
         throw EEngineError(TEngineFault::Damaged, StatusText(status), damage.File);
+    if (IsConflict(status))
+        throw EEngineError(TEngineFault::Conflict, StatusText(status), QString());
     throw EDatabaseError(StatusText(status));
 }
 

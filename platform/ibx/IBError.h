@@ -6,12 +6,15 @@
 #include <optional>
 #include <string>
 
+class TIBDatabase;
+
 namespace ibx {
 
 // Raises EDatabaseError with the library's message when the status holds an error, or
 // EEngineError (Damaged) when the error shows the database file damaged, or ENoRoomError
-// (EngineRoom.h) when a write found no room.
-void Check(const ISC_STATUS* status);
+// (EngineRoom.h) when a write found no room, or EEngineError (NoServer, Login, Lost) when the
+// server of the database failed; a connection lost marks the database Lost.
+void Check(const ISC_STATUS* status, TIBDatabase* database = nullptr);
 // What a failure says of the database file: damaged when the engine could not read it whole (a
 // read that failed or came short), found no database in it, or met a page that is not what it
 // should be. File is the file the engine named, empty when it named none.
@@ -24,6 +27,9 @@ TFileDamage FileDamage(const ISC_STATUS* status);
 // none); nothing when the failure is another.
 std::optional<QString> NoRoomFolder(const ISC_STATUS* status);
 [[noreturn]] void Fail(const QString& message);
+// The database's name as the client library is given it, for naming its server in a failure;
+// empty without a database.
+std::string ConnectionOf(const TIBDatabase* database);
 QString StatusText(const ISC_STATUS* status);
 
 }  // namespace ibx

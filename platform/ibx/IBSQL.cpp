@@ -488,7 +488,7 @@ void TIBSQL::Prepare()
 
     ISC_STATUS_ARRAY status;
     isc_dsql_allocate_statement(status, database_->Handle(), &statement_);
-    ibx::Check(status);
+    ibx::Check(status, database_);
     // A statement that fails to prepare is dropped, so that the next attempt starts afresh.
     auto drop = qScopeGuard([this] {
         ISC_STATUS_ARRAY freed;
@@ -497,18 +497,18 @@ void TIBSQL::Prepare()
     });
     SqldaPtr out = NewSqlda(16);
     isc_dsql_prepare(status, Transaction()->Handle(), &statement_, 0, text.constData(), kDialect, out.get());
-    ibx::Check(status);
+    ibx::Check(status, database_);
     ++counters.Prepares;
     if (out->sqld > out->sqln) {
         const int count = out->sqld;
         out = NewSqlda(count);
         isc_dsql_describe(status, &statement_, kDialect, out.get());
-        ibx::Check(status);
+        ibx::Check(status, database_);
     }
     const char items[] = {isc_info_sql_stmt_type};
     char info[16] = {};
     isc_dsql_sql_info(status, &statement_, sizeof items, items, sizeof info, info);
-    ibx::Check(status);
+    ibx::Check(status, database_);
     statementType_ =
         info[0] == isc_info_sql_stmt_type ? isc_vax_integer(info + 3, short(isc_vax_integer(info + 1, 2))) : 0;
 
@@ -528,7 +528,9 @@ void TIBSQL::Prepare()
     }
     impl_->out = std::move(out);
 
-    // Parameters by name; a name used twice is one parameter.
+    // Parameters by name; a name used twice is one parameter. A statement prepared again (its
+    // connection was made again) keeps the values it was given.
+    const std::vector<std::unique_ptr<TIBXSQLVAR>> given = std::move(params_);
     params_.clear();
     paramOrder_.clear();
     for (const QString& name : names) {
@@ -543,15 +545,30 @@ void TIBSQL::Prepare()
         }
         paramOrder_.push_back(found);
     }
+    for (const auto& value : given) {
+        for (auto& param : params_) {
+            if (param->Name().compare(value->Name(), Qt::CaseInsensitive) == 0)
+                param->CopyValue(*value);
+        }
+    }
     // Described once: a statement that stays prepared runs again without asking.
     impl_->in.reset();
     if (!paramOrder_.empty()) {
         SqldaPtr in = NewSqlda(int(paramOrder_.size()));
         isc_dsql_describe_bind(status, &statement_, kDialect, in.get());
-        ibx::Check(status);
+        ibx::Check(status, database_);
         impl_->in = std::move(in);
     }
     drop.dismiss();
+}
+
+void TIBXSQLVAR::CopyValue(const TIBXSQLVAR& other)
+{
+    kind_ = other.kind_;
+    int_ = other.int_;
+    double_ = other.double_;
+    bytes_ = other.bytes_;
+    blob_ = other.blob_;
 }
 
 void TIBSQL::BindInput(std::vector<std::vector<char>>& buffers, const std::vector<bool>& blobMarkers)
@@ -670,13 +687,13 @@ void TIBSQL::ExecQuery()
     TIBHandle* tr = Transaction()->Handle();
     if (statementType_ == kExecProcedure) {
         isc_dsql_execute2(status, tr, &statement_, kDialect, inPtr, impl_->out->sqld ? impl_->out.get() : nullptr);
-        ibx::Check(status);
+        ibx::Check(status, database_);
         hasRow_ = impl_->out->sqld > 0;
         eof_ = !hasRow_;
         return;
     }
     isc_dsql_execute(status, tr, &statement_, kDialect, inPtr);
-    ibx::Check(status);
+    ibx::Check(status, database_);
     if (statementType_ == kSelect || statementType_ == kSelectForUpdate) {
         cursorOpen_ = true;
         Next();
@@ -704,7 +721,7 @@ bool TIBSQL::Next()
     }
     if (status[0] == 1 && status[1] != 0) {
         CloseCursor();
-        ibx::Check(status);
+        ibx::Check(status, database_);
     }
     eof_ = false;
     hasRow_ = true;

@@ -47,6 +47,7 @@ private:
     TIBXSQLVAR(TIBSQL* owner, const QString& name, int index, bool isParam);
     void CheckField() const;
     void CheckParam() const;
+    void CopyValue(const TIBXSQLVAR& other);
     const void* Var() const;
 
     TIBSQL* owner_;

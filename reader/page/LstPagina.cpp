@@ -12,15 +12,10 @@
 #include "reader/page/UserMarks.h"
 #include "reader/page/WndPostit.h"
 
-namespace {
-
-constexpr int kReaderUser = 1;
-
-}  // namespace
-
 TLstPagina::TLstPagina(TObject* owner) : TLstContent(owner)
 {
-    Session = std::make_unique<TReaderSession>(kReaderUser, NowDateTime());
+    // The marks of this user alone: a users database on a server keeps every reader's.
+    Session = std::make_unique<TReaderSession>(ModuloDatos ? ModuloDatos->ReaderUser : 1, NowDateTime());
     Pagina = std::make_unique<TPagina>();
 }
 

@@ -2,8 +2,11 @@
 
 #include "controls/records/Pagina.h"
 #include "objects/BaseDatos.h"
+#include "objects/MsgUtils.h"
 #include "objects/SettingsKeepers.h"
 #include "objects/UserRows.h"
+#include "platform/ibx/IBEngine.h"
+#include "platform/win32/WinUser.h"
 #include "reader/page/CtrlTools.h"
 #include "reader/page/WndPoint.h"
 #include "reader/page/WndPostit.h"
@@ -167,6 +170,41 @@ std::unique_ptr<TCtrlToolPostit> StorePostit(const TNewPostit& at, const TPostit
     return marker;
 }
 
+// A mark that the server's lost connection kept from being stored is said as any mark not
+// stored, with the cause; true when that was the cause, and then its dialog comes back with what
+// the reader typed, to be accepted again once the server answers (or cancelled).
+bool SaidLostConnection(TWndBase* owner, bool readingPoint, const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const EEngineError& error) {
+        if (error.Fault != TEngineFault::Lost)
+            return false;
+        MessageBoxHook(owner ? owner->GetHandle() : nullptr,
+                       MarkNotStoredText(readingPoint) + QStringLiteral("\r\n\r\n") + DatabaseErrorText(error) +
+                           QStringLiteral("\r\n\r\nLo escrito no se pierde: vuelve a la ventana, para aceptarlo de "
+                                          "nuevo cuando el servidor responda."),
+                       QStringLiteral("Error"), 0, MB_ICONERROR);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// Runs the store; a lost connection is said and false comes back, any other failure goes on.
+template <class Store>
+bool Stored(TWndBase* owner, bool readingPoint, Store store)
+{
+    try {
+        store();
+        return true;
+    } catch (...) {
+        if (!SaidLostConnection(owner, readingPoint, std::current_exception()))
+            throw;
+        return false;
+    }
+}
+
 }  // namespace
 
 QString MarkNotStoredText(bool readingPoint)
@@ -192,11 +230,16 @@ TCtrlToolPostit* InsertPostit(TWndBase* owner, int user, TPagina* page, int x, i
     // to the page it was placed on.
     const TNewPostit at{user, page->GetCode(), page->BlockName, x, y};
     // Kept at the program's end, when the page view is going: no marker then.
-    const std::optional<TPostitText> note = AskPostit(owner, TPostitText{at.PageName, QString()},
-                                                      [&at](const TPostitText& typed) { StorePostit(at, typed); });
-    if (!note)
-        return nullptr;
-    return StorePostit(at, *note).release();
+    for (TPostitText start{at.PageName, QString()};;) {
+        const std::optional<TPostitText> note =
+            AskPostit(owner, start, [&at](const TPostitText& typed) { StorePostit(at, typed); });
+        if (!note)
+            return nullptr;
+        std::unique_ptr<TCtrlToolPostit> marker;
+        if (Stored(owner, false, [&] { marker = StorePostit(at, *note); }))
+            return marker.release();
+        start = *note;
+    }
 }
 
 TCtrlToolPoint* InsertReadingPoint(TWndBase* owner, int user, TPagina* page, int x, int y)
@@ -206,16 +249,21 @@ TCtrlToolPoint* InsertReadingPoint(TWndBase* owner, int user, TPagina* page, int
     const int pageCode = page->GetCode();
     const QString pageName = page->BlockName;
     // Its delete choice (result 6) stores nothing, as a cancel does.
-    QString name = pageName;
-    if (AskPointName(owner, name, true) != 1)
-        return nullptr;
-    const int code = NextGeneratorValue(kReadingPointGenerator);
-    if (code <= 0)
-        return nullptr;
-    auto marker = CentredMarker<TCtrlToolPoint>(code, user, name, x, y);
-    RecordBlockName(pageCode, pageName);
-    InsertReadingPointRow(code, user, pageCode, name, marker->Left, marker->Top);
-    return marker.release();
+    for (QString name = pageName;;) {
+        if (AskPointName(owner, name, true) != 1)
+            return nullptr;
+        std::unique_ptr<TCtrlToolPoint> marker;
+        const bool stored = Stored(owner, true, [&] {
+            const int code = NextGeneratorValue(kReadingPointGenerator);
+            if (code <= 0)
+                return;
+            marker = CentredMarker<TCtrlToolPoint>(code, user, name, x, y);
+            RecordBlockName(pageCode, pageName);
+            InsertReadingPointRow(code, user, pageCode, name, marker->Left, marker->Top);
+        });
+        if (stored)
+            return marker.release();
+    }
 }
 
 void DeletePostit(int code) { DeletePostitRow(code); }
@@ -230,8 +278,12 @@ void EditPostit(TWndBase* owner, int code)
     if (!note)
         return;
     const auto update = [code](const TPostitText& typed) { UpdatePostitText(code, typed); };
-    if (const std::optional<TPostitText> edited = AskPostit(owner, *note, update))
-        update(*edited);
+    for (TPostitText start = *note;;) {
+        const std::optional<TPostitText> edited = AskPostit(owner, start, update);
+        if (!edited || Stored(owner, false, [&] { update(*edited); }))
+            return;
+        start = *edited;
+    }
 }
 
 bool EditReadingPoint(TWndBase* owner, int code, QString& name)

@@ -1,5 +1,6 @@
 // Text handling of the database layer: named parameters, script splitting, connection names.
 #include "platform/ibx/IBDatabase.h"
+#include "platform/ibx/IBEngine.h"
 #include "platform/ibx/IBSQL.h"
 #include "platform/ibx/IBScript.h"
 
@@ -62,4 +63,23 @@ TEST(IBXText, WindowsNetworkNamesAreReachedOverTcp)
     };
     for (const auto& [name, mapped] : cases)
         EXPECT_EQ(MapConnectionName(QString::fromUtf8(name)), QString::fromUtf8(mapped)) << name;
+}
+
+// A name with a host, or a host and a port, goes to that server, which messages name; a path
+// with a colon further on, or a drive letter, is the embedded engine's.
+TEST(IBXText, ANameWithAHostOrAHostAndPortGoesToThatServer)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"localhost:/data/b.fdb", "localhost"},
+        {"127.0.0.1/3051:/data/b.fdb", "127.0.0.1/3051"},
+        {"srv/gds_db:/data/b.fdb", ""},
+        {"/data/a:b.fdb", ""},
+        {"datos/a:b.fdb", ""},
+        {"C:\\b.gdb", ""},
+        {"/tmp/x.fdb", ""},
+    };
+    for (const auto& [name, server] : cases) {
+        EXPECT_EQ(ibx::ServerOfName(name), QString::fromUtf8(server)) << name;
+        EXPECT_EQ(ibx::IsLocalName(name), *server == '\0') << name;
+    }
 }
