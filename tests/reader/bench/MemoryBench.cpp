@@ -14,7 +14,7 @@
 #include "platform/ibx/IBSQL.h"
 #include "tests/fixtures/ProcessTree.h"
 #include "tests/reader/bench/ReaderBenchFolder.h"
-#include "tests/reader/bench/TreeUse.h"
+#include "tests/fixtures/TreeUse.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -46,8 +46,8 @@ double NowMs()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-using benchreader::LineMb;
-using benchreader::TreeTicks;
+using kovtest::LineMb;
+using kovtest::TreeTicks;
 
 // A process's proportional share of memory, in MB.
 double PssMb(pid_t pid) { return LineMb(kovtest::ProcFile(pid, "smaps_rollup"), "Pss:"); }
@@ -74,7 +74,7 @@ QString Kinds(const std::vector<pid_t>& children)
 {
     std::map<QString, std::pair<int, double>> kinds;
     for (pid_t child : children) {
-        auto& kind = kinds[benchreader::Kind(child)];
+        auto& kind = kinds[kovtest::Kind(child)];
         ++kind.first;
         kind.second += PssMb(child);
     }

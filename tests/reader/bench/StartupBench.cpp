@@ -9,7 +9,7 @@
 // processor time closing takes. The reader shows its window on the display of the environment
 // (e.g. under xvfb-run), or off screen with QT_QPA_PLATFORM=offscreen.
 #include "tests/reader/bench/ReaderBenchFolder.h"
-#include "tests/reader/bench/TreeUse.h"
+#include "tests/fixtures/TreeUse.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -39,11 +39,6 @@ const char* const kStages[] = {"main", "qt", "settings", "resources", "databases
 const char* const kStageTitles[] = {"exec and libraries", "Qt application",    "settings",  "shared resources",
                                     "databases attached", "book window built", "first page"};
 constexpr int kTimeoutMs = 60000;
-// The idle reader is measured this long, once the processes it started use at most one clock tick
-// in a second, or after the longest wait for that (a reader that never settles is measured too).
-constexpr double kIdleMs = 10000;
-constexpr double kSettledWindowMs = 1000;
-constexpr double kLongestSettleMs = 30000;
 
 double NowMs()
 {
@@ -97,26 +92,10 @@ struct TStart {
     double closeMs = 0, closeCpuMs = 0;
 };
 
-void WaitSettled(pid_t reader)
-{
-    const double from = NowMs();
-    for (long long ticks = benchreader::TreeTicks(reader); NowMs() - from < kLongestSettleMs;) {
-        QThread::msleep(unsigned(kSettledWindowMs));
-        const long long now = benchreader::TreeTicks(reader);
-        if (now - ticks <= 1)
-            return;
-        ticks = now;
-    }
-}
-
 // The page is shown and nothing is touched.
 void MeasureIdle(pid_t reader, TStart& result)
 {
-    WaitSettled(reader);
-    const benchreader::TTreeUse use(reader);
-    const double from = NowMs();
-    QThread::msleep(unsigned(kIdleMs));
-    for (const auto& [pid, process] : use.Since((NowMs() - from) / 1000.0)) {
+    for (const auto& [pid, process] : kovtest::IdleUse(reader, [](int ms) { QThread::msleep(unsigned(ms)); })) {
         result.idleCpu += process.CpuPer10s * 1000.0;
         result.idleWakeups += process.WakeupsPerS;
         auto& kind = result.idleByKind[process.Kind];
