@@ -405,8 +405,8 @@ TEST_F(WebViewTest, APageThatAsksForGameControllersNeverStartsTheirPolling)
         const std::vector<pid_t> helpers = kovtest::WebHelpers();
         ASSERT_EQ(helpers.size(), 1u) << way.way;
         EXPECT_EQ(Run(way.script), "0") << way.way;
-        // The engine starts its polling thread as the page asks, and the thread takes its name a
-        // moment later: it is looked for that long, not only at once.
+        // The engine's polling thread shows a moment after the page's call has returned: it is
+        // looked for that long, not only at once.
         const auto polls = [pid = helpers[0]] {
             const std::vector<QByteArray> threads = kovtest::ThreadNames(pid);
             return std::any_of(threads.begin(), threads.end(),
