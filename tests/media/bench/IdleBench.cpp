@@ -27,6 +27,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <map>
