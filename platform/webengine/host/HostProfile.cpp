@@ -4,6 +4,8 @@
 #include "platform/webengine/host/WebHost.h"
 
 #include <QCoreApplication>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
@@ -53,6 +55,33 @@ constexpr char kNoNetworkFlags[] =
 // stopped and the next page that plays starts it again.
 constexpr int kAudioQuitMs = 3000;
 
+// Game controllers are of no use to a book's pages (the Flash emulator asks for them on every
+// frame of a movie): a page hears of none. Once a page asks, the engine polls the controllers
+// hundreds of times a second for as long as the page lives, kept pages and the emulator readied
+// ahead of the first movie included; so the engine is never asked, whichever way a page would ask
+// (reading them, or listening for one to be plugged in).
+constexpr char kNoGameControllersScript[] = R"((() => {
+    Object.defineProperty(Navigator.prototype, "getGamepads",
+                          { value: function getGamepads() { return []; }, writable: true, configurable: true });
+    const connection = /^gamepad(dis)?connected$/;
+    const listen = EventTarget.prototype.addEventListener;
+    EventTarget.prototype.addEventListener = function addEventListener(type, ...rest) {
+        if (this === window && connection.test(String(type))) return;
+        return listen.call(this, type, ...rest);
+    };
+})();)";
+
+QWebEngineScript NoGameControllersScript()
+{
+    QWebEngineScript script;
+    script.setName(QStringLiteral("no-game-controllers"));
+    script.setSourceCode(QString::fromLatin1(kNoGameControllersScript));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(true);
+    return script;
+}
+
 constexpr char kWebDebugVariable[] = "LIBRO_WEB_DEBUG";
 // The engine's own level for messages of an error it cannot go on from.
 constexpr int kEngineFatalLevel = 3;
@@ -98,6 +127,7 @@ THostProfile::THostProfile(TWebHost& host) : Handler(host), Interceptor(host)
     Profile.setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
     Profile.installUrlSchemeHandler(kWebScheme, &Handler);
     Profile.setUrlRequestInterceptor(&Interceptor);
+    Profile.scripts()->insert(NoGameControllersScript());
     Apply(false, false);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The one profile of every page the helper shows: no disk cache, no persistent cookies, the
-// internal scheme answered by the program, every other host and scheme blocked.
+// The one profile of every page the helper shows: no disk cache, no persistent cookies, no game
+// controllers, the internal scheme answered by the program, every other host and scheme blocked.
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineUrlSchemeHandler>

@@ -74,6 +74,8 @@ protected:
                 request->Reply("text/html", "<html><body style='margin:0;background:rgb(255,0,0)'>"
                                             "<div style='position:absolute;left:100px;top:50px;width:60px;"
                                             "height:40px;background:rgb(0,0,255)'></div></body></html>");
+            else if (request->Url() == kViewBase + "marco.htm")
+                request->Reply("text/html", "<html><body><iframe src='rojo.htm'></iframe></body></html>");
             else if (request->Url() == kViewBase + "grande.txt")
                 request->Reply("text/plain", Large());
             else if (request->Url() == kViewBase + "leido.txt")
@@ -371,6 +373,47 @@ TEST_F(WebViewTest, AViewSoonAfterTheLastFindsTheHelperStillThere)
     view->show();
     ASSERT_TRUE(Load(kViewBase + "rojo.htm"));
     EXPECT_EQ(kovtest::WebHelpers(), helpers);
+}
+
+// Game controllers are of no use to a book's pages: whichever way a page asks for them, it hears
+// of none, and the engine never starts polling them (a thread of the helper's that wakes hundreds
+// of times a second for as long as the page lives). Each way is tried in a helper of its own: the
+// polling thread, once started, stays.
+TEST_F(WebViewTest, APageThatAsksForGameControllersNeverStartsTheirPolling)
+{
+    const auto restore = qScopeGuard([] { SetWebHelperLinger(kWebHelperLingerMs); });
+    SetWebHelperLinger(0);
+    constexpr int kThreadNamedMs = 1000;
+    const struct {
+        const char* way;
+        const char* page;
+        const char* script;  // the controllers it hears of
+    } ways[] = {
+        {"reading them", "rojo.htm", "String(navigator.getGamepads().filter(Boolean).length)"},
+        {"listening for one plugged in", "rojo.htm", "addEventListener('gamepadconnected', () => {}); '0'"},
+        {"listening for one taken out", "rojo.htm", "window.addEventListener('gamepaddisconnected', () => {}); '0'"},
+        {"a frame of the page reading them", "marco.htm",
+         "String(frames[0].navigator.getGamepads().filter(Boolean).length)"},
+    };
+    for (const auto& way : ways) {
+        view.reset();
+        ASSERT_TRUE(kovtest::WaitFor([] { return kovtest::WebHelpers().empty(); }, 30000)) << way.way;
+        view = std::make_unique<TWebView>();
+        view->resize(240, 160);
+        view->show();
+        ASSERT_TRUE(Load(kViewBase + way.page)) << way.way;
+        const std::vector<pid_t> helpers = kovtest::WebHelpers();
+        ASSERT_EQ(helpers.size(), 1u) << way.way;
+        EXPECT_EQ(Run(way.script), "0") << way.way;
+        // The engine's polling thread shows a moment after the page's call has returned: it is
+        // looked for that long, not only at once.
+        const auto polls = [pid = helpers[0]] {
+            const std::vector<QByteArray> threads = kovtest::ThreadNames(pid);
+            return std::any_of(threads.begin(), threads.end(),
+                               [](const QByteArray& name) { return name.startsWith("Gamepad"); });
+        };
+        EXPECT_FALSE(kovtest::WaitFor(polls, kThreadNamedMs)) << way.way;
+    }
 }
 
 // A page the program wrote and let keep goes, once its view has gone, to the next view that

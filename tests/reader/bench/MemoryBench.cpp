@@ -5,22 +5,29 @@
 // passes every page of the demo. The reader is started once on the display of the environment
 // (under xvfb-run) and turns its pages on Page Down, pressed with xdotool. Once each page has
 // settled (the reader's processor time stands still), printed: the page, the reader's peak
-// resident memory (VmHWM) and its resident memory now (VmRSS), the resident memory of the
-// reader with its child processes (the web engine's), in MB, and how many there are, by kind.
+// resident memory (VmHWM), its resident memory now (VmRSS) and its proportional share (PSS: each
+// page shared with other processes counted in part), the same two of the reader with its child
+// processes (the web helper, the web engine's), in MB, and the children by kind, with the PSS of
+// each kind. The tree's PSS is what the reader costs the machine; its RSS counts the libraries
+// the processes share once per process.
 #include "platform/ibx/IBDatabase.h"
 #include "platform/ibx/IBSQL.h"
 #include "tests/fixtures/ProcessTree.h"
 #include "tests/reader/bench/ReaderBenchFolder.h"
+#include "tests/fixtures/TreeUse.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QString>
+#include <QStringList>
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 
@@ -39,37 +46,20 @@ double NowMs()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-// A "Key:   1234 kB" line of /proc/PID/status, in MB.
-double StatusMb(const QByteArray& status, const char* key)
-{
-    for (const QByteArray& line : status.split('\n'))
-        if (line.startsWith(key))
-            return double(line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLongLong()) / 1024.0;
-    return 0;
-}
+using kovtest::LineMb;
+using kovtest::TreeTicks;
 
-// Processor time of the reader and its child processes so far, in clock ticks.
-long long Ticks(pid_t reader)
-{
-    long long ticks = 0;
-    std::vector<pid_t> all = kovtest::Descendants(reader);
-    all.push_back(reader);
-    for (pid_t pid : all) {
-        const QList<QByteArray> fields = kovtest::ProcStatFields(pid);
-        if (fields.size() > 12)
-            ticks += fields[11].toLongLong() + fields[12].toLongLong();
-    }
-    return ticks;
-}
+// A process's proportional share of memory, in MB.
+double PssMb(pid_t pid) { return LineMb(kovtest::ProcFile(pid, "smaps_rollup"), "Pss:"); }
 
 void WaitSettled(pid_t reader, double leastMs)
 {
     const double from = NowMs();
-    long long ticks = Ticks(reader);
+    long long ticks = TreeTicks(reader);
     double still = NowMs();
     while (NowMs() - from < kLongestMs) {
         QThread::msleep(100);
-        const long long now = Ticks(reader);
+        const long long now = TreeTicks(reader);
         if (now != ticks) {
             ticks = now;
             still = NowMs();
@@ -79,31 +69,32 @@ void WaitSettled(pid_t reader, double leastMs)
     }
 }
 
-// The children by the kind the web engine gives them on their command line ("--type=zygote").
+// The children by kind ("--type=zygote" on the engine's command line), each kind with its PSS.
 QString Kinds(const std::vector<pid_t>& children)
 {
-    std::map<QString, int> counts;
+    std::map<QString, std::pair<int, double>> kinds;
     for (pid_t child : children) {
-        // The engine rewrites its processes' titles: the arguments may be one text with spaces.
-        QByteArray line = kovtest::ProcFile(child, "cmdline").replace('\0', ' ');
-        const int at = line.indexOf("--type=");
-        ++counts[at < 0 ? QStringLiteral("other") : QString::fromLatin1(line.mid(at + 7).split(' ').value(0))];
+        auto& kind = kinds[kovtest::Kind(child)];
+        ++kind.first;
+        kind.second += PssMb(child);
     }
     QStringList parts;
-    for (const auto& [kind, count] : counts)
-        parts << QStringLiteral("%1 %2").arg(count).arg(kind);
+    for (const auto& [kind, use] : kinds)
+        parts << QStringLiteral("%1 %2 %3").arg(use.first).arg(kind).arg(use.second, 0, 'f', 1);
     return parts.join(QStringLiteral(", "));
 }
 
 void PrintMemory(const char* title, int step, pid_t reader)
 {
     const QByteArray status = kovtest::ProcFile(reader, "status");
-    double withChildren = StatusMb(status, "VmRSS:");
+    double rss = LineMb(status, "VmRSS:"), pss = PssMb(reader);
     const std::vector<pid_t> children = kovtest::Descendants(reader);
-    for (pid_t child : children)
-        withChildren += StatusMb(kovtest::ProcFile(child, "status"), "VmRSS:");
-    std::printf("%-12s %5d %8.1f %8.1f %10.1f %9zu  %s\n", title, step, StatusMb(status, "VmHWM:"),
-                StatusMb(status, "VmRSS:"), withChildren, children.size(), qPrintable(Kinds(children)));
+    for (pid_t child : children) {
+        rss += LineMb(kovtest::ProcFile(child, "status"), "VmRSS:");
+        pss += PssMb(child);
+    }
+    std::printf("%-12s %5d %8.1f %8.1f %8.1f %10.1f %10.1f  %s\n", title, step, LineMb(status, "VmHWM:"),
+                LineMb(status, "VmRSS:"), PssMb(reader), rss, pss, qPrintable(Kinds(children)));
     std::fflush(stdout);
 }
 
@@ -180,7 +171,8 @@ int main(int argc, char** argv)
         }
         QThread::msleep(10);
     }
-    std::printf("MB: %-6s %5s %8s %8s %10s %9s  %s\n", "", "step", "VmHWM", "VmRSS", "+children", "children", "kinds");
+    std::printf("MB: %-8s %5s %8s %8s %8s %10s %10s  %s\n", "", "step", "VmHWM", "VmRSS", "PSS", "RSS tree", "PSS tree",
+                "children: count kind PSS");
     WaitSettled(pid, 1000);
     PrintMemory("first page", 0, pid);
     for (int turn = 1; turn <= turns; ++turn) {

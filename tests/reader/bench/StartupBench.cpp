@@ -3,10 +3,13 @@
 // folder beside a copy of the reader; the reader is then started that many times (one more start
 // first, not counted, warms the caches) and each start is followed through the stage marks the
 // reader writes when LIBRO_STARTUP_TRACE names a file. Printed: per stage the median, the least and
-// the most (in ms), then how often the idle reader's main thread wakes in a second, and how long and
-// how much processor time closing takes. The reader shows its window on the display of the
-// environment (e.g. under xvfb-run), or off screen with QT_QPA_PLATFORM=offscreen.
+// the most (in ms); then the idle reader's cost: once what it does after its first page (the Flash
+// emulator readied in the web helper) has settled, over 10 s, the processor time and the wake-ups
+// of the reader and of every process it started, in all and by kind; then how long and how much
+// processor time closing takes. The reader shows its window on the display of the environment
+// (e.g. under xvfb-run), or off screen with QT_QPA_PLATFORM=offscreen.
 #include "tests/reader/bench/ReaderBenchFolder.h"
+#include "tests/fixtures/TreeUse.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -21,6 +24,7 @@
 #include <map>
 #include <spawn.h>
 #include <string>
+#include <utility>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -65,19 +69,6 @@ std::map<std::string, double> ReadMarks(const QString& path)
     return marks;
 }
 
-// Voluntary and involuntary context switches of the process's main thread so far.
-long ContextSwitches(pid_t pid)
-{
-    QFile file(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    long total = 0;
-    for (const QByteArray& line : file.readAll().split('\n'))
-        if (line.contains("ctxt_switches:"))
-            total += line.mid(line.indexOf(':') + 1).trimmed().toLong();
-    return total;
-}
-
 // Processor time of the whole process so far, in ms.
 double ProcessorMs(pid_t pid)
 {
@@ -95,9 +86,23 @@ double ProcessorMs(pid_t pid)
 struct TStart {
     std::vector<double> stages;  // ms, one per stage
     double total = 0;
-    double idleWakeups = 0;  // per second
+    // The idle tree: processor ms in 10 s and wake-ups in a second, in all and by kind.
+    double idleCpu = 0, idleWakeups = 0;
+    std::map<QString, std::pair<double, double>> idleByKind;
     double closeMs = 0, closeCpuMs = 0;
 };
+
+// The page is shown and nothing is touched.
+void MeasureIdle(pid_t reader, TStart& result)
+{
+    for (const auto& [pid, process] : kovtest::IdleUse(reader, [](int ms) { QThread::msleep(unsigned(ms)); })) {
+        result.idleCpu += process.CpuPer10s * 1000.0;
+        result.idleWakeups += process.WakeupsPerS;
+        auto& kind = result.idleByKind[process.Kind];
+        kind.first += process.CpuPer10s * 1000.0;
+        kind.second += process.WakeupsPerS;
+    }
+}
 
 bool StartOnce(const QString& reader, const QString& trace, TStart& result)
 {
@@ -140,12 +145,7 @@ bool StartOnce(const QString& reader, const QString& trace, TStart& result)
     }
     result.total = previous - spawned;
 
-    // Idle: the page is shown and nothing is touched for a second.
-    QThread::msleep(300);
-    const long switches = ContextSwitches(pid);
-    const double idleFrom = NowMs();
-    QThread::msleep(1000);
-    result.idleWakeups = double(ContextSwitches(pid) - switches) * 1000.0 / (NowMs() - idleFrom);
+    MeasureIdle(pid, result);
 
     // Closing: the reader ends on SIGTERM as on its close button.
     const double cpuBefore = ProcessorMs(pid);
@@ -196,7 +196,18 @@ int main(int argc, char** argv)
     for (size_t k = 0; k < std::size(kStages); ++k)
         print(kStageTitles[k], column([k](const TStart& s) { return s.stages[k]; }));
     print("total to first page", column([](const TStart& s) { return s.total; }));
-    print("idle wakeups / s", column([](const TStart& s) { return s.idleWakeups; }));
+    print("idle, cpu ms / 10 s", column([](const TStart& s) { return s.idleCpu; }));
+    print("idle, wake-ups / s", column([](const TStart& s) { return s.idleWakeups; }));
+    std::map<QString, std::vector<double>> cpuByKind, wakeupsByKind;
+    for (const TStart& s : results)
+        for (const auto& [kind, use] : s.idleByKind) {
+            cpuByKind[kind].push_back(use.first);
+            wakeupsByKind[kind].push_back(use.second);
+        }
+    for (const auto& [kind, values] : cpuByKind) {
+        print(qPrintable(QStringLiteral("  %1, cpu ms").arg(kind.left(11))), values);
+        print(qPrintable(QStringLiteral("  %1, wake-ups").arg(kind.left(11))), wakeupsByKind[kind]);
+    }
     print("closing", column([](const TStart& s) { return s.closeMs; }));
     print("closing, processor", column([](const TStart& s) { return s.closeCpuMs; }));
     return 0;
