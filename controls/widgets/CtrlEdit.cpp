@@ -213,10 +213,47 @@ void TCtrlEdit::KeyDown(WORD& key)
     Changed();
 }
 
+// A separator typed as the mask's own is taken as written ("18:42"): the caret goes past the next
+// one, or stays past the one it has just skipped; in a mask filled from the right the characters
+// typed before it move up to it ("9:30").
+bool TCtrlEdit::TakeTypedLiteral(QChar ch)
+{
+    int literal = Caret;
+    while (literal < Length && !Mask.IsLiteral(literal))
+        ++literal;
+    if (Mask.IsLiteral(literal) && Mask.Positions[literal].Char == ch) {
+        if (Mask.Reverse)
+            AlignRunBefore(literal);
+        Caret = NextEditable(literal + 1);
+        return true;
+    }
+    return Mask.IsLiteral(Caret - 1) && Mask.Positions[Caret - 1].Char == ch;
+}
+
+// The input positions between the previous literal and this one keep their characters at the
+// right, the blanks before them.
+void TCtrlEdit::AlignRunBefore(int literal)
+{
+    int start = literal;
+    while (start > 0 && !Mask.IsLiteral(start - 1))
+        --start;
+    QString typed;
+    for (int i = start; i < literal; ++i)
+        if (Text[i] != Mask.Blank)
+            typed += Text[i];
+    const int blanks = literal - start - int(typed.size());
+    Text.replace(start, literal - start, QString(blanks, Mask.Blank) + typed);
+}
+
 void TCtrlEdit::KeyPress(QChar ch)
 {
     if (ch.unicode() < 32)
         return;
+    if (HasMask() && TakeTypedLiteral(ch)) {
+        ClearSelection();
+        Changed();
+        return;
+    }
     // Every editable position of a masked text is behind the caret: the character has no place.
     if (HasMask() && Caret >= Length)
         return;

@@ -69,6 +69,8 @@ private:
     QString StripMask(const QString& text) const;
     float MeasureRun(Gdiplus::Graphics* graphics, int count);
     bool KeyAction(WORD key);
+    bool TakeTypedLiteral(QChar ch);
+    void AlignRunBefore(int literal);
 
     Gdiplus::StringFormat Format;
     TEditMask Mask;

@@ -225,6 +225,8 @@ TEST_F(ClockTest, AnEndTimeNotLaterThanNowCannotBeAccepted)
         {"1001", true},  {"930", false},   // an hour of one digit
         {"2359", true},  {"2400", false},  // no such time
         {"1075", false}, {"", false},
+        {"18:42", true}, {"9:30", false},  // typed with the colon, as a time is written
+        {"10:05", true},
     };
     for (const Case& k : cases) {
         bool enabled = !k.accepts;
