@@ -19,10 +19,15 @@ struct TProgramRun {
 };
 
 // The program copied into a folder of the user's own and run there with the environment given
-// over the account's own; a private runtime folder unless the environment names one. A limit of
-// open files, when given, is the program's alone.
+// over the account's own; a private runtime folder unless the environment names one. A limit
+// (the resource and its value), when given, is set for the program alone.
+struct TLimit {
+    int Resource = RLIMIT_NOFILE;
+    rlim_t Value = RLIM_INFINITY;
+};
+
 TProgramRun RunAs(const TAccount& account, const QString& program, const QStringList& arguments,
-                  const std::vector<std::pair<QString, QString>>& settings, rlim_t openFiles = 0)
+                  const std::vector<std::pair<QString, QString>>& settings, TLimit given = {})
 {
     kovtest::TempDir folder;
     const QString copy = folder.File(QFileInfo(program).fileName());
@@ -43,10 +48,10 @@ TProgramRun RunAs(const TAccount& account, const QString& program, const QString
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(folder.Path());
-    process.setChildProcessModifier([account, openFiles] {
+    process.setChildProcessModifier([account, given] {
         kovtest::BecomeInChild(account);
-        const rlimit limit{openFiles, openFiles};
-        if (openFiles > 0 && ::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+        const rlimit limit{given.Value, given.Value};
+        if (given.Value != RLIM_INFINITY && ::setrlimit(given.Resource, &limit) != 0)
             ::_exit(126);
     });
     QStringList withFolder;
@@ -133,8 +138,21 @@ TEST_F(MachineRefusalTest, AConverterThatCannotStartForWantOfFilesIsNotCalledMis
     ASSERT_TRUE(kovtest::GiveTo(documents.Path(), user));
     const TProgramRun run =
         RunAs(user, QStringLiteral(OFFICE_PROBE), {QStringLiteral("--free"), QStringLiteral("6"), document.fileName()},
-              {{QStringLiteral("HOME"), documents.Path()}, {QStringLiteral("TMPDIR"), documents.Path()}}, 64);
+              {{QStringLiteral("HOME"), documents.Path()}, {QStringLiteral("TMPDIR"), documents.Path()}},
+              {RLIMIT_NOFILE, 64});
     EXPECT_EQ(run.Code, 0) << run.Errors.toStdString();
     EXPECT_TRUE(run.Output.contains(QStringLiteral("ulimit -n"))) << run.Output.toStdString();
     EXPECT_FALSE(run.Output.contains(QStringLiteral("No se encuentra"))) << run.Output.toStdString();
+}
+
+// A user who may start no more processes or threads (ulimit -u): the reader cannot make the
+// threads it paints with, and says so with that limit, on its error output, and ends with 1
+// instead of a window that waits for ever.
+TEST_F(MachineRefusalTest, AStartWithoutThreadsSaysTheProcessLimitAndEnds)
+{
+    const TProgramRun run = RunAs(user, QStringLiteral(LIBRO_EXE), {}, {}, {RLIMIT_NPROC, 0});
+    EXPECT_EQ(run.Code, 1) << run.Errors.toStdString();
+    EXPECT_TRUE(run.Errors.contains(QStringLiteral("El lector no puede empezar")) &&
+                run.Errors.contains(QStringLiteral("ulimit -u")))
+        << run.Errors.toStdString();
 }
