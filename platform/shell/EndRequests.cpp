@@ -2,22 +2,53 @@
 
 #include <QCoreApplication>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int kRequests[] = {SIGTERM, SIGINT, SIGHUP};
 
-// The pipe's writing end for the handler, which may do no more than write.
+// The pipe's writing end for the handler, which may do no more than write and bound the end.
 int requestWriter = -1;
 
-void OnRequest(int)
+void OnRequest(int signalNumber)
 {
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(requestWriter, &byte, 1);
+    BoundTheEnd(signalNumber);
+}
+
+// Long enough for a loop busy with a page or a box to come round; short enough for a logout.
+constexpr unsigned kTakeSeconds = 10;
+
+volatile sig_atomic_t boundedRequest = 0;
+
+void OnUntaken(int)
+{
+    const int request = boundedRequest;
+    struct sigaction plain = {};
+    plain.sa_handler = SIG_DFL;
+    sigemptyset(&plain.sa_mask);
+    ::sigaction(request, &plain, nullptr);
+    ::kill(::getpid(), request);
 }
 
 }  // namespace
+
+void BoundTheEnd(int signalNumber)
+{
+    if (boundedRequest != 0)
+        return;
+    boundedRequest = signalNumber;
+    struct sigaction action = {};
+    action.sa_handler = OnUntaken;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGALRM, &action, nullptr);
+    ::alarm(kTakeSeconds);
+}
+
+void EndRequestTaken() { ::alarm(0); }
 
 TEndRequestWatch::TEndRequestWatch(int status)
 {
@@ -25,7 +56,11 @@ TEndRequestWatch::TEndRequestWatch(int status)
     if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
     notifier_ = std::make_unique<QSocketNotifier>(pipe_[0], QSocketNotifier::Read);
-    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [status] { QCoreApplication::exit(status); });
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this, status] {
+        EndRequestTaken();
+        asked_ = true;
+        QCoreApplication::exit(status);
+    });
     requestWriter = pipe_[1];
     struct sigaction action = {};
     action.sa_handler = OnRequest;

@@ -6,11 +6,21 @@
 #include <csignal>
 #include <memory>
 
+// A request to end is honoured however stuck the main thread is (a paint that waits for ever, a
+// call that never returns): unless the main loop takes it within a bounded wait, the process
+// ends by the request's own signal, and whatever it leaves the next start removes. Called from
+// the request's signal handler (async-signal-safe); only the first request is bounded.
+void BoundTheEnd(int signalNumber);
+// The main loop has taken the request: the program ends its own way, however long that takes.
+void EndRequestTaken();
+
 class TEndRequestWatch {
 public:
     // Needs the application object: from now on such a request ends every event loop of the GUI
     // thread, a box's included, with the status given, and the loops begun after it at once.
     explicit TEndRequestWatch(int status);
+    // Whether a request has ended the loops.
+    bool Asked() const { return asked_; }
     // The requests end the process again.
     ~TEndRequestWatch();
     TEndRequestWatch(const TEndRequestWatch&) = delete;
@@ -20,4 +30,5 @@ private:
     int pipe_[2] = {-1, -1};
     std::unique_ptr<QSocketNotifier> notifier_;
     struct sigaction previous_[3] = {};
+    bool asked_ = false;
 };

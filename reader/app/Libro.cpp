@@ -6,6 +6,7 @@
 #include "objects/FileUtils.h"
 #include "objects/MsgUtils.h"
 #include "platform/ibx/IBEngine.h"
+#include "platform/shell/EndRequests.h"
 #include "platform/shell/SingleInstance.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/win32/WinUser.h"
@@ -36,10 +37,11 @@ namespace {
 
 int terminationPipe[2] = {-1, -1};
 
-void OnTerminationSignal(int)
+void OnTerminationSignal(int signalNumber)
 {
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(terminationPipe[1], &byte, 1);
+    BoundTheEnd(signalNumber);
 }
 
 // A request to end the session (SIGTERM, SIGINT, SIGHUP) closes the main form the way its close
@@ -57,6 +59,7 @@ public:
         QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
             char byte;
             [[maybe_unused]] const ssize_t got = ::read(terminationPipe[0], &byte, 1);
+            EndRequestTaken();
             if (FormLibroPrincipal && closesTheForm_)
                 FormLibroPrincipal->Close();
             else

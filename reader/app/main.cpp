@@ -5,6 +5,7 @@
 #include "platform/ibx/IBEngine.h"
 #include "platform/shell/AddressSpace.h"
 #include "platform/shell/EndRequests.h"
+#include "platform/shell/PaintThreads.h"
 #include "platform/shell/PrivateFolder.h"
 #include "platform/shell/SessionBus.h"
 #include "platform/shell/SessionDisplay.h"
@@ -50,6 +51,25 @@ int RefuseStart(int& argc, char** argv, const QString& text)
     return 1;
 }
 
+QString NoThreadsText(const QString& refusal)
+{
+    return QStringLiteral("El lector no puede empezar: no tiene los hilos que necesita para dibujar, porque %1.")
+        .arg(refusal);
+}
+
+// Without a painting thread no window can be drawn, a box neither: the cause is only written.
+bool ReadyToPaint(int& argc, char** argv)
+{
+    const TPaintThreads threads = ReadyPaintThreads();
+    if (threads.Refusal.isEmpty())
+        return true;
+    if (threads.Made == 0)
+        Say(NoThreadsText(threads.Refusal));
+    else
+        RefuseStart(argc, argv, NoThreadsText(threads.Refusal));
+    return false;
+}
+
 QString NoTempFolderText(const QString& fault)
 {
     return QStringLiteral("El lector no tiene una carpeta temporal propia de este usuario: %1. Corrija esa carpeta o "
@@ -86,6 +106,8 @@ int main(int argc, char** argv)
     ShareArenasUnderALimit();
     MarkStartupStage(kStageMain);
     TExitGuard::KeepAskedStatus();
+    if (!ReadyToPaint(argc, argv))
+        return 1;
     // Qt makes a runtime folder under a name in /tmp as it starts, when it is given none: without
     // a folder of the user's own the reader says so and ends first.
     const TPrivateFolder runtime = ProvideRuntimeFolder();
@@ -105,9 +127,15 @@ int main(int argc, char** argv)
     MarkStartupStage(kStageQt);
     // A pupil who starts the reader from a menu reads no error output: the lock folder passed over
     // is said on the screen too, for whoever keeps the machine to mend the profile that names it.
+    // A request to end while it shows ends the reader there, as at the other boxes of the start.
     if (const QString notice = ibx::EngineLockFolderNotice(); !notice.isEmpty()) {
         LoadQtTranslations();
+        const TEndRequestWatch watch(0);
         MessageBoxHook(nullptr, notice, QStringLiteral("Aviso"), 0, MB_ICONWARNING);
+        if (watch.Asked()) {
+            RemovePrivateTempFolder();
+            return 0;
+        }
     }
     try {
         const int code = LibroMain(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));

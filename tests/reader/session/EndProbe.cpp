@@ -13,6 +13,8 @@
 //                 answers with "window-open", which holds its caption and, on a line of its own,
 //                 the private temporary folder;
 //   "press-close" the main thread presses the book's close button where it lies on the screen;
+//   "hang"        the main thread stops in a handler of its loop and never comes back, as a paint
+//                 that waits for ever; the probe answers with "hanging" first;
 //   "write-note"  the main thread places a post-it with a click on the page at (100, 100) and
 //                 types "escrito" as its text; while the note's dialog waits, the probe answers
 //                 with "note-open", which holds the page's code and the place accepting the note
@@ -52,6 +54,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <unistd.h>
 #include <string>
 #include <optional>
 #include <thread>
@@ -268,6 +271,15 @@ void Listen()
             if (QCoreApplication::instance() && BookWindow && Take(name))
                 QMetaObject::invokeMethod(
                     QCoreApplication::instance(), [kind = name.mid(5)] { OpenWindow(kind); }, Qt::QueuedConnection);
+        if (QCoreApplication::instance() && BookWindow && Take(QStringLiteral("hang")))
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [] {
+                    Answer(QStringLiteral("hanging"), "1");
+                    for (;;)
+                        ::pause();
+                },
+                Qt::QueuedConnection);
         if (QCoreApplication::instance() && BookWindow && Take(QStringLiteral("press-close")))
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(), [] { PressBarButton(cmClose); }, Qt::QueuedConnection);

@@ -55,6 +55,12 @@ inline QByteArray OpenAWindow(const QString& probe, const QString& kind, const Q
 // Has the probe press the book's close button.
 inline bool PressTheCloseButton(const QString& probe) { return Command(probe, QStringLiteral("press-close")); }
 
+// Has the probe stop the reader's main thread for good; whether it did, before it stopped.
+inline bool HangTheMainThread(const QString& probe, const QProcess& reader)
+{
+    return !Ask(probe, QStringLiteral("hang"), QStringLiteral("hanging"), reader).isEmpty();
+}
+
 // Has a thread of the probe call exit(status), as a library of the reader's process may.
 inline bool ExitFromAThread(const QString& probe, int status)
 {

@@ -652,16 +652,23 @@ TEST_F(SessionTest, TheReaderEndsItsWayWithAWindowOfItsStartOpen)
     const struct {
         const char* Window;
         QStringList Arguments;
+        bool LockFolderPassedOver = false;  // before the settings are read: nothing of the run to save
     } windows[] = {
         {"the box of the users database", {}},
         {"the settings form alone", {QStringLiteral("/config")}},
+        {"the box of a lock folder passed over", {}, true},
     };
     for (const auto& w : windows)
         for (const TEnd end : {TEnd::Request, TEnd::Display}) {
             SCOPED_TRACE(std::string(w.Window) + (end == TEnd::Request ? ", a request to end" : ", the display lost"));
             kovtest::TXServer server(1024, 768);
             ASSERT_FALSE(server.Name().isEmpty());
-            TUserReader reader(accounts.front(), {.Display = server.Name(), .OwnHome = true});
+            kovtest::TempDir shared;
+            const QString lockFolder = shared.File(QStringLiteral("bloqueos"));
+            ASSERT_TRUE(QDir().mkdir(lockFolder) && ::chmod(QFile::encodeName(lockFolder).constData(), 0777) == 0);
+            TUserReader reader(accounts.front(), {.Display = server.Name(),
+                                                  .OwnHome = true,
+                                                  .LockFolder = w.LockFolderPassedOver ? lockFolder : QString()});
             const QByteArray users = QFile::encodeName(reader.File(QStringLiteral("usuarios.fdb")));
             ASSERT_EQ(::chown(users.constData(), 0, 0), 0);
             ASSERT_EQ(::chmod(users.constData(), 0644), 0);
@@ -682,12 +689,34 @@ TEST_F(SessionTest, TheReaderEndsItsWayWithAWindowOfItsStartOpen)
             // as they were, whole.
             const QStringList saved = ConfigLines(reader.File("Libro.cfg"));
             EXPECT_TRUE(saved.contains("Database.FileName=libro.fdb")) << saved.join(' ').toStdString();
-            if (end == TEnd::Request)
+            if (end == TEnd::Request && !w.LockFolderPassedOver)
                 EXPECT_TRUE(saved.contains("ShowClock=1")) << "the settings were not saved";
             EXPECT_EQ(ReadersFilesInTheRuntimeFolder(reader), QStringList());
             ASSERT_EQ(::chown(users.constData(), accounts.front().Uid, accounts.front().Gid), 0);
             ExpectTheBookFree(reader);
         }
+}
+
+// The reader's main thread stops in a handler and never comes back (a paint that waits for ever):
+// a request to end still ends it within seconds, by that request, and the next start finds
+// nothing of it in its way and shows the book.
+TEST_F(SessionTest, ARequestToEndEndsAReaderWhoseMainThreadIsStuck)
+{
+    TUserReader reader(accounts.front(), {.Probe = true});
+    reader.Start();
+    ASSERT_TRUE(reader.ShowsTheBook()) << reader.Errors().toStdString();
+    ASSERT_TRUE(endprobe::HangTheMainThread(reader.ProbeFolder(), reader.Process()));
+    reader.Process().terminate();
+    kovtest::WaitForEvent([&] { return reader.Process().state() == QProcess::NotRunning; });
+    EXPECT_EQ(reader.Process().exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(reader.Process().exitCode(), SIGTERM);
+    reader.Errors();
+
+    reader.Start();
+    ASSERT_TRUE(reader.ShowsTheBook()) << reader.Errors().toStdString();
+    readertest::EndReader(reader.Process());
+    EXPECT_EQ(ReadersFilesInTheRuntimeFolder(reader), QStringList());
+    ExpectTheBookFree(reader);
 }
 
 namespace {
