@@ -29,11 +29,14 @@ CREATE TABLE bloque_dos (
   nombre VARCHAR(250)
 );
 
+/* orden numbers the visits as they were made (gen_bloque_visitado), whatever the clock said;
+   visits a database kept before it had the column have none. */
 CREATE TABLE bloque_visitado (
   bloque   INTEGER NOT NULL,
   usuario  INTEGER NOT NULL,
   fecha    TIMESTAMP,
   visitado INTEGER DEFAULT 0,
+  orden    INTEGER,
   PRIMARY KEY (usuario, bloque)
 );
 CREATE INDEX bloque_visitado_fecha ON bloque_visitado (usuario, fecha);
@@ -50,6 +53,7 @@ CREATE SEQUENCE gen_usuario START WITH 1;
 
 CREATE SEQUENCE gen_postit;
 CREATE SEQUENCE gen_punto_lectura;
+CREATE SEQUENCE gen_bloque_visitado;
 
 /* Generator 0 is the schema version the reader accepts (0x10005); 203 hands out post-it
    codes, 204 reading-point codes; any other number gives 0, which callers take as failure. */

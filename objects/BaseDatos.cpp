@@ -179,6 +179,7 @@ void TModuloDatos::OpenDatabases()
 {
     BookVersion = 0;
     UsersVersion = 0;
+    VisitsOrdered.reset();
     try {
         // The engine writes to a file as it opens it: both are judged before either is opened.
         IBDatabase1.CheckFileBeforeOpen();

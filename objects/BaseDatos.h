@@ -9,6 +9,7 @@
 #include "platform/win32/WinTypes.h"
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 // Connection settings of one database.
 struct TDatabaseParams {
@@ -76,6 +77,9 @@ public:
     // The user number of the reader's marks: 1 in a users database of the user's own, the
     // machine login name's in a users database on a server (ReaderUser.h).
     int ReaderUser = 1;
+    // Whether the users database orders visits by a number that only grows (UserRows asks once
+    // per opening, and adds the number to a database made before it).
+    std::optional<bool> VisitsOrdered;
     std::uint32_t BookVersion = 0;
     std::uint32_t UsersVersion = 0;
     // Owner of the error boxes: the window that asked for the connection.

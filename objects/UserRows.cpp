@@ -58,6 +58,31 @@ const QString kPreviousVisitSql =
     QStringLiteral("SELECT bloque FROM bloque_visitado WHERE usuario= :usuario and fecha= (SELECT MAX(fecha) FROM "
                    "bloque_visitado WHERE usuario= :codigo and fecha< :fecha)");
 
+// Visits in the order they were made, whatever the clock said (summer time ending repeats an
+// hour; a clock may be set back): each takes the next number of the generator.
+const QString kVisitOrderColumnSql =
+    QStringLiteral("SELECT COUNT(*) AS n FROM rdb$relation_fields WHERE rdb$relation_name= 'BLOQUE_VISITADO' and "
+                   "rdb$field_name= 'ORDEN'");
+const QString kVisitGeneratorSql =
+    QStringLiteral("SELECT COUNT(*) AS n FROM rdb$generators WHERE rdb$generator_name= 'GEN_BLOQUE_VISITADO'");
+const QString kAddVisitOrderColumnSql = QStringLiteral("ALTER TABLE bloque_visitado ADD orden INTEGER");
+const QString kAddVisitGeneratorSql = QStringLiteral("CREATE SEQUENCE gen_bloque_visitado");
+const QString kInsertOrderedVisitSql =
+    QStringLiteral("UPDATE OR INSERT INTO bloque_visitado (bloque, usuario, fecha, visitado, orden) VALUES ( :bloque,"
+                   ":usuario,:fecha,1,GEN_ID(gen_bloque_visitado, 1)) MATCHING (usuario, bloque)");
+const QString kUpdateOrderedVisitSql =
+    QStringLiteral("UPDATE bloque_visitado SET fecha= :fecha, orden= GEN_ID(gen_bloque_visitado, 1) WHERE usuario= "
+                   ":usuario and bloque= :bloque");
+const QString kVisitMarkSql =
+    QStringLiteral("SELECT CAST(GEN_ID(gen_bloque_visitado, 0) AS INTEGER) AS orden FROM rdb$database");
+const QString kPreviousOrderedVisitSql =
+    QStringLiteral("SELECT FIRST 1 bloque FROM bloque_visitado WHERE usuario= :usuario and orden<= :orden ORDER BY "
+                   "orden DESC");
+// Visits a database kept before it numbered them are older than every numbered one.
+const QString kPreviousUnorderedVisitSql =
+    QStringLiteral("SELECT bloque FROM bloque_visitado WHERE usuario= :usuario and orden IS NULL and fecha= (SELECT "
+                   "MAX(fecha) FROM bloque_visitado WHERE usuario= :codigo and orden IS NULL and fecha< :fecha)");
+
 // Attempts of a write that meets other readers' writes of the same row.
 constexpr int kWriteAttempts = 3;
 
@@ -351,6 +376,52 @@ void RecordBlockName(int page, const QString& name)
     }
 }
 
+namespace {
+
+int CountOf(const QString& text)
+{
+    const std::vector<int> rows = ReadRows<int>(
+        text, [](SqlHandle&) {}, [](SqlHandle& sql) { return sql.FieldInt(QStringLiteral("n")); });
+    return rows.empty() ? 0 : rows.front();
+}
+
+// A database made before visits were numbered gets the number now; one this user may not change
+// or whose generator this user may not use (a server's login without those rights) keeps ordering
+// them by their dates.
+bool AddVisitOrder()
+{
+    try {
+        if (CountOf(kVisitGeneratorSql) == 0)
+            Write(kAddVisitGeneratorSql, [](SqlHandle&) {});
+        if (CountOf(kVisitOrderColumnSql) == 0)
+            Write(kAddVisitOrderColumnSql, [](SqlHandle&) {});
+        ReadRows<int>(
+            kVisitMarkSql, [](SqlHandle&) {}, [](SqlHandle&) { return 0; });
+        return true;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+bool VisitsOrdered()
+{
+    std::optional<bool>& ordered = ModuloDatos->VisitsOrdered;
+    if (!ordered)
+        ordered = AddVisitOrder();
+    return *ordered;
+}
+
+}  // namespace
+
+int ReadVisitMark()
+{
+    if (!UsersWritable() || !VisitsOrdered())
+        return 0;
+    const std::vector<int> rows = ReadRows<int>(
+        kVisitMarkSql, [](SqlHandle&) {}, [](SqlHandle& sql) { return sql.FieldInt(QStringLiteral("orden")); });
+    return rows.empty() ? 0 : rows.front();
+}
+
 void RecordVisit(int page, int user, const QString& name, TDateTime when)
 {
     if (!UsersWritable())
@@ -362,16 +433,30 @@ void RecordVisit(int page, int user, const QString& name, TDateTime when)
     const bool known = !ReadRows<int>(kVisitSql, byPage, [](SqlHandle&) { return 0; }).empty();
     if (!known)
         RecordBlockName(page, name);
-    Write(known ? kUpdateVisitSql : kInsertVisitSql, [&](SqlHandle& sql) {
-        byPage(sql);
-        sql.SetParamDateTime(QStringLiteral("fecha"), when);
-    });
+    const bool ordered = VisitsOrdered();
+    Write(known ? (ordered ? kUpdateOrderedVisitSql : kUpdateVisitSql)
+                : (ordered ? kInsertOrderedVisitSql : kInsertVisitSql),
+          [&](SqlHandle& sql) {
+              byPage(sql);
+              sql.SetParamDateTime(QStringLiteral("fecha"), when);
+          });
 }
 
-int ReadPreviousVisited(int user, TDateTime before)
+int ReadPreviousVisited(int user, int mark, TDateTime before)
 {
+    if (UsersWritable() && VisitsOrdered()) {
+        const std::vector<int> rows = ReadRows<int>(
+            kPreviousOrderedVisitSql,
+            [user, mark](SqlHandle& sql) {
+                sql.SetParamInt(QStringLiteral("usuario"), user);
+                sql.SetParamInt(QStringLiteral("orden"), mark);
+            },
+            [](SqlHandle& sql) { return sql.FieldInt(QStringLiteral("bloque")); });
+        if (!rows.empty())
+            return rows.front();
+    }
     const std::vector<int> rows = ReadRows<int>(
-        kPreviousVisitSql,
+        UsersWritable() && VisitsOrdered() ? kPreviousUnorderedVisitSql : kPreviousVisitSql,
         [user, before](SqlHandle& sql) {
             sql.SetParamInt(QStringLiteral("usuario"), user);
             sql.SetParamInt(QStringLiteral("codigo"), user);

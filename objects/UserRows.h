@@ -89,7 +89,12 @@ TMarkPlace ReadReadingPointPlace(int code);
 // Keeps the page's name: inserted the first time (an empty name is taken from the page's block
 // in the book), updated when a non-empty name differs from the stored one.
 void RecordBlockName(int page, const QString& name);
-// The first visit of a page inserts its row (and records its name); later ones move its date.
+// The first visit of a page inserts its row (and records its name); later ones move its date and
+// its place in the order of visits.
 void RecordVisit(int page, int user, const QString& name, TDateTime when);
-// The page visited last before the moment; -1 when there is none.
-int ReadPreviousVisited(int user, TDateTime before);
+// The place in the order of visits of the last visit made so far (0 before any): taken as a run
+// begins, it tells the visits of earlier runs from the run's own.
+int ReadVisitMark();
+// The page visited last up to the mark; of the visits made before they were numbered, the last
+// one before the moment. -1 when there is none.
+int ReadPreviousVisited(int user, int mark, TDateTime before);

@@ -73,10 +73,18 @@ std::vector<std::unique_ptr<TCtrlToolBase>> TReaderSession::LoadMarks(int page) 
     return marks;
 }
 
+int TReaderSession::RunStartMark() const
+{
+    if (!StartMark)
+        StartMark = ReadVisitMark();
+    return *StartMark;
+}
+
 void TReaderSession::RecordVisit(const TPagina& page) const
 {
     if (ReaderUser <= 0 || !UsersWritable())
         return;
+    RunStartMark();
     ::RecordVisit(page.GetCode(), ReaderUser, page.BlockName, NowDateTime());
 }
 
@@ -85,7 +93,7 @@ int TReaderSession::FindPreviousVisited()
     if (!UsersWritable())
         return 0;
     if (LastVisited == 0)
-        LastVisited = ReadPreviousVisited(ReaderUser, StartTime);
+        LastVisited = ReadPreviousVisited(ReaderUser, RunStartMark(), StartTime);
     return LastVisited;
 }
 

@@ -53,6 +53,9 @@ public:
 private:
     // Its statements stay prepared from one page to the next.
     std::unique_ptr<TPageMarkReader> MarkReader;
+    // The place in the order of visits where this run began, taken before its first visit.
+    mutable std::optional<int> StartMark;
+    int RunStartMark() const;
 
     static void ApplyAnswer(TPagina& page, const TStoredAnswer& answer);
 };

@@ -138,7 +138,8 @@ TEST_F(UserRowsTest, APagesNameIsKeptFromTheBookOrAsGiven)
 TEST_F(UserRowsTest, VisitsAreRecordedOnceAndTheLastOneBeforeARunIsFound)
 {
     const QDateTime monday(QDate(2026, 3, 2), QTime(10, 0));
-    EXPECT_EQ(ReadPreviousVisited(1, ToDateTime(monday)), -1);
+    EXPECT_EQ(ReadVisitMark(), 0);
+    EXPECT_EQ(ReadPreviousVisited(1, 0, ToDateTime(monday)), -1);
 
     RecordVisit(5, 1, QStringLiteral("Página cinco"), ToDateTime(monday));
     ExpectCommitted("first visit");
@@ -152,23 +153,76 @@ TEST_F(UserRowsTest, VisitsAreRecordedOnceAndTheLastOneBeforeARunIsFound)
     RecordVisit(7, 2, QStringLiteral("De otro lector"), ToDateTime(monday.addSecs(180)));
     EXPECT_EQ(UsersValue(QStringLiteral("SELECT COUNT(*) AS n FROM bloque_visitado"), QStringLiteral("n")),
               QStringLiteral("3"));
+    EXPECT_EQ(ReadVisitMark(), 4);
 
+    // A run that began at the mark given (the visits made so far).
     const struct {
         const char* what;
-        QDateTime before;
+        int mark;
         int user;
         int found;
     } cases[] = {
-        {"before the first visit", monday, 1, -1},
-        // A page keeps only its latest visit: page 5's first one was moved to 10:02.
-        {"between the first visit and the next", monday.addSecs(30), 1, -1},
-        {"after page 6 and before page 5's latest", monday.addSecs(90), 1, 6},
-        {"after everything", monday.addDays(1), 1, 5},
-        {"another reader", monday.addDays(1), 2, 7},
-        {"a reader without visits", monday.addDays(1), 3, -1},
+        {"before the first visit", 0, 1, -1},
+        // A page keeps only its latest visit: page 5's first one was moved to the third place.
+        {"between the first visit and the next", 1, 1, -1},
+        {"after page 6 and before page 5's latest", 2, 1, 6},
+        {"after everything", 4, 1, 5},
+        {"another reader", 4, 2, 7},
+        {"a reader without visits", 4, 3, -1},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ReadPreviousVisited(c.user, ToDateTime(c.before)), c.found) << c.what;
+        EXPECT_EQ(ReadPreviousVisited(c.user, c.mark, ToDateTime(monday.addDays(1))), c.found) << c.what;
+}
+
+// Visits are found in the order they were made, whatever the clock said: the hour that comes twice
+// as summer time ends (Europe/Madrid, 25 October 2026), and a clock set back by a day.
+TEST_F(UserRowsTest, TheLastVisitIsTheLastMadeWhateverTheClockSaid)
+{
+    const QDate autumn(2026, 10, 25);
+    const struct {
+        const char* what;
+        QDateTime first, second;
+    } cases[] = {
+        {"the hour that comes twice", QDateTime(autumn, QTime(2, 40)), QDateTime(autumn, QTime(2, 10))},
+        {"a clock set back a day", QDateTime(autumn, QTime(12, 0)), QDateTime(autumn.addDays(-1), QTime(12, 0))},
+    };
+    int page = 10;
+    for (const auto& c : cases) {
+        RecordVisit(page, 1, QStringLiteral("Antes"), ToDateTime(c.first));
+        RecordVisit(page + 1, 1, QStringLiteral("Después"), ToDateTime(c.second));
+        EXPECT_EQ(ReadPreviousVisited(1, ReadVisitMark(), ToDateTime(QDateTime(autumn, QTime(3, 0)))), page + 1)
+            << c.what;
+        page += 2;
+    }
+}
+
+// A users database kept before visits were numbered: its visits are found by their dates until
+// the reader records one, which numbers it, and every later visit is later than those.
+TEST(UserRowsKeptTest, AUsersDatabaseWithoutVisitNumbersGetsThemAndKeepsItsVisits)
+{
+    kovtest::TempDir dir;
+    const QString book = kovtest::CreateBookDatabase(dir);
+    const QString users = kovtest::CreateUsersDatabase(dir);
+    kovtest::RunScript(users, QStringLiteral("ALTER TABLE bloque_visitado DROP orden;\n"
+                                             "DROP SEQUENCE gen_bloque_visitado;\n"
+                                             "INSERT INTO bloque_visitado (bloque, usuario, fecha, visitado) "
+                                             "VALUES (8, 1, '2026-03-01 10:00:00', 1);\n"
+                                             "INSERT INTO bloque_visitado (bloque, usuario, fecha, visitado) "
+                                             "VALUES (9, 1, '2026-03-01 11:00:00', 1);\n"));
+    kovtest::ScriptedMessageBox boxes;
+    DataSettings = TDataSettings();
+    UseProgramFolder(dir.Path());
+    DataSettings.Book.FileName = QStringLiteral("libro.fdb");
+    DataSettings.Users.FileName = QStringLiteral("usuarios.fdb");
+    TModuloDatos module;
+    ASSERT_TRUE(ConnectDatabases(nullptr));
+    const TDateTime now = ToDateTime(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+
+    const int mark = ReadVisitMark();
+    EXPECT_EQ(ReadPreviousVisited(1, mark, now), 9);
+    RecordVisit(8, 1, QStringLiteral("Ocho"), ToDateTime(QDateTime(QDate(2026, 3, 1), QTime(9, 0))));
+    EXPECT_EQ(ReadPreviousVisited(1, mark, now), 9) << "a visit of this run";
+    EXPECT_EQ(ReadPreviousVisited(1, ReadVisitMark(), now), 8) << "the next run";
 }
 
 TEST_F(UserRowsTest, NowIsTheWallClockTestsHold)
@@ -205,7 +259,7 @@ TEST_F(ReadOnlyUserRowsTest, NothingRunsAndTheFileIsUntouched)
         DeletePostitRow(1);
         EXPECT_TRUE(ReadPostitMarks(5, 1).empty());
         EXPECT_TRUE(ReadReadingPointNames(1).empty());
-        EXPECT_EQ(ReadPreviousVisited(1, NowDateTime()), -1);
+        EXPECT_EQ(ReadPreviousVisited(1, ReadVisitMark(), NowDateTime()), -1);
     }
     EXPECT_EQ(digest(), before);
 }

@@ -155,7 +155,7 @@ TEST_F(ReaderSessionTest, ReadOnlyTheSessionReadsAndWritesNothing)
     TestSetNow(kFirstRun.addSecs(25));
     session.RecordVisit(*Page(kPage));
     EXPECT_EQ(session.FindPreviousVisited(), 0);
-    EXPECT_EQ(ReadPreviousVisited(kReader, ToDateTime(kFirstRun.addSecs(60))), -1);
+    EXPECT_EQ(ReadPreviousVisited(kReader, ReadVisitMark(), ToDateTime(kFirstRun.addSecs(60))), -1);
 }
 
 // The book's view shows the reader's marks through its session and records its visit when the
@@ -173,7 +173,7 @@ TEST_F(ReaderSessionTest, OnlyTheBooksViewHasAReader)
     EXPECT_EQ(book.ToolList->Count(), 3);
     TestSetNow(kFirstRun.addSecs(25));
     book.TimerTick(kVisitTimer);
-    EXPECT_EQ(ReadPreviousVisited(kReader, ToDateTime(kFirstRun.addSecs(60))), kPage);
+    EXPECT_EQ(ReadPreviousVisited(kReader, ReadVisitMark(), ToDateTime(kFirstRun.addSecs(60))), kPage);
 
     TLstContentPregunta exam;
     TLstContent print;
@@ -188,7 +188,7 @@ TEST_F(ReaderSessionTest, OnlyTheBooksViewHasAReader)
         view->TimerTick(kVisitTimer);
         EXPECT_EQ(view->FindPreviousVisited(), -1);
     }
-    EXPECT_EQ(ReadPreviousVisited(kReader, ToDateTime(kFirstRun.addSecs(120))), kPage);
+    EXPECT_EQ(ReadPreviousVisited(kReader, ReadVisitMark(), ToDateTime(kFirstRun.addSecs(120))), kPage);
 }
 
 }  // namespace
