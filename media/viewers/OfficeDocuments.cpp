@@ -23,6 +23,9 @@
 
 namespace {
 
+// The threads and processes of the office suite converting a document.
+constexpr int kSuiteTasks = 32;
+
 std::mutex& SettingsLock()
 {
     static std::mutex lock;
@@ -151,11 +154,12 @@ QString NotFoundText(const TOfficeConverter& converter)
         .arg(converter.Program);
 }
 
-// What the machine refuses a program now (files, processes, memory), as the reason the document is
-// not shown; empty when it refuses nothing.
+// What the machine refuses a program now (files, processes, memory), or the process limit that
+// leaves the suite too few threads, as the reason the document is not shown; empty when it
+// refuses nothing.
 QString RefusedText(const QString& fileName)
 {
-    const QString refusal = RefusalNow();
+    const QString refusal = StartRefusal(kSuiteTasks);
     if (refusal.isEmpty())
         return {};
     return QStringLiteral("No se puede convertir el documento \"%1\" para mostrarlo: %2.").arg(fileName, refusal);
@@ -303,9 +307,12 @@ QString OfficeDocumentPdf(const QByteArray& content, const QString& extension, c
     const auto clean = qScopeGuard([&work] { QDir(work).removeRecursively(); });
     RunConverter(converter, place, profile, work, input.fileName(), fileName);
     const QString output = work + QStringLiteral("/document.pdf");
-    // The suite ends well even for a document it could not open: only a PDF it wrote counts.
-    if (!IsPdfFile(output) || !QFile::rename(output, pdf))
-        throw Exception(CannotConvertText(fileName));
+    // The suite ends well even for a document it could not open: only a PDF it wrote counts. One
+    // that the machine refused its threads ends without a word of it: the refusal is said.
+    if (!IsPdfFile(output) || !QFile::rename(output, pdf)) {
+        const QString refused = RefusedText(fileName);
+        throw Exception(refused.isEmpty() ? CannotConvertText(fileName) : refused);
+    }
     return pdf;
 }
 

@@ -20,6 +20,7 @@
 #include <pwd.h>
 #include <thread>
 #include <vector>
+#include <system_error>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -362,6 +363,9 @@ namespace ibx::detail {
 
 namespace {
 
+// A thread of the engine and the few more it starts with it.
+constexpr int kEngineThreadTasks = 4;
+
 // What a call on the engine's thread leaves for its caller, kept alive by whichever of the two
 // ends last. The engine's texts are read on its thread, where its status strings live.
 struct TCallState {
@@ -487,10 +491,14 @@ private:
     if (local && !EngineFolderWritable(folder))
         throw EEngineError(TEngineFault::LockFolder, state.Text, folder);
     // The engine reports a thread or memory it could not get as a failed internal check, which
-    // reads like a damaged book: the machine's refusal is said in its place.
-    if (has(isc_bug_check))
-        if (const QString refusal = RefusalNow(); !refusal.isEmpty())
+    // reads like a damaged book: the machine's refusal is said in its place. A thread it could not
+    // start ("cannot start ... thread") has freed its place by now: the limit is said if near.
+    if (has(isc_bug_check)) {
+        const bool thread =
+            state.Text.contains(QLatin1String("cannot start")) && state.Text.contains(QLatin1String("thread"));
+        if (const QString refusal = thread ? StartRefusal(kEngineThreadTasks) : RefusalNow(); !refusal.isEmpty())
             throw EEngineError(TEngineFault::Refused, refusal, file);
+    }
     Fail(state.Text);
 }
 
@@ -508,7 +516,16 @@ void CallEngine(TEngineCall kind, const std::string& path, const std::string& dp
     state->Path = path;
     state->Dpb = local && kind != TEngineCall::Detach ? EmbeddedOnly(dpb) : dpb;
     state->Handle = handle;
-    std::thread(RunOnOwnThread, kind, state).detach();
+    try {
+        std::thread(RunOnOwnThread, kind, state).detach();
+    } catch (const std::system_error& error) {
+        QString refusal = StartRefusal(kEngineThreadTasks);
+        if (refusal.isEmpty())
+            refusal = RefusalCause(error.code().value());
+        if (refusal.isEmpty())
+            refusal = QStringLiteral("el sistema no deja crear un hilo más");
+        throw EEngineError(TEngineFault::Refused, refusal, QString::fromStdString(path));
+    }
     std::unique_lock lock(state->Mutex);
     if (!state->Done.wait_until(lock, CallDeadline(), [&] { return state->Finished; })) {
         state->Abandoned = true;

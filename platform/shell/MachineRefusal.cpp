@@ -2,10 +2,13 @@
 
 #include "platform/shell/AddressSpace.h"
 
+#include <QDir>
+#include <QFile>
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -45,6 +48,35 @@ int ThreadError()
     return error;
 }
 
+// The value of a "Name:" line of a /proc status text, its first field.
+QByteArray StatusField(const QByteArray& status, const QByteArray& name)
+{
+    const qsizetype at = status.startsWith(name) ? 0 : status.indexOf('\n' + name);
+    if (at < 0)
+        return {};
+    const qsizetype start = at + (at == 0 ? 0 : 1) + name.size();
+    const qsizetype end = status.indexOf('\n', start);
+    return status.mid(start, end < 0 ? -1 : end - start).simplified().split(' ').value(0);
+}
+
+// The threads of every process this user runs: what the process limit counts.
+rlim_t UserTasks()
+{
+    rlim_t tasks = 0;
+    const QByteArray uid = QByteArray::number(::getuid());
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (!pid.front().isDigit())
+            continue;
+        QFile file(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray status = file.readAll();
+        if (StatusField(status, "Uid:") == uid)
+            tasks += StatusField(status, "Threads:").toULongLong();
+    }
+    return tasks;
+}
+
 }  // namespace
 
 QString RefusalCause(int error)
@@ -72,6 +104,16 @@ QString RefusalNow()
     if (const int error = ThreadError(); error != 0)
         return RefusalCause(error);
     return QString();
+}
+
+QString StartRefusal(int tasks)
+{
+    if (QString refusal = RefusalNow(); !refusal.isEmpty())
+        return refusal;
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NPROC, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return QString();
+    return UserTasks() + rlim_t(tasks) > limit.rlim_cur ? RefusalCause(EAGAIN) : QString();
 }
 
 QString SharedMemoryFault()

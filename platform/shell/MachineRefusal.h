@@ -14,6 +14,12 @@ QString RefusalCause(int error);
 // takes (memory, a few descriptors, a thread); empty when it makes none of them.
 QString RefusalNow();
 
+// The refusal of a program or a thread that needs about the tasks given (its threads and
+// processes) and failed: what the machine refuses now, else this user's process limit (ulimit -u)
+// when the user's tasks leave fewer than those under it (the one that failed has freed its place);
+// empty when neither shows.
+QString StartRefusal(int tasks);
+
 // Why /dev/shm, where a web page's drawing is shared with the program that shows it, can take no
 // more; empty when it can.
 QString SharedMemoryFault();

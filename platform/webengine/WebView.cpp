@@ -56,6 +56,9 @@ int& HelperLinger()
     return linger;
 }
 
+// The threads and processes of a helper that runs: its engine's browser, page and drawing parts.
+constexpr int kWebHelperTasks = 64;
+
 // What the views show when no helper can draw them.
 QString NoHelperText(const QString& cause)
 {
@@ -67,7 +70,7 @@ QString EarlyEndCause()
 {
     if (QString fault = SharedMemoryFault(); !fault.isEmpty())
         return fault;
-    if (QString refusal = RefusalNow(); !refusal.isEmpty())
+    if (QString refusal = StartRefusal(kWebHelperTasks); !refusal.isEmpty())
         return refusal;
     // The engine reserves gigabytes of address space as it starts, which a limit the helper
     // inherits (a login profile's "ulimit -v") does not give it.
@@ -324,7 +327,7 @@ bool TWebHelper::Start()
         delete socket;
         close(ends[0]);
         delete process;
-        const QString refusal = RefusalNow();
+        const QString refusal = StartRefusal(kWebHelperTasks);
         GiveUp(refusal.isEmpty()
                    ? QStringLiteral("no se puede iniciar el programa que la dibuja (%1)").arg(HelperPath())
                    : refusal);

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <optional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <gtest/gtest.h>
@@ -315,4 +316,23 @@ TEST(EngineTest, AProgramStartedWhileADatabaseIsOpenHoldsNoneOfItsFiles)
     EXPECT_TRUE(other.Answers()) << other.Output().toStdString();
     child.kill();
     child.waitForFinished();
+}
+
+// A user who may start no more processes or threads (ulimit -u): a call on the engine, which runs
+// on a thread of its own, is refused saying that limit, not in the words of a damaged book or of
+// the system's error.
+TEST(EngineTest, ACallWithoutAThreadSaysTheProcessLimit)
+{
+    const std::vector<kovtest::TAccount> accounts = kovtest::TestAccounts();
+    ASSERT_FALSE(accounts.empty()) << kovtest::kNoTestAccounts;
+    kovtest::TempDir dir;
+    const QString path = NewDatabase(dir, QStringLiteral("libro.fdb"));
+    ibx::EngineLockFolder();  // chosen here, as the program's start chooses it
+    EXPECT_TRUE(AsUser(accounts.front(), [&] {
+        const rlimit none{0, 0};
+        if (::setrlimit(RLIMIT_NPROC, &none) != 0)
+            return false;
+        const std::optional<EEngineError> error = OpenError(path);
+        return error && error->Fault == TEngineFault::Refused && error->Message().contains(QStringLiteral("ulimit -u"));
+    }));
 }
