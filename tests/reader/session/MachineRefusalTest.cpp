@@ -145,14 +145,17 @@ TEST_F(MachineRefusalTest, AConverterThatCannotStartForWantOfFilesIsNotCalledMis
     EXPECT_FALSE(run.Output.contains(QStringLiteral("No se encuentra"))) << run.Output.toStdString();
 }
 
-// A user who may start no more processes or threads (ulimit -u): the reader cannot make the
-// threads it paints with, and says so with that limit, on its error output, and ends with 1
-// instead of a window that waits for ever.
+// A user who may start no more processes or threads (ulimit -u): the reader and the launcher
+// cannot make the threads they paint with, and say so with that limit, on the error output, and
+// end with 1 instead of a window that waits for ever.
 TEST_F(MachineRefusalTest, AStartWithoutThreadsSaysTheProcessLimitAndEnds)
 {
-    const TProgramRun run = RunAs(user, QStringLiteral(LIBRO_EXE), {}, {}, {RLIMIT_NPROC, 0});
-    EXPECT_EQ(run.Code, 1) << run.Errors.toStdString();
-    EXPECT_TRUE(run.Errors.contains(QStringLiteral("El lector no puede empezar")) &&
-                run.Errors.contains(QStringLiteral("ulimit -u")))
-        << run.Errors.toStdString();
+    for (const QString& program : {QStringLiteral(LIBRO_EXE), QStringLiteral(KELVADRIN_EXE)}) {
+        SCOPED_TRACE(program.toStdString());
+        const TProgramRun run = RunAs(user, program, {}, {}, {RLIMIT_NPROC, 0});
+        EXPECT_EQ(run.Code, 1) << run.Errors.toStdString();
+        EXPECT_TRUE(run.Errors.contains(QStringLiteral("no puede empezar: no tiene los hilos que necesita")) &&
+                    run.Errors.contains(QStringLiteral("ulimit -u")))
+            << run.Errors.toStdString();
+    }
 }
