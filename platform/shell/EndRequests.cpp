@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <fcntl.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -20,9 +21,15 @@ void OnRequest(int signalNumber)
 }
 
 // Long enough for a loop busy with a page or a box to come round; short enough for a logout.
-constexpr unsigned kTakeSeconds = 10;
+constexpr time_t kTakeSeconds = 10;
 
+// The timer of the bound, made with the first watch (a handler may only set it); a signal of its
+// own, which no library's timer (the database client sets the process's alarm) can end or fire.
+timer_t untakenTimer;
+bool timerMade = false;
 volatile sig_atomic_t boundedRequest = 0;
+
+int UntakenSignal() { return SIGRTMIN + 1; }
 
 void OnUntaken(int)
 {
@@ -34,24 +41,46 @@ void OnUntaken(int)
     ::kill(::getpid(), request);
 }
 
+void SetUntakenTimer(time_t seconds)
+{
+    itimerspec when = {};
+    when.it_value.tv_sec = seconds;
+    ::timer_settime(untakenTimer, 0, &when, nullptr);
+}
+
 }  // namespace
 
-void BoundTheEnd(int signalNumber)
+void PrepareTheEndBound()
 {
-    if (boundedRequest != 0)
+    if (timerMade)
         return;
-    boundedRequest = signalNumber;
     struct sigaction action = {};
     action.sa_handler = OnUntaken;
     sigemptyset(&action.sa_mask);
-    ::sigaction(SIGALRM, &action, nullptr);
-    ::alarm(kTakeSeconds);
+    sigevent event = {};
+    event.sigev_notify = SIGEV_SIGNAL;
+    event.sigev_signo = UntakenSignal();
+    timerMade = ::sigaction(UntakenSignal(), &action, nullptr) == 0 &&
+                ::timer_create(CLOCK_MONOTONIC, &event, &untakenTimer) == 0;
 }
 
-void EndRequestTaken() { ::alarm(0); }
+void BoundTheEnd(int signalNumber)
+{
+    if (boundedRequest != 0 || !timerMade)
+        return;
+    boundedRequest = signalNumber;
+    SetUntakenTimer(kTakeSeconds);
+}
+
+void EndRequestTaken()
+{
+    if (timerMade)
+        SetUntakenTimer(0);
+}
 
 TEndRequestWatch::TEndRequestWatch(int status)
 {
+    PrepareTheEndBound();
     // Not inherited by programs started meanwhile; a full pipe never blocks the handler.
     if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0)
         return;

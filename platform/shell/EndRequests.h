@@ -8,8 +8,10 @@
 
 // A request to end is honoured however stuck the main thread is (a paint that waits for ever, a
 // call that never returns): unless the main loop takes it within a bounded wait, the process
-// ends by the request's own signal, and whatever it leaves the next start removes. Called from
-// the request's signal handler (async-signal-safe); only the first request is bounded.
+// ends by the request's own signal, and whatever it leaves the next start removes. Prepared as a
+// watch of the requests is made; BoundTheEnd is called from the request's signal handler
+// (async-signal-safe), and only the first request is bounded.
+void PrepareTheEndBound();
 void BoundTheEnd(int signalNumber);
 // The main loop has taken the request: the program ends its own way, however long that takes.
 void EndRequestTaken();

@@ -55,6 +55,7 @@ public:
         // Not inherited by the programs the reader opens; a full pipe never blocks the handler.
         if (terminationPipe[0] < 0 && ::pipe2(terminationPipe, O_CLOEXEC | O_NONBLOCK) != 0)
             return;
+        PrepareTheEndBound();
         notifier_ = std::make_unique<QSocketNotifier>(terminationPipe[0], QSocketNotifier::Read);
         QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
             char byte;
