@@ -14,11 +14,13 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
-#include <QThreadPool>
 #include <QUrl>
 
+#include <condition_variable>
 #include <csignal>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -59,14 +61,15 @@ const char kProfileSettings[] =
     "oor:op=\"fuse\"><value>0</value></prop></item>\n"
     "</oor:items>\n";
 
-// One conversion at a time: the suite cannot share its profile between two runs.
+// One conversion at a time: the suite cannot share its profile between two runs. Each runs on a
+// thread of its own, counted here: a thread the machine refuses is said at once, never waited for.
 struct TConversions {
     std::mutex Lock;
     std::mutex RunningLock;
     qint64 Running = 0;  // the process group of the conversion under way
     bool Stopping = false;
-    QThreadPool Pool;
-    TConversions() { Pool.setMaxThreadCount(1); }
+    int Threads = 0;  // the conversions' threads that have not ended
+    std::condition_variable ThreadsEnded;
     // The program ends: a conversion under way is stopped rather than waited for.
     ~TConversions() { Stop(); }
     // No conversion runs from now on: the one under way is stopped, and returns once all of its
@@ -81,7 +84,14 @@ struct TConversions {
             running = Running;
         }
         StopProcessGroup(running);
-        Pool.waitForDone();
+        std::unique_lock<std::mutex> lock(RunningLock);
+        ThreadsEnded.wait(lock, [this] { return Threads == 0; });
+    }
+    void ThreadEnded()
+    {
+        std::lock_guard<std::mutex> lock(RunningLock);
+        --Threads;
+        ThreadsEnded.notify_all();
     }
 };
 
@@ -321,15 +331,30 @@ void ConvertOfficeDocument(const QByteArray& content, const QString& extension, 
 {
     // The private folder is made before the worker, so it is still there while the worker ends.
     PrivateTempSubfolder(QStringLiteral("Office"));
-    Conversions().Pool.start([content, extension, fileName, done = std::move(done)] {
-        QString pdf, error;
-        try {
-            pdf = OfficeDocumentPdf(content, extension, fileName);
-        } catch (...) {
-            error = ExceptionMessage(std::current_exception());
-        }
+    const auto answer = [done](const QString& pdf, const QString& error) {
         if (QCoreApplication* application = QCoreApplication::instance())
             QMetaObject::invokeMethod(
                 application, [done, pdf, error] { done(pdf, error); }, Qt::QueuedConnection);
-    });
+    };
+    TConversions& conversions = Conversions();
+    {
+        std::lock_guard<std::mutex> lock(conversions.RunningLock);
+        ++conversions.Threads;
+    }
+    try {
+        std::thread([content, extension, fileName, answer, &conversions] {
+            QString pdf, error;
+            try {
+                pdf = OfficeDocumentPdf(content, extension, fileName);
+            } catch (...) {
+                error = ExceptionMessage(std::current_exception());
+            }
+            answer(pdf, error);
+            conversions.ThreadEnded();
+        }).detach();
+    } catch (const std::system_error&) {
+        conversions.ThreadEnded();
+        const QString refused = RefusedText(fileName);
+        answer(QString(), refused.isEmpty() ? CannotConvertText(fileName) : refused);
+    }
 }

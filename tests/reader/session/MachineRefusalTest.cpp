@@ -145,6 +145,23 @@ TEST_F(MachineRefusalTest, AConverterThatCannotStartForWantOfFilesIsNotCalledMis
     EXPECT_FALSE(run.Output.contains(QStringLiteral("No se encuentra"))) << run.Output.toStdString();
 }
 
+// A reader that may start no more processes or threads (ulimit -u) shows an office document: the
+// conversion, which needs a thread, says that limit at once instead of waiting for ever.
+TEST_F(MachineRefusalTest, AConversionWithoutAThreadSaysTheProcessLimit)
+{
+    kovtest::TempDir documents;
+    QFile document(documents.File(QStringLiteral("alturas.csv")));
+    ASSERT_TRUE(document.open(QIODevice::WriteOnly) && document.write("cumbre,altura\nAneto,3404\n") > 0);
+    document.close();
+    ASSERT_TRUE(kovtest::GiveTo(documents.Path(), user));
+    const TProgramRun run = RunAs(
+        user, QStringLiteral(OFFICE_PROBE), {document.fileName()},
+        {{QStringLiteral("HOME"), documents.Path()}, {QStringLiteral("TMPDIR"), documents.Path()}}, {RLIMIT_NPROC, 0});
+    EXPECT_EQ(run.Code, 0) << run.Errors.toStdString();
+    EXPECT_TRUE(run.Output.contains(QStringLiteral("alturas.csv")) && run.Output.contains(QStringLiteral("ulimit -u")))
+        << run.Output.toStdString();
+}
+
 // A user who may start no more processes or threads (ulimit -u): the reader and the launcher
 // cannot make the threads they paint with, and say so with that limit, on the error output, and
 // end with 1 instead of a window that waits for ever.
