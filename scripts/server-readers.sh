@@ -9,7 +9,8 @@
 # The administrator's login (ISC_USER, default SYSDBA, and ISC_PASSWORD) is read from the
 # environment, and the readers' new password from the standard input (asked for on a terminal):
 # neither appears in a command line or in a file. The login (default LECTOR) is made or given the
-# new password; the users database gets the table of readers when it lacks it.
+# new password; the users database gets the table of readers and the numbering of visits when it
+# lacks them.
 set -euo pipefail
 [ $# -ge 2 ] || { sed -n '5,7p' "$0" >&2; exit 2; }
 book=$1 users=$2 login=${3:-LECTOR}
@@ -53,6 +54,11 @@ BEGIN
     EXECUTE STATEMENT 'CREATE TABLE usuario (codigo INTEGER NOT NULL PRIMARY KEY, nombre VARCHAR(250) NOT NULL UNIQUE)';
   IF (NOT EXISTS(SELECT 1 FROM RDB\$GENERATORS WHERE RDB\$GENERATOR_NAME = 'GEN_USUARIO')) THEN
     EXECUTE STATEMENT 'CREATE SEQUENCE gen_usuario START WITH 1';
+  IF (NOT EXISTS(SELECT 1 FROM RDB\$GENERATORS WHERE RDB\$GENERATOR_NAME = 'GEN_BLOQUE_VISITADO')) THEN
+    EXECUTE STATEMENT 'CREATE SEQUENCE gen_bloque_visitado';
+  IF (NOT EXISTS(SELECT 1 FROM RDB\$RELATION_FIELDS
+                 WHERE RDB\$RELATION_NAME = 'BLOQUE_VISITADO' AND RDB\$FIELD_NAME = 'ORDEN')) THEN
+    EXECUTE STATEMENT 'ALTER TABLE bloque_visitado ADD orden INTEGER';
 END^
 SET TERM ; ^
 COMMIT;
@@ -62,6 +68,7 @@ GRANT SELECT, INSERT, UPDATE ON bloque_dos TO USER $login;
 GRANT SELECT, INSERT, UPDATE ON bloque_visitado TO USER $login;
 GRANT SELECT, INSERT ON usuario TO USER $login;
 GRANT USAGE ON SEQUENCE gen_usuario TO USER $login;
+GRANT USAGE ON SEQUENCE gen_bloque_visitado TO USER $login;
 GRANT EXECUTE ON PROCEDURE GET_GENERATOR TO USER $login;
 GRANT USAGE ON SEQUENCE gen_postit TO PROCEDURE GET_GENERATOR;
 GRANT USAGE ON SEQUENCE gen_punto_lectura TO PROCEDURE GET_GENERATOR;

@@ -483,10 +483,12 @@ TEST(ServerRaceReader, WritesTheFirstNoteOfEachPage)
 
 // The login the set-up script gives the readers reads the book and keeps marks, each reader as
 // a user of its own, and can change neither the book nor the databases' tables; the users
-// database of an earlier version gets its table of readers.
+// database of an earlier version gets its table of readers and the numbering of its visits.
 TEST_F(ServerUsersTest, TheReadersLoginOfTheSetUpScriptKeepsMarksAndCannotChangeTheBook)
 {
-    RunAsAdmin(Remote(users), password, QStringLiteral("DROP TABLE usuario;\nDROP SEQUENCE gen_usuario;\n"));
+    RunAsAdmin(Remote(users), password,
+               QStringLiteral("DROP TABLE usuario;\nDROP SEQUENCE gen_usuario;\nALTER TABLE bloque_visitado DROP "
+                              "orden;\nDROP SEQUENCE gen_bloque_visitado;\n"));
     const TReadersLogin readers(*this);
     ASSERT_TRUE(readers.Made());
     const QString& login = readers.Login;
@@ -502,6 +504,7 @@ TEST_F(ServerUsersTest, TheReadersLoginOfTheSetUpScriptKeepsMarksAndCannotChange
         ASSERT_GT(code, 0);
         RecordBlockName(3, QStringLiteral("Tres"));
         RecordVisit(3, module.ReaderUser, QStringLiteral("Tres"), NowDateTime());
+        EXPECT_EQ(ReadVisitMark(), 1) << "the visit was not numbered";
         InsertPostitRow(code, module.ReaderUser, 3, {QStringLiteral("Mía"), QStringLiteral("texto")}, 5, 6);
         EXPECT_EQ(ReadPostitMarks(3, module.ReaderUser).size(), 1u);
         DeletePostitRow(code);
