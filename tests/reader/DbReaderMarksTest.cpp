@@ -222,12 +222,38 @@ TEST_F(ReaderMarksTest, APostitIsPlacedDraggedEditedFoundAndDeleted)
     EXPECT_TRUE(Finder()->ListBox->GetItems().isEmpty());
     EXPECT_TRUE(found->Codes.empty());
 
-    // Escape closes the finder as its close button does.
-    UINT escape = VK_ESCAPE;
-    Finder()->KeyDown(escape);
-    EXPECT_EQ(escape, 0u);
-    ProcessMessages();
+    // Escape closes the finder's viewer, then the finder as its close button does.
+    for (const bool viewerOpen : {true, false}) {
+        ASSERT_NE(Finder(), nullptr);
+        EXPECT_EQ(Finder()->Viewer != nullptr, viewerOpen);
+        UINT escape = VK_ESCAPE;
+        Finder()->KeyDown(escape);
+        EXPECT_EQ(escape, 0u);
+        ProcessMessages();
+    }
     EXPECT_EQ(Finder(), nullptr);
+}
+
+// A post-it chosen in the list shows in the list's viewer while the list keeps the keys: one
+// Escape closes one window, the viewer on top first and then the list.
+TEST_F(ReaderMarksTest, EscapeClosesTheListsViewerBeforeTheList)
+{
+    Command(cmGoToBlock, kMarksPage);
+    ASSERT_NE(PlacePostit(200, 300, QStringLiteral("Mi nota"), QStringLiteral("Texto")), nullptr);
+    Command(cmFindPostit);
+    ASSERT_NE(Finder(), nullptr);
+    Finder()->ListBox->SetItemIndex(0);
+    Finder()->ShowPostit(0);
+    ReportShown();
+    ASSERT_NE(Finder()->Viewer, nullptr);
+    ASSERT_EQ(GetActiveWindow(), Finder()->Handle) << "the list keeps the keys";
+    Key(VK_ESCAPE);
+    ASSERT_NE(Finder(), nullptr) << "one Escape closed the list with its viewer";
+    EXPECT_EQ(Finder()->Viewer, nullptr);
+    EXPECT_TRUE(IsWindowVisible(Finder()->Handle));
+    Key(VK_ESCAPE);
+    EXPECT_EQ(Finder(), nullptr);
+    EXPECT_NE(BookWindow, nullptr);
 }
 
 // The title tip lies over part of its marker: a click there opens the post-it, as a click on
