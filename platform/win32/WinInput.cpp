@@ -106,6 +106,16 @@ qint64 RunningClock()
 
 DWORD LayerClock() { return DWORD((clockFrozen ? frozenAt : RunningClock()) + clockOffset); }
 
+// A window freed while it had Qt's focus hands that focus to its own widget as it goes, and Qt
+// then clears its focus window without telling the input method: the input method would send
+// the next composed text to the freed widget. Once the widget is gone, the input method is given
+// the object that has the focus now, as Qt does at every change of focus.
+void ForgetFreedFocus()
+{
+    QMetaObject::invokeMethod(qApp, "_q_updateFocusObject", Qt::DirectConnection,
+                              Q_ARG(QObject*, QGuiApplication::focusObject()));
+}
+
 // Shows one window: its painted surface, or the picture pushed to a layered window. Qt input
 // becomes layer input at the matching screen point.
 class TWinWidget : public QWidget {
@@ -120,6 +130,7 @@ public:
         // The characters the keyboard composes (a dead key and its letter, a compose sequence, an
         // input method's text) come from the input method, not as keys.
         setAttribute(Qt::WA_InputMethodEnabled);
+        connect(this, &QObject::destroyed, qApp, &ForgetFreedFocus);
         if (!transparent)
             setAttribute(Qt::WA_OpaquePaintEvent);
     }
