@@ -106,10 +106,10 @@ qint64 RunningClock()
 
 DWORD LayerClock() { return DWORD((clockFrozen ? frozenAt : RunningClock()) + clockOffset); }
 
-// A window freed while it had Qt's focus hands that focus to its own widget as it goes, and Qt
-// then clears its focus window without telling the input method: the input method would send
-// the next composed text to the freed widget. Once the widget is gone, the input method is given
-// the object that has the focus now, as Qt does at every change of focus.
+// A window freed while it had Qt's focus can stay, freed, the object the input method sends its
+// next composed text to: Qt clears its focus window without telling the input method. Once the
+// widget is gone, the input method is told the object that has the focus now, as Qt tells it at
+// every change of focus.
 void ForgetFreedFocus()
 {
     QMetaObject::invokeMethod(qApp, "_q_updateFocusObject", Qt::DirectConnection,
