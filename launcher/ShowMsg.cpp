@@ -3,10 +3,14 @@
 #include "platform/gdiplus/GdiPlusFont.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QStringList>
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -38,6 +42,40 @@ QString WithNewLines(const QString& text)
     return result;
 }
 
+// The widest word of the text: a run without spaces, such as a folder's path.
+int WidestWord(const QString& text, const QFontMetrics& metrics)
+{
+    int widest = 0;
+    for (const QString& line : text.split(u'\n'))
+        for (const QString& word : line.split(u' '))
+            widest = std::max(widest, metrics.horizontalAdvance(word));
+    return widest;
+}
+
+// Lines broken at spaces only, each within the width where its words allow: a path is never
+// split at its "/". A word wider than the width alone is shortened in its middle.
+QString WrapAtSpaces(const QString& text, const QFontMetrics& metrics, int width)
+{
+    QStringList lines;
+    for (const QString& paragraph : text.split(u'\n')) {
+        QString line;
+        bool first = true;
+        for (QString word : paragraph.split(u' ')) {
+            if (metrics.horizontalAdvance(word) > width)
+                word = metrics.elidedText(word, Qt::ElideMiddle, width);
+            if (first || metrics.horizontalAdvance(line + u' ' + word) <= width) {
+                line += (first ? QString() : QStringLiteral(" ")) + word;
+            } else {
+                lines << line;
+                line = word;
+            }
+            first = false;
+        }
+        lines << line;
+    }
+    return lines.join(u'\n');
+}
+
 }  // namespace
 
 TFormShowMsg::TFormShowMsg(QWidget* owner) : QDialog(owner)
@@ -56,7 +94,8 @@ TFormShowMsg::TFormShowMsg(QWidget* owner) : QDialog(owner)
     LabelMessage->setObjectName(QStringLiteral("LabelMessage"));
     LabelMessage->setFont(DialogFont("MS Sans Serif", true));
     LabelMessage->setTextFormat(Qt::PlainText);
-    LabelMessage->setWordWrap(true);
+    // The message is broken into lines at its spaces by SetMessage.
+    LabelMessage->setWordWrap(false);
     LabelMessage->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     LabelMessage->setGeometry(16, 8, 379, 73);
     BtnOk = AddButton(QStringLiteral("&Aceptar"), IDOK, true);
@@ -135,9 +174,19 @@ void TFormShowMsg::SetButtons(UINT type)
 
 void TFormShowMsg::SetMessage(const QString& text)
 {
-    LabelMessage->setText(WithNewLines(text));
-    const int wrapped = LabelMessage->heightForWidth(designedLabelWidth_);
-    LabelMessage->resize(designedLabelWidth_, std::max(wrapped, designedLabelHeight_));
+    const QString lines = WithNewLines(text);
+    const QFontMetrics metrics(LabelMessage->font());
+    // A word wider than the designed label (a long path) widens the dialog, within the screen.
+    const int margins = FormWidth - designedLabelWidth_;
+    int widest = WidestWord(lines, metrics);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        widest = std::min(widest, screen->availableGeometry().width() - margins);
+    const int labelWidth = std::max(designedLabelWidth_, widest);
+    if (width() < labelWidth + margins)
+        ResizeTo(labelWidth + margins, height());
+    LabelMessage->setText(WrapAtSpaces(lines, metrics, labelWidth));
+    const int wrapped = LabelMessage->sizeHint().height();
+    LabelMessage->resize(labelWidth, std::max(wrapped, designedLabelHeight_));
     if (wrapped > designedLabelHeight_)
         ResizeTo(width(), wrapped + designedFormHeight_ - designedLabelHeight_);
 }
@@ -148,8 +197,9 @@ int TFormShowMsg::Execute(const QString& text, const QString& caption, int width
         ResizeTo(width, height());
     if (!caption.isEmpty())
         setWindowTitle(caption);
-    SetButtons(type);
+    // The message may widen the dialog; the buttons are centred on its width after.
     SetMessage(text);
+    SetButtons(type);
     setFixedSize(size());
     CentreOnOwner();
     return exec();

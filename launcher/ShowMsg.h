@@ -26,7 +26,8 @@ public:
     // 3 Sí, No, Cancelar; 4 Sí, No; 5 Sí, No, Sí a todo; 6 Sí, No, No a todo; 7 Sí, No, Sí a
     // todo, No a todo; any other value none.
     void SetButtons(UINT type);
-    // The label wraps the text at its designed width; a taller text makes the dialog taller.
+    // The label breaks the text at its spaces within its designed width; a taller text makes the
+    // dialog taller, a word wider than that width (a folder's path) the dialog wider.
     void SetMessage(const QString& text);
     // Width (above 0) and caption (not empty) replace the designed ones; shows the dialog
     // modally and answers the button's result (IDOK, IDCANCEL, IDYES, IDNO, 9 or 10).

@@ -11,10 +11,12 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QStyleHints>
+#include <QVariant>
 
 #include <algorithm>
 #include <array>
@@ -104,6 +106,16 @@ qint64 RunningClock()
 
 DWORD LayerClock() { return DWORD((clockFrozen ? frozenAt : RunningClock()) + clockOffset); }
 
+// A window freed while it had Qt's focus can stay, freed, the object the input method sends its
+// next composed text to: Qt clears its focus window without telling the input method. Once the
+// widget is gone, the input method is told the object that has the focus now, as Qt tells it at
+// every change of focus.
+void ForgetFreedFocus()
+{
+    QMetaObject::invokeMethod(qApp, "_q_updateFocusObject", Qt::DirectConnection,
+                              Q_ARG(QObject*, QGuiApplication::focusObject()));
+}
+
 // Shows one window: its painted surface, or the picture pushed to a layered window. Qt input
 // becomes layer input at the matching screen point.
 class TWinWidget : public QWidget {
@@ -115,6 +127,10 @@ public:
         // The keyboard comes here when the layer gives it (SetFocus), not on every click: a press
         // that only moves a window leaves it, with its selection, in the field that had it.
         setFocusPolicy(Qt::TabFocus);
+        // The characters the keyboard composes (a dead key and its letter, a compose sequence, an
+        // input method's text) come from the input method, not as keys.
+        setAttribute(Qt::WA_InputMethodEnabled);
+        connect(this, &QObject::destroyed, qApp, &ForgetFreedFocus);
         if (!transparent)
             setAttribute(Qt::WA_OpaquePaintEvent);
     }
@@ -164,6 +180,21 @@ protected:
         const UINT key = VirtualKeyFromEvent(*e);
         FollowModifiers(e->modifiers(), key);
         Guarded([&] { InputKey(key, false, QString()); });
+    }
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override
+    {
+        if (query == Qt::ImEnabled)
+            return true;
+        return QWidget::inputMethodQuery(query);
+    }
+    // Composed text goes where typed characters go; what is still being composed shows nowhere,
+    // as in a window that draws no composition of its own.
+    void inputMethodEvent(QInputMethodEvent* e) override
+    {
+        const QString text = e->commitString();
+        if (!text.isEmpty())
+            Guarded([&] { InputText(text); });
+        e->accept();
     }
     // Tab belongs to the windows, not to Qt's focus chain.
     bool focusNextPrevChild(bool) override { return false; }
@@ -666,6 +697,24 @@ void InputKey(UINT virtualKey, bool down, const QString& text)
     if (down)
         for (QChar ch : text)
             PostMessageW(target, WM_CHAR, ch.unicode(), 1);
+}
+
+void InputText(const QString& text)
+{
+    ForgetLastPress();
+    const HWND target = focusWnd ? focusWnd : activeWnd;
+    const TWindowRecord* rec = Find(target);
+    if (!rec)
+        return;
+    if (IsFieldClass(*rec)) {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        if (rec->widget)
+            QCoreApplication::sendEvent(rec->widget, &event);
+        return;
+    }
+    for (QChar ch : text)
+        PostMessageW(target, WM_CHAR, ch.unicode(), 1);
 }
 
 }  // namespace winlayer

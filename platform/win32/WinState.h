@@ -89,6 +89,8 @@ void UpdateWidgetGeometry(const TWindowRecord& rec);
 QWidget* CreateWidget(TWindowRecord& rec);
 void InputMouse(UINT message, POINT screen, int wheelDelta);
 void InputKey(UINT virtualKey, bool down, const QString& text);
+// Text an input method composed, typed into the window with the keys.
+void InputText(const QString& text);
 // A key pressed in a native field, shown first to the application's message hook; true when
 // the hook took it and the field must not see it.
 bool HookTakesFieldKey(HWND field, const QKeyEvent& e);

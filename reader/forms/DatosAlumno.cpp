@@ -76,8 +76,11 @@ TFormDatosAlumno::TFormDatosAlumno(QWidget* owner) : QDialog(owner)
 
 QString TFormDatosAlumno::GetStudentName() const
 {
-    return EditApellido1->text().trimmed() + u' ' + EditApellido2->text().trimmed() + QStringLiteral(", ") +
-           EditNombre->text().trimmed();
+    // The second surname is optional: without it no space stands before the comma.
+    QString surnames = EditApellido1->text().trimmed();
+    if (const QString second = EditApellido2->text().trimmed(); !second.isEmpty())
+        surnames += u' ' + second;
+    return surnames + QStringLiteral(", ") + EditNombre->text().trimmed();
 }
 
 void TFormDatosAlumno::done(int result)

@@ -103,8 +103,10 @@ QWidget* TFormConfigLibro::CreateOptionsPage()
     EditMailTo = Named(new QLineEdit, QStringLiteral("EditMailTo"));
     CheckPlayClick =
         Named(new QCheckBox(QStringLiteral("Reproducir sonido al pulsar botones")), QStringLiteral("CheckPlayClick"));
-    CheckExamSavePDF = Named(new QCheckBox(QStringLiteral("Guardar los exámenes realizados en archivo PDF")),
-                             QStringLiteral("CheckExamSavePDF"));
+    // The setting acts on the correction of an exercise page only; the book's exams keep nothing.
+    CheckExamSavePDF =
+        Named(new QCheckBox(QStringLiteral("Guardar en archivo PDF la corrección de las páginas de ejercicios")),
+              QStringLiteral("CheckExamSavePDF"));
     LabelExamSaveFolder =
         Named(new QLabel(QStringLiteral("Carpeta para los exámenes")), QStringLiteral("LabelExamSaveFolder"));
     EditExamSaveFolder = Named(new QLineEdit, QStringLiteral("EditExamSaveFolder"));
@@ -206,6 +208,8 @@ void TFormConfigLibro::FormShow()
     ShowDatabase(DataSettings.Book, DataBase);
     ShowDatabase(DataSettings.Users, Usuarios);
     CheckExamSavePDFClick();
+    // Typing goes to the first field at once, not to the tab strip.
+    EditDataFolder->setFocus(Qt::OtherFocusReason);
 }
 
 void TFormConfigLibro::ShowDatabase(const TDatabaseParams& params, const TDatabaseControls& controls)

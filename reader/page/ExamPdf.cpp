@@ -4,7 +4,7 @@
 #include "objects/MsgUtils.h"
 #include "platform/pdf/PdfDoc.h"
 
-#include <QLocale>
+#include <QDateTime>
 #include <QSysInfo>
 
 QString MarkText(double mark) { return ShownReal(mark, 2); }
@@ -43,12 +43,10 @@ void PdfDrawExamHeader(pdf::TPdfDoc& document, const QString& student, double ma
     const pdf::TPdfRect band{double(left), double(PdfYFromMm(5)), double(right), double(PdfYFromMm(15))};
     // A Windows computer name fits an 80-character buffer with its terminator.
     const QString computer = QSysInfo::machineHostName().left(79);
-    const QLocale locale;
     canvas.TextRect(band, QStringLiteral("Alumno: ") + student, pdf::TTextAlign::TopLeft);
     canvas.TextRect(band, QStringLiteral("Puesto: ") + computer, pdf::TTextAlign::BottomLeft);
-    canvas.TextRect(band,
-                    QStringLiteral("Fecha: ") + locale.toString(now.date(), QLocale::ShortFormat) + u' ' +
-                        now.time().toString(QStringLiteral("HH:mm:ss")),
+    // Day, month and year as the interface writes them, whatever the machine's locale.
+    canvas.TextRect(band, QStringLiteral("Fecha: ") + now.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
                     pdf::TTextAlign::BottomRight);
     canvas.SetFont(QStringLiteral("Arial"), 14);
     canvas.TextRect(band, QStringLiteral("Nota: ") + MarkText(mark), pdf::TTextAlign::TopRight);

@@ -124,13 +124,17 @@ void TWndFindPostit::HandleCreated()
 void TWndFindPostit::HandleCommand(TWndCommand& command)
 {
     if (command.Code == kBtnClose)
-        Cancel();
+        PostMessageW(GetHandle(), WM_CLOSE, 0, 0);
     else
         TWndBase::HandleCommand(command);
 }
 
+// The list keeps the keys while its viewer shows a post-it over the book: Escape closes the
+// viewer first, one window at a time, and the list with the next Escape.
 bool TWndFindPostit::Cancel()
 {
+    if (Viewer && Viewer->Handle && IsWindowVisible(Viewer->Handle))
+        return Viewer->Cancel();
     PostMessageW(GetHandle(), WM_CLOSE, 0, 0);
     return true;
 }

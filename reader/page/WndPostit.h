@@ -49,7 +49,8 @@ public:
     void HandleCreated() override;
     void HandleCommand(TWndCommand& command) override;
     void KeyDown(UINT& key) override;
-    // Escape closes the list as its close button does.
+    // Escape closes the viewer the list opened while it shows, else the list as its close
+    // button does.
     bool Cancel() override;
     void FillList();
     void ShowPostit(int index);

@@ -113,3 +113,9 @@ void TWndDiccion::HandleCommand(TWndCommand& command)
         command.Value = LinkedElement;
     TWndDialog::HandleCommand(command);
 }
+
+bool TWndDiccion::Cancel()
+{
+    PostMessageW(GetHandle(), WM_CLOSE, 0, 0);
+    return true;
+}

@@ -35,6 +35,8 @@ public:
     // The close button destroys the window; the page and element buttons send the entry's links
     // to the owner.
     void HandleCommand(TWndCommand& command) override;
+    // Escape closes the window as its close button does.
+    bool Cancel() override;
 
 private:
     void LayoutButtons();

@@ -41,7 +41,8 @@ public:
             auto* dialog = dynamic_cast<TFormShowMsg*>(QApplication::activeModalWidget());
             if (!dialog || !dialog->isVisible())
                 return;
-            texts.push_back(dialog->LabelMessage->text());
+            // The label breaks the message into lines at its spaces; read as one line again.
+            texts.push_back(dialog->LabelMessage->text().replace(u'\n', u' '));
             for (QPushButton* button : {dialog->BtnOk, dialog->BtnYes})
                 if (!button->isHidden())
                     return button->click();

@@ -2,10 +2,17 @@
 #include "tests/launcher/LauncherTestSupport.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QStringList>
+#include <QTextLayout>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -110,6 +117,65 @@ TEST(ShowMsgTest, LinesOfTheMessageBreakWhereTheTextSays)
     TFormShowMsg form;
     form.SetMessage("uno\r\ndos\rtres");
     EXPECT_EQ(form.LabelMessage->text(), "uno\ndos\ntres");
+}
+
+// The lines the label shows: its own line ends, and where it wraps by itself, Qt's breaks.
+QStringList ShownLines(const QLabel& label)
+{
+    if (!label.wordWrap())
+        return label.text().split(u'\n');
+    QStringList lines;
+    for (const QString& paragraph : label.text().split(u'\n')) {
+        QTextLayout layout(paragraph, label.font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(label.width());
+            lines << paragraph.mid(line.textStart(), line.textLength()).trimmed();
+        }
+        layout.endLayout();
+    }
+    return lines;
+}
+
+// A folder's path is one word of the message: the lines break at spaces only, and a path wider
+// than the message's designed width widens the dialog, within the screen, where it is shortened
+// in its middle only when the screen is too narrow for it.
+TEST(ShowMsgTest, AFoldersPathIsNeverBrokenAcrossLines)
+{
+    const QString deep = QStringLiteral("/home/ana/Documentos/libros_de_la_clase/ciencias_naturales/instaladores");
+    const QString deeper = QString(deep).repeated(12);
+    const int screenWidth = QGuiApplication::primaryScreen()->availableGeometry().width();
+    const struct {
+        const char* what;
+        QString path;
+        bool whole;  // shown whole on one line
+    } cases[] = {
+        {"a short path", QStringLiteral("/opt/libro"), true},
+        {"a path wider than the message", deep, true},
+        {"a path wider than the screen", deeper, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TFormShowMsg form;
+        const QString text = QStringLiteral("El archivo \"libro.exe\" no aparece en la carpeta \"%1/\"").arg(c.path);
+        form.SetMessage(text);
+        const QStringList lines = ShownLines(*form.LabelMessage);
+        const QFontMetrics metrics(form.LabelMessage->font());
+        for (const QString& line : lines)
+            EXPECT_LE(metrics.horizontalAdvance(line), form.LabelMessage->width()) << line.toStdString();
+        const QString quoted = u'"' + c.path + QStringLiteral("/\"");
+        const bool whole =
+            std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(quoted); });
+        EXPECT_EQ(whole, c.whole) << lines.join(u'|').toStdString();
+        if (!c.whole)
+            EXPECT_TRUE(lines.last().startsWith(QStringLiteral("\"/home/ana/"))) << lines.join(u'|').toStdString();
+        EXPECT_GE(form.width(), 409);
+        EXPECT_LE(form.width(), screenWidth);
+        EXPECT_LE(form.LabelMessage->geometry().right(), form.width() - 14);
+    }
 }
 
 TEST(ShowMsgTest, ExecuteAnswersTheButtonPressed)

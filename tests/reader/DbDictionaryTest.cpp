@@ -263,6 +263,17 @@ TEST_F(DictionaryTest, ChoosingAWordOpensItsEntryInOneReusedWindow)
     EXPECT_EQ(Book().Feature<TDictionaryFeature>()->EntryWindow()->WordLabel->Text, QStringLiteral("agua"));
 }
 
+// The entry window takes the keys as it opens; Escape closes it, and only it.
+TEST_F(DictionaryTest, EscapeClosesTheEntryWindow)
+{
+    Command(cmDictionaryEntry, 34101);
+    ASSERT_NE(Book().Feature<TDictionaryFeature>()->EntryWindow(), nullptr);
+    ASSERT_EQ(GetActiveWindow(), Entry().Handle);
+    Key(VK_ESCAPE);
+    EXPECT_EQ(Book().Feature<TDictionaryFeature>()->EntryWindow(), nullptr);
+    EXPECT_NE(BookWindow, nullptr);
+}
+
 // The link buttons stand in a column ending at the close button's right edge, page above
 // element; the definition takes the width left of them and the window the taller height.
 TEST_F(DictionaryTest, TheEntryWindowShowsAButtonForEachLinkOfTheEntry)

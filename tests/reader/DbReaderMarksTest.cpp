@@ -7,29 +7,40 @@
 #include "controls/answers/CtrlDBCheckBox.h"
 #include "controls/base/CtrlList.h"
 #include "controls/dialogs/WndDialogBox.h"
+#include "controls/dialogs/WndFindMovie.h"
+#include "controls/dialogs/WndInputDialog.h"
 #include "controls/dialogs/WndPopup.h"
 #include "controls/dialogs/WndToolBar.h"
 #include "controls/fields/CtrlDBField.h"
 #include "controls/records/Pagina.h"
+#include "controls/widgets/CtrlEdit.h"
 #include "controls/widgets/CtrlListBox.h"
 #include "controls/widgets/CtrlText.h"
 #include "objects/SettingsKeepers.h"
 #include "objects/UserRows.h"
 #include "platform/vcl/SysUtils.h"
 #include "reader/book/MarksFeature.h"
+#include "reader/book/ToolsFeature.h"
+#include "reader/indexes/WndIdxDiccion.h"
 #include "reader/page/CtrlTools.h"
 #include "reader/page/LstPagina.h"
 #include "reader/page/WndContent.h"
 #include "reader/page/WndPoint.h"
 #include "reader/page/WndPostit.h"
+#include "reader/tools/WndClock.h"
 #include "tests/fixtures/NativeModal.h"
 #include "tests/reader/ReaderFixture.h"
+#include "windows/MainStyleList.h"
+#include "windows/StyleList.h"
 #include "windows/Paragraph.h"
 #include "windows/WndScrollBar.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QTimer>
+#include <QWidget>
 #include <functional>
 #include <optional>
 
@@ -222,12 +233,113 @@ TEST_F(ReaderMarksTest, APostitIsPlacedDraggedEditedFoundAndDeleted)
     EXPECT_TRUE(Finder()->ListBox->GetItems().isEmpty());
     EXPECT_TRUE(found->Codes.empty());
 
-    // Escape closes the finder as its close button does.
-    UINT escape = VK_ESCAPE;
-    Finder()->KeyDown(escape);
-    EXPECT_EQ(escape, 0u);
-    ProcessMessages();
+    // Escape closes the finder's viewer, then the finder as its close button does.
+    for (const bool viewerOpen : {true, false}) {
+        ASSERT_NE(Finder(), nullptr);
+        EXPECT_EQ(Finder()->Viewer != nullptr, viewerOpen);
+        UINT escape = VK_ESCAPE;
+        Finder()->KeyDown(escape);
+        EXPECT_EQ(escape, 0u);
+        ProcessMessages();
+    }
     EXPECT_EQ(Finder(), nullptr);
+}
+
+// Every kind of field the pupil types into takes the text the input method composes (a dead key
+// and its letter, an input method's commit), handed to the widget that has the keys as Qt hands
+// it: each drawn field in each window that holds one, and a native field beside them.
+TEST_F(ReaderMarksTest, EveryKindOfFieldTakesTheTextTheKeyboardComposes)
+{
+    Command(cmGoToBlock, kMarksPage);
+    const auto compose = [](const QString& text) {
+        QWidget* keys = TestWindowWidget(GetFocus());
+        ASSERT_NE(keys, nullptr) << "no window has the keys";
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QCoreApplication::sendEvent(keys, &commit);
+        TestProcessPosted();
+    };
+    const auto clickOnThePage = [this] { Click(OnScreen(100, 100)); };
+    const struct {
+        const char* what;
+        std::function<void()> open;
+        const char* composed;
+        std::function<QString(TWndBase&)> text;
+        const char* kept;
+    } dialogs[] = {
+        {"a reading point's name",
+         [&] {
+             Command(cmPlaceReadingPoint);
+             clickOnThePage();
+         },
+         "página útil", [](TWndBase& d) { return dynamic_cast<TWndEditPoint&>(d).NameEdit->GetText(); }, "página útil"},
+        {"the go-to-page number", [&] { Command(cmGoToPageNumber); }, "á",
+         [](TWndBase& d) { return dynamic_cast<TWndSelectPage&>(d).PageEdit->GetText(); }, "á"},
+        {"the clock's end time, digits only",
+         [&] {
+             Command(cmClock);
+             TWndClock* clock = Book().Feature<TToolsFeature>()->ClockWindow();
+             ASSERT_NE(clock, nullptr);
+             TWndBase::ExecuteCommand(clock, std::make_unique<TWndCommand>(clock, kClockSetCountdown));
+         },
+         "12", [](TWndBase& d) { return dynamic_cast<TWndEditClock&>(d).TimeEdit->GetText(); }, "12:  "},
+        {"a note's title, a native field",
+         [&] {
+             Command(cmPlacePostit);
+             clickOnThePage();
+         },
+         "página útil", [](TWndBase& d) { return dynamic_cast<TWndEditPostit&>(d).GetTitle(); }, "página útil"},
+    };
+    for (const auto& c : dialogs) {
+        SCOPED_TRACE(c.what);
+        QString kept;
+        EXPECT_TRUE(AnswerModal<TWndBase>(c.open, [&](TWndBase& dialog) {
+            compose(QString::fromUtf8(c.composed));
+            kept = c.text(dialog);
+            dialog.SetModalResult(IDCANCEL);
+        })) << "no dialog opened";
+        EXPECT_EQ(kept, QString::fromUtf8(c.kept));
+    }
+    {
+        SCOPED_TRACE("a film's finder");
+        TWndFindMovie finder;
+        finder.ApplyStyle(CurrentStyle->InputDialog);
+        finder.Show(true);
+        SetFocus(finder.Handle);
+        compose(QStringLiteral("árbol"));
+        EXPECT_EQ(finder.FindEdit->GetText(), QStringLiteral("árbol"));
+    }
+    {
+        SCOPED_TRACE("the dictionary's find box");
+        Command(cmDictionaryIndex);
+        auto* pane = dynamic_cast<TWndIdxDiccion*>(Book().Pane(cmDictionaryIndex));
+        ASSERT_NE(pane, nullptr);
+        SetFocus(pane->Handle);
+        compose(QStringLiteral("fotosín"));
+        EXPECT_EQ(pane->FindEdit->GetText(), QStringLiteral("fotosín"));
+    }
+}
+
+// A post-it chosen in the list shows in the list's viewer while the list keeps the keys: one
+// Escape closes one window, the viewer on top first and then the list.
+TEST_F(ReaderMarksTest, EscapeClosesTheListsViewerBeforeTheList)
+{
+    Command(cmGoToBlock, kMarksPage);
+    ASSERT_NE(PlacePostit(200, 300, QStringLiteral("Mi nota"), QStringLiteral("Texto")), nullptr);
+    Command(cmFindPostit);
+    ASSERT_NE(Finder(), nullptr);
+    Finder()->ListBox->SetItemIndex(0);
+    Finder()->ShowPostit(0);
+    ReportShown();
+    ASSERT_NE(Finder()->Viewer, nullptr);
+    ASSERT_EQ(GetActiveWindow(), Finder()->Handle) << "the list keeps the keys";
+    Key(VK_ESCAPE);
+    ASSERT_NE(Finder(), nullptr) << "one Escape closed the list with its viewer";
+    EXPECT_EQ(Finder()->Viewer, nullptr);
+    EXPECT_TRUE(IsWindowVisible(Finder()->Handle));
+    Key(VK_ESCAPE);
+    EXPECT_EQ(Finder(), nullptr);
+    EXPECT_NE(BookWindow, nullptr);
 }
 
 // The title tip lies over part of its marker: a click there opens the post-it, as a click on

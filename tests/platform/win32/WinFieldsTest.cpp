@@ -11,6 +11,11 @@
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QInputMethodEvent>
+#include <QInputMethodQueryEvent>
+
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -23,10 +28,12 @@ struct TNote {
 };
 std::vector<TNote> notes;
 HBRUSH hostBrush = nullptr;
+QString hostTyped;  // the characters the host window was handed
 
 LRESULT HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_CHAR: hostTyped += QChar(char16_t(wParam)); return 0;
     case WM_COMMAND: notes.push_back({LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam)}); return 0;
     case WM_CTLCOLOREDIT: return LRESULT(hostBrush);
     default: return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -53,6 +60,7 @@ protected:
         ASSERT_TRUE(registered);
         TestSetScreenSize(1024, 768);
         notes.clear();
+        hostTyped.clear();
         host = CreateWindowExW(0, u"FieldHost", u"", WS_POPUP | WS_VISIBLE, 10, 10, 300, 200, nullptr, nullptr, nullptr,
                                nullptr);
     }
@@ -177,6 +185,40 @@ TEST_F(WinFieldsTest, ReadOnlyFieldsRefuseTyping)
         EXPECT_EQ(TextOf(field), u"a");
     }
     EXPECT_TRUE(static_cast<QLineEdit*>(TestWindowWidget(line))->isEnabled());
+}
+
+// A dead key and its letter, a compose sequence or an input method reach the focused widget as
+// composed text, not as keys: the program's own windows take it as typed characters, as the
+// native fields do.
+TEST_F(WinFieldsTest, EveryKindOfWindowTakesTheTextTheKeyboardComposes)
+{
+    HWND line = Field(u"EDIT", 0);
+    HWND memo = Field(u"EDIT", ES_MULTILINE);
+    const struct {
+        const char* kind;
+        HWND window;
+        std::function<QString()> typed;
+    } cases[] = {
+        {"a window of the program's own", host, [] { return hostTyped; }},
+        {"a line field", line, [line] { return TextOf(line); }},
+        {"a field of several lines", memo, [memo] { return TextOf(memo); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        SetFocus(c.window);
+        QWidget* widget = TestWindowWidget(c.window);
+        ASSERT_NE(widget, nullptr);
+        QInputMethodQueryEvent query(Qt::ImEnabled);
+        QCoreApplication::sendEvent(widget, &query);
+        EXPECT_TRUE(query.value(Qt::ImEnabled).toBool()) << "the input method is asked to compose";
+        QInputMethodEvent preedit(QStringLiteral("´"), {});
+        QCoreApplication::sendEvent(widget, &preedit);
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("áñ"));
+        QCoreApplication::sendEvent(widget, &commit);
+        TestProcessPosted();
+        EXPECT_EQ(c.typed(), QStringLiteral("áñ"));
+    }
 }
 
 // Where the text is dark in a field's picture, within the columns given.

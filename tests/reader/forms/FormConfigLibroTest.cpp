@@ -105,6 +105,9 @@ TEST_F(FormConfigLibroTest, ShowsEverySetting)
     EXPECT_EQ(form.EditMailTo->text(), "autor@example.org");
     EXPECT_TRUE(form.CheckPlayClick->isChecked());
     EXPECT_TRUE(form.CheckExamSavePDF->isChecked());
+    // It acts on the correction of an exercise page, not on the book's exams.
+    EXPECT_EQ(form.CheckExamSavePDF->text(),
+              QStringLiteral("Guardar en archivo PDF la corrección de las páginas de ejercicios"));
     EXPECT_EQ(form.EditExamSaveFolder->text(), "$(escritorio)/notas");
     EXPECT_TRUE(form.EditExamSaveFolder->isVisible());
     EXPECT_EQ(form.DataBase.EditSrvrName->text(), "servidor");
@@ -115,6 +118,18 @@ TEST_F(FormConfigLibroTest, ShowsEverySetting)
     EXPECT_EQ(form.Usuarios.EditFileName->text(), "/datos/usuarios.fdb");
     EXPECT_EQ(form.Usuarios.ComboConnType->currentText(), "SPX");
     EXPECT_EQ(form.Usuarios.EditPassword->text(), "clave2");
+}
+
+// Typing goes to the first field as the form opens, each time it opens, not to the tab strip.
+TEST_F(FormConfigLibroTest, TheKeysGoToTheFirstFieldAsTheFormOpens)
+{
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening);
+        EXPECT_EQ(form.focusWidget(), form.EditDataFolder);
+        form.PageControl->setFocus();
+        form.hide();
+        form.show();
+    }
 }
 
 TEST_F(FormConfigLibroTest, PasswordsAreMaskedAndConnectionDetailsHidden)

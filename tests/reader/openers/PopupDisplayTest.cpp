@@ -8,15 +8,18 @@
 #include "controls/dialogs/WndDialogBox.h"
 #include "controls/dialogs/WndToolBar.h"
 #include "controls/widgets/CtrlButton.h"
+#include "controls/widgets/CtrlEdit.h"
 #include "controls/widgets/CtrlText.h"
 #include "objects/BaseDatos.h"
 #include "objects/UserRows.h"
 #include "platform/win32/WinEmbed.h"
 #include "reader/book/ToolsFeature.h"
+#include "reader/indexes/WndIdxDiccion.h"
 #include "reader/page/CtrlTools.h"
 #include "reader/page/LstPagina.h"
 #include "reader/page/WndPostit.h"
 #include "reader/page/PageMagnifier.h"
+#include "reader/page/WndPoint.h"
 #include "reader/tools/WndClock.h"
 #include "windows/WndCtrlZoom.h"
 #include "tests/controls/dialogs/DialogTestSupport.h"
@@ -27,11 +30,13 @@
 #include "windows/CommandCodes.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -554,6 +559,93 @@ TEST_P(NoteDialogKeysTest, TheDisplaysKeysKeepOrDropANote)
 }
 
 INSTANTIATE_TEST_SUITE_P(, NoteDialogKeysTest, ::testing::Bool(), readertest::DisplayCaseName);
+
+// A Spanish keyboard, where the accented vowels exist only through the dead key: each field the
+// pupil types into takes what the keyboard composes, the reader's own drawn fields as the native
+// ones. Qt's compose input context turns the dead key and its letter into text.
+class DeadKeysDisplayTest : public PopupDisplayTest {
+protected:
+    void SetUp() override
+    {
+        PopupDisplayTest::SetUp();
+        ASSERT_EQ(QProcess::execute(QStringLiteral("setxkbmap"), {QStringLiteral("es")}), 0);
+        // A connection made after the change reads the keyboard as it is now.
+        typist = std::make_unique<kovtest::TXClient>(QString::fromLocal8Bit(qgetenv("DISPLAY")));
+        ASSERT_TRUE(typist->Connected());
+    }
+    void TearDown() override
+    {
+        typist.reset();
+        QProcess::execute(QStringLiteral("setxkbmap"), {QStringLiteral("us")});
+        PopupDisplayTest::TearDown();
+    }
+    // "página útil" typed on the display into the window, once the server gives it the keys
+    // with the pointer on it, as a pupil does: each key once the one before has shown in the text.
+    void TypeWithDeadKeys(HWND window, const std::function<QString()>& text) const
+    {
+        RECT bounds{};
+        GetWindowRect(window, &bounds);
+        const QPoint centre((bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2);
+        ASSERT_TRUE(WaitFor([&] { return TheDisplay->Shows(XWindow(window), centre); }));
+        typist->MoveTo(centre);
+        ASSERT_TRUE(WaitFor([&] { return typist->KeysGoTo(XWindow(window)); })) << "the window never had the keys";
+        const std::pair<const char*, const char*> keys[] = {
+            {"p", "p"},          {"dead_acute", "p"},  {"a", "pá"},
+            {"g", "pág"},        {"i", "pági"},        {"n", "págin"},
+            {"a", "página"},     {"space", "página "}, {"dead_acute", "página "},
+            {"u", "página ú"},   {"t", "página út"},   {"i", "página úti"},
+            {"l", "página útil"}};
+        for (const auto& [key, shown] : keys) {
+            typist->Key(key);
+            const QString expected = QString::fromUtf8(shown);
+            ASSERT_TRUE(WaitFor([&] { return text() == expected; })) << "after " << key << ": " << text().toStdString();
+        }
+    }
+    std::unique_ptr<kovtest::TXClient> typist;
+};
+
+TEST_P(DeadKeysDisplayTest, EveryFieldTakesTheAccentsOfTheDeadKey)
+{
+    Command(cmGoToBlock, kMarksPage);
+    const POINT page = Book().PageView()->PageToScreen(POINT{100, 100});
+    const auto clickOnThePage = [page] {
+        TestMouse(WM_LBUTTONDOWN, page);
+        TestMouse(WM_LBUTTONUP, page);
+    };
+    const struct {
+        const char* what;
+        int command;  // places the mark that opens the dialog at a click on the page
+        std::function<QString(TWndBase&)> text;
+    } dialogs[] = {
+        {"a reading point's name, the reader's own field", cmPlaceReadingPoint,
+         [](TWndBase& d) { return dynamic_cast<TWndEditPoint&>(d).NameEdit->GetText(); }},
+        {"a note's title, a native field", cmPlacePostit,
+         [](TWndBase& d) { return dynamic_cast<TWndEditPostit&>(d).GetTitle(); }},
+    };
+    for (const auto& c : dialogs) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(kovtest::AnswerModal<TWndBase>(
+            [&] {
+                Command(c.command);
+                clickOnThePage();
+            },
+            [&](TWndBase& dialog) {
+                TypeWithDeadKeys(dialog.Handle, [&] { return c.text(dialog); });
+                dialog.SetModalResult(IDCANCEL);
+            }))
+            << "no dialog opened";
+    }
+    // The dictionary's find box, in its pane beside the page, takes the keys at a click.
+    SCOPED_TRACE("the dictionary's find box");
+    Command(cmDictionaryIndex);
+    auto* pane = dynamic_cast<TWndIdxDiccion*>(Book().Pane(cmDictionaryIndex));
+    ASSERT_NE(pane, nullptr);
+    const QPoint box = CentreOnScreen(pane->Handle, *pane->FindEdit);
+    ASSERT_TRUE(ClickOn(pane->Handle, box));
+    TypeWithDeadKeys(pane->Handle, [pane] { return pane->FindEdit->GetText(); });
+}
+
+INSTANTIATE_TEST_SUITE_P(, DeadKeysDisplayTest, ::testing::Bool(), readertest::DisplayCaseName);
 
 // The always-on-top clock and the dialogs the reader centres on the screen, on a screen of
 // 1024 x 768, where the clock opens over the screen's centre.

@@ -206,11 +206,9 @@ TEST_F(ExamPdfDocument, EveryPageCarriesTheHeaderAndThePictureOfItsStrip)
     EXPECT_EQ(path,
               dir.Path() + QStringLiteral("/Ciencias/Hoja de ejercicios - Pérez López, Ana - 13-12-2026 09-05-03.pdf"));
     const QByteArray pdf = ReadAll(path);
-    const QString date = QLocale().toString(kMoment.date(), QLocale::ShortFormat);
     const QString computer = QSysInfo::machineHostName().left(79);
     const QStringList header{QStringLiteral("Alumno: Pérez López, Ana"), QStringLiteral("Puesto: ") + computer,
-                             QStringLiteral("Fecha: ") + date + QStringLiteral(" 09:05:03"),
-                             QStringLiteral("Nota: 7,50")};
+                             QStringLiteral("Fecha: 13/12/2026 09:05:03"), QStringLiteral("Nota: 7,50")};
     EXPECT_EQ(PdfStrings(pdf), header + header);
 
     // Poppler reads the same texts and finds the pictures as JPEG images.
@@ -258,6 +256,21 @@ TEST_F(ExamPdfDocument, TheMarkHasTheInterfacesDecimalCommaWhateverTheMachinesLo
         TempDir folder;
         const QStringList strings = PdfStrings(ReadAll(Write({{0, 500}}, 7.5, folder.Path())));
         EXPECT_TRUE(strings.contains(QStringLiteral("Nota: 7,50"))) << strings.join(u'|').toStdString();
+    }
+}
+
+// The date is written as the interface writes dates, beside its Spanish captions, whatever the
+// machine's locale.
+TEST_F(ExamPdfDocument, TheDateIsDayMonthAndFullYearWhateverTheMachinesLocale)
+{
+    for (const QLocale& locale :
+         {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany),
+          QLocale(QLocale::Spanish, QLocale::Spain)}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        QLocale::setDefault(locale);
+        TempDir folder;
+        const QStringList strings = PdfStrings(ReadAll(Write({{0, 500}}, 7.5, folder.Path())));
+        EXPECT_TRUE(strings.contains(QStringLiteral("Fecha: 13/12/2026 09:05:03"))) << strings.join(u'|').toStdString();
     }
 }
 
@@ -337,10 +350,17 @@ TEST_F(StudentForm, TheNameIsSurnamesCommaFirstNameTrimmed)
 {
     TFormDatosAlumno form;
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Evaluación del examen"));
-    Fill(form, "  Ana ", " Pérez", "");
-    EXPECT_EQ(form.GetStudentName(), QStringLiteral("Pérez , Ana"));
-    Fill(form, "Ana", "Pérez", " López ");
-    EXPECT_EQ(form.GetStudentName(), QStringLiteral("Pérez López, Ana"));
+    const struct {
+        const char *nombre, *apellido1, *apellido2, *name;
+    } cases[] = {
+        {"  Ana ", " Pérez", "", "Pérez, Ana"},  // no second surname: no space before the comma
+        {"Ana", "Pérez", "   ", "Pérez, Ana"},
+        {"Ana", "Pérez", " López ", "Pérez López, Ana"},
+    };
+    for (const auto& c : cases) {
+        Fill(form, c.nombre, c.apellido1, c.apellido2);
+        EXPECT_EQ(form.GetStudentName(), QString::fromUtf8(c.name)) << c.apellido2;
+    }
 }
 
 TEST_F(StudentForm, OkNeedsFirstNameAndSurnameAndTheStudentStaysForTheRun)
