@@ -310,10 +310,11 @@ __attribute__((constructor)) void StartProbe()
     std::thread(Listen).detach();
 }
 
+// The save puts the file in place by its name in an open folder (renameat) or by a whole path.
 bool IsSettingsFile(const char* path)
 {
     const size_t length = std::strlen(path);
-    return length >= 10 && std::strcmp(path + length - 10, "/Libro.cfg") == 0;
+    return std::strcmp(path, "Libro.cfg") == 0 || (length >= 10 && std::strcmp(path + length - 10, "/Libro.cfg") == 0);
 }
 
 std::atomic<bool> saveProbed{false};
@@ -344,4 +345,13 @@ extern "C" int rename(const char* from, const char* to) noexcept
         ProbeSave();
     static const auto next = reinterpret_cast<int (*)(const char*, const char*)>(dlsym(RTLD_NEXT, "rename"));
     return next(from, to);
+}
+
+extern "C" int renameat(int fromFolder, const char* from, int toFolder, const char* to) noexcept
+{
+    if (IsSettingsFile(to))
+        ProbeSave();
+    static const auto next =
+        reinterpret_cast<int (*)(int, const char*, int, const char*)>(dlsym(RTLD_NEXT, "renameat"));
+    return next(fromFolder, from, toFolder, to);
 }
