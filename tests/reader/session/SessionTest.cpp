@@ -644,7 +644,7 @@ INSTANTIATE_TEST_SUITE_P(, WindowEndTest, ::testing::ValuesIn(WindowEnds()),
                          [](const ::testing::TestParamInfo<TWindowEnd>& info) { return WindowEndName(info.param); });
 
 // A window of the reader's before its book shows: the box that says where the pupil's notes go
-// (the users database named is root's), the settings form run alone. Each way a reader ends while
+// (the users database named is one the pupil cannot write), the settings form run alone. Each way a reader ends while
 // it is open ends the reader then, with the status of that end, its settings whole and the book
 // free; a request to end is never lost with the box's loop, nor the book opened after it.
 TEST_F(SessionTest, TheReaderEndsItsWayWithAWindowOfItsStartOpen)
@@ -663,8 +663,7 @@ TEST_F(SessionTest, TheReaderEndsItsWayWithAWindowOfItsStartOpen)
             ASSERT_FALSE(server.Name().isEmpty());
             TUserReader reader(accounts.front(), {.Display = server.Name(), .OwnHome = true});
             const QByteArray users = QFile::encodeName(reader.File(QStringLiteral("usuarios.fdb")));
-            ASSERT_EQ(::chown(users.constData(), 0, 0), 0);
-            ASSERT_EQ(::chmod(users.constData(), 0644), 0);
+            ASSERT_EQ(::chmod(users.constData(), 0444), 0);
             reader.Start(w.Arguments);
             {
                 const kovtest::TXClient screen(server.Name());
@@ -685,7 +684,7 @@ TEST_F(SessionTest, TheReaderEndsItsWayWithAWindowOfItsStartOpen)
             if (end == TEnd::Request)
                 EXPECT_TRUE(saved.contains("ShowClock=1")) << "the settings were not saved";
             EXPECT_EQ(ReadersFilesInTheRuntimeFolder(reader), QStringList());
-            ASSERT_EQ(::chown(users.constData(), accounts.front().Uid, accounts.front().Gid), 0);
+            ASSERT_EQ(::chmod(users.constData(), 0644), 0);
             ExpectTheBookFree(reader);
         }
 }
