@@ -3,7 +3,8 @@
 # UndefinedBehaviorSanitizer (that one build gives both the tests and the fuzz targets), starts
 # the Firebird server the server-path tests use, runs every test through CTest and the reader's
 # database tests once more in shuffled order, then fuzzes the parsers of outside input for a short
-# while. Prints the time of each stage.
+# while. Also compiles each file of the unity build's chunks alone, syntax only (the tree builds
+# without the unity build too). Prints the time of each stage.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$SECONDS
@@ -42,6 +43,10 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -D
   -DCMAKE_C_FLAGS_DEBUG="$g" -DCMAKE_CXX_FLAGS_DEBUG="$g" >/dev/null
 cmake --build "$build" -j "$(nproc)"
 stage build
+
+# Each file the unity build compiled in a chunk compiles alone too: it includes what it uses.
+bash scripts/check-includes.sh "$build"
+stage includes
 
 # The server-path tests log in as the server's administrator, whose password file only root can
 # read. The password stays in this script's own variable and is handed to those tests alone, in
