@@ -13,7 +13,8 @@ database="$build/compile_commands.json"
 started=$SECONDS
 
 # One shell command per file, read from the entries of the unity chunks (CMake writes one key a
-# line; the values are JSON strings). A chunk's sources are the files it includes.
+# line; the values are JSON strings). A chunk's sources are the files it includes, in order: the
+# first one of a chunk was compiled as if alone, and a file of several targets is checked once.
 commands="$build/includes-alone.commands"
 awk '
 function unescape(s,    out, i, c) {
@@ -37,17 +38,22 @@ function quoted(s) { gsub(/\047/, "\047\\\047\047", s); return "\047" s "\047" }
   file = value($0)
   if (file !~ /\/Unity\/unity_[0-9]+_cxx\.cxx$/) next
   sub(/ -o [^ ]+ -c [^ ]+$/, "", command)
+  place = 0
   while ((getline included < file) > 0)
     if (included ~ /^#include "/) {
       source = included
       sub(/^#include "/, "", source)
       sub(/"[ \t]*$/, "", source)
-      print "cd " quoted(directory) " && " command " -w -fsyntax-only " quoted(source) \
-            " || { echo \"does not compile alone: " source "\" >&2; exit 1; }"
+      if (++place == 1)
+        first[source] = 1
+      else if (!(source in check))
+        check[source] = "cd " quoted(directory) " && " command " -w -fsyntax-only " quoted(source) \
+                        " || { echo \"does not compile alone: " source "\" >&2; exit 1; }"
     }
   close(file)
 }
-' "$database" | sort -u >"$commands"
+END { for (source in check) if (!(source in first)) print check[source] }
+' "$database" | sort >"$commands"
 count=$(wc -l <"$commands")
 [ "$count" -gt 0 ] || { echo "$database names no unity chunk: nothing to check" >&2; exit 2; }
 
