@@ -18,6 +18,8 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev qt6-multimedia-dev libasound2-dev
   gstreamer1.0-plugins-base fonts-urw-base35 fonts-noto-mono
   libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-impress-nogui
+  # CI gives its user who is not root read access to root's checkout with an access list.
+  acl
 )
 # Node's package manager is only needed to lay the web players; an installed one is kept.
 command -v npm >/dev/null || packages+=(nodejs npm)

@@ -3,7 +3,8 @@
 # UndefinedBehaviorSanitizer (that one build gives both the tests and the fuzz targets), starts
 # the Firebird server the server-path tests use, runs every test through CTest and the reader's
 # database tests once more in shuffled order, then fuzzes the parsers of outside input for a short
-# while. Prints the time of each stage.
+# while. Also compiles each file of the unity build's chunks alone, syntax only (the tree builds
+# without the unity build too). Prints the time of each stage.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$SECONDS
@@ -43,6 +44,23 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -D
 cmake --build "$build" -j "$(nproc)"
 stage build
 
+# What the run leaves running or behind goes when it ends, however it ends.
+includes="" runtime=""
+finish() {
+  [ -z "$includes" ] || kill -- -"$includes" 2>/dev/null || true
+  [ -z "$runtime" ] || rm -rf "$runtime"
+}
+trap finish EXIT
+
+# Each file the unity build compiled in a chunk compiles alone too: it includes what it uses. The
+# check costs about half the processor time of the build, and the tests leave the processors idle
+# much of the time (they wait for displays, the office suite, the engine): it runs beside them, a
+# process group of its own, only on the time no one else wants (SCHED_IDLE), and the run waits for
+# it after the tests.
+includes_log="$build/includes-alone.log"
+setsid chrt --idle 0 bash scripts/check-includes.sh "$build" >"$includes_log" 2>&1 &
+includes=$!
+
 # The server-path tests log in as the server's administrator, whose password file only root can
 # read. The password stays in this script's own variable and is handed to those tests alone, in
 # the environment of their run: the other tests start programs as other users of the machine,
@@ -62,7 +80,7 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ] || [ ! -d "$XDG_RUNTIME_DIR" ] || [ ! -O "$XDG_
   mkdir -p -m 700 "$HOME/.cache"
   XDG_RUNTIME_DIR=$(mktemp -d "$HOME/.cache/kov-tests-runtime.XXXXXX")
   export XDG_RUNTIME_DIR
-  trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+  runtime=$XDG_RUNTIME_DIR
 fi
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -LE server
 KOV_SERVER_PASSWORD="$server_password" ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -L server
@@ -78,6 +96,13 @@ seed=$((RANDOM % 99999 + 1))
 echo "test_reader_db in shuffled order: --gtest_shuffle --gtest_random_seed=$seed"
 timeout 1200 "$build/tests/reader/test_reader_db" --gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1
 stage shuffled
+
+status=0
+wait "$includes" || status=$?
+includes=""
+cat "$includes_log"
+[ "$status" -eq 0 ]
+stage includes
 
 KOV_FUZZ_DIR="$build" bash scripts/fuzz.sh
 stage fuzzing

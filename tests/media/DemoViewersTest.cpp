@@ -20,6 +20,7 @@
 #include "platform/webengine/WebContent.h"
 #include "platform/win32/WinUser.h"
 #include "tests/fixtures/MessageBoxes.h"
+#include "tests/fixtures/OfficeMachine.h"
 #include "tests/media/MediaTestSupport.h"
 #include "windows/MainStyleList.h"
 #include "windows/StyleList.h"
@@ -167,6 +168,13 @@ TEST_F(DemoViewersTest, TheSpreadsheetShowsAsAPdfPage)
     while (!loaded && clock.elapsed() < 280000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     ASSERT_TRUE(loaded);
+    if (!kovtest::OfficeSuiteConverts()) {
+        EXPECT_FALSE(*loaded);
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].text, kovtest::NoOwnTmpRefusal(QStringLiteral("alturas.xlsx")));
+        DestroyWindow(viewer->Handle());
+        GTEST_SKIP() << kovtest::kNoOfficeConversion;
+    }
     EXPECT_TRUE(*loaded) << (boxes.Boxes().empty() ? std::string() : boxes.Boxes()[0].text.toStdString());
     ASSERT_EQ(viewer->PageCount(), 1);
     const QImage page = viewer->RenderPage(0, 600);

@@ -105,7 +105,10 @@ protected:
     void SetUp() override
     {
         accounts_ = kovtest::TestAccounts();
-        if (!kovtest::RunningAsRoot() || accounts_.size() < 2)
+        if (!kovtest::RunningAsRoot())
+            GTEST_SKIP() << "needs root: the pupils are two other users of the machine, whose programs only root "
+                            "can start";
+        if (accounts_.size() < 2)
             GTEST_SKIP() << kovtest::kNoTestAccounts;
         // The pupils reach the class's folder through this one.
         ASSERT_TRUE(Own(base_.Path(), 0, 0, 0755));

@@ -7,6 +7,7 @@
 #include "controls/records/Pagina.h"
 #include "controls/script/ScriptManager.h"
 #include "controls/widgets/CtrlButton.h"
+#include "controls/widgets/CtrlEdit.h"
 #include "db/demo/DemoStyle.h"
 #include "objects/ElementType.h"
 #include "objects/ListIndex.h"

@@ -25,6 +25,7 @@
 #include "media/viewers/OfficeDocuments.h"
 #include "objects/FileUtils.h"
 #include "tests/fixtures/MessageBoxes.h"
+#include "tests/fixtures/OfficeMachine.h"
 
 #include <QBuffer>
 #include <QProcess>
@@ -223,6 +224,18 @@ TEST_F(ViewersDbTest, AMissingPdfReportsNotLoaded)
 // again, it comes from the cache: with the converter gone it still shows.
 TEST_F(ViewersDbTest, AnOfficeDocumentShowsAsPdfPagesConvertedOnce)
 {
+    if (!kovtest::OfficeSuiteConverts()) {
+        SetContent(20, QByteArray("PK\x03\x04", 4) + " una hoja");
+        kovtest::ScriptedMessageBox boxes;
+        std::optional<bool> loaded;
+        TAcroPDF* pdf = ShowOffice(20, QStringLiteral("hoja.xlsx"), loaded, 600000);
+        ASSERT_TRUE(pdf && loaded);
+        EXPECT_FALSE(*loaded);
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].text, kovtest::NoOwnTmpRefusal(QStringLiteral("hoja.xlsx")));
+        DestroyWindow(pdf->Handle());
+        GTEST_SKIP() << kovtest::kNoOfficeConversion;
+    }
     const QByteArray spreadsheet = SpreadsheetFromCsv(dir.Path());
     ASSERT_FALSE(spreadsheet.isEmpty());
     SetContent(20, spreadsheet);
@@ -285,6 +298,9 @@ TEST_F(ViewersDbTest, AnOfficeDocumentThatCannotBeConvertedShowsTheError)
         script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     const TOfficeConverter installed = OfficeConverter();
+    // Where the system gives the suite no /tmp of its own, every document that would reach the
+    // converter is refused before it starts.
+    const bool converts = kovtest::OfficeSuiteConverts();
     const struct {
         int code;
         const char* path;
@@ -304,12 +320,12 @@ TEST_F(ViewersDbTest, AnOfficeDocumentThatCannotBeConvertedShowsTheError)
         {21,
          "rota.xlsx",
          {installed.Program, installed.TimeLimitMs, false},
-         QStringLiteral(
-             "El documento \"rota.xlsx\" no se puede mostrar: este sistema no deja dar al programa que "
-             "convierte los documentos de oficina una carpeta temporal propia (los espacios de nombres de "
-             "usuario están desactivados), y fuera de ella otro usuario podría intervenir en la conversión.")},
+         kovtest::NoOwnTmpRefusal(QStringLiteral("rota.xlsx"))},
     };
     for (const auto& c : cases) {
+        const bool reachesTheConverter = c.code != 99;
+        const QString message =
+            converts || !reachesTheConverter ? c.message : kovtest::NoOwnTmpRefusal(QString::fromLatin1(c.path));
         SetOfficeConverter(c.converter);
         kovtest::ScriptedMessageBox boxes;
         std::optional<bool> loaded;
@@ -319,10 +335,12 @@ TEST_F(ViewersDbTest, AnOfficeDocumentThatCannotBeConvertedShowsTheError)
         EXPECT_FALSE(*loaded) << c.path;
         EXPECT_EQ(pdf->PageCount(), 0);
         ASSERT_EQ(boxes.Boxes().size(), 1u) << c.path;
-        EXPECT_EQ(boxes.Boxes()[0].text, c.message);
+        EXPECT_EQ(boxes.Boxes()[0].text, message);
         EXPECT_EQ(boxes.Boxes()[0].caption, QStringLiteral("Error"));
         DestroyWindow(pdf->Handle());
     }
+    if (!converts)
+        GTEST_SKIP() << kovtest::kNoOfficeConversion;
     // The stopped conversion took its whole process group with it.
     QFile pid(pidFile);
     ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
@@ -601,6 +619,7 @@ TEST(OfficeLinks, AConvertedDocumentFetchesAndReadsNothingItLinksTo)
                                         "table:table-name=\"Hoja1\"/>%3</table:table>")
                              .arg(TextRow(QStringLiteral("Hola")), server, TextRow(QStringLiteral("antes"))))},
     };
+    const bool converts = kovtest::OfficeSuiteConverts();
     for (const auto& c : cases) {
         const QString name = QString::fromLatin1(c.name);
         std::optional<QString> pdf;
@@ -610,6 +629,10 @@ TEST(OfficeLinks, AConvertedDocumentFetchesAndReadsNothingItLinksTo)
             error = failed;
         });
         ASSERT_TRUE(kovtest::WaitFor([&] { return pdf.has_value(); }, 240000)) << c.name;
+        if (!converts) {
+            EXPECT_EQ(error, kovtest::NoOwnTmpRefusal(name));
+            continue;
+        }
         EXPECT_EQ(error, QString()) << c.name;
         QFile written(*pdf);
         ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << c.name;
@@ -621,6 +644,8 @@ TEST(OfficeLinks, AConvertedDocumentFetchesAndReadsNothingItLinksTo)
     // A connection the suite made is with the listener before its conversion ended.
     QCoreApplication::processEvents();
     EXPECT_EQ(listener.Connections(), 0);
+    if (!converts)
+        GTEST_SKIP() << kovtest::kNoOfficeConversion;
 }
 
 }  // namespace

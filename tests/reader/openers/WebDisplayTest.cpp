@@ -10,12 +10,19 @@
 #include "platform/webengine/WebView.h"
 #include "platform/win32/WinEmbed.h"
 #include "tests/controls/dialogs/DialogTestSupport.h"
+#include "tests/fixtures/EventWait.h"
+#include "tests/fixtures/MessageBoxes.h"
+#include "tests/fixtures/OfficeMachine.h"
 #include "tests/reader/openers/DisplayReaderFixture.h"
 #include "windows/CommandCodes.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QScreen>
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -41,11 +48,14 @@ protected:
                                                                                                           : nullptr;
     }
     // The helper answers in order: once it answers the view, it has done all it was told before.
+    // The wait ends with the answer, however long a busy machine takes; a helper that ends first
+    // answers with nothing.
     static bool Answered(TWebView& view)
     {
-        auto answered = std::make_shared<bool>(false);
-        view.RunScript(QStringLiteral("0"), [answered](const QString&) { *answered = true; });
-        return WaitFor([&] { return *answered; });
+        auto answer = std::make_shared<std::optional<QString>>();
+        view.RunScript(QStringLiteral("0"), [answer](const QString& result) { *answer = result; });
+        kovtest::WaitForEvent([&] { return answer->has_value(); });
+        return **answer == u"0";
     }
     static TWebView* View(TFormVisorFiles& form) { return WindowWidget(form.GetHandle())->findChild<TWebView*>(); }
     // A form the user could not close goes, so the next case starts alone.
@@ -147,6 +157,8 @@ TEST_P(WebDisplayTest, TheFlashViewerSaysItIsLoadingUntilTheFilmShows)
 }
 
 // The views of the viewers page (a web file, a Flash movie, a world) draw in the helper too.
+// Where the system gives the office suite no /tmp of its own, the page's spreadsheet is not
+// converted and the reader says so: that message, and no other, is shown.
 TEST_P(WebDisplayTest, TheViewersPageShowsNoWindowOfTheHelper)
 {
     Command(cmGoToBlock, kViewersPage);
@@ -155,6 +167,15 @@ TEST_P(WebDisplayTest, TheViewersPageShowsNoWindowOfTheHelper)
     for (TWebView* view : views)
         EXPECT_TRUE(Answered(*view));
     EXPECT_EQ(TheDisplay->ShownWindows("LibroWeb"), 0);
+    if (!kovtest::OfficeSuiteConverts()) {
+        const QString refusal = kovtest::NoOwnTmpRefusal(QStringLiteral("alturas.xlsx"));
+        std::vector<kovtest::ShownBox>& shown = kovtest::ShownBoxes();
+        const auto said = [&] {
+            return std::find_if(shown.begin(), shown.end(), [&](const auto& box) { return box.text == refusal; });
+        };
+        kovtest::WaitForEvent([&] { return said() != shown.end(); });
+        shown.erase(said());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(, WebDisplayTest, ::testing::Bool(), readertest::DisplayCaseName);

@@ -5,10 +5,10 @@
 #include "db/demo/DemoViewers.h"
 #include "platform/ibx/IBDatabase.h"
 #include "platform/ibx/IBSQL.h"
-#include "platform/shell/OwnTmp.h"
 #include "platform/shell/ProcessGroup.h"
 #include "tests/fixtures/DemoDatabases.h"
 #include "tests/fixtures/InitLockHolder.h"
+#include "tests/fixtures/OfficeMachine.h"
 #include "tests/fixtures/ProcessTree.h"
 #include "tests/fixtures/TestAccounts.h"
 #include "tests/fixtures/XDisplay.h"
@@ -644,7 +644,7 @@ INSTANTIATE_TEST_SUITE_P(, WindowEndTest, ::testing::ValuesIn(WindowEnds()),
                          [](const ::testing::TestParamInfo<TWindowEnd>& info) { return WindowEndName(info.param); });
 
 // A window of the reader's before its book shows: the box that says where the pupil's notes go
-// (the users database named is root's), the settings form run alone. Each way a reader ends while
+// (the users database named is one the pupil cannot write), the settings form run alone. Each way a reader ends while
 // it is open ends the reader then, with the status of that end, its settings whole and the book
 // free; a request to end is never lost with the box's loop, nor the book opened after it.
 TEST_F(SessionTest, TheReaderEndsItsWayWithAWindowOfItsStartOpen)
@@ -670,8 +670,7 @@ TEST_F(SessionTest, TheReaderEndsItsWayWithAWindowOfItsStartOpen)
                                                   .OwnHome = true,
                                                   .LockFolder = w.LockFolderPassedOver ? lockFolder : QString()});
             const QByteArray users = QFile::encodeName(reader.File(QStringLiteral("usuarios.fdb")));
-            ASSERT_EQ(::chown(users.constData(), 0, 0), 0);
-            ASSERT_EQ(::chmod(users.constData(), 0644), 0);
+            ASSERT_EQ(::chmod(users.constData(), 0444), 0);
             reader.Start(w.Arguments);
             {
                 const kovtest::TXClient screen(server.Name());
@@ -692,7 +691,7 @@ TEST_F(SessionTest, TheReaderEndsItsWayWithAWindowOfItsStartOpen)
             if (end == TEnd::Request && !w.LockFolderPassedOver)
                 EXPECT_TRUE(saved.contains("ShowClock=1")) << "the settings were not saved";
             EXPECT_EQ(ReadersFilesInTheRuntimeFolder(reader), QStringList());
-            ASSERT_EQ(::chown(users.constData(), accounts.front().Uid, accounts.front().Gid), 0);
+            ASSERT_EQ(::chmod(users.constData(), 0644), 0);
             ExpectTheBookFree(reader);
         }
 }
@@ -1026,10 +1025,6 @@ QStringList ConvertedDocuments(const QString& privateFolder)
     return QDir(privateFolder + QStringLiteral("/Office")).entryList({QStringLiteral("*.pdf")}, QDir::Files);
 }
 
-// Whether the office suite gets a /tmp of its own here: where the system gives no namespaces (a
-// chroot, a hardened machine), no document is converted.
-bool SuiteHasItsOwnTmp() { return OwnTmpAvailable(kovtest::TempDir().Path()); }
-
 // The reader's private temporary folder, once it has made it.
 QString PrivateFolderOf(const TAccount& user, const QStringList& testFolders)
 {
@@ -1362,7 +1357,7 @@ TEST_F(SharedTmpTest, AnUnusableRuntimeFolderIsReplacedBeforeQtAndHelpersReadIt)
         SCOPED_TRACE(named);
         // The office suite, which keeps its settings' state in the runtime folder, converts once,
         // where the system gives it a /tmp of its own.
-        const bool convert = QByteArray(named) == "/tmp/abierta" && SuiteHasItsOwnTmp();
+        const bool convert = QByteArray(named) == "/tmp/abierta" && kovtest::OfficeSuiteConverts();
         TUserReader reader(
             user,
             {.RuntimeFolder = false, .Runtime = QString::fromLatin1(named), .OwnHome = true, .Spreadsheet = convert});
@@ -1397,8 +1392,8 @@ TEST_F(SharedTmpTest, AnUnusableRuntimeFolderIsReplacedBeforeQtAndHelpersReadIt)
 // converts, and none once the reader has ended.
 TEST_F(SharedTmpTest, AnotherUsersOfficePipeInTmpChangesNothing)
 {
-    if (!SuiteHasItsOwnTmp())
-        GTEST_SKIP() << "this system gives the office suite no /tmp of its own: nothing is converted";
+    if (!kovtest::OfficeSuiteConverts())
+        GTEST_SKIP() << kovtest::kNoOfficeConversion;
     TPipePlanter planter(other, user);
     TUserReader reader(user, {.OwnHome = true, .Spreadsheet = true});
     reader.Start();
@@ -1427,8 +1422,8 @@ TEST_F(SharedTmpTest, AnotherUsersOfficePipeInTmpChangesNothing)
 // the reader is gone, and nothing of the user's is left in /tmp.
 TEST_F(SharedTmpTest, EveryEndStopsARunningConversionAndLeavesNothingInTmp)
 {
-    if (!SuiteHasItsOwnTmp())
-        GTEST_SKIP() << "this system gives the office suite no /tmp of its own: nothing is converted";
+    if (!kovtest::OfficeSuiteConverts())
+        GTEST_SKIP() << kovtest::kNoOfficeConversion;
     for (const char* end : {"request", "display", "exit"}) {
         SCOPED_TRACE(end);
         std::unique_ptr<kovtest::TXServer> server;
@@ -1525,8 +1520,8 @@ private:
 // started runs.
 TEST_F(SessionTest, AKilledReadersConversionEndsWithIt)
 {
-    if (!SuiteHasItsOwnTmp())
-        GTEST_SKIP() << "this system gives the office suite no /tmp of its own: nothing is converted";
+    if (!kovtest::OfficeSuiteConverts())
+        GTEST_SKIP() << kovtest::kNoOfficeConversion;
     kovtest::TempDir temporary;  // the reader's TMPDIR, which takes the folder a killed reader leaves
     ASSERT_TRUE(kovtest::GiveTo(temporary.Path(), accounts.front()));
     TUserReader reader(accounts.front(),
@@ -1565,10 +1560,7 @@ TEST_F(SharedTmpTest, WithoutATmpOfItsOwnTheOfficeSuiteIsNotStarted)
     TOfficeProbe probe(user, HeightsSpreadsheet());
     ASSERT_TRUE(probe.Process().waitForFinished(120000));
     const QString said = QString::fromLocal8Bit(probe.Process().readAllStandardOutput()).trimmed();
-    EXPECT_EQ(said, QStringLiteral("El documento \"filas.xlsx\" no se puede mostrar: este sistema no deja dar al "
-                                   "programa que convierte los documentos de oficina una carpeta temporal propia (los "
-                                   "espacios de nombres de usuario están desactivados), y fuera de ella otro usuario "
-                                   "podría intervenir en la conversión."));
+    EXPECT_EQ(said, kovtest::NoOwnTmpRefusal(QStringLiteral("filas.xlsx")));
     EXPECT_EQ(RunningWith("HOME=" + QFile::encodeName(probe.Home())), std::vector<pid_t>());
     EXPECT_EQ(UsersNamesInTmp(user, {probe.Home()}), QStringList());
 }
