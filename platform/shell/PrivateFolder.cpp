@@ -13,6 +13,7 @@
 #include <cstring>
 #include <grp.h>
 #include <pwd.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,20 +49,28 @@ QString CacheFolder() { return UserFolder("XDG_CACHE_HOME", QStringLiteral(".cac
 
 QString DataFolder() { return UserFolder("XDG_DATA_HOME", QStringLiteral(".local/share")); }
 
-// The group of this user's alone that a file the database engine makes gets, writable by its
-// group: the user's own group, named after the user, with no other member.
+// A group of this user's alone, whose write permission on a file lets no one else write it: no
+// other user is a member of it, or has it as primary group. A school's accounts need not name a
+// pupil's own group after the pupil.
 bool UsersOwnGroup(gid_t group)
 {
     const passwd* user = ::getpwuid(::getuid());
-    if (!user || user->pw_gid != group)
+    if (!user)
         return false;
+    const std::string name = user->pw_name;
     const ::group* entry = ::getgrgid(group);
-    if (!entry || std::strcmp(entry->gr_name, user->pw_name) != 0)
+    if (!entry)
         return false;
     for (char** member = entry->gr_mem; *member; ++member)
-        if (std::strcmp(*member, user->pw_name) != 0)
+        if (name != *member)
             return false;
-    return true;
+    bool alone = true;
+    ::setpwent();
+    while (const passwd* other = ::getpwent())
+        if (other->pw_gid == group && name != other->pw_name)
+            alone = false;
+    ::endpwent();
+    return alone;
 }
 
 // Where the cache folder comes from, for a user who must mend it: a variable, or the home.

@@ -46,7 +46,7 @@ TPrivateFolder UserDataFolder();
 
 // Why the file is not this user's alone to change, empty when it is: the whole way to it as for
 // a private folder, and the file a regular file of this user's that this user, and no other, can
-// write (a group of the user's alone, named after the user, may).
+// write (a group no other user is in, or has as primary group, may).
 QString OwnFileFault(const QString& file);
 
 // The folder name inside a private folder, made private when it is missing.

@@ -9,7 +9,10 @@
 #include <QFile>
 #include <functional>
 #include <optional>
+#include <set>
 #include <vector>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +30,25 @@ QByteArray ContentOf(const QString& path)
 bool ChangeMode(const QString& path, mode_t mode) { return ::chmod(QFile::encodeName(path).constData(), mode) == 0; }
 
 constexpr int kNotesPage = 7;
+
+// A group of the machine that no user is in or has as primary group, as a school's scheme may give
+// a pupil of its own without naming it after the pupil; none when the machine has no such group.
+std::optional<gid_t> GroupOfNoOne()
+{
+    std::set<gid_t> primary;
+    ::setpwent();
+    while (const passwd* user = ::getpwent())
+        primary.insert(user->pw_gid);
+    ::endpwent();
+    std::optional<gid_t> found;
+    ::setgrent();
+    while (const group* entry = ::getgrent())
+        if (!found && entry->gr_gid != 0 && entry->gr_gid != ::getgid() && !entry->gr_mem[0] &&
+            !primary.count(entry->gr_gid))
+            found = entry->gr_gid;
+    ::endgrent();
+    return found;
+}
 
 class UsersDatabaseTest : public kovtest::DatabaseTest {
 protected:
@@ -95,6 +117,14 @@ TEST_F(UsersDatabaseTest, AUsersDatabaseNotTheUsersOwnIsReplacedByTheUsersOwn)
         {"the user's own file", usersPath, [] { return true; }, QString()},
         {"the user's own file as the engine makes it, for the user's own group", usersPath,
          [&] { return ChangeMode(usersPath, 0660); }, QString()},
+        {"the user's own file, for a group no other user is in or has as primary group", usersPath,
+         [&] {
+             const std::optional<gid_t> lonely = GroupOfNoOne();
+             return kovtest::RunningAsRoot() && lonely &&
+                    ::chown(QFile::encodeName(usersPath).constData(), ::getuid(), *lonely) == 0 &&
+                    ChangeMode(usersPath, 0660);
+         },
+         QString()},
         {"a file the class can write", usersPath, [&] { return giveTo(false) && ChangeMode(usersPath, 0660); },
          QStringLiteral("otros usuarios pueden escribir en el archivo %1").arg(usersPath)},
         {"a file anyone can write", usersPath, [&] { return ChangeMode(usersPath, 0606); },
