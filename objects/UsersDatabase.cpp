@@ -1,5 +1,7 @@
 #include "objects/UsersDatabase.h"
 
+#include "platform/ibx/DatabaseFile.h"
+#include "platform/ibx/IBEngine.h"
 #include "platform/ibx/IBScript.h"
 #include "platform/shell/PrivateFolder.h"
 #include "platform/vcl/SysUtils.h"
@@ -13,12 +15,27 @@ static void InitUsersSchemaResource() { Q_INIT_RESOURCE(users); }
 
 namespace {
 
-// One file per book: the book's name as the engine is given it.
-QString OwnFileName(const TDataSettings& settings)
+QString OwnFileName(const QByteArray& key)
 {
-    const QByteArray book = BuildDatabaseName(settings.Book).toUtf8();
-    const QByteArray key = QCryptographicHash::hash(book, QCryptographicHash::Sha256).toHex().left(16);
-    return QStringLiteral("usuarios-%1.fdb").arg(QString::fromLatin1(key));
+    const QByteArray hash = QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(16);
+    return QStringLiteral("usuarios-%1.fdb").arg(QString::fromLatin1(hash));
+}
+
+// One file per book, named after what the book's file carries, so that the notes follow a book
+// that is moved or installed again from the same file. A book the engine does not read here (on a
+// server) is known by its name as the engine is given it, as every book was by earlier versions:
+// a file of the user's under that name comes along once, under the book's own.
+QString OwnFile(const QString& folder, const TDataSettings& settings)
+{
+    const QString book = BuildDatabaseName(settings.Book);
+    const QString byName = folder + QLatin1Char('/') + OwnFileName(book.toUtf8());
+    const QByteArray creation = ReadDatabaseFile(book).Creation;
+    if (!ibx::IsLocalName(book.toStdString()) || creation.isEmpty())
+        return byName;
+    const QString byBook = folder + QLatin1Char('/') + OwnFileName(QByteArrayLiteral("libro:") + creation);
+    if (!QFileInfo::exists(byBook) && QFileInfo::exists(byName) && !QFile::rename(byName, byBook))
+        return byName;
+    return byBook;
 }
 
 // Made under another name and renamed whole: a start that stops half-way leaves no database
@@ -66,7 +83,7 @@ TUsersPlace ChooseUsersDatabase(const TDataSettings& settings)
                           .arg(fault, folder.Fault);
         return place;
     }
-    place.Params.FileName = folder.Path + QLatin1Char('/') + OwnFileName(settings);
+    place.Params.FileName = OwnFile(folder.Path, settings);
     if (!QFileInfo::exists(place.Params.FileName)) {
         try {
             MakeOwnDatabase(place.Params.FileName, named);

@@ -5,6 +5,7 @@
 #include "tests/fixtures/DatabaseTest.h"
 #include "tests/fixtures/TestAccounts.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <functional>
@@ -209,6 +210,60 @@ TEST_F(UsersDatabaseTest, WithoutAFolderOfTheUsersOwnNoMarkIsKeptAndThatIsSaid)
                               .arg(usersPath, shared)});
     module.CloseDatabases();
     EXPECT_EQ(ContentOf(usersPath), named);
+}
+
+// The user's own users database follows the book, not the place it is installed in: a class's
+// install moved to the next year's folder keeps each user's notes, and so does the user's file
+// that an earlier version named after the book's path, brought over once at the next start.
+TEST_F(UsersDatabaseTest, TheUsersOwnNotesFollowTheBookWhereverItIsInstalled)
+{
+    const struct {
+        const char* Case;
+        bool Earlier;  // the notes are in the file an earlier version made
+        bool Moved;
+    } cases[] = {
+        {"kept by this version, the install moved", false, true},
+        {"kept by an earlier version, the install where it was", true, false},
+        {"kept by an earlier version, brought over, then the install moved", true, true},
+    };
+    ASSERT_TRUE(ChangeMode(usersPath, 0606));  // not the user's own: the user's own takes its place
+    const QString ownFolder = data.File(QStringLiteral("datos/libro"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        QDir(data.File(QStringLiteral("datos"))).removeRecursively();
+        const QString before = dir.File(QStringLiteral("aula-2025")), after = dir.File(QStringLiteral("aula-2026"));
+        QDir(before).removeRecursively();
+        QDir(after).removeRecursively();
+        ASSERT_TRUE(QDir().mkdir(before) && QFile::copy(bookPath, before + QStringLiteral("/libro.fdb")));
+        DataSettings.Book.FileName = before + QStringLiteral("/libro.fdb");
+        if (c.Earlier) {
+            // Named as earlier versions named it: after the book's path.
+            const QByteArray hash =
+                QCryptographicHash::hash(DataSettings.Book.FileName.toUtf8(), QCryptographicHash::Sha256).toHex();
+            const QString earlier =
+                ownFolder + QStringLiteral("/usuarios-%1.fdb").arg(QString::fromLatin1(hash.left(16)));
+            ASSERT_TRUE(QDir().mkpath(ownFolder) && QFile::copy(usersPath, earlier) && ChangeMode(earlier, 0600));
+            DataSettings.Users.FileName = earlier;
+        }
+        ConnectAndNote(QStringLiteral("antes"));
+        DataSettings.Users.FileName = usersPath;
+        if (c.Earlier && c.Moved) {
+            TModuloDatos module;
+            ASSERT_TRUE(ConnectDatabases(nullptr));
+            module.CloseDatabases();
+        }
+        if (c.Moved) {
+            ASSERT_TRUE(QDir().rename(before, after));
+            DataSettings.Book.FileName = after + QStringLiteral("/libro.fdb");
+        }
+        ShownBoxes().clear();
+        TModuloDatos module;
+        ASSERT_TRUE(ConnectDatabases(nullptr));
+        EXPECT_EQ(ReadPostitMarks(kNotesPage, 1).size(), 1u);
+        module.CloseDatabases();
+        EXPECT_TRUE(ShownBoxes().empty());
+        EXPECT_EQ(QDir(ownFolder).entryList({QStringLiteral("usuarios-*.fdb")}, QDir::Files).size(), 1);
+    }
 }
 
 }  // namespace
