@@ -51,6 +51,20 @@ void MakeOwnDatabase(const QString& path, const TDatabaseParams& params)
         throw EFCreateError(QStringLiteral("No se puede crear el archivo %1").arg(path));
 }
 
+// The notes in the file named are this user's for sure only when no other user can have written
+// it: rows carry no user that tells the users of one file apart. Such a file becomes the user's
+// own, copied whole and renamed into place, when it is a database the reader can write.
+bool BringOver(const QString& named, const QString& path)
+{
+    const QString made = path + QStringLiteral(".new");
+    QFile::remove(made);
+    const auto removeMade = qScopeGuard([&made] { QFile::remove(made); });
+    if (!CopyUsersOwnFile(named, made))
+        return false;
+    const TDatabaseFile copy = ReadDatabaseFile(made);
+    return copy.Read && !copy.Damaged && !copy.ReadOnlyMode && QFile::rename(made, path);
+}
+
 }  // namespace
 
 QString UsersSchemaScript()
@@ -85,16 +99,22 @@ TUsersPlace ChooseUsersDatabase(const TDataSettings& settings)
     }
     place.Params.FileName = OwnFile(folder.Path, settings);
     if (!QFileInfo::exists(place.Params.FileName)) {
+        const bool brought = BringOver(file, place.Params.FileName);
         try {
-            MakeOwnDatabase(place.Params.FileName, named);
+            if (!brought)
+                MakeOwnDatabase(place.Params.FileName, named);
         } catch (const Exception& error) {
             place.Fault = QStringLiteral("%1, y no se ha podido crear %2: %3")
                               .arg(fault, place.Params.FileName, DatabaseErrorText(error));
             return place;
         }
+        const QString earlier =
+            brought ? QStringLiteral("Se han traído a ese archivo las que había en %1, que solo este usuario podía "
+                                     "haber escrito.")
+                    : QStringLiteral("Las que se guardaron antes siguen en %1.");
         place.Notice = QStringLiteral("Las anotaciones y los puntos de lectura de este usuario se guardan en %1, "
-                                      "porque %2.")
-                           .arg(place.Params.FileName, fault);
+                                      "porque %2. %3")
+                           .arg(place.Params.FileName, fault, earlier.arg(file));
     }
     return place;
 }

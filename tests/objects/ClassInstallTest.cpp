@@ -5,6 +5,7 @@
 #include "objects/BaseDatos.h"
 #include "objects/UserRows.h"
 #include "platform/ibx/IBDatabase.h"
+#include "tests/fixtures/DbFixture.h"
 #include "tests/fixtures/InChild.h"
 #include "tests/fixtures/MessageBoxes.h"
 #include "tests/fixtures/TestAccounts.h"
@@ -317,6 +318,52 @@ TEST_F(ClassInstallTest, TwoPupilsReadOneBookAtOnceWhereItCanBeShared)
                                  "(gfix -mode read_only %1) o póngalo en un servidor de bases de datos.")
                       .arg(book, holder)
                       .toStdString());
+    }
+}
+
+// A class's folder used with an earlier version, whose users database the pupil now leaves for one
+// of the pupil's own: its notes come along only from a file no other pupil can have written, since
+// no row tells which pupil wrote it; otherwise the pupil is told where they stay.
+TEST_F(ClassInstallTest, APupilsEarlierNotesComeAlongOnlyFromAFileNoOtherPupilCanHaveWritten)
+{
+    const struct {
+        const char* Case;
+        mode_t Mode;
+        bool Brought;
+    } cases[] = {
+        {"the class's file, which every pupil could write", 0664, false},
+        {"the pupil's own file in the class's folder", 0600, true},
+    };
+    int made = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        const QString folder = base_.File(QStringLiteral("antes%1").arg(++made));
+        const QString users = folder + QStringLiteral("/usuarios.fdb");
+        ASSERT_TRUE(QDir().mkdir(folder));
+        ASSERT_TRUE(MakeTheBook(folder, false));
+        ASSERT_TRUE(kovtest::InChild([&] {
+            kovtest::RunScript(users, QStringLiteral("INSERT INTO postit (codigo, usuario, bloque, titulo) VALUES (1, "
+                                                     "1, %1, 'de antes');\nALTER SEQUENCE gen_postit RESTART WITH "
+                                                     "1;\n")
+                                          .arg(kPage));
+            return QByteArrayLiteral("written");
+        }));
+        const gid_t group = accounts_[1].Gid;
+        ASSERT_TRUE(Own(folder, pupils_[0].Uid, group, 02775));
+        ASSERT_TRUE(Own(folder + QStringLiteral("/libro.fdb"), pupils_[0].Uid, group, 0664));
+        ASSERT_TRUE(Own(users, pupils_[0].Uid, group, c.Mode));
+        const QByteArray before = FileBytes(users);
+        const QStringList lines = PupilsStart(pupils_[0], homes_[0], folder, {});
+        const QString earlier =
+            c.Brought ? QStringLiteral("Se han traído a ese archivo las que había en %1, que solo este usuario podía "
+                                       "haber escrito.")
+                      : QStringLiteral("Las que se guardaron antes siguen en %1.");
+        ASSERT_EQ(lines.size(), c.Brought ? 3 : 2) << lines.join(u'\n').toStdString();
+        EXPECT_EQ(lines.first().toStdString(), "abierto=1");
+        EXPECT_EQ(lines.contains(QStringLiteral("nota=de antes")), c.Brought);
+        EXPECT_TRUE(lines.last().endsWith(earlier.arg(users))) << lines.last().toStdString();
+        EXPECT_TRUE(FileBytes(users) == before) << "the earlier file was written";
+        QDir(homes_[0] + QStringLiteral("/.local")).removeRecursively();
     }
 }
 

@@ -95,6 +95,10 @@ private:
 // is left as it was. The user's own file is used as before.
 TEST_F(UsersDatabaseTest, AUsersDatabaseNotTheUsersOwnIsReplacedByTheUsersOwn)
 {
+    // The file named holds a note stored earlier.
+    kovtest::RunScript(usersPath, QStringLiteral("INSERT INTO postit (codigo, usuario, bloque, titulo) VALUES (1, 1, "
+                                                 "%1, 'de antes');\nALTER SEQUENCE gen_postit RESTART WITH 1;\n")
+                                      .arg(kNotesPage));
     const QString pristine = data.File(QStringLiteral("pristine.fdb"));
     ASSERT_TRUE(QFile::copy(usersPath, pristine));
     const QString clase = dir.File(QStringLiteral("clase"));
@@ -113,7 +117,8 @@ TEST_F(UsersDatabaseTest, AUsersDatabaseNotTheUsersOwnIsReplacedByTheUsersOwn)
         const char* Case;
         QString Named;  // the file the settings name
         std::function<bool()> Prepare;
-        QString Cause;  // empty when the file named is the user's own
+        QString Cause;         // empty when the file named is the user's own
+        bool Brought = false;  // its notes come along: no other user can have written it
     } cases[] = {
         {"the user's own file", usersPath, [] { return true; }, QString()},
         {"the user's own file as the engine makes it, for the user's own group", usersPath,
@@ -131,11 +136,13 @@ TEST_F(UsersDatabaseTest, AUsersDatabaseNotTheUsersOwnIsReplacedByTheUsersOwn)
         {"a file anyone can write", usersPath, [&] { return ChangeMode(usersPath, 0606); },
          QStringLiteral("otros usuarios pueden escribir en el archivo %1").arg(usersPath)},
         {"a file no one can write", usersPath, [&] { return ChangeMode(usersPath, 0444); },
-         QStringLiteral("este usuario no puede escribir en el archivo %1").arg(usersPath)},
+         QStringLiteral("este usuario no puede escribir en el archivo %1").arg(usersPath), true},
         {"a file in a folder the class can write", inClase,
-         [&] { return QFile::rename(usersPath, inClase) && ChangeMode(clase, 02775); }, wayFault.arg(clase, inClase)},
+         [&] { return QFile::rename(usersPath, inClase) && ChangeMode(clase, 02775); }, wayFault.arg(clase, inClase),
+         true},
         {"a file in a folder anyone can write", inClase,
-         [&] { return QFile::rename(usersPath, inClase) && ChangeMode(clase, 0777); }, wayFault.arg(clase, inClase)},
+         [&] { return QFile::rename(usersPath, inClase) && ChangeMode(clase, 0777); }, wayFault.arg(clase, inClase),
+         true},
         {"a link in a folder the class can write", inClase,
          [&] { return QFile::link(usersPath, inClase) && ChangeMode(clase, 02775); }, wayFault.arg(clase, inClase)},
         {"a link to a file in a folder the class can write", usersPath,
@@ -169,10 +176,14 @@ TEST_F(UsersDatabaseTest, AUsersDatabaseNotTheUsersOwnIsReplacedByTheUsersOwn)
         }
         const QString own = OwnDatabase();
         EXPECT_EQ(first, own);
+        const QString earlier =
+            c.Brought ? QStringLiteral("Se han traído a ese archivo las que había en %1, que solo este usuario podía "
+                                       "haber escrito.")
+                      : QStringLiteral("Las que se guardaron antes siguen en %1.");
         EXPECT_EQ(kovtest::ShownLines(),
                   QStringList{QStringLiteral("Aviso|Las anotaciones y los puntos de lectura de este usuario se "
-                                             "guardan en %1, porque %2.")
-                                  .arg(own, c.Cause)});
+                                             "guardan en %1, porque %2. %3")
+                                  .arg(own, c.Cause, earlier.arg(c.Named))});
         EXPECT_EQ(ContentOf(c.Named), named);
         // Said once: the next start finds the user's own database with the first note.
         ShownBoxes().clear();
@@ -180,7 +191,7 @@ TEST_F(UsersDatabaseTest, AUsersDatabaseNotTheUsersOwnIsReplacedByTheUsersOwn)
         EXPECT_TRUE(ShownBoxes().empty());
         TModuloDatos module;
         ASSERT_TRUE(ConnectDatabases(nullptr));
-        EXPECT_EQ(ReadPostitMarks(kNotesPage, 1).size(), 2u);
+        EXPECT_EQ(ReadPostitMarks(kNotesPage, 1).size(), c.Brought ? 3u : 2u);
         module.CloseDatabases();
         EXPECT_EQ(ContentOf(c.Named), named);
         struct stat info;
