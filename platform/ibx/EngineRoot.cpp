@@ -21,11 +21,14 @@ QByteArray Encoded(const QString& path) { return QFile::encodeName(path); }
 QString SystemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
 // The first value of a setting is the one the engine keeps: the shared mode comes before the
-// machine's settings, which may name another mode.
+// machine's settings, which may name another mode, and the cache's size after them.
 QByteArray ConfText(const QString& machineRoot)
 {
+    // The page cache of each database stays as large as in the default mode, where the machine
+    // sets none.
     return kMark + QByteArrayLiteral(": database files shared between processes.\nServerMode = SuperClassic\n") +
-           QByteArrayLiteral("include ") + Encoded(machineRoot + QLatin1Char('/') + kConfName) + '\n';
+           QByteArrayLiteral("include ") + Encoded(machineRoot + QLatin1Char('/') + kConfName) +
+           QByteArrayLiteral("\nDefaultDbCachePages = 2048\n");
 }
 
 // Replaces the name in the folder as a whole: another process of the user's starting at the same

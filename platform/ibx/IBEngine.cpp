@@ -524,6 +524,20 @@ private:
     Fail(state.Text);
 }
 
+// Whether the engine has the attached database in read-only mode; a file whose mode was changed
+// between the look at its header and the attach is judged as the engine opened it.
+bool AttachedReadOnly(isc_db_handle handle)
+{
+    const char items[] = {isc_info_db_read_only, isc_info_end};
+    char result[16] = {};
+    ISC_STATUS_ARRAY status;
+    if (isc_database_info(status, &handle, short(sizeof items), items, short(sizeof result), result) != 0 ||
+        result[0] != isc_info_db_read_only)
+        return false;
+    const short length = short(isc_vax_integer(result + 1, 2));
+    return length > 0 && length <= 4 && isc_vax_integer(result + 3, length) != 0;
+}
+
 // A database this process may write is refused while another process holds it (WriterHold.h).
 [[noreturn]] void RaiseHeld(const QString& file)
 {
@@ -583,7 +597,7 @@ void CallEngine(TEngineCall kind, const std::string& path, const std::string& dp
         ReleaseWriter(detached);
     if (state->Failed)
         RaiseFailure(*state, file, local);
-    if (local && kind == TEngineCall::Create) {
+    if (local && ((kind == TEngineCall::Attach && !hold && !AttachedReadOnly(handle)) || kind == TEngineCall::Create)) {
         hold.emplace(file);
         if (hold->Refused()) {
             ISC_STATUS_ARRAY status;

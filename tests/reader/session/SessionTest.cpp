@@ -325,8 +325,11 @@ QStringList ReadersFilesInTheRuntimeFolder(const TUserReader& reader)
     QStringList files;
     QDirIterator found(reader.RuntimeFolder(), {QStringLiteral("KOV_BOOK_VIEWER-*"), QStringLiteral("fb*trace*")},
                        QDir::Files | QDir::System | QDir::Hidden, QDirIterator::Subdirectories);
+    // The engine's configuration folder stays from one start to the next: its files are not counted.
     while (found.hasNext())
-        files << found.next().mid(reader.RuntimeFolder().size() + 1);
+        if (const QString file = found.next().mid(reader.RuntimeFolder().size() + 1);
+            !file.startsWith(QLatin1String("firebird-config/")))
+            files << file;
     files.sort();
     return files;
 }
