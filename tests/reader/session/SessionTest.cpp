@@ -398,10 +398,9 @@ TEST_F(SessionTest, UsersWhoAreNotRootReadOneBookInstalledReadOnlyAtTheSameTime)
     ASSERT_EQ(::chown(QFile::encodeName(book).constData(), 0, 0), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(book).constData(), 0644), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
-    readertest::WriteConfig(
-        second.File(QStringLiteral("Libro.cfg")),
-        {QStringLiteral("Database.FileName=") + book, QStringLiteral("Usuarios.FileName=usuarios.fdb")});
-    ASSERT_TRUE(kovtest::GiveTo(second.File(QStringLiteral("Libro.cfg")), accounts[1]));
+    // The second user's reader is set up to read the book in the first's folder.
+    const QString secondsBook = second.File(QStringLiteral("libro.fdb"));
+    ASSERT_TRUE(QFile::remove(secondsBook) && QFile::link(book, secondsBook));
     first.Start();
     ASSERT_TRUE(first.ShowsTheBook()) << first.Errors().toStdString();
     second.Start();
