@@ -82,12 +82,18 @@ void ShowErrorBox(const QString& text)
 
 namespace {
 
+QString ProcessText(const TLockHolder& holder)
+{
+    return QStringLiteral("%1, proceso %2")
+        .arg(holder.Name.isEmpty() ? QStringLiteral("?") : holder.Name)
+        .arg(holder.Pid);
+}
+
 QString HolderText(const TLockHolder& holder)
 {
     if (holder.Pid <= 0)
         return QStringLiteral("otro programa");
-    const QString name = holder.Name.isEmpty() ? QStringLiteral("?") : holder.Name;
-    return QStringLiteral("otro programa (%1, proceso %2)").arg(name).arg(holder.Pid);
+    return QStringLiteral("otro programa (%1)").arg(ProcessText(holder));
 }
 
 QString EngineErrorText(const EEngineError& error)
@@ -103,6 +109,14 @@ QString EngineErrorText(const EEngineError& error)
                               "Corrija esa carpeta o indique otra en la variable de entorno FIREBIRD_LOCK.")
             .arg(error.Message());
     case TEngineFault::InUse:
+        // Another user's program is neither seen nor closed from this session: what lets a class
+        // read one book at once is said instead.
+        if (error.Holder.OtherUser)
+            return QStringLiteral(
+                       "La base de datos %1 la está usando otro usuario de este equipo (%2). Para que varios "
+                       "usuarios lean el libro a la vez, instálelo en modo de solo lectura (gfix -mode "
+                       "read_only %1) o póngalo en un servidor de bases de datos.")
+                .arg(error.Subject, ProcessText(error.Holder));
         return QStringLiteral("La base de datos %1 está abierta en %2. Ciérrelo y vuelva a abrir el libro.")
             .arg(error.Subject, HolderText(error.Holder));
     case TEngineFault::Damaged:

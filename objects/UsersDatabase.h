@@ -1,7 +1,8 @@
 #pragma once
 // The users database holds one user's notes. One that another user could change (the file, or a
 // folder on the way to it) or that this user cannot write does not keep this user's marks: a
-// users database of the user's own, one per book in the user's data folder, takes its place.
+// users database of the user's own, one per book in the user's data folder, takes its place: a
+// copy of the one named when only this user can have written that one, else a new one.
 #include "objects/BaseDatos.h"
 #include <QString>
 
@@ -12,7 +13,8 @@ void CreateUsersDatabase(const QString& name, const QString& user, const QString
 // The users database this user's marks go to.
 struct TUsersPlace {
     TDatabaseParams Params;
-    QString Notice;  // what the user is told once: the user's own database was just made
+    QString Notice;  // what the user is told once: the user's own database was just made, and
+                     // whether the notes of the one named came along or stay there
     QString Fault;   // why no database can keep this user's marks (Params unusable then)
 };
 

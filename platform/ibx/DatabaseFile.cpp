@@ -13,6 +13,8 @@ constexpr quint8 kInventoryPage = 2;
 constexpr int kPageSizeAt = 16;
 constexpr int kVersionAt = 18;
 constexpr int kFlagsAt = 42;
+constexpr int kCreationAt = 44;
+constexpr int kCreationSize = 8;
 constexpr int kInventoryUsedAt = 24;
 constexpr quint16 kVersion = 0x8000 | 12;
 constexpr quint16 kReadOnlyFlag = 0x20;
@@ -51,6 +53,7 @@ TDatabaseFile ReadDatabaseFile(const QString& path)
         return result;
     result.Read = true;
     result.ReadOnlyMode = (ValueAt<quint16>(header, kFlagsAt) & kReadOnlyFlag) != 0;
+    result.Creation = header.mid(kCreationAt, kCreationSize);
     QByteArray inventory;
     if (size % pageSize == 0 && file.seek(pageSize))
         inventory = file.read(pageSize);

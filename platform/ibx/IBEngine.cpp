@@ -1,7 +1,10 @@
 #include "platform/ibx/IBEngine.h"
 
+#include "platform/ibx/DatabaseFile.h"
 #include "platform/ibx/EngineRoom.h"
+#include "platform/ibx/EngineRoot.h"
 #include "platform/ibx/IBError.h"
+#include "platform/ibx/WriterHold.h"
 #include "platform/shell/MachineRefusal.h"
 #include "platform/shell/PrivateFolder.h"
 
@@ -155,11 +158,23 @@ TLockFolderChoice ChooseLockFolder()
     return chosen;
 }
 
+// A book in read-only mode is read by every user of the machine at once: the engine shares
+// database files when it has a root folder of this user's own. Without one it opens each for one
+// process, and a book another process reads is refused, naming who reads it.
+void ShareDatabaseFiles()
+{
+    const TPrivateFolder own = PrivateSubfolder(UserRuntimeFolder(), QStringLiteral("firebird-config"));
+    if (!own.Path.isEmpty())
+        ibx::UseOwnEngineRoot(own.Path, ibx::MachineEngineRoot());
+}
+
 const TLockFolderChoice& LockFolderChoice()
 {
     static const TLockFolderChoice choice = [] {
         TLockFolderChoice chosen = ChooseLockFolder();
         qputenv("FIREBIRD_LOCK", QFile::encodeName(chosen.Folder));
+        if (chosen.Fault.isEmpty())
+            ShareDatabaseFiles();
         return chosen;
     }();
     return choice;
@@ -187,6 +202,13 @@ QString ProcessName(pid_t pid)
     if (!comm.open(QIODevice::ReadOnly))
         return {};
     return QString::fromLocal8Bit(comm.readAll()).trimmed();
+}
+
+bool OtherUsers(pid_t pid)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(QStringLiteral("/proc/%1").arg(pid)).constData(), &info) == 0 &&
+           info.st_uid != ::getuid();
 }
 
 // A local name is the embedded engine's alone. The client library otherwise tries a local name
@@ -328,7 +350,7 @@ QList<TLockHolder> LockHolders(const QString& file)
         if (pid <= 0 || pid == ::getpid())
             continue;
         if (std::none_of(holders.begin(), holders.end(), [pid](const TLockHolder& h) { return h.Pid == pid; }))
-            holders.append(TLockHolder{pid, ProcessName(pid)});
+            holders.append(TLockHolder{pid, ProcessName(pid), OtherUsers(pid)});
     }
     return holders;
 }
@@ -502,6 +524,27 @@ private:
     Fail(state.Text);
 }
 
+// Whether the engine has the attached database in read-only mode; a file whose mode was changed
+// between the look at its header and the attach is judged as the engine opened it.
+bool AttachedReadOnly(isc_db_handle handle)
+{
+    const char items[] = {isc_info_db_read_only, isc_info_end};
+    char result[16] = {};
+    ISC_STATUS_ARRAY status;
+    if (isc_database_info(status, &handle, short(sizeof items), items, short(sizeof result), result) != 0 ||
+        result[0] != isc_info_db_read_only)
+        return false;
+    const short length = short(isc_vax_integer(result + 1, 2));
+    return length > 0 && length <= 4 && isc_vax_integer(result + 3, length) != 0;
+}
+
+// A database this process may write is refused while another process holds it (WriterHold.h).
+[[noreturn]] void RaiseHeld(const QString& file)
+{
+    throw EEngineError(TEngineFault::InUse, QStringLiteral("Another process has the database open for writing"), file,
+                       FirstHolder({file}));
+}
+
 }  // namespace
 
 void CallEngine(TEngineCall kind, const std::string& path, const std::string& dpb, isc_db_handle& handle)
@@ -510,6 +553,14 @@ void CallEngine(TEngineCall kind, const std::string& path, const std::string& dp
     EngineLockFolder();  // before the client library first reads it, whatever it connects to
     if (local && !EngineLockFolderFault().isEmpty())
         throw EEngineError(TEngineFault::OwnFolder, EngineLockFolderFault(), EngineLockFolder());
+    const QString file = QString::fromStdString(path);
+    std::optional<TWriterHold> hold;
+    if (local && kind == TEngineCall::Attach && !ReadDatabaseFile(file).ReadOnlyMode) {
+        hold.emplace(file);
+        if (hold->Refused())
+            RaiseHeld(file);
+    }
+    const isc_db_handle detached = kind == TEngineCall::Detach ? handle : 0;
     TEngineRoom room(kind, local ? EngineLockFolder() : QString(), path);
     const TProgramSignals programSignals;
     auto state = std::make_shared<TCallState>();
@@ -531,9 +582,10 @@ void CallEngine(TEngineCall kind, const std::string& path, const std::string& dp
         state->Abandoned = true;
         abandonedCalls.fetch_add(1);
         lock.unlock();
+        if (hold)
+            hold->Leave();
         if (kind == TEngineCall::Detach)
             handle = 0;  // given up: the engine ends the attachment with the process
-        const QString file = QString::fromStdString(path);
         const TLockHolder holder =
             local ? FirstHolder({file, EngineLockFolder() + QStringLiteral("/fb_init")}) : TLockHolder{};
         throw EEngineError(TEngineFault::Busy, QStringLiteral("The database engine did not answer in time"), file,
@@ -541,8 +593,21 @@ void CallEngine(TEngineCall kind, const std::string& path, const std::string& dp
     }
     handle = kind == TEngineCall::Detach ? 0 : state->Handle;
     room.Answered(!state->Failed);
+    if (kind == TEngineCall::Detach)
+        ReleaseWriter(detached);
     if (state->Failed)
-        RaiseFailure(*state, QString::fromStdString(path), local);
+        RaiseFailure(*state, file, local);
+    if (local && ((kind == TEngineCall::Attach && !hold && !AttachedReadOnly(handle)) || kind == TEngineCall::Create)) {
+        hold.emplace(file);
+        if (hold->Refused()) {
+            ISC_STATUS_ARRAY status;
+            isc_detach_database(status, &handle);
+            handle = 0;
+            RaiseHeld(file);
+        }
+    }
+    if (hold)
+        hold->Keep(handle);
 }
 
 }  // namespace ibx::detail

@@ -18,10 +18,12 @@
 #include <string>
 #include <sys/types.h>
 
-// A process that keeps a file locked, and its name (empty when it cannot be seen).
+// A process that keeps a file locked, its name (empty when it cannot be seen), and whether it is
+// seen to be another user's, which this user can neither see on the screen nor close.
 struct TLockHolder {
     pid_t Pid = 0;
     QString Name;
+    bool OtherUser = false;
 };
 
 enum class TEngineFault {

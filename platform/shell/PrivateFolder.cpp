@@ -11,8 +11,11 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,20 +51,28 @@ QString CacheFolder() { return UserFolder("XDG_CACHE_HOME", QStringLiteral(".cac
 
 QString DataFolder() { return UserFolder("XDG_DATA_HOME", QStringLiteral(".local/share")); }
 
-// The group of this user's alone that a file the database engine makes gets, writable by its
-// group: the user's own group, named after the user, with no other member.
+// A group of this user's alone, whose write permission on a file lets no one else write it: no
+// other user is a member of it, or has it as primary group. A school's accounts need not name a
+// pupil's own group after the pupil.
 bool UsersOwnGroup(gid_t group)
 {
     const passwd* user = ::getpwuid(::getuid());
-    if (!user || user->pw_gid != group)
+    if (!user)
         return false;
+    const std::string name = user->pw_name;
     const ::group* entry = ::getgrgid(group);
-    if (!entry || std::strcmp(entry->gr_name, user->pw_name) != 0)
+    if (!entry)
         return false;
     for (char** member = entry->gr_mem; *member; ++member)
-        if (std::strcmp(*member, user->pw_name) != 0)
+        if (name != *member)
             return false;
-    return true;
+    bool alone = true;
+    ::setpwent();
+    while (const passwd* other = ::getpwent())
+        if (other->pw_gid == group && name != other->pw_name)
+            alone = false;
+    ::endpwent();
+    return alone;
 }
 
 // Where the cache folder comes from, for a user who must mend it: a variable, or the home.
@@ -334,6 +345,57 @@ QString OwnFileFault(const QString& file)
     if ((info.st_mode & S_IWUSR) == 0)
         return QStringLiteral("este usuario no puede escribir en el archivo %1").arg(file);
     return {};
+}
+
+namespace {
+
+// The file open for reading, when it is one only this user can have written and no program has
+// locked it for writing; -1 otherwise. Its shared locks last as long as the descriptor.
+int OpenUsersOwnFile(const QString& file)
+{
+    const int fd = ::open(Encoded(file).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat info;
+    if (fd < 0)
+        return -1;
+    struct flock shared {};
+    shared.l_type = F_RDLCK;
+    shared.l_whence = SEEK_SET;
+    const bool own = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::getuid() &&
+                     (info.st_mode & S_IWOTH) == 0 && ((info.st_mode & S_IWGRP) == 0 || UsersOwnGroup(info.st_gid));
+    if (!own || ::flock(fd, LOCK_SH | LOCK_NB) != 0 || ::fcntl(fd, F_OFD_SETLK, &shared) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+bool CopyUsersOwnFile(const QString& from, const QString& to)
+{
+    const int source = OpenUsersOwnFile(from);
+    if (source < 0)
+        return false;
+    const auto closeSource = qScopeGuard([source] { ::close(source); });
+    const QByteArray target = Encoded(to);
+    const int copy = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (copy < 0)
+        return false;
+    bool copied = true;
+    char buffer[65536];
+    for (ssize_t got; copied && (got = ::read(source, buffer, sizeof buffer)) != 0;) {
+        copied = got > 0;
+        for (ssize_t written = 0; copied && written < got;) {
+            const ssize_t now = ::write(copy, buffer + written, size_t(got - written));
+            copied = now > 0;
+            written += copied ? now : 0;
+        }
+    }
+    copied = ::fsync(copy) == 0 && copied;
+    copied = ::close(copy) == 0 && copied;
+    if (!copied)
+        ::unlink(target.constData());
+    return copied;
 }
 
 TPrivateFolder PrivateSubfolder(const TPrivateFolder& parent, const QString& name)

@@ -46,8 +46,14 @@ TPrivateFolder UserDataFolder();
 
 // Why the file is not this user's alone to change, empty when it is: the whole way to it as for
 // a private folder, and the file a regular file of this user's that this user, and no other, can
-// write (a group of the user's alone, named after the user, may).
+// write (a group no other user is in, or has as primary group, may).
 QString OwnFileFault(const QString& file);
+
+// Copies a file that only this user can have written into `to`, a new file of the user's alone
+// (made without following a link): the file must be a regular file of this user's, not named by a
+// link, that no other user can write, and that no program keeps locked, as one that writes it
+// does. False, with nothing made, for any other file or when the copy fails.
+bool CopyUsersOwnFile(const QString& from, const QString& to);
 
 // The folder name inside a private folder, made private when it is missing.
 TPrivateFolder PrivateSubfolder(const TPrivateFolder& parent, const QString& name);

@@ -5,6 +5,7 @@
 #include "objects/BaseDatos.h"
 #include "objects/UserRows.h"
 #include "platform/ibx/IBDatabase.h"
+#include "tests/fixtures/DbFixture.h"
 #include "tests/fixtures/InChild.h"
 #include "tests/fixtures/MessageBoxes.h"
 #include "tests/fixtures/TestAccounts.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -62,19 +64,86 @@ struct TPupilTurn {
     bool DeleteEveryNote = false;
 };
 
+// The pupil's session in a child: home, runtime folder, and the reader's settings for the book.
+void ActAsThePupil(const QString& home, const QString& folder)
+{
+    qputenv("HOME", QFile::encodeName(home));
+    qunsetenv("XDG_DATA_HOME");
+    qunsetenv("FIREBIRD_LOCK");
+    const QString runtime = home + QStringLiteral("/run");
+    ::mkdir(QFile::encodeName(runtime).constData(), 0700);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    DataSettings = TDataSettings();
+    DataSettings.Book.FileName = folder + QStringLiteral("/libro.fdb");
+    DataSettings.Users.FileName = folder + QStringLiteral("/usuarios.fdb");
+}
+
+QStringList Shown(const QStringList& lines)
+{
+    QStringList all = lines;
+    for (const kovtest::ShownBox& box : kovtest::ShownBoxes())
+        all << QStringLiteral("aviso=") + box.text;
+    return all;
+}
+
+// A pupil's reader that has the book open, in a child, until the object goes.
+class TPupilReading {
+public:
+    TPupilReading(const TAccount& pupil, const QString& home, const QString& folder)
+    {
+        int answer[2], release[2];
+        if (::pipe(answer) != 0 || ::pipe(release) != 0)
+            return;
+        child_ = ::fork();
+        if (child_ == 0) {
+            ::close(answer[0]);
+            ::close(release[1]);
+            kovtest::BecomeInChild(pupil);
+            ActAsThePupil(home, folder);
+            const kovtest::ScriptedMessageBox boxes;
+            TModuloDatos module;
+            const QByteArray said =
+                Shown({QStringLiteral("abierto=%1").arg(ConnectDatabases(nullptr))}).join(u'\n').toUtf8();
+            const bool sent = ::write(answer[1], said.constData(), size_t(said.size())) == ssize_t(said.size());
+            ::close(answer[1]);
+            char ignored;
+            while (::read(release[0], &ignored, 1) > 0) {
+            }
+            module.CloseDatabases();
+            ::_exit(sent ? 0 : 2);
+        }
+        ::close(answer[1]);
+        ::close(release[0]);
+        release_ = release[1];
+        char buffer[4096];
+        for (ssize_t got; (got = ::read(answer[0], buffer, sizeof buffer)) > 0;)
+            said_.append(buffer, got);
+        ::close(answer[0]);
+    }
+    ~TPupilReading()
+    {
+        if (release_ >= 0)
+            ::close(release_);
+        if (child_ > 0)
+            ::waitpid(child_, nullptr, 0);
+    }
+    TPupilReading(const TPupilReading&) = delete;
+    TPupilReading& operator=(const TPupilReading&) = delete;
+
+    QString Said() const { return QString::fromUtf8(said_); }
+    pid_t Pid() const { return child_; }
+
+private:
+    pid_t child_ = -1;
+    int release_ = -1;
+    QByteArray said_;
+};
+
 QStringList PupilsStart(const TAccount& pupil, const QString& home, const QString& folder, const TPupilTurn& turn)
 {
     const auto answer = kovtest::InChild(
         [&] {
-            qputenv("HOME", QFile::encodeName(home));
-            qunsetenv("XDG_DATA_HOME");
-            qunsetenv("FIREBIRD_LOCK");
-            const QString runtime = home + QStringLiteral("/run");
-            ::mkdir(QFile::encodeName(runtime).constData(), 0700);
-            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
-            DataSettings = TDataSettings();
-            DataSettings.Book.FileName = folder + QStringLiteral("/libro.fdb");
-            DataSettings.Users.FileName = folder + QStringLiteral("/usuarios.fdb");
+            ActAsThePupil(home, folder);
             const kovtest::ScriptedMessageBox boxes;
             QStringList lines;
             TModuloDatos module;
@@ -92,9 +161,7 @@ QStringList PupilsStart(const TAccount& pupil, const QString& home, const QStrin
             } catch (const Exception& error) {
                 lines << QStringLiteral("fallo=") + error.Message();
             }
-            for (const kovtest::ShownBox& box : kovtest::ShownBoxes())
-                lines << QStringLiteral("aviso=") + box.text;
-            return lines.join(QLatin1Char('\n')).toUtf8();
+            return Shown(lines).join(QLatin1Char('\n')).toUtf8();
         },
         pupil);
     return answer ? QString::fromUtf8(*answer).split(QLatin1Char('\n')) : QStringList{QStringLiteral("(no answer)")};
@@ -204,6 +271,102 @@ TEST_F(ClassInstallTest, ABookInstalledReadOnlyOpensForEveryPupilWithNotesOfThei
             EXPECT_FALSE(lines.mid(2).join(QLatin1Char('\n')).contains(QStringLiteral("nota=")));
         }
         EXPECT_TRUE(FileBytes(book) == before) << "the book was written";
+    }
+}
+
+// Two pupils at once on one machine, the first still reading as the second starts: a book in the
+// engine's read-only mode opens for both, each with notes of the pupil's own; a book that is not,
+// which the class can write, is refused to the second with who reads it (another user, whose
+// program this one can neither see nor close) and what lets a class share it.
+TEST_F(ClassInstallTest, TwoPupilsReadOneBookAtOnceWhereItCanBeShared)
+{
+    const struct {
+        const char* Case;
+        bool ReadOnlyMode;
+        bool Shared;
+    } cases[] = {
+        {"installed in read-only mode", true, true},
+        {"not in read-only mode, the class can write it", false, false},
+    };
+    int made = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        const QString folder = base_.File(QStringLiteral("a-la-vez%1").arg(++made));
+        ASSERT_TRUE(QDir().mkdir(folder) && Own(folder, 0, 0, 0755));
+        ASSERT_TRUE(MakeTheBook(folder, c.ReadOnlyMode));
+        const QString book = folder + QStringLiteral("/libro.fdb");
+        const gid_t group = accounts_[1].Gid;
+        if (c.ReadOnlyMode)
+            ASSERT_TRUE(Own(book, 0, 0, 0644) && Own(folder + QStringLiteral("/usuarios.fdb"), 0, 0, 0644));
+        else
+            for (const QString& file : {book, folder + QStringLiteral("/usuarios.fdb")})
+                ASSERT_TRUE(Own(file, pupils_[0].Uid, group, 0664));
+        const TPupilReading first(pupils_[0], homes_[0], folder);
+        ASSERT_TRUE(first.Said().startsWith(QStringLiteral("abierto=1"))) << first.Said().toStdString();
+        const QString note = QStringLiteral("nota de la alumna B");
+        const QStringList second = PupilsStart(pupils_[1], homes_[1], folder, {note, false});
+        if (c.Shared) {
+            EXPECT_EQ(second.mid(0, 2).join(u'\n').toStdString(), ("abierto=1\nnota=" + note).toStdString());
+            continue;
+        }
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(first.Pid()));
+        ASSERT_TRUE(comm.open(QIODevice::ReadOnly));
+        const QString holder =
+            QStringLiteral("%1, proceso %2").arg(QString::fromUtf8(comm.readAll().trimmed())).arg(first.Pid());
+        // The box about the pupil's own users database comes first.
+        EXPECT_EQ(second.first().toStdString(), "abierto=0");
+        EXPECT_EQ(second.last().toStdString(),
+                  QStringLiteral("aviso=La base de datos %1 la está usando otro usuario de este equipo (%2). "
+                                 "Para que varios usuarios lean el libro a la vez, instálelo en modo de solo lectura "
+                                 "(gfix -mode read_only %1) o póngalo en un servidor de bases de datos.")
+                      .arg(book, holder)
+                      .toStdString());
+    }
+}
+
+// A class's folder used with an earlier version, whose users database the pupil now leaves for one
+// of the pupil's own: its notes come along only from a file no other pupil can have written, since
+// no row tells which pupil wrote it; otherwise the pupil is told where they stay.
+TEST_F(ClassInstallTest, APupilsEarlierNotesComeAlongOnlyFromAFileNoOtherPupilCanHaveWritten)
+{
+    const struct {
+        const char* Case;
+        mode_t Mode;
+        bool Brought;
+    } cases[] = {
+        {"the class's file, which every pupil could write", 0664, false},
+        {"the pupil's own file in the class's folder", 0600, true},
+    };
+    int made = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        const QString folder = base_.File(QStringLiteral("antes%1").arg(++made));
+        const QString users = folder + QStringLiteral("/usuarios.fdb");
+        ASSERT_TRUE(QDir().mkdir(folder));
+        ASSERT_TRUE(MakeTheBook(folder, false));
+        ASSERT_TRUE(kovtest::InChild([&] {
+            kovtest::RunScript(users, QStringLiteral("INSERT INTO postit (codigo, usuario, bloque, titulo) VALUES (1, "
+                                                     "1, %1, 'de antes');\nALTER SEQUENCE gen_postit RESTART WITH "
+                                                     "1;\n")
+                                          .arg(kPage));
+            return QByteArrayLiteral("written");
+        }));
+        const gid_t group = accounts_[1].Gid;
+        ASSERT_TRUE(Own(folder, pupils_[0].Uid, group, 02775));
+        ASSERT_TRUE(Own(folder + QStringLiteral("/libro.fdb"), pupils_[0].Uid, group, 0664));
+        ASSERT_TRUE(Own(users, pupils_[0].Uid, group, c.Mode));
+        const QByteArray before = FileBytes(users);
+        const QStringList lines = PupilsStart(pupils_[0], homes_[0], folder, {});
+        const QString earlier =
+            c.Brought ? QStringLiteral("Se han traído a ese archivo las que había en %1, que solo este usuario podía "
+                                       "haber escrito.")
+                      : QStringLiteral("Las que se guardaron antes siguen en %1.");
+        ASSERT_EQ(lines.size(), c.Brought ? 3 : 2) << lines.join(u'\n').toStdString();
+        EXPECT_EQ(lines.first().toStdString(), "abierto=1");
+        EXPECT_EQ(lines.contains(QStringLiteral("nota=de antes")), c.Brought);
+        EXPECT_TRUE(lines.last().endsWith(earlier.arg(users))) << lines.last().toStdString();
+        EXPECT_TRUE(FileBytes(users) == before) << "the earlier file was written";
+        QDir(homes_[0] + QStringLiteral("/.local")).removeRecursively();
     }
 }
 

@@ -28,6 +28,7 @@
 #include <vector>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 // Lists of names and paths show as text in a failure.
 void PrintTo(const QStringList& list, std::ostream* out)
@@ -324,8 +325,11 @@ QStringList ReadersFilesInTheRuntimeFolder(const TUserReader& reader)
     QStringList files;
     QDirIterator found(reader.RuntimeFolder(), {QStringLiteral("KOV_BOOK_VIEWER-*"), QStringLiteral("fb*trace*")},
                        QDir::Files | QDir::System | QDir::Hidden, QDirIterator::Subdirectories);
+    // The engine's configuration folder stays from one start to the next: its files are not counted.
     while (found.hasNext())
-        files << found.next().mid(reader.RuntimeFolder().size() + 1);
+        if (const QString file = found.next().mid(reader.RuntimeFolder().size() + 1);
+            !file.startsWith(QLatin1String("firebird-config/")))
+            files << file;
     files.sort();
     return files;
 }
@@ -372,6 +376,37 @@ TEST_F(SessionTest, UsersWhoAreNotRootReadTheirOwnBooksAtTheSameTime)
         readertest::EndReader(reader->Process());
         EXPECT_TRUE(ConfigLines(reader->File("Libro.cfg")).contains("ShowClock=1"));
     }
+}
+
+// A book installed once by root in the engine's read-only mode, its file no user can write: two
+// users of the machine read it at the same time, each with notes of the user's own.
+TEST_F(SessionTest, UsersWhoAreNotRootReadOneBookInstalledReadOnlyAtTheSameTime)
+{
+    if (accounts.size() < 2)
+        GTEST_SKIP() << kovtest::kNoTestAccounts;
+    TUserReader first(accounts[0], {}), second(accounts[1], {});
+    const QString book = first.File(QStringLiteral("libro.fdb"));
+    {
+        TIBDatabase database;
+        database.SetDatabaseName(book);
+        database.SetLogin(kovtest::kDbUser, kovtest::kDbPassword);
+        database.SetReadOnlyMode(true);
+        database.Open();
+        database.Close();
+    }
+    const QString folder = QFileInfo(book).path();
+    ASSERT_EQ(::chown(QFile::encodeName(book).constData(), 0, 0), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(book).constData(), 0644), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    // The second user's reader is set up to read the book in the first's folder.
+    const QString secondsBook = second.File(QStringLiteral("libro.fdb"));
+    ASSERT_TRUE(QFile::remove(secondsBook) && QFile::link(book, secondsBook));
+    first.Start();
+    ASSERT_TRUE(first.ShowsTheBook()) << first.Errors().toStdString();
+    second.Start();
+    ASSERT_TRUE(second.ShowsTheBook()) << second.Errors().toStdString();
+    for (TUserReader* reader : {&first, &second})
+        readertest::EndReader(reader->Process());
 }
 
 // A logout ends the X server and asks the reader to end, in either order or at once. The reader
