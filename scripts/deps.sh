@@ -10,7 +10,7 @@ packages=(
   qt6-webengine-dev qt6-pdf-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
   fonts-liberation2 fonts-dejavu-core fonts-droid-fallback poppler-utils
-  libx11-dev libxrandr-dev libxtst-dev libxfixes-dev qt6-qpa-plugins xvfb twm xfonts-base netpbm
+  libx11-dev libxrandr-dev libxtst-dev libxfixes-dev qt6-qpa-plugins xvfb twm openbox xfonts-base netpbm
   # A desktop's D-Bus starter, which the tests check that no program of the user's calls.
   dbus-x11
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev qt6-multimedia-dev libasound2-dev

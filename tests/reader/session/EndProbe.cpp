@@ -12,6 +12,9 @@
 //                 "go-to-page", "box" (a message box); once it is the active window, the probe
 //                 answers with "window-open", which holds its caption and, on a line of its own,
 //                 the private temporary folder;
+//   "x-windows"   the probe answers with "x-windows-known", which holds the X windows of the book and of
+//                 the window over it (the modal one, else the active one, else the clock), as
+//                 "book over";
 //   "press-close" the main thread presses the book's close button where it lies on the screen;
 //   "write-note"  the main thread places a post-it with a click on the page at (100, 100) and
 //                 types "escrito" as its text; while the note's dialog waits, the probe answers
@@ -251,6 +254,26 @@ void OpenWindow(const QString& kind)
     }
 }
 
+unsigned long XWindowOf(HWND window)
+{
+    QWidget* widget = window ? TestWindowWidget(window) : nullptr;
+    return widget ? widget->window()->winId() : 0;
+}
+
+void AnswerXWindows()
+{
+    const HWND book = FormLibroPrincipal ? FormLibroPrincipal->Handle : nullptr;
+    unsigned long over = 0;
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible())
+        over = modal->winId();
+    else if (const HWND active = GetActiveWindow(); active && active != book && IsWindowVisible(active))
+        over = XWindowOf(active);
+    else if (TWndClock* clock = BookWindow->Feature<TToolsFeature>()->ClockWindow())
+        over = XWindowOf(clock->Handle);
+    Answer(QStringLiteral("x-windows-known"),
+           QByteArray::number(qulonglong(XWindowOf(book))) + ' ' + QByteArray::number(qulonglong(over)));
+}
+
 // Takes the command file away and tells whether it was there.
 bool Take(const QString& name) { return QFile::remove(ProbeFolder() + QLatin1Char('/') + name); }
 
@@ -268,6 +291,9 @@ void Listen()
             if (QCoreApplication::instance() && BookWindow && Take(name))
                 QMetaObject::invokeMethod(
                     QCoreApplication::instance(), [kind = name.mid(5)] { OpenWindow(kind); }, Qt::QueuedConnection);
+        if (QCoreApplication::instance() && BookWindow && Take(QStringLiteral("x-windows")))
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [] { AnswerXWindows(); }, Qt::QueuedConnection);
         if (QCoreApplication::instance() && BookWindow && Take(QStringLiteral("press-close")))
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(), [] { PressBarButton(cmClose); }, Qt::QueuedConnection);
