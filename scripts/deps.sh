@@ -10,7 +10,7 @@ packages=(
   qt6-webengine-dev qt6-pdf-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
   fonts-liberation2 fonts-dejavu-core fonts-droid-fallback poppler-utils
-  libx11-dev libxrandr-dev libxtst-dev libxfixes-dev qt6-qpa-plugins xvfb twm xfonts-base netpbm
+  libx11-dev libxrandr-dev libxtst-dev libxfixes-dev qt6-qpa-plugins xvfb twm openbox xfonts-base netpbm
   # The keyboard layouts a display test types with (setxkbmap).
   x11-xkb-utils
   # A desktop's D-Bus starter, which the tests check that no program of the user's calls.

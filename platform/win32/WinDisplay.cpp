@@ -179,6 +179,13 @@ std::unique_ptr<TDisplayService>& ServiceSlot()
 
 }  // namespace
 
+int ScreenUnits(int pixels)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal scale = screen ? screen->devicePixelRatio() : 1.0;
+    return scale > 0 ? int(std::lround(pixels / scale)) : pixels;
+}
+
 TDisplayService& DisplayService()
 {
     std::unique_ptr<TDisplayService>& slot = ServiceSlot();

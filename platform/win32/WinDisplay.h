@@ -27,3 +27,7 @@ public:
 TDisplayService& DisplayService();
 // Puts another service in place (tests); none goes back to the default. Returns the previous one.
 std::unique_ptr<TDisplayService> SetDisplayService(std::unique_ptr<TDisplayService> service);
+
+// A length of the display's pixels in the units windows are sized and placed in: the screen's,
+// which a HiDPI screen's scale divides (3840 pixels at a scale of 2 are 1920 units).
+int ScreenUnits(int pixels);

@@ -1,5 +1,6 @@
 // Input of the window layer: the widgets that show windows, visibility, focus, activation,
 // capture, key state, mouse and keyboard routing, cursors and the screen.
+#include "platform/win32/WinDesktop.h"
 #include "platform/win32/WinState.h"
 #include "platform/win32/WinTest.h"
 #include "platform/win32/WinTitles.h"
@@ -141,6 +142,8 @@ protected:
         // Keys released while another application or a Qt dialog had the keyboard never came here.
         if (e->type() == QEvent::WindowActivate)
             FollowReleasedModifiers(QGuiApplication::queryKeyboardModifiers());
+        if (e->type() == QEvent::WindowStateChange)
+            FollowMinimised();
         return QWidget::event(e);
     }
     void paintEvent(QPaintEvent*) override
@@ -211,6 +214,17 @@ protected:
     }
 
 private:
+    // A window manager minimises a window and brings it back itself (its task list, its window
+    // menu): the window is iconic while the desktop shows it so, and a restore request restores it.
+    void FollowMinimised()
+    {
+        if (TWindowRecord* rec = Find(hwnd_); rec && !rec->IsChild()) {
+            if (windowState().testFlag(Qt::WindowMinimized))
+                rec->style |= WS_MINIMIZE;
+            else
+                rec->style &= ~WS_MINIMIZE;
+        }
+    }
     POINT ScreenPoint(QPoint local) const
     {
         POINT p{local.x(), local.y()};
@@ -435,12 +449,18 @@ namespace {
 // without a caption (a tip, a drop-down strip, a pop-up) is not the window manager's to name,
 // place or raise either, as such windows are not on a desktop; one with a caption, the strip the
 // user moves it by, is a window of the desktop's like any other. A transparent one gets no input
-// from the desktop either, as it gets none from the layer but through the capture.
+// from the desktop either, as it gets none from the layer but through the capture. A window
+// another owns is a dialog over it, and an unowned tool window a utility of the program's, both
+// transient windows a manager keeps over the program's others (WinDesktop.h).
 Qt::WindowFlags TopLevelFlags(const TWindowRecord& rec)
 {
     Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
     if ((rec.exStyle & WS_EX_TOOLWINDOW) && (rec.style & WS_CAPTION) != WS_CAPTION)
         flags |= Qt::BypassWindowManagerHint;
+    else if (rec.owner)
+        flags |= Qt::Dialog;
+    else if (rec.exStyle & WS_EX_TOOLWINDOW)
+        flags |= Qt::Tool;
     if (rec.exStyle & WS_EX_TRANSPARENT)
         flags |= Qt::WindowTransparentForInput;
     return flags;
@@ -464,6 +484,7 @@ QWidget* CreateWidget(TWindowRecord& rec)
         // The window's own text is its name on the desktop; without one, the application's.
         widget->setWindowTitle(rec.text);
         NameWindowsForEveryManager();
+        DescribeWindowsToTheDesktop();
         widget->setAttribute(Qt::WA_ShowWithoutActivating);
         if (rec.exStyle & WS_EX_LAYERED)
             widget->setAttribute(Qt::WA_TranslucentBackground);
@@ -475,10 +496,13 @@ QWidget* CreateWidget(TWindowRecord& rec)
     return widget;
 }
 
+// Only a change reaches Qt: on X, Qt sets any place it is given as the window's plain state,
+// which would take the full screen from a window that keeps its place over the whole screen.
 void UpdateWidgetGeometry(const TWindowRecord& rec)
 {
-    if (rec.widget)
-        rec.widget->setGeometry(rec.rect.left, rec.rect.top, rec.Width(), rec.Height());
+    const QRect place(rec.rect.left, rec.rect.top, rec.Width(), rec.Height());
+    if (rec.widget && rec.widget->geometry() != place)
+        rec.widget->setGeometry(place);
 }
 
 void ApplyZOrder(const TWindowRecord& rec)
@@ -744,8 +768,9 @@ BOOL ShowWindow(HWND hwnd, int command)
     }
     if (command == SW_RESTORE && (rec->style & WS_MINIMIZE)) {
         rec->style &= ~WS_MINIMIZE;
+        // Only un-minimised: a window over the whole screen stays full screen.
         if (rec->widget && wasVisible) {
-            rec->widget->showNormal();
+            rec->widget->setWindowState(rec->widget->windowState() & ~Qt::WindowMinimized);
             RaiseInBand(*rec);
         }
         command = SW_SHOW;

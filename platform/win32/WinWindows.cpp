@@ -1,5 +1,6 @@
 // Window records: classes, creation, destruction, parent and owner links, z-order, geometry,
 // visibility, enable state, texts and the default window procedure.
+#include "platform/win32/WinDesktop.h"
 #include "platform/win32/WinGdi.h"
 #include "platform/win32/WinStacking.h"
 #include "platform/win32/WinState.h"
@@ -195,10 +196,13 @@ void PlaceOnTop(TWindowRecord& rec)
 
 void MoveInZOrder(TWindowRecord& rec, HWND insertAfter)
 {
+    const bool wasTopMost = rec.IsTopMost();
     if (insertAfter == HWND_TOPMOST && !rec.IsChild())
         rec.exStyle |= WS_EX_TOPMOST;
     else if (insertAfter == HWND_NOTOPMOST || insertAfter == HWND_BOTTOM)
         rec.exStyle &= ~WS_EX_TOPMOST;
+    if (rec.IsTopMost() != wasTopMost && rec.widget)
+        TellTopMost(*rec.widget, rec.IsTopMost());
     RemoveFromSiblings(rec);
     std::vector<HWND>& list = Siblings(rec);
     if (insertAfter == HWND_BOTTOM) {

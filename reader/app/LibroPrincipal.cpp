@@ -7,6 +7,7 @@
 #include "objects/MsgUtils.h"
 #include "platform/shell/SingleInstance.h"
 #include "platform/vcl/SysUtils.h"
+#include "platform/win32/WinDisplay.h"
 #include "platform/win32/WinUser.h"
 #include "reader/app/Libro.h"
 #include "reader/settings/ReaderConfig.h"
@@ -109,7 +110,9 @@ TFormLibroPrincipal::~TFormLibroPrincipal()
         FormLibroPrincipal = nullptr;
 }
 
-// The screen must be at least 1024 pixels wide and 24 bits deep; the height is not looked at.
+// The screen must be at least 1024 pixels wide and 24 bits deep; the height is not looked at. The
+// book then covers the screen, in the units windows are placed in (a HiDPI screen's scale divides
+// its pixels).
 void TFormLibroPrincipal::CheckDisplayMode()
 {
     const TDisplayMode current = DisplayService().Current();
@@ -120,7 +123,7 @@ void TFormLibroPrincipal::CheckDisplayMode()
     const int depth = shallow ? kMinimumDepth : current.BitsPerPixel;
     if ((narrow || shallow) && SetDisplayMode(width, height, depth, current.Frequency))
         SavedMode = current;
-    SetWindowPos(Handle, nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(Handle, nullptr, 0, 0, ScreenUnits(width), ScreenUnits(height), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TFormLibroPrincipal::Show()

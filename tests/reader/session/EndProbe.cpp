@@ -12,6 +12,9 @@
 //                 "go-to-page", "box" (a message box); once it is the active window, the probe
 //                 answers with "window-open", which holds its caption and, on a line of its own,
 //                 the private temporary folder;
+//   "x-windows"   the probe answers with "x-windows-known", which holds the X windows of the book and of
+//                 the window over it (the modal one, else the active one, else the clock), as
+//                 "book over";
 //   "press-close" the main thread presses the book's close button where it lies on the screen;
 //   "hang"        the main thread stops in a handler of its loop and never comes back, as a paint
 //                 that waits for ever; the probe answers with "hanging" first;
@@ -254,6 +257,26 @@ void OpenWindow(const QString& kind)
     }
 }
 
+unsigned long XWindowOf(HWND window)
+{
+    QWidget* widget = window ? TestWindowWidget(window) : nullptr;
+    return widget ? widget->window()->winId() : 0;
+}
+
+void AnswerXWindows()
+{
+    const HWND book = FormLibroPrincipal ? FormLibroPrincipal->Handle : nullptr;
+    unsigned long over = 0;
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible())
+        over = modal->winId();
+    else if (const HWND active = GetActiveWindow(); active && active != book && IsWindowVisible(active))
+        over = XWindowOf(active);
+    else if (TWndClock* clock = BookWindow->Feature<TToolsFeature>()->ClockWindow())
+        over = XWindowOf(clock->Handle);
+    Answer(QStringLiteral("x-windows-known"),
+           QByteArray::number(qulonglong(XWindowOf(book))) + ' ' + QByteArray::number(qulonglong(over)));
+}
+
 // Takes the command file away and tells whether it was there.
 bool Take(const QString& name) { return QFile::remove(ProbeFolder() + QLatin1Char('/') + name); }
 
@@ -280,6 +303,9 @@ void Listen()
                         ::pause();
                 },
                 Qt::QueuedConnection);
+        if (QCoreApplication::instance() && BookWindow && Take(QStringLiteral("x-windows")))
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [] { AnswerXWindows(); }, Qt::QueuedConnection);
         if (QCoreApplication::instance() && BookWindow && Take(QStringLiteral("press-close")))
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(), [] { PressBarButton(cmClose); }, Qt::QueuedConnection);

@@ -52,6 +52,13 @@ inline QByteArray OpenAWindow(const QString& probe, const QString& kind, const Q
     return Ask(probe, QStringLiteral("open-") + kind, QStringLiteral("window-open"), reader);
 }
 
+// The X windows of the book and of the window over it, as "book over", or nothing when the probe
+// did not answer.
+inline QByteArray XWindows(const QString& probe, const QProcess& reader)
+{
+    return Ask(probe, QStringLiteral("x-windows"), QStringLiteral("x-windows-known"), reader);
+}
+
 // Has the probe press the book's close button.
 inline bool PressTheCloseButton(const QString& probe) { return Command(probe, QStringLiteral("press-close")); }
 

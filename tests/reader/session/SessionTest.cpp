@@ -114,6 +114,7 @@ struct TReaderOptions {
     QString LockFolder;            // when set, what FIREBIRD_LOCK says
     bool DemoBook = false;         // the demo book, with a window of every kind, for the one-page book
     bool ShowBoxes = false;        // the probe lets message boxes show and wait, as for a pupil
+    QStringList Environment;       // further settings, "NAME=value" each
 };
 
 // The first page shows a web page of the book's own.
@@ -191,6 +192,8 @@ public:
             if (options.ShowBoxes)
                 environment.insert("KOV_END_PROBE_BOXES", "show");
         }
+        for (const QString& setting : options.Environment)
+            environment.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
         EXPECT_TRUE(kovtest::GiveTo(folder_.Path(), account));
         EXPECT_TRUE(kovtest::GiveTo(runtime_.Path(), account));
         EXPECT_TRUE(kovtest::GiveTo(home_.Path(), account));
@@ -210,6 +213,25 @@ public:
     TUserReader& operator=(const TUserReader&) = delete;
 
     void Start(const QStringList& arguments = {}) { reader_.start(libro_, arguments); }
+    // The same reader started again, as the user starts it a second time; its exit status once it
+    // has ended, or -1 when it did not end by itself.
+    int StartAgain()
+    {
+        QProcess again;
+        QProcessEnvironment environment = reader_.processEnvironment();
+        environment.remove("LD_PRELOAD");
+        environment.remove("KOV_END_PROBE");
+        again.setProcessEnvironment(environment);
+        again.setWorkingDirectory(reader_.workingDirectory());
+        again.setChildProcessModifier(reader_.childProcessModifier());
+        again.start(libro_, {});
+        if (!again.waitForFinished(90000) || again.exitStatus() != QProcess::NormalExit) {
+            again.kill();
+            again.waitForFinished();
+            return -1;
+        }
+        return again.exitCode();
+    }
     QProcess& Process() { return reader_; }
     QString Errors() { return QString::fromLocal8Bit(reader_.readAllStandardError()); }
     QString File(const QString& name) const { return folder_.File(name); }
@@ -224,6 +246,7 @@ public:
     QString OpenTheClock() { return endprobe::OpenTheClock(ProbeFolder(), reader_); }
     QByteArray WriteANote() { return endprobe::WriteANote(ProbeFolder(), reader_); }
     QByteArray OpenAWindow(const QString& kind) { return endprobe::OpenAWindow(ProbeFolder(), kind, reader_); }
+    QByteArray XWindows() { return endprobe::XWindows(ProbeFolder(), reader_); }
     void PressTheCloseButton() { EXPECT_TRUE(endprobe::PressTheCloseButton(ProbeFolder())); }
     void ExitFromAThread(int status) { EXPECT_TRUE(endprobe::ExitFromAThread(ProbeFolder(), status)); }
 
@@ -677,6 +700,260 @@ TEST_P(WindowEndTest, TheReaderEndsItsWayWithTheWindowOpen)
 
 INSTANTIATE_TEST_SUITE_P(, WindowEndTest, ::testing::ValuesIn(WindowEnds()),
                          [](const ::testing::TestParamInfo<TWindowEnd>& info) { return WindowEndName(info.param); });
+
+namespace {
+
+enum class TManager { None, Twm, Openbox };
+
+// A window's ICCCM states (WM_STATE).
+constexpr long kNormalState = 1, kIconicState = 3;
+
+const char* ManagerName(TManager manager)
+{
+    static const char* const names[] = {"WithoutAWindowManager", "Twm", "Openbox"};
+    return names[int(manager)];
+}
+
+// The window manager of a case on its display, started and ready before the reader starts, as a
+// desktop's is: twm once it manages the screen, openbox once it says it follows the desktop's
+// conventions. Its own home folder keeps what it writes.
+class TWindowManager {
+public:
+    TWindowManager(TManager manager, const QString& display, const kovtest::TXClient& screen)
+    {
+        if (manager == TManager::None) {
+            ready_ = true;
+            return;
+        }
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DISPLAY", display);
+        environment.insert("HOME", home_.Path());
+        environment.insert("XDG_CONFIG_HOME", home_.File(QStringLiteral("config")));
+        environment.insert("XDG_CACHE_HOME", home_.File(QStringLiteral("cache")));
+        process_.setProcessEnvironment(environment);
+        if (manager == TManager::Twm)
+            process_.start(QStringLiteral("twm"), {});
+        else
+            process_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        ready_ = readertest::WaitFor(
+            [&] {
+                return process_.state() != QProcess::NotRunning &&
+                       (manager == TManager::Twm ? screen.Managed() : screen.FollowsTheConventions());
+            },
+            60000);
+    }
+    ~TWindowManager()
+    {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.terminate();
+            process_.waitForFinished();
+        }
+    }
+    TWindowManager(const TWindowManager&) = delete;
+    TWindowManager& operator=(const TWindowManager&) = delete;
+    bool Ready() const { return ready_; }
+
+private:
+    kovtest::TempDir home_;
+    QProcess process_;
+    bool ready_ = false;
+};
+
+bool Holds(const std::vector<std::string>& atoms, const char* atom)
+{
+    return std::find(atoms.begin(), atoms.end(), atom) != atoms.end();
+}
+
+// Whether the window is transient for the other, or for a window transient over it (the exam's box
+// over the exam over the book).
+bool TransientOver(const kovtest::TXClient& screen, unsigned long window, unsigned long under)
+{
+    for (unsigned long at = screen.TransientFor(window), steps = 0; at != 0 && steps < 8;
+         at = screen.TransientFor(at), ++steps)
+        if (at == under)
+            return true;
+    return false;
+}
+
+struct TWindowOverTheBook {
+    const char* Kind;  // what the end probe opens; "clock" for the clock
+    TManager Manager;
+};
+
+std::vector<TWindowOverTheBook> WindowsOverTheBook()
+{
+    std::vector<TWindowOverTheBook> cases;
+    for (const char* kind : {"exam", "exam-box", "settings", "student", "print", "dictionary", "viewer", "movie",
+                             "note", "go-to-page", "box", "clock"})
+        for (const TManager manager : {TManager::None, TManager::Twm, TManager::Openbox})
+            cases.push_back({kind, manager});
+    return cases;
+}
+
+std::string WindowOverTheBookName(const TWindowOverTheBook& c)
+{
+    std::string kind;
+    for (const char* at = c.Kind; *at; ++at)
+        if (*at != '-')
+            kind += at == c.Kind || at[-1] == '-' ? char(std::toupper(*at)) : *at;
+    return kind + "_" + ManagerName(c.Manager);
+}
+
+void PrintTo(const TWindowOverTheBook& c, std::ostream* out) { *out << WindowOverTheBookName(c); }
+
+class DesktopWindowTest : public SessionTest, public ::testing::WithParamInterface<TWindowOverTheBook> {};
+
+}  // namespace
+
+// Each window the reader opens over its book, under no window manager, under twm and under one that
+// follows the desktop's conventions (ICCCM, EWMH): the book is full screen as the desktop
+// understands it; the window over it is transient for it, a dialog or utility out of the task
+// list, the clock kept above; a manager that raises the book (Alt+Tab from another program)
+// leaves that window over it; a book the manager minimised comes back at a second start, with the
+// window over it and active.
+TEST_P(DesktopWindowTest, TheWindowOverTheBookStaysOverItAsTheDesktopKeepsIt)
+{
+    const TWindowOverTheBook& c = GetParam();
+    kovtest::TXServer server(1280, 1024);
+    ASSERT_FALSE(server.Name().isEmpty());
+    const kovtest::TXClient screen(server.Name());
+    ASSERT_TRUE(screen.Connected());
+    TWindowManager manager(c.Manager, server.Name(), screen);
+    ASSERT_TRUE(manager.Ready()) << "the window manager did not start";
+    TUserReader reader(accounts.front(),
+                       {.Display = server.Name(), .Probe = true, .DemoBook = true, .ShowBoxes = true});
+    reader.Start();
+    ASSERT_TRUE(reader.ShowsTheBook()) << reader.Errors().toStdString();
+    const bool clock = QByteArray(c.Kind) == "clock";
+    if (clock)
+        ASSERT_FALSE(reader.OpenTheClock().isEmpty()) << reader.Errors().toStdString();
+    else
+        ASSERT_EQ(reader.OpenAWindow(QString::fromLatin1(c.Kind)).split('\n').size(), 2)
+            << reader.Errors().toStdString();
+    const QList<QByteArray> ids = reader.XWindows().split(' ');
+    ASSERT_EQ(ids.size(), 2);
+    const unsigned long book = ids[0].toULong(), over = ids[1].toULong();
+    ASSERT_NE(book, 0u);
+    ASSERT_NE(over, 0u);
+    ASSERT_NE(over, book);
+    // Shown, and taken by the window manager where one runs.
+    const bool managed = c.Manager != TManager::None;
+    ASSERT_TRUE(readertest::WaitFor(
+        [&] {
+            return screen.Viewable(book) && screen.Viewable(over) &&
+                   (!managed || (screen.WmState(book) == kNormalState && screen.WmState(over) == kNormalState));
+        },
+        60000))
+        << "book shown " << screen.Viewable(book) << " in state " << screen.WmState(book) << ", window over it shown "
+        << screen.Viewable(over) << " in state " << screen.WmState(over);
+
+    EXPECT_TRUE(Holds(screen.AtomNames(book, "_NET_WM_STATE"), "_NET_WM_STATE_FULLSCREEN"));
+    EXPECT_FALSE(Holds(screen.AtomNames(book, "_NET_WM_STATE"), "_NET_WM_STATE_SKIP_TASKBAR"));
+    EXPECT_TRUE(TransientOver(screen, over, book)) << "transient for " << screen.TransientFor(over);
+    const std::vector<std::string> overState = screen.AtomNames(over, "_NET_WM_STATE");
+    EXPECT_TRUE(Holds(overState, "_NET_WM_STATE_SKIP_TASKBAR"));
+    const std::vector<std::string> type = screen.AtomNames(over, "_NET_WM_WINDOW_TYPE");
+    ASSERT_FALSE(type.empty());
+    EXPECT_EQ(type.front(), clock ? "_NET_WM_WINDOW_TYPE_UTILITY" : "_NET_WM_WINDOW_TYPE_DIALOG");
+    EXPECT_EQ(Holds(overState, "_NET_WM_STATE_ABOVE"), clock);
+    EXPECT_TRUE(screen.ShownAbove(over, book));
+
+    if (c.Manager == TManager::Openbox) {
+        // Alt+Tab from another program's window back to the book.
+        const unsigned long other = screen.OpenAnotherProgramsWindow("Otro programa");
+        ASSERT_TRUE(readertest::WaitFor([&] { return screen.WmState(other) == kNormalState; }, 60000));
+        screen.Activate(other);
+        ASSERT_TRUE(readertest::WaitFor(
+            [&] { return screen.ActiveWindow() == other && screen.ShownAbove(other, book); }, 60000));
+        screen.Activate(book);
+        ASSERT_TRUE(readertest::WaitFor([&] { return screen.ActiveWindow() != other; }, 60000));
+        EXPECT_TRUE(screen.ShownAbove(book, other));
+        EXPECT_TRUE(screen.ShownAbove(over, book));
+        EXPECT_TRUE(screen.ListedAbove(over, book));
+        screen.Uncover(other);
+    }
+
+    if (managed) {
+        screen.Minimise(book);
+        ASSERT_TRUE(readertest::WaitFor([&] { return screen.WmState(book) == kIconicState; }, 60000));
+    }
+    EXPECT_EQ(reader.StartAgain(), 0);
+    EXPECT_TRUE(readertest::WaitFor(
+        [&] {
+            return screen.Viewable(book) && screen.Viewable(over) && screen.ShownAbove(over, book) &&
+                   (!managed || screen.WmState(book) == kNormalState);
+        },
+        60000))
+        << "book shown " << screen.Viewable(book) << ", window over it shown " << screen.Viewable(over);
+    if (c.Manager == TManager::Openbox)
+        EXPECT_TRUE(
+            readertest::WaitFor([&] { return screen.ActiveWindow() == over || screen.ActiveWindow() == book; }, 60000));
+    EXPECT_TRUE(Holds(screen.AtomNames(book, "_NET_WM_STATE"), "_NET_WM_STATE_FULLSCREEN"));
+
+    reader.Process().terminate();
+    ExpectEnded(reader, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(, DesktopWindowTest, ::testing::ValuesIn(WindowsOverTheBook()),
+                         [](const ::testing::TestParamInfo<TWindowOverTheBook>& info) {
+                             return WindowOverTheBookName(info.param);
+                         });
+
+// A HiDPI screen, scaled the ways a desktop scales it (Qt's factor, a factor for the screen, the
+// desktop's resolution setting), with and without a window manager: the book covers the screen
+// exactly, and the clock lies where the reader puts it, in the same units.
+TEST_F(SessionTest, TheBookCoversAScaledScreenExactly)
+{
+    const struct {
+        const char* Name;
+        QStringList Environment;
+        const char* Resources;
+        int Scale;
+    } scales[] = {
+        {"unscaled", {}, nullptr, 1},
+        {"QT_SCALE_FACTOR", {QStringLiteral("QT_SCALE_FACTOR=2")}, nullptr, 2},
+        {"QT_SCREEN_SCALE_FACTORS", {QStringLiteral("QT_SCREEN_SCALE_FACTORS=2")}, nullptr, 2},
+        {"Xft.dpi", {}, "Xft.dpi:\t192\n", 2},
+    };
+    const QRect whole(0, 0, 3840, 2160);
+    for (const auto& scale : scales)
+        for (const TManager managerKind : {TManager::None, TManager::Openbox}) {
+            SCOPED_TRACE(std::string(scale.Name) + ", " + ManagerName(managerKind));
+            kovtest::TXServer server(whole.width(), whole.height());
+            ASSERT_FALSE(server.Name().isEmpty());
+            const kovtest::TXClient screen(server.Name());
+            ASSERT_TRUE(screen.Connected());
+            if (scale.Resources)
+                screen.SetResources(scale.Resources);
+            TWindowManager manager(managerKind, server.Name(), screen);
+            ASSERT_TRUE(manager.Ready()) << "the window manager did not start";
+            TUserReader reader(accounts.front(), {.Display = server.Name(),
+                                                  .Probe = true,
+                                                  .DemoBook = true,
+                                                  .ShowBoxes = true,
+                                                  .Environment = scale.Environment});
+            reader.Start();
+            ASSERT_TRUE(reader.ShowsTheBook()) << reader.Errors().toStdString();
+            ASSERT_FALSE(reader.OpenTheClock().isEmpty()) << reader.Errors().toStdString();
+            const QList<QByteArray> ids = reader.XWindows().split(' ');
+            ASSERT_EQ(ids.size(), 2);
+            const unsigned long book = ids[0].toULong(), clock = ids[1].toULong();
+            const QPoint place = QPoint(321, 234) * scale.Scale;
+            EXPECT_TRUE(readertest::WaitFor(
+                [&] {
+                    return screen.Viewable(book) && screen.Bounds(book) == whole && screen.Viewable(clock) &&
+                           screen.Bounds(clock).topLeft() == place;
+                },
+                60000))
+                << "the book lies at " << screen.Bounds(book).x() << "," << screen.Bounds(book).y() << " "
+                << screen.Bounds(book).width() << "x" << screen.Bounds(book).height() << ", the clock at "
+                << screen.Bounds(clock).x() << "," << screen.Bounds(clock).y() << " " << screen.Bounds(clock).width()
+                << "x" << screen.Bounds(clock).height();
+            EXPECT_TRUE(whole.contains(screen.Bounds(clock)));
+            reader.Process().terminate();
+            ExpectEnded(reader, 0);
+        }
+}
 
 // A window of the reader's before its book shows: the box that says where the pupil's notes go
 // (the users database named is one the pupil cannot write), the settings form run alone. Each way a reader ends while
