@@ -17,6 +17,7 @@
 #include "tests/fixtures/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QScopeGuard>
@@ -397,6 +398,11 @@ TEST_F(ServerUsersTest, TwoPupilsOfOneMachineEachSeeTheirOwnNotesOnly)
         GTEST_SKIP() << "two pupils need two test users, which root runs the programs as";
     const TReadersLogin readers(*this);
     ASSERT_TRUE(readers.Made());
+    // The pupils start a copy of this program where they can reach it: the build may lie in a
+    // home that only its owner enters.
+    const QString program = dir.File(QStringLiteral("pupil-reader"));
+    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationFilePath(), program));
+    ASSERT_EQ(::chmod(QFile::encodeName(program).constData(), 0755), 0);
     // What a pupil's reader shows on page 5 after writing a note there: its user and its marks.
     const auto start = [&](const kovtest::TAccount& pupil) {
         QProcess reader;
@@ -410,8 +416,7 @@ TEST_F(ServerUsersTest, TwoPupilsOfOneMachineEachSeeTheirOwnNotesOnly)
         reader.setProcessEnvironment(environment);
         reader.setWorkingDirectory(QStringLiteral("/"));
         reader.setChildProcessModifier([pupil] { kovtest::BecomeInChild(pupil); });
-        reader.start(QCoreApplication::applicationFilePath(),
-                     {QStringLiteral("--gtest_filter=ServerPupil.WritesANoteAndSaysWhatItShows")});
+        reader.start(program, {QStringLiteral("--gtest_filter=ServerPupil.WritesANoteAndSaysWhatItShows")});
         EXPECT_TRUE(reader.waitForFinished(60000));
         EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
         QStringList shown;
