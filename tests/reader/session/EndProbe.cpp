@@ -290,8 +290,9 @@ void Listen()
         if (QCoreApplication::instance() && BookWindow && Take(QStringLiteral("write-note")))
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(), [] { WriteNote(); }, Qt::QueuedConnection);
+        // "open-clock" is taken above alone: laid between the two looks, it is not a window kind.
         for (const QString& name : QDir(ProbeFolder()).entryList({QStringLiteral("open-*")}, QDir::Files))
-            if (QCoreApplication::instance() && BookWindow && Take(name))
+            if (name != u"open-clock" && QCoreApplication::instance() && BookWindow && Take(name))
                 QMetaObject::invokeMethod(
                     QCoreApplication::instance(), [kind = name.mid(5)] { OpenWindow(kind); }, Qt::QueuedConnection);
         if (QCoreApplication::instance() && BookWindow && Take(QStringLiteral("hang")))
