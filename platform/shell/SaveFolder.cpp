@@ -205,13 +205,35 @@ bool TSaveFolder::Enter(int next)
 
 TNewFile TSaveFolder::CreateNew(const QString& base, const QString& extension, mode_t mode) const
 {
-    TNewFile file;
-    const int tries = othersWrite_ ? kMostDraws : kMostCopies;
-    for (int copy = 1; fd_ >= 0 && copy <= tries; ++copy) {
+    const auto name = [&](int copy) -> QString {
         if (othersWrite_)
-            file.Name = base + QLatin1Char(' ') + RandomPart(8) + extension;
-        else
-            file.Name = copy == 1 ? base + extension : base + QStringLiteral(" (%1)").arg(copy) + extension;
+            return base + QLatin1Char(' ') + RandomPart(8) + extension;
+        return copy == 1 ? base + extension : base + QStringLiteral(" (%1)").arg(copy) + extension;
+    };
+    int error = 0;
+    TNewFile file = FirstFree(othersWrite_ ? kMostDraws : kMostCopies, name, mode, error);
+    if (file.Handle < 0)
+        file.Fault = QStringLiteral("no se puede crear el archivo %1 (%2)")
+                         .arg(Joined(path_, base + extension), ErrnoText(error));
+    return file;
+}
+
+TNewFile TSaveFolder::CreateTemporary(const QString& prefix, mode_t mode) const
+{
+    const auto name = [&](int) -> QString { return prefix + RandomPart(6); };
+    int error = 0;
+    TNewFile file = FirstFree(kMostDraws, name, mode, error);
+    if (file.Handle < 0)
+        file.Fault = QStringLiteral("no se puede crear un archivo en la carpeta %1 (%2)").arg(path_, ErrnoText(error));
+    return file;
+}
+
+TNewFile TSaveFolder::FirstFree(int tries, const std::function<QString(int)>& name, mode_t mode, int& error) const
+{
+    TNewFile file;
+    error = EBADF;
+    for (int attempt = 1; fd_ >= 0 && attempt <= tries; ++attempt) {
+        file.Name = name(attempt);
         file.Handle = ::openat(fd_, EncodedName(file.Name).constData(),
                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (file.Handle >= 0) {
@@ -220,31 +242,10 @@ TNewFile TSaveFolder::CreateNew(const QString& base, const QString& extension, m
             file.Path = Joined(path_, file.Name);
             return file;
         }
-        if (errno != EEXIST)
+        error = errno;
+        if (error != EEXIST)
             break;
     }
-    file.Fault = QStringLiteral("no se puede crear el archivo %1 (%2)")
-                     .arg(Joined(path_, base + extension), ErrnoText(fd_ >= 0 ? errno : EBADF));
-    return file;
-}
-
-TNewFile TSaveFolder::CreateTemporary(const QString& prefix, mode_t mode) const
-{
-    TNewFile file;
-    for (int draw = 0; fd_ >= 0 && draw < kMostDraws; ++draw) {
-        file.Name = prefix + RandomPart(6);
-        file.Handle = ::openat(fd_, EncodedName(file.Name).constData(),
-                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (file.Handle >= 0) {
-            ::fchmod(file.Handle, mode);
-            file.Path = Joined(path_, file.Name);
-            return file;
-        }
-        if (errno != EEXIST)
-            break;
-    }
-    file.Fault = QStringLiteral("no se puede crear un archivo en la carpeta %1 (%2)")
-                     .arg(path_, ErrnoText(fd_ >= 0 ? errno : EBADF));
     return file;
 }
 
