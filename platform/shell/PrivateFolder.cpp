@@ -1,6 +1,7 @@
 #include "platform/shell/PrivateFolder.h"
 
 #include "platform/shell/HeldFolder.h"
+#include "platform/shell/PathWalk.h"
 #include "platform/shell/SessionDisplay.h"
 
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QScopeGuard>
 #include <QStringList>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -116,47 +116,33 @@ QString StepFault(const QString& step, const QString& folder, bool stickyEnough)
     return {};
 }
 
-// Follows the path as the system does, from `current` when it is relative, and leaves in
-// `current` the real folder it leads to. Every folder in which a name of the way is looked up
-// passes StepFault, the folders that hold links included, and every link is root's or this
-// user's: whoever could change one of them would decide where the path leads.
-QString Walk(const QString& path, QString& current, const QString& folder, int& links)
-{
-    constexpr int kMostLinks = 40;
-    if (path.startsWith(QLatin1Char('/')))
-        current = QStringLiteral("/");
-    for (const QString& part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        if (part == u".")
-            continue;
-        if (part == u"..") {
-            current = current.section(QLatin1Char('/'), 0, -2);
-            if (current.isEmpty())
-                current = QStringLiteral("/");
-            continue;
-        }
-        if (const QString fault = StepFault(current, folder, true); !fault.isEmpty())
-            return fault;
-        const QString next = (current == u"/" ? current : current + QLatin1Char('/')) + part;
-        struct stat info;
-        if (::lstat(Encoded(next).constData(), &info) != 0)
-            return QStringLiteral("no se puede usar la carpeta %1 (%2)").arg(folder, SystemError(errno));
-        if (!S_ISLNK(info.st_mode)) {
-            current = next;
-            continue;
-        }
+// The way to a folder or file as the system follows it, from the current folder when it is
+// relative. Every folder in which a name of the way is looked up passes StepFault, the folders
+// that hold links included, and every link is root's or this user's: whoever could change one of
+// them would decide where the path leads.
+class TPrivateWay : public TPathWalk {
+public:
+    explicit TPrivateWay(const QString& folder) : folder_(folder) {}
+
+protected:
+    QString FolderFault(const QString& step) override { return StepFault(step, folder_, true); }
+
+    QString LinkFault(const QString&, const QString& link, const struct stat& entry) override
+    {
         // Its owner could put another link in its place, in a sticky folder too.
-        if (info.st_uid != 0 && info.st_uid != ::getuid())
-            return QStringLiteral("el enlace %1, en el camino de %2, es de otro usuario").arg(next, folder);
-        char target[PATH_MAX];
-        const ssize_t size = ::readlink(Encoded(next).constData(), target, sizeof target);
-        if (++links > kMostLinks || size < 0 || size_t(size) >= sizeof target)
-            return QStringLiteral("no se puede usar la carpeta %1 (%2)").arg(folder, SystemError(ELOOP));
-        if (const QString fault = Walk(QFile::decodeName(QByteArray(target, size)), current, folder, links);
-            !fault.isEmpty())
-            return fault;
+        if (entry.st_uid != 0 && entry.st_uid != ::getuid())
+            return QStringLiteral("el enlace %1, en el camino de %2, es de otro usuario").arg(link, folder_);
+        return {};
     }
-    return {};
-}
+
+    QString Unusable(const QString&, int error) override
+    {
+        return QStringLiteral("no se puede usar la carpeta %1 (%2)").arg(folder_, SystemError(error));
+    }
+
+private:
+    QString folder_;
+};
 
 // How the last folder of a way is judged. Unchecked: not here, by the caller. Closed: this user
 // makes names in it, so no other user may write in it at all. StickyOrClosed: this user makes in
@@ -171,8 +157,7 @@ enum class TLastStep { Unchecked, Closed, StickyOrClosed };
 QString WayFault(const QString& folder, TLastStep lastStep)
 {
     QString real = QDir::currentPath();
-    int links = 0;
-    if (const QString fault = Walk(folder, real, folder, links); !fault.isEmpty())
+    if (const QString fault = TPrivateWay(folder).Follow(folder, real); !fault.isEmpty())
         return fault;
     if (lastStep == TLastStep::Unchecked)
         return {};
@@ -190,9 +175,7 @@ QString MadeWay(const QString& path)
         if (errno != ENOENT || existing == u"/")
             return QStringLiteral("no se puede usar la carpeta %1 (%2)").arg(existing, SystemError(errno));
         missing.prepend(existing.section(QLatin1Char('/'), -1));
-        existing = existing.section(QLatin1Char('/'), 0, -2);
-        if (existing.isEmpty())
-            existing = QStringLiteral("/");
+        existing = ParentFolder(existing);
     }
     if (!S_ISDIR(info.st_mode))
         return QStringLiteral("%1 no es una carpeta").arg(existing);
@@ -201,7 +184,7 @@ QString MadeWay(const QString& path)
     if (missing.isEmpty())
         return {};
     for (const QString& name : missing) {
-        existing = (existing == u"/" ? existing : existing + QLatin1Char('/')) + name;
+        existing = JoinedName(existing, name);
         if (::mkdir(Encoded(existing).constData(), 0700) != 0 && errno != EEXIST)
             return QStringLiteral("no se puede crear la carpeta %1 (%2)").arg(existing, SystemError(errno));
     }
@@ -328,8 +311,7 @@ TPrivateFolder UserDataFolder()
 QString OwnFileFault(const QString& file)
 {
     QString real = QDir::currentPath();
-    int links = 0;
-    if (const QString fault = Walk(file, real, file, links); !fault.isEmpty())
+    if (const QString fault = TPrivateWay(file).Follow(file, real); !fault.isEmpty())
         return fault;
     struct stat info;
     if (::lstat(Encoded(real).constData(), &info) != 0)

@@ -1,11 +1,12 @@
 #include "platform/shell/SaveFolder.h"
 
+#include "platform/shell/PathWalk.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
@@ -20,11 +21,6 @@ constexpr int kMostDraws = 100;
 QByteArray EncodedName(const QString& name) { return QFile::encodeName(name); }
 
 QString ErrnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
-QString Joined(const QString& folder, const QString& name)
-{
-    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
-}
 
 QString RandomPart(int length)
 {
@@ -45,46 +41,29 @@ bool AnotherUsersEntry(const struct stat& parent, const struct stat& entry)
            (parent.st_mode & (S_IWGRP | S_IWOTH)) != 0;
 }
 
-// Follows the path as the system does, from `current`, and leaves in `current` the real folder
-// it leads to; a link another user may have put there is not followed.
-QString Resolved(const QString& path, QString& current, int& links)
-{
-    constexpr int kMostLinks = 40;
-    if (path.startsWith(QLatin1Char('/')))
-        current = QStringLiteral("/");
-    for (const QString& part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        if (part == u".")
-            continue;
-        if (part == u"..") {
-            current = current.section(QLatin1Char('/'), 0, -2);
-            if (current.isEmpty())
-                current = QStringLiteral("/");
-            continue;
-        }
-        const QString next = Joined(current, part);
-        struct stat folder {
-        }, entry{};
-        if (::lstat(EncodedName(next).constData(), &entry) != 0 ||
-            ::stat(EncodedName(current).constData(), &folder) != 0)
-            return QStringLiteral("no se puede usar la carpeta %1 (%2)").arg(next, ErrnoText(errno));
-        if (!S_ISLNK(entry.st_mode)) {
-            current = next;
-            continue;
-        }
-        if (AnotherUsersEntry(folder, entry))
+// The way to a save folder as the system follows it; a link another user may have put there is
+// not followed.
+class TSaveWay : public TPathWalk {
+protected:
+    QString FolderFault(const QString&) override { return {}; }
+
+    QString LinkFault(const QString& folder, const QString& link, const struct stat& entry) override
+    {
+        struct stat holder {};
+        if (::stat(EncodedName(folder).constData(), &holder) != 0)
+            return Unusable(link, errno);
+        if (AnotherUsersEntry(holder, entry))
             return QStringLiteral("el enlace %1 es de otro usuario y otros usuarios pueden escribir en la carpeta que "
                                   "lo contiene")
-                .arg(next);
-        QByteArray target(PATH_MAX, '\0');
-        const ssize_t size = ::readlink(EncodedName(next).constData(), target.data(), size_t(target.size()));
-        if (++links > kMostLinks || size < 0 || size >= target.size())
-            return QStringLiteral("no se puede usar la carpeta %1 (%2)").arg(next, ErrnoText(ELOOP));
-        target.truncate(size);
-        if (const QString fault = Resolved(QFile::decodeName(target), current, links); !fault.isEmpty())
-            return fault;
+                .arg(link);
+        return {};
     }
-    return {};
-}
+
+    QString Unusable(const QString& name, int error) override
+    {
+        return QStringLiteral("no se puede usar la carpeta %1 (%2)").arg(name, ErrnoText(error));
+    }
+};
 
 bool OthersCanWrite(const struct stat& folder)
 {
@@ -113,17 +92,14 @@ TSaveFolder::TSaveFolder(const QString& path, const QStringList& subfolders, TMi
     QStringList absent;
     while (!QFileInfo::exists(existing) && existing != u"/") {
         absent.prepend(existing.section(QLatin1Char('/'), -1));
-        existing = existing.section(QLatin1Char('/'), 0, -2);
-        if (existing.isEmpty())
-            existing = QStringLiteral("/");
+        existing = ParentFolder(existing);
     }
     if (!absent.isEmpty() && missing == TMissing::Refused) {
         fault_ = QStringLiteral("no se puede usar la carpeta %1 (%2)").arg(path_, ErrnoText(ENOENT));
         return;
     }
     QString real;
-    int links = 0;
-    if (const QString fault = Resolved(existing, real, links); !fault.isEmpty()) {
+    if (const QString fault = TSaveWay().Follow(existing, real); !fault.isEmpty()) {
         fault_ = fault;
         return;
     }
@@ -134,27 +110,27 @@ TSaveFolder::TSaveFolder(const QString& path, const QStringList& subfolders, TMi
     }
     QString shown = QStringLiteral("/");
     for (const QString& part : real.split(QLatin1Char('/'), Qt::SkipEmptyParts))
-        if (!Enter(Step(part, shown = Joined(shown, part), false)))
+        if (!Enter(Step(part, shown = JoinedName(shown, part), false)))
             return;
     for (const QString& part : absent)
-        if (!Enter(Step(part, shown = Joined(shown, part), true)))
+        if (!Enter(Step(part, shown = JoinedName(shown, part), true)))
             return;
     for (const QString& part : subfolders) {
         // A folder the program names itself that is another user's, or a link, is left to its
         // owner: the program makes one of this user's own beside it.
         QString name = part;
-        int next = Step(name, Joined(shown, name), true);
+        int next = Step(name, JoinedName(shown, name), true);
         if (next < 0) {
             const QString refused = fault_;
             name = part + QStringLiteral(" (%1)").arg(LoginName());
-            next = Step(name, Joined(shown, name), true);
+            next = Step(name, JoinedName(shown, name), true);
             if (next < 0)
                 fault_ = refused;
         }
         if (!Enter(next))
             return;
-        shown = Joined(shown, name);
-        path_ = Joined(path_, name);
+        shown = JoinedName(shown, name);
+        path_ = JoinedName(path_, name);
     }
 }
 
@@ -205,46 +181,47 @@ bool TSaveFolder::Enter(int next)
 
 TNewFile TSaveFolder::CreateNew(const QString& base, const QString& extension, mode_t mode) const
 {
-    TNewFile file;
-    const int tries = othersWrite_ ? kMostDraws : kMostCopies;
-    for (int copy = 1; fd_ >= 0 && copy <= tries; ++copy) {
+    const auto name = [&](int copy) -> QString {
         if (othersWrite_)
-            file.Name = base + QLatin1Char(' ') + RandomPart(8) + extension;
-        else
-            file.Name = copy == 1 ? base + extension : base + QStringLiteral(" (%1)").arg(copy) + extension;
-        file.Handle = ::openat(fd_, EncodedName(file.Name).constData(),
-                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (file.Handle >= 0) {
-            // The permissions asked for, whatever the user's mask: a teacher reads the results.
-            ::fchmod(file.Handle, mode);
-            file.Path = Joined(path_, file.Name);
-            return file;
-        }
-        if (errno != EEXIST)
-            break;
-    }
-    file.Fault = QStringLiteral("no se puede crear el archivo %1 (%2)")
-                     .arg(Joined(path_, base + extension), ErrnoText(fd_ >= 0 ? errno : EBADF));
+            return base + QLatin1Char(' ') + RandomPart(8) + extension;
+        return copy == 1 ? base + extension : base + QStringLiteral(" (%1)").arg(copy) + extension;
+    };
+    int error = 0;
+    TNewFile file = FirstFree(othersWrite_ ? kMostDraws : kMostCopies, name, mode, error);
+    if (file.Handle < 0)
+        file.Fault = QStringLiteral("no se puede crear el archivo %1 (%2)")
+                         .arg(JoinedName(path_, base + extension), ErrnoText(error));
     return file;
 }
 
 TNewFile TSaveFolder::CreateTemporary(const QString& prefix, mode_t mode) const
 {
+    const auto name = [&](int) -> QString { return prefix + RandomPart(6); };
+    int error = 0;
+    TNewFile file = FirstFree(kMostDraws, name, mode, error);
+    if (file.Handle < 0)
+        file.Fault = QStringLiteral("no se puede crear un archivo en la carpeta %1 (%2)").arg(path_, ErrnoText(error));
+    return file;
+}
+
+TNewFile TSaveFolder::FirstFree(int tries, const std::function<QString(int)>& name, mode_t mode, int& error) const
+{
     TNewFile file;
-    for (int draw = 0; fd_ >= 0 && draw < kMostDraws; ++draw) {
-        file.Name = prefix + RandomPart(6);
+    error = EBADF;
+    for (int attempt = 1; fd_ >= 0 && attempt <= tries; ++attempt) {
+        file.Name = name(attempt);
         file.Handle = ::openat(fd_, EncodedName(file.Name).constData(),
                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (file.Handle >= 0) {
+            // The permissions asked for, whatever the user's mask: a teacher reads the results.
             ::fchmod(file.Handle, mode);
-            file.Path = Joined(path_, file.Name);
+            file.Path = JoinedName(path_, file.Name);
             return file;
         }
-        if (errno != EEXIST)
+        error = errno;
+        if (error != EEXIST)
             break;
     }
-    file.Fault = QStringLiteral("no se puede crear un archivo en la carpeta %1 (%2)")
-                     .arg(path_, ErrnoText(fd_ >= 0 ? errno : EBADF));
     return file;
 }
 
@@ -259,7 +236,8 @@ bool TSaveFolder::Replace(const QString& from, const QString& to, int handle, QS
     if (::fstat(handle, &written) != 0 ||
         ::fstatat(fd_, EncodedName(to).constData(), &placed, AT_SYMLINK_NOFOLLOW) != 0 ||
         written.st_dev != placed.st_dev || written.st_ino != placed.st_ino) {
-        error = QStringLiteral("otro usuario ha cambiado el archivo %1 mientras se guardaba").arg(Joined(path_, to));
+        error =
+            QStringLiteral("otro usuario ha cambiado el archivo %1 mientras se guardaba").arg(JoinedName(path_, to));
         return false;
     }
     const int sync = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);

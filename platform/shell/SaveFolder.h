@@ -9,6 +9,7 @@
 // read what is saved in it.
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <sys/types.h>
 
 // A file just made in a save folder: its descriptor (the caller's to close) and its name, or why
@@ -63,6 +64,9 @@ private:
     int Step(const QString& name, const QString& shown, bool make);
     // Goes into the folder `next` opened; false, closed, when there is none.
     bool Enter(int next);
+    // The first of `tries` names (`name` is given the try, from 1) that is free here, made new;
+    // the Handle stays -1, with the system's error in `error`, when none could be made.
+    TNewFile FirstFree(int tries, const std::function<QString(int)>& name, mode_t mode, int& error) const;
 
     int fd_ = -1;
     QString path_;

@@ -196,24 +196,18 @@ TEST_F(UserRowsTest, TheLastVisitIsTheLastMadeWhateverTheClockSaid)
     }
 }
 
+class UserRowsKeptTest : public kovtest::DatabaseTest {};
+
 // A users database kept before visits were numbered: its visits are found by their dates until
 // the reader records one, which numbers it, and every later visit is later than those.
-TEST(UserRowsKeptTest, AUsersDatabaseWithoutVisitNumbersGetsThemAndKeepsItsVisits)
+TEST_F(UserRowsKeptTest, AUsersDatabaseWithoutVisitNumbersGetsThemAndKeepsItsVisits)
 {
-    kovtest::TempDir dir;
-    const QString book = kovtest::CreateBookDatabase(dir);
-    const QString users = kovtest::CreateUsersDatabase(dir);
-    kovtest::RunScript(users, QStringLiteral("ALTER TABLE bloque_visitado DROP orden;\n"
-                                             "DROP SEQUENCE gen_bloque_visitado;\n"
-                                             "INSERT INTO bloque_visitado (bloque, usuario, fecha, visitado) "
-                                             "VALUES (8, 1, '2026-03-01 10:00:00', 1);\n"
-                                             "INSERT INTO bloque_visitado (bloque, usuario, fecha, visitado) "
-                                             "VALUES (9, 1, '2026-03-01 11:00:00', 1);\n"));
-    kovtest::ScriptedMessageBox boxes;
-    DataSettings = TDataSettings();
-    UseProgramFolder(dir.Path());
-    DataSettings.Book.FileName = QStringLiteral("libro.fdb");
-    DataSettings.Users.FileName = QStringLiteral("usuarios.fdb");
+    kovtest::RunScript(usersPath, QStringLiteral("ALTER TABLE bloque_visitado DROP orden;\n"
+                                                 "DROP SEQUENCE gen_bloque_visitado;\n"
+                                                 "INSERT INTO bloque_visitado (bloque, usuario, fecha, visitado) "
+                                                 "VALUES (8, 1, '2026-03-01 10:00:00', 1);\n"
+                                                 "INSERT INTO bloque_visitado (bloque, usuario, fecha, visitado) "
+                                                 "VALUES (9, 1, '2026-03-01 11:00:00', 1);\n"));
     TModuloDatos module;
     ASSERT_TRUE(ConnectDatabases(nullptr));
     const TDateTime now = ToDateTime(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));

@@ -12,6 +12,7 @@
 #include "platform/ibx/IBScript.h"
 #include "tests/fixtures/DbFixture.h"
 #include "tests/fixtures/FirebirdServer.h"
+#include "tests/fixtures/ServerBook.h"
 #include "tests/fixtures/MessageBoxes.h"
 #include "tests/fixtures/TestAccounts.h"
 #include "tests/fixtures/TestSupport.h"
@@ -35,24 +36,11 @@ namespace {
 
 using kovtest::ScriptedMessageBox;
 
-const QString kAdmin = QStringLiteral("SYSDBA");
+using kovtest::kAdmin;
+using kovtest::ServerSettings;
 // Pages on which two readers write their first note at the same moment.
 constexpr int kRacePages = 60;
 constexpr int kFirstRacePage = 1000;
-
-// The settings of a book and users database on the server, logged in as given.
-TDataSettings ServerSettings(const QString& server, const QString& book, const QString& users, const QString& user,
-                             const QString& password)
-{
-    TDataSettings settings;
-    for (auto [params, file] : {std::pair{&settings.Book, book}, std::pair{&settings.Users, users}}) {
-        params->SrvrName = server;
-        params->FileName = file;
-        params->UserName = user;
-        params->Password = password;
-    }
-    return settings;
-}
 
 // Runs a script on a database of the server as its administrator.
 void RunAsAdmin(const QString& database, const QString& password, const QString& script)
@@ -92,37 +80,15 @@ int CountRows(const QString& database, const QString& password, const QString& q
     return count;
 }
 
-class ServerUsersTest : public ::testing::Test {
+class ServerUsersTest : public kovtest::ServerBookTest {
 public:
-    void SetUp() override
-    {
-        if (qEnvironmentVariableIntValue("KOV_NO_SERVER_TESTS") == 1)
-            GTEST_SKIP() << "KOV_NO_SERVER_TESTS=1";
-        password = kovtest::ServerPassword();
-        ASSERT_FALSE(password.isEmpty())
-            << "no SYSDBA password (KOV_SERVER_PASSWORD): is firebird3.0-server installed?";
-        ASSERT_TRUE(kovtest::ServerListens()) << "no Firebird server on localhost:3050 (scripts/test.sh starts it)";
-        ASSERT_TRUE(relay.Running());
-        // The server runs as its own user: the folder must be open to it.
-        ::chmod(QFile::encodeName(dir.Path()).constData(), 0777);
-        book = dir.File(QStringLiteral("libro.fdb"));
-        users = dir.File(QStringLiteral("usuarios.fdb"));
-        CreateDatabaseFromScript(Remote(book), kovtest::SchemaScript(QStringLiteral("book.sql")), kAdmin, password);
-        CreateDatabaseFromScript(Remote(users), kovtest::SchemaScript(QStringLiteral("users.sql")), kAdmin, password);
-    }
-
-    static QString Remote(const QString& file) { return QStringLiteral("localhost:") + file; }
-
     // The data module connected to both databases through the relay, as a reader is.
     bool Connect(TModuloDatos& module, const QString& user, const QString& pass)
     {
-        DataSettings = ServerSettings(relay.Server(), book, users, user, pass);
+        DataSettings = Settings(user, pass);
         return ConnectDatabases(nullptr) && module.IsConnected();
     }
 
-    kovtest::TServerRelay relay;
-    kovtest::TempDir dir;
-    QString password, book, users;
     ScriptedMessageBox boxes;
 };
 

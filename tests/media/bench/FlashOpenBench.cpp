@@ -14,15 +14,12 @@
 #include "platform/activex/ShockwaveFlash.h"
 #include "platform/win32/WinUser.h"
 #include "tests/fixtures/ProcessTree.h"
-#include "tests/media/viewers/SwfBuilder.h"
+#include "tests/media/bench/ViewerBench.h"
 #include "windows/WndBase.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -32,28 +29,12 @@
 namespace {
 
 constexpr int kWidth = 800, kHeight = 600;
-constexpr std::uint32_t kFill = 0x00FF00;
-// No movie takes longer to show, even in a sanitized build on a busy machine.
-constexpr int kGiveUpMs = 180000;
-
-class THostWindow : public TWndBase {
-public:
-    void CreateParams(DWORD& style, DWORD&) override { style = WS_POPUP | WS_CLIPCHILDREN; }
-};
 
 struct TOpening {
     bool NewHelper = false;
     qint64 ReadyMs = -1;
     qint64 ShownMs = -1;
 };
-
-// Runs the application's events for a while.
-void Pass(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 TOpening Open(HWND host, const QString& movieUrl, std::vector<pid_t>& helpers)
 {
@@ -68,18 +49,8 @@ TOpening Open(HWND host, const QString& movieUrl, std::vector<pid_t>& helpers)
             opening.ReadyMs = clock.elapsed();
     };
     player->SetMovie(movieUrl);
-    // The movie's stage fills the middle of the player in its own colour once its first frame shows.
-    QEventLoop loop;
-    QTimer look;
-    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
-        if (player->Snapshot().pixelColor(kWidth / 2, kHeight / 2) == QColor(QRgb(kFill))) {
-            opening.ShownMs = clock.elapsed();
-            loop.quit();
-        }
-    });
-    look.start(10);
-    QTimer::singleShot(kGiveUpMs, &loop, &QEventLoop::quit);
-    loop.exec();
+    if (kovtest::WaitOrGiveUp([&] { return kovtest::FirstFrameShown(*player, kWidth, kHeight); }))
+        opening.ShownMs = clock.elapsed();
     const std::vector<pid_t> now = kovtest::WebHelpers();
     opening.NewHelper = now != helpers;
     helpers = now;
@@ -96,38 +67,26 @@ int main(int argc, char** argv)
     const int opens = argc > 1 ? std::max(2, std::atoi(argv[1])) : 4;
     const int pauseMs = argc > 2 ? std::atoi(argv[2]) * 1000 : 10000;
     QTemporaryDir data;
-    QFile movie(data.filePath(QStringLiteral("pelicula.swf")));
-    kovtest::SwfMovie swf;
-    swf.Fill = kFill;
-    if (!movie.open(QIODevice::WriteOnly) || movie.write(swf.Bytes()) < 0) {
+    if (!kovtest::WriteMovie(data)) {
         std::fprintf(stderr, "The movie cannot be written\n");
         return 1;
     }
-    movie.close();
     DataSettings.DataFolder = data.path();
     RegisterViewerTypes();
     if (!RegisterPlugProtocol()) {
         std::fprintf(stderr, "The internal protocol cannot be registered\n");
         return 1;
     }
-    THostWindow host;
+    kovtest::TBenchHost host;
     host.SetBounds(0, 0, kWidth, kHeight);
     ShowWindow(host.GetHandle(), SW_SHOW);
-    const QString url = BuildElementUrl(QStringLiteral("pelicula.swf"), 1, true);
+    const QString url = BuildElementUrl(kovtest::kMovieFile, 1, true);
     std::vector<pid_t> helpers;
     if (argc > 3 && std::strcmp(argv[3], "ready") == 0) {
         QElapsedTimer readying;
         readying.start();
         ReadyFlashEmulator(FlashEmulatorUrl());
-        QEventLoop loop;
-        QTimer look;
-        QObject::connect(&look, &QTimer::timeout, &loop, [&] {
-            if (FlashEmulatorReady())
-                loop.quit();
-        });
-        look.start(10);
-        QTimer::singleShot(kGiveUpMs, &loop, &QEventLoop::quit);
-        loop.exec();
+        kovtest::WaitOrGiveUp(FlashEmulatorReady);
         std::printf("emulator readied in %lld ms\n", static_cast<long long>(readying.elapsed()));
         helpers = kovtest::WebHelpers();
     }
@@ -136,12 +95,12 @@ int main(int argc, char** argv)
     std::printf("%-6s %-8s %10s %16s\n", "open", "helper", "ready ms", "first frame ms");
     for (int i = 0; i < opens; ++i) {
         if (i > 0)
-            Pass(pauseMs);
+            kovtest::Pass(pauseMs);
         const TOpening opening = Open(host.GetHandle(), url, helpers);
         std::printf("%-6d %-8s %10lld %16lld\n", i + 1, opening.NewHelper ? "started" : "kept",
                     static_cast<long long>(opening.ReadyMs), static_cast<long long>(opening.ShownMs));
         if (opening.ShownMs < 0) {
-            std::fprintf(stderr, "The movie did not show within %d s\n", kGiveUpMs / 1000);
+            std::fprintf(stderr, "The movie did not show within %d s\n", kovtest::kBenchGiveUpMs / 1000);
             return 1;
         }
         if (i == 0)

@@ -16,18 +16,12 @@
 #include "platform/activex/VrmlViewer.h"
 #include "platform/win32/WinUser.h"
 #include "tests/fixtures/TreeUse.h"
-#include "tests/media/viewers/SwfBuilder.h"
+#include "tests/media/bench/ViewerBench.h"
 #include "windows/WndBase.h"
 
 #include <QApplication>
-#include <QByteArray>
-#include <QColor>
-#include <QEventLoop>
-#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -37,43 +31,12 @@
 namespace {
 
 constexpr int kWidth = 640, kHeight = 480;
-constexpr std::uint32_t kFill = 0x00FF00;
-// Nothing takes longer to show, even on a busy machine.
-constexpr int kGiveUpMs = 180000;
-
-class THostWindow : public TWndBase {
-public:
-    void CreateParams(DWORD& style, DWORD&) override { style = WS_POPUP | WS_CLIPCHILDREN; }
-};
-
-// Runs the application's events for a while.
-void Pass(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-// Runs the application's events until the condition holds; false when it never did.
-bool WaitFor(const std::function<bool()>& done)
-{
-    QEventLoop loop;
-    QTimer look;
-    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    look.start(10);
-    QTimer::singleShot(kGiveUpMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    return done();
-}
 
 void PrintIdle(const char* state)
 {
     double cpu = 0, wakeups = 0;
     std::map<QString, std::pair<double, double>> kinds;
-    for (const auto& [pid, process] : kovtest::IdleUse(getpid(), Pass)) {
+    for (const auto& [pid, process] : kovtest::IdleUse(getpid(), kovtest::Pass)) {
         cpu += process.CpuPer10s * 1000.0;
         wakeups += process.WakeupsPerS;
         kinds[process.Kind].first += process.CpuPer10s * 1000.0;
@@ -97,9 +60,7 @@ bool ShowFilm(HWND host, const QString& url)
 {
     auto* player = Place(new TFlashPlayer(host));
     player->SetMovie(url);
-    // The movie's stage fills the middle of the player in its own colour once its first frame shows.
-    const bool shown =
-        WaitFor([&] { return player->Snapshot().pixelColor(kWidth / 2, kHeight / 2) == QColor(QRgb(kFill)); });
+    const bool shown = kovtest::WaitOrGiveUp([&] { return kovtest::FirstFrameShown(*player, kWidth, kHeight); });
     DestroyWindow(player->Handle());
     return shown;
 }
@@ -113,7 +74,7 @@ bool ShowPage(HWND host, const QString& name)
     bool loaded = false, done = false;
     browser->OnDocumentComplete = [&](bool ok) { loaded = ok, done = true; };
     OpenFileInViewer(browser, BuildElementUrl(name, 1, true));
-    WaitFor([&] { return done; });
+    kovtest::WaitOrGiveUp([&] { return done; });
     DestroyWindow(browser->Handle());
     return loaded;
 }
@@ -128,16 +89,10 @@ bool ShowWorld(HWND host, const QString& name)
     bool known = false;
     world->OnWorldState = [&](TWorldState) { known = true; };
     OpenFileInViewer(world, BuildElementUrl(name, 1, true));
-    WaitFor([&] { return known; });
+    kovtest::WaitOrGiveUp([&] { return known; });
     world->OnWorldState = nullptr;
     DestroyWindow(world->Handle());
     return known;
-}
-
-bool Write(const QTemporaryDir& folder, const char* name, const QByteArray& content)
-{
-    QFile file(folder.filePath(QString::fromLatin1(name)));
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
 
 }  // namespace
@@ -147,11 +102,11 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir data;
-    kovtest::SwfMovie swf;
-    swf.Fill = kFill;
-    if (!Write(data, "pelicula.swf", swf.Bytes()) ||
-        !Write(data, "pagina.htm", "<html><body><h1>Una página</h1><p>Con un texto.</p></body></html>") ||
-        !Write(data, "caja.wrl", "#VRML V2.0 utf8\nShape { geometry Box { size 2 2 2 } }\n")) {
+    if (!kovtest::WriteMovie(data) ||
+        !kovtest::WriteBookFile(data, QStringLiteral("pagina.htm"),
+                                "<html><body><h1>Una página</h1><p>Con un texto.</p></body></html>") ||
+        !kovtest::WriteBookFile(data, QStringLiteral("caja.wrl"),
+                                "#VRML V2.0 utf8\nShape { geometry Box { size 2 2 2 } }\n")) {
         std::fprintf(stderr, "The book's files cannot be written\n");
         return 1;
     }
@@ -162,19 +117,19 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "The internal protocol cannot be registered\n");
         return 1;
     }
-    THostWindow host;
+    kovtest::TBenchHost host;
     host.SetBounds(0, 0, kWidth, kHeight);
     ShowWindow(host.GetHandle(), SW_SHOW);
     std::printf("%-26s %-16s %12s %12s\n", "left alone after", "process", "cpu ms/10 s", "wake-ups/s");
     ReadyFlashEmulator(FlashEmulatorUrl());
-    if (!WaitFor(FlashEmulatorReady)) {
+    if (!kovtest::WaitOrGiveUp(FlashEmulatorReady)) {
         std::fprintf(stderr, "The emulator was never ready\n");
         return 1;
     }
     PrintIdle("the emulator readied");
     const std::pair<const char*, std::function<bool()>> states[] = {
         {"a Flash movie closed",
-         [&] { return ShowFilm(host.GetHandle(), BuildElementUrl(QStringLiteral("pelicula.swf"), 1, true)); }},
+         [&] { return ShowFilm(host.GetHandle(), BuildElementUrl(kovtest::kMovieFile, 1, true)); }},
         {"a web page closed", [&] { return ShowPage(host.GetHandle(), QStringLiteral("pagina.htm")); }},
         {"a VRML world closed", [&] { return ShowWorld(host.GetHandle(), QStringLiteral("caja.wrl")); }},
     };

@@ -144,13 +144,14 @@ protected:
     {
         Command(cmGoToBlock, kMarksPage);
         Command(cmPlacePostit);
+        return kovtest::AnswerModal<TWndEditPostit>([this] { ClickOnThePage(); }, answer);
+    }
+    // A click on the page, where the insert tool chosen places its mark.
+    void ClickOnThePage()
+    {
         const POINT page = Book().PageView()->PageToScreen(POINT{100, 100});
-        return kovtest::AnswerModal<TWndEditPostit>(
-            [&] {
-                TestMouse(WM_LBUTTONDOWN, page);
-                TestMouse(WM_LBUTTONUP, page);
-            },
-            answer);
+        TestMouse(WM_LBUTTONDOWN, page);
+        TestMouse(WM_LBUTTONUP, page);
     }
     // Typed on the display, the keys replace the title the dialog proposes, which is selected.
     static void ExpectTypingReplacesTheTitle(TWndEditPostit& dialog)
@@ -607,11 +608,6 @@ protected:
 TEST_P(DeadKeysDisplayTest, EveryFieldTakesTheAccentsOfTheDeadKey)
 {
     Command(cmGoToBlock, kMarksPage);
-    const POINT page = Book().PageView()->PageToScreen(POINT{100, 100});
-    const auto clickOnThePage = [page] {
-        TestMouse(WM_LBUTTONDOWN, page);
-        TestMouse(WM_LBUTTONUP, page);
-    };
     const struct {
         const char* what;
         int command;  // places the mark that opens the dialog at a click on the page
@@ -627,7 +623,7 @@ TEST_P(DeadKeysDisplayTest, EveryFieldTakesTheAccentsOfTheDeadKey)
         EXPECT_TRUE(kovtest::AnswerModal<TWndBase>(
             [&] {
                 Command(c.command);
-                clickOnThePage();
+                ClickOnThePage();
             },
             [&](TWndBase& dialog) {
                 TypeWithDeadKeys(dialog.Handle, [&] { return c.text(dialog); });
@@ -700,11 +696,6 @@ TEST_P(ClockAndDialogsTest, ADialogOpenedWhileTheClockShowsIsReadable)
     ASSERT_NE(clock, nullptr) << "the clock did not show";
     const QRect clockAt = Bounds(clock->Handle);
     ASSERT_TRUE(clockAt.contains(QPoint(512, 384))) << "the clock opened off the screen's centre";
-    const POINT page = Book().PageView()->PageToScreen(POINT{100, 100});
-    const auto clickOnThePage = [page] {
-        TestMouse(WM_LBUTTONDOWN, page);
-        TestMouse(WM_LBUTTONUP, page);
-    };
     const struct {
         const char* what;
         std::function<void()> open;
@@ -713,13 +704,13 @@ TEST_P(ClockAndDialogsTest, ADialogOpenedWhileTheClockShowsIsReadable)
         {"a note's dialog",
          [&] {
              Command(cmPlacePostit);
-             clickOnThePage();
+             ClickOnThePage();
          },
          false},
         {"a reading point's dialog",
          [&] {
              Command(cmPlaceReadingPoint);
-             clickOnThePage();
+             ClickOnThePage();
          },
          true},
         {"the go-to-page dialog", [&] { Command(cmGoToPageNumber); }, true},

@@ -15,6 +15,7 @@
 #include "reader/page/WndPostit.h"
 #include "tests/fixtures/DbFixture.h"
 #include "tests/fixtures/FirebirdServer.h"
+#include "tests/fixtures/ServerBook.h"
 #include "tests/fixtures/MessageBoxes.h"
 #include "tests/fixtures/NativeModal.h"
 #include "tests/fixtures/TestSupport.h"
@@ -24,14 +25,13 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
 
 using kovtest::ScriptedMessageBox;
 
-const QString kAdmin = QStringLiteral("SYSDBA");
+using kovtest::kAdmin;
 
 void Press(TWndBase& window, int code)
 {
@@ -62,34 +62,20 @@ int AnswerEach(const std::function<void()>& action, const std::vector<std::funct
     return int(next);
 }
 
-class ServerUserMarksTest : public ::testing::Test {
+class ServerUserMarksTest : public kovtest::ServerBookTest {
 protected:
+    ServerUserMarksTest()
+        : ServerBookTest(QStringLiteral("\nINSERT INTO bloque (codigo, nombre) VALUES (40, 'Las hojas');\n"
+                                        "INSERT INTO pagina (codigo, bloque) VALUES (4, 40);\n"))
+    {
+    }
+
     void SetUp() override
     {
-        if (qEnvironmentVariableIntValue("KOV_NO_SERVER_TESTS") == 1)
-            GTEST_SKIP() << "KOV_NO_SERVER_TESTS=1";
-        password = kovtest::ServerPassword();
-        ASSERT_FALSE(password.isEmpty())
-            << "no SYSDBA password (KOV_SERVER_PASSWORD): is firebird3.0-server installed?";
-        ASSERT_TRUE(kovtest::ServerListens()) << "no Firebird server on localhost:3050 (scripts/test.sh starts it)";
-        ASSERT_TRUE(relay.Running());
-        ::chmod(QFile::encodeName(dir.Path()).constData(), 0777);  // the server runs as its own user
-        const QString book = dir.File(QStringLiteral("libro.fdb"));
-        const QString users = dir.File(QStringLiteral("usuarios.fdb"));
-        CreateDatabaseFromScript(QStringLiteral("localhost:") + book,
-                                 kovtest::SchemaScript(QStringLiteral("book.sql")) +
-                                     QStringLiteral("\nINSERT INTO bloque (codigo, nombre) VALUES (40, 'Las hojas');\n"
-                                                    "INSERT INTO pagina (codigo, bloque) VALUES (4, 40);\n"),
-                                 kAdmin, password);
-        CreateDatabaseFromScript(QStringLiteral("localhost:") + users,
-                                 kovtest::SchemaScript(QStringLiteral("users.sql")), kAdmin, password);
-        DataSettings = TDataSettings();
-        for (auto [params, file] : {std::pair{&DataSettings.Book, book}, std::pair{&DataSettings.Users, users}}) {
-            params->SrvrName = relay.Server();
-            params->FileName = file;
-            params->UserName = kAdmin;
-            params->Password = password;
-        }
+        ServerBookTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        DataSettings = Settings(kAdmin, password);
         CreateSharedResources();
         module = std::make_unique<TModuloDatos>();
         ASSERT_TRUE(ConnectDatabases(nullptr));
@@ -109,9 +95,6 @@ protected:
             .arg(relay.Server());
     }
 
-    kovtest::TServerRelay relay;
-    kovtest::TempDir dir;
-    QString password;
     ScriptedMessageBox boxes;
     std::unique_ptr<TModuloDatos> module;
     TPagina page;

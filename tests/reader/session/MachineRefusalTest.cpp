@@ -100,6 +100,21 @@ protected:
         ASSERT_FALSE(accounts.empty()) << kovtest::kNoTestAccounts;
         user = accounts[0];
     }
+
+    // The office converter without the rest of the reader, run as the user under the limit on a
+    // small spreadsheet in the user's home, which is its temporary folder too; its arguments
+    // before the document's name.
+    void ConvertAsUser(QStringList arguments, TLimit limit, TProgramRun& run)
+    {
+        kovtest::TempDir documents;
+        QFile document(documents.File(QStringLiteral("alturas.csv")));
+        ASSERT_TRUE(document.open(QIODevice::WriteOnly) && document.write("cumbre,altura\nAneto,3404\n") > 0);
+        document.close();
+        ASSERT_TRUE(kovtest::GiveTo(documents.Path(), user));
+        run = RunAs(user, QStringLiteral(OFFICE_PROBE), arguments << document.fileName(),
+                    {{QStringLiteral("HOME"), documents.Path()}, {QStringLiteral("TMPDIR"), documents.Path()}}, limit);
+    }
+
     TAccount user;
 };
 
@@ -131,15 +146,8 @@ INSTANTIATE_TEST_SUITE_P(Displays, DisplayRefusalTest, ::testing::ValuesIn(Displ
 // that the converter is missing (it is there).
 TEST_F(MachineRefusalTest, AConverterThatCannotStartForWantOfFilesIsNotCalledMissing)
 {
-    kovtest::TempDir documents;
-    QFile document(documents.File(QStringLiteral("alturas.csv")));
-    ASSERT_TRUE(document.open(QIODevice::WriteOnly) && document.write("cumbre,altura\nAneto,3404\n") > 0);
-    document.close();
-    ASSERT_TRUE(kovtest::GiveTo(documents.Path(), user));
-    const TProgramRun run =
-        RunAs(user, QStringLiteral(OFFICE_PROBE), {QStringLiteral("--free"), QStringLiteral("6"), document.fileName()},
-              {{QStringLiteral("HOME"), documents.Path()}, {QStringLiteral("TMPDIR"), documents.Path()}},
-              {RLIMIT_NOFILE, 64});
+    TProgramRun run;
+    ASSERT_NO_FATAL_FAILURE(ConvertAsUser({QStringLiteral("--free"), QStringLiteral("6")}, {RLIMIT_NOFILE, 64}, run));
     EXPECT_EQ(run.Code, 0) << run.Errors.toStdString();
     EXPECT_TRUE(run.Output.contains(QStringLiteral("ulimit -n"))) << run.Output.toStdString();
     EXPECT_FALSE(run.Output.contains(QStringLiteral("No se encuentra"))) << run.Output.toStdString();
@@ -149,14 +157,8 @@ TEST_F(MachineRefusalTest, AConverterThatCannotStartForWantOfFilesIsNotCalledMis
 // conversion, which needs a thread, says that limit at once instead of waiting for ever.
 TEST_F(MachineRefusalTest, AConversionWithoutAThreadSaysTheProcessLimit)
 {
-    kovtest::TempDir documents;
-    QFile document(documents.File(QStringLiteral("alturas.csv")));
-    ASSERT_TRUE(document.open(QIODevice::WriteOnly) && document.write("cumbre,altura\nAneto,3404\n") > 0);
-    document.close();
-    ASSERT_TRUE(kovtest::GiveTo(documents.Path(), user));
-    const TProgramRun run = RunAs(
-        user, QStringLiteral(OFFICE_PROBE), {document.fileName()},
-        {{QStringLiteral("HOME"), documents.Path()}, {QStringLiteral("TMPDIR"), documents.Path()}}, {RLIMIT_NPROC, 0});
+    TProgramRun run;
+    ASSERT_NO_FATAL_FAILURE(ConvertAsUser({}, {RLIMIT_NPROC, 0}, run));
     EXPECT_EQ(run.Code, 0) << run.Errors.toStdString();
     EXPECT_TRUE(run.Output.contains(QStringLiteral("alturas.csv")) && run.Output.contains(QStringLiteral("ulimit -u")))
         << run.Output.toStdString();
