@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <string>
 #include <vector>
 #include <grp.h>
 #include <pwd.h>
@@ -153,6 +154,7 @@ TEST_F(UsersDatabaseTest, AUsersDatabaseNotTheUsersOwnIsReplacedByTheUsersOwn)
         {"a file of another user", usersPath, [&] { return giveTo(true); },
          QStringLiteral("el archivo %1 es de otro usuario").arg(usersPath)},
     };
+    std::vector<std::string> needRoot;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Case);
         QDir(clase).removeRecursively();
@@ -162,7 +164,8 @@ TEST_F(UsersDatabaseTest, AUsersDatabaseNotTheUsersOwnIsReplacedByTheUsersOwn)
         ASSERT_TRUE(QFile::copy(pristine, usersPath) && ChangeMode(usersPath, 0640));
         if (!c.Prepare()) {
             EXPECT_FALSE(kovtest::RunningAsRoot()) << "cannot prepare the case";
-            continue;  // no other user to give the file to
+            needRoot.push_back(c.Case);  // no other user to give the file to
+            continue;
         }
         DataSettings.Users.FileName = c.Named;
         const QByteArray named = ContentOf(c.Named);
@@ -197,6 +200,12 @@ TEST_F(UsersDatabaseTest, AUsersDatabaseNotTheUsersOwnIsReplacedByTheUsersOwn)
         struct stat info;
         ASSERT_EQ(::stat(QFile::encodeName(own).constData(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, 0600u);
+    }
+    if (!needRoot.empty()) {
+        std::string names;
+        for (const std::string& name : needRoot)
+            names += (names.empty() ? "" : "; ") + name;
+        GTEST_SKIP() << "only root can give a file to another user or group; not tried: " << names;
     }
 }
 
