@@ -184,11 +184,13 @@ void TFormLibroPrincipal::FormKeyDown(UINT& key)
 // one that had it last: a dialog open over the book (a modal one among them) keeps its keys.
 void TFormLibroPrincipal::RestoreApplication()
 {
+    // Known before the restore, which activates the book and so makes the book its own last active
+    // window when no modal window keeps it disabled.
+    const HWND popup = GetLastActivePopup(Handle);
     if (IsIconic(Handle))
         ShowWindow(Handle, SW_RESTORE);
     SetWindowPos(Handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     // The exam minimised by its own button comes back with the book it keeps disabled.
-    const HWND popup = GetLastActivePopup(Handle);
     if (IsIconic(popup))
         ShowWindow(popup, SW_RESTORE);
     SetForegroundWindow(popup);

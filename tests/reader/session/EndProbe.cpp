@@ -15,6 +15,8 @@
 //   "x-windows"   the probe answers with "x-windows-known", which holds the X windows of the book and of
 //                 the window over it (the modal one, else the active one, else the clock), as
 //                 "book over";
+//   "minimised"   the probe answers with "minimised-known", which holds 1 while the reader holds its
+//                 book minimised, else 0;
 //   "press-close" the main thread presses the book's close button where it lies on the screen;
 //   "hang"        the main thread stops in a handler of its loop and never comes back, as a paint
 //                 that waits for ever; the probe answers with "hanging" first;
@@ -36,6 +38,7 @@
 #include "objects/FileUtils.h"
 #include "objects/MsgUtils.h"
 #include "platform/win32/WinTest.h"
+#include "platform/win32/WinUser.h"
 #include "reader/book/ToolsFeature.h"
 #include "reader/indexes/WndIndexer.h"
 #include "reader/book/WndLibro.h"
@@ -277,6 +280,12 @@ void AnswerXWindows()
            QByteArray::number(qulonglong(XWindowOf(book))) + ' ' + QByteArray::number(qulonglong(over)));
 }
 
+void AnswerMinimised()
+{
+    const bool minimised = FormLibroPrincipal && IsIconic(FormLibroPrincipal->Handle);
+    Answer(QStringLiteral("minimised-known"), minimised ? "1" : "0");
+}
+
 // Takes the command file away and tells whether it was there.
 bool Take(const QString& name) { return QFile::remove(ProbeFolder() + QLatin1Char('/') + name); }
 
@@ -307,6 +316,9 @@ void Listen()
         if (QCoreApplication::instance() && BookWindow && Take(QStringLiteral("x-windows")))
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(), [] { AnswerXWindows(); }, Qt::QueuedConnection);
+        if (QCoreApplication::instance() && BookWindow && Take(QStringLiteral("minimised")))
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [] { AnswerMinimised(); }, Qt::QueuedConnection);
         if (QCoreApplication::instance() && BookWindow && Take(QStringLiteral("press-close")))
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(), [] { PressBarButton(cmClose); }, Qt::QueuedConnection);

@@ -25,6 +25,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -247,6 +248,7 @@ public:
     QByteArray WriteANote() { return endprobe::WriteANote(ProbeFolder(), reader_); }
     QByteArray OpenAWindow(const QString& kind) { return endprobe::OpenAWindow(ProbeFolder(), kind, reader_); }
     QByteArray XWindows() { return endprobe::XWindows(ProbeFolder(), reader_); }
+    bool BookMinimised() { return endprobe::BookMinimised(ProbeFolder(), reader_) == "1"; }
     void PressTheCloseButton() { EXPECT_TRUE(endprobe::PressTheCloseButton(ProbeFolder())); }
     void ExitFromAThread(int status) { EXPECT_TRUE(endprobe::ExitFromAThread(ProbeFolder(), status)); }
 
@@ -876,6 +878,8 @@ TEST_P(DesktopWindowTest, TheWindowOverTheBookStaysOverItAsTheDesktopKeepsIt)
     if (managed) {
         screen.Minimise(book);
         ASSERT_TRUE(readertest::WaitFor([&] { return screen.WmState(book) == kIconicState; }, 60000));
+        // As a pupil starts the reader again a while later, once the reader has seen its book minimised.
+        ASSERT_TRUE(readertest::WaitFor([&] { return reader.BookMinimised(); }, 60000));
     }
     EXPECT_EQ(reader.StartAgain(), 0);
     EXPECT_TRUE(readertest::WaitFor(
@@ -885,6 +889,8 @@ TEST_P(DesktopWindowTest, TheWindowOverTheBookStaysOverItAsTheDesktopKeepsIt)
         },
         60000))
         << "book shown " << screen.Viewable(book) << ", window over it shown " << screen.Viewable(over);
+    // The keys go back to the window that had them, not to the book under it.
+    EXPECT_EQ(reader.XWindows().toStdString(), std::to_string(book) + ' ' + std::to_string(over));
     if (c.Manager == TManager::Openbox)
         EXPECT_TRUE(
             readertest::WaitFor([&] { return screen.ActiveWindow() == over || screen.ActiveWindow() == book; }, 60000));
