@@ -9,7 +9,8 @@
 //                 handler of its event loop: "exam", "exam-box" (the exam's "Terminar examen" box
 //                 over it), "settings", "student" (the pupil's name form), "print", "dictionary",
 //                 "viewer" (a web file's viewer form), "movie", "note" (a post-it's "Anotación"),
-//                 "go-to-page", "box" (a message box); once it is the active window, the probe
+//                 "go-to-page", "box" (a message box), "clock-dialog" (the clock's "Cronómetro" over the
+//                 clock); once it is the active window, the probe
 //                 answers with "window-open", which holds its caption and, on a line of its own,
 //                 the private temporary folder;
 //   "x-windows"   the probe answers with "x-windows-known", which holds the X windows of the book and of
@@ -45,6 +46,7 @@
 #include "reader/page/CtrlTools.h"
 #include "reader/page/LstPagina.h"
 #include "reader/page/WndPostit.h"
+#include "reader/tools/WndClock.h"
 #include "windows/WndPanel.h"
 #include "tests/fixtures/NativeModal.h"
 
@@ -226,9 +228,10 @@ constexpr int kMovie = 34201;            // "Crecimiento de una planta"
 // opens it still running under its loop; asked first, the answer comes from inside that loop.
 void OpenWindow(const QString& kind)
 {
-    AnswerShown(kind == u"exam"       ? QStringLiteral("Exámen")
-                : kind == u"exam-box" ? QStringLiteral("Terminar examen")
-                                      : QString());
+    AnswerShown(kind == u"exam"           ? QStringLiteral("Exámen")
+                : kind == u"exam-box"     ? QStringLiteral("Terminar examen")
+                : kind == u"clock-dialog" ? QStringLiteral("Cronómetro")
+                                          : QString());
     if (kind == u"exam" || kind == u"exam-box") {
         if (kind == u"exam-box")
             WhenShown(QStringLiteral("Exámen"), [] { PostMessageW(GetActiveWindow(), WM_CLOSE, 0, 0); });
@@ -243,6 +246,10 @@ void OpenWindow(const QString& kind)
         TestKey(VK_CONTROL, false);
     } else if (kind == u"box") {
         PostMessageBox();
+    } else if (kind == u"clock-dialog") {
+        TWndBase::ExecuteCommand(BookWindow, std::make_unique<TWndCommand>(BookWindow, cmClock));
+        if (TWndClock* clock = BookWindow->Feature<TToolsFeature>()->ClockWindow())
+            TWndBase::PostCommand(clock, std::make_unique<TWndCommand>(clock, kClockSetCountdown));
     } else if (kind == u"student") {
         PostBookCommand(cmGoToBlock, kExercisePage);
         PostBookCommand(cmEvaluatePage);

@@ -637,7 +637,7 @@ std::vector<TWindowEnd> WindowEnds()
     // book its keys and presses; every other window holds the book until it is answered.
     std::vector<TWindowEnd> cases{{"dictionary", TEnd::CloseButton}};
     for (const char* kind : {"exam", "exam-box", "settings", "student", "print", "dictionary", "viewer", "movie",
-                             "note", "go-to-page", "box"})
+                             "note", "go-to-page", "box", "clock-dialog"})
         for (const TEnd end : {TEnd::Request, TEnd::Display, TEnd::Exit})
             cases.push_back({kind, end});
     return cases;
@@ -786,7 +786,7 @@ std::vector<TWindowOverTheBook> WindowsOverTheBook()
 {
     std::vector<TWindowOverTheBook> cases;
     for (const char* kind : {"exam", "exam-box", "settings", "student", "print", "dictionary", "viewer", "movie",
-                             "note", "go-to-page", "box", "clock"})
+                             "note", "go-to-page", "box", "clock", "clock-dialog"})
         for (const TManager manager : {TManager::None, TManager::Twm, TManager::Openbox})
             cases.push_back({kind, manager});
     return cases;
@@ -857,7 +857,9 @@ TEST_P(DesktopWindowTest, TheWindowOverTheBookStaysOverItAsTheDesktopKeepsIt)
     const std::vector<std::string> type = screen.AtomNames(over, "_NET_WM_WINDOW_TYPE");
     ASSERT_FALSE(type.empty());
     EXPECT_EQ(type.front(), clock ? "_NET_WM_WINDOW_TYPE_UTILITY" : "_NET_WM_WINDOW_TYPE_DIALOG");
-    EXPECT_EQ(Holds(overState, "_NET_WM_STATE_ABOVE"), clock);
+    // The clock's own dialog stays above with the clock, as a manager of the conventions keeps it.
+    if (QByteArray(c.Kind) != "clock-dialog" || c.Manager == TManager::Openbox)
+        EXPECT_EQ(Holds(overState, "_NET_WM_STATE_ABOVE"), clock || QByteArray(c.Kind) == "clock-dialog");
     EXPECT_TRUE(screen.ShownAbove(over, book));
 
     if (c.Manager == TManager::Openbox) {
