@@ -184,11 +184,16 @@ void TFormLibroPrincipal::FormKeyDown(UINT& key)
 // one that had it last: a dialog open over the book (a modal one among them) keeps its keys.
 void TFormLibroPrincipal::RestoreApplication()
 {
+    // Known before the restore, which activates the book when no modal window keeps it disabled: the
+    // window the pupil was in, also one the book does not own (the clock's dialog), else the last
+    // the book's own windows had (the exam the pupil minimised, which let go of the keys).
+    const HWND active = GetActiveWindow();
+    const HWND popup =
+        active && IsWindowVisible(active) && IsWindowEnabled(active) ? active : GetLastActivePopup(Handle);
     if (IsIconic(Handle))
         ShowWindow(Handle, SW_RESTORE);
     SetWindowPos(Handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     // The exam minimised by its own button comes back with the book it keeps disabled.
-    const HWND popup = GetLastActivePopup(Handle);
     if (IsIconic(popup))
         ShowWindow(popup, SW_RESTORE);
     SetForegroundWindow(popup);

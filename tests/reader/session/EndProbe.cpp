@@ -9,12 +9,15 @@
 //                 handler of its event loop: "exam", "exam-box" (the exam's "Terminar examen" box
 //                 over it), "settings", "student" (the pupil's name form), "print", "dictionary",
 //                 "viewer" (a web file's viewer form), "movie", "note" (a post-it's "Anotación"),
-//                 "go-to-page", "box" (a message box); once it is the active window, the probe
+//                 "go-to-page", "box" (a message box), "clock-dialog" (the clock's "Cronómetro" over the
+//                 clock); once it is the active window, the probe
 //                 answers with "window-open", which holds its caption and, on a line of its own,
 //                 the private temporary folder;
 //   "x-windows"   the probe answers with "x-windows-known", which holds the X windows of the book and of
 //                 the window over it (the modal one, else the active one, else the clock), as
 //                 "book over";
+//   "minimised"   the probe answers with "minimised-known", which holds 1 while the reader holds its
+//                 book minimised, else 0;
 //   "press-close" the main thread presses the book's close button where it lies on the screen;
 //   "hang"        the main thread stops in a handler of its loop and never comes back, as a paint
 //                 that waits for ever; the probe answers with "hanging" first;
@@ -36,12 +39,14 @@
 #include "objects/FileUtils.h"
 #include "objects/MsgUtils.h"
 #include "platform/win32/WinTest.h"
+#include "platform/win32/WinUser.h"
 #include "reader/book/ToolsFeature.h"
 #include "reader/indexes/WndIndexer.h"
 #include "reader/book/WndLibro.h"
 #include "reader/page/CtrlTools.h"
 #include "reader/page/LstPagina.h"
 #include "reader/page/WndPostit.h"
+#include "reader/tools/WndClock.h"
 #include "windows/WndPanel.h"
 #include "tests/fixtures/NativeModal.h"
 
@@ -223,9 +228,10 @@ constexpr int kMovie = 34201;            // "Crecimiento de una planta"
 // opens it still running under its loop; asked first, the answer comes from inside that loop.
 void OpenWindow(const QString& kind)
 {
-    AnswerShown(kind == u"exam"       ? QStringLiteral("Exámen")
-                : kind == u"exam-box" ? QStringLiteral("Terminar examen")
-                                      : QString());
+    AnswerShown(kind == u"exam"           ? QStringLiteral("Exámen")
+                : kind == u"exam-box"     ? QStringLiteral("Terminar examen")
+                : kind == u"clock-dialog" ? QStringLiteral("Cronómetro")
+                                          : QString());
     if (kind == u"exam" || kind == u"exam-box") {
         if (kind == u"exam-box")
             WhenShown(QStringLiteral("Exámen"), [] { PostMessageW(GetActiveWindow(), WM_CLOSE, 0, 0); });
@@ -240,6 +246,10 @@ void OpenWindow(const QString& kind)
         TestKey(VK_CONTROL, false);
     } else if (kind == u"box") {
         PostMessageBox();
+    } else if (kind == u"clock-dialog") {
+        TWndBase::ExecuteCommand(BookWindow, std::make_unique<TWndCommand>(BookWindow, cmClock));
+        if (TWndClock* clock = BookWindow->Feature<TToolsFeature>()->ClockWindow())
+            TWndBase::PostCommand(clock, std::make_unique<TWndCommand>(clock, kClockSetCountdown));
     } else if (kind == u"student") {
         PostBookCommand(cmGoToBlock, kExercisePage);
         PostBookCommand(cmEvaluatePage);
@@ -277,6 +287,12 @@ void AnswerXWindows()
            QByteArray::number(qulonglong(XWindowOf(book))) + ' ' + QByteArray::number(qulonglong(over)));
 }
 
+void AnswerMinimised()
+{
+    const bool minimised = FormLibroPrincipal && IsIconic(FormLibroPrincipal->Handle);
+    Answer(QStringLiteral("minimised-known"), minimised ? "1" : "0");
+}
+
 // Takes the command file away and tells whether it was there.
 bool Take(const QString& name) { return QFile::remove(ProbeFolder() + QLatin1Char('/') + name); }
 
@@ -307,6 +323,9 @@ void Listen()
         if (QCoreApplication::instance() && BookWindow && Take(QStringLiteral("x-windows")))
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(), [] { AnswerXWindows(); }, Qt::QueuedConnection);
+        if (QCoreApplication::instance() && BookWindow && Take(QStringLiteral("minimised")))
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [] { AnswerMinimised(); }, Qt::QueuedConnection);
         if (QCoreApplication::instance() && BookWindow && Take(QStringLiteral("press-close")))
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(), [] { PressBarButton(cmClose); }, Qt::QueuedConnection);

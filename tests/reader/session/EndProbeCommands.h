@@ -20,12 +20,14 @@ inline bool Command(const QString& probe, const QString& name)
 }
 
 // Lays the command and waits for the probe's answer, however long a busy machine takes to give it;
-// what it holds, or nothing when the reader ended without answering.
+// what it holds, or nothing when the reader ended without answering. An answer to an earlier ask goes
+// first, so that a command asked twice is answered anew.
 inline QByteArray Ask(const QString& probe, const QString& name, const QString& answerName, const QProcess& reader)
 {
+    const QString answer = probe + QLatin1Char('/') + answerName;
+    QFile::remove(answer);
     if (!Command(probe, name))
         return {};
-    const QString answer = probe + QLatin1Char('/') + answerName;
     kovtest::WaitForEvent([&] { return QFileInfo(answer).size() > 0 || reader.state() == QProcess::NotRunning; });
     return readertest::FileBytes(answer);
 }
@@ -57,6 +59,13 @@ inline QByteArray OpenAWindow(const QString& probe, const QString& kind, const Q
 inline QByteArray XWindows(const QString& probe, const QProcess& reader)
 {
     return Ask(probe, QStringLiteral("x-windows"), QStringLiteral("x-windows-known"), reader);
+}
+
+// Whether the reader holds its book minimised, as the probe answers, or nothing when the probe did
+// not answer.
+inline QByteArray BookMinimised(const QString& probe, const QProcess& reader)
+{
+    return Ask(probe, QStringLiteral("minimised"), QStringLiteral("minimised-known"), reader);
 }
 
 // Has the probe press the book's close button.

@@ -25,6 +25,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -247,6 +248,7 @@ public:
     QByteArray WriteANote() { return endprobe::WriteANote(ProbeFolder(), reader_); }
     QByteArray OpenAWindow(const QString& kind) { return endprobe::OpenAWindow(ProbeFolder(), kind, reader_); }
     QByteArray XWindows() { return endprobe::XWindows(ProbeFolder(), reader_); }
+    bool BookMinimised() { return endprobe::BookMinimised(ProbeFolder(), reader_) == "1"; }
     void PressTheCloseButton() { EXPECT_TRUE(endprobe::PressTheCloseButton(ProbeFolder())); }
     void ExitFromAThread(int status) { EXPECT_TRUE(endprobe::ExitFromAThread(ProbeFolder(), status)); }
 
@@ -635,7 +637,7 @@ std::vector<TWindowEnd> WindowEnds()
     // book its keys and presses; every other window holds the book until it is answered.
     std::vector<TWindowEnd> cases{{"dictionary", TEnd::CloseButton}};
     for (const char* kind : {"exam", "exam-box", "settings", "student", "print", "dictionary", "viewer", "movie",
-                             "note", "go-to-page", "box"})
+                             "note", "go-to-page", "box", "clock-dialog"})
         for (const TEnd end : {TEnd::Request, TEnd::Display, TEnd::Exit})
             cases.push_back({kind, end});
     return cases;
@@ -784,7 +786,7 @@ std::vector<TWindowOverTheBook> WindowsOverTheBook()
 {
     std::vector<TWindowOverTheBook> cases;
     for (const char* kind : {"exam", "exam-box", "settings", "student", "print", "dictionary", "viewer", "movie",
-                             "note", "go-to-page", "box", "clock"})
+                             "note", "go-to-page", "box", "clock", "clock-dialog"})
         for (const TManager manager : {TManager::None, TManager::Twm, TManager::Openbox})
             cases.push_back({kind, manager});
     return cases;
@@ -855,7 +857,9 @@ TEST_P(DesktopWindowTest, TheWindowOverTheBookStaysOverItAsTheDesktopKeepsIt)
     const std::vector<std::string> type = screen.AtomNames(over, "_NET_WM_WINDOW_TYPE");
     ASSERT_FALSE(type.empty());
     EXPECT_EQ(type.front(), clock ? "_NET_WM_WINDOW_TYPE_UTILITY" : "_NET_WM_WINDOW_TYPE_DIALOG");
-    EXPECT_EQ(Holds(overState, "_NET_WM_STATE_ABOVE"), clock);
+    // The clock's own dialog stays above with the clock, as a manager of the conventions keeps it.
+    if (QByteArray(c.Kind) != "clock-dialog" || c.Manager == TManager::Openbox)
+        EXPECT_EQ(Holds(overState, "_NET_WM_STATE_ABOVE"), clock || QByteArray(c.Kind) == "clock-dialog");
     EXPECT_TRUE(screen.ShownAbove(over, book));
 
     if (c.Manager == TManager::Openbox) {
@@ -876,6 +880,8 @@ TEST_P(DesktopWindowTest, TheWindowOverTheBookStaysOverItAsTheDesktopKeepsIt)
     if (managed) {
         screen.Minimise(book);
         ASSERT_TRUE(readertest::WaitFor([&] { return screen.WmState(book) == kIconicState; }, 60000));
+        // As a pupil starts the reader again a while later, once the reader has seen its book minimised.
+        ASSERT_TRUE(readertest::WaitFor([&] { return reader.BookMinimised(); }, 60000));
     }
     EXPECT_EQ(reader.StartAgain(), 0);
     EXPECT_TRUE(readertest::WaitFor(
@@ -885,6 +891,8 @@ TEST_P(DesktopWindowTest, TheWindowOverTheBookStaysOverItAsTheDesktopKeepsIt)
         },
         60000))
         << "book shown " << screen.Viewable(book) << ", window over it shown " << screen.Viewable(over);
+    // The keys go back to the window that had them, not to the book under it.
+    EXPECT_EQ(reader.XWindows().toStdString(), std::to_string(book) + ' ' + std::to_string(over));
     if (c.Manager == TManager::Openbox)
         EXPECT_TRUE(
             readertest::WaitFor([&] { return screen.ActiveWindow() == over || screen.ActiveWindow() == book; }, 60000));
