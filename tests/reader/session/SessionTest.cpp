@@ -1060,7 +1060,8 @@ void Note(const kovtest::TempDir& probe, const char* note)
 // their own check of the display does not leave the server without a client before Qt connects
 // (a server that ends, or starts afresh, as its last client leaves would drop Qt's connection).
 // A display that goes between that check and Qt's connection is said in Spanish, naming it, and
-// the program ends with 1, as for a display that was never there.
+// the program ends with 1, as for a display that was never there, also when another display
+// starts meanwhile.
 TEST_F(SessionTest, AProgramStartedOnADisplayShowsThereOrSaysItWentAway)
 {
     const auto start = [&](const char* program, bool gone) {
@@ -1087,6 +1088,10 @@ TEST_F(SessionTest, AProgramStartedOnADisplayShowsThereOrSaysItWentAway)
         if (gone) {
             ASSERT_TRUE(ProbeSaid(probe, "connecting", started)) << reader.Errors().toStdString();
             server.End();
+            // As another test program might meanwhile: its display must not be the one that went.
+            const kovtest::TXServer another(640, 480);
+            ASSERT_FALSE(another.Name().isEmpty());
+            ASSERT_NE(another.Name().toStdString(), server.Name().toStdString());
             Note(probe, "gone");
             const QString said = ExpectEnded(reader, 1);
             EXPECT_TRUE(
