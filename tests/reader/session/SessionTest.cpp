@@ -1069,6 +1069,28 @@ TEST_F(SessionTest, ARequestToEndWhileABoxRefusesTheStartEndsTheReaderAsTheBoxWo
     }
 }
 
+// A library's handler at the process's exit never returns (the database engine's shutdown waits
+// for ever on a thread it could not start, under a low ulimit -u): a reader that has saved its
+// settings and let its book go still ends within seconds, with its status, whichever way it ends.
+TEST_F(SessionTest, AReaderWhoseExitHangsInALibraryStillEndsWithItsStatus)
+{
+    for (const bool request : {true, false}) {
+        SCOPED_TRACE(request ? "a request to end" : "the close button");
+        // The demo's bar, which has the close button.
+        TUserReader reader(accounts.front(), {.Probe = true, .DemoBook = true});
+        reader.Start();
+        ASSERT_TRUE(reader.ShowsTheBook()) << reader.Errors().toStdString();
+        ASSERT_TRUE(endprobe::HangTheExit(reader.ProbeFolder(), reader.Process()));
+        if (request)
+            reader.Process().terminate();
+        else
+            reader.PressTheCloseButton();
+        ExpectEnded(reader, 0);
+        EXPECT_TRUE(ConfigLines(reader.File("Libro.cfg")).contains("Database.FileName=libro.fdb"));
+        ExpectTheBookFree(reader);
+    }
+}
+
 // The reader's main thread stops in a handler and never comes back (a paint that waits for ever):
 // a request to end still ends it within seconds, by that request, and the next start finds
 // nothing of it in its way and shows the book.
