@@ -28,11 +28,14 @@ constexpr time_t kTakeSeconds = 10;
 timer_t untakenTimer;
 bool timerMade = false;
 volatile sig_atomic_t boundedRequest = 0;
+volatile sig_atomic_t boundedExit = -1;
 
 int UntakenSignal() { return SIGRTMIN + 1; }
 
 void OnUntaken(int)
 {
+    if (boundedExit >= 0)
+        ::_exit(boundedExit);
     const int request = boundedRequest;
     struct sigaction plain = {};
     plain.sa_handler = SIG_DFL;
@@ -76,6 +79,15 @@ void EndRequestTaken()
 {
     if (timerMade)
         SetUntakenTimer(0);
+}
+
+void BoundTheExit(int status)
+{
+    PrepareTheEndBound();
+    if (!timerMade)
+        return;
+    boundedExit = status;
+    SetUntakenTimer(kTakeSeconds);
 }
 
 TEndRequestWatch::TEndRequestWatch(int status)

@@ -15,6 +15,10 @@ void PrepareTheEndBound();
 void BoundTheEnd(int signalNumber);
 // The main loop has taken the request: the program ends its own way, however long that takes.
 void EndRequestTaken();
+// The program has done its end (settings saved, books closed) and leaves with that status: what
+// libraries run at the exit (the database engine's shutdown, which can wait for ever on a thread
+// it could not start) is bounded too, and the process ends with the status when it does not.
+void BoundTheExit(int status);
 
 class TEndRequestWatch {
 public:

@@ -196,8 +196,13 @@ int LibroMain(const QString& executablePath, const QStringList& arguments)
     SetProgramFolder(executablePath);
     LoadQtTranslations();
     SetConfigDefaults();
+    // A request to end while a box of the start shows (a damaged configuration file, another
+    // reader that does not answer) ends the reader as that box's button does: the start refused.
+    auto startWatch = std::make_unique<TEndRequestWatch>(1);
     const QString configPath = GetConfigFilePath();
     const bool configApplied = LoadReaderConfig(configPath);
+    if (startWatch->Asked())
+        return 1;
 
     // Another reader runs: it is brought forward and everything, the settings included, is left
     // alone. One that is ending lets its book go before the name, and is waited for as long as the
@@ -213,6 +218,7 @@ int LibroMain(const QString& executablePath, const QStringList& arguments)
                                              : NoInstanceFolderText(instance.Fault()));
         return 1;
     }
+    startWatch.reset();
     // Without its file the reader has no book to open: the file's fault has been said, and only
     // the settings form can still help. The file is left as it is.
     if (!configApplied && !IsConfigSwitch(arguments))

@@ -146,6 +146,7 @@ int main(int argc, char** argv)
             std::fflush(nullptr);
             ::_exit(code);
         }
+        BoundTheExit(code);
         return code;
     } catch (...) {
         // The last handler: what escapes everything else is reported, never left to abort.

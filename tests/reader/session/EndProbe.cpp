@@ -21,6 +21,9 @@
 //   "press-close" the main thread presses the book's close button where it lies on the screen;
 //   "hang"        the main thread stops in a handler of its loop and never comes back, as a paint
 //                 that waits for ever; the probe answers with "hanging" first;
+//   "hang-at-exit" a handler that never returns is registered to run at the process's exit, as
+//                 a library's exit handler that waits for ever (the database engine's shutdown
+//                 after it could not start a thread); the probe answers with "hanging-at-exit";
 //   "write-note"  the main thread places a post-it with a click on the page at (100, 100) and
 //                 types "escrito" as its text; while the note's dialog waits, the probe answers
 //                 with "note-open", which holds the page's code and the place accepting the note
@@ -320,6 +323,13 @@ void Listen()
                         ::pause();
                 },
                 Qt::QueuedConnection);
+        if (Take(QStringLiteral("hang-at-exit"))) {
+            std::atexit([] {
+                for (;;)
+                    ::pause();
+            });
+            Answer(QStringLiteral("hanging-at-exit"), "1");
+        }
         if (QCoreApplication::instance() && BookWindow && Take(QStringLiteral("x-windows")))
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(), [] { AnswerXWindows(); }, Qt::QueuedConnection);

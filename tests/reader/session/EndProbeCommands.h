@@ -77,6 +77,12 @@ inline bool HangTheMainThread(const QString& probe, const QProcess& reader)
     return !Ask(probe, QStringLiteral("hang"), QStringLiteral("hanging"), reader).isEmpty();
 }
 
+// Has the probe register an exit handler that never returns; whether it did.
+inline bool HangTheExit(const QString& probe, const QProcess& reader)
+{
+    return !Ask(probe, QStringLiteral("hang-at-exit"), QStringLiteral("hanging-at-exit"), reader).isEmpty();
+}
+
 // Has a thread of the probe call exit(status), as a library of the reader's process may.
 inline bool ExitFromAThread(const QString& probe, int status)
 {

@@ -1016,6 +1016,89 @@ TEST_F(SessionTest, TheReaderEndsItsWayWithAWindowOfItsStartOpen)
         }
 }
 
+// A box that refuses the start: another reader of the user that does not answer (stopped), a
+// damaged configuration file, a runtime folder that is not the user's own. A request to end while
+// it shows ends the reader with the start refused (status 1), as a click on the box's button does,
+// the configuration file untouched and nothing of the run left behind; it is never lost with the
+// box nor ends the process where it stands.
+TEST_F(SessionTest, ARequestToEndWhileABoxRefusesTheStartEndsTheReaderAsTheBoxWould)
+{
+    enum class TRefusal { NoAnswer, DamagedConfig, ForeignRuntime };
+    const struct {
+        const char* Box;
+        TRefusal Refusal;
+    } boxes[] = {
+        {"a reader that does not answer", TRefusal::NoAnswer},
+        {"a damaged configuration file", TRefusal::DamagedConfig},
+        {"a runtime folder not the user's own", TRefusal::ForeignRuntime},
+    };
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.Box);
+        kovtest::TXServer server(1024, 768);
+        ASSERT_FALSE(server.Name().isEmpty());
+        std::optional<TUserReader> running;
+        if (b.Refusal == TRefusal::NoAnswer) {
+            running.emplace(accounts.front(), TReaderOptions{});
+            running->Start();
+            ASSERT_TRUE(running->ShowsTheBook()) << running->Errors().toStdString();
+            ASSERT_EQ(::kill(pid_t(running->Process().processId()), SIGSTOP), 0);
+        }
+        kovtest::TempDir foreign;
+        ASSERT_EQ(::chmod(QFile::encodeName(foreign.Path()).constData(), 0777), 0);
+        TReaderOptions options{.Display = server.Name()};
+        if (running)
+            options.Runtime = running->RuntimeFolder();
+        if (b.Refusal == TRefusal::ForeignRuntime) {
+            options.Runtime = foreign.Path();
+            options.Environment = {QStringLiteral("XDG_CACHE_HOME=") + foreign.Path()};
+        }
+        TUserReader reader(accounts.front(), options);
+        if (b.Refusal == TRefusal::DamagedConfig) {
+            QFile config(reader.File(QStringLiteral("Libro.cfg")));
+            ASSERT_TRUE(config.open(QIODevice::WriteOnly | QIODevice::Truncate) && config.write("KOV 20") == 6);
+        }
+        const QByteArray config = readertest::FileBytes(reader.File(QStringLiteral("Libro.cfg")));
+        reader.Start();
+        {
+            const kovtest::TXClient screen(server.Name());
+            ASSERT_TRUE(readertest::WaitFor([&] { return screen.ShownWindows("Libro") > 0; }, 60000))
+                << reader.Errors().toStdString();
+            reader.Process().terminate();
+        }
+        ExpectEnded(reader, 1);
+        EXPECT_EQ(readertest::FileBytes(reader.File(QStringLiteral("Libro.cfg"))), config);
+        if (!running)
+            EXPECT_EQ(ReadersFilesInTheRuntimeFolder(reader), QStringList());
+        if (running) {
+            ASSERT_EQ(::kill(pid_t(running->Process().processId()), SIGCONT), 0);
+            running->Process().terminate();
+            ExpectEnded(*running, 0);
+        }
+    }
+}
+
+// A library's handler at the process's exit never returns (the database engine's shutdown waits
+// for ever on a thread it could not start, under a low ulimit -u): a reader that has saved its
+// settings and let its book go still ends within seconds, with its status, whichever way it ends.
+TEST_F(SessionTest, AReaderWhoseExitHangsInALibraryStillEndsWithItsStatus)
+{
+    for (const bool request : {true, false}) {
+        SCOPED_TRACE(request ? "a request to end" : "the close button");
+        // The demo's bar, which has the close button.
+        TUserReader reader(accounts.front(), {.Probe = true, .DemoBook = true});
+        reader.Start();
+        ASSERT_TRUE(reader.ShowsTheBook()) << reader.Errors().toStdString();
+        ASSERT_TRUE(endprobe::HangTheExit(reader.ProbeFolder(), reader.Process()));
+        if (request)
+            reader.Process().terminate();
+        else
+            reader.PressTheCloseButton();
+        ExpectEnded(reader, 0);
+        EXPECT_TRUE(ConfigLines(reader.File("Libro.cfg")).contains("Database.FileName=libro.fdb"));
+        ExpectTheBookFree(reader);
+    }
+}
+
 // The reader's main thread stops in a handler and never comes back (a paint that waits for ever):
 // a request to end still ends it within seconds, by that request, and the next start finds
 // nothing of it in its way and shows the book.
