@@ -65,6 +65,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <filesystem>
 #include <unistd.h>
 #include <string>
 #include <optional>
@@ -299,22 +300,40 @@ void AnswerMinimised()
 // Takes the command file away and tells whether it was there.
 bool Take(const QString& name) { return QFile::remove(ProbeFolder() + QLatin1Char('/') + name); }
 
+// "exit-<n>", heard at any time of the reader's run, its start too: so it is looked for without Qt.
+void ExitWhenAsked()
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(std::getenv("KOV_END_PROBE"), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("exit-", 0) == 0 && ::unlink(entry.path().c_str()) == 0)
+            std::exit(std::atoi(name.c_str() + 5));
+    }
+}
+
 void Listen()
 {
     for (;;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (QCoreApplication::instance() && BookWindow && Take(QStringLiteral("open-clock")))
+        ExitWhenAsked();
+        // Nothing of Qt from this thread before the reader has made its application: the first
+        // thread to make a Qt object is Qt's main thread for good, and the application's event
+        // filters would then see none of the reader's windows (as under load, where the reader's
+        // start is slower than this thread's first look).
+        if (!QCoreApplication::instance())
+            continue;
+        if (BookWindow && Take(QStringLiteral("open-clock")))
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(), [] { OpenClock(); }, Qt::QueuedConnection);
-        if (QCoreApplication::instance() && BookWindow && Take(QStringLiteral("write-note")))
+        if (BookWindow && Take(QStringLiteral("write-note")))
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(), [] { WriteNote(); }, Qt::QueuedConnection);
         // "open-clock" is taken above alone: laid between the two looks, it is not a window kind.
         for (const QString& name : QDir(ProbeFolder()).entryList({QStringLiteral("open-*")}, QDir::Files))
-            if (name != u"open-clock" && QCoreApplication::instance() && BookWindow && Take(name))
+            if (name != u"open-clock" && BookWindow && Take(name))
                 QMetaObject::invokeMethod(
                     QCoreApplication::instance(), [kind = name.mid(5)] { OpenWindow(kind); }, Qt::QueuedConnection);
-        if (QCoreApplication::instance() && BookWindow && Take(QStringLiteral("hang")))
+        if (BookWindow && Take(QStringLiteral("hang")))
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
                 [] {
@@ -333,18 +352,15 @@ void Listen()
             });
             Answer(QStringLiteral("hanging-at-exit"), "1");
         }
-        if (QCoreApplication::instance() && BookWindow && Take(QStringLiteral("x-windows")))
+        if (BookWindow && Take(QStringLiteral("x-windows")))
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(), [] { AnswerXWindows(); }, Qt::QueuedConnection);
-        if (QCoreApplication::instance() && BookWindow && Take(QStringLiteral("minimised")))
+        if (BookWindow && Take(QStringLiteral("minimised")))
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(), [] { AnswerMinimised(); }, Qt::QueuedConnection);
-        if (QCoreApplication::instance() && BookWindow && Take(QStringLiteral("press-close")))
+        if (BookWindow && Take(QStringLiteral("press-close")))
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(), [] { PressBarButton(cmClose); }, Qt::QueuedConnection);
-        for (const QString& name : QDir(ProbeFolder()).entryList({QStringLiteral("exit-*")}, QDir::Files))
-            if (Take(name))
-                std::exit(name.mid(5).toInt());
     }
 }
 

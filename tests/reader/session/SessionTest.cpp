@@ -870,10 +870,17 @@ TEST_P(DesktopWindowTest, TheWindowOverTheBookStaysOverItAsTheDesktopKeepsIt)
         ASSERT_TRUE(readertest::WaitFor(
             [&] { return screen.ActiveWindow() == other && screen.ShownAbove(other, book); }, 60000));
         screen.Activate(book);
-        ASSERT_TRUE(readertest::WaitFor([&] { return screen.ActiveWindow() != other; }, 60000));
-        EXPECT_TRUE(screen.ShownAbove(book, other));
-        EXPECT_TRUE(screen.ShownAbove(over, book));
-        EXPECT_TRUE(screen.ListedAbove(over, book));
+        // The manager sets the active window and restacks in steps of its own: the stacking is
+        // looked at until it settles, as the activation above is.
+        EXPECT_TRUE(readertest::WaitFor(
+            [&] {
+                return screen.ActiveWindow() != other && screen.ShownAbove(book, other) &&
+                       screen.ShownAbove(over, book) && screen.ListedAbove(over, book);
+            },
+            60000))
+            << "active " << screen.ActiveWindow() << ", book over the other program's window "
+            << screen.ShownAbove(book, other) << ", window over the book shown over it "
+            << screen.ShownAbove(over, book) << " and listed over it " << screen.ListedAbove(over, book);
         screen.Uncover(other);
     }
 
