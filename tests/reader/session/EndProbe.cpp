@@ -342,10 +342,7 @@ void Listen()
                         ::pause();
                 },
                 Qt::QueuedConnection);
-        // Not before the application exists: a file's name taken makes a Qt object on this
-        // thread, and the first thread that makes one is the one Qt takes for the program's main
-        // thread, whose application event filters then never see the windows.
-        if (QCoreApplication::instance() && Take(QStringLiteral("hang-at-exit"))) {
+        if (Take(QStringLiteral("hang-at-exit"))) {
             std::atexit([] {
                 for (;;)
                     ::pause();
