@@ -137,6 +137,8 @@ QObject* Dispatcher()
 
 void ReportException(const std::exception& error) { exceptionHandler(error); }
 
+bool ExceptionHandlerSet() { return exceptionHandler != DefaultExceptionHandler; }
+
 void SchedulePaint()
 {
     if (paintScheduled)

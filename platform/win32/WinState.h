@@ -72,6 +72,8 @@ QPoint ScreenOrigin(const TWindowRecord& rec);
 template <typename F>
 void Guarded(F&& call);
 void ReportException(const std::exception& error);
+// The program has set a handler of its own (SetExceptionHandler).
+bool ExceptionHandlerSet();
 
 // Layer pieces that work on each other.
 void SchedulePaint();

@@ -60,7 +60,8 @@ using TApplicationMessageHook = bool (*)(MSG& msg);
 void SetApplicationMessageHook(TApplicationMessageHook hook);
 
 // An exception that leaves a window procedure called from the event loop (input, timers, posted
-// messages, paints) is handed to this handler; the default writes it to the Qt log.
+// messages, paints) is handed to this handler; the default writes it to the Qt log. One set here
+// also takes what leaves Qt's own handlers (WinApplication.h). Null puts the default back.
 using TExceptionHandler = void (*)(const std::exception& error);
 void SetExceptionHandler(TExceptionHandler handler);
 

@@ -109,15 +109,9 @@ bool RunReader(std::unique_ptr<TModuloDatos>& module, std::unique_ptr<TTerminati
     // Flash emulator the book needs is readied then too.
     const int preload = ListenFirstPagePainted([] {
         QTimer::singleShot(0, [] {
-            // Run from the loop, outside every window's handler: a fault here (the book's server
-            // lost meanwhile) is said as a handler's is, and the reader goes on with its book.
-            try {
-                PreloadMedia();
-                if (MediaStarted())
-                    Media().ReadyFlashEmulator();
-            } catch (const std::exception& error) {
-                ShowLoopException(error);
-            }
+            PreloadMedia();
+            if (MediaStarted())
+                Media().ReadyFlashEmulator();
         });
     });
     const auto noPreload = qScopeGuard([preload] { ForgetFirstPageListener(preload); });

@@ -9,6 +9,7 @@
 #include "platform/shell/PrivateFolder.h"
 #include "platform/shell/SessionBus.h"
 #include "platform/shell/SessionDisplay.h"
+#include "platform/win32/WinApplication.h"
 #include "reader/app/ExitGuard.h"
 #include "reader/app/Libro.h"
 #include "reader/app/QtTranslations.h"
@@ -122,7 +123,7 @@ int main(int argc, char** argv)
         return 1;
     KeepSessionBusUnlaunched();
     TDisplayOpening opening;
-    QApplication application(argc, argv);
+    TWinApplication application(argc, argv);
     opening.Opened();
     MarkStartupStage(kStageQt);
     // A pupil who starts the reader from a menu reads no error output: the lock folder passed over

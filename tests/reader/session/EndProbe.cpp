@@ -24,6 +24,10 @@
 //   "hang-at-exit" a handler that never returns is registered to run at the process's exit, as
 //                 a library's exit handler that waits for ever (the database engine's shutdown
 //                 after it could not start a thread); the probe answers with "hanging-at-exit";
+//   "fault-<how>" the main thread meets an error of the reader's own outside every window's handler,
+//                 as when the first page's media are readied just as the book's server is lost:
+//                 "queued" from a queued call, "timer" from a timer's tick; the probe answers with
+//                 "fault-raised" first;
 //   "write-note"  the main thread places a post-it with a click on the page at (100, 100) and
 //                 types "escrito" as its text; while the note's dialog waits, the probe answers
 //                 with "note-open", which holds the page's code and the place accepting the note
@@ -41,6 +45,7 @@
 #include "reader/app/LibroPrincipal.h"
 #include "objects/FileUtils.h"
 #include "objects/MsgUtils.h"
+#include "platform/vcl/SysUtils.h"
 #include "platform/win32/WinTest.h"
 #include "platform/win32/WinUser.h"
 #include "reader/book/ToolsFeature.h"
@@ -297,6 +302,20 @@ void AnswerMinimised()
     Answer(QStringLiteral("minimised-known"), minimised ? "1" : "0");
 }
 
+// The lost server's error, met by a step the loop runs as it runs the first page's media preload.
+void RaiseFault(const QString& how)
+{
+    const auto fault = [] {
+        throw Exception(QStringLiteral("Se perdió la conexión con el servidor de bases de datos prueba. El lector "
+                                       "volverá a conectarse cuando el servidor responda."));
+    };
+    Answer(QStringLiteral("fault-raised"), how.toUtf8());
+    if (how == u"timer")
+        QTimer::singleShot(1, fault);
+    else
+        QMetaObject::invokeMethod(QCoreApplication::instance(), fault, Qt::QueuedConnection);
+}
+
 // Takes the command file away and tells whether it was there.
 bool Take(const QString& name) { return QFile::remove(ProbeFolder() + QLatin1Char('/') + name); }
 
@@ -333,6 +352,10 @@ void Listen()
             if (name != u"open-clock" && BookWindow && Take(name))
                 QMetaObject::invokeMethod(
                     QCoreApplication::instance(), [kind = name.mid(5)] { OpenWindow(kind); }, Qt::QueuedConnection);
+        for (const QString& name : QDir(ProbeFolder()).entryList({QStringLiteral("fault-*")}, QDir::Files))
+            if (BookWindow && Take(name))
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(), [how = name.mid(6)] { RaiseFault(how); }, Qt::QueuedConnection);
         if (BookWindow && Take(QStringLiteral("hang")))
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),

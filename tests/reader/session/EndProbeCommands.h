@@ -83,6 +83,13 @@ inline bool HangTheExit(const QString& probe, const QProcess& reader)
     return !Ask(probe, QStringLiteral("hang-at-exit"), QStringLiteral("hanging-at-exit"), reader).isEmpty();
 }
 
+// Has the probe raise an error of the reader's own from the loop outside every window's handler
+// ("queued" or "timer"); whether it did.
+inline bool RaiseAFault(const QString& probe, const QString& how, const QProcess& reader)
+{
+    return !Ask(probe, QStringLiteral("fault-") + how, QStringLiteral("fault-raised"), reader).isEmpty();
+}
+
 // Has a thread of the probe call exit(status), as a library of the reader's process may.
 inline bool ExitFromAThread(const QString& probe, int status)
 {

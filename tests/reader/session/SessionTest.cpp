@@ -621,6 +621,35 @@ TEST_F(SessionTest, ANoteBeingWrittenWhenTheSessionEndsIsKept)
     EXPECT_EQ(notes[0].Text, QStringLiteral("escrito"));
 }
 
+// An error of the reader's own that leaves a step its loop runs outside every window's handler (the
+// first page's media readied as the book's server is lost) is said in a box, as a handler's is; the
+// reader goes on with its book, keeps the next note and ends its usual way.
+TEST_F(SessionTest, AnErrorOutsideEveryWindowsHandlerIsSaidAndTheReaderGoesOn)
+{
+    for (const char* how : {"queued", "timer"}) {
+        SCOPED_TRACE(how);
+        TUserReader reader(accounts.front(), {.Probe = true});
+        reader.Start();
+        ASSERT_TRUE(reader.ShowsTheBook()) << reader.Errors().toStdString();
+        ASSERT_TRUE(endprobe::RaiseAFault(reader.ProbeFolder(), QLatin1String(how), reader.Process()));
+        kovtest::WaitForEvent([&] {
+            return !endprobe::BoxesText(reader.ProbeFolder()).isEmpty() ||
+                   reader.Process().state() == QProcess::NotRunning;
+        });
+        const QList<QByteArray> placed = reader.WriteANote().split(' ');
+        ASSERT_EQ(placed.size(), 3) << reader.Errors().toStdString();
+        EXPECT_EQ(endprobe::BoxesText(reader.ProbeFolder()),
+                  QStringLiteral("Se perdió la conexión con el servidor de bases de datos prueba. El lector volverá a "
+                                 "conectarse cuando el servidor responda.\n"));
+        reader.Process().terminate();
+        ExpectEnded(reader, 0);
+        const std::vector<TStoredNote> notes = StoredNotes(reader);
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_EQ(notes[0].Block, placed[0].toInt());
+        EXPECT_EQ(notes[0].Text, QStringLiteral("escrito"));
+    }
+}
+
 namespace {
 
 // How a reader ends while a window of its own is open over the book.
