@@ -12,9 +12,11 @@
 
 namespace {
 
+// A new mark's code comes from its generator and stays the same when storing it is tried again:
+// a try whose commit reached the server but whose answer was lost finds its own row.
 const QString kInsertPostitSql =
-    QStringLiteral("INSERT INTO postit (codigo, usuario, bloque, titulo, texto, fecha, coorx, coory) VALUES "
-                   "( :codigo,:usuario,:bloque,:titulo,:texto,:fecha,:coorx,:coory)");
+    QStringLiteral("UPDATE OR INSERT INTO postit (codigo, usuario, bloque, titulo, texto, fecha, coorx, coory) "
+                   "VALUES ( :codigo,:usuario,:bloque,:titulo,:texto,:fecha,:coorx,:coory) MATCHING (codigo)");
 const QString kPostitMarksSql =
     QStringLiteral("SELECT codigo, titulo, coorx, coory FROM postit WHERE bloque= :bloque and usuario= :usuario");
 const QString kPostitTextSql = QStringLiteral("SELECT titulo, texto FROM postit WHERE codigo= :codigo");
@@ -30,8 +32,8 @@ const QString kPostitCodesSql =
     QStringLiteral("SELECT codigo FROM postit WHERE usuario= :usuario ORDER BY titulo, bloque");
 
 const QString kInsertPointSql =
-    QStringLiteral("INSERT INTO punto_lectura (codigo, usuario, bloque, nombre, fecha, coorx, coory) VALUES "
-                   "( :codigo,:usuario,:bloque,:nombre,:fecha,:coorx,:coory)");
+    QStringLiteral("UPDATE OR INSERT INTO punto_lectura (codigo, usuario, bloque, nombre, fecha, coorx, coory) "
+                   "VALUES ( :codigo,:usuario,:bloque,:nombre,:fecha,:coorx,:coory) MATCHING (codigo)");
 const QString kPointMarksSql = QStringLiteral(
     "SELECT codigo, nombre, coorx, coory FROM punto_lectura WHERE bloque= :bloque and usuario= :usuario");
 const QString kUpdatePointNameSql = QStringLiteral("UPDATE punto_lectura SET nombre= :nombre WHERE codigo= :codigo");

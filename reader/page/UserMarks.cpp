@@ -159,9 +159,18 @@ struct TNewPostit {
     int X, Y;
 };
 
-std::unique_ptr<TCtrlToolPostit> StorePostit(const TNewPostit& at, const TPostitText& note)
+// A mark's code, taken from its generator once: every try to store the mark uses it, so a try
+// whose commit reached the server though its answer was lost is not stored twice.
+int MarkCode(int& code, int generator)
 {
-    const int code = NextGeneratorValue(kPostitGenerator);
+    if (code <= 0)
+        code = NextGeneratorValue(generator);
+    return code;
+}
+
+std::unique_ptr<TCtrlToolPostit> StorePostit(const TNewPostit& at, const TPostitText& note, int& kept)
+{
+    const int code = MarkCode(kept, kPostitGenerator);
     if (code <= 0)
         return nullptr;
     auto marker = CentredMarker<TCtrlToolPostit>(code, at.User, note.Title, at.X, at.Y);
@@ -229,14 +238,15 @@ TCtrlToolPostit* InsertPostit(TWndBase* owner, int user, TPagina* page, int x, i
     // The page can change while the dialog runs (keys still reach the book): the note belongs
     // to the page it was placed on.
     const TNewPostit at{user, page->GetCode(), page->BlockName, x, y};
+    int code = 0;
     // Kept at the program's end, when the page view is going: no marker then.
     for (TPostitText start{at.PageName, QString()};;) {
         const std::optional<TPostitText> note =
-            AskPostit(owner, start, [&at](const TPostitText& typed) { StorePostit(at, typed); });
+            AskPostit(owner, start, [&at, &code](const TPostitText& typed) { StorePostit(at, typed, code); });
         if (!note)
             return nullptr;
         std::unique_ptr<TCtrlToolPostit> marker;
-        if (Stored(owner, false, [&] { marker = StorePostit(at, *note); }))
+        if (Stored(owner, false, [&] { marker = StorePostit(at, *note, code); }))
             return marker.release();
         start = *note;
     }
@@ -248,13 +258,14 @@ TCtrlToolPoint* InsertReadingPoint(TWndBase* owner, int user, TPagina* page, int
         return nullptr;
     const int pageCode = page->GetCode();
     const QString pageName = page->BlockName;
+    int kept = 0;
     // Its delete choice (result 6) stores nothing, as a cancel does.
     for (QString name = pageName;;) {
         if (AskPointName(owner, name, true) != 1)
             return nullptr;
         std::unique_ptr<TCtrlToolPoint> marker;
         const bool stored = Stored(owner, true, [&] {
-            const int code = NextGeneratorValue(kReadingPointGenerator);
+            const int code = MarkCode(kept, kReadingPointGenerator);
             if (code <= 0)
                 return;
             marker = CentredMarker<TCtrlToolPoint>(code, user, name, x, y);

@@ -117,6 +117,22 @@ TEST_F(UserRowsTest, ReadingPointsAreStoredRenamedMovedAndDeleted)
     EXPECT_EQ(ReadReadingPointNames(1).size(), 1u);
 }
 
+// A mark stored again under its code, as the reader does when the server's answer to the first
+// store was lost after its commit, stays one mark, as it was stored last.
+TEST_F(UserRowsTest, AMarkStoredAgainUnderItsCodeIsOneMark)
+{
+    InsertPostitRow(7, 1, 5, TPostitText{QStringLiteral("Repasar"), QStringLiteral("Primera vez")}, 10, 20);
+    InsertPostitRow(7, 1, 5, TPostitText{QStringLiteral("Repasar"), QStringLiteral("Otra vez")}, 10, 20);
+    EXPECT_EQ(ReadPostitCodes(1), std::vector<int>{7});
+    EXPECT_EQ(ReadPostitText(7)->Text, QStringLiteral("Otra vez"));
+
+    InsertReadingPointRow(4, 1, 5, QStringLiteral("Aquí"), 3, 9);
+    InsertReadingPointRow(4, 1, 5, QStringLiteral("Aquí me quedé"), 3, 9);
+    const std::vector<TMarkRow> points = ReadReadingPointNames(1);
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_EQ(points[0].Name, QStringLiteral("Aquí me quedé"));
+}
+
 // The name is looked up by the page's block: page 5 shows block 50, not block 5.
 TEST_F(UserRowsTest, APagesNameIsKeptFromTheBookOrAsGiven)
 {
