@@ -38,6 +38,7 @@ int RefuseStart(int& argc, char** argv, const QString& text, bool box)
 
 int main(int argc, char** argv)
 {
+    TakeBrokenPipesAsErrors();
     // Without a painting thread no window can be drawn, a box neither.
     if (const TPaintThreads threads = ReadyPaintThreads(); !threads.Refusal.isEmpty())
         return RefuseStart(argc, argv,

@@ -53,6 +53,15 @@ void SetUntakenTimer(time_t seconds)
 
 }  // namespace
 
+void TakeBrokenPipesAsErrors()
+{
+    struct sigaction action {};
+    action.sa_handler = [](int) {};
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGPIPE, &action, nullptr);
+}
+
 void PrepareTheEndBound()
 {
     if (timerMade)

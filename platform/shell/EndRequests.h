@@ -20,6 +20,12 @@ void EndRequestTaken();
 // it could not start) is bounded too, and the process ends with the status when it does not.
 void BoundTheExit(int status);
 
+// A write to a peer that has gone (the display's server as it ends, under a client that has not
+// read its end yet) fails with EPIPE instead of ending the process by SIGPIPE where it stands: the
+// display's loss is then seen and the program ends its own way. A handler that does nothing, not
+// SIG_IGN, which the programs it starts would keep.
+void TakeBrokenPipesAsErrors();
+
 class TEndRequestWatch {
 public:
     // Needs the application object: from now on such a request ends every event loop of the GUI

@@ -105,6 +105,7 @@ bool ChoosePrivatePlaces(int& argc, char** argv)
 int main(int argc, char** argv)
 {
     ShareArenasUnderALimit();
+    TakeBrokenPipesAsErrors();
     MarkStartupStage(kStageMain);
     TExitGuard::KeepAskedStatus();
     if (!ReadyToPaint(argc, argv))

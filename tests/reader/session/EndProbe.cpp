@@ -24,7 +24,7 @@
 //   "hang-at-exit" a handler that never returns is registered to run at the process's exit, as
 //                 a library's exit handler that waits for ever (the database engine's shutdown
 //                 after it could not start a thread); the probe answers with "hanging-at-exit";
-//   "fault-<how>" the main thread meets an error of the reader's own outside every window's handler,
+//   "raise-<how>" the main thread meets an error of the reader's own outside every window's handler,
 //                 as when the first page's media are readied just as the book's server is lost:
 //                 "queued" from a queued call, "timer" from a timer's tick; the probe answers with
 //                 "fault-raised" first;
@@ -352,7 +352,7 @@ void Listen()
             if (name != u"open-clock" && BookWindow && Take(name))
                 QMetaObject::invokeMethod(
                     QCoreApplication::instance(), [kind = name.mid(5)] { OpenWindow(kind); }, Qt::QueuedConnection);
-        for (const QString& name : QDir(ProbeFolder()).entryList({QStringLiteral("fault-*")}, QDir::Files))
+        for (const QString& name : QDir(ProbeFolder()).entryList({QStringLiteral("raise-*")}, QDir::Files))
             if (BookWindow && Take(name))
                 QMetaObject::invokeMethod(
                     QCoreApplication::instance(), [how = name.mid(6)] { RaiseFault(how); }, Qt::QueuedConnection);

@@ -87,7 +87,7 @@ inline bool HangTheExit(const QString& probe, const QProcess& reader)
 // ("queued" or "timer"); whether it did.
 inline bool RaiseAFault(const QString& probe, const QString& how, const QProcess& reader)
 {
-    return !Ask(probe, QStringLiteral("fault-") + how, QStringLiteral("fault-raised"), reader).isEmpty();
+    return !Ask(probe, QStringLiteral("raise-") + how, QStringLiteral("fault-raised"), reader).isEmpty();
 }
 
 // Has a thread of the probe call exit(status), as a library of the reader's process may.

@@ -25,6 +25,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <optional>
+#include <signal.h>
 #include <string>
 #include <vector>
 #include <sys/stat.h>
@@ -449,6 +450,8 @@ TEST_F(SessionTest, AReaderWhoseDisplayGoesAwayEndsSavesAndLetsTheBookGo)
         const QString temporary = reader.OpenTheClock();
         ASSERT_FALSE(temporary.isEmpty()) << reader.Errors().toStdString();
         ASSERT_TRUE(QFileInfo(temporary).isDir());
+        // A write to the display as its server goes (SIGPIPE) does not end the reader there.
+        ::kill(pid_t(reader.Process().processId()), SIGPIPE);
         if (askedToEnd)
             reader.Process().terminate();
         server.End();
@@ -638,9 +641,9 @@ TEST_F(SessionTest, AnErrorOutsideEveryWindowsHandlerIsSaidAndTheReaderGoesOn)
         });
         const QList<QByteArray> placed = reader.WriteANote().split(' ');
         ASSERT_EQ(placed.size(), 3) << reader.Errors().toStdString();
-        EXPECT_EQ(endprobe::BoxesText(reader.ProbeFolder()),
-                  QStringLiteral("Se perdió la conexión con el servidor de bases de datos prueba. El lector volverá a "
-                                 "conectarse cuando el servidor responda.\n"));
+        EXPECT_EQ(endprobe::BoxesText(reader.ProbeFolder()).toStdString(),
+                  "Se perdió la conexión con el servidor de bases de datos prueba. El lector volverá a conectarse "
+                  "cuando el servidor responda.\n");
         reader.Process().terminate();
         ExpectEnded(reader, 0);
         const std::vector<TStoredNote> notes = StoredNotes(reader);
@@ -1589,6 +1592,9 @@ QString ExpectTheBoxAndItsEnd(QProcess& program, kovtest::TXServer& server, cons
             EXPECT_EQ(::lstat(QFile::encodeName(names.front()).constData(), &info), 0);
             EXPECT_TRUE(S_ISDIR(info.st_mode) && (info.st_mode & 0777) == 0700);
         }
+        // A write to the display as its server goes (SIGPIPE) does not end the program there.
+        if (end != TBoxEnd::Kill)
+            ::kill(pid_t(program.processId()), SIGPIPE);
         switch (end) {
         case TBoxEnd::Button: screen.Key("Return"); break;
         case TBoxEnd::Request: program.terminate(); break;
