@@ -18,6 +18,9 @@
 //                 "book over";
 //   "minimised"   the probe answers with "minimised-known", which holds 1 while the reader holds its
 //                 book minimised, else 0;
+//   "sync"        the main thread asks the display for everything it has to tell and handles it (Qt's
+//                 answers to it included, such as giving the keys back to a modal window when a window
+//                 it blocks loses them), then the probe answers with "synced";
 //   "press-close" the main thread presses the book's close button where it lies on the screen;
 //   "hang"        the main thread stops in a handler of its loop and never comes back, as a paint
 //                 that waits for ever; the probe answers with "hanging" first;
@@ -62,6 +65,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QSaveFile>
 #include <QTimer>
 #include <QWidget>
@@ -378,6 +382,14 @@ void Listen()
         if (BookWindow && Take(QStringLiteral("minimised")))
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(), [] { AnswerMinimised(); }, Qt::QueuedConnection);
+        if (Take(QStringLiteral("sync")))
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [] {
+                    QGuiApplication::sync();
+                    Answer(QStringLiteral("synced"), "1");
+                },
+                Qt::QueuedConnection);
         if (BookWindow && Take(QStringLiteral("press-close")))
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(), [] { PressBarButton(cmClose); }, Qt::QueuedConnection);

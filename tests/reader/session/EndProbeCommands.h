@@ -68,6 +68,13 @@ inline QByteArray BookMinimised(const QString& probe, const QProcess& reader)
     return Ask(probe, QStringLiteral("minimised"), QStringLiteral("minimised-known"), reader);
 }
 
+// Has the reader handle all the display has told it so far, and what Qt does in answer (a pupil
+// acts on what the screen shows once the program has done so); whether it did.
+inline bool SyncWithTheDisplay(const QString& probe, const QProcess& reader)
+{
+    return !Ask(probe, QStringLiteral("sync"), QStringLiteral("synced"), reader).isEmpty();
+}
+
 // Has the probe press the book's close button.
 inline bool PressTheCloseButton(const QString& probe) { return Command(probe, QStringLiteral("press-close")); }
 

@@ -250,6 +250,7 @@ public:
     QByteArray OpenAWindow(const QString& kind) { return endprobe::OpenAWindow(ProbeFolder(), kind, reader_); }
     QByteArray XWindows() { return endprobe::XWindows(ProbeFolder(), reader_); }
     bool BookMinimised() { return endprobe::BookMinimised(ProbeFolder(), reader_) == "1"; }
+    bool SyncWithTheDisplay() { return endprobe::SyncWithTheDisplay(ProbeFolder(), reader_); }
     void PressTheCloseButton() { EXPECT_TRUE(endprobe::PressTheCloseButton(ProbeFolder())); }
     void ExitFromAThread(int status) { EXPECT_TRUE(endprobe::ExitFromAThread(ProbeFolder(), status)); }
 
@@ -895,7 +896,10 @@ TEST_P(DesktopWindowTest, TheWindowOverTheBookStaysOverItAsTheDesktopKeepsIt)
     EXPECT_TRUE(screen.ShownAbove(over, book));
 
     if (c.Manager == TManager::Openbox) {
-        // Alt+Tab from another program's window back to the book.
+        // Alt+Tab from another program's window back to the book, once the reader has answered
+        // what opening its window told it: Qt gives the keys back to a modal window as a window it
+        // blocks loses them, which, late on a busy machine, would take them from the other program.
+        ASSERT_TRUE(reader.SyncWithTheDisplay());
         const unsigned long other = screen.OpenAnotherProgramsWindow("Otro programa");
         ASSERT_TRUE(readertest::WaitFor([&] { return screen.WmState(other) == kNormalState; }, 60000));
         screen.Activate(other);
@@ -917,6 +921,7 @@ TEST_P(DesktopWindowTest, TheWindowOverTheBookStaysOverItAsTheDesktopKeepsIt)
     }
 
     if (managed) {
+        ASSERT_TRUE(reader.SyncWithTheDisplay());
         screen.Minimise(book);
         ASSERT_TRUE(readertest::WaitFor([&] { return screen.WmState(book) == kIconicState; }, 60000));
         // As a pupil starts the reader again a while later, once the reader has seen its book minimised.
