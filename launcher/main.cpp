@@ -39,13 +39,14 @@ int RefuseStart(int& argc, char** argv, const QString& text, bool box)
 int main(int argc, char** argv)
 {
     TakeBrokenPipesAsErrors();
-    // Without a painting thread no window can be drawn, a box neither.
+    // A box needs threads too (the display's events are read on one), which the machine has just
+    // refused: the cause is only written.
     if (const TPaintThreads threads = ReadyPaintThreads(); !threads.Refusal.isEmpty())
         return RefuseStart(argc, argv,
                            QStringLiteral("Este programa no puede empezar: no tiene los hilos que necesita para "
                                           "dibujar, porque %1.")
                                .arg(threads.Refusal),
-                           threads.Made > 0);
+                           false);
     // Qt makes a runtime folder under a name in /tmp as it starts, when it is given none: without
     // a folder of the user's own the launcher says so and ends first.
     const TPrivateFolder runtime = ProvideRuntimeFolder();

@@ -1,10 +1,12 @@
 #include "platform/win32/WinDialogs.h"
 
 #include "platform/win32/WinState.h"
+#include "platform/win32/WinUser.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QWindow>
+#include <cstdio>
 
 namespace {
 
@@ -28,10 +30,25 @@ void SetWindowType(QWidget& widget, Qt::WindowType type)
     widget.setWindowFlags((widget.windowFlags() & ~Qt::WindowType_Mask) | type);
 }
 
+// The answer of a box that nobody can answer: the one that lets nothing go ahead.
+int AnswerChangingNothing(UINT flags)
+{
+    switch (flags & 0x0Fu) {
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL: return IDCANCEL;
+    case MB_YESNO: return IDNO;
+    default: return IDOK;
+    }
+}
+
 }  // namespace
 
 int MessageBox(HWND owner, const QString& text, const QString& caption, UINT flags)
 {
+    if (SessionEnded()) {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+        return AnswerChangingNothing(flags);
+    }
     QMessageBox box;
     box.setText(text);
     box.setWindowTitle(caption);

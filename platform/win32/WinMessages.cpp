@@ -27,6 +27,7 @@ const QEvent::Type PaintEvent = QEvent::Type(QEvent::registerEventType());
 std::deque<MSG> postedQueue;
 bool paintScheduled = false;
 bool terminated = false;
+bool sessionEnded = false;
 // The layer keeps one event of its own in Qt's queue for the posted messages, however many wait.
 // Every object destroyed with events of its own pending walks Qt's whole queue to take them out:
 // a queue of one event per message made the program's end take time that grew with the square
@@ -208,6 +209,10 @@ void PostQuitMessage(int exitCode)
 }
 
 bool ApplicationTerminated() { return terminated; }
+
+void EndSession() { sessionEnded = true; }
+
+bool SessionEnded() { return sessionEnded; }
 
 int HandlerDepth() { return handlersRunning; }
 

@@ -50,6 +50,11 @@ void HandleMessage();
 void ProcessMessages();
 // True once PostQuitMessage ran.
 bool ApplicationTerminated();
+// The session has ended (a logout asked the program to end and its windows are closed): no one
+// is left to answer a box, so every box from then on says its text on the error output and
+// returns at once with the answer that changes nothing.
+void EndSession();
+bool SessionEnded();
 // The window procedures the event loop has called and that still run (input, timers, posted
 // messages, paints, a field's notices), the one running now included: above one, a handler below
 // runs a loop of its own, as a modal dialog does.

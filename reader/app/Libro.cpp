@@ -61,6 +61,7 @@ public:
             char byte;
             [[maybe_unused]] const ssize_t got = ::read(terminationPipe[0], &byte, 1);
             EndRequestTaken();
+            asked_ = true;
             if (FormLibroPrincipal && closesTheForm_)
                 FormLibroPrincipal->Close();
             else
@@ -73,6 +74,8 @@ public:
     }
     // The main form is shown and its loop about to run.
     void ClosesTheForm() { closesTheForm_ = true; }
+    // Whether a request to end has come.
+    bool Asked() const { return asked_; }
     ~TTerminationWatch()
     {
         for (int signalNumber : {SIGTERM, SIGINT, SIGHUP})
@@ -82,6 +85,7 @@ public:
 private:
     std::unique_ptr<QSocketNotifier> notifier_;
     bool closesTheForm_ = false;
+    bool asked_ = false;
 };
 
 // Errors that leave a window's handler end in the application's exception box.
@@ -132,6 +136,11 @@ bool RunReader(std::unique_ptr<TModuloDatos>& module, std::unique_ptr<TTerminati
     if (!ApplicationTerminated())
         QCoreApplication::exec();
     SetExceptionHandler(nullptr);
+    // After a logout's request nobody answers a box: what the end still has to say (settings that
+    // could not be saved, a book that could not be closed) goes to the error output instead of
+    // keeping the reader waiting for ever.
+    if (watch->Asked())
+        EndSession();
     return true;
 }
 

@@ -58,16 +58,15 @@ QString NoThreadsText(const QString& refusal)
         .arg(refusal);
 }
 
-// Without a painting thread no window can be drawn, a box neither: the cause is only written.
-bool ReadyToPaint(int& argc, char** argv)
+// A box needs threads too (the display's events are read on one), which the machine has just
+// refused: without all its painting threads the reader only writes the cause, instead of a box
+// that would never show.
+bool ReadyToPaint()
 {
     const TPaintThreads threads = ReadyPaintThreads();
     if (threads.Refusal.isEmpty())
         return true;
-    if (threads.Made == 0)
-        Say(NoThreadsText(threads.Refusal));
-    else
-        RefuseStart(argc, argv, NoThreadsText(threads.Refusal));
+    Say(NoThreadsText(threads.Refusal));
     return false;
 }
 
@@ -108,7 +107,7 @@ int main(int argc, char** argv)
     TakeBrokenPipesAsErrors();
     MarkStartupStage(kStageMain);
     TExitGuard::KeepAskedStatus();
-    if (!ReadyToPaint(argc, argv))
+    if (!ReadyToPaint())
         return 1;
     // Qt makes a runtime folder under a name in /tmp as it starts, when it is given none: without
     // a folder of the user's own the reader says so and ends first.

@@ -11,6 +11,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <csignal>
+#include <cstring>
+#include <sys/types.h>
 #include <vector>
 
 namespace fulldisk {
@@ -25,9 +28,11 @@ QString RoomForTheReader()
 
 // One user's reader on the one-page book, with the end probe in it (tests/reader/session/EndProbe.cpp),
 // all in the user's home on a small disk; the probe's folder lies beside it, where there is room.
+// The probe notes the reader's boxes instead of showing them, unless they are to show.
 class TReaderAtHome {
 public:
-    TReaderAtHome(const kovtest::TAccount& account, int notePad = 0) : disk_(home_.Path(), RoomForTheReader())
+    TReaderAtHome(const kovtest::TAccount& account, int notePad = 0, bool showBoxes = false)
+        : disk_(home_.Path(), RoomForTheReader())
     {
         if (!disk_.Mounted())
             return;
@@ -43,6 +48,8 @@ public:
         environment.insert("KOV_END_PROBE", probe_.Path());
         if (notePad > 0)
             environment.insert("KOV_END_PROBE_NOTE_PAD", QString::number(notePad));
+        if (showBoxes)
+            environment.insert("KOV_END_PROBE_BOXES", "show");
         EXPECT_TRUE(kovtest::GiveTo(home_.Path(), account));
         EXPECT_TRUE(kovtest::GiveTo(probe_.Path(), account));
         reader_.setProcessEnvironment(environment);
@@ -190,6 +197,29 @@ TEST_F(FullHomeTest, AFullHomeNeitherEndsTheReaderNorLosesItsNote)
                                   QStringLiteral("escrito")};
     EXPECT_EQ(fulldisk::NotesIn(reader.File(QStringLiteral("usuarios.fdb"))), std::vector<fulldisk::TNote>{written});
     EXPECT_TRUE(readertest::ConfigLines(reader.File(QStringLiteral("Libro.cfg"))).contains("ShowClock=1"));
+}
+
+// The home is full when the session ends: the settings cannot be saved, and no one is left to
+// answer the box that would say so. Whichever request a logout or a terminal sends, the reader
+// says it on its error output instead and ends, its settings file as it was.
+TEST_F(FullHomeTest, ARequestToEndWaitsForNoBoxThatNobodyAnswers)
+{
+    for (const int request : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(::strsignal(request));
+        fulldisk::TReaderAtHome reader(user, 0, true);
+        ASSERT_TRUE(reader.Mounted());
+        reader.Start();
+        ASSERT_TRUE(reader.ShowsTheBook()) << reader.Errors().toStdString();
+        const QByteArray settings = readertest::FileBytes(reader.File(QStringLiteral("Libro.cfg")));
+        ASSERT_TRUE(reader.Disk().Fill());
+        ASSERT_EQ(::kill(pid_t(reader.Process().processId()), request), 0);
+        const QString said = reader.ExpectEnded(0);
+        EXPECT_TRUE(
+            said.contains(QStringLiteral("La configuración del lector no se ha guardado: no queda espacio en %1.")
+                              .arg(reader.Home())))
+            << said.toStdString();
+        EXPECT_EQ(readertest::FileBytes(reader.File(QStringLiteral("Libro.cfg"))), settings);
+    }
 }
 
 // A post-it that needs more room than the full home has left is not stored: the reader says so,

@@ -2,11 +2,21 @@
 // root: each says the cause in Spanish, never another cause, and never ends with an abort.
 #include "tests/fixtures/TestAccounts.h"
 #include "tests/fixtures/TestSupport.h"
+#include "tests/fixtures/XDisplay.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QThread>
+#include <algorithm>
+#include <optional>
+#include <thread>
+#include <utility>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -20,11 +30,82 @@ struct TProgramRun {
 
 // The program copied into a folder of the user's own and run there with the environment given
 // over the account's own; a private runtime folder unless the environment names one. A limit
-// (the resource and its value), when given, is set for the program alone.
+// (the resource and its value), when given, is set for the program alone. In a user namespace of
+// its own, the process limit counts only the program's own threads and processes, not the other
+// programs the user runs meanwhile.
 struct TLimit {
     int Resource = RLIMIT_NOFILE;
     rlim_t Value = RLIM_INFINITY;
+    bool OwnUserNamespace = false;
 };
+
+// A user namespace of a child's own that keeps root's and the user's ids: the child makes it while
+// still root and waits for the test, which alone may map root, to write its maps.
+class TOwnUserNamespace {
+public:
+    explicit TOwnUserNamespace(const TAccount& account)
+    {
+        if (::pipe2(ready_, O_CLOEXEC) != 0 || ::pipe2(mapped_, O_CLOEXEC) != 0)
+            return;
+        helper_ = std::thread([this, account] {
+            pid_t child = 0;
+            if (::read(ready_[0], &child, sizeof child) != ssize_t(sizeof child))
+                return;
+            const QString proc = QStringLiteral("/proc/%1/").arg(child);
+            const auto map = [&](const char* name, unsigned id) {
+                QFile file(proc + QLatin1String(name));
+                return file.open(QIODevice::WriteOnly) && file.write(QByteArray("0 0 1\n") + QByteArray::number(id) +
+                                                                     ' ' + QByteArray::number(id) + " 1\n") > 0;
+            };
+            const char answer = map("uid_map", account.Uid) && map("gid_map", account.Gid) ? 1 : 0;
+            [[maybe_unused]] const ssize_t written = ::write(mapped_[1], &answer, 1);
+        });
+    }
+    // The helper ends at once when no child wrote to it.
+    ~TOwnUserNamespace()
+    {
+        Close(ready_[1]);
+        Close(mapped_[1]);
+        if (helper_.joinable())
+            helper_.join();
+        Close(ready_[0]);
+        Close(mapped_[0]);
+    }
+    TOwnUserNamespace(const TOwnUserNamespace&) = delete;
+    TOwnUserNamespace& operator=(const TOwnUserNamespace&) = delete;
+
+    // In the child, as root; false when it is not in the namespace with its maps.
+    bool EnterInChild() const
+    {
+        if (::unshare(CLONE_NEWUSER) != 0)
+            return false;
+        const pid_t self = ::getpid();
+        char answer = 0;
+        return ::write(ready_[1], &self, sizeof self) == ssize_t(sizeof self) && ::read(mapped_[0], &answer, 1) == 1 &&
+               answer == 1;
+    }
+
+private:
+    static void Close(int& end)
+    {
+        if (end >= 0)
+            ::close(std::exchange(end, -1));
+    }
+
+    int ready_[2] = {-1, -1};
+    int mapped_[2] = {-1, -1};
+    std::thread helper_;
+};
+
+// Whether the machine lets a process make a user namespace.
+bool UserNamespacesGiven()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(::unshare(CLONE_NEWUSER) == 0 ? 0 : 1);
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 TProgramRun RunAs(const TAccount& account, const QString& program, const QStringList& arguments,
                   const std::vector<std::pair<QString, QString>>& settings, TLimit given = {})
@@ -48,7 +129,12 @@ TProgramRun RunAs(const TAccount& account, const QString& program, const QString
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(folder.Path());
-    process.setChildProcessModifier([account, given] {
+    std::optional<TOwnUserNamespace> space;
+    if (given.OwnUserNamespace)
+        space.emplace(account);
+    process.setChildProcessModifier([account, given, &space] {
+        if (space && !space->EnterInChild())
+            ::_exit(125);
         kovtest::BecomeInChild(account);
         const rlimit limit{given.Value, given.Value};
         if (given.Value != RLIM_INFINITY && ::setrlimit(given.Resource, &limit) != 0)
@@ -162,6 +248,35 @@ TEST_F(MachineRefusalTest, AConversionWithoutAThreadSaysTheProcessLimit)
     EXPECT_EQ(run.Code, 0) << run.Errors.toStdString();
     EXPECT_TRUE(run.Output.contains(QStringLiteral("alturas.csv")) && run.Output.contains(QStringLiteral("ulimit -u")))
         << run.Output.toStdString();
+}
+
+// A user at the process limit (ulimit -u) gets some of the threads the reader and the launcher
+// paint with, not all: the thread on which a box reads the display's events is refused as well, so
+// each says the cause on the error output and ends with 1 on a real display, instead of a box that
+// never shows and never ends.
+TEST_F(MachineRefusalTest, AStartWithSomeOfItsThreadsSaysTheProcessLimitAndEnds)
+{
+    const int wanted = std::clamp(QThread::idealThreadCount(), 1, 4);
+    if (wanted < 2)
+        GTEST_SKIP() << "needs two processors: with one, the painting threads are all or none";
+    if (!kovtest::RunningAsRoot())
+        GTEST_SKIP() << "needs root, which alone may keep root's id in the program's user namespace";
+    if (!UserNamespacesGiven())
+        GTEST_SKIP() << "needs user namespaces, in which the process limit counts only the program's threads";
+    const kovtest::TXServer server(1024, 768);
+    ASSERT_FALSE(server.Name().isEmpty());
+    for (int made = 1; made < wanted; ++made) {
+        for (const QString& program : {QStringLiteral(LIBRO_EXE), QStringLiteral(KELVADRIN_EXE)}) {
+            SCOPED_TRACE(QStringLiteral("%1, %2 painting threads").arg(program).arg(made).toStdString());
+            // The main thread and the painting threads given.
+            const TProgramRun run = RunAs(user, program, {}, {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", server.Name()}},
+                                          {RLIMIT_NPROC, rlim_t(1 + made), true});
+            EXPECT_EQ(run.Code, 1) << run.Errors.toStdString();
+            EXPECT_TRUE(run.Errors.contains(QStringLiteral("no tiene los hilos que necesita")) &&
+                        run.Errors.contains(QStringLiteral("ulimit -u")))
+                << run.Errors.toStdString();
+        }
+    }
 }
 
 // A user who may start no more processes or threads (ulimit -u): the reader and the launcher
