@@ -2,6 +2,7 @@
 
 #include "controls/widgets/CtrlButton.h"
 #include "controls/widgets/CtrlText.h"
+#include "platform/win32/WinDialogs.h"
 #include "platform/win32/WinUser.h"
 #include "windows/MainStyleList.h"
 #include "windows/TextFont.h"
@@ -174,6 +175,9 @@ bool TWndDialogBox::Cancel()
 
 int ShowMessageBox(HWND owner, const QString& text, const QString& caption, int width, UINT flags)
 {
+    // Once the session has ended nobody answers a box: the layer's says it on the error output.
+    if (SessionEnded())
+        return MessageBox(owner, text, caption, flags);
     auto* box = new TWndDialogBox;
     const std::weak_ptr<const bool> life = box->Liveness();
     // A box whose window went while its loop ran has freed itself already.

@@ -8,8 +8,11 @@
 #include "controls/widgets/CtrlButton.h"
 #include "controls/widgets/CtrlText.h"
 #include "objects/MsgUtils.h"
+#include "platform/win32/WinUser.h"
+#include "tests/fixtures/InChild.h"
 
 #include <QColor>
+#include <optional>
 
 using namespace kovtest;
 
@@ -31,6 +34,23 @@ void ClickButton(TWndBase& window, TCtrlButton& button)
 {
     TestAdvanceClock(int(GetDoubleClickTime()) + 1);
     Click(window.Handle, button.Left + button.Width / 2, button.Top + button.Height / 2);
+}
+
+// After a logout's request to end, the styled box waits for nobody: it answers at once with the
+// answer that lets nothing go ahead (in a child: the session's end lasts as long as the process).
+TEST_F(TBoxTest, AfterTheSessionHasEndedABoxAnswersAtOnceWithWhatChangesNothing)
+{
+    const std::optional<QByteArray> answers = kovtest::InChild([] {
+        EndSession();
+        QByteArray given;
+        for (const UINT flags : {UINT(MB_OK), UINT(MB_OKCANCEL), UINT(MB_YESNO), UINT(MB_YESNOCANCEL)})
+            given += QByteArray::number(ShowMessageBox(nullptr, QStringLiteral("Sin guardar"), QStringLiteral("Error"),
+                                                       0, flags | MB_ICONERROR)) +
+                     ' ';
+        return given;
+    });
+    ASSERT_TRUE(answers);
+    EXPECT_EQ(answers->toStdString(), "1 2 7 2 ");
 }
 
 TEST_F(TBoxTest, FlagsChooseTheButtonsAndEachReturnsItsAnswer)
