@@ -18,6 +18,9 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev qt6-multimedia-dev libasound2-dev
   gstreamer1.0-plugins-base fonts-urw-base35 fonts-noto-mono
   libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-impress-nogui
+  # A test case that runs far longer than any should is reported with the stacks of every program
+  # it involves.
+  gdb
   # CI gives its user who is not root read access to root's checkout with an access list.
   acl
 )
