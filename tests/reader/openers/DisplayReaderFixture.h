@@ -8,6 +8,7 @@
 #include "platform/win32/WinEmbed.h"
 #include "platform/win32/WinUser.h"
 #include "tests/fixtures/EventWait.h"
+#include "tests/fixtures/LongCaseReport.h"
 #include "tests/fixtures/MessageBoxes.h"
 #include "tests/fixtures/XDisplay.h"
 #include "tests/reader/ReaderFixture.h"
@@ -87,6 +88,7 @@ inline std::string DisplayCaseName(const ::testing::TestParamInfo<bool>& info)
 inline int RunOnOwnDisplay(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(kovtest::NewLongCaseReport());
     qputenv("LC_ALL", "C.UTF-8");
     std::setlocale(LC_ALL, "C.UTF-8");
     std::unique_ptr<kovtest::TXServer> server;
