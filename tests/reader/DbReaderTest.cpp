@@ -184,7 +184,7 @@ TEST_F(ReaderFixture, APanesButtonIsLitOnlyWhileThePointerIsOnIt)
                 return b;
         return nullptr;
     };
-    const auto onScreen = [this](TWndBase& window, int x, int y) {
+    const auto onScreen = [](TWndBase& window, int x, int y) {
         POINT p{x, y};
         ClientToScreen(window.GetHandle(), &p);
         return p;
