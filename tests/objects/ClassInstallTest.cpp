@@ -98,19 +98,12 @@ public:
         if (child_ == 0) {
             ::close(answer[0]);
             ::close(release[1]);
-            kovtest::BecomeInChild(pupil);
-            ActAsThePupil(home, folder);
-            const kovtest::ScriptedMessageBox boxes;
-            TModuloDatos module;
-            const QByteArray said =
-                Shown({QStringLiteral("abierto=%1").arg(ConnectDatabases(nullptr))}).join(u'\n').toUtf8();
-            const bool sent = ::write(answer[1], said.constData(), size_t(said.size())) == ssize_t(said.size());
-            ::close(answer[1]);
-            char ignored;
-            while (::read(release[0], &ignored, 1) > 0) {
+            // An error thrown back into the test would run the rest of the program in the child.
+            try {
+                ::_exit(Read(pupil, home, folder, answer[1], release[0]));
+            } catch (...) {
+                ::_exit(3);
             }
-            module.CloseDatabases();
-            ::_exit(sent ? 0 : 2);
         }
         ::close(answer[1]);
         ::close(release[0]);
@@ -134,6 +127,25 @@ public:
     pid_t Pid() const { return child_; }
 
 private:
+    // The child's part: the pupil's databases opened, what the start said sent on the answer
+    // channel, held until the release channel closes; the child's exit status.
+    static int Read(const TAccount& pupil, const QString& home, const QString& folder, int answer, int release)
+    {
+        kovtest::BecomeInChild(pupil);
+        ActAsThePupil(home, folder);
+        const kovtest::ScriptedMessageBox boxes;
+        TModuloDatos module;
+        const QByteArray said =
+            Shown({QStringLiteral("abierto=%1").arg(ConnectDatabases(nullptr))}).join(u'\n').toUtf8();
+        const bool sent = ::write(answer, said.constData(), size_t(said.size())) == ssize_t(said.size());
+        ::close(answer);
+        char ignored;
+        while (::read(release, &ignored, 1) > 0) {
+        }
+        module.CloseDatabases();
+        return sent ? 0 : 2;
+    }
+
     pid_t child_ = -1;
     int release_ = -1;
     QByteArray said_;

@@ -62,7 +62,12 @@ bool AsUser(const kovtest::TAccount& user, const std::function<bool()>& check)
     const pid_t child = ::fork();
     if (child == 0) {
         kovtest::BecomeInChild(user);
-        ::_exit(check() ? 0 : 1);
+        // An error thrown back into the test would run the rest of the program in the child.
+        try {
+            ::_exit(check() ? 0 : 1);
+        } catch (...) {
+            ::_exit(2);
+        }
     }
     int status = 0;
     return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
